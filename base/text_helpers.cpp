@@ -1,0 +1,44 @@
+#include "base/text_helpers.h"
+
+#include "platform/code_page.h"
+
+#include <cstring>
+
+void ReplaceChar(std::string& text, char from, char to)
+{
+    for (char& c : text)
+        if (c == from)
+            c = to;
+}
+
+void ReplaceChar(char* text, char from, char to)
+{
+    if (!text)
+        return;
+    for (; *text; ++text)
+        if (*text == from)
+            *text = to;
+}
+
+int WideToAnsi(const wchar_t* wide, char* buffer, int bufferSize)
+{
+    if (!wide || !buffer || bufferSize <= 0)
+        return 0;
+    const std::string ansi = platform::WideToAnsi(wide);
+    if (ansi.size() < static_cast<size_t>(bufferSize)) {
+        std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
+        return static_cast<int>(ansi.size() + 1);
+    }
+    // Too long: keep the whole characters that fit (rare, so per character is fine).
+    const size_t room = static_cast<size_t>(bufferSize) - 1;
+    size_t used = 0;
+    for (const wchar_t* p = wide; *p; ++p) {
+        const std::string one = platform::WideToAnsi(std::wstring_view(p, 1));
+        if (used + one.size() > room)
+            break;
+        std::memcpy(buffer + used, one.data(), one.size());
+        used += one.size();
+    }
+    buffer[used] = '\0';
+    return 0;
+}

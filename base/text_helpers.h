@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Replaces every `from` in text by `to`.
+void ReplaceChar(std::string& text, char from, char to);
+void ReplaceChar(char* text, char from, char to);
+
+// Converts a terminated wide text into the legacy code page. Returns the bytes
+// written including the terminator; 0 when a pointer is null or the text had
+// to be cut to fit (the buffer then holds the terminated part that fit).
+int WideToAnsi(const wchar_t* wide, char* buffer, int bufferSize);

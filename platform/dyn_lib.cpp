@@ -1,0 +1,61 @@
+#include "platform/dyn_lib.h"
+
+#include <dlfcn.h>
+#include <utility>
+
+namespace platform {
+
+DynLib::~DynLib() { Close(); }
+
+DynLib::DynLib(DynLib&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr)), m_error(std::move(other.m_error))
+{
+}
+
+DynLib& DynLib::operator=(DynLib&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_handle = std::exchange(other.m_handle, nullptr);
+        m_error = std::move(other.m_error);
+    }
+    return *this;
+}
+
+bool DynLib::Open(const std::string& path)
+{
+    Close();
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char* err = dlerror();
+        m_error = err ? err : "dlopen failed";
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void DynLib::Close()
+{
+    if (m_handle) {
+        dlclose(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+void* DynLib::Symbol(const char* name) const
+{
+    if (!m_handle || !name) {
+        m_error = "no library loaded";
+        return nullptr;
+    }
+    dlerror();
+    void* sym = dlsym(m_handle, name);
+    if (!sym) {
+        const char* err = dlerror();
+        m_error = err ? err : std::string("symbol not found: ") + name;
+    }
+    return sym;
+}
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Where the program lives and where the user's settings go.
+#include <string>
+
+namespace platform {
+
+// Full path of the running executable (from /proc/self/exe); empty on failure.
+std::string ProgramPath();
+
+// Folder of the running executable, ending in '/'; empty on failure.
+std::string ProgramDir();
+
+// ${XDG_CONFIG_HOME:-~/.config}/orvex/, ending in '/'. Not created here.
+std::string UserConfigDir();
+
+} // namespace platform
