@@ -3,6 +3,7 @@
 // whole, and always make progress.
 #include "base/av_parse.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     size_t rounds = 0;
     while (at < size) {
-        const size_t n = std::min<size_t>({chunk, size - at, parse.FreeSpace()});
+        const size_t n = std::min<size_t>({chunk, size - at, static_cast<size_t>(parse.FreeSpace())});
         if (n == 0 || parse.InputData(data + at, static_cast<uint32_t>(n)) != 0)
             std::abort(); // the free space must always take something after a drain
         at += n;

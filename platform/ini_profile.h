@@ -11,6 +11,22 @@
 // - a write goes to a temporary file in the same folder, which is then renamed over
 //   the old one, so a crash never leaves half a file.
 // Narrow names and values are UTF-8; the wide overloads take wchar_t text.
+//
+// Finer points:
+// - a section that appears twice is searched in file order across both occurrences;
+//   lines before the first section and lines without '=' belong to no key;
+// - a value is rewritten in its first occurrence, keeping the key's spelling in the file;
+//   a new key goes after the last key line of the section's first occurrence, a new
+//   section at the end; deleting a key or a section removes every occurrence;
+// - untouched lines are written back byte for byte, also in a legacy code page file;
+// - a write that would not read back (a line end in any text, '=' in a key or a key
+//   starting with '[' or ';', ']' in a section name) is refused and returns false;
+// - a file that exists but cannot be read (or is over 64 MiB) reads as missing and is
+//   never overwritten; a missing folder makes a write fail without creating anything;
+// - the old file's permission bits are kept, a symbolic link is followed;
+// - ProfileWriteString(nullptr, nullptr, nullptr, path) asks for a flush and returns
+//   true (nothing is held back); any other call with a null section returns false.
+// One lock in the process serialises every read and write.
 #include <string>
 #include <utility>
 #include <vector>
