@@ -102,15 +102,22 @@ int NetUdpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command,
         if (!SameSender(from, destination))
             continue;  // not the server we asked
 
-        _tagNetHead replyHead;
-        if (!NetHeadRead(buffer, static_cast<size_t>(n), replyHead) || !NetHeadMatch(replyHead, type, replyCommand) ||
-            replyHead.uiLength < kNetHeadSize)
-            return Fail(reply);
-        const size_t length = std::min<size_t>(static_cast<size_t>(n) - kNetHeadSize, replyHead.uiLength - kNetHeadSize);
-        reply.assign(buffer + kNetHeadSize, buffer + kNetHeadSize + length);
-        result = replyHead.ucResult;
-        return 0;
+        return NetReplyDatagramDecode(buffer, static_cast<size_t>(n), type, replyCommand, result, reply);
     }
+}
+
+int NetReplyDatagramDecode(const void* data, size_t size, uint8_t type, uint16_t replyCommand, uint8_t& result,
+                           std::vector<uint8_t>& reply)
+{
+    reply.clear();
+    _tagNetHead head;
+    if (!NetHeadRead(data, size, head) || !NetHeadMatch(head, type, replyCommand) || head.uiLength < kNetHeadSize)
+        return 1;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const size_t length = std::min<size_t>(size - kNetHeadSize, head.uiLength - kNetHeadSize);
+    reply.assign(bytes + kNetHeadSize, bytes + kNetHeadSize + length);
+    result = head.ucResult;
+    return 0;
 }
 
 int NetTcpRequestHost(const char* session, uint8_t type, uint16_t command, const void* payload,

@@ -36,6 +36,12 @@ int NetUdpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command,
                   std::vector<uint8_t>& reply, const sockaddr_in& destination,
                   int replyWaitMs = kNetUdpReplyWaitMs);
 
+// Decodes one reply datagram: it must carry type and replyCommand and a
+// length field of at least 48; the payload is what arrived after the header,
+// at most the length field less 48.
+int NetReplyDatagramDecode(const void* data, size_t size, uint8_t type, uint16_t replyCommand, uint8_t& result,
+                           std::vector<uint8_t>& reply);
+
 // Connects (10000 ms), runs NetTcpRequest with 30000 ms for sending and each
 // receive, and closes the connection.
 int NetTcpRequestHost(const char* session, uint8_t type, uint16_t command, const void* payload,

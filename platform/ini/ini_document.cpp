@@ -109,8 +109,14 @@ std::vector<std::pair<std::string, std::string>> IniDocument::SectionPairs(std::
 
 void IniDocument::EndLastLine()
 {
-    if (!m_lines.empty() && m_lines.back().eol.empty())
-        m_lines.back().eol = m_newEol;
+    if (m_lines.empty() || !m_lines.back().eol.empty())
+        return;
+    Line& last = m_lines.back();
+    last.eol = m_newEol;
+    // A UTF-16 file cut after an odd byte: re-encode that line so that the
+    // lines after it stay aligned.
+    if (m_encoding == IniEncoding::Utf16LeBom && last.raw.size() % 2 != 0)
+        last.dirty = true;
 }
 
 void IniDocument::InsertLine(size_t index, std::string text)
