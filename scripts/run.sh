@@ -5,13 +5,13 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+list() { find "$@" 2>/dev/null | sort | sed 's/^/    /' || true; }
 echo
 echo "Built into build/:"
-echo "  program folder build/bin/:"
-find build/bin -maxdepth 1 -type f -printf '    %f\n' 2>/dev/null | sort
 echo "  libraries:"
-find build -maxdepth 2 -name '*.a' -printf '    %P\n' | sort
+list build -maxdepth 2 -name '*.a' -printf '%P\n'
 echo "  tests, fuzz replays and benchmarks:"
-find build/tests build/fuzz build/bench -maxdepth 1 -type f -executable -printf '    %P\n' 2>/dev/null | sort
+list build/tests build/fuzz build/bench -maxdepth 1 -type f -executable -printf '%P\n'
 echo
-echo "There is no program to run yet: the libraries and their tests are built."
+echo "There is no program to run yet: the base code, the platform layer and their tests are built."
+echo "Run them with: bash scripts/test.sh"
