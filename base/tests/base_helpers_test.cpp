@@ -4,6 +4,7 @@
 #include "base/tick.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
+#include "testsupport/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,16 +52,14 @@ TEST(ModulePath, ExecutableFolderAndName)
 
 TEST(ModulePath, MakeDirPathCreatesMissingLevels)
 {
-    char tmpl[] = "/tmp/base_mkdir_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
+    TempFolder temp("base_mkdir");
+    const std::string root = temp.Path();
     EXPECT_TRUE(MakeDirPath(root));
     EXPECT_FALSE(MakeDirPath(root + "/a/b/")) << "created, but reports that it did not exist";
     EXPECT_TRUE(fs::is_directory(root + "/a/b"));
     EXPECT_TRUE(MakeDirPath(root + "/a/b"));
     EXPECT_FALSE(MakeDirPath("no-slash-relative-name"));
     EXPECT_FALSE(fs::exists("no-slash-relative-name"));
-    fs::remove_all(root);
 }
 
 TEST(TextHelpers, ReplaceAndWideToAnsi)

@@ -1,5 +1,6 @@
 #include "base/log_folder.h"
 #include "base/log_writer.h"
+#include "testsupport/temp_folder.h"
 #include "base/module_path.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
@@ -34,12 +35,10 @@ class LogWriterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/logwriter-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_base = std::string(pattern) + "/";
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_base = m_temp.Path() + "/";
         m_folder = m_base + "Log/";
     }
-    void TearDown() override { fs::remove_all(m_base); }
 
     void WriteIni(const std::string& body)
     {
@@ -79,6 +78,7 @@ protected:
         return out.str();
     }
 
+    TempFolder m_temp{"logwriter"};
     std::string m_base;
     std::string m_folder;
 };

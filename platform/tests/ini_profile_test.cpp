@@ -1,4 +1,5 @@
 #include "platform/ini_profile.h"
+#include "testsupport/temp_folder.h"
 
 #include "platform/code_page.h"
 
@@ -18,38 +19,6 @@ namespace {
 
 using namespace platform;
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "ini_profile_test.XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -212,7 +181,7 @@ TEST(IniProfileTest, ProfileRules)
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);
-        TempFolder folder;
+        TempFolder folder("ini_profile_test");
         ASSERT_FALSE(folder.Path().empty());
         const std::string path = folder.File("test.ini");
         if (row.before)
@@ -235,7 +204,7 @@ const std::string kYinGbk = "\x81\x5D";
 
 TEST(IniProfileEncodingTest, Utf16LeWithBomKeptWithItsLineEnds)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("lang.ini");
     WriteBytes(path, Utf16LeFile(u"[\u8F66]\r\nk=\u8F66\u8F86\r\n; \U0001F600\r\n"));
 
@@ -247,7 +216,7 @@ TEST(IniProfileEncodingTest, Utf16LeWithBomKeptWithItsLineEnds)
 TEST(IniProfileEncodingTest, LegacyCodePageFileKeptByteForByte)
 {
     ASSERT_EQ(LegacyCodePage(), "GBK");
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("gbk.ini");
     // The comment holds bytes GBK does not use: untouched lines go back as they were.
     const std::string before = "; \xFF\xFF\r\n[" + kYinGbk + "]\r\nname=" + kCarsGbk + "\r\n";
@@ -262,7 +231,7 @@ TEST(IniProfileEncodingTest, LegacyCodePageFileKeptByteForByte)
 
 TEST(IniProfileEncodingTest, Utf8BomKept)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("bom.ini");
     WriteBytes(path, "\xEF\xBB\xBF[S]\nk=" + kCars + "\n");
 
@@ -274,7 +243,7 @@ TEST(IniProfileEncodingTest, Utf8BomKept)
 
 TEST(IniProfileEncodingTest, WideFormsConvertText)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("wide.ini");
     ASSERT_TRUE(ProfileWriteString(L"\u8F66", L"name", L"\u540D\u79F0 \U0001F600", path));
     ASSERT_TRUE(ProfileWriteString(L"\u8F66", L"count", L"0x20", path));
@@ -298,7 +267,7 @@ mode_t CurrentUmask()
 
 TEST(IniProfileAtomicWriteTest, ReplacesTheFileWholeAndKeepsItsMode)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("app.ini");
     WriteBytes(path, "[S]\nk=old\n");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
@@ -319,7 +288,7 @@ TEST(IniProfileAtomicWriteTest, ReplacesTheFileWholeAndKeepsItsMode)
 
 TEST(IniProfileAtomicWriteTest, NewFileGetsTheUmaskMode)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("new.ini");
     ASSERT_TRUE(ProfileWriteString("S", "k", "v", path));
     struct stat st {};
@@ -330,7 +299,7 @@ TEST(IniProfileAtomicWriteTest, NewFileGetsTheUmaskMode)
 
 TEST(IniProfileAtomicWriteTest, FailuresCreateNothing)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     // Missing folder: no folder and no file appear.
     EXPECT_FALSE(ProfileWriteString("S", "k", "v", folder.File("missing/app.ini")));
     EXPECT_FALSE(ProfileWriteString("S", nullptr, nullptr, folder.File("missing/app.ini")));
@@ -346,7 +315,7 @@ TEST(IniProfileAtomicWriteTest, FailuresCreateNothing)
 
 TEST(IniProfileAtomicWriteTest, SymbolicLinkIsFollowed)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     ASSERT_TRUE(fs::create_directory(folder.File("real")));
     WriteBytes(folder.File("real/app.ini"), "[S]\nk=1\n");
     fs::create_symlink("real/app.ini", folder.File("link.ini"));
@@ -359,7 +328,7 @@ TEST(IniProfileAtomicWriteTest, SymbolicLinkIsFollowed)
 
 TEST(IniProfileAtomicWriteTest, ConcurrentWritersLoseNothing)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("busy.ini");
     constexpr int kThreads = 4;
     constexpr int kKeys = 25;
@@ -385,7 +354,7 @@ TEST(IniProfileAtomicWriteTest, ConcurrentWritersLoseNothing)
 
 TEST(IniProfileBufferTest, CutToTheBufferLikeTheProfileFunctions)
 {
-    TempFolder folder;
+    TempFolder folder("ini_profile_test");
     const std::string path = folder.File("buf.ini");
     WriteBytes(path, "[Alpha]\nk=abcdef\ne=\n[Be]\nx=1\n");
 
