@@ -210,6 +210,8 @@ int SockRecvWait(SOCKET s, void* buffer, int size, int ms)
     if (ready < 0)
         return -1;
     int result = SockRecvRaw(s, buffer, size);
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0; // a readiness that vanished: nothing arrived after all
     return result > 0 ? result : -1;
 }
 
