@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libsdl2-dev
+  ffmpeg                     # test media
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )
 
