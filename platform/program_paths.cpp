@@ -1,6 +1,7 @@
 #include "platform/program_paths.h"
 
 #include <climits>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -23,6 +24,21 @@ std::string ProgramDir()
     if (slash == std::string::npos)
         return {};
     return path.substr(0, slash + 1);
+}
+
+std::string ModuleDirOf(const void* address)
+{
+    Dl_info info{};
+    if (!address || dladdr(address, &info) == 0 || !info.dli_fname)
+        return {};
+    std::string path = info.dli_fname;
+    if (path.find('/') == std::string::npos) // the executable, named without a folder
+        path = ProgramPath();
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved))
+        path = resolved;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string UserConfigDir()

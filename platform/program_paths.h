@@ -10,6 +10,10 @@ std::string ProgramPath();
 // Folder of the running executable, ending in '/'; empty on failure.
 std::string ProgramDir();
 
+// Folder of the shared object (or executable) that holds address, ending in '/';
+// empty when it cannot be found. A library passes one of its own functions.
+std::string ModuleDirOf(const void* address);
+
 // ${XDG_CONFIG_HOME:-~/.config}/orvex/, ending in '/'. Not created here.
 std::string UserConfigDir();
 
