@@ -1,0 +1,7 @@
+#pragma once
+// Hooks for the decoder front's tests; not part of the interface.
+#include "libframedec/avdec.h"
+
+// The folder taken as libframedec's own when the player library is looked
+// for next (an absolute path); null or "" restores the library's real folder.
+FRAMEDEC_API void FRAMEDEC_SetLoadFolder(const char* folder);
