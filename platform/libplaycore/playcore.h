@@ -7,6 +7,8 @@
 // Every entry answers 0 on success and a non-zero code on failure, unless
 // said otherwise. Handles are opaque instance pointers made by an Open entry
 // and released by the matching Close entry.
+#include "platform/win_types.h"
+
 #include <cstdint>
 
 #if defined(PLAYCORE_BUILD)
@@ -67,10 +69,7 @@ static_assert(sizeof(PLAYCORE_AUDIO_HEAD) == 16);
 constexpr uint32_t PLAYCORE_AUDIO_MAGIC = 0x48414350;
 
 // Seconds, minutes, ... as the Windows SYSTEMTIME (8 x u16, 16 bytes).
-struct PLAYCORE_SYSTEMTIME {
-    uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
-};
-static_assert(sizeof(PLAYCORE_SYSTEMTIME) == 16);
+using PLAYCORE_SYSTEMTIME = SYSTEMTIME;
 
 // The 64-byte block of GetFileInfo and ReadFileInfo.
 struct PLAYCORE_FILE_INFO {
