@@ -95,13 +95,13 @@ double DecodeFront(const std::vector<media::AccessUnit>& units, int* pictures, l
         // Keep the player's queue short rather than let it refuse a frame.
         uint32_t waiting = 0;
         while (AVDEC_GetVideoFrameNum(player, &waiting) == 0 && waiting >= 32)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200)); // leave the cores to the decoder
         AVDEC_InputFrameData(player, unit.data.data(), static_cast<int>(unit.data.size()), code, stamp, 0);
         stamp += 40000;
     }
     const int expected = static_cast<int>(units.size());
     while (count.load() < expected && Seconds(start) < 60)
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     const double seconds = Seconds(start);
     *pictures = count.load();
     *peakKb = resetOk ? PeakRssKb() - before : -1;
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     double front = 1e30;
     double plain = 1e30;
     int plainPictures = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         long peak = 0;
         front = std::min(front, DecodeFront(units, &frontPictures, &peak));
         if (round == 0)
