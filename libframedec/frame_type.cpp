@@ -1,15 +1,7 @@
 #include "libframedec/frame_type.h"
 
+#include "base/media_tags.h"
 #include "platform/libplaycore/playcore.h"
-
-namespace {
-
-constexpr uint32_t kTagKeyVideo = 0x63643000;
-constexpr uint32_t kTagVideo = 0x63643100;
-constexpr uint32_t kTagAudio = 0x63643230; // "02dc"
-constexpr uint32_t kTagData = 0x63643939;  // "99dc"
-
-} // namespace
 
 uint32_t FrameCodeOfTag(uint32_t tag)
 {

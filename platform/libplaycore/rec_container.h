@@ -5,6 +5,7 @@
 // Records: video (key or other) {u32 tag; u32 length; 8 zero bytes; u64
 // stamp; 8 zero bytes} + data; audio {u32 tag; u32 length; u64 stamp} + data;
 // other data {u32 tag; u32 length; 8 zero bytes} + data. Little-endian.
+#include "base/media_tags.h"
 #include "platform/libplaycore/playcore.h"
 
 #include <bit>
@@ -21,11 +22,7 @@ constexpr uint32_t kRecVersion = 8;
 constexpr size_t kRecHeadBytes = 512;
 constexpr size_t kRecHeadUsedBytes = 456; // the rest is zero
 
-// Frame tags of the records.
-constexpr uint32_t kTagKeyVideo = 0x63643000;
-constexpr uint32_t kTagVideo = 0x63643100;
-constexpr uint32_t kTagAudio = 0x63643230;
-constexpr uint32_t kTagData = 0x63643939;
+// Frame tags of the records: those of base/media_tags.h.
 
 // Date and time of day, year counted from 2000.
 struct RecTime {
