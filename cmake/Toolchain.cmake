@@ -6,6 +6,9 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Nothing of the static base code is exported from a shared library, not even
+# the standard library templates it instantiates.
+add_link_options(-Wl,--exclude-libs,ALL)
 add_compile_definitions(_FILE_OFFSET_BITS=64)
 
 if(TARVENOR_SANITIZE)

@@ -1,11 +1,11 @@
 // The AVDEC_ exports: the facade singleton and the handle scheme.
 //
-// The facade lives from AVDEC_Initialize until AVDEC_Destroy (or until this
-// library is unloaded). An object handle pairs the facade with the player
+// The facade lives from AVDEC_Initialize until this library is unloaded. An object handle pairs the facade with the player
 // library's instance; it is made by an Open export and freed by its Close.
 #include "libframedec/avdec.h"
 
 #include "libframedec/avdec_voru.h"
+#include "libframedec/framedec_testing.h"
 
 #include <atomic>
 #include <memory>
@@ -110,7 +110,7 @@ FRAMEDEC_API AVDEC_DEC_HANDLE AVDEC_Initialize(int /*flag*/)
 
 FRAMEDEC_API AVDEC_DEC_HANDLE AVDEC_GetDecHandle() { return g_live.load(std::memory_order_acquire); }
 
-FRAMEDEC_API void AVDEC_Destroy()
+void FRAMEDEC_DestroyFacade()
 {
     std::lock_guard<std::mutex> guard(g_lifeLock);
     g_live.store(nullptr, std::memory_order_release);

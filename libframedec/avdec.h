@@ -70,10 +70,6 @@ constexpr size_t AVDEC_REC_NAME_SIZE = 260;
 FRAMEDEC_API AVDEC_DEC_HANDLE AVDEC_Initialize(int flag);
 // The initialised facade, or null before AVDEC_Initialize.
 FRAMEDEC_API AVDEC_DEC_HANDLE AVDEC_GetDecHandle();
-// Deletes the facade: the player library's UnInitialize, then the library is
-// unloaded. Call it at shut-down after every object handle is closed; after
-// it AVDEC_GetDecHandle answers null until the next AVDEC_Initialize.
-FRAMEDEC_API void AVDEC_Destroy();
 // Tells the player library to release its resources; it stays loaded.
 FRAMEDEC_API void AVDEC_UnInitialize(AVDEC_DEC_HANDLE facade);
 FRAMEDEC_API void AVDEC_SetWaterEable(AVDEC_DEC_HANDLE facade, int on);

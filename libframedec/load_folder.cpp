@@ -39,7 +39,7 @@ std::string ParentFolder(const std::string& folder)
 
 } // namespace
 
-FRAMEDEC_API void FRAMEDEC_SetLoadFolder(const char* folder)
+void FRAMEDEC_SetLoadFolder(const char* folder)
 {
     std::lock_guard<std::mutex> guard(g_overrideLock);
     g_override = folder ? folder : "";

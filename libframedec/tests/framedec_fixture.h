@@ -87,7 +87,7 @@ protected:
     void SetUp() override { ASSERT_FALSE(m_temp.Path().empty()); }
     void TearDown() override
     {
-        AVDEC_Destroy();
+        FRAMEDEC_DestroyFacade();
         FRAMEDEC_SetLoadFolder(nullptr);
     }
 

@@ -53,7 +53,7 @@ TEST_F(LoadOrderTest, TriesOwnPluginFolderThenParentsThenOwnFolderWithoutChangin
         EXPECT_EQ(AVDEC_OpenPlayHandle(nullptr, &player), 0);
         EXPECT_EQ(AVDEC_ClosePlayHandle(player), 0);
 
-        AVDEC_Destroy();
+        FRAMEDEC_DestroyFacade();
         EXPECT_FALSE(IsLoaded(expected)) << "the library is unloaded with the facade";
     }
 }
@@ -101,7 +101,7 @@ TEST_F(LoadOrderTest, UnInitializeKeepsTheLibraryAndDestroyReleasesIt)
     EXPECT_TRUE(IsLoaded(path));
     EXPECT_EQ(m_fake->EntriesSince(0), std::vector<std::string>{"UnInitialize"});
 
-    AVDEC_Destroy();
+    FRAMEDEC_DestroyFacade();
     EXPECT_EQ(AVDEC_GetDecHandle(), nullptr);
     EXPECT_EQ(m_fake->EntriesSince(1), std::vector<std::string>{"UnInitialize"});
     AVDEC_HANDLE player = nullptr;

@@ -172,7 +172,7 @@ TEST_F(OwnOperationsTest, NamesThatAreNotRecordNamesAreRefusedAndTheRecordKept)
 
 TEST_F(OwnOperationsTest, RecordNameOperationsNeedAFacade)
 {
-    AVDEC_Destroy();
+    FRAMEDEC_DestroyFacade();
     const SYSTEMTIME t = Time(2024, 1, 2, 10, 30, 0);
     char name[AVDEC_REC_NAME_SIZE] = "kept";
     AVDEC_FILE_INFO info{};
