@@ -1,0 +1,97 @@
+// platform-sim: runs the loopback platform server with a demo fleet.
+//   platform-sim [--port N] [--data-port N] [--vehicles N] [--seconds S]
+//                [--bind ADDRESS] [--alarm-every MS]
+// Prints its ports and runs until SIGINT/SIGTERM or S seconds.
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/platform_sim.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+bool ParseNumber(const char* text, long low, long high, long& value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*end != '\0' || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--seconds S] [--bind ADDRESS]"
+                 " [--alarm-every MS]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sim::SimOptions options;
+    options.vehicles = 10;
+    long seconds = 0;
+    long alarmEveryMs = 0;
+    for (int i = 1; i < argc; i += 2) { // every option takes one value
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long number = 0;
+        if (arg == "--port" && ParseNumber(value, 0, 65535, number)) {
+            options.directoryPort = static_cast<uint16_t>(number);
+        } else if (arg == "--data-port" && ParseNumber(value, 0, 65535, number)) {
+            options.dataPort = static_cast<uint16_t>(number);
+        } else if (arg == "--vehicles" && ParseNumber(value, 0, 100000, number)) {
+            options.vehicles = static_cast<int>(number);
+        } else if (arg == "--seconds" && ParseNumber(value, 0, 100000000, number)) {
+            seconds = number;
+        } else if (arg == "--alarm-every" && ParseNumber(value, 0, 100000000, number)) {
+            alarmEveryMs = number;
+        } else if (arg == "--bind" && value != nullptr) {
+            options.bindAddress = value;
+        } else {
+            return Usage();
+        }
+    }
+
+    struct sigaction action{};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    sim::PlatformSim platform(options);
+    if (!platform.Start()) {
+        std::fprintf(stderr, "platform-sim: cannot start on %s\n", options.bindAddress.c_str());
+        return 1;
+    }
+    platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
+    std::printf("platform-sim directory port %u data port %u vehicles %d\n",
+                static_cast<unsigned>(platform.DirectoryPort()), static_cast<unsigned>(platform.DataPort()),
+                options.vehicles);
+    std::fflush(stdout);
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    platform.Stop();
+    std::printf("platform-sim stopped\n");
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "tools/platform-sim/platform_sim.h"
+
+#include "tools/platform-sim/data_listener.h"
+#include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/subs_server.h"
+
+namespace sim {
+
+struct PlatformSim::Impl {
+    explicit Impl(SimOptions opts)
+        : options(std::move(opts)), fleet(options.vehicles), subs(fleet), directory(fleet, subs)
+    {
+    }
+
+    SimOptions options;
+    Fleet fleet;
+    DataListener data;
+    SubsServer subs;
+    DirectoryServer directory;
+    bool started = false;
+};
+
+PlatformSim::PlatformSim(SimOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+PlatformSim::~PlatformSim()
+{
+    Stop();
+}
+
+bool PlatformSim::Start()
+{
+    Impl& d = *m_impl;
+    if (d.started)
+        return true;
+    if (!d.fleet.Start() || !d.data.Start(d.options.bindAddress, d.options.dataPort) || !d.subs.Start() ||
+        !d.directory.Start(d.options.bindAddress, d.options.directoryPort)) {
+        Stop();
+        return false;
+    }
+    d.directory.SetDataPort(d.data.Port());
+    d.started = true;
+    return true;
+}
+
+void PlatformSim::Stop()
+{
+    Impl& d = *m_impl;
+    // The directory hands links to the subscription server, so it goes first.
+    d.directory.Stop();
+    d.subs.Stop();
+    d.data.Stop();
+    d.fleet.Stop();
+    d.started = false;
+}
+
+const SimOptions& PlatformSim::Options() const
+{
+    return m_impl->options;
+}
+
+uint16_t PlatformSim::DirectoryPort() const
+{
+    return m_impl->directory.Port();
+}
+
+uint16_t PlatformSim::DataPort() const
+{
+    return m_impl->data.Port();
+}
+
+DirectoryServer& PlatformSim::Directory()
+{
+    return m_impl->directory;
+}
+
+DataListener& PlatformSim::Data()
+{
+    return m_impl->data;
+}
+
+SubsServer& PlatformSim::Subs()
+{
+    return m_impl->subs;
+}
+
+Fleet& PlatformSim::GetFleet()
+{
+    return m_impl->fleet;
+}
+
+} // namespace sim

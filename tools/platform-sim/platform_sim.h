@@ -1,0 +1,48 @@
+#pragma once
+// The loopback platform server, in-process: a directory server (UDP and TCP
+// on one port; subscription links arrive there too), a data-connection
+// listener, a subscription server and a fleet. Tests start one, script it and assert what the client did; the
+// platform-sim program runs one with a demo fleet.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sim {
+
+class DirectoryServer;
+class DataListener;
+class SubsServer;
+class Fleet;
+
+struct SimOptions {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t directoryPort = 0; // 0: an ephemeral port
+    uint16_t dataPort = 0;
+    int vehicles = 0;           // fleet size
+};
+
+class PlatformSim {
+public:
+    explicit PlatformSim(SimOptions options = {});
+    ~PlatformSim();
+    PlatformSim(const PlatformSim&) = delete;
+    PlatformSim& operator=(const PlatformSim&) = delete;
+
+    bool Start();
+    void Stop();
+
+    const SimOptions& Options() const;
+    uint16_t DirectoryPort() const;
+    uint16_t DataPort() const;
+
+    DirectoryServer& Directory();
+    DataListener& Data();
+    SubsServer& Subs();
+    Fleet& GetFleet();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sim

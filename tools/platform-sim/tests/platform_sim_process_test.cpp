@@ -1,0 +1,126 @@
+// The platform-sim program as a process: start it, read its printed port,
+// log in over UDP, stop it with SIGTERM.
+#include "base/login_records.h"
+#include "base/net_head.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path ProgramPath()
+{
+    char self[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+        return {};
+    // Tests live in <build>/tests, programs in <build>/bin.
+    return std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "bin" /
+           "platform-sim";
+}
+
+// Reads from fd until a whole line arrived or ms passed.
+std::string ReadLine(int fd, int ms)
+{
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        line.append(buffer, static_cast<size_t>(got));
+    }
+    return line;
+}
+
+TEST(PlatformSimProcess, StartLoginStop)
+{
+    const std::filesystem::path program = ProgramPath();
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "program not built: " << program;
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string path = program.string();
+    std::vector<std::string> args = {path, "--vehicles", "3", "--seconds", "120"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    // Stops the program whatever the test's outcome.
+    struct Reaper {
+        pid_t pid;
+        int status = 0;
+        bool reaped = false;
+        int Stop()
+        {
+            if (!reaped && ::kill(pid, SIGTERM) == 0 && ::waitpid(pid, &status, 0) == pid)
+                reaped = true;
+            return status;
+        }
+        ~Reaper() { Stop(); }
+    } reaper{pid};
+
+    const std::string line = ReadLine(out[0], 20000);
+    unsigned port = 0;
+    unsigned dataPort = 0;
+    const bool parsed = std::sscanf(line.c_str(), "platform-sim directory port %u data port %u", &port, &dataPort) == 2;
+    EXPECT_TRUE(parsed) << line;
+
+    if (parsed) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        _tagLoginReq request{};
+        NetHeadInit(request.head, kNetTypeLogin, kLoginCmdLogin, sizeof(request), nullptr, 1);
+        std::strcpy(request.data.szUser, "demo");
+        request.data.uiMode = 1;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ASSERT_EQ(::sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+                  static_cast<ssize_t>(sizeof(request)));
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 10000), 0);
+        _tagLoginRet answer{};
+        const ssize_t got = ::recv(fd, &answer, sizeof(answer), 0);
+        ::close(fd);
+        ASSERT_EQ(got, static_cast<ssize_t>(sizeof(answer)));
+        EXPECT_TRUE(NetHeadMatch(answer.head, kNetTypeLogin, kLoginCmdLogin + 1));
+        EXPECT_EQ(answer.head.ucResult, 0);
+        EXPECT_EQ(answer.addr.usPort, port);
+    }
+
+    const int status = reaper.Stop();
+    ASSERT_TRUE(reaper.reaped);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadLine(out[0], 5000).find("stopped"), std::string::npos);
+    ::close(out[0]);
+}
+
+} // namespace
