@@ -8,7 +8,9 @@ endif()
 add_compile_options(-Wall -Wextra)
 # Nothing of the static base code is exported from a shared library, not even
 # the standard library templates it instantiates.
-add_link_options(-Wl,--exclude-libs,ALL)
+# (Shared libraries only: executables carry the sanitizer runtimes, which must stay visible.)
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--exclude-libs,ALL")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,--exclude-libs,ALL")
 add_compile_definitions(_FILE_OFFSET_BITS=64)
 
 if(TARVENOR_SANITIZE)

@@ -1,0 +1,13 @@
+#include "libsvrlink/login_state.h"
+
+#include "libsvrlink/dir_login.h"
+
+LoginServer LoginCurrentServer()
+{
+    return CIDirLogin::GetInstance()->CurrentServer();
+}
+
+uint32_t LoginServerKind()
+{
+    return CIDirLogin::GetInstance()->GetSvrVersion();
+}

@@ -1,0 +1,136 @@
+#pragma once
+// Shared pieces of the session tests: a message recorder, waiting helpers
+// and an in-process platform simulator.
+#include "libsvrlink/session_common.h"
+#include "tools/platform-sim/data_listener.h"
+#include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/platform_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace session_test {
+
+using namespace std::chrono_literals;
+using Msg = std::pair<int, int>; // kind, code
+
+constexpr auto kWait = 20s;
+
+class MsgLog {
+public:
+    static void Callback(int kind, int code, void* user) { static_cast<MsgLog*>(user)->Add(kind, code); }
+
+    void Add(int kind, int code)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_msgs.emplace_back(kind, code);
+        m_cond.notify_all();
+    }
+    bool WaitCount(size_t count, std::chrono::milliseconds timeout = kWait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cond.wait_for(lock, timeout, [&] { return m_msgs.size() >= count; });
+    }
+    std::vector<Msg> All()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_msgs;
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_msgs.size();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::vector<Msg> m_msgs;
+};
+
+// A record the session handed to its kind.
+struct Rec {
+    uint32_t word8 = 0;
+    uint32_t word12 = 0;
+    std::vector<uint8_t> data;
+};
+
+// Collects records from the worker thread.
+class RecLog {
+public:
+    void Add(const uint8_t* words, const uint8_t* data, size_t length)
+    {
+        Rec r;
+        std::memcpy(&r.word8, words, 4);
+        std::memcpy(&r.word12, words + 4, 4);
+        r.data.assign(data, data + length);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_recs.push_back(std::move(r));
+        m_cond.notify_all();
+    }
+    bool WaitCount(size_t count, std::chrono::milliseconds timeout = kWait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cond.wait_for(lock, timeout, [&] { return m_recs.size() >= count; });
+    }
+    std::vector<Rec> All()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_recs;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::vector<Rec> m_recs;
+};
+
+template <typename Pred>
+bool Eventually(Pred pred, std::chrono::milliseconds timeout = kWait)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+inline bool ConnectionsAtLeast(sim::DataListener& data, size_t n)
+{
+    return data.WaitFor([n](const std::vector<sim::DataConnection>& c) { return c.size() >= n; });
+}
+
+inline bool AllFinished(sim::DataListener& data, size_t n)
+{
+    return data.WaitFor([n](const std::vector<sim::DataConnection>& c) {
+        if (c.size() < n)
+            return false;
+        for (const auto& one : c)
+            if (!one.finished)
+                return false;
+        return true;
+    });
+}
+
+class SimFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_sim.Start()); }
+
+    sim::DirectoryServer& Dir() { return m_sim.Directory(); }
+    sim::DataListener& Data() { return m_sim.Data(); }
+    uint16_t DirPort() { return m_sim.DirectoryPort(); }
+
+    sim::PlatformSim m_sim;
+    MsgLog m_msgs;
+};
+
+} // namespace session_test
