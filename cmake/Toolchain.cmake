@@ -36,3 +36,24 @@ function(tarvenor_add_test name)
   # Sound goes to SDL's dummy driver in tests.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ENVIRONMENT SDL_AUDIODRIVER=dummy)
 endfunction()
+
+# A shared library of the program folder, built from every *.cpp of the
+# calling folder through an object library that the module's tests link as
+# well, so the tests reach its internal classes. DEFINE marks the build of the
+# module's exports; LINK are its dependencies; TEST_LINK what its tests need
+# besides (tests/*.cpp make <name>_tests).
+function(tarvenor_add_module name)
+  cmake_parse_arguments(M "" "DEFINE" "LINK;TEST_LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name}_objects OBJECT ${sources})
+  target_compile_definitions(${name}_objects PUBLIC ${M_DEFINE})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_objects PUBLIC ${M_LINK})
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${name}_objects)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(TARVENOR_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    tarvenor_add_test(${name}_tests SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK})
+  endif()
+endfunction()
