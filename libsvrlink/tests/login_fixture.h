@@ -1,6 +1,7 @@
 #pragma once
 // A directory login against an in-process platform simulator, with the
 // login messages collected for the assertions.
+#include "testsupport/eventually.h"
 #include "base/login_records.h"
 #include "libsvrlink/dir_login.h"
 #include "tools/platform-sim/directory_server.h"
@@ -57,19 +58,6 @@ private:
     std::condition_variable m_cond;
     std::vector<int> m_codes;
 };
-
-// Polls a condition up to timeout.
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = kWait)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 class LoginFixture : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the session tests: a message recorder, waiting helpers
 // and an in-process platform simulator.
+#include "testsupport/eventually.h"
 #include "libsvrlink/session_common.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
@@ -91,18 +92,6 @@ private:
     std::condition_variable m_cond;
     std::vector<Rec> m_recs;
 };
-
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = kWait)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 inline bool ConnectionsAtLeast(sim::DataListener& data, size_t n)
 {

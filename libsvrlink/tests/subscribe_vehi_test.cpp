@@ -1,5 +1,6 @@
 // The running-state and alarm subscriptions and the status channel over
 // loopback against the in-process platform simulator.
+#include "testsupport/eventually.h"
 #include "base/login_records.h"
 #include "base/net_head.h"
 #include "base/sock.h"
@@ -32,18 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr auto kWait = 20s;
-
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = kWait)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // What the callbacks received: (callback name, device id, length).
 struct Got {
