@@ -180,8 +180,8 @@ int CIDataRecv::RecvFromSvr()
             break;
         }
         if (IsTimeElapsed(lastKeepAlive, kKeepAliveMs)) {
+            lastKeepAlive = platform::GetTickCount(); // the tick of the send, not of its end
             SessionSendHeadFrame(s, kStreamFrameKeepAlive, kFrameSendMs);
-            lastKeepAlive = platform::GetTickCount();
         }
         UpdateRate();
     }

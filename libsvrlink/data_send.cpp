@@ -217,12 +217,13 @@ bool CIDataSend::SendStep()
         return false;
     if (ready == 0)
         return true; // tried again in the next pass
+    const uint32_t now = platform::GetTickCount(); // the tick of the send, not of its end
     const int n = SockSendRaw(s, m_sendBuf + m_sent, static_cast<int>(m_pending - m_sent));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return true;
     if (n <= 0)
         return false;
-    m_lastSend = platform::GetTickCount();
+    m_lastSend = now;
     m_sent += static_cast<uint32_t>(n);
     if (m_sent >= m_pending) {
         m_pending = 0;
@@ -266,8 +267,8 @@ void CIDataSend::SendKeepAlive()
 {
     if (!m_allSent || m_pending > 0 || !IsTimeElapsed(m_lastSend, kKeepAliveMs))
         return;
+    m_lastSend = platform::GetTickCount(); // the tick of the send, not of its end
     SessionSendHeadFrame(m_socket.Get(), kStreamFrameKeepAlive, kKeepAliveSendMs);
-    m_lastSend = platform::GetTickCount();
 }
 
 void CIDataSend::OnReplyFrame(uint8_t type, const uint8_t* payload, uint32_t length)

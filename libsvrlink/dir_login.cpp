@@ -237,8 +237,8 @@ uint32_t CIDirLogin::LoginProcess()
     while (!m_thread.IsStopRequested()) {
         if (m_loggedIn) {
             if (IsTimeElapsed(heartbeatTick, kHeartbeatMs)) {
+                heartbeatTick = platform::GetTickCount(); // the tick of the send, not of its end
                 SendHeartbeat();
-                heartbeatTick = platform::GetTickCount();
             }
             sockaddr_in from{};
             const int received = RecvDatagram(buffer.data(), kRecvBytes, from, kRecvWaitMs);

@@ -125,8 +125,8 @@ void CIDirRecv::ReceiveRecords()
             return;
         }
         if (IsTimeElapsed(lastKeepAlive, kKeepAliveMs)) {
+            lastKeepAlive = platform::GetTickCount(); // the tick of the send, not of its end
             SessionSendHeadFrame(s, kStreamFrameKeepAlive, kTimeoutMs);
-            lastKeepAlive = platform::GetTickCount();
         }
     }
 }

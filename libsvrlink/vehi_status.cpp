@@ -72,8 +72,9 @@ uint32_t CIVSVehiStatus::StatusProcess()
 {
     uint32_t tick = m_startTick;
     while (!m_thread.IsStopRequested() && !m_stopping.load()) {
+        const uint32_t now = platform::GetTickCount(); // the poll's start counts, not its end
         if (IsTimeElapsed(tick, kPollEveryMs) && PollStatus() == 1)
-            tick = platform::GetTickCount();
+            tick = now;
         for (int slept = 0; slept < kSleepMs && !m_stopping.load(); slept += kStopStepMs)
             if (m_thread.WaitStop(kStopStepMs))
                 break;

@@ -32,7 +32,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 20s;
 
 // What the callbacks received: (callback name, device id, length).
 struct Got {
