@@ -15,5 +15,37 @@ list build -maxdepth 2 -name '*.a' -printf '%P\n'
 echo "  tests, fuzz replays and benchmarks:"
 list build/tests build/fuzz build/bench -maxdepth 1 -type f -executable -printf '%P\n'
 echo
-echo "There is no program to run yet: the libraries and their tests are built."
-echo "Run them with: bash scripts/test.sh"
+
+# The demo: the loopback platform server with 20 vehicles, and the
+# command-line client following them for 15 seconds.
+sim_pid=
+sim_out=$(mktemp)
+stop_sim() {
+    if [[ -n $sim_pid ]]; then
+        kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+        sim_pid=
+    fi
+    rm -f "$sim_out"
+}
+trap stop_sim EXIT
+trap 'exit 130' INT TERM
+
+build/bin/platform-sim --vehicles 20 --alarm-every 2000 --seconds 40 >"$sim_out" 2>&1 &
+sim_pid=$!
+port=
+for _ in $(seq 1 100); do
+    port=$(sed -n 's/^platform-sim directory port \([0-9]*\) .*/\1/p' "$sim_out")
+    [[ -n $port ]] && break
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $port ]]; then
+    echo "platform-sim did not start:" >&2
+    cat "$sim_out" >&2
+    exit 1
+fi
+echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli follows its 20 vehicles for 15 s:"
+build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --all 20 --seconds 15
+echo
+echo "Run the tests with: bash scripts/test.sh"

@@ -1,0 +1,28 @@
+#pragma once
+// Command line of svrlink-cli:
+//   svrlink-cli --server ADDRESS --port N --user U --password P
+//               (--devices ID,ID,... | --all N) [--seconds S]
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct CliOptions {
+    std::string server;
+    int port = 0;
+    std::string user;
+    std::string password;
+    std::vector<std::string> devices;
+    int seconds = 0; // 0: until SIGINT
+};
+
+// Device ids are 1..31 printable characters without spaces or commas.
+constexpr size_t kMaxDeviceIdLength = 31;
+constexpr int kMaxDevices = 100000;
+
+// False with a reason in error when the command line is not usable.
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+
+const char* CliUsage();
+
+} // namespace cli

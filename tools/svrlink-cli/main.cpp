@@ -1,0 +1,213 @@
+// svrlink-cli: loads libsvrlink.so from its own folder, logs in, subscribes
+// a device list and prints every pushed position and alarm as one line
+// until --seconds have passed or SIGINT/SIGTERM arrives, then closes the
+// subscriptions, logs out and uninitialises. Exit code 0 after a clean run,
+// 1 when the library cannot be used or the login fails, 2 for a bad command
+// line. The password and the session text are never printed.
+#include "base/module_path.h"
+#include "platform/dyn_lib.h"
+#include "tools/svrlink-cli/cli_options.h"
+#include "tools/svrlink-cli/record_lines.h"
+#include "tools/svrlink-cli/svrlink_api.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr auto kLoginWait = std::chrono::seconds(60);
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+// Shared with the library's callback threads.
+class Output {
+public:
+    void Line(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    // Login messages: the first code is the login's outcome, later ones are printed.
+    void LoginCode(int code)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_firstCode < 0) {
+                m_firstCode = code;
+                m_codeArrived.notify_all();
+                return;
+            }
+        }
+        Line("login message code " + std::to_string(code));
+    }
+
+    // The first login code, or -1 when none came in time or a stop was asked.
+    int WaitFirstCode()
+    {
+        const auto end = std::chrono::steady_clock::now() + kLoginWait;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_firstCode < 0 && g_stop == 0 && std::chrono::steady_clock::now() < end)
+            m_codeArrived.wait_for(lock, kPoll);
+        return m_firstCode;
+    }
+
+    std::atomic<uint64_t> positions{0};
+    std::atomic<uint64_t> alarms{0};
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_codeArrived;
+    int m_firstCode = -1;
+};
+
+void OnLoginMsg(int code, void* user)
+{
+    static_cast<Output*>(user)->LoginCode(code);
+}
+
+void OnRunning(const _GPSVehicleState* record, void* user)
+{
+    if (record == nullptr)
+        return;
+    auto* out = static_cast<Output*>(user);
+    out->positions.fetch_add(1);
+    out->Line(cli::PositionLine(*record));
+}
+
+void OnAlarm(const _tagGPSVehicleAlarm* record, int length, void* user)
+{
+    if (record == nullptr || length < static_cast<int>(sizeof(_tagGPSVehicleAlarm)))
+        return;
+    auto* out = static_cast<Output*>(user);
+    out->alarms.fetch_add(1);
+    out->Line(cli::AlarmLine(*record));
+}
+
+// The two subscriptions, closed (stopped first) when it goes.
+class Subscriptions {
+public:
+    explicit Subscriptions(const cli::SvrlinkApi& api) : m_api(api) {}
+    ~Subscriptions()
+    {
+        if (m_run != nullptr) {
+            m_api.VRStopVRChan(m_run);
+            m_api.VRCloseVehiRun(m_run);
+        }
+        if (m_alarm != nullptr) {
+            m_api.VAStopVAChan(m_alarm);
+            m_api.VACloseVehiAlarm(m_alarm);
+        }
+    }
+    Subscriptions(const Subscriptions&) = delete;
+    Subscriptions& operator=(const Subscriptions&) = delete;
+
+    bool Start(const std::vector<std::string>& devices, Output& out)
+    {
+        if (m_api.VROpenVehiRun(&m_run) != 0 || m_run == nullptr || m_api.VAOpenVehiAlarm(&m_alarm) != 0 ||
+            m_alarm == nullptr)
+            return false;
+        m_api.VRSetRunningCB(m_run, &out, OnRunning);
+        m_api.VASetAlarmInfoCB(m_alarm, &out, OnAlarm);
+        std::vector<char> ids(devices.size() * 32, '\0');
+        for (size_t i = 0; i < devices.size(); ++i) {
+            std::memcpy(&ids[i * 32], devices[i].data(), devices[i].size()); // at most 31 characters
+            m_api.VRAddDevice(m_run, static_cast<int>(i + 1), devices[i].c_str());
+        }
+        return m_api.VASetAlarmDevice(m_alarm, ids.data(), static_cast<int>(devices.size())) == 0 &&
+               m_api.VRStartVRChan(m_run) == 0 && m_api.VAStartVAChan(m_alarm) == 0;
+    }
+
+private:
+    const cli::SvrlinkApi& m_api;
+    SVRLINK_VRHANDLE m_run = nullptr;
+    SVRLINK_VAHANDLE m_alarm = nullptr;
+};
+
+int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
+{
+    api.RegLoginMsg(&out, OnLoginMsg);
+    std::printf("logging in to %s:%d as %s\n", options.server.c_str(), options.port, options.user.c_str());
+    std::fflush(stdout);
+    if (api.LoginDirSvr(options.server.c_str(), options.port, "", options.user.c_str(), options.password.c_str(),
+                        0) != 0) {
+        std::printf("login failed: the login could not start\n");
+        return 1;
+    }
+    const int code = out.WaitFirstCode();
+    if (code != 0) {
+        if (code < 0)
+            std::printf(g_stop != 0 ? "login failed: interrupted\n" : "login failed: no login message\n");
+        else
+            std::printf("login failed: code %d\n", code);
+        return 1;
+    }
+    out.Line("logged in; following " + std::to_string(options.devices.size()) + " devices");
+
+    Subscriptions subscriptions(api);
+    if (!subscriptions.Start(options.devices, out)) {
+        out.Line("the subscriptions could not start");
+        return 1;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+    while (g_stop == 0 && (options.seconds == 0 || std::chrono::steady_clock::now() < end))
+        std::this_thread::sleep_for(kPoll);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cli::CliOptions options;
+    std::string error;
+    if (!cli::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "svrlink-cli: %s\n%s", error.c_str(), cli::CliUsage());
+        return 2;
+    }
+
+    struct sigaction action{};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    platform::DynLib library;
+    const std::string path = GetModuleDir() + "libsvrlink.so";
+    if (!library.Open(path)) {
+        std::printf("svrlink-cli: cannot load %s: %s\n", path.c_str(), library.LastError().c_str());
+        return 1;
+    }
+    cli::SvrlinkApi api;
+    if (!api.Bind(library, error)) {
+        std::printf("svrlink-cli: %s\n", error.c_str());
+        return 1;
+    }
+
+    Output out;
+    api.Initialize(0);
+    int result = Run(options, api, out);
+    // The subscriptions are closed by now; log out and stop the library.
+    api.LogoutDirSvr();
+    api.RegLoginMsg(nullptr, nullptr);
+    api.UnInitialize();
+    std::printf("closed: %llu positions, %llu alarms\n", static_cast<unsigned long long>(out.positions.load()),
+                static_cast<unsigned long long>(out.alarms.load()));
+    return result;
+}

@@ -1,0 +1,37 @@
+#include "tools/svrlink-cli/svrlink_api.h"
+
+namespace cli {
+
+namespace {
+
+template <typename Fn>
+bool BindOne(const platform::DynLib& library, const char* name, Fn& fn, std::string& error)
+{
+    fn = library.Function<Fn>(name);
+    if (fn == nullptr && error.empty())
+        error = std::string("missing export ") + name;
+    return fn != nullptr;
+}
+
+} // namespace
+
+bool SvrlinkApi::Bind(const platform::DynLib& library, std::string& error)
+{
+    error.clear();
+#define SVRLINK_BIND(member) BindOne(library, "SVRLINK_" #member, member, error)
+    const bool bound[] = {
+        SVRLINK_BIND(Initialize),     SVRLINK_BIND(UnInitialize),     SVRLINK_BIND(RegLoginMsg),
+        SVRLINK_BIND(LoginDirSvr),    SVRLINK_BIND(LogoutDirSvr),     SVRLINK_BIND(VROpenVehiRun),
+        SVRLINK_BIND(VRSetRunningCB), SVRLINK_BIND(VRAddDevice),      SVRLINK_BIND(VRStartVRChan),
+        SVRLINK_BIND(VRStopVRChan),   SVRLINK_BIND(VRCloseVehiRun),   SVRLINK_BIND(VAOpenVehiAlarm),
+        SVRLINK_BIND(VASetAlarmInfoCB), SVRLINK_BIND(VASetAlarmDevice), SVRLINK_BIND(VAStartVAChan),
+        SVRLINK_BIND(VAStopVAChan),   SVRLINK_BIND(VACloseVehiAlarm),
+    };
+#undef SVRLINK_BIND
+    for (const bool b : bound)
+        if (!b)
+            return false;
+    return true;
+}
+
+} // namespace cli

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs platform-sim and svrlink-cli against it for a few seconds: the CLI
+# must exit 0 and print at least one position line (and an alarm line, the
+# simulator raising one every 500 ms).
+# With "unanswered" the CLI logs in at the simulator's data port, where no
+# login is answered: it must print the failure code and exit non-zero.
+#   cli_run_test.sh PLATFORM_SIM SVRLINK_CLI [unanswered]
+set -euo pipefail
+sim_bin=$1
+cli_bin=$2
+mode=${3:-run}
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+    if [[ -n $sim_pid ]]; then
+        kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 >"$work/sim.out" 2>&1 &
+sim_pid=$!
+
+port=
+data_port=
+for _ in $(seq 1 200); do
+    port=$(sed -n 's/^platform-sim directory port \([0-9]*\) .*/\1/p' "$work/sim.out")
+    data_port=$(sed -n 's/^platform-sim directory port [0-9]* data port \([0-9]*\) .*/\1/p' "$work/sim.out")
+    [[ -n $port ]] && break
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $port ]]; then
+    echo "platform-sim did not print its port"; cat "$work/sim.out"; exit 1
+fi
+
+if [[ $mode == unanswered ]]; then
+    rc=0
+    "$cli_bin" --server 127.0.0.1 --port "$data_port" --user demo --password secret-pw --all 5 --seconds 3 \
+        >"$work/cli.out" 2>/dev/null || rc=$?
+    cat "$work/cli.out"
+    fail=0
+    [[ $rc -ne 0 ]] || { echo "FAIL: exit code 0 after a failed login"; fail=1; }
+    grep -Eq '^login failed: code [0-9]+$' "$work/cli.out" || { echo "FAIL: no failure code"; fail=1; }
+    grep -q '^position ' "$work/cli.out" && { echo "FAIL: positions without a login"; fail=1; }
+    grep -q 'secret-pw' "$work/cli.out" && { echo "FAIL: the password was printed"; fail=1; }
+    exit $fail
+fi
+
+rc=0
+"$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --all 5 --seconds 3 \
+    >"$work/cli.out" 2>&1 || rc=$?
+cat "$work/cli.out"
+
+fail=0
+[[ $rc -eq 0 ]] || { echo "FAIL: exit code $rc"; fail=1; }
+grep -Eq '^position 1000[1-5] -?[0-9]+\.[0-9]{6} -?[0-9]+\.[0-9]{6}$' "$work/cli.out" ||
+    { echo "FAIL: no position line"; fail=1; }
+grep -Eq '^alarm 1000[1-5] type ' "$work/cli.out" || { echo "FAIL: no alarm line"; fail=1; }
+grep -q 'secret-pw' "$work/cli.out" && { echo "FAIL: the password was printed"; fail=1; }
+grep -q '^closed: ' "$work/cli.out" || { echo "FAIL: no clean close"; fail=1; }
+exit $fail
