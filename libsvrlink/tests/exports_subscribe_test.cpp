@@ -4,6 +4,7 @@
 #include "base/subs_records.h"
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/tests/exports_fixture.h"
+#include "libsvrlink/tests/subscribe_sink.h"
 #include "platform/tick_clock.h"
 #include "tools/platform-sim/fleet.h"
 
@@ -17,56 +18,8 @@
 namespace exports_test {
 namespace {
 
-// (callback, device id, length) of every record received.
-struct Sink {
-    struct Got {
-        std::string what;
-        std::string device;
-        int length = 0;
-    };
-    std::mutex mutex;
-    std::vector<Got> got;
-    std::vector<std::vector<std::string>> statusLists;
+using subscribe_test::Sink;
 
-    void Add(const char* what, const char* id, int length)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        got.push_back({what, std::string(id, strnlen(id, 32)), length});
-    }
-    std::vector<Got> Items()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return got;
-    }
-    size_t StatusCount()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return statusLists.size();
-    }
-
-    static void Running(const _GPSVehicleState* r, void* user)
-    {
-        static_cast<Sink*>(user)->Add("running", r->szDevIDNO, sizeof(*r));
-    }
-    static void StateEx(const _tagVehiStateExData* r, void* user)
-    {
-        static_cast<Sink*>(user)->Add("stateEx", r->szDevIDNO, sizeof(*r));
-    }
-    static void Alarm(const _tagGPSVehicleAlarm* r, int length, void* user)
-    {
-        static_cast<Sink*>(user)->Add("alarm", r->szDevIDNO, length);
-    }
-    static void Status(const _GPSVehicleState* first, const _GPSVehicleState* end, int count, void* user)
-    {
-        auto* self = static_cast<Sink*>(user);
-        EXPECT_EQ(end - first, count);
-        std::vector<std::string> ids;
-        for (const auto* r = first; r != end; ++r)
-            ids.emplace_back(r->szDevIDNO, strnlen(r->szDevIDNO, 32));
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->statusLists.push_back(std::move(ids));
-    }
-};
 
 bool NoLinks(const std::vector<sim::SubsLinkInfo>& links) { return links.empty(); }
 

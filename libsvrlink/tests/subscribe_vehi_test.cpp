@@ -1,5 +1,6 @@
 // The running-state and alarm subscriptions and the status channel over
 // loopback against the in-process platform simulator.
+#include "libsvrlink/tests/subscribe_sink.h"
 #include "testsupport/eventually.h"
 #include "base/login_records.h"
 #include "base/net_head.h"
@@ -33,63 +34,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What the callbacks received: (callback name, device id, length).
-struct Got {
-    std::string what;
-    std::string device;
-    int length = 0;
-    bool operator==(const Got&) const = default;
-};
+using subscribe_test::Got;
+using subscribe_test::Sink;
 
-struct Sink {
-    std::mutex mutex;
-    std::vector<Got> got;
-    std::vector<std::vector<std::string>> statusLists;
-
-    void Add(const std::string& what, const char* id, int length)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        got.push_back({what, std::string(id, strnlen(id, 32)), length});
-    }
-    std::vector<Got> Items()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return got;
-    }
-    size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return got.size();
-    }
-    size_t StatusCount()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return statusLists.size();
-    }
-
-    static void Running(const _GPSVehicleState* r, void* user)
-    {
-        static_cast<Sink*>(user)->Add("running", r->szDevIDNO, sizeof(*r));
-    }
-    static void StateEx(const _tagVehiStateExData* r, void* user)
-    {
-        static_cast<Sink*>(user)->Add("stateEx", r->szDevIDNO, sizeof(*r));
-    }
-    static void Alarm(const _tagGPSVehicleAlarm* r, int length, void* user)
-    {
-        static_cast<Sink*>(user)->Add("alarm", r->szDevIDNO, length);
-    }
-    static void Status(const _GPSVehicleState* first, const _GPSVehicleState* end, int count, void* user)
-    {
-        auto* self = static_cast<Sink*>(user);
-        EXPECT_EQ(end - first, count);
-        std::vector<std::string> ids;
-        for (const auto* r = first; r != end; ++r)
-            ids.emplace_back(r->szDevIDNO, strnlen(r->szDevIDNO, 32));
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->statusLists.push_back(std::move(ids));
-    }
-};
 
 std::vector<uint8_t> Record(const std::string& device, size_t length)
 {
