@@ -20,7 +20,6 @@ namespace {
 
 using subscribe_test::Sink;
 
-
 bool NoLinks(const std::vector<sim::SubsLinkInfo>& links) { return links.empty(); }
 
 TEST_F(ExportsFixture, RunningStateSubscriptionReceivesTheFleet)

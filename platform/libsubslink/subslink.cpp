@@ -14,8 +14,10 @@ namespace {
 std::mutex g_registryMutex;
 std::map<SUBSLINK_HANDLE, std::shared_ptr<CSubsLink>>& Registry()
 {
-    static auto* registry = new std::map<SUBSLINK_HANDLE, std::shared_ptr<CSubsLink>>();
-    return *registry;
+    // A plain static: it is empty after SUBSLINK_UnInitialize and goes with the
+    // library when it is unloaded (a leaked one would outlive an unload).
+    static std::map<SUBSLINK_HANDLE, std::shared_ptr<CSubsLink>> registry;
+    return registry;
 }
 
 std::shared_ptr<CSubsLink> Find(SUBSLINK_HANDLE handle)
