@@ -14,6 +14,7 @@
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/subs_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -241,7 +242,7 @@ bool MeasureBaseline(uint64_t wireBytes, Figures& out)
                                  kStreamRecordHeadSize + kVehiStateExDataSize};
         uint64_t sent = 0;
         for (int i = 0; sent < wireBytes; i ^= 1) {
-            const size_t n = sizes[i];
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(sizes[i], wireBytes - sent)); // exactly wireBytes in all
             size_t at = 0;
             while (at < n) {
                 const ssize_t w = send(s, frame.data() + at, n - at, MSG_NOSIGNAL);

@@ -22,8 +22,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== benchmarks"
+# Figures, not tests: a benchmark that cannot measure says so without failing the run.
 for b in build/bench/*; do
-  if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
+  if [ -f "$b" ] && [ -x "$b" ]; then "$b" || echo "== $(basename "$b") could not measure (exit $?)"; fi
 done
 
 echo "== wall time: $(( $(date +%s) - start )) s"
