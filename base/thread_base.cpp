@@ -88,6 +88,11 @@ int CThreadBase::StartThread(StartFunction function, void* argument)
     return 1;
 }
 
+bool CThreadBase::IsWorkerThread() const
+{
+    return m_thread && m_thread->thread.get_id() == std::this_thread::get_id();
+}
+
 bool CThreadBase::IsThreadFinished() const { return m_thread && m_thread->IsFinished(); }
 
 int CThreadBase::StopThread(int ms)

@@ -30,10 +30,14 @@ public:
     int StopThread(int ms);
 
     bool IsThreadRunning() const { return m_thread != nullptr; }
+    // True on the worker's own thread (a callback that must not wait for itself).
+    bool IsWorkerThread() const;
     // True once the body has returned (the thread stays held until StopThread).
     bool IsThreadFinished() const;
     uint32_t GetThreadId() const { return m_threadId; }
 
+    // Sets the stop event without waiting (StopThread waits for the worker).
+    void RequestStop() { m_stopEvent.Set(); }
     bool IsStopRequested() const { return m_stopEvent.IsSet(); }
     // Sleeps up to ms; true (at once) when a stop is requested.
     bool WaitStop(int ms) const { return m_stopEvent.Wait(ms); }

@@ -100,19 +100,17 @@ int SessionThread::Stop(SessionSocket& socket)
 {
     if (!m_thread.IsThreadRunning())
         return 0;
-    if (m_thread.GetThreadId() == static_cast<uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()))) {
+    if (m_thread.IsWorkerThread()) {
         // Called from a callback on the worker itself: it cannot wait for
         // itself; it leaves at its next stop check and is joined later.
-        const_cast<CManualEvent&>(m_thread.StopEvent()).Set();
+        m_thread.RequestStop();
         socket.Break();
         return 1;
     }
     // The stop event first, then the socket: a socket the worker attaches
     // after this point is seen by its next stop check, one attached before
     // is broken here or in a later step.
-    // CThreadBase shows its event read-only; StopThread would set it too,
-    // but only once this thread is ready to wait without breaking sockets.
-    const_cast<CManualEvent&>(m_thread.StopEvent()).Set();
+    m_thread.RequestStop();
     socket.Break();
     while (!m_thread.IsThreadFinished()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kSessionStopStepMs));
