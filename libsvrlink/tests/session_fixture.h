@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the session tests: a message recorder, waiting helpers
 // and an in-process platform simulator.
+#include "platform/tick_clock.h"
 #include "testsupport/eventually.h"
 #include "libsvrlink/session_common.h"
 #include "tools/platform-sim/data_listener.h"
@@ -117,6 +118,33 @@ protected:
     sim::DirectoryServer& Dir() { return m_sim.Directory(); }
     sim::DataListener& Data() { return m_sim.Data(); }
     uint16_t DirPort() { return m_sim.DirectoryPort(); }
+
+    // Moves the clock count periods while nothing is received: each period
+    // brings one more keep-alive on the first connection.
+    void ExpectKeepAlives(platform::ScopedManualTicks& ticks, uint32_t periodMs, int count)
+    {
+        auto keepAlives = [&] { return Data().Connections().at(0).keepAlives; };
+        for (int i = 0; i < count; ++i) {
+            const int before = keepAlives();
+            ticks.Advance(periodMs);
+            ASSERT_TRUE(Eventually([&] { return keepAlives() > before; })) << "keep-alive " << i;
+        }
+    }
+
+    // beforeMs is what is left of the 60 s since the last received byte: one
+    // millisecond short of them nothing happens; at them the session reports
+    // (1, 110) and closes its connection.
+    void ExpectLostAtSixtySeconds(platform::ScopedManualTicks& ticks, uint32_t beforeMs)
+    {
+        ticks.Advance(beforeMs - 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(m_msgs.Count(), 0u);
+        ticks.Advance(1);
+        ASSERT_TRUE(m_msgs.WaitCount(1));
+        EXPECT_EQ(m_msgs.All(), (std::vector<Msg>{{1, kSessionCodeLost}}));
+        ASSERT_TRUE(AllFinished(Data(), 1));
+        EXPECT_TRUE(Data().Connections()[0].closedByClient);
+    }
 
     sim::PlatformSim m_sim;
     MsgLog m_msgs;

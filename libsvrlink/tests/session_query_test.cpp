@@ -164,20 +164,8 @@ TEST_F(QueryTest, SilenceOfSixtySecondsEndsWith110AndKeepAlivesGoEveryThreeSecon
     // The clock stands still until the record is in: it is the last byte
     // received, at the tick the session started with.
     ASSERT_TRUE(q.records.WaitCount(1));
-    auto keepAlives = [&] { return Data().Connections().at(0).keepAlives; };
-    for (int i = 0; i < 19; ++i) {
-        const int before = keepAlives();
-        ticks.Advance(3000); // 57000 in all
-        ASSERT_TRUE(Eventually([&] { return keepAlives() > before; })) << "keep-alive " << i;
-    }
-    ticks.Advance(2999);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(m_msgs.Count(), 0u);
-    ticks.Advance(1);
-    ASSERT_TRUE(m_msgs.WaitCount(1));
-    EXPECT_EQ(m_msgs.All(), (std::vector<Msg>{{1, kSessionCodeLost}}));
-    ASSERT_TRUE(AllFinished(Data(), 1));
-    EXPECT_TRUE(Data().Connections()[0].closedByClient);
+    ExpectKeepAlives(ticks, 3000, 19); // 57000 in all
+    ExpectLostAtSixtySeconds(ticks, 3000);
 }
 
 TEST_F(QueryTest, StopAndShouldStopEndWithoutAMessage)

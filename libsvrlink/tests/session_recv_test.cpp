@@ -260,12 +260,7 @@ TEST_F(RecvTest, SixtySecondsOfSilenceEndWith110EvenWithKeepAlives)
     // received, at the tick the session started with. From here only
     // keep-alives pass.
     ASSERT_TRUE(session.records.WaitCount(1));
-    auto keepAlives = [&] { return Data().Connections().at(0).keepAlives; };
-    for (int i = 0; i < 14; ++i) {
-        const int before = keepAlives();
-        ticks.Advance(4000); // 56000 in all
-        ASSERT_TRUE(Eventually([&] { return keepAlives() > before; })) << "keep-alive " << i;
-    }
+    ExpectKeepAlives(ticks, 4000, 14); // 56000 in all
     ticks.Advance(3000); // 59000
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(m_msgs.Count(), 0u);

@@ -220,20 +220,8 @@ TEST_F(SendTest, OnceAllIsSentKeepAlivesGoEveryFiveSecondsAndSilenceEndsWith110)
     StartSession(send);
     // The clock stands still: nothing is received after the connect reply.
     ASSERT_TRUE(Data().WaitFor([](const auto& c) { return c.size() == 1 && c[0].Count(kStreamFrameEnd) == 1; }));
-    auto keepAlives = [&] { return Data().Connections().at(0).keepAlives; };
-    for (int i = 0; i < 11; ++i) {
-        const int before = keepAlives();
-        ticks.Advance(5000); // 55000 in all
-        ASSERT_TRUE(Eventually([&] { return keepAlives() > before; })) << "keep-alive " << i;
-    }
-    ticks.Advance(4999);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(m_msgs.Count(), 0u);
-    ticks.Advance(1);
-    ASSERT_TRUE(m_msgs.WaitCount(1));
-    EXPECT_EQ(m_msgs.All(), (std::vector<Msg>{{1, kSessionCodeLost}}));
-    ASSERT_TRUE(AllFinished(Data(), 1));
-    EXPECT_TRUE(Data().Connections()[0].closedByClient);
+    ExpectKeepAlives(ticks, 5000, 11); // 55000 in all
+    ExpectLostAtSixtySeconds(ticks, 5000);
 }
 
 class TestRecvEx : public CIDataRecvEx {

@@ -178,34 +178,38 @@ PLAYCORE_API int PLAYCORE_AudioEncoderHead(PLAYCORE_HANDLE encoder, void* head, 
     return PLAYCORE_OK;
 }
 
-PLAYCORE_API int PLAYCORE_AudioEncoderFrame(PLAYCORE_HANDLE encoder, const void* pcm, int length, void* out,
-                                            int* outLength)
+namespace {
+
+// One encoding call of an encoder entry: Encode keeps a partial frame for the
+// next call, EncodeOneFrame takes exactly one frame.
+using EncodeCall = int (AudioEncoder::*)(const uint8_t*, size_t, size_t, std::vector<uint8_t>*);
+
+int EncodeWith(PLAYCORE_HANDLE encoder, EncodeCall call, const void* pcm, int length, void* out, int* outLength)
 {
     const auto entry = Table<EncoderEntry>().Find(encoder);
     if (!entry || !ValidIn(pcm, length) || !ValidOut(out, outLength))
         return PLAYCORE_ERR_PARAM;
     std::lock_guard<std::mutex> guard(entry->lock);
     entry->out.clear();
-    const int r = entry->encoder->Encode(static_cast<const uint8_t*>(pcm), static_cast<size_t>(length),
-                                         static_cast<size_t>(*outLength), &entry->out);
+    const int r = ((*entry->encoder).*call)(static_cast<const uint8_t*>(pcm), static_cast<size_t>(length),
+                                            static_cast<size_t>(*outLength), &entry->out);
     if (r != PLAYCORE_OK)
         return r;
     return CopyOut(entry->out.data(), entry->out.size(), out, outLength);
 }
 
+} // namespace
+
+PLAYCORE_API int PLAYCORE_AudioEncoderFrame(PLAYCORE_HANDLE encoder, const void* pcm, int length, void* out,
+                                            int* outLength)
+{
+    return EncodeWith(encoder, &AudioEncoder::Encode, pcm, length, out, outLength);
+}
+
 PLAYCORE_API int PLAYCORE_AudioEncOneFrame(PLAYCORE_HANDLE encoder, const void* pcm, int length, void* out,
                                            int* outLength)
 {
-    const auto entry = Table<EncoderEntry>().Find(encoder);
-    if (!entry || !ValidIn(pcm, length) || !ValidOut(out, outLength))
-        return PLAYCORE_ERR_PARAM;
-    std::lock_guard<std::mutex> guard(entry->lock);
-    entry->out.clear();
-    const int r = entry->encoder->EncodeOneFrame(static_cast<const uint8_t*>(pcm), static_cast<size_t>(length),
-                                                 static_cast<size_t>(*outLength), &entry->out);
-    if (r != PLAYCORE_OK)
-        return r;
-    return CopyOut(entry->out.data(), entry->out.size(), out, outLength);
+    return EncodeWith(encoder, &AudioEncoder::EncodeOneFrame, pcm, length, out, outLength);
 }
 
 PLAYCORE_API int PLAYCORE_CloseAudioEncoder(PLAYCORE_HANDLE encoder)
