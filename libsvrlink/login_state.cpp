@@ -11,3 +11,8 @@ uint32_t LoginServerKind()
 {
     return CIDirLogin::GetInstance()->GetSvrVersion();
 }
+
+bool LoginEstablished()
+{
+    return CIDirLogin::GetInstance()->IsLoggedIn();
+}

@@ -14,3 +14,6 @@ struct LoginServer {
 LoginServer LoginCurrentServer();
 // 2 for a server that serves JT/T 808 terminals, else 0.
 uint32_t LoginServerKind();
+// True while the login is established (between a login answer of success
+// and a loss or logout).
+bool LoginEstablished();

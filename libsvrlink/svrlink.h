@@ -107,3 +107,8 @@ SVRLINK_API int SVRLINK_VASetAlarmDevice(SVRLINK_VAHANDLE handle, const char* id
 SVRLINK_API int SVRLINK_VAStartVAChan(SVRLINK_VAHANDLE handle);
 SVRLINK_API int SVRLINK_VAStopVAChan(SVRLINK_VAHANDLE handle);
 SVRLINK_API int SVRLINK_VACloseVehiAlarm(SVRLINK_VAHANDLE handle);
+
+// The request families.
+#include "libsvrlink/svrlink_command.h"
+#include "libsvrlink/svrlink_download.h"
+#include "libsvrlink/svrlink_query.h"

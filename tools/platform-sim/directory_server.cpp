@@ -3,8 +3,10 @@
 #include "base/login_records.h"
 #include "base/net_head.h"
 #include "base/status_records.h"
+#include "tools/platform-sim/directory_service.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/sim_socket.h"
+#include "tools/platform-sim/sim_wire.h"
 #include "tools/platform-sim/subs_server.h"
 
 #include <arpa/inet.h>
@@ -36,42 +38,6 @@ constexpr size_t kTruncatedReplyBytes = 40;
 // The request log keeps at most this many entries (a long demo run would
 // otherwise grow it without end); the older half goes first.
 constexpr size_t kMaxLogEntries = 200000;
-
-std::string FieldText(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
-template <size_t N>
-void CopyText(char (&dest)[N], const std::string& text)
-{
-    std::memset(dest, 0, N);
-    std::memcpy(dest, text.data(), std::min(text.size(), N - 1));
-}
-
-void PutRecord(std::vector<uint8_t>& out, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-// A reply of header and payload, echoing the request's sequence and session.
-std::vector<uint8_t> MakeReply(const _tagNetHead& request, uint16_t command, uint8_t result,
-                               const void* payload, size_t payloadSize)
-{
-    _tagNetHead head{};
-    NetHeadInit(head, request.ucType, command, static_cast<uint32_t>(kNetHeadSize + payloadSize), nullptr,
-                request.usSequence);
-    std::memcpy(head.szSession, request.szSession, sizeof(head.szSession));
-    head.ucTerminator = 0;
-    head.ucResult = result;
-    std::vector<uint8_t> out;
-    out.reserve(kNetHeadSize + payloadSize);
-    PutRecord(out, &head, sizeof(head));
-    if (payloadSize > 0)
-        PutRecord(out, payload, payloadSize);
-    return out;
-}
 
 struct PendingDatagram {
     std::chrono::steady_clock::time_point due;
@@ -148,6 +114,10 @@ struct DirectoryServer::Impl {
     std::mutex connLock;
     std::list<TcpConnection> connections;
 
+    std::vector<std::shared_ptr<DirectoryService>> services;   // fixed after Start
+    struct TcpChannel;
+    struct UdpChannel;
+
     void UdpLoop();
     void TcpLoop();
     void SenderLoop();
@@ -157,11 +127,34 @@ struct DirectoryServer::Impl {
     RequestRecord Record(RequestRecord::Channel channel, const uint8_t* data, size_t size,
                          const sockaddr_in& from);
     void Log(RequestRecord record);
-    void QueueReply(std::vector<uint8_t> bytes, const sockaddr_in& to);
+    void QueueReply(std::vector<uint8_t> bytes, const sockaddr_in& to,
+                    std::chrono::milliseconds extraDelay = std::chrono::milliseconds(0), bool forged = false);
     std::vector<uint8_t> LoginAnswer(const _tagNetHead& request, const std::string& user, const sockaddr_in& from);
     std::vector<uint8_t> AddressAnswer(const _tagNetHead& request, uint16_t replyCommand);
     bool TcpReply(int fd, const std::vector<uint8_t>& bytes);
+    DirectoryService* TcpService(const _tagNetHead& head) const;
     std::vector<uint8_t> StatusReply(const _tagNetHead& request, const std::vector<uint8_t>& payload, bool& ok);
+};
+
+struct DirectoryServer::Impl::TcpChannel : public TcpReplyChannel {
+    TcpChannel(DirectoryServer::Impl& server, int fd) : m_server(server), m_fd(fd) {}
+    bool Send(const std::vector<uint8_t>& bytes) override { return m_server.TcpReply(m_fd, bytes); }
+    int Descriptor() const override { return m_fd; }
+    const std::atomic<bool>& Stopping() const override { return m_server.stopping; }
+
+    DirectoryServer::Impl& m_server;
+    int m_fd;
+};
+
+struct DirectoryServer::Impl::UdpChannel : public UdpReplyChannel {
+    UdpChannel(DirectoryServer::Impl& server, const sockaddr_in& to) : m_server(server), m_to(to) {}
+    void Reply(std::vector<uint8_t> bytes, std::chrono::milliseconds delay, bool forged) override
+    {
+        m_server.QueueReply(std::move(bytes), m_to, delay, forged);
+    }
+
+    DirectoryServer::Impl& m_server;
+    sockaddr_in m_to;
 };
 
 DirectoryServer::DirectoryServer(Fleet& fleet, SubsServer& subs) : m_impl(std::make_unique<Impl>(fleet, subs)) {}
@@ -236,6 +229,12 @@ void DirectoryServer::Stop()
     d.forger.Reset();
     std::lock_guard<std::mutex> g(d.sendLock);
     d.sendQueue.clear();
+}
+
+void DirectoryServer::AddService(std::shared_ptr<DirectoryService> service)
+{
+    if (service)
+        m_impl->services.push_back(std::move(service));
 }
 
 uint16_t DirectoryServer::Port() const
@@ -537,15 +536,17 @@ void DirectoryServer::Impl::Log(RequestRecord record)
     logChanged.notify_all();
 }
 
-void DirectoryServer::Impl::QueueReply(std::vector<uint8_t> bytes, const sockaddr_in& to)
+void DirectoryServer::Impl::QueueReply(std::vector<uint8_t> bytes, const sockaddr_in& to,
+                                       std::chrono::milliseconds extraDelay, bool forged)
 {
     PendingDatagram p;
     p.to = to;
+    p.forged = forged;
     {
         std::lock_guard<std::mutex> g(lock);
         if (silent)
             return;
-        p.due = std::chrono::steady_clock::now() + delay;
+        p.due = std::chrono::steady_clock::now() + delay + extraDelay;
         if (forgeReplies > 0) {
             --forgeReplies;
             p.forged = true;
@@ -566,8 +567,11 @@ void DirectoryServer::Impl::QueueReply(std::vector<uint8_t> bytes, const sockadd
     }
     p.bytes = std::move(bytes);
     {
+        // Ordered by due time; equal times keep their arrival order.
         std::lock_guard<std::mutex> g(sendLock);
-        sendQueue.push_back(std::move(p));
+        const auto at = std::upper_bound(sendQueue.begin(), sendQueue.end(), p.due,
+                                         [](const auto& due, const PendingDatagram& q) { return due < q.due; });
+        sendQueue.insert(at, std::move(p));
     }
     sendWake.notify_all();
 }
@@ -580,7 +584,7 @@ void DirectoryServer::Impl::SenderLoop()
             sendWake.wait_for(g, std::chrono::milliseconds(100));
             continue;
         }
-        // Send in arrival order; a later reply never overtakes an earlier one.
+        // Send by due time; with one delay for all, that is arrival order.
         const auto due = sendQueue.front().due;
         if (std::chrono::steady_clock::now() < due) {
             sendWake.wait_until(g, std::min(due, std::chrono::steady_clock::now() + std::chrono::milliseconds(100)));
@@ -721,6 +725,14 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
         QueueReply(AddressAnswer(head, static_cast<uint16_t>(head.usCommand + 1)), from);
         return;
     }
+    for (const std::shared_ptr<DirectoryService>& service : services) {
+        if (!service->ServesUdp(head))
+            continue;
+        const std::vector<uint8_t> payload(data + kNetHeadSize, data + size);
+        UdpChannel channel(*this, from);
+        service->ServeUdp(head, payload, from, channel);
+        return;
+    }
 }
 
 void DirectoryServer::Impl::UdpLoop()
@@ -792,6 +804,15 @@ bool DirectoryServer::Impl::TcpReply(int fd, const std::vector<uint8_t>& bytes)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+DirectoryService* DirectoryServer::Impl::TcpService(const _tagNetHead& head) const
+{
+    for (const std::shared_ptr<DirectoryService>& service : services) {
+        if (service->ServesTcp(head))
+            return service.get();
+    }
+    return nullptr;
 }
 
 std::vector<uint8_t> DirectoryServer::Impl::StatusReply(const _tagNetHead& request,
@@ -869,6 +890,11 @@ void DirectoryServer::Impl::ServeConnection(TcpConnection& conn)
             reply = StatusReply(head, payload, ok);
             if (!ok)
                 break;
+        } else if (DirectoryService* service = TcpService(head)) {
+            TcpChannel channel(*this, fd);
+            if (!service->ServeTcp(head, payload, channel))
+                break;
+            continue;
         } else {
             continue;   // not served here: no reply
         }

@@ -16,6 +16,7 @@
 
 namespace sim {
 
+class DirectoryService;
 class Fleet;
 class SubsServer;
 
@@ -79,6 +80,10 @@ public:
     // The data listener's port, answered by the address requests (address 2 =
     // the bind address). Set by PlatformSim.
     void SetDataPort(uint16_t port);
+
+    // Adds a service that answers requests the server does not serve itself;
+    // added before Start.
+    void AddService(std::shared_ptr<DirectoryService> service);
 
     // ---- login scripting
     // Outcome of every login without a more specific rule.

@@ -84,7 +84,7 @@ struct Fleet::Impl {
     }
 };
 
-Fleet::Fleet(int count) : m_impl(std::make_unique<Impl>())
+Fleet::Fleet(int count, int /*devicesPerVehicle*/) : m_impl(std::make_unique<Impl>())
 {
     for (int i = 0; i < count; ++i) {
         VehicleState v;

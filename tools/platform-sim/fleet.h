@@ -20,8 +20,9 @@ struct FleetVehicle {
 
 class Fleet {
 public:
-    // count vehicles, devices "10001" upwards.
-    explicit Fleet(int count = 0);
+    // count vehicles, devices "10001" upwards, devicesPerVehicle each (at
+    // least 1).
+    explicit Fleet(int count = 0, int devicesPerVehicle = 1);
     ~Fleet();
     Fleet(const Fleet&) = delete;
     Fleet& operator=(const Fleet&) = delete;

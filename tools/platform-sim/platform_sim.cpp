@@ -1,16 +1,30 @@
 #include "tools/platform-sim/platform_sim.h"
 
+#include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/fleet_downloads.h"
+#include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/subs_server.h"
 
 namespace sim {
 
 struct PlatformSim::Impl {
     explicit Impl(SimOptions opts)
-        : options(std::move(opts)), fleet(options.vehicles), subs(fleet), directory(fleet, subs)
+        : options(std::move(opts)),
+          fleet(options.vehicles, options.devicesPerVehicle),
+          subs(fleet),
+          directory(fleet, subs),
+          downloads(std::make_shared<DownloadServer>(fleet)),
+          queries(std::make_shared<QueryServer>(fleet)),
+          commands(std::make_shared<CommandPeer>(fleet))
     {
+        InstallFleetDownloads(*downloads, fleet);
+        directory.AddService(downloads);
+        directory.AddService(queries);
+        directory.AddService(commands);
     }
 
     SimOptions options;
@@ -18,6 +32,9 @@ struct PlatformSim::Impl {
     DataListener data;
     SubsServer subs;
     DirectoryServer directory;
+    std::shared_ptr<DownloadServer> downloads;
+    std::shared_ptr<QueryServer> queries;
+    std::shared_ptr<CommandPeer> commands;
     bool started = false;
 };
 
@@ -87,6 +104,21 @@ SubsServer& PlatformSim::Subs()
 Fleet& PlatformSim::GetFleet()
 {
     return m_impl->fleet;
+}
+
+DownloadServer& PlatformSim::Downloads()
+{
+    return *m_impl->downloads;
+}
+
+QueryServer& PlatformSim::Queries()
+{
+    return *m_impl->queries;
+}
+
+CommandPeer& PlatformSim::Commands()
+{
+    return *m_impl->commands;
 }
 
 } // namespace sim

@@ -9,7 +9,10 @@
 
 namespace sim {
 
+class CommandPeer;
 class DirectoryServer;
+class DownloadServer;
+class QueryServer;
 class DataListener;
 class SubsServer;
 class Fleet;
@@ -19,6 +22,7 @@ struct SimOptions {
     uint16_t directoryPort = 0; // 0: an ephemeral port
     uint16_t dataPort = 0;
     int vehicles = 0;           // fleet size
+    int devicesPerVehicle = 1;  // devices of each vehicle
 };
 
 class PlatformSim {
@@ -39,6 +43,9 @@ public:
     DataListener& Data();
     SubsServer& Subs();
     Fleet& GetFleet();
+    DownloadServer& Downloads();
+    QueryServer& Queries();
+    CommandPeer& Commands();
 
 private:
     struct Impl;

@@ -1,0 +1,3 @@
+#pragma once
+// Device commands and the command manager (SVRLINK_* exports); part of svrlink.h.
+#include "libsvrlink/svrlink.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Configuration downloads and one-shot list changes (SVRLINK_* exports); part of svrlink.h.
+#include "libsvrlink/svrlink.h"
