@@ -37,6 +37,20 @@ function(tarvenor_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ENVIRONMENT SDL_AUDIODRIVER=dummy)
 endfunction()
 
+# Window test executables: real windows under X (cmake/with-display.sh),
+# with their own main (tests/window/main.cpp of the module) that starts the
+# toolkit only when tests run, so listing them needs no display.
+function(tarvenor_add_window_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <wx/wx.h> <string> <vector>)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with-display.sh)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;GDK_BACKEND=x11")
+endfunction()
+
 # A shared library of the program folder, built from every *.cpp of the
 # calling folder through an object library that the module's tests link as
 # well, so the tests reach its internal classes. DEFINE marks the build of the

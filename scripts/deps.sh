@@ -7,6 +7,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libsdl2-dev
   ffmpeg                     # test media
+  libwxgtk3.2-dev            # windows
+  xvfb xauth x11-utils       # window tests on a virtual display
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )
 

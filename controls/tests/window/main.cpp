@@ -1,0 +1,42 @@
+// Window tests: the toolkit starts only when tests run (listing needs no
+// display), on the main thread, and stays up for every test.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstring>
+
+namespace {
+
+class WindowTestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+bool IsListing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(WindowTestApp);
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (IsListing(argc, argv))
+        return RUN_ALL_TESTS();
+    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "window tests: the toolkit did not start (no display?)\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
