@@ -45,7 +45,7 @@ if [[ -z $port ]]; then
     cat "$sim_out" >&2
     exit 1
 fi
-echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli follows its 20 vehicles for 15 s:"
-build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --all 20 --seconds 15
+echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli loads the device list and follows its 20 vehicles for 15 s:"
+build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --fleet --seconds 15
 echo
 echo "Run the tests with: bash scripts/test.sh"

@@ -703,10 +703,12 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
             QueueReply(MakeReply(head, kLoginCmdHeartbeat, 0, nullptr, 0), from);
             return;
         default:
-            return;   // logout and notice answers need no reply
+            break;   // logout and notice answers need no reply; a service may take the rest
         }
     }
-    if (head.ucType == kNetTypeStatus && head.usCommand == kStatusCmdFreePreset) {
+    // The standalone free-preset request carries no session; with a session it
+    // is a device command and goes to the services.
+    if (head.ucType == kNetTypeStatus && head.usCommand == kStatusCmdFreePreset && head.szSession[0] == '\0') {
         if (payloadSize < sizeof(_tagFreePreset))
             return;
         uint8_t result = 0;

@@ -29,7 +29,7 @@ struct DownloadReply {
         ShortBody,     // the length field announces 16 bytes more than are sent, then close
     };
     uint8_t result = 0;               // ucResult
-    std::vector<uint8_t> payload;     // bytes after the 48-byte header
+    std::vector<uint8_t> payload{};   // bytes after the 48-byte header
     Fault fault = Fault::None;
     std::chrono::milliseconds delay{0}; // before the reply
 };

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace sim {
 
@@ -19,6 +20,16 @@ constexpr int kSideSteps = 20;
 constexpr int32_t kStepMicroDeg = 1000;
 constexpr int32_t kBaseLongitude = 113900000;
 constexpr int32_t kBaseLatitude = 22500000;
+// Route squares sit on a grid of 10 columns and 100 rows; each further
+// thousand vehicles shifts the grid a little east.
+constexpr int32_t kGridMicroDeg = 30000;
+constexpr int32_t kLayerMicroDeg = 2000;
+
+// Channel counts of the vehicles' first devices, by index; other devices
+// have kOtherDeviceChannels.
+constexpr int kVehicleChannels[] = {4, 8, 4, 1};
+constexpr int kOtherDeviceChannels = 2;
+constexpr long long kFirstSim = 13800000000LL;
 
 void CopyId(char (&dest)[32], const std::string& id)
 {
@@ -35,8 +46,8 @@ uint32_t NowPacked()
                        parts.tm_sec);
 }
 
+// Where a vehicle is on its route.
 struct VehicleState {
-    FleetVehicle info;
     int32_t originLongitude = 0;
     int32_t originLatitude = 0;
     int32_t longitude = 0;
@@ -46,28 +57,51 @@ struct VehicleState {
     uint32_t heading = 0;      // degrees
 };
 
+std::vector<FleetGroup> MakeGroups()
+{
+    return {
+        {1001, "Tarvenor Transport", 0, kFleetGroupCompany},
+        {1002, "Harbour Depot", 1001, kFleetGroupSubCompany},
+        {1, "Fleet North", 1001, kFleetGroupFleet},
+        {2, "Fleet South", 1002, kFleetGroupFleet},
+        {3, "Fleet Harbour", 1002, kFleetGroupFleet},
+    };
+}
+
 } // namespace
 
 struct Fleet::Impl {
+    // The description, fixed at construction.
+    std::vector<FleetGroup> groups;
+    std::vector<FleetVehicle> vehicles;
+    std::vector<FleetDevice> devices;
+    std::vector<std::string> deviceIds;
+    std::unordered_map<std::string, size_t> deviceIndex;   // id -> index into devices
+    std::vector<FleetUser> users;
+    std::vector<uint32_t> alarmShield;
+    std::vector<FleetMarker> markers;
+
+    // Changing state, under lock.
     mutable std::mutex lock;
-    std::vector<VehicleState> vehicles;
+    std::vector<VehicleState> states;   // one per vehicle
     uint32_t steps = 0;
     std::map<int, AlarmListener> listeners;
     int nextListener = 1;
     int alarmEveryMs = 0;
     size_t nextAlarmVehicle = 0;
+    std::string webAddress;
+    int webPort = 0;
 
     std::mutex timerLock;
     std::condition_variable timerWake;
     bool stopping = false;
     std::thread timer;
 
+    // The vehicle state of a device, or null; under lock.
     const VehicleState* Find(const std::string& id) const
     {
-        for (const VehicleState& v : vehicles)
-            if (v.info.deviceId == id)
-                return &v;
-        return nullptr;
+        const auto it = deviceIndex.find(id);
+        return it == deviceIndex.end() ? nullptr : &states[devices[it->second].vehicle];
     }
 
     void FillGps(const VehicleState& v, _tagGPSVehicleGps& gps) const
@@ -84,19 +118,57 @@ struct Fleet::Impl {
     }
 };
 
-Fleet::Fleet(int count, int /*devicesPerVehicle*/) : m_impl(std::make_unique<Impl>())
+Fleet::Fleet(int count, int devicesPerVehicle) : m_impl(std::make_unique<Impl>())
 {
+    Impl& d = *m_impl;
+    count = std::max(count, 0);
+    devicesPerVehicle = std::max(devicesPerVehicle, 1);
+    d.groups = MakeGroups();
+    d.users = {{2, "operator1", 1001}, {3, "operator2", 1002}, {4, "viewer", 1002}};
+    d.alarmShield = {5, 11, 18, 49};
+    d.markers = {{1, "North Gate", kBaseLongitude, kBaseLatitude + 50000},
+                 {2, "Fuel Station", kBaseLongitude + 40000, kBaseLatitude + 10000},
+                 {3, "Harbour Yard", kBaseLongitude + 120000, kBaseLatitude - 20000}};
+
+    const size_t total = static_cast<size_t>(count) * static_cast<size_t>(devicesPerVehicle);
+    d.vehicles.reserve(static_cast<size_t>(count));
+    d.states.reserve(static_cast<size_t>(count));
+    d.devices.reserve(total);
+    d.deviceIds.reserve(total);
+    d.deviceIndex.reserve(total);
     for (int i = 0; i < count; ++i) {
-        VehicleState v;
-        v.info.deviceId = std::to_string(10001 + i);
-        v.info.name = "Vehicle " + std::to_string(i + 1);
-        v.info.group = 1 + i % 3;
-        v.originLongitude = kBaseLongitude + (i % 10) * 30000;
-        v.originLatitude = kBaseLatitude + (i / 10) * 30000;
-        v.longitude = v.originLongitude;
-        v.latitude = v.originLatitude;
-        v.heading = 90;
-        m_impl->vehicles.push_back(v);
+        const std::string first = std::to_string(10001 + i);
+        FleetVehicle v;
+        v.deviceId = first;
+        v.name = "Vehicle " + std::to_string(i + 1);
+        v.group = 1 + i % 3;
+        v.id = i + 1;
+        v.number = "V" + first;
+        v.channels = kVehicleChannels[i % 4];
+        v.firstDevice = d.devices.size();
+        v.deviceCount = devicesPerVehicle;
+        for (int k = 0; k < devicesPerVehicle; ++k) {
+            FleetDevice dev;
+            dev.id = static_cast<int>(d.devices.size()) + 1;
+            dev.deviceId = k == 0 ? first : first + "-" + std::to_string(k + 1);
+            dev.vehicle = static_cast<size_t>(i);
+            dev.main = k == 0;
+            dev.channels = k == 0 ? v.channels : kOtherDeviceChannels;
+            dev.sim = std::to_string(kFirstSim + static_cast<long long>(d.devices.size()));
+            d.deviceIndex.emplace(dev.deviceId, d.devices.size());
+            d.deviceIds.push_back(dev.deviceId);
+            d.devices.push_back(std::move(dev));
+        }
+        v.sim = d.devices[v.firstDevice].sim;
+        d.vehicles.push_back(std::move(v));
+
+        VehicleState s;
+        s.originLongitude = kBaseLongitude + (i % 10) * kGridMicroDeg + ((i / 1000) % 100) * kLayerMicroDeg;
+        s.originLatitude = kBaseLatitude + ((i / 10) % 100) * kGridMicroDeg;
+        s.longitude = s.originLongitude;
+        s.latitude = s.originLatitude;
+        s.heading = 90;
+        d.states.push_back(s);
     }
 }
 
@@ -137,7 +209,7 @@ bool Fleet::Start(int periodMs)
                 std::lock_guard<std::mutex> l(t.lock);
                 every = t.alarmEveryMs;
                 if (every > 0 && now >= nextAlarm && !t.vehicles.empty()) {
-                    alarmDevice = t.vehicles[t.nextAlarmVehicle % t.vehicles.size()].info.deviceId;
+                    alarmDevice = t.vehicles[t.nextAlarmVehicle % t.vehicles.size()].deviceId;
                     ++t.nextAlarmVehicle;
                 }
             }
@@ -163,34 +235,83 @@ void Fleet::Stop()
         d.timer.join();
 }
 
-std::vector<FleetVehicle> Fleet::Vehicles() const
+const std::vector<FleetGroup>& Fleet::Groups() const
 {
-    std::lock_guard<std::mutex> g(m_impl->lock);
-    std::vector<FleetVehicle> out;
-    for (const VehicleState& v : m_impl->vehicles)
-        out.push_back(v.info);
-    return out;
+    return m_impl->groups;
 }
 
-std::vector<std::string> Fleet::Devices() const
+const std::vector<FleetVehicle>& Fleet::Vehicles() const
 {
-    std::lock_guard<std::mutex> g(m_impl->lock);
-    std::vector<std::string> out;
-    for (const VehicleState& v : m_impl->vehicles)
-        out.push_back(v.info.deviceId);
-    return out;
+    return m_impl->vehicles;
+}
+
+const std::vector<std::string>& Fleet::Devices() const
+{
+    return m_impl->deviceIds;
+}
+
+const std::vector<FleetDevice>& Fleet::AllDevices() const
+{
+    return m_impl->devices;
 }
 
 bool Fleet::HasDevice(const std::string& deviceId) const
 {
+    return FindDevice(deviceId) != nullptr;
+}
+
+const FleetDevice* Fleet::FindDevice(const std::string& deviceId) const
+{
+    const auto it = m_impl->deviceIndex.find(deviceId);
+    return it == m_impl->deviceIndex.end() ? nullptr : &m_impl->devices[it->second];
+}
+
+const FleetGroup* Fleet::FindGroup(int id) const
+{
+    for (const FleetGroup& g : m_impl->groups)
+        if (g.id == id)
+            return &g;
+    return nullptr;
+}
+
+const std::vector<FleetUser>& Fleet::Users() const
+{
+    return m_impl->users;
+}
+
+const std::vector<uint32_t>& Fleet::AlarmShield() const
+{
+    return m_impl->alarmShield;
+}
+
+const std::vector<FleetMarker>& Fleet::Markers() const
+{
+    return m_impl->markers;
+}
+
+void Fleet::SetWebServer(const std::string& address, int port)
+{
     std::lock_guard<std::mutex> g(m_impl->lock);
-    return m_impl->Find(deviceId) != nullptr;
+    m_impl->webAddress = address;
+    m_impl->webPort = port;
+}
+
+std::string Fleet::WebAddress() const
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    return m_impl->webAddress;
+}
+
+int Fleet::WebPort() const
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    return m_impl->webPort;
 }
 
 void Fleet::Step()
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
-    for (VehicleState& v : m_impl->vehicles) {
+    for (VehicleState& v : m_impl->states) {
         v.position = (v.position + 1) % (4 * kSideSteps);
         const int side = static_cast<int>(v.position / kSideSteps);
         const int along = static_cast<int>(v.position % kSideSteps);
@@ -300,13 +421,15 @@ void Fleet::SetAlarmEvery(int alarmEveryMs)
 
 void Fleet::SetPosition(const std::string& deviceId, int32_t longitude, int32_t latitude)
 {
-    std::lock_guard<std::mutex> g(m_impl->lock);
-    for (VehicleState& v : m_impl->vehicles)
-        if (v.info.deviceId == deviceId) {
-            v.originLongitude = v.longitude = longitude;
-            v.originLatitude = v.latitude = latitude;
-            v.position = 0;
-        }
+    Impl& d = *m_impl;
+    const auto it = d.deviceIndex.find(deviceId);
+    if (it == d.deviceIndex.end())
+        return;
+    std::lock_guard<std::mutex> g(d.lock);
+    VehicleState& v = d.states[d.devices[it->second].vehicle];
+    v.originLongitude = v.longitude = longitude;
+    v.originLatitude = v.latitude = latitude;
+    v.position = 0;
 }
 
 } // namespace sim

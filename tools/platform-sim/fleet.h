@@ -1,9 +1,15 @@
 #pragma once
-// The simulated fleet: vehicles with device ids ("10001", "10002", ...), a
-// group each, and positions moving along simple routes. The status poll and
-// the subscription pushes take their records from here. Thread-safe.
+// The simulated fleet: a small tree of companies and fleet groups, vehicles
+// with one or more devices each ("10001", "10002", ... are the vehicles'
+// first devices), users, an alarm shield and map markers, and positions
+// moving along simple routes. The description (groups, vehicles, devices,
+// users, shield, markers) is fixed at construction and read without a lock;
+// positions, listeners and settings are thread-safe. The status poll, the
+// subscription pushes and the configuration downloads take their records
+// from here.
 #include "base/status_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,16 +18,57 @@
 
 namespace sim {
 
+// Group kinds: the two company kinds mark a company group in the tree.
+constexpr int kFleetGroupCompany = 0;
+constexpr int kFleetGroupSubCompany = 1;
+constexpr int kFleetGroupFleet = 2;
+
+struct FleetGroup {
+    int id = 0;
+    std::string name;
+    int parent = 0;                // 0: top level
+    int kind = kFleetGroupFleet;
+};
+
+struct FleetDevice {
+    int id = 0;                    // 1, 2, ... over the whole fleet
+    std::string deviceId;          // "10001" (a vehicle's first device), "10001-2", ...
+    size_t vehicle = 0;            // index into Vehicles()
+    bool main = false;             // the vehicle's first device
+    int channels = 0;
+    std::string sim;               // SIM number
+};
+
 struct FleetVehicle {
-    std::string deviceId;   // "10001", ...
-    std::string name;       // "Vehicle 1", ...
-    int group = 1;          // 1 + index % 3
+    std::string deviceId;          // its first device: "10001", ...
+    std::string name;              // "Vehicle 1", ...
+    int group = 1;                 // fleet group 1 + index % 3
+    int id = 0;                    // vehicle id: index + 1
+    std::string number;            // vehicle number: "V10001", ...
+    int channels = 0;              // of its first device
+    std::string sim;               // SIM number of its first device
+    size_t firstDevice = 0;        // index of its first device in AllDevices()
+    int deviceCount = 0;
+};
+
+struct FleetUser {
+    int id = 0;
+    std::string name;
+    int company = 0;               // group id of a company group
+};
+
+struct FleetMarker {
+    int id = 0;
+    std::string name;
+    int32_t longitude = 0;         // millionths of a degree
+    int32_t latitude = 0;
 };
 
 class Fleet {
 public:
-    // count vehicles, devices "10001" upwards, devicesPerVehicle each (at
-    // least 1).
+    // count vehicles with devicesPerVehicle devices each (at least 1): the
+    // first device of vehicle i is 10001 + i, its others "<first>-2",
+    // "<first>-3", ...
     explicit Fleet(int count = 0, int devicesPerVehicle = 1);
     ~Fleet();
     Fleet(const Fleet&) = delete;
@@ -31,17 +78,38 @@ public:
     bool Start(int periodMs = 1000);
     void Stop();
 
-    std::vector<FleetVehicle> Vehicles() const;
-    std::vector<std::string> Devices() const;
+    // ---- the description (fixed for the fleet's life)
+    // Parents come before their children.
+    const std::vector<FleetGroup>& Groups() const;
+    const std::vector<FleetVehicle>& Vehicles() const;
+    // Every device id, vehicle by vehicle, each vehicle's first device first.
+    const std::vector<std::string>& Devices() const;
+    // The devices in the same order, described.
+    const std::vector<FleetDevice>& AllDevices() const;
     bool HasDevice(const std::string& deviceId) const;
+    // The device, or null when the fleet has none of that id.
+    const FleetDevice* FindDevice(const std::string& deviceId) const;
+    const FleetGroup* FindGroup(int id) const;
+    // Sub-users of the logged-in user.
+    const std::vector<FleetUser>& Users() const;
+    // Alarm types the user has shielded.
+    const std::vector<uint32_t>& AlarmShield() const;
+    const std::vector<FleetMarker>& Markers() const;
+
+    // Web server named in the application information (empty address and
+    // port 0 until set).
+    void SetWebServer(const std::string& address, int port);
+    std::string WebAddress() const;
+    int WebPort() const;
 
     // Advances every vehicle one step along its route (the timer calls this).
     void Step();
     // Steps taken so far.
     uint32_t Steps() const;
 
-    // The current 104-byte running state; a record carrying only the id (no
-    // position) for an unknown device.
+    // The current 104-byte running state of a device (the position of its
+    // vehicle); a record carrying only the id (no position) for an unknown
+    // device.
     _GPSVehicleState RunningRecord(const std::string& deviceId) const;
     // The 552-byte extended state (data kind 1, alarm state zero).
     _tagVehiStateExData StateExRecord(const std::string& deviceId) const;
@@ -51,15 +119,15 @@ public:
 
     // Alarm source: RaiseAlarm builds an alarm record and passes it to every
     // listener (on the caller's thread). With alarmEveryMs > 0 the timer raises
-    // one alarm for the next vehicle in turn at that interval.
+    // one alarm for the next vehicle's first device in turn at that interval.
     using AlarmListener = std::function<void(const _tagGPSVehicleAlarm&)>;
     int AddAlarmListener(AlarmListener listener);   // returns an id
     void RemoveAlarmListener(int id);
     void RaiseAlarm(const std::string& deviceId, int16_t alarmType = 2, int16_t subType = 0);
     void SetAlarmEvery(int alarmEveryMs);
 
-    // Moves a device to a position (millionths of a degree); its route starts
-    // again from there.
+    // Moves a device's vehicle to a position (millionths of a degree); its
+    // route starts again from there.
     void SetPosition(const std::string& deviceId, int32_t longitude, int32_t latitude);
 
 private:

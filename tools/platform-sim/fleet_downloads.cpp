@@ -1,8 +1,416 @@
-// Placeholder until the fleet's download answers land.
 #include "tools/platform-sim/fleet_downloads.h"
+
+#include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/sim_wire.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace sim {
 
-void InstallFleetDownloads(DownloadServer&, Fleet&) {}
+namespace {
+
+// Input and temperature sensor counts of the first devices.
+constexpr uint8_t kVehicleInputs = 4;
+constexpr uint8_t kVehicleTempSensors = 2;
+constexpr uint8_t kPlateColorBlue = 2;
+constexpr int8_t kProtocol = 1;
+constexpr int8_t kFactory = 1;
+constexpr uint8_t kIconType = 1;
+constexpr uint32_t kDeviceAddressPort = 6608;
+
+// The simulator's filling of the records whose fields the client does not
+// read: a user is id at 0, name at 4 (32 bytes) and company group id at 36;
+// a device address is the device id at 0, its address text at 32 (32 bytes)
+// and its port at 64; a map marker is id at 0, name at 4 (32 bytes),
+// longitude at 36 and latitude at 40. Every other byte is zero.
+constexpr size_t kUserName = 4;
+constexpr size_t kUserCompany = 36;
+constexpr size_t kAddressText = 32;
+constexpr size_t kAddressPort = 64;
+constexpr size_t kMarkerName = 4;
+constexpr size_t kMarkerLongitude = 36;
+constexpr size_t kMarkerLatitude = 40;
+constexpr size_t kNameWidth = 32;
+
+static_assert(kDownGroupSize == sizeof(_tagGPSDEVGroup));
+static_assert(kDownVehicleSize == sizeof(_tagGPSDevInfo));
+static_assert(kDownRelationSize == sizeof(_tagGPSVehiDevRelation));
+static_assert(kDownUserConfigSections == 6);
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    PutRecord(out, &value, sizeof(value));
+}
+
+void SetI32(uint8_t* record, size_t at, int32_t value)
+{
+    std::memcpy(record + at, &value, sizeof(value));
+}
+
+// Text into width bytes at record + at, NUL-padded, cut to width - 1.
+void SetText(uint8_t* record, size_t at, size_t width, const std::string& text)
+{
+    std::memset(record + at, 0, width);
+    std::memcpy(record + at, text.data(), std::min(text.size(), width - 1));
+}
+
+constexpr int kNamedChannels = 12;
+
+std::string MakeNumberList(int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            list += ',';
+        list += std::to_string(i);
+    }
+    return list;
+}
+
+// "0,1,...,count-1"; the short lists are made once.
+std::string NumberList(int count)
+{
+    static const std::vector<std::string> lists = [] {
+        std::vector<std::string> out;
+        for (int n = 0; n <= kNamedChannels; ++n)
+            out.push_back(MakeNumberList(n));
+        return out;
+    }();
+    return count >= 0 && count <= kNamedChannels ? lists[static_cast<size_t>(count)] : MakeNumberList(count);
+}
+
+// Channel names of a device with that many channels.
+const _tagGPSDevNameBlock& ChannelNames(int channels)
+{
+    static const std::vector<_tagGPSDevNameBlock> blocks = [] {
+        std::vector<_tagGPSDevNameBlock> out(kNamedChannels + 1);
+        for (int c = 0; c <= kNamedChannels; ++c)
+            for (int n = 0; n < c; ++n)
+                CopyText(out[static_cast<size_t>(c)].szChnName[n], "CH" + std::to_string(n + 1));
+        return out;
+    }();
+    return blocks[static_cast<size_t>(std::clamp(channels, 0, kNamedChannels))];
+}
+
+// The names every vehicle with that many channels shares: channels, inputs
+// and temperature sensors.
+const _tagGPSDevNameBlock& VehicleNames(int channels)
+{
+    static const std::vector<_tagGPSDevNameBlock> blocks = [] {
+        std::vector<_tagGPSDevNameBlock> out;
+        for (int c = 0; c <= kNamedChannels; ++c) {
+            _tagGPSDevNameBlock names = ChannelNames(c);
+            names.ucIOCount = kVehicleInputs;
+            names.ucTempCount = kVehicleTempSensors;
+            names.ucPlateColor = kPlateColorBlue;
+            for (int n = 0; n < kVehicleInputs; ++n)
+                CopyText(names.szIONameLow[n], "Input " + std::to_string(n + 1));
+            for (int n = 0; n < kVehicleTempSensors; ++n)
+                CopyText(names.szTempName[n], "Temp " + std::to_string(n + 1));
+            out.push_back(names);
+        }
+        return out;
+    }();
+    return blocks[static_cast<size_t>(std::clamp(channels, 0, kNamedChannels))];
+}
+
+_tagGPSDevNameBlock MakeVehicleNames(const FleetVehicle& v)
+{
+    _tagGPSDevNameBlock names = VehicleNames(v.channels);
+    CopyText(names.szTextF, "Driver " + std::to_string(v.id));
+    CopyText(names.szTextG, v.sim);
+    return names;
+}
+
+uint32_t Count(size_t n)
+{
+    return static_cast<uint32_t>(n);
+}
+
+void PutUser(std::vector<uint8_t>& out, const FleetUser& user)
+{
+    const size_t at = out.size();
+    out.resize(at + kDownUserSize, 0);
+    SetI32(out.data() + at, 0, user.id);
+    SetText(out.data() + at, kUserName, kNameWidth, user.name);
+    SetI32(out.data() + at, kUserCompany, user.company);
+}
+
+struct BuiltOnce {
+    std::once_flag flag;
+    std::vector<uint8_t> bytes;
+};
+
+DownloadReply Reply(std::vector<uint8_t> payload)
+{
+    DownloadReply reply;
+    reply.payload = std::move(payload);
+    return reply;
+}
+
+} // namespace
+
+_tagGPSDEVGroup MakeGroupRecord(const FleetGroup& group)
+{
+    _tagGPSDEVGroup record{};
+    record.nID = group.id;
+    CopyText(record.szName, group.name);
+    record.nParentID = group.parent;
+    record.cKind = static_cast<int8_t>(group.kind);
+    return record;
+}
+
+_tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, size_t vehicle, bool jt808)
+{
+    const FleetVehicle& v = fleet.Vehicles().at(vehicle);
+    _tagGPSDevInfo record{};
+    record.nID = v.id;
+    CopyText(record.szIDNO, jt808 ? v.number : v.deviceId);
+    CopyText(record.szName, v.name);
+    CopyText(record.szSIM, v.sim);
+    record.nDevType = kGpsDevTypeVoru;
+    record.nGroup = v.group;
+    record.nOnline = 1;
+    record.ucChnCount = static_cast<uint8_t>(v.channels);
+    record.ucIconType = kIconType;
+    record.cProtocol = kProtocol;
+    record.cFactoryType = kFactory;
+
+    record.Names = MakeVehicleNames(v);
+    return record;
+}
+
+_tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, size_t device)
+{
+    const FleetDevice& dev = fleet.AllDevices().at(device);
+    const FleetVehicle& v = fleet.Vehicles().at(dev.vehicle);
+    _tagGPSVehiDevRelation record{};
+    record.nDevID = dev.id;
+    CopyText(record.szVehiIDNO, v.number);
+    CopyText(record.szDevIDNO, dev.deviceId);
+    CopyText(record.szSIM, dev.sim);
+    CopyText(record.szChnList, NumberList(dev.channels));
+    record.nDevType = kGpsDevTypeVoru;
+    record.ucMainDev = dev.main ? 1 : 0;
+    record.cProtocol = kProtocol;
+    record.cFactoryType = kFactory;
+    record.nOnline = 1;
+    if (dev.main) {
+        // The vehicle's names, as the vehicle record carries them.
+        CopyText(record.szIOInList, NumberList(kVehicleInputs));
+        record.Tail.Names = MakeVehicleNames(v);
+    } else {
+        record.Tail.Names = ChannelNames(dev.channels);
+    }
+    return record;
+}
+
+_tagGPSAppInfo MakeAppInfo(const Fleet& fleet)
+{
+    _tagGPSAppInfo record{};
+    record.nWebPort = fleet.WebPort();
+    CopyText(record.szWebAddress, fleet.WebAddress());
+    record.ucUtf8 = 1;
+    record.cServerLevel = 7;
+    return record;
+}
+
+std::vector<uint8_t> BuildDeviceList(const Fleet& fleet)
+{
+    const auto& groups = fleet.Groups();
+    const size_t vehicles = fleet.Vehicles().size();
+    _tagDownDevListRet head{};
+    head.uiGroups = Count(groups.size());
+    head.uiVehicles = Count(vehicles);
+    std::vector<uint8_t> out;
+    out.reserve(sizeof(head) + groups.size() * kDownGroupSize + vehicles * kDownVehicleSize);
+    PutRecord(out, &head, sizeof(head));
+    for (const FleetGroup& g : groups) {
+        const _tagGPSDEVGroup record = MakeGroupRecord(g);
+        PutRecord(out, &record, sizeof(record));
+    }
+    for (size_t i = 0; i < vehicles; ++i) {
+        const _tagGPSDevInfo record = MakeVehicleRecord(fleet, i, false);
+        PutRecord(out, &record, sizeof(record));
+    }
+    return out;
+}
+
+std::vector<uint8_t> BuildDeviceListJT808(const Fleet& fleet)
+{
+    const auto& groups = fleet.Groups();
+    const size_t vehicles = fleet.Vehicles().size();
+    const size_t devices = fleet.AllDevices().size();
+    _tagDownDevList808Ret head{};
+    head.uiGroups = Count(groups.size());
+    head.uiVehicles = Count(vehicles);
+    head.uiRelations = Count(devices);
+    std::vector<uint8_t> out;
+    out.reserve(sizeof(head) + groups.size() * kDownGroupSize + vehicles * kDownVehicleSize +
+                devices * kDownRelationSize);
+    PutRecord(out, &head, sizeof(head));
+    for (const FleetGroup& g : groups) {
+        const _tagGPSDEVGroup record = MakeGroupRecord(g);
+        PutRecord(out, &record, sizeof(record));
+    }
+    for (size_t i = 0; i < vehicles; ++i) {
+        const _tagGPSDevInfo record = MakeVehicleRecord(fleet, i, true);
+        PutRecord(out, &record, sizeof(record));
+    }
+    for (size_t i = 0; i < devices; ++i) {
+        const _tagGPSVehiDevRelation record = MakeRelationRecord(fleet, i);
+        PutRecord(out, &record, sizeof(record));
+    }
+    return out;
+}
+
+std::vector<uint8_t> BuildAppInfo(const Fleet& fleet)
+{
+    const _tagGPSAppInfo record = MakeAppInfo(fleet);
+    std::vector<uint8_t> out;
+    PutRecord(out, &record, sizeof(record));
+    return out;
+}
+
+std::vector<uint8_t> BuildUserConfig(const Fleet&)
+{
+    std::vector<uint8_t> out;
+    PutU32(out, kUserConfigAllSections);
+    for (int bit = 0; bit < kDownUserConfigSections; ++bit)
+        if (kUserConfigAllSections & (1u << bit))
+            out.resize(out.size() + kDownUserConfigSectionSize[bit], 0);
+    return out;
+}
+
+std::vector<uint8_t> BuildSubUsers(const Fleet& fleet)
+{
+    const auto& users = fleet.Users();
+    _tagDownSubUserRet head{};
+    head.uiCount = Count(users.size());
+    std::vector<uint8_t> out;
+    PutRecord(out, &head, sizeof(head));
+    for (const FleetUser& u : users)
+        PutUser(out, u);
+    return out;
+}
+
+std::vector<uint8_t> BuildUserInfo(const Fleet& fleet)
+{
+    const auto& users = fleet.Users();
+    std::vector<const FleetGroup*> companies;
+    for (const FleetGroup& g : fleet.Groups())
+        if (g.kind == kFleetGroupCompany || g.kind == kFleetGroupSubCompany)
+            companies.push_back(&g);
+    _tagDownUserInfoExRet head{};
+    head.uiUsers = Count(users.size());
+    head.uiGroups = Count(companies.size());
+    std::vector<uint8_t> out;
+    PutRecord(out, &head, sizeof(head));
+    for (const FleetUser& u : users)
+        PutUser(out, u);
+    for (const FleetGroup* g : companies) {
+        const _tagGPSDEVGroup record = MakeGroupRecord(*g);
+        PutRecord(out, &record, sizeof(record));
+    }
+    return out;
+}
+
+std::vector<uint8_t> BuildAlarmShield(const Fleet& fleet)
+{
+    const auto& types = fleet.AlarmShield();
+    std::vector<uint8_t> out;
+    PutU32(out, Count(types.size()));
+    for (uint32_t type : types)
+        PutU32(out, type);
+    return out;
+}
+
+std::vector<uint8_t> BuildMapTables(const Fleet& fleet)
+{
+    const auto& markers = fleet.Markers();
+    _tagDownMapTabRet head{};
+    head.uiTables = Count(markers.size());
+    head.uiLines = 0;
+    std::vector<uint8_t> out;
+    PutRecord(out, &head, sizeof(head));
+    for (const FleetMarker& m : markers) {
+        const size_t at = out.size();
+        out.resize(at + kDownMapTabSize, 0);
+        SetI32(out.data() + at, 0, m.id);
+        SetText(out.data() + at, kMarkerName, kNameWidth, m.name);
+        SetI32(out.data() + at, kMarkerLongitude, m.longitude);
+        SetI32(out.data() + at, kMarkerLatitude, m.latitude);
+    }
+    return out;
+}
+
+bool BuildDeviceAddresses(const Fleet& fleet, const std::vector<uint8_t>& request, std::vector<uint8_t>& out)
+{
+    out.clear();
+    _tagStatusReq ask{};
+    if (request.size() < sizeof(ask))
+        return false;
+    std::memcpy(&ask, request.data(), sizeof(ask));
+    if (ask.uiCount > (request.size() - sizeof(ask)) / kDownDevIdSize)
+        return false;
+    _tagDownDevIPRet head{};
+    PutRecord(out, &head, sizeof(head));
+    const char* ids = reinterpret_cast<const char*>(request.data()) + sizeof(ask);
+    for (uint32_t i = 0; i < ask.uiCount; ++i) {
+        const std::string id = FieldText(ids + i * kDownDevIdSize, kDownDevIdSize);
+        const FleetDevice* dev = fleet.FindDevice(id);
+        if (dev == nullptr)
+            continue;
+        const size_t at = out.size();
+        out.resize(at + kDownDevIPSize, 0);
+        SetText(out.data() + at, 0, kDownDevIdSize, dev->deviceId);
+        const std::string address = "10." + std::to_string((dev->id >> 16) & 0xFF) + "." +
+                                    std::to_string((dev->id >> 8) & 0xFF) + "." + std::to_string(dev->id & 0xFF);
+        SetText(out.data() + at, kAddressText, kNameWidth, address);
+        SetI32(out.data() + at, kAddressPort, static_cast<int32_t>(kDeviceAddressPort));
+        ++head.uiCount;
+    }
+    std::memcpy(out.data(), &head, sizeof(head));
+    return true;
+}
+
+void InstallFleetDownloads(DownloadServer& downloads, Fleet& fleet)
+{
+    const Fleet* f = &fleet;
+    auto fixed = [f](std::vector<uint8_t> (*build)(const Fleet&)) {
+        return [f, build](const _tagNetHead&, const std::vector<uint8_t>&) { return Reply(build(*f)); };
+    };
+    // The device lists depend only on the fleet's fixed description: built
+    // once, at the first request, and copied into every reply.
+    auto once = [f](std::vector<uint8_t> (*build)(const Fleet&)) {
+        auto cache = std::make_shared<BuiltOnce>();
+        return [f, build, cache](const _tagNetHead&, const std::vector<uint8_t>&) {
+            std::call_once(cache->flag, [&] { cache->bytes = build(*f); });
+            return Reply(cache->bytes);
+        };
+    };
+    auto deviceList = once(&BuildDeviceList);
+    downloads.SetProvider(kDownTypeDevice, kDownCmdDevList, deviceList);
+    downloads.SetProvider(kDownTypeDevice, kDownCmdDevListEx, deviceList);
+    downloads.SetProvider(kDownTypeDevice, kDownCmdDevList808, once(&BuildDeviceListJT808));
+    downloads.SetProvider(kDownTypeDevice, kDownCmdDevIP,
+                          [f](const _tagNetHead&, const std::vector<uint8_t>& request) {
+                              DownloadReply reply;
+                              if (!BuildDeviceAddresses(*f, request, reply.payload))
+                                  reply.result = 1;
+                              return reply;
+                          });
+    downloads.SetProvider(kDownTypeConfig, kDownCmdAppInfo, fixed(&BuildAppInfo));
+    downloads.SetProvider(kDownTypeConfig, kDownCmdUserConfig, fixed(&BuildUserConfig));
+    downloads.SetProvider(kDownTypeConfig, kDownCmdSubUsers, fixed(&BuildSubUsers));
+    downloads.SetProvider(kDownTypeConfig, kDownCmdUserInfoEx, fixed(&BuildUserInfo));
+    downloads.SetProvider(kDownTypeConfig, kDownCmdArmShield, fixed(&BuildAlarmShield));
+    downloads.SetProvider(kDownTypeConfig, kDownCmdMapTab, fixed(&BuildMapTables));
+}
 
 } // namespace sim

@@ -1,6 +1,7 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
-//   platform-sim [--port N] [--data-port N] [--vehicles N] [--seconds S]
-//                [--bind ADDRESS] [--alarm-every MS]
+//   platform-sim [--port N] [--data-port N] [--vehicles N]
+//                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
+//                [--alarm-every MS]
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds.
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -37,8 +38,8 @@ bool ParseNumber(const char* text, long low, long high, long& value)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--seconds S] [--bind ADDRESS]"
-                 " [--alarm-every MS]\n");
+                 "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS]\n");
     return 2;
 }
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
             options.dataPort = static_cast<uint16_t>(number);
         } else if (arg == "--vehicles" && ParseNumber(value, 0, 100000, number)) {
             options.vehicles = static_cast<int>(number);
+        } else if (arg == "--devices-per-vehicle" && ParseNumber(value, 1, 16, number)) {
+            options.devicesPerVehicle = static_cast<int>(number);
         } else if (arg == "--seconds" && ParseNumber(value, 0, 100000000, number)) {
             seconds = number;
         } else if (arg == "--alarm-every" && ParseNumber(value, 0, 100000000, number)) {
@@ -83,9 +86,11 @@ int main(int argc, char** argv)
         return 1;
     }
     platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
-    std::printf("platform-sim directory port %u data port %u vehicles %d\n",
+    // The directory port serves HTTP too; the application information names it.
+    platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());
+    std::printf("platform-sim directory port %u data port %u vehicles %d devices per vehicle %d\n",
                 static_cast<unsigned>(platform.DirectoryPort()), static_cast<unsigned>(platform.DataPort()),
-                options.vehicles);
+                options.vehicles, options.devicesPerVehicle);
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -51,7 +51,8 @@ bool ParseDeviceList(const std::string& text, std::vector<std::string>& devices)
 const char* CliUsage()
 {
     return "usage: svrlink-cli --server ADDRESS --port N --user U --password P\n"
-           "                   (--devices ID,ID,... | --all N) [--seconds S]\n";
+           "                   (--devices ID,ID,... | --all N | --fleet) [--seconds S]\n"
+           "--fleet follows every device of the operator's device list.\n";
 }
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error)
@@ -60,6 +61,16 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     bool haveServer = false, havePort = false, haveUser = false, havePassword = false, haveDevices = false;
     for (size_t i = 0; i < args.size(); i += 2) {
         const std::string& name = args[i];
+        if (name == "--fleet") {
+            if (haveDevices) {
+                error = "bad or repeated device list";
+                return false;
+            }
+            options.fleet = true;
+            haveDevices = true;
+            --i; // takes no value
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = "missing value of " + name;
             return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Command line of svrlink-cli:
 //   svrlink-cli --server ADDRESS --port N --user U --password P
-//               (--devices ID,ID,... | --all N) [--seconds S]
+//               (--devices ID,ID,... | --all N | --fleet) [--seconds S]
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@ struct CliOptions {
     std::string user;
     std::string password;
     std::vector<std::string> devices;
+    bool fleet = false; // follow every device of the downloaded device list
     int seconds = 0; // 0: until SIGINT
 };
 

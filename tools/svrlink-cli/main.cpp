@@ -7,6 +7,7 @@
 #include "base/module_path.h"
 #include "platform/dyn_lib.h"
 #include "tools/svrlink-cli/cli_options.h"
+#include "tools/svrlink-cli/fleet_download.h"
 #include "tools/svrlink-cli/record_lines.h"
 #include "tools/svrlink-cli/svrlink_api.h"
 
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr auto kLoginWait = std::chrono::seconds(60);
+constexpr auto kDownloadWait = std::chrono::seconds(120);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -158,10 +160,22 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
             std::printf("login failed: code %d\n", code);
         return 1;
     }
-    out.Line("logged in; following " + std::to_string(options.devices.size()) + " devices");
+    std::vector<std::string> devices = options.devices;
+    if (options.fleet) {
+        cli::FleetList fleet;
+        const int result = cli::DownloadFleet(api, fleet, kDownloadWait);
+        if (result != 0) {
+            out.Line("device list download failed: code " + std::to_string(result));
+            return 1;
+        }
+        out.Line("device list: " + std::to_string(fleet.groups) + " groups, " + std::to_string(fleet.vehicles) +
+                 " vehicles, " + std::to_string(fleet.devices.size()) + " devices");
+        devices = std::move(fleet.devices);
+    }
+    out.Line("logged in; following " + std::to_string(devices.size()) + " devices");
 
     Subscriptions subscriptions(api);
-    if (!subscriptions.Start(options.devices, out)) {
+    if (!subscriptions.Start(devices, out)) {
         out.Line("the subscriptions could not start");
         return 1;
     }

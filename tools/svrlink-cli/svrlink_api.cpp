@@ -25,7 +25,9 @@ bool SvrlinkApi::Bind(const platform::DynLib& library, std::string& error)
         SVRLINK_BIND(VRSetRunningCB), SVRLINK_BIND(VRAddDevice),      SVRLINK_BIND(VRStartVRChan),
         SVRLINK_BIND(VRStopVRChan),   SVRLINK_BIND(VRCloseVehiRun),   SVRLINK_BIND(VAOpenVehiAlarm),
         SVRLINK_BIND(VASetAlarmInfoCB), SVRLINK_BIND(VASetAlarmDevice), SVRLINK_BIND(VAStartVAChan),
-        SVRLINK_BIND(VAStopVAChan),   SVRLINK_BIND(VACloseVehiAlarm),
+        SVRLINK_BIND(VAStopVAChan),   SVRLINK_BIND(VACloseVehiAlarm), SVRLINK_BIND(DEVOpenDevDownEx),
+        SVRLINK_BIND(DEVRegDevDownCBEx), SVRLINK_BIND(DEVStartDevDownEx), SVRLINK_BIND(DEVStopDevDownEx),
+        SVRLINK_BIND(DEVCloseDevDownEx),
     };
 #undef SVRLINK_BIND
     for (const bool b : bound)

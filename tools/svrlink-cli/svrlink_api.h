@@ -26,6 +26,11 @@ struct SvrlinkApi {
     decltype(&SVRLINK_VAStartVAChan) VAStartVAChan = nullptr;
     decltype(&SVRLINK_VAStopVAChan) VAStopVAChan = nullptr;
     decltype(&SVRLINK_VACloseVehiAlarm) VACloseVehiAlarm = nullptr;
+    decltype(&SVRLINK_DEVOpenDevDownEx) DEVOpenDevDownEx = nullptr;
+    decltype(&SVRLINK_DEVRegDevDownCBEx) DEVRegDevDownCBEx = nullptr;
+    decltype(&SVRLINK_DEVStartDevDownEx) DEVStartDevDownEx = nullptr;
+    decltype(&SVRLINK_DEVStopDevDownEx) DEVStopDevDownEx = nullptr;
+    decltype(&SVRLINK_DEVCloseDevDownEx) DEVCloseDevDownEx = nullptr;
 
     // Binds every function; false with the first missing name in error.
     bool Bind(const platform::DynLib& library, std::string& error);

@@ -34,6 +34,11 @@ TEST(CliOptions, DeviceListsAndValues)
     EXPECT_EQ(o.seconds, 0);
 
     ASSERT_TRUE(ParseCliOptions(Base({"--devices", std::string(31, 'x')}), o, error));
+    EXPECT_FALSE(o.fleet);
+    ASSERT_TRUE(ParseCliOptions(Base({"--fleet", "--seconds", "5"}), o, error)) << error;
+    EXPECT_TRUE(o.fleet);
+    EXPECT_TRUE(o.devices.empty());
+    EXPECT_EQ(o.seconds, 5);
 }
 
 TEST(CliOptions, Refusals)
@@ -49,6 +54,8 @@ TEST(CliOptions, Refusals)
         Base({"--all", "0"}),
         Base({"--all", "100001"}),
         Base({"--all", "3", "--devices", "10001"}),      // two lists
+        Base({"--fleet", "--all", "3"}),
+        Base({"--devices", "10001", "--fleet"}),
         Base({"--all", "3", "--port", "0"}),
         Base({"--all", "3", "--port", "65536"}),
         Base({"--all", "3", "--port", "12x"}),

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs platform-sim and svrlink-cli against it for a few seconds: the CLI
-# must exit 0 and print at least one position line (and an alarm line, the
+# must download the device list, exit 0 and print at least one position line (and an alarm line, the
 # simulator raising one every 500 ms).
 # With "unanswered" the CLI logs in at the simulator's data port, where no
 # login is answered: it must print the failure code and exit non-zero.
@@ -51,12 +51,14 @@ if [[ $mode == unanswered ]]; then
 fi
 
 rc=0
-"$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --all 5 --seconds 3 \
+"$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --fleet --seconds 3 \
     >"$work/cli.out" 2>&1 || rc=$?
 cat "$work/cli.out"
 
 fail=0
 [[ $rc -eq 0 ]] || { echo "FAIL: exit code $rc"; fail=1; }
+grep -Eq '^device list: [0-9]+ groups, 5 vehicles, 5 devices$' "$work/cli.out" ||
+    { echo "FAIL: no device list"; fail=1; }
 grep -Eq '^position 1000[1-5] -?[0-9]+\.[0-9]{6} -?[0-9]+\.[0-9]{6}$' "$work/cli.out" ||
     { echo "FAIL: no position line"; fail=1; }
 grep -Eq '^alarm 1000[1-5] type ' "$work/cli.out" || { echo "FAIL: no alarm line"; fail=1; }
