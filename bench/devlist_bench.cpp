@@ -11,6 +11,7 @@
 // process is the client's alone. Each server builds its list before it
 // reports ready (each reply still copies it). The library's debug trace line
 // per record goes to a counting sink rather than to standard error.
+#include "bench/bench_child.h"
 #include "base/download_records.h"
 #include "base/fleet_records.h"
 #include "base/net_request.h"
@@ -48,48 +49,7 @@ constexpr int kDevicesPerVehicle = 2;
 constexpr auto kLoginWait = std::chrono::seconds(60);
 constexpr auto kDownloadWait = std::chrono::seconds(300);
 
-// A forked server process; killed and reaped on destruction.
-class Child {
-public:
-    Child() = default;
-    ~Child() { Stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // Runs body(writeFd) in a child; the parent reads one uint16_t port from the pipe.
-    template <typename Body>
-    uint16_t Start(Body&& body)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return 0;
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            body(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        uint16_t port = 0;
-        if (m_pid < 0 || read(fds[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port)))
-            port = 0;
-        close(fds[0]);
-        return port;
-    }
-
-    void Stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-};
+using bench::Child;
 
 void SendPort(int fd, uint16_t port)
 {
