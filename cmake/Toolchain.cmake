@@ -39,7 +39,9 @@ endfunction()
 
 # Window test executables: real windows under X (cmake/with-display.sh),
 # with their own main (tests/window/main.cpp of the module) that starts the
-# toolkit only when tests run, so listing them needs no display.
+# toolkit only when tests run, so listing them needs no display. They take
+# turns on the display: windows of parallel tests would overlap and spoil
+# each other's pictures.
 function(tarvenor_add_window_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -47,7 +49,7 @@ function(tarvenor_add_window_test name)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <wx/wx.h> <string> <vector>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with-display.sh)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK display
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;GDK_BACKEND=x11")
 endfunction()
 

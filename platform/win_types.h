@@ -24,3 +24,13 @@ static_assert(offsetof(SYSTEMTIME, wHour) == 8);
 static_assert(offsetof(SYSTEMTIME, wMinute) == 10);
 static_assert(offsetof(SYSTEMTIME, wSecond) == 12);
 static_assert(offsetof(SYSTEMTIME, wMilliseconds) == 14);
+
+// Window message parameters and results: pointer-sized, as on the system.
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+static_assert(sizeof(WPARAM) == sizeof(void*));
+static_assert(sizeof(LPARAM) == sizeof(void*));
+
+// A colour as 0x00BBGGRR.
+using COLORREF = uint32_t;

@@ -1,5 +1,8 @@
 // Window tests: the toolkit starts only when tests run (listing needs no
 // display), on the main thread, and stays up for every test.
+#include "controls/window/main_thread.h"
+#include "controls/window/messaging.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -35,7 +38,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window tests: the toolkit did not start (no display?)\n");
         return 1;
     }
+    // A window call off the main thread fails the running test (tests that
+    // check the rule install their own handler).
+    wnd::SetMainThreadFaultHandler([](const char* what, const char* file, int line) {
+        ADD_FAILURE_AT(file, line) << "window call off the main thread: " << what;
+    });
     const int result = RUN_ALL_TESTS();
+    wnd::ShutdownMessaging();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

@@ -1,0 +1,82 @@
+#include "controls/dialogs/window_capture.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include <wx/window.h>
+
+namespace {
+
+// The few GDK calls needed, looked up in the libraries the toolkit loaded.
+struct GdkCalls {
+    void* (*widgetGetWindow)(void* widget) = nullptr;
+    void* (*pixbufFromWindow)(void* window, int x, int y, int width, int height) = nullptr;
+    unsigned char* (*pixels)(const void* pixbuf) = nullptr;
+    int (*rowstride)(const void* pixbuf) = nullptr;
+    int (*channels)(const void* pixbuf) = nullptr;
+    int (*width)(const void* pixbuf) = nullptr;
+    int (*height)(const void* pixbuf) = nullptr;
+    void (*unref)(void* object) = nullptr;
+
+    bool Ok() const
+    {
+        return widgetGetWindow && pixbufFromWindow && pixels && rowstride && channels && width && height && unref;
+    }
+};
+
+template <class F>
+void Bind(F& function, const char* name)
+{
+    function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+const GdkCalls& Calls()
+{
+    static const GdkCalls calls = [] {
+        GdkCalls c;
+        Bind(c.widgetGetWindow, "gtk_widget_get_window");
+        Bind(c.pixbufFromWindow, "gdk_pixbuf_get_from_window");
+        Bind(c.pixels, "gdk_pixbuf_get_pixels");
+        Bind(c.rowstride, "gdk_pixbuf_get_rowstride");
+        Bind(c.channels, "gdk_pixbuf_get_n_channels");
+        Bind(c.width, "gdk_pixbuf_get_width");
+        Bind(c.height, "gdk_pixbuf_get_height");
+        Bind(c.unref, "g_object_unref");
+        return c;
+    }();
+    return calls;
+}
+
+} // namespace
+
+wxImage CaptureWindowImage(wxWindow* window)
+{
+    const GdkCalls& gdk = Calls();
+    if (!window || !gdk.Ok() || !window->GetHandle())
+        return wxImage();
+    void* gdkWindow = gdk.widgetGetWindow(window->GetHandle());
+    const wxSize size = window->GetSize();
+    if (!gdkWindow || size.x <= 0 || size.y <= 0)
+        return wxImage();
+    void* pixbuf = gdk.pixbufFromWindow(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return wxImage();
+    const int width = gdk.width(pixbuf);
+    const int height = gdk.height(pixbuf);
+    const int stride = gdk.rowstride(pixbuf);
+    const int channels = gdk.channels(pixbuf);
+    const unsigned char* data = gdk.pixels(pixbuf);
+    wxImage image;
+    if (data && width > 0 && height > 0 && channels >= 3) {
+        image.Create(width, height, false);
+        unsigned char* out = image.GetData();
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = data + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < width; ++x)
+                std::memcpy(out + (static_cast<size_t>(y) * width + x) * 3, row + x * channels, 3);
+        }
+    }
+    gdk.unref(pixbuf);
+    return image;
+}

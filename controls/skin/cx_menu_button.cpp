@@ -1,0 +1,9 @@
+#include "controls/skin/cx_menu_button.h"
+
+#include "controls/window/message_window.h"
+#include "controls/window/messaging.h"
+
+void CCxMenuButton::OnMouseEnter()
+{
+    wnd::Send(wnd::TargetOf(GetParent()), WM_MENU_BUTTON_HOVER, static_cast<WPARAM>(GetId()), 0);
+}

@@ -1,0 +1,131 @@
+#include "controls/skin/draw_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/nonownedwnd.h>
+#include <wx/region.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
+
+void FillRectColor(wxDC& dc, const wxRect& rect, COLORREF color)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    const wxBrush oldBrush = dc.GetBrush();
+    const wxPen oldPen = dc.GetPen();
+    dc.SetBrush(wxBrush(ToWxColour(color)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetPen(oldPen);
+    dc.SetBrush(oldBrush);
+}
+
+void DrawLineColor(wxDC& dc, const wxPoint& from, const wxPoint& to, COLORREF color)
+{
+    // Whole pixels, as the system's pen draws them: Bresenham from 'from'
+    // up to (not including) 'to', painted as 1-pixel-high spans.
+    const wxBrush oldBrush = dc.GetBrush();
+    const wxPen oldPen = dc.GetPen();
+    dc.SetBrush(wxBrush(ToWxColour(color)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    int x = from.x, y = from.y;
+    const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+    int error = dx + dy;
+    int spanStart = x;
+    while (x != to.x || y != to.y) {
+        const int e2 = 2 * error;
+        int nx = x, ny = y;
+        if (e2 >= dy) {
+            error += dy;
+            nx += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            ny += sy;
+        }
+        if (ny != y || (nx == to.x && ny == to.y)) {
+            const int left = std::min(spanStart, x);
+            dc.DrawRectangle(left, y, std::abs(x - spanStart) + 1, 1);
+            spanStart = nx;
+        }
+        x = nx;
+        y = ny;
+    }
+    dc.SetPen(oldPen);
+    dc.SetBrush(oldBrush);
+}
+
+void FillWndClientColor(wxDC& dc, const wxWindow* window, COLORREF color)
+{
+    if (!window)
+        return;
+    FillRectColor(dc, wxRect(window->GetClientSize()), color);
+}
+
+void FillGradientV(wxDC& dc, const wxRect& rect, COLORREF top, COLORREF bottom)
+{
+    if (!dc.IsOk() || rect.width <= 0 || rect.height <= 0)
+        return;
+    // Row by row: row 0 has the top colour, the last row the bottom colour.
+    const int rows = rect.height;
+    const wxBrush oldBrush = dc.GetBrush();
+    const wxPen oldPen = dc.GetPen();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (int row = 0; row < rows; ++row) {
+        const double f = rows > 1 ? static_cast<double>(row) / (rows - 1) : 0.0;
+        auto mix = [f](unsigned a, unsigned b) {
+            return static_cast<unsigned char>(a + (static_cast<double>(b) - a) * f + 0.5);
+        };
+        const wxColour c(mix(ColorRefRed(top), ColorRefRed(bottom)),
+                         mix(ColorRefGreen(top), ColorRefGreen(bottom)),
+                         mix(ColorRefBlue(top), ColorRefBlue(bottom)));
+        dc.SetBrush(wxBrush(c));
+        dc.DrawRectangle(rect.x, rect.y + row, rect.width, 1);
+    }
+    dc.SetPen(oldPen);
+    dc.SetBrush(oldBrush);
+}
+
+bool SetRoundRectRegion(wxWindow* window)
+{
+    auto* top = dynamic_cast<wxNonOwnedWindow*>(window);
+    if (!top)
+        return false;
+    const wxSize client = window->GetClientSize();
+    const int w = client.x + 1, h = client.y + 1;
+    if (w <= 0 || h <= 0)
+        return false;
+    // Rounded rectangle with 6 x 6 corner ellipses (radius 3): full rows
+    // between the corners, corner rows cut by the ellipse.
+    wxRegion region;
+    const double radius = 3.0;
+    for (int y = 0; y < h; ++y) {
+        int inset = 0;
+        const double dy = y < 3 ? 3 - y - 0.5 : (y >= h - 3 ? y - (h - 3) + 0.5 : -1);
+        if (dy > 0) {
+            const double dx = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
+            inset = static_cast<int>(dx + 0.5);
+        }
+        if (w - 2 * inset > 0)
+            region.Union(inset, y, w - 2 * inset, 1);
+    }
+    const bool ok = top->SetShape(region);
+    window->Refresh();
+    return ok;
+}
+
+wxSize GetCtrlTextExtent(const wxWindow* window)
+{
+    if (!window)
+        return wxSize(0, 0);
+    wxString text;
+    if (const auto* entry = dynamic_cast<const wxTextEntry*>(window))
+        text = entry->GetValue();
+    else
+        text = window->GetLabel();
+    return window->GetTextExtent(text);
+}

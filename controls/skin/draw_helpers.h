@@ -1,0 +1,25 @@
+#pragma once
+// Solid and gradient fills, lines and rounded window shapes. No state kept.
+#include "controls/skin/colorref.h"
+
+#include <wx/gdicmn.h>
+
+class wxDC;
+class wxWindow;
+
+// Solid fill of the rectangle.
+void FillRectColor(wxDC& dc, const wxRect& rect, COLORREF color);
+// One-pixel line from 'from' up to (not including) 'to'; the dc's pen is restored.
+void DrawLineColor(wxDC& dc, const wxPoint& from, const wxPoint& to, COLORREF color);
+// FillRectColor over the window's client area; nothing for a null window.
+void FillWndClientColor(wxDC& dc, const wxWindow* window, COLORREF color);
+// Vertical gradient: top colour along the top edge, bottom colour along the
+// bottom edge. Nothing for an empty rectangle.
+void FillGradientV(wxDC& dc, const wxRect& rect, COLORREF top, COLORREF bottom);
+// Gives a top-level window a rounded shape (client rectangle grown by one
+// pixel, corners of 6 x 6 ellipses). False when the window is null, not a
+// top-level window or the shape cannot be set.
+bool SetRoundRectRegion(wxWindow* window);
+// Size of the window's text (label, or value of a text entry) in its own
+// font; (0, 0) for a null window.
+wxSize GetCtrlTextExtent(const wxWindow* window);

@@ -1,0 +1,39 @@
+#pragma once
+// A message target without a window, for the tests that need no display:
+// records what it received; messages are delivered by calling
+// wnd::DispatchPendingMessages() on the test's (main) thread.
+#include "controls/window/messaging.h"
+#include "controls/window/target_registry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct RecordingTarget : wnd::IMessageTarget {
+    RecordingTarget() : id(wnd::RegisterTarget(this)) {}
+    ~RecordingTarget() { Unregister(); }
+    void Unregister()
+    {
+        wnd::UnregisterTarget(id);
+    }
+
+    LRESULT ReceiveMessage(uint32_t msg, WPARAM wParam, LPARAM, wnd::MessagePayload& payload) override
+    {
+        log.push_back("m" + std::to_string(msg) + ":" + std::to_string(wParam));
+        return handler ? handler(msg, payload) : 0;
+    }
+    void ReceiveHeldTimer(uint32_t timerId) override { log.push_back("t" + std::to_string(timerId)); }
+
+    wnd::TargetId id;
+    std::vector<std::string> log;
+    std::function<LRESULT(uint32_t, wnd::MessagePayload&)> handler;
+};
+
+// Counts releases of handle payloads.
+struct ReleaseCounter {
+    wnd::MessagePayload Make()
+    {
+        return wnd::MessagePayload::Handle(this, [this](void*) { ++released; });
+    }
+    int released = 0;
+};

@@ -1,0 +1,75 @@
+// controls-gallery [--theme-dir <program folder>] [--screenshots <folder>]
+//
+// Shows the dialog bases with the theme pictures under <program folder>
+// Theme/ (default: the folder of this program, where the build lays out
+// Theme/Default). With --screenshots it saves one PNG per dialog into the
+// folder and exits: 0 when every picture was written, 1 otherwise.
+#include "controls/dialogs/dialog_gallery.h"
+#include "controls/dialogs/dialog_theme.h"
+#include "controls/skin/img_base.h"
+#include "controls/skin/path_manager.h"
+
+#include <cstdio>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+
+namespace {
+
+class CGalleryApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        wxCmdLineParser parser(argc, argv);
+        parser.AddOption("", "theme-dir", "program folder whose Theme/ holds the pictures");
+        parser.AddOption("", "screenshots", "save a PNG of each dialog into this folder and exit");
+        parser.AddSwitch("h", "help", "show this help", wxCMD_LINE_OPTION_HELP);
+        if (parser.Parse() != 0)
+            return false;
+
+        wxString themeDir;
+        if (parser.Found("theme-dir", &themeDir)) {
+            std::string dir = themeDir.utf8_string();
+            if (!dir.empty() && dir.back() != '/')
+                dir += '/';
+            SetDialogTheme(std::make_shared<CPathManager>(dir));
+        }
+        GdiplusStartupImages();
+
+        wxString folder;
+        if (parser.Found("screenshots", &folder)) {
+            const auto written = SaveGalleryScreenshots(folder.utf8_string());
+            for (const auto& path : written)
+                std::printf("%s\n", path.c_str());
+            m_result = written.size() == 6 ? 0 : 1;
+            return false; // done: no main loop
+        }
+        SetTopWindow(OpenGalleryFrame());
+        return true;
+    }
+
+    int OnExit() override
+    {
+        SetDialogTheme(nullptr);
+        return wxApp::OnExit();
+    }
+
+    int Result() const { return m_result; }
+
+private:
+    int m_result = 0;
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CGalleryApp);
+
+int main(int argc, char** argv)
+{
+    auto* app = new CGalleryApp;
+    wxApp::SetInstance(app);
+    const int status = wxEntry(argc, argv);
+    // OnInit returning false after the screenshots is not a failure.
+    return app->Result() != 0 ? app->Result() : (status == 0 || status == -1 ? 0 : status);
+}
