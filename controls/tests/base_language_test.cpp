@@ -94,15 +94,10 @@ private:
 TEST_F(LanguageFiles, ReadsEveryEncodingByItsByteOrderMark)
 {
     ExpectTexts(kUtf16Le, "UTF-16LE");
+    ExpectTexts(kUtf16Be, "UTF-16BE");
     ExpectTexts(kUtf8Bom, "UTF-8 with BOM");
     ExpectTexts(kUtf8, "UTF-8");
     ExpectTexts(kLegacy, "legacy code page");
-}
-
-// The profile layer does not read UTF-16BE files yet.
-TEST_F(LanguageFiles, DISABLED_ReadsBigEndianUtf16)
-{
-    ExpectTexts(kUtf16Be, "UTF-16BE");
 }
 
 TEST_F(LanguageFiles, CutsLongTextsAtWholeCharacters)

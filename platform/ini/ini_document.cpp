@@ -115,7 +115,7 @@ void IniDocument::EndLastLine()
     last.eol = m_newEol;
     // A UTF-16 file cut after an odd byte: re-encode that line so that the
     // lines after it stay aligned.
-    if (m_encoding == IniEncoding::Utf16LeBom && last.raw.size() % 2 != 0)
+    if ((m_encoding == IniEncoding::Utf16LeBom || m_encoding == IniEncoding::Utf16BeBom) && last.raw.size() % 2 != 0)
         last.dirty = true;
 }
 

@@ -8,11 +8,14 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-char16_t UnitAt(std::string_view bytes, size_t i)
+// The UTF-16 code unit at byte i, in the byte order of the encoding.
+char16_t UnitAt(std::string_view bytes, size_t i, bool bigEndian = false)
 {
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8));
 }
 
 // Splits on CR, LF and CRLF; `unit` is the width of one code unit (1 or 2 bytes).
@@ -49,6 +52,8 @@ IniEncoding DetectEncoding(std::string_view bytes)
 {
     if (bytes.starts_with(kUtf16LeBom))
         return IniEncoding::Utf16LeBom;
+    if (bytes.starts_with(kUtf16BeBom))
+        return IniEncoding::Utf16BeBom;
     if (bytes.starts_with(kUtf8Bom))
         return IniEncoding::Utf8Bom;
     return IsValidUtf8(bytes) ? IniEncoding::Utf8 : IniEncoding::Legacy;
@@ -61,6 +66,8 @@ std::string_view ByteOrderMark(IniEncoding encoding)
         return kUtf8Bom;
     case IniEncoding::Utf16LeBom:
         return kUtf16LeBom;
+    case IniEncoding::Utf16BeBom:
+        return kUtf16BeBom;
     default:
         return {};
     }
@@ -72,6 +79,8 @@ std::vector<RawLine> SplitLines(std::string_view bytes, IniEncoding encoding)
     const std::string_view body = bytes.starts_with(bom) ? bytes.substr(bom.size()) : bytes;
     if (encoding == IniEncoding::Utf16LeBom)
         return Split(body, 2, [](std::string_view b, size_t i) -> char32_t { return UnitAt(b, i); });
+    if (encoding == IniEncoding::Utf16BeBom)
+        return Split(body, 2, [](std::string_view b, size_t i) -> char32_t { return UnitAt(b, i, true); });
     // UTF-8 and the legacy code pages in use keep bytes below 0x40 for ASCII
     // alone, so CR and LF bytes are always line ends.
     return Split(body, 1, [](std::string_view b, size_t i) -> char32_t { return static_cast<unsigned char>(b[i]); });
@@ -80,11 +89,13 @@ std::vector<RawLine> SplitLines(std::string_view bytes, IniEncoding encoding)
 std::string DecodeText(std::string_view raw, IniEncoding encoding)
 {
     switch (encoding) {
-    case IniEncoding::Utf16LeBom: {
+    case IniEncoding::Utf16LeBom:
+    case IniEncoding::Utf16BeBom: {
+        const bool bigEndian = encoding == IniEncoding::Utf16BeBom;
         std::u16string units;
         units.reserve(raw.size() / 2 + 1);
         for (size_t i = 0; i + 1 < raw.size(); i += 2)
-            units.push_back(UnitAt(raw, i));
+            units.push_back(UnitAt(raw, i, bigEndian));
         if (raw.size() % 2 != 0)
             units.push_back(u'\xFFFD');
         return Utf16ToUtf8(units);
@@ -99,13 +110,17 @@ std::string DecodeText(std::string_view raw, IniEncoding encoding)
 std::string EncodeText(std::string_view utf8, IniEncoding encoding)
 {
     switch (encoding) {
-    case IniEncoding::Utf16LeBom: {
+    case IniEncoding::Utf16LeBom:
+    case IniEncoding::Utf16BeBom: {
+        const bool bigEndian = encoding == IniEncoding::Utf16BeBom;
         std::string bytes;
         const std::u16string units = Utf8ToUtf16(utf8);
         bytes.reserve(units.size() * 2);
         for (char16_t u : units) {
-            bytes.push_back(static_cast<char>(u & 0xFF));
-            bytes.push_back(static_cast<char>(u >> 8));
+            const auto low = static_cast<char>(u & 0xFF);
+            const auto high = static_cast<char>(u >> 8);
+            bytes.push_back(bigEndian ? high : low);
+            bytes.push_back(bigEndian ? low : high);
         }
         return bytes;
     }

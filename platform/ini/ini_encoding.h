@@ -11,6 +11,7 @@ enum class IniEncoding {
     Utf8,       // no BOM, bytes are valid UTF-8 (also plain ASCII and empty files)
     Utf8Bom,    // EF BB BF
     Utf16LeBom, // FF FE
+    Utf16BeBom, // FE FF
     Legacy,     // anything else: the legacy code page
 };
 

@@ -36,12 +36,15 @@ std::optional<std::string> ReadBytes(const std::string& path)
     return text.str();
 }
 
-std::string Utf16LeFile(std::u16string_view text)
+// A UTF-16 file with its byte-order mark, little- or big-endian.
+std::string Utf16File(std::u16string_view text, bool bigEndian = false)
 {
-    std::string bytes = "\xFF\xFE";
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char16_t u : text) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
+        const auto low = static_cast<char>(u & 0xFF);
+        const auto high = static_cast<char>(u >> 8);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
     }
     return bytes;
 }
@@ -202,15 +205,19 @@ const std::string kCarsGbk = "\xB3\xB5\xC1\xBE";
 const std::string kNameGbk = "\xC3\xFB\xB3\xC6";
 const std::string kYinGbk = "\x81\x5D";
 
-TEST(IniProfileEncodingTest, Utf16LeWithBomKeptWithItsLineEnds)
+TEST(IniProfileEncodingTest, Utf16WithBomKeptInItsByteOrderWithItsLineEnds)
 {
-    TempFolder folder("ini_profile_test");
-    const std::string path = folder.File("lang.ini");
-    WriteBytes(path, Utf16LeFile(u"[\u8F66]\r\nk=\u8F66\u8F86\r\n; \U0001F600\r\n"));
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TempFolder folder("ini_profile_test");
+        const std::string path = folder.File("lang.ini");
+        WriteBytes(path, Utf16File(u"[\u8F66]\r\nk=\u8F66\u8F86\r\n; \U0001F600\r\n", bigEndian));
 
-    EXPECT_EQ(ProfileGetString("\xE8\xBD\xA6", "k", "", path), kCars);
-    ASSERT_TRUE(ProfileWriteString("\xE8\xBD\xA6", "n", kName.c_str(), path));
-    EXPECT_EQ(ReadBytes(path), Utf16LeFile(u"[\u8F66]\r\nk=\u8F66\u8F86\r\nn=\u540D\u79F0\r\n; \U0001F600\r\n"));
+        EXPECT_EQ(ProfileGetString("\xE8\xBD\xA6", "k", "", path), kCars);
+        ASSERT_TRUE(ProfileWriteString("\xE8\xBD\xA6", "n", kName.c_str(), path));
+        EXPECT_EQ(ReadBytes(path),
+                  Utf16File(u"[\u8F66]\r\nk=\u8F66\u8F86\r\nn=\u540D\u79F0\r\n; \U0001F600\r\n", bigEndian));
+    }
 }
 
 TEST(IniProfileEncodingTest, LegacyCodePageFileKeptByteForByte)

@@ -43,6 +43,14 @@ int main(int argc, char** argv)
     wnd::SetMainThreadFaultHandler([](const char* what, const char* file, int line) {
         ADD_FAILURE_AT(file, line) << "window call off the main thread: " << what;
     });
+    // A toolkit assertion fails the running test instead of opening a
+    // dialog that would wait for a click nobody makes.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_str().data(), line)
+            << "toolkit assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
+            << msg.utf8_str().data();
+    });
     const int result = RUN_ALL_TESTS();
     wnd::ShutdownMessaging();
     wxTheApp->OnExit();
