@@ -29,7 +29,9 @@ echo "== build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer)
 CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=ON -DTARVENOR_BENCH=OFF
 echo "== tests under sanitizers, fuzz corpora replayed"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# No display here: this build has no windows, and with one the sound
+# library's session-bus lookup leaks inside libdbus.
+env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== benchmarks"

@@ -1,7 +1,7 @@
 #include "controls/dialogs/wnd_popo_title.h"
 
 #include "controls/dialogs/dialog_theme.h"
-#include "controls/dialogs/round_region.h"
+#include "controls/skin/draw_helpers.h"
 #include "controls/dialogs/transparent_wnd.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/global_font.h"

@@ -96,23 +96,9 @@ bool SetRoundRectRegion(wxWindow* window)
     if (!top)
         return false;
     const wxSize client = window->GetClientSize();
-    const int w = client.x + 1, h = client.y + 1;
-    if (w <= 0 || h <= 0)
+    if (client.x + 1 <= 0 || client.y + 1 <= 0)
         return false;
-    // Rounded rectangle with 6 x 6 corner ellipses (radius 3): full rows
-    // between the corners, corner rows cut by the ellipse.
-    wxRegion region;
-    const double radius = 3.0;
-    for (int y = 0; y < h; ++y) {
-        int inset = 0;
-        const double dy = y < 3 ? 3 - y - 0.5 : (y >= h - 3 ? y - (h - 3) + 0.5 : -1);
-        if (dy > 0) {
-            const double dx = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
-            inset = static_cast<int>(dx + 0.5);
-        }
-        if (w - 2 * inset > 0)
-            region.Union(inset, y, w - 2 * inset, 1);
-    }
+    const wxRegion region = MakeRoundRectRegion(wxRect(0, 0, client.x + 1, client.y + 1), 6, 6);
     const bool ok = top->SetShape(region);
     window->Refresh();
     return ok;
@@ -128,4 +114,30 @@ wxSize GetCtrlTextExtent(const wxWindow* window)
     else
         text = window->GetLabel();
     return window->GetTextExtent(text);
+}
+
+wxRegion MakeRoundRectRegion(const wxRect& rect, int ellipseWidth, int ellipseHeight)
+{
+    wxRegion region;
+    if (rect.width <= 0 || rect.height <= 0)
+        return region;
+    const double rx = std::min(ellipseWidth, rect.width) / 2.0;
+    const double ry = std::min(ellipseHeight, rect.height) / 2.0;
+    for (int row = 0; row < rect.height; ++row) {
+        // Distance of the row's centre from the corner ellipses' centre line.
+        double dy = 0;
+        if (row + 0.5 < ry)
+            dy = ry - (row + 0.5);
+        else if (rect.height - row - 0.5 < ry)
+            dy = ry - (rect.height - row - 0.5);
+        int inset = 0;
+        if (dy > 0 && ry > 0) {
+            const double t = dy / ry;
+            inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1.0 - t * t))));
+        }
+        const int width = rect.width - 2 * inset;
+        if (width > 0)
+            region.Union(rect.x + inset, rect.y + row, width, 1);
+    }
+    return region;
 }

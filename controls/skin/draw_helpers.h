@@ -1,5 +1,6 @@
 #pragma once
 // Solid and gradient fills, lines and rounded window shapes. No state kept.
+#include <wx/region.h>
 #include "controls/skin/colorref.h"
 
 #include <wx/gdicmn.h>
@@ -20,6 +21,9 @@ void FillGradientV(wxDC& dc, const wxRect& rect, COLORREF top, COLORREF bottom);
 // pixel, corners of 6 x 6 ellipses). False when the window is null, not a
 // top-level window or the shape cannot be set.
 bool SetRoundRectRegion(wxWindow* window);
+// A rounded-rectangle region as the system makes it: the rectangle (right and
+// bottom exclusive) with corners cut by ellipses of the given width and height.
+wxRegion MakeRoundRectRegion(const wxRect& rect, int ellipseWidth, int ellipseHeight);
 // Size of the window's text (label, or value of a text entry) in its own
 // font; (0, 0) for a null window.
 wxSize GetCtrlTextExtent(const wxWindow* window);

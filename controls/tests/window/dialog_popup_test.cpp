@@ -3,7 +3,7 @@
 #include "base/module_path.h"
 #include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_popup_base.h"
-#include "controls/dialogs/round_region.h"
+#include "controls/skin/draw_helpers.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/skin/cx_button.h"
