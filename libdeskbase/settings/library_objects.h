@@ -1,0 +1,84 @@
+#pragma once
+// The library's process-wide objects: how they are reached and in which order
+// they live.
+//
+// Each object exists from the moment libdeskbase.so is loaded until it is
+// unloaded. They are built one after another, in this order, while the
+// library loads, and destroyed in exactly the reverse order when it unloads:
+//
+//    2  CMgrConfig          holder   folders, file placement
+//    3  CLangMgr            holder   language selection
+//    4  CConfigPelquinINI   holder   numbered settings store
+//    8  "CLIENT_LAYOUT"     text     section names of the setting items
+//    9  "CONFIG"            text
+//   10  "MAP"               text
+//   12  CMgrAppInfo         holder   login and application information
+//   14  CSvrVer             holder   server generation
+//   15  CVersionsMgr        holder   edition bits
+//   19  "LANGUAGE"          text     section and key names of Lang.ini
+//   20  "LANG"              text
+//   21  "COUNT"             text
+//   22  "NAME"              text
+//   32  CPathManager        object   the library's own theme folders
+//
+// The numbers leave room for the objects of the model and of the other
+// managers, which take their places in the same list as they are added. A
+// constructor may use objects with a lower number, never a higher one. The
+// library's own CGlobalFont is made on first use instead, since fonts need
+// the toolkit started.
+//
+// A holder is reached through CStaticObject<T>::GetInstance(): the same
+// non-null address from the program and from every plug-in, for the life of
+// the process, so callers may keep the pointer.
+//
+// Set-up calls of the host, in this order, on its main thread:
+//   1. CStaticObject<CMgrConfig>::GetInstance()->Init(0)
+//        folders, ini and Lang.ini placement, the library's language file.
+//   2. CStaticObject<CConfigPelquinINI>::GetInstance()->Init()
+//        registers every setting item; reads the download and capture folders
+//        of config.ini, so it follows step 1. Before it, every setting reads
+//        as 0 or an empty text.
+//   3. (colours from setting 37, then the local alarm shield from setting
+//      128, once those managers exist: both after step 2)
+//   4. CStaticObject<CLangMgr>::GetInstance()->ReadLanguage(path)
+//        the host takes `path` for its own language table.
+//   After a successful login:
+//   5. CStaticObject<CMgrAppInfo>::GetInstance()->SetLoginInfo(...),
+//      CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(...),
+//      CStaticObject<CMgrConfig>::GetInstance()->Init(1)
+//        per-user folders and files.
+// At shut-down the host stops every thread that calls into the library
+// before the library unloads.
+#include "libdeskbase/deskbase_api.h"
+#include "libdeskbase/settings/app_info.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/lang_mgr.h"
+#include "libdeskbase/settings/library_texts.h"
+#include "libdeskbase/settings/mgr_config.h"
+#include "libdeskbase/settings/static_object.h"
+#include "libdeskbase/settings/svr_ver.h"
+#include "libdeskbase/settings/versions_mgr.h"
+
+DESKBASE_STATIC_OBJECT(CMgrConfig);
+DESKBASE_STATIC_OBJECT(CLangMgr);
+DESKBASE_STATIC_OBJECT(CConfigPelquinINI);
+DESKBASE_STATIC_OBJECT(CMgrAppInfo);
+DESKBASE_STATIC_OBJECT(CSvrVer);
+DESKBASE_STATIC_OBJECT(CVersionsMgr);
+
+namespace deskbase {
+
+// The names of the objects above in construction order ("CMgrConfig",
+// "CLangMgr", ..., "CLIENT_LAYOUT", ..., "CPathManager"); *count gets their
+// number.
+DESKBASE_API const char* const* LibraryObjectOrder(int* count);
+
+// How many of them have been built so far (all of them once loading ended).
+DESKBASE_API int LibraryObjectsBuilt();
+
+// Called with an object's name right before that object is destroyed while
+// the library unloads; null for none. For tests of the unload order.
+using UnloadObserver = void (*)(const char* name);
+DESKBASE_API void SetUnloadObserver(UnloadObserver observer);
+
+} // namespace deskbase
