@@ -56,10 +56,14 @@ int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command,
     if (!NetHeadMatch(replyHead, type, replyCommand) || replyHead.uiLength < kNetHeadSize)
         return Fail(reply);
 
-    // Grows with what arrives: the announced length is not trusted for allocation.
+    // Grows with what arrives: the announced length is not trusted for
+    // allocation until half of it has arrived; then room for exactly the
+    // rest is made once, instead of doubling past it.
     const size_t expected = replyHead.uiLength - kNetHeadSize;
     uint8_t piece[kNetPieceBytes];
     while (reply.size() < expected) {
+        if (reply.capacity() < expected && reply.size() >= expected / 2)
+            reply.reserve(expected);
         const size_t want = std::min(expected - reply.size(), sizeof(piece));
         int n = SockRecvWait(s, piece, static_cast<int>(want), recvMs);
         if (n <= 0)
