@@ -1,3 +1,4 @@
+#include "controls/tests/window/event_pump.h"
 #include "controls/base/dialog_checks.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,7 @@ namespace {
 
 enum { kField = 101, kOther = 102, kLabel = 103, kNested = 104 };
 
-// Pumps events until the condition holds or a generous time-out passes.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(20))
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(5);
-    }
-    return true;
-}
+using window_test::WaitUntil;
 
 class DialogChecks : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // Child pages drag their top-level window; transparent controls take the
 // parent's painting as their background; drop targets ask their window.
+#include "controls/tests/window/event_pump.h"
 #include "controls/dialogs/dlg_child_base.h"
 #include "controls/dialogs/ole_drop_target.h"
 #include "controls/dialogs/transparent_wnd.h"
@@ -18,15 +19,7 @@
 
 namespace {
 
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+using window_test::Pump;
 
 void SendMouse(wxWindow* window, wxEventType type, const wxPoint& at, bool left, bool ctrl = false)
 {

@@ -1,5 +1,6 @@
 // The loading window: shown and hidden around a task, deaf to Enter, Esc and
 // closing, ended by PostClose, by its waiter's Signal and by the time-out.
+#include "controls/tests/window/event_pump.h"
 #include "base/module_path.h"
 #include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_loading.h"
@@ -20,26 +21,9 @@
 
 namespace {
 
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+using window_test::Pump;
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        Pump(10);
-    }
-    return true;
-}
+using window_test::WaitUntil;
 
 // Loading windows on the screen now.
 int ShownLoadingWindows()

@@ -1,5 +1,6 @@
 // Popup dialogs: dragging by the title bar and the body, the resize border,
 // the exit button and the rounded title corners.
+#include "controls/tests/window/event_pump.h"
 #include "base/module_path.h"
 #include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_popup_base.h"
@@ -25,15 +26,7 @@
 
 namespace {
 
-void Pump(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+using window_test::Pump;
 
 wxMouseEvent Mouse(wxEventType type, const wxPoint& at, bool left, bool ctrl = false)
 {
