@@ -241,3 +241,15 @@ void DownPutIds(std::vector<uint8_t>& body, const char* ids, uint32_t count)
 {
     DownPut(body, ids, static_cast<size_t>(count) * kDownDevIdSize);
 }
+
+const uint8_t* DownCountedRecords(const uint8_t* data, size_t length, size_t offset, size_t size,
+                                  uint32_t& count)
+{
+    count = 0;
+    if (!DownReadCounts(data, length, &count, 1))
+        return nullptr;
+    const DownList list{count, size};
+    if (!DownListsFit(length, offset, &list, 1))
+        return nullptr;
+    return data + offset;
+}

@@ -105,6 +105,11 @@ struct DownList {
 // in length (also when there are none: nothing is read then).
 bool DownListsFit(size_t length, size_t offset, const DownList* lists, size_t listCount);
 
+// A reply of a u32 count at 0 and count records of size bytes from offset:
+// the first record, or nullptr when the count or the records do not fit.
+const uint8_t* DownCountedRecords(const uint8_t* data, size_t length, size_t offset, size_t size,
+                                  uint32_t& count);
+
 // A text field of a record for the traces: up to its first 0 or width bytes.
 int DownTextWidth(const uint8_t* field, size_t width);
 

@@ -168,12 +168,9 @@ void CIDownDevIP::SetDevices(const char* ids, int count)
 int CIDownDevIP::ParseReply(const uint8_t* data, size_t length)
 {
     uint32_t count = 0;
-    if (!DownReadCounts(data, length, &count, 1))
+    const uint8_t* at = DownCountedRecords(data, length, sizeof(_tagDownDevIPRet), kDownDevIPSize, count);
+    if (at == nullptr)
         return kDownResultFailed;
-    const DownList list{count, kDownDevIPSize};
-    if (!DownListsFit(length, sizeof(_tagDownDevIPRet), &list, 1))
-        return kDownResultFailed;
-    const uint8_t* at = data + sizeof(_tagDownDevIPRet);
     for (uint32_t i = 0; i < count; ++i, at += kDownDevIPSize)
         Record(1, at);
     return 0;

@@ -40,12 +40,9 @@ CIDownConfigArmShield::CIDownConfigArmShield() : CIDownConfig(kDownTypeConfig, k
 int CIDownConfigArmShield::ParseReply(const uint8_t* data, size_t length)
 {
     uint32_t count = 0;
-    if (!DownReadCounts(data, length, &count, 1))
+    const uint8_t* at = DownCountedRecords(data, length, sizeof(_tagDownCountHead), sizeof(uint32_t), count);
+    if (at == nullptr)
         return kDownResultFailed;
-    const DownList list{count, sizeof(uint32_t)};
-    if (!DownListsFit(length, sizeof(_tagDownCountHead), &list, 1))
-        return kDownResultFailed;
-    const uint8_t* at = data + sizeof(_tagDownCountHead);
     for (uint32_t i = 0; i < count; ++i, at += sizeof(uint32_t))
         Record(1, at);
     return 0;
@@ -81,12 +78,9 @@ CIDownSubUserInfo::CIDownSubUserInfo(uint32_t value) : CIDownConfig(kDownTypeCon
 int CIDownSubUserInfo::ParseReply(const uint8_t* data, size_t length)
 {
     uint32_t count = 0;
-    if (!DownReadCounts(data, length, &count, 1))
+    const uint8_t* at = DownCountedRecords(data, length, sizeof(_tagDownSubUserRet), kDownUserSize, count);
+    if (at == nullptr)
         return kDownResultFailed;
-    const DownList list{count, kDownUserSize};
-    if (!DownListsFit(length, sizeof(_tagDownSubUserRet), &list, 1))
-        return kDownResultFailed;
-    const uint8_t* at = data + sizeof(_tagDownSubUserRet);
     for (uint32_t i = 0; i < count; ++i, at += kDownUserSize)
         Record(1, at);
     return 0;
@@ -130,12 +124,9 @@ CIDownCountedList::CIDownCountedList(uint16_t command, size_t recordSize, bool a
 int CIDownCountedList::ParseReply(const uint8_t* data, size_t length)
 {
     uint32_t count = 0;
-    if (!DownReadCounts(data, length, &count, 1))
+    const uint8_t* at = DownCountedRecords(data, length, sizeof(_tagDownCountHead), m_recordSize, count);
+    if (at == nullptr)
         return kDownResultFailed;
-    const DownList list{count, m_recordSize};
-    if (!DownListsFit(length, sizeof(_tagDownCountHead), &list, 1))
-        return kDownResultFailed;
-    const uint8_t* at = data + sizeof(_tagDownCountHead);
     for (uint32_t i = 0; i < count; ++i, at += m_recordSize) {
         if (m_anyUser)
             RecordAnyUser(1, at);

@@ -59,12 +59,9 @@ CIDownRemaindInfo::CIDownRemaindInfo(uint32_t kind, const SYSTEMTIME* time)
 int CIDownRemaindInfo::ParseReply(const uint8_t* data, size_t length)
 {
     uint32_t count = 0;
-    if (!DownReadCounts(data, length, &count, 1))
+    const uint8_t* at = DownCountedRecords(data, length, sizeof(_tagDownCountHead), m_recordSize, count);
+    if (at == nullptr)
         return kDownResultFailed;
-    const DownList list{count, m_recordSize};
-    if (!DownListsFit(length, sizeof(_tagDownCountHead), &list, 1))
-        return kDownResultFailed;
-    const uint8_t* at = data + sizeof(_tagDownCountHead);
     for (uint32_t i = 0; i < count; ++i, at += m_recordSize)
         SubKind(1, static_cast<int>(m_kind), at);
     SubKind(1, 0, at);

@@ -5,6 +5,7 @@
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/platform_sim.h"
+#include "tools/platform-sim/tests/udp_test_client.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -19,70 +20,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Datagram {
-    std::vector<uint8_t> bytes;
-    uint16_t fromPort = 0;
-
-    _tagNetHead Head() const
-    {
-        _tagNetHead head{};
-        NetHeadRead(bytes.data(), bytes.size(), head);
-        return head;
-    }
-};
-
-class UdpClient {
-public:
-    UdpClient()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-    }
-    ~UdpClient() { ::close(m_fd); }
-    UdpClient(const UdpClient&) = delete;
-    UdpClient& operator=(const UdpClient&) = delete;
-
-    void Send(uint8_t type, uint16_t command, uint16_t sequence, const std::vector<uint8_t>& payload, uint16_t port)
-    {
-        _tagNetHead head{};
-        NetHeadInit(head, type, command, static_cast<uint32_t>(kNetHeadSize + payload.size()), "SESSION", sequence);
-        std::vector<uint8_t> bytes(sizeof(head) + payload.size());
-        std::memcpy(bytes.data(), &head, sizeof(head));
-        if (!payload.empty())
-            std::memcpy(bytes.data() + sizeof(head), payload.data(), payload.size());
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(port);
-        ASSERT_EQ(::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-
-    std::optional<Datagram> Receive(int ms = 10000)
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0)
-            return std::nullopt;
-        Datagram d;
-        d.bytes.resize(65536);
-        sockaddr_in from{};
-        socklen_t size = sizeof(from);
-        const ssize_t got =
-            ::recvfrom(m_fd, d.bytes.data(), d.bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (got < 0)
-            return std::nullopt;
-        d.bytes.resize(static_cast<size_t>(got));
-        d.fromPort = ntohs(from.sin_port);
-        return d;
-    }
-
-private:
-    int m_fd = -1;
-};
+using sim_test::UdpClient;
 
 class CommandPeerTest : public ::testing::Test {
 protected:
