@@ -8,9 +8,26 @@
 
 #pragma pack(push, 1)
 
+// Packed device time (4 bytes): bits 0-5 year - 2000, 6-9 month, 10-14 day,
+// 15-19 hour, 20-25 minute, 26-31 second. Decoded by shifts; never compared
+// as an integer, since the year sits in the lowest bits.
+struct _tagGPSTime {
+    uint32_t uiValue;
+
+    constexpr _tagGPSTime(uint32_t value = 0) : uiValue(value) {}
+    constexpr operator uint32_t() const { return uiValue; }
+
+    constexpr int Year() const { return static_cast<int>(uiValue & 0x3Fu); } // years since 2000
+    constexpr int Month() const { return static_cast<int>((uiValue >> 6) & 0xFu); }
+    constexpr int Day() const { return static_cast<int>((uiValue >> 10) & 0x1Fu); }
+    constexpr int Hour() const { return static_cast<int>((uiValue >> 15) & 0x1Fu); }
+    constexpr int Minute() const { return static_cast<int>((uiValue >> 20) & 0x3Fu); }
+    constexpr int Second() const { return static_cast<int>((uiValue >> 26) & 0x3Fu); }
+};
+
 // Position and status block (72 bytes).
 struct _tagGPSVehicleGps {
-    uint32_t GpsTime;        // packed time, see GpsTimePack
+    _tagGPSTime GpsTime;     // packed time, see GpsTimePack
     uint32_t uiSpeedFuel;    // bits 0-13 speed in 0.1 km/h, 14-31 fuel
     uint32_t uiMileage;      // metres
     uint32_t uiDirection;    // bits 0-8 heading in degrees
@@ -80,6 +97,7 @@ struct _tagSubsDevice {
 
 #pragma pack(pop)
 
+static_assert(sizeof(_tagGPSTime) == 4);
 static_assert(sizeof(_tagGPSVehicleGps) == 72);
 static_assert(offsetof(_tagGPSVehicleGps, uiSpeedFuel) == 4);
 static_assert(offsetof(_tagGPSVehicleGps, uiMileage) == 8);

@@ -9,16 +9,19 @@
 //    2  CMgrConfig          holder   folders, file placement
 //    3  CLangMgr            holder   language selection
 //    4  CConfigPelquinINI   holder   numbered settings store
+//    7  CVMgrDevice         object   device manager
 //    8  "CLIENT_LAYOUT"     text     section names of the setting items
 //    9  "CONFIG"            text
 //   10  "MAP"               text
 //   12  CMgrAppInfo         holder   login and application information
+//   13  CGPSAddreeParseManager holder reverse geocoding
 //   14  CSvrVer             holder   server generation
 //   15  CVersionsMgr        holder   edition bits
 //   19  "LANGUAGE"          text     section and key names of Lang.ini
 //   20  "LANG"              text
 //   21  "COUNT"             text
 //   22  "NAME"              text
+//   29  CFactoryDevice      object   device factory
 //   32  CPathManager        object   the library's own theme folders
 //
 // The numbers leave room for the objects of the model and of the other
@@ -58,6 +61,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "libdeskbase/model/addr_parse_mgr.h"
 
 DESKBASE_STATIC_OBJECT(CMgrConfig);
 DESKBASE_STATIC_OBJECT(CLangMgr);

@@ -12,9 +12,9 @@
 namespace {
 
 const std::vector<std::string> kExpectedOrder = {
-    "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CLIENT_LAYOUT", "CONFIG",
-    "MAP", "CMgrAppInfo", "CSvrVer", "CVersionsMgr", "LANGUAGE",
-    "LANG", "COUNT", "NAME", "CPathManager",
+    "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CVMgrDevice", "CLIENT_LAYOUT", "CONFIG",
+    "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr", "LANGUAGE",
+    "LANG", "COUNT", "NAME", "CFactoryDevice", "CPathManager",
 };
 
 std::vector<std::string> Order()

@@ -381,7 +381,7 @@ _tagGPSVehicleAlarm Fleet::AlarmRecord(const std::string& deviceId, int16_t alar
         if (const VehicleState* v = m_impl->Find(deviceId))
             m_impl->FillGps(*v, record.Gps);
     }
-    record.AlarmTime = record.Gps.GpsTime != 0 ? record.Gps.GpsTime : NowPacked();
+    record.AlarmTime = record.Gps.GpsTime != 0 ? uint32_t{record.Gps.GpsTime} : NowPacked();
     return record;
 }
 

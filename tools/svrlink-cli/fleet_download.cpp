@@ -44,12 +44,14 @@ struct Collector {
             ++self->list.vehicles;
             const auto* vehicle = static_cast<const _tagGPSDevInfo*>(record);
             self->vehicleIds.push_back(FieldText(vehicle->szIDNO, sizeof(vehicle->szIDNO)));
+            self->list.vehicleRecords.push_back(*vehicle);
             break;
         }
         case kKindRelation: {
             ++self->list.relations;
             const auto* relation = static_cast<const _tagGPSVehiDevRelation*>(record);
             self->relationIds.push_back(FieldText(relation->szDevIDNO, sizeof(relation->szDevIDNO)));
+            self->list.relationRecords.push_back(*relation);
             break;
         }
         case kKindEnd:

@@ -1,6 +1,7 @@
 #pragma once
 // The device list of the logged-in operator, downloaded through the library:
 // the devices to follow when the command line names none.
+#include "base/fleet_records.h"
 #include "tools/svrlink-cli/svrlink_api.h"
 
 #include <chrono>
@@ -14,6 +15,8 @@ struct FleetList {
     int vehicles = 0;
     int relations = 0;
     std::vector<std::string> devices; // each device once, in list order
+    std::vector<_tagGPSVehiDevRelation> relationRecords; // as received
+    std::vector<_tagGPSDevInfo> vehicleRecords;          // as received
 };
 
 // 0 with the list; else the failure code the download reported (-1 when it

@@ -10,6 +10,9 @@
 #include "tools/svrlink-cli/fleet_download.h"
 #include "tools/svrlink-cli/record_lines.h"
 #include "tools/svrlink-cli/svrlink_api.h"
+#if defined(SVRLINK_CLI_MODEL)
+#include "tools/svrlink-cli/fleet_model.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +31,7 @@ namespace {
 constexpr auto kLoginWait = std::chrono::seconds(60);
 constexpr auto kDownloadWait = std::chrono::seconds(120);
 constexpr auto kPoll = std::chrono::milliseconds(100);
+[[maybe_unused]] constexpr auto kAddressWait = std::chrono::milliseconds(500);
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -72,6 +77,10 @@ public:
 
     std::atomic<uint64_t> positions{0};
     std::atomic<uint64_t> alarms{0};
+#if defined(SVRLINK_CLI_MODEL)
+    // Set before the subscriptions start and cleared after they stopped.
+    cli::FleetModel* model = nullptr;
+#endif
 
 private:
     std::mutex m_mutex;
@@ -90,6 +99,10 @@ void OnRunning(const _GPSVehicleState* record, void* user)
         return;
     auto* out = static_cast<Output*>(user);
     out->positions.fetch_add(1);
+#if defined(SVRLINK_CLI_MODEL)
+    if (out->model)
+        out->model->Push(*record);
+#endif
     out->Line(cli::PositionLine(*record));
 }
 
@@ -161,6 +174,9 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         return 1;
     }
     std::vector<std::string> devices = options.devices;
+#if defined(SVRLINK_CLI_MODEL)
+    std::unique_ptr<cli::FleetModel> model;
+#endif
     if (options.fleet) {
         cli::FleetList fleet;
         const int result = cli::DownloadFleet(api, fleet, kDownloadWait);
@@ -171,17 +187,34 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         out.Line("device list: " + std::to_string(fleet.groups) + " groups, " + std::to_string(fleet.vehicles) +
                  " vehicles, " + std::to_string(fleet.devices.size()) + " devices");
         devices = std::move(fleet.devices);
+#if defined(SVRLINK_CLI_MODEL)
+        model = std::make_unique<cli::FleetModel>();
+        out.Line("model: " + std::to_string(model->Load(fleet.relationRecords, fleet.vehicleRecords)) + " devices in the device manager");
+        out.model = model.get();
+#endif
     }
     out.Line("logged in; following " + std::to_string(devices.size()) + " devices");
 
-    Subscriptions subscriptions(api);
-    if (!subscriptions.Start(devices, out)) {
-        out.Line("the subscriptions could not start");
-        return 1;
+    {
+        Subscriptions subscriptions(api);
+        if (!subscriptions.Start(devices, out)) {
+            out.Line("the subscriptions could not start");
+            return 1;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+        while (g_stop == 0 && (options.seconds == 0 || std::chrono::steady_clock::now() < end))
+            std::this_thread::sleep_for(kPoll);
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
-    while (g_stop == 0 && (options.seconds == 0 || std::chrono::steady_clock::now() < end))
-        std::this_thread::sleep_for(kPoll);
+#if defined(SVRLINK_CLI_MODEL)
+    if (model) {
+        out.model = nullptr;
+        // Addresses of the last positions, then what the model holds.
+        model->ParseAddresses();
+        std::this_thread::sleep_for(kAddressWait);
+        for (const std::string& line : model->Summary())
+            out.Line(line);
+    }
+#endif
     return 0;
 }
 

@@ -11,6 +11,8 @@ cli_bin=$2
 mode=${3:-run}
 
 work=$(mktemp -d)
+# The device model keeps its settings under the user's configuration folder.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 sim_pid=
 cleanup() {
     if [[ -n $sim_pid ]]; then
@@ -64,4 +66,12 @@ grep -Eq '^position 1000[1-5] -?[0-9]+\.[0-9]{6} -?[0-9]+\.[0-9]{6}$' "$work/cli
 grep -Eq '^alarm 1000[1-5] type ' "$work/cli.out" || { echo "FAIL: no alarm line"; fail=1; }
 grep -q 'secret-pw' "$work/cli.out" && { echo "FAIL: the password was printed"; fail=1; }
 grep -q '^closed: ' "$work/cli.out" || { echo "FAIL: no clean close"; fail=1; }
+# Built with the device model (CLI_EXPECT_MODEL=1): the devices went into it,
+# took the pushed positions and are printed with their texts.
+if [[ ${CLI_EXPECT_MODEL:-0} == 1 ]]; then
+    grep -Eq '^model: 5 devices in the device manager$' "$work/cli.out" || { echo "FAIL: no device model"; fail=1; }
+    [[ $(grep -Ec '^model 1000[1-5] (online|offline) \| ' "$work/cli.out") -eq 5 ]] ||
+        { echo "FAIL: not one model line per device"; fail=1; }
+    grep -Eq '^model 1000[1-5] .* km/h \| ' "$work/cli.out" || { echo "FAIL: no position in the model"; fail=1; }
+fi
 exit $fail

@@ -1,0 +1,79 @@
+#pragma once
+// The registry of all the operator's devices, independent of their vehicles.
+// It keeps its own copies of the devices handed to UpdateDevInfo, finds them
+// by id and by number, lists and counts them. One lock guards both maps.
+#include "base/mutex_lock.h"
+#include "base/status_records.h"
+#include "libdeskbase/deskbase_api.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CDevBase;
+
+// A device number of at most 31 characters, terminated (32 bytes).
+struct _tagGPSDeviceIDNO {
+    char szIDNO[32];
+};
+static_assert(sizeof(_tagGPSDeviceIDNO) == 32);
+
+class DESKBASE_API CVMgrDevice {
+public:
+    CVMgrDevice();
+    virtual ~CVMgrDevice();
+    CVMgrDevice(const CVMgrDevice&) = delete;
+    CVMgrDevice& operator=(const CVMgrDevice&) = delete;
+
+    // Brings the copies up to date from the caller's devices (null entries
+    // skipped; of two with one id the first wins). No devices: empties it.
+    void UpdateDevInfo(CDevBase* const* devices, int count);
+    int FreeDevInfo();
+
+    CDevBase* FindDvsDeviceByID(int id);
+    CDevBase* FindDvsDeviceByIDNO(const char* idno);
+    CDevBase* FindDvsDeviceByIDNO(const wchar_t* idno);
+
+    // Finds the device of the record's number and hands it the record (only
+    // a newer one is taken), all under the manager's lock, so a concurrent
+    // update cannot delete the device meanwhile. 1 when the device took it.
+    int UpdateRunningByIDNO(const _GPSVehicleState& rec);
+
+    static int IsMatchOnline(CDevBase* dev, int online);
+    static int IsMatchDevType(CDevBase* dev, int devType);
+    static int IsMatchDevArrears(CDevBase* dev, int arrears);
+    static int IsMatchDev(CDevBase* dev, int online, int devType, int arrears);
+
+    std::vector<CDevBase*> GetAllDevMap(int online, int devType, int arrears);
+    std::vector<_tagGPSDeviceIDNO> GetAllDev();
+    std::vector<int> GetAllDeviceStatus();
+    void GetStaticsInfo(int& total, int& online, int& lost, int& diskAlarm);
+    void OffLineDevAddreeParse();
+
+    // True when `dev` is one of this manager's devices.
+    bool HoldsDevice(const CDevBase* dev);
+
+    // Runs work under the manager's lock (re-entrant: work may call the
+    // manager). False when work is empty.
+    bool RunLocked(const std::function<void()>& work);
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    CMutexLock m_lock;
+    std::map<int, CDevBase*> m_mapDevByID;                                         // owning
+    std::unordered_map<std::string, CDevBase*, TextHash, std::equal_to<>> m_mapDevByIDNO; // by number
+};
+
+namespace deskbase {
+// The library's device manager (built while the library loads).
+DESKBASE_API CVMgrDevice& DeviceManager();
+// Runs work under the library's device manager's lock (a device's status
+// update must not race the manager deleting it). False when work is empty.
+DESKBASE_API bool WithDeviceManagerLock(const std::function<void()>& work);
+} // namespace deskbase

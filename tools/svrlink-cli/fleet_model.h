@@ -1,0 +1,35 @@
+#pragma once
+// The operator's devices held in libdeskbase's device manager: built from
+// the downloaded relation records, kept up to date by the pushed positions,
+// and printed with the model's position, speed, heading and address texts.
+#include "base/fleet_records.h"
+#include "base/status_records.h"
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class FleetModel {
+public:
+    // Brings libdeskbase into its working state (folders, settings, its
+    // language file) and opens the reverse geocoder.
+    FleetModel();
+    // Empties the device manager and closes the geocoder.
+    ~FleetModel();
+    FleetModel(const FleetModel&) = delete;
+    FleetModel& operator=(const FleetModel&) = delete;
+
+    // Fills the device manager with one device per relation record; without
+    // relations (a sixth-generation server) each vehicle's own terminal.
+    // Returns the number of devices held.
+    int Load(const std::vector<_tagGPSVehiDevRelation>& relations, const std::vector<_tagGPSDevInfo>& vehicles);
+    // Hands a pushed record to its device; true when the device took it.
+    bool Push(const _GPSVehicleState& record);
+    // Asks the geocoder for every device's address.
+    void ParseAddresses();
+    // One line per device, in device id order.
+    std::vector<std::string> Summary() const;
+};
+
+} // namespace cli
