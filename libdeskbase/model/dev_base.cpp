@@ -189,7 +189,10 @@ std::wstring CDevBase::GetVehicleName()
     return name;
 }
 
-std::wstring CDevBase::GetChnName(int index)
+// A channel or input name of the owning vehicle. The vehicle numbers its
+// channels and inputs main device first, so another device's index is
+// shifted by the main device's count.
+std::wstring CDevBase::NameThroughVehicle(int index, bool channel)
 {
     IDevVehicleLink* link = deskbase::GetDevVehicleLink();
     if (!link)
@@ -198,30 +201,16 @@ std::wstring CDevBase::GetChnName(int index)
     if (!m_relation.ucMainDev) {
         int chn = 0, io = 0;
         if (link->GetMainDeviceCounts(key.c_str(), chn, io))
-            index += chn;
+            index += channel ? chn : io;
     }
     std::wstring name;
-    if (!link->GetChnName(key.c_str(), index, name))
-        return {};
-    return name;
+    const bool found = channel ? link->GetChnName(key.c_str(), index, name) : link->GetIOInName(key.c_str(), index, name);
+    return found ? name : std::wstring();
 }
 
-std::wstring CDevBase::GetIOInNameEx(int index)
-{
-    IDevVehicleLink* link = deskbase::GetDevVehicleLink();
-    if (!link)
-        return {};
-    const std::string key = VehicleKey();
-    if (!m_relation.ucMainDev) {
-        int chn = 0, io = 0;
-        if (link->GetMainDeviceCounts(key.c_str(), chn, io))
-            index += io;
-    }
-    std::wstring name;
-    if (!link->GetIOInName(key.c_str(), index, name))
-        return {};
-    return name;
-}
+std::wstring CDevBase::GetChnName(int index) { return NameThroughVehicle(index, true); }
+
+std::wstring CDevBase::GetIOInNameEx(int index) { return NameThroughVehicle(index, false); }
 
 // Status.
 

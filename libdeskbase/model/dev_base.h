@@ -212,6 +212,7 @@ private:
 
     // The vehicle manager's key of the owning vehicle (terminated).
     std::string VehicleKey() const;
+    std::wstring NameThroughVehicle(int index, bool channel);
     void ApplyParseAnswer(int result, const wchar_t* address);
 };
 

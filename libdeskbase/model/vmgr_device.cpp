@@ -1,6 +1,7 @@
 #include "libdeskbase/model/vmgr_device.h"
 
 #include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/dev_props.h"
 #include "libdeskbase/model/factory_device.h"
 #include "libdeskbase/model/live_registry.h"
 #include "platform/code_page.h"
@@ -10,12 +11,6 @@
 
 namespace {
 
-// Device property indices read here.
-constexpr int kDevIntID = 1;
-constexpr int kDevIntType = 3;
-constexpr int kDevIntCostState = 7;
-constexpr int kDevIntOnline = 15;
-constexpr int kDevIntLost = 17;
 
 // The relation record's number field is 32 bytes and need not be
 // terminated; pushed records carry the same field.
@@ -38,7 +33,7 @@ using DevicePtr = std::unique_ptr<CDevBase, DeviceDeleter>;
 // state and running state; nothing else. Null when the factory fails.
 DevicePtr CopyDevice(CDevBase* src)
 {
-    DevicePtr dev(deskbase::DeviceFactory().CreateObject(src->GetDevInt(kDevIntType)));
+    DevicePtr dev(deskbase::DeviceFactory().CreateObject(src->GetDevInt(DEV_INT_TYPE)));
     if (!dev)
         return nullptr;
     dev->SetDevRelationInfo(src->GetDevRelationInfo());
@@ -61,7 +56,7 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
     if (devices)
         for (int i = 0; i < count; ++i)
             if (CDevBase* dev = devices[i])
-                incoming.emplace(dev->GetDevInt(kDevIntID), dev); // the first of an id stays
+                incoming.emplace(dev->GetDevInt(DEV_INT_ID), dev); // the first of an id stays
 
     CAutoLock lock(&m_lock);
     // The number index points at devices about to go; it is rebuilt below.
@@ -146,7 +141,7 @@ int CVMgrDevice::IsMatchOnline(CDevBase* dev, int online)
 {
     if (!dev)
         return 0;
-    const bool on = dev->GetDevInt(kDevIntOnline) != 0;
+    const bool on = dev->GetDevInt(DEV_INT_ONLINE) != 0;
     return ((on && (online & 0x1)) || (!on && (online & 0x10))) ? 1 : 0;
 }
 
@@ -154,7 +149,7 @@ int CVMgrDevice::IsMatchDevType(CDevBase* dev, int devType)
 {
     if (!dev)
         return 0;
-    switch (dev->GetDevInt(kDevIntType)) {
+    switch (dev->GetDevInt(DEV_INT_TYPE)) {
     case DEV_TYPE_VORU: return (devType & 0x1) ? 1 : 0;
     case DEV_TYPE_DVS: return (devType & 0x10) ? 1 : 0;
     case DEV_TYPE_MOBILE: return (devType & 0x100) ? 1 : 0;
@@ -167,7 +162,7 @@ int CVMgrDevice::IsMatchDevArrears(CDevBase* dev, int arrears)
 {
     if (!dev)
         return 0;
-    return (arrears & dev->GetDevInt(kDevIntCostState)) ? 1 : 0;
+    return (arrears & dev->GetDevInt(DEV_INT_COST_STATE)) ? 1 : 0;
 }
 
 int CVMgrDevice::IsMatchDev(CDevBase* dev, int online, int devType, int arrears)
@@ -216,9 +211,9 @@ void CVMgrDevice::GetStaticsInfo(int& total, int& online, int& lost, int& diskAl
     CAutoLock lock(&m_lock);
     for (const auto& [id, dev] : m_mapDevByID) {
         ++total;
-        if (dev->GetDevInt(kDevIntOnline))
+        if (dev->GetDevInt(DEV_INT_ONLINE))
             ++online;
-        else if (dev->GetDevInt(kDevIntLost))
+        else if (dev->GetDevInt(DEV_INT_LOST))
             ++lost;
         std::wstring text;
         if (dev->IsDiskAlarm(text) && !text.empty())
@@ -244,7 +239,7 @@ bool CVMgrDevice::HoldsDevice(const CDevBase* dev)
     // while the lock is held.
     if (!deskbase::IsLive(reinterpret_cast<long>(dev), deskbase::ObjKind::Device))
         return false;
-    const auto it = m_mapDevByID.find(const_cast<CDevBase*>(dev)->GetDevInt(kDevIntID));
+    const auto it = m_mapDevByID.find(const_cast<CDevBase*>(dev)->GetDevInt(DEV_INT_ID));
     return it != m_mapDevByID.end() && it->second == dev;
 }
 

@@ -1,5 +1,6 @@
 // Reverse geocoding manager over the map component with a test backend.
 #include "libdeskbase/model/addr_parse_mgr.h"
+#include "platform/libmapview/tests/holding_backend.h"
 #include "libdeskbase/model/gps_texts.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"
@@ -19,54 +20,12 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kWait = 20s; // generous: loaded machines
 
-// What the test backend saw, and whether it holds its answers.
-struct Geo {
-    std::mutex lock;
-    std::condition_variable changed;
+using mapview_test::HoldingBackend;
+
+// What the test backend saw, and the geocoders it was opened for.
+struct Geo : mapview_test::BackendControl {
     std::vector<std::pair<int, int>> opened; // type, mode
-    std::vector<std::pair<double, double>> resolved;
     bool failOpen = false;
-    bool hold = false;
-
-    void Release()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        hold = false;
-        changed.notify_all();
-    }
-    bool WaitResolved(size_t n)
-    {
-        std::unique_lock<std::mutex> lk(lock);
-        return changed.wait_for(lk, kWait, [&] { return resolved.size() >= n; });
-    }
-};
-
-std::wstring Degrees(const wchar_t* prefix, double v)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%ls%.6f", prefix, v);
-    return text;
-}
-
-// "A <lng>" in "C <lat>"; longitude 0 is nowhere.
-class HoldingBackend : public mapview::IGeocoderBackend {
-public:
-    explicit HoldingBackend(std::shared_ptr<Geo> geo) : m_geo(std::move(geo)) {}
-    mapview::GeoAnswer Resolve(double lng, double lat) override
-    {
-        {
-            std::unique_lock<std::mutex> lk(m_geo->lock);
-            m_geo->resolved.emplace_back(lng, lat);
-            m_geo->changed.notify_all();
-            m_geo->changed.wait(lk, [&] { return !m_geo->hold; });
-        }
-        if (lng == 0)
-            return {false, L"unknown", L"unknown"};
-        return {true, Degrees(L"A ", lng), Degrees(L"C ", lat)};
-    }
-
-private:
-    std::shared_ptr<Geo> m_geo;
 };
 
 struct Call {
@@ -229,8 +188,8 @@ TEST_F(AddrParseMgrTest, AnswersReachTheResultFunction)
     const std::vector<Call> calls = m_calls.Snapshot();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].result, 1);
-    EXPECT_EQ(calls[0].address, L"A 113.934280");
-    EXPECT_EQ(calls[0].city, L"C 22.553338");
+    EXPECT_EQ(calls[0].address, L"addr 113.934280");
+    EXPECT_EQ(calls[0].city, L"city 22.553338");
     EXPECT_EQ(calls[0].userValue, 7);
     EXPECT_EQ(calls[0].userData, &m_data1);
     // Nowhere: result 0 with empty texts.
@@ -256,9 +215,9 @@ TEST_F(AddrParseMgrTest, AnswersReachTheResultFunction)
     // What was found is known at once afterwards, under the same texts.
     std::wstring address, city = L"kept";
     EXPECT_EQ(m_mgr.GetGPSAddress(113934280, 22553338, address), 1);
-    EXPECT_EQ(address, L"A 113.934280");
+    EXPECT_EQ(address, L"addr 113.934280");
     EXPECT_EQ(m_mgr.GetGPSCity(113934280, 22553338, city), 1);
-    EXPECT_EQ(city, L"C 22.553338");
+    EXPECT_EQ(city, L"city 22.553338");
     city = L"kept";
     EXPECT_EQ(m_mgr.GetGPSCity(0, -5, city), 0);
     EXPECT_EQ(city, L"kept");
@@ -336,7 +295,7 @@ TEST_F(AddrParseMgrTest, TrackPointsAreNeverAnsweredButKnown)
     std::wstring address;
     for (int i = 0; i < 4000 && !m_mgr.GetGPSAddress(113934280, 22553338, address); ++i)
         std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(address, L"A 113.934280");
+    EXPECT_EQ(address, L"addr 113.934280");
     // Its record went straight back to the pool: a later request works as usual.
     ASSERT_EQ(m_mgr.AddGPSAddressParse(&OnAddress, &m_data2, 2, 114000000, 22553338), 1);
     ASSERT_TRUE(m_calls.WaitFor(1));

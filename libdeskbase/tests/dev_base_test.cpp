@@ -20,15 +20,8 @@
 
 namespace {
 
+using model_test::Put;
 using model_test::Text;
-
-// Copies text into a field without a terminator when it fills the field.
-template <size_t N>
-void Put(char (&field)[N], const std::string& text)
-{
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(N, text.size()));
-}
 
 _tagGPSVehiDevRelation Relation(int type = DEV_TYPE_VORU)
 {

@@ -14,14 +14,8 @@
 
 namespace {
 
+using model_test::Put;
 using model_test::Text;
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text)
-{
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(N, text.size()));
-}
 
 constexpr time_t kNow = 1780000000;
 

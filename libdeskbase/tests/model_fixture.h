@@ -13,6 +13,7 @@
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -30,6 +31,14 @@ inline const std::pair<int, int> kTextRanges[] = {
     {19800, 19810}, {20000, 20100}, {31000, 31200}, {39600, 39700}, {39800, 39820}, {61000, 61030},
     {63000, 63050}, {69200, 69210}, {70215, 70225}, {84100, 84160}, {84500, 84520},
 };
+
+// Copies text into a record field, without a terminator when it fills it.
+template <size_t N>
+void Put(char (&field)[N], const std::string& text)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(N, text.size()));
+}
 
 // "[N]": what the test language file holds for text id N.
 inline std::wstring Text(int id) { return L"[" + std::to_wstring(id) + L"]"; }

@@ -7,11 +7,11 @@
 
 namespace {
 
-void ExpectLocalTimeOf(time_t t)
+// st is the local time of t.
+void ExpectSameTime(time_t t, const SYSTEMTIME& st)
 {
     tm local{};
     ASSERT_NE(nullptr, localtime_r(&t, &local));
-    const SYSTEMTIME st = platform::GetLocalTime();
     EXPECT_EQ(local.tm_year + 1900, st.wYear);
     EXPECT_EQ(local.tm_mon + 1, st.wMonth);
     EXPECT_EQ(local.tm_wday, st.wDayOfWeek);
@@ -21,6 +21,8 @@ void ExpectLocalTimeOf(time_t t)
     EXPECT_EQ(local.tm_sec, st.wSecond);
     EXPECT_EQ(0, st.wMilliseconds);
 }
+
+void ExpectLocalTimeOf(time_t t) { ExpectSameTime(t, platform::GetLocalTime()); }
 
 TEST(LocalClockTest, ManualClockIsUsedWhileItLives)
 {
@@ -58,16 +60,7 @@ TEST(LocalClockTest, SystemLocalTimeMatchesLocaltime)
         const time_t after = time(nullptr);
         if (before != after)
             continue;
-        tm local{};
-        ASSERT_NE(nullptr, localtime_r(&before, &local));
-        EXPECT_EQ(local.tm_year + 1900, st.wYear);
-        EXPECT_EQ(local.tm_mon + 1, st.wMonth);
-        EXPECT_EQ(local.tm_wday, st.wDayOfWeek);
-        EXPECT_EQ(local.tm_mday, st.wDay);
-        EXPECT_EQ(local.tm_hour, st.wHour);
-        EXPECT_EQ(local.tm_min, st.wMinute);
-        EXPECT_EQ(local.tm_sec, st.wSecond);
-        EXPECT_EQ(0, st.wMilliseconds);
+        ExpectSameTime(before, st);
         return;
     }
     ADD_FAILURE() << "the second changed during every reading";

@@ -4,6 +4,7 @@
 #include "libdeskbase/model/addr_parse_mgr.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/dev_props.h"
 #include "libdeskbase/model/gps_texts.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "platform/code_page.h"
@@ -11,10 +12,6 @@
 namespace cli {
 
 namespace {
-
-constexpr int kDevIntOnline = 15;
-constexpr int kDevStrIdno = 2;
-constexpr int kDevStrPosition = 14;
 
 std::string Narrow(const std::wstring& text) { return platform::WideToUtf8(text); }
 
@@ -80,8 +77,8 @@ std::vector<std::string> FleetModel::Summary() const
     COMMONMGRDEV_GetAllDevMap(&devices, count, -1, -1, -1);
     for (int i = 0; i < count; ++i) {
         const long dev = devices[i];
-        std::string line = "model " + Narrow(COMMONDEV_GetDevStr(dev, kDevStrIdno));
-        line += COMMONDEV_GetDevInt(dev, kDevIntOnline) ? " online" : " offline";
+        std::string line = "model " + Narrow(COMMONDEV_GetDevStr(dev, DEV_STR_IDNO));
+        line += COMMONDEV_GetDevInt(dev, DEV_INT_ONLINE) ? " online" : " offline";
         if (const _GPSVehicleState* state = COMMONDEV_GetVehiRunning(dev)) {
             _GPSVehicleState copy = *state;
             const std::wstring time = FormatGpsTime(copy.Gps.GpsTime);
@@ -90,7 +87,7 @@ std::vector<std::string> FleetModel::Summary() const
             line += " | " + Narrow(FormatSpeed2String(copy.Gps));
             line += " | " + Narrow(FormatDirection2String(copy.Gps));
         }
-        line += " | " + Narrow(COMMONDEV_GetDevStr(dev, kDevStrPosition));
+        line += " | " + Narrow(COMMONDEV_GetDevStr(dev, DEV_STR_POSITION));
         lines.push_back(std::move(line));
     }
     LIBCOMMON_Release(devices);

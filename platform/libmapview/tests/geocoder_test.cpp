@@ -1,6 +1,7 @@
 // The geocoder's entry points over a test backend: answers, refusals,
 // closing, track points.
 #include "platform/libmapview/geocoder_backend.h"
+#include "platform/libmapview/tests/holding_backend.h"
 #include "platform/libmapview/mapview_geocoder.h"
 
 #include <chrono>
@@ -19,58 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kWait = 20s; // generous: loaded machines
 
-// Answers "addr <lng>" / "city <lat>" (found unless the longitude is 0);
-// while held, Resolve waits until released.
-struct BackendControl {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool hold = false;
-    int entered = 0;
-
-    void Hold()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        hold = true;
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        hold = false;
-        changed.notify_all();
-    }
-    bool WaitEntered(int n)
-    {
-        std::unique_lock<std::mutex> lk(lock);
-        return changed.wait_for(lk, kWait, [&] { return entered >= n; });
-    }
-};
-
-std::wstring Fmt(const wchar_t* prefix, double v)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%ls%.6f", prefix, v);
-    return text;
-}
-
-class TestBackend : public mapview::IGeocoderBackend {
-public:
-    explicit TestBackend(std::shared_ptr<BackendControl> control) : m_control(std::move(control)) {}
-    mapview::GeoAnswer Resolve(double lng, double lat) override
-    {
-        {
-            std::unique_lock<std::mutex> lk(m_control->lock);
-            ++m_control->entered;
-            m_control->changed.notify_all();
-            m_control->changed.wait(lk, [&] { return !m_control->hold; });
-        }
-        if (lng == 0)
-            return {false, L"unknown", L"unknown"};
-        return {true, Fmt(L"addr ", lng), Fmt(L"city ", lat)};
-    }
-
-private:
-    std::shared_ptr<BackendControl> m_control; // shared: a closed worker may still be inside
-};
+using mapview_test::BackendControl;
+using mapview_test::HoldingBackend;
 
 struct Answer {
     int result;
@@ -118,7 +69,7 @@ protected:
         mapview::SetGeocoderBackendFactory([control](int type, int mode) {
             (void)type;
             (void)mode;
-            return std::make_unique<TestBackend>(control);
+            return std::make_unique<HoldingBackend>(control);
         });
     }
     void TearDown() override
@@ -240,7 +191,7 @@ TEST_F(GeocoderTest, RefusesWhenQueueIsFull)
     m_control->Hold();
     Open(2);
     ASSERT_EQ(MAP_GeocoderAddress(m_handle, L"1.0", L"1.0", 1), 0);
-    ASSERT_TRUE(m_control->WaitEntered(1)); // the worker holds the first
+    ASSERT_TRUE(m_control->WaitResolved(1)); // the worker holds the first
     EXPECT_EQ(MAP_GeocoderAddress(m_handle, L"2.0", L"1.0", 2), 0);
     EXPECT_EQ(MAP_GeocoderTrackAddress(m_handle, L"3.0", L"1.0", 3), 0);
     EXPECT_NE(MAP_GeocoderAddress(m_handle, L"4.0", L"1.0", 4), 0);
@@ -262,7 +213,7 @@ TEST_F(GeocoderTest, CloseDropsQueuedAndLateAnswers)
     Open();
     for (int32_t key = 1; key <= 3; ++key)
         ASSERT_EQ(MAP_GeocoderAddress(m_handle, L"1.0", L"1.0", key), 0);
-    ASSERT_TRUE(m_control->WaitEntered(1));
+    ASSERT_TRUE(m_control->WaitResolved(1));
     // Returns although the worker is still inside the backend.
     auto closing = std::async(std::launch::async, [this] { return Close(); });
     ASSERT_EQ(closing.wait_for(kWait), std::future_status::ready);
@@ -272,7 +223,7 @@ TEST_F(GeocoderTest, CloseDropsQueuedAndLateAnswers)
     EXPECT_TRUE(m_answers.Snapshot().empty());
     {
         std::lock_guard<std::mutex> g(m_control->lock);
-        EXPECT_EQ(m_control->entered, 1); // the queued two were never resolved
+        EXPECT_EQ(m_control->resolved.size(), 1u); // the queued two were never resolved
     }
 }
 
@@ -344,7 +295,7 @@ TEST_F(GeocoderTest, TrackPointsAreKnownUntilCleared)
     EXPECT_STREQ(buffer, L"addr 113.934280");
     ASSERT_EQ(MAP_GetCeoCity(m_handle, L"113.934280", L"22.553338", buffer, 259), 0);
     EXPECT_STREQ(buffer, L"city 22.553338");
-    ASSERT_TRUE(m_control->WaitEntered(2));
+    ASSERT_TRUE(m_control->WaitResolved(2));
     EXPECT_NE(MAP_GetCeoAddress(m_handle, L"0.000000", L"22.553338", buffer, 259), 0);
 
     EXPECT_EQ(MAP_ClearTrackPoint(m_handle), 0);
