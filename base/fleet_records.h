@@ -145,7 +145,49 @@ struct _tagGPSAppInfo {
     uint8_t ucReserved2[26];
 };
 
+// Device-information change (672 bytes), pushed for one vehicle and merged
+// into its record. Two of its fields overlap others and are read by offset:
+// the name extension at 596 (over texts D to G) and the continuation of
+// text E at 644 (over text G and what follows). Their full widths, 94 and
+// 40 bytes, would reach past the record's end; only the bytes inside the
+// record are read, the rest of the target field is zero.
+struct _tagGPSDEVDevInfo {
+    int32_t nID;                 // not read by the merge
+    char szName[32];             // vehicle name
+    uint8_t ucReserved1[32];
+    int32_t nDevType;            // 1: full merge, 3: shifted names, other: common fields only
+    uint8_t ucChnCount;
+    uint8_t ucIOCount;
+    uint8_t ucTempCount;
+    uint8_t ucIconType;
+    char szChnName[12][16];
+    char szIONameHigh[4][16];    // input names 8 to 11
+    char szIONameLow[8][16];     // input names 0 to 7
+    char szTempName[4][16];
+    int32_t nGroup;
+    int32_t nOnline;
+    char szSIM[16];
+    char szTextA[16];
+    char szTextB[16];
+    char szTextC[16];
+    char szTextD[16];
+    char szTextE[16];
+    char szTextF[16];
+    char szTextG[16];
+    uint32_t uiCapability;
+    int8_t cFeeSwitch;
+    int8_t cFeeReserved;
+    int8_t cFeeMonths;
+    int8_t cFeeDays;
+    uint32_t uiFeeStart;
+};
+
 #pragma pack(pop)
+
+constexpr size_t kDevInfoNameExOffset = 596;  // the vehicle's name extension
+constexpr size_t kDevInfoNameExSize = 672 - 596; // of 94, the bytes inside the record
+constexpr size_t kDevInfoTextEExOffset = 644; // continuation of text E
+constexpr size_t kDevInfoTextEExSize = 672 - 644; // of 40, the bytes inside the record
 
 static_assert(sizeof(_tagGPSDEVGroup) == 104);
 static_assert(offsetof(_tagGPSDEVGroup, szName) == 4);
@@ -281,3 +323,28 @@ constexpr int32_t kGpsDevTypeVoru = 1;
 constexpr int32_t kGpsDevTypeMobile = 2;
 constexpr int32_t kGpsDevTypeDvs = 3;
 constexpr int32_t kGpsDevTypeWifi = 4;
+
+static_assert(sizeof(_tagGPSDEVDevInfo) == 672);
+static_assert(offsetof(_tagGPSDEVDevInfo, szName) == 4);
+static_assert(offsetof(_tagGPSDEVDevInfo, nDevType) == 68);
+static_assert(offsetof(_tagGPSDEVDevInfo, ucChnCount) == 72);
+static_assert(offsetof(_tagGPSDEVDevInfo, ucIOCount) == 73);
+static_assert(offsetof(_tagGPSDEVDevInfo, ucTempCount) == 74);
+static_assert(offsetof(_tagGPSDEVDevInfo, ucIconType) == 75);
+static_assert(offsetof(_tagGPSDEVDevInfo, szChnName) == 76);
+static_assert(offsetof(_tagGPSDEVDevInfo, szIONameHigh) == 268);
+static_assert(offsetof(_tagGPSDEVDevInfo, szIONameLow) == 332);
+static_assert(offsetof(_tagGPSDEVDevInfo, szTempName) == 460);
+static_assert(offsetof(_tagGPSDEVDevInfo, nGroup) == 524);
+static_assert(offsetof(_tagGPSDEVDevInfo, nOnline) == 528);
+static_assert(offsetof(_tagGPSDEVDevInfo, szSIM) == 532);
+static_assert(offsetof(_tagGPSDEVDevInfo, szTextA) == 548);
+static_assert(offsetof(_tagGPSDEVDevInfo, szTextD) == 596);
+static_assert(offsetof(_tagGPSDEVDevInfo, szTextE) == 612);
+static_assert(offsetof(_tagGPSDEVDevInfo, szTextF) == 628);
+static_assert(offsetof(_tagGPSDEVDevInfo, szTextG) == 644);
+static_assert(offsetof(_tagGPSDEVDevInfo, uiCapability) == 660);
+static_assert(offsetof(_tagGPSDEVDevInfo, cFeeSwitch) == 664);
+static_assert(offsetof(_tagGPSDEVDevInfo, uiFeeStart) == 668);
+static_assert(kDevInfoNameExOffset + kDevInfoNameExSize <= sizeof(_tagGPSDEVDevInfo));
+static_assert(kDevInfoTextEExOffset + kDevInfoTextEExSize <= sizeof(_tagGPSDEVDevInfo));

@@ -53,6 +53,25 @@ struct _GPSVehicleState {
     _tagGPSVehicleGps Gps;
 };
 
+// Extended alarm data of a vehicle (260 bytes), the alarm state block of the
+// extended state record. Only the fields below are read.
+struct _tagGPSVehicleStateExDataAlarm {
+    uint32_t uiExFlags;      // bit 0 group 1, bit 1 group 2, bit 2 group 3, bit 5 group 4
+    int32_t nExLevel1;
+    int32_t nExValue1;
+    uint8_t ucUnused1[8];
+    int32_t nExLevel2;
+    int32_t nExValue2;
+    int32_t nExFlag2;
+    uint8_t ucUnused2[4];
+    int32_t nExValue3a;
+    int32_t nExValue3b;      // seconds
+    int32_t nExKind3;
+    uint8_t ucUnused3[36];
+    int32_t nExValue4;
+    uint8_t ucUnused4[172];
+};
+
 // The extended state record (552 bytes).
 struct _tagVehiStateExData {
     char szDevIDNO[32];
@@ -115,6 +134,17 @@ static_assert(offsetof(_tagGPSVehicleGps, uiObd2) == 64);
 
 static_assert(sizeof(_GPSVehicleState) == 104);
 static_assert(offsetof(_GPSVehicleState, Gps) == 32);
+
+static_assert(sizeof(_tagGPSVehicleStateExDataAlarm) == 260);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExLevel1) == 4);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExValue1) == 8);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExLevel2) == 20);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExValue2) == 24);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExFlag2) == 28);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExValue3a) == 36);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExValue3b) == 40);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExKind3) == 44);
+static_assert(offsetof(_tagGPSVehicleStateExDataAlarm, nExValue4) == 84);
 
 static_assert(sizeof(_tagVehiStateExData) == 552);
 static_assert(offsetof(_tagVehiStateExData, uiDataKind) == 36);

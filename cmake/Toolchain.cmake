@@ -18,6 +18,11 @@ if(TARVENOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TARVENOR_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(TARVENOR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TARVENOR_FUZZ needs clang (CXX=clang++)")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build,
 # then the non-window libraries under AddressSanitizer and UndefinedBehaviorSanitizer
-# with the fuzz targets replaying their corpora, then the benchmarks.
+# with the fuzz targets replaying their corpora, then the model's tests under
+# ThreadSanitizer, then the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -33,6 +34,13 @@ echo "== tests under sanitizers, fuzz corpora replayed"
 # library's session-bus lookup leaks inside libdbus.
 env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== build (clang, ThreadSanitizer): the device and vehicle model's tests"
+CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_TSAN=ON \
+  -DTARVENOR_BENCH=OFF >/dev/null
+cmake --build build-tsan --target deskbase_tests
+echo "== model tests under ThreadSanitizer (pushes against reloads, late geocoder answers)"
+env -u DISPLAY TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/deskbase_tests --gtest_brief=1
 
 echo "== benchmarks"
 # Figures, not tests: a benchmark that cannot measure says so without failing the run.

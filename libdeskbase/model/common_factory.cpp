@@ -1,13 +1,17 @@
-// Library start and stop, array release, the device and group factories and
-// the group exports. Handles are object addresses; every export checks with
-// the live registry that its handle names a live object of the right kind.
+// Library start and stop, array release, the device, vehicle and group
+// factories and the group exports. Handles are object addresses; every
+// export checks with the live registry that its handle names a live object
+// of the right kind.
 #include "controls/base/language.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/dev_base.h"
 #include "libdeskbase/model/dev_group.h"
 #include "libdeskbase/model/factory_device.h"
+#include "libdeskbase/model/factory_vehicle.h"
 #include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/vehicle_base.h"
 
 #include <cstdlib>
 #include <new>
@@ -19,13 +23,15 @@ CDevGroup* LiveGroup(long handle)
     return deskbase::IsLive(handle, deskbase::ObjKind::Group) ? reinterpret_cast<CDevGroup*>(handle) : nullptr;
 }
 
-// The delete exports are one operation: whatever live device or group the
-// handle names is destroyed; anything else (0, a stale or foreign address) is
-// left alone.
+// The delete exports are one operation: whatever live device, vehicle or
+// group the handle names is destroyed (a vehicle takes its listed devices
+// with it); anything else (0, a stale or foreign address) is left alone.
 void DeleteModelObject(long handle)
 {
     if (deskbase::IsLive(handle, deskbase::ObjKind::Device))
         delete reinterpret_cast<CDevBase*>(handle);
+    else if (deskbase::IsLive(handle, deskbase::ObjKind::Vehicle))
+        delete reinterpret_cast<CVehicleBase*>(handle);
     else if (deskbase::IsLive(handle, deskbase::ObjKind::Group))
         delete reinterpret_cast<CDevGroup*>(handle);
 }
@@ -44,6 +50,13 @@ long COMMONFACTORYDEV_CreateObject(int devType)
 }
 
 void COMMONFACTORYDEV_DeleteObject(long h) { DeleteModelObject(h); }
+
+long COMMONFACTORYVEHI_CreateObject(int devType)
+{
+    return reinterpret_cast<long>(deskbase::VehicleFactory().CreateObject(devType));
+}
+
+void COMMONFACTORYVEHI_DeleteObject(long h) { DeleteModelObject(h); }
 
 long COMMONFACTORYGROUP_CreateObject() { return reinterpret_cast<long>(new (std::nothrow) CDevGroup); }
 

@@ -7,6 +7,7 @@
 #include "libdeskbase/model/gps_record.h"
 #include "libdeskbase/model/gps_texts.h"
 #include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/record_text.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -105,10 +106,7 @@ CDevBase::~CDevBase() { deskbase::UnregisterLive(this); }
 
 std::wstring CDevBase::FieldText(const char* field, size_t width) const
 {
-    const std::string_view text = Bounded(field, width);
-    if (CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo().ucUtf8)
-        return platform::Utf8ToWide(text);
-    return platform::AnsiToWide(text);
+    return deskbase::RecordFieldText(field, width);
 }
 
 std::string CDevBase::VehicleKey() const
@@ -466,13 +464,16 @@ void CDevBase::ParseCurGPS()
         SetParseAddressState(0);
 }
 
+// Runs under the live registry's lock, possibly while the device's own
+// destructor waits for that lock: the calls are qualified so that none reads
+// the virtual table, which the destructors are changing.
 void CDevBase::ApplyParseAnswer(int result, const wchar_t* address)
 {
     const bool ok = result != 0 && address && address[0] != L'\0';
     if (ok)
-        SetGPSAddress(address);
-    SetParseAddressState(0);
-    SetParseAddressSuc(ok ? 1 : 0);
+        CDevBase::SetGPSAddress(address);
+    CDevBase::SetParseAddressState(0);
+    CDevBase::SetParseAddressSuc(ok ? 1 : 0);
 }
 
 void CDevBase::ParseAddressCB(int result, const wchar_t* address, const wchar_t*, int32_t, void* userData)

@@ -10,3 +10,24 @@ CDevBase* CFactoryDevice::CreateObject(int devType)
         return new (std::nothrow) CDevDvs;
     return new (std::nothrow) CDevVORU;
 }
+
+namespace deskbase {
+
+void DeviceDeleter::operator()(CDevBase* dev) const { delete dev; }
+
+DevicePtr CopyDevice(CDevBase* src)
+{
+    if (!src)
+        return nullptr;
+    DevicePtr dev(DeviceFactory().CreateObject(src->GetDevType()));
+    if (!dev)
+        return nullptr;
+    dev->SetDevRelationInfo(src->GetDevRelationInfo());
+    dev->SetOnline(src->GetOnline());
+    _GPSVehicleState running{};
+    src->CopyVehiRunning(running);
+    dev->UpdateVehiRunning(&running, 1);
+    return dev;
+}
+
+} // namespace deskbase

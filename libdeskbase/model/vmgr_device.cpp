@@ -24,25 +24,8 @@ std::string_view BoundedText(const char* field)
 
 std::string_view DeviceIDNO(CDevBase* dev) { return BoundedText(dev->GetIDNOForChar()); }
 
-struct DeviceDeleter {
-    void operator()(CDevBase* dev) const { delete dev; }
-};
-using DevicePtr = std::unique_ptr<CDevBase, DeviceDeleter>;
-
-// A new device of the source's type carrying its relation record, online
-// state and running state; nothing else. Null when the factory fails.
-DevicePtr CopyDevice(CDevBase* src)
-{
-    DevicePtr dev(deskbase::DeviceFactory().CreateObject(src->GetDevInt(DEV_INT_TYPE)));
-    if (!dev)
-        return nullptr;
-    dev->SetDevRelationInfo(src->GetDevRelationInfo());
-    dev->SetOnline(src->GetOnline());
-    _GPSVehicleState running{};
-    src->CopyVehiRunning(running);
-    dev->UpdateVehiRunning(&running, 1);
-    return dev;
-}
+using deskbase::CopyDevice;
+using deskbase::DevicePtr;
 
 } // namespace
 

@@ -7,7 +7,10 @@
 
 #include "controls/skin/path_manager.h"
 #include "libdeskbase/model/addr_parse_mgr.h"
+#include "libdeskbase/model/change_recorder.h"
 #include "libdeskbase/model/factory_device.h"
+#include "libdeskbase/model/factory_vehicle.h"
+#include "libdeskbase/model/vehicle_mgr.h"
 #include "libdeskbase/model/vmgr_device.h"
 
 #include <atomic>
@@ -16,10 +19,10 @@
 namespace {
 
 const char* const kOrder[] = {
-    "CMgrConfig",   "CLangMgr",   "CConfigPelquinINI",      "CVMgrDevice", "CLIENT_LAYOUT",
-    "CONFIG",       "MAP",        "CMgrAppInfo",            "CGPSAddreeParseManager",
+    "CMgrConfig",   "CLangMgr",   "CConfigPelquinINI",      "CVehicleBaseMgr", "CVMgrDevice",
+    "CLIENT_LAYOUT", "CONFIG",    "MAP",                    "CMgrAppInfo", "CGPSAddreeParseManager",
     "CSvrVer",      "CVersionsMgr", "LANGUAGE",             "LANG",        "COUNT",
-    "NAME",         "CFactoryDevice", "CPathManager",
+    "NAME",         "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CPathManager",
 };
 constexpr int kCount = static_cast<int>(sizeof kOrder / sizeof kOrder[0]);
 
@@ -62,44 +65,56 @@ DESKBASE_DEFINE_STATIC_OBJECT(CLangMgr);
 static ObjectMark s_mark1(1);
 DESKBASE_DEFINE_STATIC_OBJECT(CConfigPelquinINI);
 static ObjectMark s_mark2(2);
-static CVMgrDevice s_mgrDevice;
+static CVehicleBaseMgr s_mgrVehicle;
 static ObjectMark s_mark3(3);
+static CVMgrDevice s_mgrDevice;
+static ObjectMark s_mark4(4);
 
 const std::wstring g_strSectionClientLayout = L"CLIENT_LAYOUT";
-static ObjectMark s_mark4(4);
-const std::wstring g_strSectionConfig = L"CONFIG";
 static ObjectMark s_mark5(5);
-const std::wstring g_strSectionMap = L"MAP";
+const std::wstring g_strSectionConfig = L"CONFIG";
 static ObjectMark s_mark6(6);
+const std::wstring g_strSectionMap = L"MAP";
+static ObjectMark s_mark7(7);
 
 DESKBASE_DEFINE_STATIC_OBJECT(CMgrAppInfo);
-static ObjectMark s_mark7(7);
-DESKBASE_DEFINE_STATIC_OBJECT(CGPSAddreeParseManager);
 static ObjectMark s_mark8(8);
-DESKBASE_DEFINE_STATIC_OBJECT(CSvrVer);
+DESKBASE_DEFINE_STATIC_OBJECT(CGPSAddreeParseManager);
 static ObjectMark s_mark9(9);
-DESKBASE_DEFINE_STATIC_OBJECT(CVersionsMgr);
+DESKBASE_DEFINE_STATIC_OBJECT(CSvrVer);
 static ObjectMark s_mark10(10);
+DESKBASE_DEFINE_STATIC_OBJECT(CVersionsMgr);
+static ObjectMark s_mark11(11);
 
 const std::wstring g_strLangSection = L"LANGUAGE";
-static ObjectMark s_mark11(11);
-const std::wstring g_strLangKey = L"LANG";
 static ObjectMark s_mark12(12);
-const std::wstring g_strLangCount = L"COUNT";
+const std::wstring g_strLangKey = L"LANG";
 static ObjectMark s_mark13(13);
-const std::wstring g_strLangName = L"NAME";
+const std::wstring g_strLangCount = L"COUNT";
 static ObjectMark s_mark14(14);
-
-static CFactoryDevice s_factoryDevice;
+const std::wstring g_strLangName = L"NAME";
 static ObjectMark s_mark15(15);
-static PathManagerAtLoad s_pathManager;
+
+static CVehiChangeRecorder s_changeRecorder;
 static ObjectMark s_mark16(16);
+static CFactoryDevice s_factoryDevice;
+static ObjectMark s_mark17(17);
+static CFactoryVehicle s_factoryVehicle;
+static ObjectMark s_mark18(18);
+static PathManagerAtLoad s_pathManager;
+static ObjectMark s_mark19(19);
 
 namespace deskbase {
 
 CVMgrDevice& DeviceManager() { return s_mgrDevice; }
 
 CFactoryDevice& DeviceFactory() { return s_factoryDevice; }
+
+CVehicleBaseMgr& VehicleManager() { return s_mgrVehicle; }
+
+CVehiChangeRecorder& ChangeRecorder() { return s_changeRecorder; }
+
+CFactoryVehicle& VehicleFactory() { return s_factoryVehicle; }
 
 const char* const* LibraryObjectOrder(int* count)
 {

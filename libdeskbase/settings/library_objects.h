@@ -9,6 +9,7 @@
 //    2  CMgrConfig          holder   folders, file placement
 //    3  CLangMgr            holder   language selection
 //    4  CConfigPelquinINI   holder   numbered settings store
+//    6  CVehicleBaseMgr     object   vehicle and group manager
 //    7  CVMgrDevice         object   device manager
 //    8  "CLIENT_LAYOUT"     text     section names of the setting items
 //    9  "CONFIG"            text
@@ -21,7 +22,9 @@
 //   20  "LANG"              text
 //   21  "COUNT"             text
 //   22  "NAME"              text
+//   28  CVehiChangeRecorder object   vehicle change list
 //   29  CFactoryDevice      object   device factory
+//   30  CFactoryVehicle     object   vehicle factory
 //   32  CPathManager        object   the library's own theme folders
 //
 // The numbers leave room for the objects of the model and of the other

@@ -12,9 +12,9 @@
 namespace {
 
 const std::vector<std::string> kExpectedOrder = {
-    "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CVMgrDevice", "CLIENT_LAYOUT", "CONFIG",
-    "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr", "LANGUAGE",
-    "LANG", "COUNT", "NAME", "CFactoryDevice", "CPathManager",
+    "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CVehicleBaseMgr", "CVMgrDevice", "CLIENT_LAYOUT",
+    "CONFIG", "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr", "LANGUAGE",
+    "LANG", "COUNT", "NAME", "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CPathManager",
 };
 
 std::vector<std::string> Order()

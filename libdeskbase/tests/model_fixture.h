@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace model_test {
 
 // Language ids the model's texts use, in ranges.
 inline const std::pair<int, int> kTextRanges[] = {
-    {19800, 19810}, {20000, 20100}, {31000, 31200}, {39600, 39700}, {39800, 39820}, {61000, 61030},
+    {10000, 10100}, {19800, 19810}, {19990, 19999}, {33110, 33120}, {20000, 20100}, {31000, 31200}, {39600, 39700}, {39800, 39820}, {61000, 61030},
     {63000, 63050}, {69200, 69210}, {70215, 70225}, {84100, 84160}, {84500, 84520},
 };
 
@@ -57,15 +58,18 @@ inline void EnsureModelEnvironment()
     if (!mkdtemp(pattern.data()))
         return;
     const fs::path root = pattern;
-    // The process's folder, removed at exit.
+    // The process's folder, removed at exit by this process only (a forked
+    // child that exits must not take it from the parent).
     static struct Cleanup {
         fs::path path;
+        pid_t owner;
         ~Cleanup()
         {
             std::error_code ec;
-            fs::remove_all(path, ec);
+            if (getpid() == owner)
+                fs::remove_all(path, ec);
         }
-    } cleanup{root};
+    } cleanup{root, getpid()};
     setenv("HOME", (root / "home").c_str(), 1);
     fs::create_directories(root / "home");
     CStaticObject<CConfigPelquinINI>::GetInstance()->Init();

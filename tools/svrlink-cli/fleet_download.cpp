@@ -39,6 +39,7 @@ struct Collector {
         switch (kind) {
         case kKindGroup:
             ++self->list.groups;
+            self->list.groupRecords.push_back(*static_cast<const _tagGPSDEVGroup*>(record));
             break;
         case kKindVehicle: {
             ++self->list.vehicles;

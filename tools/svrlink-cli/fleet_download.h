@@ -17,6 +17,7 @@ struct FleetList {
     std::vector<std::string> devices; // each device once, in list order
     std::vector<_tagGPSVehiDevRelation> relationRecords; // as received
     std::vector<_tagGPSDevInfo> vehicleRecords;          // as received
+    std::vector<_tagGPSDEVGroup> groupRecords;           // as received
 };
 
 // 0 with the list; else the failure code the download reported (-1 when it

@@ -1,13 +1,16 @@
 #include "tools/svrlink-cli/fleet_model.h"
 
-#include "base/fleet_relation.h"
 #include "libdeskbase/model/addr_parse_mgr.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/dev_props.h"
+#include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/model/gps_texts.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "platform/code_page.h"
+
+#include <cstring>
 
 namespace cli {
 
@@ -30,24 +33,32 @@ FleetModel::~FleetModel()
     COMMONMGRDEV_FreeDevInfo();
 }
 
-int FleetModel::Load(const std::vector<_tagGPSVehiDevRelation>& received, const std::vector<_tagGPSDevInfo>& vehicles)
+int FleetModel::Load(const std::vector<_tagGPSDEVGroup>& groups, const std::vector<_tagGPSDevInfo>& vehicles,
+                     const std::vector<_tagGPSVehiDevRelation>& relations)
 {
-    std::vector<_tagGPSVehiDevRelation> relations = received;
-    if (relations.empty())
-        for (const _tagGPSDevInfo& vehicle : vehicles)
-            relations.push_back(MakeRelationFromVehicle(vehicle));
-    // Our own devices, copied by the manager, then deleted.
-    std::vector<long> devices;
-    for (const _tagGPSVehiDevRelation& relation : relations) {
-        const long dev = COMMONFACTORYDEV_CreateObject(relation.nDevType);
-        if (dev == 0)
-            continue;
-        COMMONDEV_SetDevRelationInfo(dev, &relation);
-        devices.push_back(dev);
-    }
-    COMMONMGRDEV_UpdateDevInfo(devices.data(), static_cast<int>(devices.size()));
-    for (const long dev : devices)
-        COMMONFACTORYDEV_DeleteObject(dev);
+    // The records as the one block the load reads: three counts, then the
+    // records of each kind back to back.
+    const int32_t counts[3] = {static_cast<int32_t>(groups.size()), static_cast<int32_t>(vehicles.size()),
+                               static_cast<int32_t>(relations.size())};
+    std::vector<unsigned char> block(sizeof counts + groups.size() * sizeof(_tagGPSDEVGroup) +
+                                     vehicles.size() * sizeof(_tagGPSDevInfo) +
+                                     relations.size() * sizeof(_tagGPSVehiDevRelation));
+    unsigned char* at = block.data();
+    const auto put = [&at](const void* data, size_t size) {
+        if (size)
+            std::memcpy(at, data, size);
+        at += size;
+    };
+    put(counts, sizeof counts);
+    put(groups.data(), groups.size() * sizeof(_tagGPSDEVGroup));
+    put(vehicles.data(), vehicles.size() * sizeof(_tagGPSDevInfo));
+    put(relations.data(), relations.size() * sizeof(_tagGPSVehiDevRelation));
+
+    // Our own temporary model, copied by the managers, then deleted.
+    deskbase::FleetLoad load;
+    if (!load.Build(block.data(), block.size()))
+        return 0;
+    load.UpdateManagers();
     int total = 0, online = 0, lost = 0, disk = 0;
     COMMONMGRDEV_GetStaticsInfo(total, online, lost, disk);
     return total;
@@ -55,7 +66,9 @@ int FleetModel::Load(const std::vector<_tagGPSVehiDevRelation>& received, const 
 
 bool FleetModel::Push(const _GPSVehicleState& record)
 {
-    return COMMONMGRDEV_UpdateVehiRunningByIDNO(&record) != 0;
+    const bool device = COMMONMGRDEV_UpdateVehiRunningByIDNO(&record) != 0;
+    COMMONMGRVEHI_UpdateVehiRunningByDevIDNO(&record, &record.Gps);
+    return device;
 }
 
 void FleetModel::ParseAddresses()
@@ -91,6 +104,14 @@ std::vector<std::string> FleetModel::Summary() const
         lines.push_back(std::move(line));
     }
     LIBCOMMON_Release(devices);
+    int vehicles = 0, online = 0, lost = 0, disk = 0;
+    COMMONMGRVEHI_GetStaticsInfo(vehicles, online, lost, disk);
+    long* groups = nullptr;
+    int groupCount = 0;
+    COMMONMGRVEHI_GetGroup(&groups, groupCount);
+    LIBCOMMON_Release(groups);
+    lines.push_back("model: " + std::to_string(vehicles) + " vehicles in " + std::to_string(groupCount) +
+                    " groups, " + std::to_string(online) + " online");
     return lines;
 }
 

@@ -20,15 +20,17 @@ public:
     FleetModel(const FleetModel&) = delete;
     FleetModel& operator=(const FleetModel&) = delete;
 
-    // Fills the device manager with one device per relation record; without
-    // relations (a sixth-generation server) each vehicle's own terminal.
-    // Returns the number of devices held.
-    int Load(const std::vector<_tagGPSVehiDevRelation>& relations, const std::vector<_tagGPSDevInfo>& vehicles);
-    // Hands a pushed record to its device; true when the device took it.
+    // Fills the vehicle and device managers from the downloaded records, as
+    // one device-list block; without relations (a sixth-generation server)
+    // each vehicle carries its own terminal. Returns the devices held.
+    int Load(const std::vector<_tagGPSDEVGroup>& groups, const std::vector<_tagGPSDevInfo>& vehicles,
+             const std::vector<_tagGPSVehiDevRelation>& relations);
+    // Hands a pushed record to its device and its vehicle; true when the
+    // device took it.
     bool Push(const _GPSVehicleState& record);
     // Asks the geocoder for every device's address.
     void ParseAddresses();
-    // One line per device, in device id order.
+    // One line per device, in device id order, then the fleet's counters.
     std::vector<std::string> Summary() const;
 };
 

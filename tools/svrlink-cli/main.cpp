@@ -189,7 +189,7 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         devices = std::move(fleet.devices);
 #if defined(SVRLINK_CLI_MODEL)
         model = std::make_unique<cli::FleetModel>();
-        out.Line("model: " + std::to_string(model->Load(fleet.relationRecords, fleet.vehicleRecords)) + " devices in the device manager");
+        out.Line("model: " + std::to_string(model->Load(fleet.groupRecords, fleet.vehicleRecords, fleet.relationRecords)) + " devices in the device manager");
         out.model = model.get();
 #endif
     }

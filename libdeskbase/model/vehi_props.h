@@ -1,0 +1,120 @@
+#pragma once
+// Vehicle property indices of COMMONVEHICLE_GetDevInt, COMMONVEHICLE_GetDevStr
+// and the device selectors of COMMONVEHICLE_GetDevInfo. Callers in other
+// modules pass them as literal numbers, so the numbering is part of the
+// interface.
+
+enum VehiIntIndex {
+    VEHI_INT_ID = 1,
+    VEHI_INT_CHN_COUNT = 2,
+    VEHI_INT_DEV_TYPE = 3,
+    VEHI_INT_DEV_TYPE_EX = 4,
+    VEHI_INT_ICON_TYPE = 5,
+    VEHI_INT_GROUP_ID = 6,
+    VEHI_INT_IO_COUNT = 7,
+    VEHI_INT_ALARM = 8,
+    VEHI_INT_PARSE_ADDR_OK = 9,
+    VEHI_INT_COST_STATE = 10,
+    VEHI_INT_MAIN_DEV_ID = 11,
+    VEHI_INT_DEV_COUNT = 12,
+    VEHI_INT_STATE = 13,
+    VEHI_INT_DEVS_AGREE_MOUDLE0 = 14,
+    VEHI_INT_PROTOCOL = 15,
+    VEHI_INT_FACTORY_TYPE = 16,
+    VEHI_INT_ONLINE = 17,
+    VEHI_INT_FACTORY_1 = 18, // 18..31: the main device's maker tests 1 to 14
+    VEHI_INT_FACTORY_2,
+    VEHI_INT_FACTORY_3,
+    VEHI_INT_FACTORY_4,
+    VEHI_INT_FACTORY_5,
+    VEHI_INT_FACTORY_6,
+    VEHI_INT_FACTORY_7,
+    VEHI_INT_FACTORY_8,
+    VEHI_INT_FACTORY_9,
+    VEHI_INT_FACTORY_10,
+    VEHI_INT_FACTORY_11,
+    VEHI_INT_FACTORY_12,
+    VEHI_INT_FACTORY_13,
+    VEHI_INT_FACTORY_14 = 31,
+    VEHI_INT_PROTOCOL6_GROUP = 32,
+    VEHI_INT_GPS_TIME_VALID = 33,
+    VEHI_INT_STATUS_UPDATED = 34,
+    VEHI_INT_HAS_STATUS = 35,
+    VEHI_INT_PARSE_ADDR_STATE = 36,
+    VEHI_INT_LOST = 37,
+    VEHI_INT_ARREARS = 38,
+    VEHI_INT_IO_STATUS_ALARM = 39,
+    VEHI_INT_ANY_MOUDLE0 = 40,
+    VEHI_INT_HAS_CHANNEL = 41,
+    VEHI_INT_ANY_MOUDLE6 = 42,
+    VEHI_INT_ANY_MOUDLE8 = 43,
+    VEHI_INT_ANY_MOUDLE3 = 44,
+    VEHI_INT_MAIN_MOUDLE1 = 45,
+    VEHI_INT_MAIN_MOUDLE2 = 46,
+    VEHI_INT_ANY_MOUDLE4 = 47,
+    VEHI_INT_MAIN_MOUDLE7 = 48,
+    VEHI_INT_ANY_MOUDLE9 = 49,
+    VEHI_INT_ANY_MOUDLE10 = 50,
+    VEHI_INT_ANY_VORU = 52,
+    VEHI_INT_ANY_DVS = 53,
+    VEHI_INT_ANY_MOBILE_STYLE = 54,
+    VEHI_INT_ANY_VEHICLE_STYLE = 55,
+    VEHI_INT_ANY_WIFI = 56,
+    VEHI_INT_ANY_PROTOCOL6 = 57,
+    VEHI_INT_V7_STATE = 58,
+};
+
+enum VehiStrIndex {
+    VEHI_STR_NAME = 1,
+    VEHI_STR_MAIN_IDNO = 2,
+    VEHI_STR_CHN_NAME = 3, // sub: channel index from 0
+    VEHI_STR_MAIN_SIM = 4,
+    VEHI_STR_NAME_EX = 5,
+    VEHI_STR_IO_NAME = 6,    // sub: input index from 0
+    VEHI_STR_EXTRA_NAME = 7, // sub: temperature sensor index from 0
+    VEHI_STR_TEXT_F = 8,
+    VEHI_STR_TEXT_G = 9,
+    VEHI_STR_GPS_TIME = 10,
+    VEHI_STR_POSITION = 11,
+    VEHI_STR_CITY = 12,
+    VEHI_STR_TEXT_A = 13,
+    VEHI_STR_TEXT_B = 14,
+    VEHI_STR_TEXT_C = 15,
+    VEHI_STR_TEXT_D = 16,
+    VEHI_STR_TEXT_E = 17,
+    VEHI_STR_ELE_DECLARATION = 18,
+    VEHI_STR_DRIVER_NAME = 19,
+    VEHI_STR_DRIVER_ID = 20,
+    VEHI_STR_LICENSE = 21,
+    VEHI_STR_ORG_NAME = 22,
+    VEHI_STR_DEV_IDNO_LIST = 23,
+    VEHI_STR_ONLINE_TEXT = 24,
+    VEHI_STR_STATE_TEXT = 25,
+    VEHI_STR_PLATE_COLOR = 26,
+    VEHI_STR_TREE_LABEL = 27,
+    VEHI_STR_NAME_DEV_IDNO = 28, // sub: a device handle of the vehicle, 0 for the main device
+    VEHI_STR_V7_STATE = 29,
+};
+
+enum VehiDevIndex {
+    VEHI_DEV_MAIN = 1,
+    VEHI_DEV_BY_CHN = 2,   // sub: channel index from 0
+    VEHI_DEV_BY_IOOUT = 3, // sub: output number
+    VEHI_DEV_BY_IOIN = 4,  // sub: input number
+    VEHI_DEV_BY_ID = 5,    // sub: device id
+    VEHI_DEV_NO_MOUDLE0_OR_FIRST = 6,
+    VEHI_DEV_PROTOCOL6 = 7,
+    VEHI_DEV_NOT_PROTOCOL6 = 8,
+    VEHI_DEV_LAST_MOUDLE0 = 9,
+    VEHI_DEV_LAST_NO_MOUDLE0 = 10,
+    VEHI_DEV_BY_ORDER = 11, // sub: position from 1
+    VEHI_DEV_FIRST_MOUDLE0 = 12,
+    VEHI_DEV_FIRST_MOUDLE5 = 13,
+    VEHI_DEV_FIRST_MOUDLE6 = 14,
+    VEHI_DEV_FIRST_MOUDLE8 = 15,
+    VEHI_DEV_FIRST_MOUDLE3 = 16,
+    VEHI_DEV_FIRST_MOUDLE1 = 17,
+    VEHI_DEV_FIRST_MOUDLE2 = 18,
+    VEHI_DEV_FIRST_MOUDLE4 = 19,
+    VEHI_DEV_FIRST_MOUDLE7 = 20,
+};
