@@ -91,6 +91,10 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
     {
         CAutoLock lock(&m_lock);
         RecordGroupChanges(inGroups);
+        // First every record, unlinking the groups that change parent; then
+        // the links, so that groups trading places in one update are checked
+        // for cycles against their new parents only.
+        std::vector<std::pair<int, int>> links; // group, parent
         for (const auto& [id, in] : inGroups) {
             const _tagGPSDEVGroup* rec = in->GetGroupInfo();
             auto it = m_mapGroup.find(id);
@@ -100,7 +104,7 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
                     continue;
                 g->SetGroupInfo(rec);
                 m_mapGroup.emplace(id, g);
-                EnterGroupTree(id, rec->nParentID);
+                links.emplace_back(id, rec->nParentID);
                 continue;
             }
             CDevGroup* held = it->second;
@@ -109,7 +113,7 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
                 held->SetGroupInfo(rec);
                 // A link refused earlier (it closed a cycle) is tried again.
                 if (oldParent > 0 && !IsLinked(id, oldParent))
-                    EnterGroupTree(id, oldParent);
+                    links.emplace_back(id, oldParent);
                 continue;
             }
             {
@@ -119,8 +123,10 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
                     node->second.children.erase(id);
             }
             held->SetGroupInfo(rec);
-            EnterGroupTree(id, rec->nParentID);
+            links.emplace_back(id, rec->nParentID);
         }
+        for (const auto& [id, parent] : links)
+            EnterGroupTree(id, parent);
         for (auto it = m_mapGroup.begin(); it != m_mapGroup.end();) {
             if (inGroups.count(it->first)) {
                 ++it;

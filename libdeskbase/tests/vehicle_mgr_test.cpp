@@ -475,6 +475,25 @@ TEST_F(VehicleMgrTest, CompanyGroupWalkAndCycles)
     EXPECT_EQ(std::vector<CVehicleBase*>({v23}), mgr->GetGroupAllDev(2, -1, -1, -1));
 }
 
+// Two groups trade places in one update: the new links are checked against
+// the new parents only, so neither is refused as a cycle.
+TEST_F(VehicleMgrTest, GroupsTradingPlacesAreBothLinked)
+{
+    const std::vector<VehiSpec> vehicles = {
+        {30, "V30", "In 10", 10, {}, {{300, "D300"}}},
+        {31, "V31", "In 11", 11, {}, {{310, "D310"}}},
+    };
+    Load({{10, 0, 1, "Top"}, {11, 10, 2, "Below"}}, vehicles);
+    CVehicleBase* v30 = mgr->FindDvsDeviceByID(30);
+    CVehicleBase* v31 = mgr->FindDvsDeviceByID(31);
+    EXPECT_EQ(std::vector<CVehicleBase*>({v30, v31}), mgr->GetGroupAllDev(10, -1, -1, -1));
+
+    Load({{10, 11, 1, "Top"}, {11, 0, 2, "Below"}}, vehicles);
+    EXPECT_EQ(std::vector<CVehicleBase*>({v30, v31}), mgr->GetGroupAllDev(11, -1, -1, -1));
+    EXPECT_EQ(std::vector<CVehicleBase*>({v30}), mgr->GetGroupAllDev(10, -1, -1, -1));
+    EXPECT_EQ(2, mgr->GetCount(11, 2));
+}
+
 TEST_F(VehicleMgrTest, CheckVehiclePointAndDeviceLink)
 {
     Load(kGroups, BaseVehicles());
