@@ -68,6 +68,13 @@ int CrashChild(const std::string& folder, int sig)
     return status;
 }
 
+time_t RealtimeNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 } // namespace
 
 TEST(CrashReport, FileNameAndFolder)
@@ -96,9 +103,10 @@ TEST(CrashReport, CrashingChildWritesOneReportAndDiesOfItsSignal)
         TempFolder temp;
         ASSERT_FALSE(temp.Path().empty());
         const std::string folder = temp.Path() + "/Mdump/"; // made by the handler
-        const time_t before = time(nullptr);
+        // The handler reads CLOCK_REALTIME; time() may run a tick behind it.
+        const time_t before = RealtimeNow();
         const int status = CrashChild(folder, c.sig);
-        const time_t after = time(nullptr);
+        const time_t after = RealtimeNow();
         ASSERT_TRUE(WIFSIGNALED(status)) << c.line << " status " << status;
         EXPECT_EQ(WTERMSIG(status), c.sig) << c.line;
 
