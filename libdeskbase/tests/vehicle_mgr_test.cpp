@@ -54,18 +54,18 @@ _GPSVehicleState StateFor(const std::string& devIdno, uint32_t time)
     return st;
 }
 
-std::unique_ptr<CDevBase> MakeDevice(const DevSpec& spec, bool main)
+std::unique_ptr<CDevBase> MakeDevice(const DevSpec& dev, bool main)
 {
     std::unique_ptr<CDevBase> d(deskbase::DeviceFactory().CreateObject(DEV_TYPE_VORU));
     _tagGPSVehiDevRelation rel{};
-    rel.nDevID = spec.id;
+    rel.nDevID = dev.id;
     rel.nDevType = DEV_TYPE_VORU;
     rel.ucMainDev = main ? 1 : 0;
-    Put(rel.szDevIDNO, spec.idno);
+    Put(rel.szDevIDNO, dev.idno);
     Put(rel.szChnList, "1,2");
     d->SetDevRelationInfo(&rel);
-    if (spec.time) {
-        const _GPSVehicleState st = StateFor(spec.idno, spec.time);
+    if (dev.time) {
+        const _GPSVehicleState st = StateFor(dev.idno, dev.time);
         d->UpdateVehiRunning(&st, 0);
     }
     return d;
