@@ -20,18 +20,27 @@ time_t NowTimeT()
 SYSTEMTIME GetLocalTime()
 {
     SYSTEMTIME st{};
-    const time_t now = NowTimeT();
-    tm local{};
-    if (!localtime_r(&now, &local))
-        return st;
-    st.wYear = static_cast<uint16_t>(local.tm_year + 1900);
-    st.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
-    st.wDayOfWeek = static_cast<uint16_t>(local.tm_wday);
-    st.wDay = static_cast<uint16_t>(local.tm_mday);
-    st.wHour = static_cast<uint16_t>(local.tm_hour);
-    st.wMinute = static_cast<uint16_t>(local.tm_min);
-    st.wSecond = static_cast<uint16_t>(local.tm_sec);
+    LocalSystemTime(NowTimeT(), st);
     return st;
+}
+
+bool LocalSystemTime(time_t t, SYSTEMTIME& out)
+{
+    tm local{};
+    if (!localtime_r(&t, &local))
+        return false;
+    const long long year = static_cast<long long>(local.tm_year) + 1900;
+    if (year < 1601 || year > 30827)
+        return false;
+    out.wYear = static_cast<uint16_t>(year);
+    out.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
+    out.wDayOfWeek = static_cast<uint16_t>(local.tm_wday);
+    out.wDay = static_cast<uint16_t>(local.tm_mday);
+    out.wHour = static_cast<uint16_t>(local.tm_hour);
+    out.wMinute = static_cast<uint16_t>(local.tm_min);
+    out.wSecond = static_cast<uint16_t>(local.tm_sec);
+    out.wMilliseconds = 0;
+    return true;
 }
 
 ScopedManualTime::ScopedManualTime(time_t now)

@@ -14,6 +14,11 @@ time_t NowTimeT();
 // Now as local time, day of week included, milliseconds 0.
 SYSTEMTIME GetLocalTime();
 
+// t as local time, day of week included, milliseconds 0. False (out
+// untouched) when the conversion fails or the year is outside 1601-30827,
+// which a SYSTEMTIME cannot hold.
+bool LocalSystemTime(time_t t, SYSTEMTIME& out);
+
 // Test clock: while one exists, NowTimeT returns its value.
 class ScopedManualTime {
 public:

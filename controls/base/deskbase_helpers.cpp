@@ -1,6 +1,7 @@
 #include "controls/base/deskbase_helpers.h"
 
 #include "controls/base/wide_helpers.h"
+#include "platform/local_clock.h"
 
 #include <cwchar>
 #include <ctime>
@@ -39,19 +40,6 @@ SYSTEMTIME& TimeToSystemTime(SYSTEMTIME& out, int64_t time)
     const time_t t = static_cast<time_t>(time);
     if (static_cast<int64_t>(t) != time)
         return out;
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return out;
-    const long long year = static_cast<long long>(local.tm_year) + 1900;
-    if (year < 1601 || year > 30827)
-        return out;
-    out.wYear = static_cast<uint16_t>(year);
-    out.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
-    out.wDayOfWeek = static_cast<uint16_t>(local.tm_wday);
-    out.wDay = static_cast<uint16_t>(local.tm_mday);
-    out.wHour = static_cast<uint16_t>(local.tm_hour);
-    out.wMinute = static_cast<uint16_t>(local.tm_min);
-    out.wSecond = static_cast<uint16_t>(local.tm_sec);
-    out.wMilliseconds = 0;
+    platform::LocalSystemTime(t, out);
     return out;
 }
