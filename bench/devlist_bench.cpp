@@ -15,7 +15,7 @@
 #include "base/download_records.h"
 #include "base/fleet_records.h"
 #include "base/net_request.h"
-#include "libsvrlink/dir_login.h"
+#include "libsvrlink/login/dir_login.h"
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/svrlink_download.h"
 #include "platform/debug_output.h"

@@ -8,9 +8,9 @@
 // for both and their ratio.
 #include "base/fleet_records.h"
 #include "base/status_records.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/factory_device.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/factory_device.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,7 +11,7 @@
 #include "bench/bench_child.h"
 #include "base/net_records.h"
 #include "base/subs_records.h"
-#include "platform/libsubslink/subslink.h"
+#include "components/libsubslink/subslink.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/subs_server.h"
 

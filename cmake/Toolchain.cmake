@@ -59,13 +59,15 @@ function(tarvenor_add_window_test name)
 endfunction()
 
 # A shared library of the program folder, built from every *.cpp of the
-# calling folder through an object library that the module's tests link as
-# well, so the tests reach its internal classes. DEFINE marks the build of the
+# calling folder and its family sub-folders through an object library that the
+# module's tests link as well, so the tests reach its internal classes. DEFINE marks the build of the
 # module's exports; LINK are its dependencies; TEST_LINK what its tests need
 # besides (tests/*.cpp make <name>_tests).
 function(tarvenor_add_module name)
   cmake_parse_arguments(M "" "DEFINE" "LINK;TEST_LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Sources of the folder and of its family sub-folders, not its tests.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
   add_library(${name}_objects OBJECT ${sources})
   target_compile_definitions(${name}_objects PUBLIC ${M_DEFINE})
   target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,6 @@
 // The audio head and ADTS frame splitting on arbitrary bytes.
-#include "platform/libplaycore/audio_adts.h"
-#include "platform/libplaycore/audio_head.h"
+#include "components/libplaycore/audio/audio_adts.h"
+#include "components/libplaycore/audio/audio_head.h"
 
 #include <cstdlib>
 #include <span>

@@ -2,9 +2,9 @@
 // kind, the rest is the reply. Every record handed to a callback is read in
 // full, so a parser that lets a count run past the reply is caught.
 #include "base/download_records.h"
-#include "libsvrlink/down_device_list.h"
-#include "libsvrlink/down_lists.h"
-#include "libsvrlink/down_user_config.h"
+#include "libsvrlink/download/down_device_list.h"
+#include "libsvrlink/download/down_lists.h"
+#include "libsvrlink/download/down_user_config.h"
 
 #include <cstdlib>
 #include <cstring>

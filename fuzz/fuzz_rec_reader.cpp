@@ -1,6 +1,6 @@
 // The recording reader on arbitrary file contents: every record it indexes
 // lies inside the file, and reading each one stays inside it.
-#include "platform/libplaycore/rec_reader.h"
+#include "components/libplaycore/record/rec_reader.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,9 +2,9 @@
 // byte picks how the rest is split between the region file and the outline
 // file; both are parsed, indexed and asked for a few points without reading
 // outside the input.
-#include "platform/libmapview/outline_file.h"
-#include "platform/libmapview/region_file.h"
-#include "platform/libmapview/region_index.h"
+#include "components/libmapview/outline_file.h"
+#include "components/libmapview/region_file.h"
+#include "components/libmapview/region_index.h"
 
 #include <cstdint>
 #include <string_view>

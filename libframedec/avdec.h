@@ -15,7 +15,7 @@
 //
 // Answers: 0 success, 1 failure (null handle, no facade, missing entry), or
 // the player library's own answer where the entry's result is passed on.
-#include "platform/libplaycore/playcore.h"
+#include "components/libplaycore/playcore.h"
 #include "platform/win_types.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "libframedec/frame_type.h"
 
 #include "base/media_tags.h"
-#include "platform/libplaycore/playcore.h"
+#include "components/libplaycore/playcore.h"
 
 uint32_t FrameCodeOfTag(uint32_t tag)
 {

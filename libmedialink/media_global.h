@@ -4,7 +4,7 @@
 // swept every 5 s on its work-pool turn.
 #include "base/mutex_lock.h"
 #include "libmedialink/pool_object.h"
-#include "platform/libworkpool/workpool.h"
+#include "components/libworkpool/workpool.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "libmedialink/media_global.h"
 #include "libmedialink/medialink.h"
 #include "libmedialink/pool_sizes.h"
-#include "platform/libsockpool/sockpool.h"
-#include "platform/libworkpool/workpool.h"
+#include "components/libsockpool/sockpool.h"
+#include "components/libworkpool/workpool.h"
 
 #include <atomic>
 

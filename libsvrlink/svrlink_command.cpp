@@ -1,14 +1,14 @@
 // The device-command exports and the command manager's exports.
 #include "libsvrlink/svrlink_command.h"
 
-#include "libsvrlink/mng_cmd_control.h"
-#include "libsvrlink/mng_cmd_mgr.h"
-#include "libsvrlink/mng_cmd_netflow.h"
-#include "libsvrlink/mng_cmd_platform.h"
-#include "libsvrlink/mng_cmd_read.h"
-#include "libsvrlink/mng_cmd_text.h"
-#include "libsvrlink/mng_cmd_transparent.h"
-#include "libsvrlink/mng_cmd_user.h"
+#include "libsvrlink/command/mng_cmd_control.h"
+#include "libsvrlink/command/mng_cmd_mgr.h"
+#include "libsvrlink/command/mng_cmd_netflow.h"
+#include "libsvrlink/command/mng_cmd_platform.h"
+#include "libsvrlink/command/mng_cmd_read.h"
+#include "libsvrlink/command/mng_cmd_text.h"
+#include "libsvrlink/command/mng_cmd_transparent.h"
+#include "libsvrlink/command/mng_cmd_user.h"
 
 #include <memory>
 #include <new>

@@ -1,5 +1,5 @@
 // The device-change export.
-#include "libsvrlink/dev_change.h"
+#include "libsvrlink/login/dev_change.h"
 #include "libsvrlink/svrlink.h"
 
 #include <type_traits>

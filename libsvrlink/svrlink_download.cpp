@@ -3,12 +3,12 @@
 // family alike.
 #include "libsvrlink/svrlink_download.h"
 
-#include "libsvrlink/down_config.h"
-#include "libsvrlink/down_device_list.h"
-#include "libsvrlink/down_lists.h"
-#include "libsvrlink/down_one_shot.h"
-#include "libsvrlink/down_user_config.h"
-#include "libsvrlink/login_state.h"
+#include "libsvrlink/download/down_config.h"
+#include "libsvrlink/download/down_device_list.h"
+#include "libsvrlink/download/down_lists.h"
+#include "libsvrlink/download/down_one_shot.h"
+#include "libsvrlink/download/down_user_config.h"
+#include "libsvrlink/login/login_state.h"
 
 #include <new>
 #include <system_error>

@@ -4,11 +4,11 @@
 #include "base/md5_digest.h"
 #include "base/sock.h"
 #include "libmedialink/medialink.h"
-#include "libsvrlink/dev_change.h"
-#include "libsvrlink/dir_login.h"
-#include "libsvrlink/retry_count.h"
+#include "libsvrlink/login/dev_change.h"
+#include "libsvrlink/login/dir_login.h"
+#include "libsvrlink/session/retry_count.h"
 #include "libsvrlink/svrlink.h"
-#include "platform/libsubslink/subslink.h"
+#include "components/libsubslink/subslink.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The login exports: thin calls on the process-wide directory login.
-#include "libsvrlink/dir_login.h"
+#include "libsvrlink/login/dir_login.h"
 #include "libsvrlink/svrlink.h"
 
 #include <type_traits>

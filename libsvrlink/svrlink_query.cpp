@@ -1,14 +1,14 @@
 // The exports of the paged and track queries. A handle is the query's
 // pointer as a CIDirQuery; the shared setters, Stops and Close work on that
 // base, the Starts on the family's own class.
-#include "libsvrlink/query_alarm.h"
-#include "libsvrlink/query_check_post.h"
-#include "libsvrlink/query_custom.h"
-#include "libsvrlink/query_dload_task.h"
-#include "libsvrlink/query_trans_port.h"
-#include "libsvrlink/query_track_fence.h"
-#include "libsvrlink/query_usr_log.h"
-#include "libsvrlink/query_vehi_track.h"
+#include "libsvrlink/query/query_alarm.h"
+#include "libsvrlink/query/query_check_post.h"
+#include "libsvrlink/query/query_custom.h"
+#include "libsvrlink/query/query_dload_task.h"
+#include "libsvrlink/query/query_trans_port.h"
+#include "libsvrlink/query/query_track_fence.h"
+#include "libsvrlink/query/query_usr_log.h"
+#include "libsvrlink/query/query_vehi_track.h"
 #include "libsvrlink/svrlink.h"
 
 #include <new>

@@ -2,9 +2,9 @@
 // subscriptions. A handle is the session object's pointer; each family's
 // Close deletes it as its own class (the destructor stops the worker first).
 #include "libsvrlink/svrlink.h"
-#include "libsvrlink/vehi_alarm.h"
-#include "libsvrlink/vehi_run.h"
-#include "libsvrlink/vehi_status.h"
+#include "libsvrlink/subscribe/vehi_alarm.h"
+#include "libsvrlink/subscribe/vehi_run.h"
+#include "libsvrlink/subscribe/vehi_status.h"
 
 #include <new>
 #include <type_traits>

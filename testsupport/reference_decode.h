@@ -5,7 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "platform/libplaycore/ff_handles.h"
+#include "components/libplaycore/ff_handles.h"
 #include "testsupport/media_units.h"
 
 #include <cstddef>

@@ -2,9 +2,9 @@
 // is not a live device, giving the empty value of its type.
 #include "libdeskbase/model/common_dev.h"
 
-#include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 
 namespace {
 CDevBase* Dev(long h)

@@ -6,12 +6,12 @@
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/dev_group.h"
-#include "libdeskbase/model/factory_device.h"
-#include "libdeskbase/model/factory_vehicle.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/dev_group.h"
+#include "libdeskbase/model/device/factory_device.h"
+#include "libdeskbase/model/device/factory_vehicle.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vehicle_base.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
 
 #include <cstdlib>
 #include <new>

@@ -2,7 +2,7 @@
 // deskbase::DeviceManager().
 #include "libdeskbase/model/common_mgrdev.h"
 
-#include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/live_registry.h"
 #include "platform/code_page.h"
 

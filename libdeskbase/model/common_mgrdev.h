@@ -3,7 +3,7 @@
 // own copies, valid until an update or FreeDevInfo removes them.
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/model/common_array.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 
 #include <string>
 

@@ -3,12 +3,12 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 
 #include "base/status_records.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/dev_group.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/dev_group.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vehicle_base.h"
-#include "libdeskbase/model/vehicle_mgr.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 #include "platform/code_page.h"
 
 #include <vector>

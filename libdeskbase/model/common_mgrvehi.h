@@ -4,7 +4,7 @@
 // update leaves them in the manager, devices of its vehicles until the next
 // update.
 #include "libdeskbase/deskbase_api.h"
-#include "libdeskbase/model/change_recorder.h"
+#include "libdeskbase/model/managers/change_recorder.h"
 #include "libdeskbase/model/common_array.h"
 
 #include <string>

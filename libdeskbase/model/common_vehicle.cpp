@@ -3,11 +3,11 @@
 // giving the empty value of its type, and forwards to one vehicle operation.
 #include "libdeskbase/model/common_vehicle.h"
 
-#include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vehicle_base.h"
-#include "libdeskbase/model/vehicle_mgr.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 
 #include <cstdlib>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
-#include "libdeskbase/model/vehicle_mgr.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/svr_ver.h"
 

@@ -6,12 +6,12 @@
 #include "libdeskbase/settings/library_objects.h"
 
 #include "controls/skin/path_manager.h"
-#include "libdeskbase/model/addr_parse_mgr.h"
-#include "libdeskbase/model/change_recorder.h"
-#include "libdeskbase/model/factory_device.h"
-#include "libdeskbase/model/factory_vehicle.h"
-#include "libdeskbase/model/vehicle_mgr.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/managers/change_recorder.h"
+#include "libdeskbase/model/device/factory_device.h"
+#include "libdeskbase/model/device/factory_vehicle.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 
 #include <atomic>
 #include <cassert>

@@ -64,7 +64,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "libdeskbase/model/addr_parse_mgr.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
 
 DESKBASE_STATIC_OBJECT(CMgrConfig);
 DESKBASE_STATIC_OBJECT(CLangMgr);

@@ -1,10 +1,10 @@
 // Reverse geocoding manager over the map component with a test backend.
-#include "libdeskbase/model/addr_parse_mgr.h"
-#include "platform/libmapview/tests/holding_backend.h"
-#include "libdeskbase/model/gps_texts.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "components/libmapview/tests/holding_backend.h"
+#include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"
-#include "platform/libmapview/geocoder_backend.h"
+#include "components/libmapview/geocoder_backend.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -3,8 +3,8 @@
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vehicle_mgr.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 #include "model_fixture.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 // tests, geocoding answers, PTZ bits, tests of protocol, maker and style,
 // and the exports' refusal of handles that are not live devices.
 #include "libdeskbase/model/common_dev.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/dev_vehicle_link.h"
-#include "libdeskbase/model/gps_texts.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/dev_vehicle_link.h"
+#include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/model/live_registry.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"

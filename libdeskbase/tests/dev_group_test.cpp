@@ -1,7 +1,7 @@
 #include "libdeskbase/model/common_dev.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/dev_group.h"
-#include "libdeskbase/model/factory_device.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/dev_group.h"
+#include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/live_registry.h"
 
 #include "model_fixture.h"

@@ -1,7 +1,7 @@
 // Device property indices, read through the exports over two fixture
 // devices: every integer and text index against its expected value.
 #include "libdeskbase/model/common_dev.h"
-#include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"
 #include "platform/local_clock.h"

@@ -1,4 +1,4 @@
-#include "libdeskbase/model/dev_status.h"
+#include "libdeskbase/model/device/dev_status.h"
 
 #include "model_fixture.h"
 #include "platform/local_clock.h"

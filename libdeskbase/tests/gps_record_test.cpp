@@ -1,7 +1,7 @@
 // The packed device time and the predicates on the position record.
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/gps_record.h"
-#include "libdeskbase/model/gps_texts.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/texts/gps_record.h"
+#include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/tests/model_fixture.h"
 
 #include <memory>

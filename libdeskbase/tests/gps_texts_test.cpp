@@ -1,6 +1,6 @@
 // Position, time and unit texts of the position record.
-#include "libdeskbase/model/gps_record.h"
-#include "libdeskbase/model/gps_texts.h"
+#include "libdeskbase/model/texts/gps_record.h"
+#include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/tests/model_fixture.h"
 
 #include <climits>

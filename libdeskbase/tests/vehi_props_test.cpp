@@ -3,10 +3,10 @@
 // against its expected value, the indices outside the tables, and the
 // device handle that text index 28 takes from its caller.
 #include "libdeskbase/model/common_dev.h"
-#include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vehi_props.h"
-#include "libdeskbase/model/vehicle_base.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"
 #include "platform/local_clock.h"

@@ -2,14 +2,14 @@
 // online and state texts, routing of pushed records, the representative
 // record, the no-disk timer, lost and disk tests, geocoding answers and the
 // vehicle copy.
-#include "libdeskbase/model/addr_parse_mgr.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
-#include "libdeskbase/model/dev_base.h"
+#include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/status_alarm.h"
-#include "libdeskbase/model/vehicle_base.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/texts/status_alarm.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"
 #include "platform/local_clock.h"

@@ -1,11 +1,11 @@
-#include "libdeskbase/model/vehicle_mgr.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 
 #include "base/status_records.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/dev_group.h"
-#include "libdeskbase/model/factory_device.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/dev_group.h"
+#include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vehicle_base.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/tests/model_fixture.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // generations, the record getters and setters, and the merge of a
 // device-information change (types 1, 3 and others, and its reads bounded
 // by the change record).
-#include "libdeskbase/model/vehicle_base.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
 
 #include "libdeskbase/tests/model_fixture.h"
 #include "platform/code_page.h"

@@ -1,10 +1,10 @@
 // The device manager: its copies across updates, lookups, lists, counters,
 // live pushes racing updates, and its exports.
 #include "libdeskbase/model/common_mgrdev.h"
-#include "libdeskbase/model/dev_base.h"
-#include "libdeskbase/model/factory_device.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/live_registry.h"
-#include "libdeskbase/model/vmgr_device.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/tests/model_fixture.h"
 #include "platform/local_clock.h"

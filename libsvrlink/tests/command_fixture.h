@@ -4,7 +4,7 @@
 // hand, the result messages collected by sinks.
 #include "base/command_records.h"
 #include "base/md5_digest.h"
-#include "libsvrlink/mng_cmd_mgr.h"
+#include "libsvrlink/command/mng_cmd_mgr.h"
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/tests/exports_fixture.h"
 #include "platform/tick_clock.h"

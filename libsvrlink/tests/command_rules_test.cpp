@@ -1,7 +1,7 @@
 // The command manager's rules through the exports: refusals, time-outs and
 // resends on the manual clock, result 22, the reply filter, unusable reply
 // blocks, the release rules and the sequence numbers.
-#include "libsvrlink/mng_cmd_user.h"
+#include "libsvrlink/command/mng_cmd_user.h"
 #include "libsvrlink/tests/command_fixture.h"
 
 namespace command_test {

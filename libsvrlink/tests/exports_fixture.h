@@ -2,7 +2,7 @@
 // The library started through its exports against an in-process platform
 // simulator, with the login messages collected for the assertions.
 #include "base/login_records.h"
-#include "libsvrlink/dir_login.h"
+#include "libsvrlink/login/dir_login.h"
 #include "libsvrlink/svrlink.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/platform_sim.h"

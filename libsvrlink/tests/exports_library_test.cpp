@@ -1,6 +1,6 @@
 // The library exports: start and stop, the retry count, the MD5 helper, the
 // refusal of null handles and the logout at stop.
-#include "libsvrlink/retry_count.h"
+#include "libsvrlink/session/retry_count.h"
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/tests/exports_fixture.h"
 

@@ -3,7 +3,7 @@
 // login messages collected for the assertions.
 #include "testsupport/eventually.h"
 #include "base/login_records.h"
-#include "libsvrlink/dir_login.h"
+#include "libsvrlink/login/dir_login.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/platform_sim.h"
 

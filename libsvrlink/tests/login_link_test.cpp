@@ -2,7 +2,7 @@
 // clock, the server's notices and senders that are not the server.
 #include "base/login_records.h"
 #include "base/net_head.h"
-#include "libsvrlink/dev_change.h"
+#include "libsvrlink/login/dev_change.h"
 #include "libsvrlink/tests/login_fixture.h"
 #include "platform/tick_clock.h"
 

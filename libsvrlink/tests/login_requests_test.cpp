@@ -2,7 +2,7 @@
 // free-preset, and the login state the other sessions read.
 #include "base/login_records.h"
 #include "base/md5_digest.h"
-#include "libsvrlink/login_state.h"
+#include "libsvrlink/login/login_state.h"
 #include "libsvrlink/tests/login_fixture.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // and an in-process platform simulator.
 #include "platform/tick_clock.h"
 #include "testsupport/eventually.h"
-#include "libsvrlink/session_common.h"
+#include "libsvrlink/session/session_common.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/platform_sim.h"

@@ -3,7 +3,7 @@
 // stream, keep-alives, silence and stop.
 #include "base/net_head.h"
 #include "base/server_list.h"
-#include "libsvrlink/dir_recv.h"
+#include "libsvrlink/session/dir_recv.h"
 #include "libsvrlink/tests/session_fixture.h"
 #include "platform/tick_clock.h"
 

@@ -1,7 +1,7 @@
 // The receive session base against the in-process platform simulator over
 // loopback: address request, connect reply, frame stream, reconnects,
 // silence, stop and large bursts.
-#include "libsvrlink/data_recv.h"
+#include "libsvrlink/session/data_recv.h"
 #include "libsvrlink/tests/session_fixture.h"
 #include "platform/tick_clock.h"
 

@@ -1,12 +1,12 @@
 // The send session base, and the ...Ex receive and query bases, against the
 // in-process platform simulator with a real directory login: the server,
 // port and session text come from the login.
-#include "libsvrlink/data_recv.h"
-#include "libsvrlink/data_send.h"
-#include "libsvrlink/dir_login.h"
-#include "libsvrlink/dir_recv.h"
-#include "libsvrlink/login_state.h"
-#include "libsvrlink/retry_count.h"
+#include "libsvrlink/session/data_recv.h"
+#include "libsvrlink/session/data_send.h"
+#include "libsvrlink/login/dir_login.h"
+#include "libsvrlink/session/dir_recv.h"
+#include "libsvrlink/login/login_state.h"
+#include "libsvrlink/session/retry_count.h"
 #include "libsvrlink/tests/session_fixture.h"
 #include "platform/tick_clock.h"
 

@@ -1,12 +1,12 @@
 #include "tools/svrlink-cli/fleet_model.h"
 
-#include "libdeskbase/model/addr_parse_mgr.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
-#include "libdeskbase/model/dev_props.h"
+#include "libdeskbase/model/device/dev_props.h"
 #include "libdeskbase/model/fleet_load.h"
-#include "libdeskbase/model/gps_texts.h"
+#include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "platform/code_page.h"
 

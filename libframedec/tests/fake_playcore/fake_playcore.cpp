@@ -2,7 +2,7 @@
 // (SetDDrawParam, FlashWnd, OpenWriterW, CloseAudioCapture) so that the
 // decoder front's handling of missing entries can be seen.
 #include "libframedec/tests/fake_playcore/fake_control.h"
-#include "platform/libplaycore/playcore.h"
+#include "components/libplaycore/playcore.h"
 
 #include <array>
 #include <cstring>

@@ -1,0 +1,649 @@
+#include "libdeskbase/model/managers/vehicle_mgr.h"
+
+#include "base/debug_print.h"
+#include "libdeskbase/model/device/dev_base.h"
+#include "libdeskbase/model/device/dev_group.h"
+#include "libdeskbase/model/device/factory_vehicle.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
+
+#include <cstring>
+
+namespace {
+
+std::string VehicleKeyOf(CVehicleBase* vehicle)
+{
+    const char* idno = vehicle->GetVehicleIDNOForChar();
+    return idno ? std::string(idno) : std::string();
+}
+
+std::string DeviceKeyOf(CDevBase* dev)
+{
+    const char* idno = dev->GetIDNOForChar();
+    return idno ? std::string(idno) : std::string();
+}
+
+// A device number of a pushed record: at most its 32 bytes.
+std::string RecordDevKey(const _GPSVehicleState& rec)
+{
+    const size_t len = strnlen(rec.szDevIDNO, sizeof(rec.szDevIDNO));
+    return std::string(rec.szDevIDNO, len);
+}
+
+bool SameChannels(CVehicleBase* held, CVehicleBase* incoming)
+{
+    const int count = held->GetChnCount();
+    if (count != incoming->GetChnCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (held->GetChnName(static_cast<unsigned>(i)) != incoming->GetChnName(static_cast<unsigned>(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CVehicleBaseMgr::CVehicleBaseMgr() { deskbase::SetDevVehicleLink(this); }
+
+CVehicleBaseMgr::~CVehicleBaseMgr()
+{
+    if (deskbase::GetDevVehicleLink() == this)
+        deskbase::SetDevVehicleLink(nullptr);
+    {
+        CAutoLock lock(&m_lock);
+        for (auto& [key, vehicle] : m_mapByIDNO)
+            delete vehicle;
+        m_mapByIDNO.clear();
+        m_mapByID.clear();
+        {
+            CAutoLock index(&m_devIndexLock);
+            m_mapDevIDNO.clear();
+            m_mapDevID.clear();
+        }
+        {
+            CAutoLock set(&m_vehicleSetLock);
+            m_setVehicle.clear();
+        }
+        {
+            CAutoLock tree(&m_groupTreeLock);
+            m_groupTree.clear();
+        }
+        for (auto& [id, group] : m_mapGroup)
+            delete group;
+        m_mapGroup.clear();
+    }
+}
+
+// ---------------------------------------------------------------- update
+
+void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicles, CDevGroup* const* groups,
+                                     int nGroups)
+{
+    CVehiChangeRecorder& changes = deskbase::ChangeRecorder();
+    changes.Reset();
+
+    // Groups: incoming by id, the first of equal ids wins.
+    std::map<int, CDevGroup*> inGroups;
+    for (int i = 0; groups && i < nGroups; ++i) {
+        CDevGroup* g = groups[i];
+        if (g)
+            inGroups.emplace(g->GetGroupInfo()->nID, g);
+    }
+    {
+        CAutoLock lock(&m_lock);
+        RecordGroupChanges(inGroups);
+        // First every record, unlinking the groups that change parent; then
+        // the links, so that groups trading places in one update are checked
+        // for cycles against their new parents only.
+        std::vector<std::pair<int, int>> links; // group, parent
+        for (const auto& [id, in] : inGroups) {
+            const _tagGPSDEVGroup* rec = in->GetGroupInfo();
+            auto it = m_mapGroup.find(id);
+            if (it == m_mapGroup.end()) {
+                CDevGroup* g = new (std::nothrow) CDevGroup();
+                if (!g)
+                    continue;
+                g->SetGroupInfo(rec);
+                m_mapGroup.emplace(id, g);
+                links.emplace_back(id, rec->nParentID);
+                continue;
+            }
+            CDevGroup* held = it->second;
+            const int oldParent = held->GetGroupInfo()->nParentID;
+            if (oldParent == rec->nParentID) {
+                held->SetGroupInfo(rec);
+                // A link refused earlier (it closed a cycle) is tried again.
+                if (oldParent > 0 && !IsLinked(id, oldParent))
+                    links.emplace_back(id, oldParent);
+                continue;
+            }
+            {
+                CAutoLock tree(&m_groupTreeLock);
+                auto node = m_groupTree.find(oldParent);
+                if (node != m_groupTree.end())
+                    node->second.children.erase(id);
+            }
+            held->SetGroupInfo(rec);
+            links.emplace_back(id, rec->nParentID);
+        }
+        for (const auto& [id, parent] : links)
+            EnterGroupTree(id, parent);
+        for (auto it = m_mapGroup.begin(); it != m_mapGroup.end();) {
+            if (inGroups.count(it->first)) {
+                ++it;
+                continue;
+            }
+            delete it->second;
+            it = m_mapGroup.erase(it);
+        }
+    }
+
+    // Vehicles: incoming by id, the first of equal ids wins.
+    std::map<int, CVehicleBase*> inVehicles;
+    for (int i = 0; vehicles && i < nVehicles; ++i) {
+        CVehicleBase* v = vehicles[i];
+        if (v)
+            inVehicles.emplace(v->GetID(), v);
+    }
+    CAutoLock lock(&m_lock);
+    m_nDuplicates = 0;
+    const bool record = changes.GetStatus() == CHANGE_STATUS_COMPLETE;
+    if (record)
+        RecordVehicleChanges(inVehicles);
+
+    // Removals, in number order.
+    for (auto it = m_mapByIDNO.begin(); it != m_mapByIDNO.end();) {
+        CVehicleBase* held = it->second;
+        const int id = held->GetID();
+        if (inVehicles.count(id)) {
+            ++it;
+            continue;
+        }
+        UnindexDevices(held);
+        auto byId = m_mapByID.find(id);
+        if (byId != m_mapByID.end() && byId->second == held)
+            m_mapByID.erase(byId);
+        {
+            CAutoLock set(&m_vehicleSetLock);
+            m_setVehicle.erase(held);
+        }
+        RemoveFromGroupNode(held, held->GetGroup());
+        delete held;
+        it = m_mapByIDNO.erase(it);
+    }
+
+    for (const auto& [id, in] : inVehicles) {
+        auto it = m_mapByID.find(id);
+        if (it == m_mapByID.end()) {
+            if (AddVehicleCopy(in) && record)
+                changes.Add(CHANGE_VEHICLE | CHANGE_ADDED, id);
+            continue;
+        }
+        UpdateHeldVehicle(it->second, in);
+    }
+}
+
+bool CVehicleBaseMgr::GetChangeInfo(std::vector<_tagChangeInfo_S>& records)
+{
+    return deskbase::ChangeRecorder().Get(records);
+}
+
+int CVehicleBaseMgr::GetDuplicateCount()
+{
+    CAutoLock lock(&m_lock);
+    return m_nDuplicates;
+}
+
+// Group part of the change list, before the held groups change.
+void CVehicleBaseMgr::RecordGroupChanges(const std::map<int, CDevGroup*>& incoming)
+{
+    CVehiChangeRecorder& changes = deskbase::ChangeRecorder();
+    if (m_mapGroup.empty()) {
+        changes.SetStatus(CHANGE_STATUS_FIRST);
+        return;
+    }
+    changes.SetStatus(CHANGE_STATUS_COMPLETE);
+    for (const auto& [id, held] : m_mapGroup) {
+        auto in = incoming.find(id);
+        if (in == incoming.end()) {
+            changes.SetStatus(CHANGE_STATUS_GROUP_GONE);
+            return;
+        }
+        if (in->second->GetGroupInfo()->nParentID != held->GetGroupInfo()->nParentID) {
+            changes.SetStatus(CHANGE_STATUS_GROUP_MOVED);
+            return;
+        }
+    }
+    for (const auto& [id, in] : incoming) {
+        auto held = m_mapGroup.find(id);
+        if (held == m_mapGroup.end()) {
+            if (!m_mapGroup.count(in->GetGroupInfo()->nParentID)) {
+                changes.SetStatus(CHANGE_STATUS_GROUP_MOVED);
+                return;
+            }
+            changes.Add(CHANGE_GROUP | CHANGE_ADDED, id);
+        } else if (held->second->GetGroupName() != in->GetGroupName()) {
+            changes.Add(CHANGE_GROUP | CHANGE_NAME, id);
+        }
+    }
+}
+
+// Vehicle removals and changes, before the held vehicles change. Additions
+// are recorded as they are made, so a skipped vehicle gets no record.
+void CVehicleBaseMgr::RecordVehicleChanges(const std::map<int, CVehicleBase*>& incoming)
+{
+    CVehiChangeRecorder& changes = deskbase::ChangeRecorder();
+    for (const auto& [id, held] : m_mapByID) {
+        auto in = incoming.find(id);
+        if (in == incoming.end()) {
+            changes.Add(CHANGE_VEHICLE | CHANGE_REMOVED, id);
+            continue;
+        }
+        uint32_t flags = CHANGE_VEHICLE;
+        if (held->GetTreeLabel() != in->second->GetTreeLabel())
+            flags |= CHANGE_NAME;
+        if (!SameChannels(held, in->second))
+            flags |= CHANGE_CHANNEL;
+        if (held->GetGroup() != in->second->GetGroup())
+            flags |= CHANGE_GROUP_ID;
+        if (flags != CHANGE_VEHICLE)
+            changes.Add(flags, id);
+    }
+}
+
+// Links a group under its parent. A link that would close a cycle (the
+// parent is the group itself or below it) is refused: the group then stays
+// unlinked, so every walk down the tree ends. A group has at most one
+// parent link.
+void CVehicleBaseMgr::EnterGroupTree(int groupId, int parentId)
+{
+    CAutoLock tree(&m_groupTreeLock);
+    // Only a node entered before can hang under some parent.
+    const bool known = m_groupTree.count(groupId) != 0;
+    m_groupTree[groupId];
+    if (parentId <= 0)
+        return;
+    if (IsBelowLocked(parentId, groupId)) {
+        DebugPrint("CVehicleBaseMgr: group %d under %d would close a cycle, left unlinked", groupId, parentId);
+        return;
+    }
+    if (known)
+        for (auto& [id, node] : m_groupTree)
+            if (id != parentId)
+                node.children.erase(groupId);
+    m_groupTree[parentId].children.insert(groupId);
+}
+
+bool CVehicleBaseMgr::IsLinked(int groupId, int parentId)
+{
+    CAutoLock tree(&m_groupTreeLock);
+    auto node = m_groupTree.find(parentId);
+    return node != m_groupTree.end() && node->second.children.count(groupId) != 0;
+}
+
+// True when `id` is `top` or a group below it (group-tree lock held).
+bool CVehicleBaseMgr::IsBelowLocked(int id, int top) const
+{
+    std::vector<int> pending{top};
+    std::set<int> seen;
+    while (!pending.empty()) {
+        const int cur = pending.back();
+        pending.pop_back();
+        if (cur == id)
+            return true;
+        if (!seen.insert(cur).second)
+            continue;
+        auto node = m_groupTree.find(cur);
+        if (node != m_groupTree.end())
+            pending.insert(pending.end(), node->second.children.begin(), node->second.children.end());
+    }
+    return false;
+}
+
+void CVehicleBaseMgr::RemoveFromGroupNode(CVehicleBase* vehicle, int groupId)
+{
+    CAutoLock tree(&m_groupTreeLock);
+    auto node = m_groupTree.find(groupId);
+    if (node == m_groupTree.end())
+        return;
+    auto entry = node->second.vehicles.find(vehicle->GetID());
+    if (entry != node->second.vehicles.end() && entry->second == vehicle)
+        node->second.vehicles.erase(entry);
+}
+
+void CVehicleBaseMgr::AddToGroupNode(CVehicleBase* vehicle)
+{
+    CAutoLock tree(&m_groupTreeLock);
+    m_groupTree[vehicle->GetGroup()].vehicles[vehicle->GetID()] = vehicle;
+}
+
+// A device number or id already indexed keeps its vehicle.
+void CVehicleBaseMgr::IndexDevices(CVehicleBase* vehicle)
+{
+    const std::vector<CDevBase*> devices = vehicle->GetDevList();
+    CAutoLock index(&m_devIndexLock);
+    for (CDevBase* d : devices) {
+        if (!d)
+            continue;
+        m_mapDevIDNO.emplace(DeviceKeyOf(d), vehicle);
+        m_mapDevID.emplace(d->GetDevID(), vehicle);
+    }
+}
+
+// Only the entries that name this vehicle go, so another vehicle's entry
+// for the same number stays.
+void CVehicleBaseMgr::UnindexDevices(CVehicleBase* vehicle)
+{
+    const std::vector<CDevBase*> devices = vehicle->GetDevList();
+    CAutoLock index(&m_devIndexLock);
+    for (CDevBase* d : devices) {
+        if (!d)
+            continue;
+        auto byNumber = m_mapDevIDNO.find(DeviceKeyOf(d));
+        if (byNumber != m_mapDevIDNO.end() && byNumber->second == vehicle)
+            m_mapDevIDNO.erase(byNumber);
+        auto byId = m_mapDevID.find(d->GetDevID());
+        if (byId != m_mapDevID.end() && byId->second == vehicle)
+            m_mapDevID.erase(byId);
+    }
+}
+
+// A copy of an incoming vehicle with copies of its devices. A vehicle whose
+// number another vehicle already has is dropped and counted.
+bool CVehicleBaseMgr::AddVehicleCopy(CVehicleBase* in)
+{
+    const std::string key = VehicleKeyOf(in);
+    if (m_mapByIDNO.count(key)) {
+        ++m_nDuplicates;
+        DebugPrint("CVehicleBaseMgr: vehicle %d skipped, number \"%s\" is taken by vehicle %d", in->GetID(),
+                   key.c_str(), m_mapByIDNO[key]->GetID());
+        return false;
+    }
+    std::unique_ptr<CVehicleBase> copy(deskbase::VehicleFactory().CreateObject(in->GetDevType()));
+    if (!copy)
+        return false;
+    copy->CopyFrom(*in);
+    for (CDevBase* d : in->GetDevList())
+        if (d)
+            copy->AddDevice(d);
+    CVehicleBase* v = copy.release();
+    m_mapByIDNO.emplace(key, v);
+    m_mapByID.emplace(v->GetID(), v);
+    {
+        CAutoLock set(&m_vehicleSetLock);
+        m_setVehicle.insert(v);
+    }
+    AddToGroupNode(v);
+    IndexDevices(v);
+    return true;
+}
+
+void CVehicleBaseMgr::UpdateHeldVehicle(CVehicleBase* held, CVehicleBase* in)
+{
+    const int oldGroup = held->GetGroup();
+    const bool moved = oldGroup != in->GetGroup();
+    if (moved)
+        RemoveFromGroupNode(held, oldGroup);
+    _tagGPSDevInfo rec = in->CopyDeviceInfo();
+    held->SetDevInfo(&rec);
+    if (moved)
+        AddToGroupNode(held);
+    RekeyVehicle(held, VehicleKeyOf(in));
+
+    _GPSVehicleState state{};
+    in->CopyVehiRunning(state);
+    held->UpdateVehiRunning(&state, 1);
+    held->SetOnline(in->IsOnline());
+
+    UnindexDevices(held);
+    ReplaceDevices(held, in->GetDevList());
+    IndexDevices(held);
+}
+
+// A held vehicle whose number changed takes the new one, unless another
+// vehicle has it: then it keeps the old one and counts as a duplicate.
+void CVehicleBaseMgr::RekeyVehicle(CVehicleBase* held, const std::string& key)
+{
+    const std::string oldKey = VehicleKeyOf(held);
+    if (key == oldKey)
+        return;
+    auto other = m_mapByIDNO.find(key);
+    if (other != m_mapByIDNO.end()) {
+        ++m_nDuplicates;
+        DebugPrint("CVehicleBaseMgr: vehicle %d keeps number \"%s\", \"%s\" is taken by vehicle %d", held->GetID(),
+                   oldKey.c_str(), key.c_str(), other->second->GetID());
+        return;
+    }
+    auto mine = m_mapByIDNO.find(oldKey);
+    if (mine != m_mapByIDNO.end() && mine->second == held)
+        m_mapByIDNO.erase(mine);
+    held->SetVehiIDNO(key.c_str());
+    m_mapByIDNO.emplace(key, held);
+}
+
+// The held vehicle's devices are replaced by copies of the incoming ones. A
+// copy whose id matches one of one or two old devices takes that device's
+// state when it is newer than the incoming one, so a reload never goes back
+// in time. The caller's devices are not written.
+void CVehicleBaseMgr::ReplaceDevices(CVehicleBase* held, const std::vector<CDevBase*>& incoming)
+{
+    struct Carried {
+        int id;
+        _GPSVehicleState state;
+    };
+    std::vector<Carried> carried;
+    const std::vector<CDevBase*> old = held->GetDevList();
+    if (old.size() == 1 || old.size() == 2)
+        for (CDevBase* d : old)
+            if (d) {
+                Carried c{d->GetDevID(), {}};
+                d->CopyVehiRunning(c.state);
+                carried.push_back(c);
+            }
+    held->ClearDevice();
+    for (CDevBase* d : incoming)
+        if (d)
+            held->AddDevice(d);
+    if (carried.empty())
+        return;
+    for (CDevBase* copy : held->GetDevList()) {
+        if (!copy)
+            continue;
+        for (const Carried& c : carried)
+            if (c.id == copy->GetDevID()) {
+                copy->UpdateVehiRunning(&c.state, 1);
+                break;
+            }
+    }
+}
+
+// ---------------------------------------------------------------- lookups
+
+CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByID(int vehicleId)
+{
+    CAutoLock lock(&m_lock);
+    auto it = m_mapByID.find(vehicleId);
+    return it == m_mapByID.end() ? nullptr : it->second;
+}
+
+CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByIDNO(const char* vehicleIdno)
+{
+    if (!vehicleIdno)
+        return nullptr;
+    CAutoLock lock(&m_lock);
+    auto it = m_mapByIDNO.find(vehicleIdno);
+    return it == m_mapByIDNO.end() ? nullptr : it->second;
+}
+
+CDevGroup* CVehicleBaseMgr::FindDvsGroupByID(int groupId)
+{
+    CAutoLock lock(&m_lock);
+    auto it = m_mapGroup.find(groupId);
+    return it == m_mapGroup.end() ? nullptr : it->second;
+}
+
+int CVehicleBaseMgr::CheckGroupID(int groupId)
+{
+    CAutoLock lock(&m_lock);
+    return m_mapGroup.count(groupId) ? 1 : 0;
+}
+
+// Walks up to the first company group (kind 0 or 1). A group met twice
+// means the parents form a cycle: no company group then.
+CDevGroup* CVehicleBaseMgr::FindCompanyGroupByID(int groupId)
+{
+    std::set<int> seen;
+    int id = groupId;
+    for (;;) {
+        if (!seen.insert(id).second) {
+            DebugPrint("CVehicleBaseMgr: group %d is in a parent cycle", groupId);
+            return nullptr;
+        }
+        CAutoLock lock(&m_lock);
+        auto it = m_mapGroup.find(id);
+        if (it == m_mapGroup.end())
+            return nullptr;
+        const _tagGPSDEVGroup* rec = it->second->GetGroupInfo();
+        if (rec->cKind == 0 || rec->cKind == 1)
+            return it->second;
+        id = rec->nParentID;
+    }
+}
+
+CVehicleBase* CVehicleBaseMgr::FindVehicleFromDev(const char* devIdno)
+{
+    if (!devIdno)
+        return nullptr;
+    CAutoLock index(&m_devIndexLock);
+    auto it = m_mapDevIDNO.find(devIdno);
+    return it == m_mapDevIDNO.end() ? nullptr : it->second;
+}
+
+CVehicleBase* CVehicleBaseMgr::FindVechicleFromDevID(int devId)
+{
+    CAutoLock index(&m_devIndexLock);
+    auto it = m_mapDevID.find(devId);
+    return it == m_mapDevID.end() ? nullptr : it->second;
+}
+
+CDevBase* CVehicleBaseMgr::FindDevByVehicleIDNO(const char* vehicleIdno)
+{
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = FindDvsDeviceByIDNO(vehicleIdno);
+    return v ? v->GetMainDevice() : nullptr;
+}
+
+CDevBase* CVehicleBaseMgr::FindDevByVehicleID(int vehicleId)
+{
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = FindDvsDeviceByID(vehicleId);
+    return v ? v->GetMainDevice() : nullptr;
+}
+
+CVehicleBase* CVehicleBaseMgr::FindDevByName(const std::wstring& name)
+{
+    CAutoLock lock(&m_lock);
+    for (const auto& [key, v] : m_mapByIDNO)
+        if (v->GetName() == name)
+            return v;
+    return nullptr;
+}
+
+CVehicleBase* CVehicleBaseMgr::FindDevByNameAndPlate(const std::wstring& label)
+{
+    CAutoLock lock(&m_lock);
+    for (const auto& [key, v] : m_mapByIDNO)
+        if (v->GetTreeLabel() == label)
+            return v;
+    return nullptr;
+}
+
+CVehicleBase* CVehicleBaseMgr::CheckVehiclePoint(const CVehicleBase* vehicle)
+{
+    if (!vehicle)
+        return nullptr;
+    CAutoLock set(&m_vehicleSetLock);
+    return m_setVehicle.count(vehicle) ? const_cast<CVehicleBase*>(vehicle) : nullptr;
+}
+
+int CVehicleBaseMgr::UpdateRunningByDevIDNO(const _GPSVehicleState& rec, const _tagGPSVehicleGps* gps)
+{
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = FindVehicleFromDev(RecordDevKey(rec).c_str());
+    if (!v)
+        return 0;
+    const int taken = v->UpdateVehiRunning(&rec, 1);
+    if (taken && gps)
+        v->SetVehicleGPS(gps);
+    return taken ? 1 : 0;
+}
+
+void CVehicleBaseMgr::RunLocked(const std::function<void()>& work)
+{
+    CAutoLock lock(&m_lock);
+    if (work)
+        work();
+}
+
+// ---------------------------------------------------------------- device link
+
+// The vehicle a device names: by vehicle number, else (generation 6, where a
+// device names its vehicle by its own number) by device number. Main lock held.
+CVehicleBase* CVehicleBaseMgr::LinkVehicle(const char* vehicleKey)
+{
+    if (!vehicleKey)
+        return nullptr;
+    auto it = m_mapByIDNO.find(vehicleKey);
+    if (it != m_mapByIDNO.end())
+        return it->second;
+    return FindVehicleFromDev(vehicleKey);
+}
+
+bool CVehicleBaseMgr::GetVehicleName(const char* vehicleKey, std::wstring& name)
+{
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = LinkVehicle(vehicleKey);
+    if (!v)
+        return false;
+    name = v->GetName();
+    return true;
+}
+
+bool CVehicleBaseMgr::GetMainDeviceCounts(const char* vehicleKey, int& chnCount, int& ioInCount)
+{
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = LinkVehicle(vehicleKey);
+    CDevBase* main = v ? v->GetMainDevice() : nullptr;
+    if (!main)
+        return false;
+    chnCount = main->GetChnCount();
+    ioInCount = main->GetIOInCount();
+    return true;
+}
+
+bool CVehicleBaseMgr::GetChnName(const char* vehicleKey, int index, std::wstring& name)
+{
+    if (index < 0)
+        return false;
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = LinkVehicle(vehicleKey);
+    if (!v)
+        return false;
+    name = v->GetChnName(static_cast<unsigned>(index));
+    return true;
+}
+
+bool CVehicleBaseMgr::GetIOInName(const char* vehicleKey, int index, std::wstring& name)
+{
+    if (index < 0)
+        return false;
+    CAutoLock lock(&m_lock);
+    CVehicleBase* v = LinkVehicle(vehicleKey);
+    if (!v)
+        return false;
+    name = v->GetIOName(static_cast<unsigned>(index));
+    return true;
+}
+
+namespace deskbase {
+void WithVehicleManagerLock(const std::function<void()>& work) { VehicleManager().RunLocked(work); }
+} // namespace deskbase

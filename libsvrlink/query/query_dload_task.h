@@ -1,0 +1,22 @@
+#pragma once
+// Download tasks of devices (command 26).
+#include "base/query_records.h"
+#include "libsvrlink/query/query_session.h"
+
+class CDirDloadTaskQuery : public CIDirQuery {
+public:
+    CDirDloadTaskQuery(int32_t page1, int32_t page2);
+    ~CDirDloadTaskQuery() override { StopQuery(); }
+
+    // ids: n device ids of 32 bytes. 1 when a worker's thread is held or
+    // the list is unusable, else 0 with the worker started.
+    int StartDloadTaskQuery(const char* ids, int n, int32_t selector, const char* text, const SYSTEMTIME* begin,
+                            const SYSTEMTIME* end);
+
+    int SendRequest(int& error, int& tryAgain) override;
+    int OnRecord(const uint8_t* words, const uint8_t* data, uint16_t headLength) override;
+
+private:
+    _tagDloadTaskQuery m_body{};
+    std::vector<uint8_t> m_ids;
+};

@@ -1,0 +1,63 @@
+#include "libsvrlink/query/query_vehi_track.h"
+
+#include "base/debug_print.h"
+#include "libsvrlink/login/login_state.h"
+
+#include <algorithm>
+
+void CIVehiTrack::SetDevCountCB(void* user, QueryAnyFn fn)
+{
+    CAutoLock lock(&m_devCountLock);
+    m_devCount = QueryCallback{fn, user};
+}
+
+QueryCallback CIVehiTrack::DevCountCB() const
+{
+    CAutoLock lock(&m_devCountLock);
+    return m_devCount;
+}
+
+uint16_t CIVehiTrack::Command()
+{
+    return LoginServerKind() == kQueryServerKind808 ? kQueryCmdTrack808 : kQueryCmdTrack;
+}
+
+int CIVehiTrack::StartVehiTrack(const char* devIdno, const SYSTEMTIME* begin, const SYSTEMTIME* end, int32_t value1,
+                                int32_t value2, int32_t value3)
+{
+    if (WorkerHeld())
+        return 1;
+    QueryCopyText(m_body.szDevIDNO, devIdno);
+    m_body.stBegin = QueryTime(begin);
+    m_body.stEnd = QueryTime(end);
+    m_body.nValue1 = value1;
+    m_body.nValue2 = value2;
+    m_body.nValue3 = value3;
+    return StartWorker();
+}
+
+int CIVehiTrack::SendRequest(int& error, int& tryAgain)
+{
+    const uint16_t command = Command();
+    return SendQueryRequest(MakeRequest(command, &m_body, sizeof(m_body), {}), command + 1, error, tryAgain);
+}
+
+int CIVehiTrack::OnRecord(const uint8_t* words, const uint8_t* data, uint16_t headLength)
+{
+    const size_t length = headLength - kStreamRecordHeadSize;
+    const uint32_t kind = QueryRecordKind(words);
+    if (kind == kQueryKindTrack) {
+        int32_t mileage = 0;
+        if (length >= kTrackRecordMileageOffset + sizeof(mileage))
+            std::memcpy(&mileage, data + kTrackRecordMileageOffset, sizeof(mileage));
+        DebugPrint("CIVehiTrack::DoDownPack llicheng:%d", mileage);
+        const QueryCallback cb = DataCB();
+        if (cb.fn != nullptr)
+            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(data));
+    } else if (kind == kQueryKindTrackCount || kind == kQueryKindTrackDevCount) {
+        const QueryCallback cb = kind == kQueryKindTrackCount ? CountCB() : DevCountCB();
+        if (cb.fn != nullptr)
+            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(data));
+    }
+    return 0;
+}
