@@ -1,6 +1,5 @@
 #include "controls/dialogs/dialog_gallery.h"
 
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/dialogs/dlg_msg_tip_base.h"
 #include "controls/dialogs/dlg_popup_base.h"
@@ -64,8 +63,7 @@ public:
         int x = 10;
         for (int i = 0; i < 4; ++i) {
             m_buttons[i] = new CCxTextButton(this, 100 + i, names[i], wxPoint(x, 20));
-            m_buttons[i]->SetImages(DialogImagePath("btn_bk.jpg"), DialogImagePath("btn_bk_over.jpg"),
-                                    DialogImagePath("btn_bk_over.jpg"), DialogImagePath("btn_bk_unenable.jpg"));
+            m_buttons[i]->SetImages();
             const int width = m_buttons[i]->GetSize().x;
             if (width <= 0)
                 m_buttons[i]->SetSize(90, 28);

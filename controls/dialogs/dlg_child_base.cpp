@@ -3,7 +3,7 @@
 #include <wx/dcclient.h>
 
 CDlgChildBase::CDlgChildBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxPanel(parent, id, pos, size, style)
+    : CMessageWindowT<wxPanel>(parent, id, pos, size, style)
 {
     // Static texts draw no background of their own, so they show the white
     // of the page.

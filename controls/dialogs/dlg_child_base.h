@@ -1,12 +1,15 @@
 #pragma once
 // A page used inside another window (bars, settings pages): paints white,
 // its static texts sit on the white, and pressing on a free spot drags the
-// whole top-level window that holds the page.
+// whole top-level window that holds the page. A page is a message window,
+// so the controls on it (skinned PTZ and menu buttons, drop targets) reach
+// it with their numbered messages.
 #include <wx/panel.h>
 
 #include "controls/dialogs/window_drag.h"
+#include "controls/window/message_window.h"
 
-class CDlgChildBase : public wxPanel {
+class CDlgChildBase : public wnd::CMessageWindowT<wxPanel> {
 public:
     CDlgChildBase(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL | wxBORDER_NONE);

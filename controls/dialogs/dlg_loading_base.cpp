@@ -1,8 +1,8 @@
 #include "controls/dialogs/dlg_loading_base.h"
 
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/loading_event.h"
 #include "controls/dialogs/picture_ex.h"
+#include "controls/skin/theme_source.h"
 #include "controls/window/messaging.h"
 
 #include <thread>
@@ -66,7 +66,7 @@ bool CDlgLoadingBase::OnInitDialog()
 {
     TransferDataToWindow();
     m_picture = new CPictureEx(this, kPictureId, wxPoint(0, 0), GetClientSize());
-    if (m_picture->Load(DialogImagePath("loading.gif"))) {
+    if (m_picture->Load(SkinImagePath("loading.gif"))) {
         m_picture->SetBkColor(*wxWHITE);
         const wxSize size = m_picture->GetPictureSize();
         if (size.x > 0 && size.y > 0) {

@@ -1,12 +1,12 @@
 #include "controls/dialogs/dlg_msg_tip_base.h"
 
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/msg_tip_layout.h"
 #include "controls/dialogs/text_wrap.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/global_font.h"
 #include "controls/skin/img_base.h"
 #include "controls/skin/layout_helpers.h"
+#include "controls/skin/theme_source.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -23,7 +23,7 @@ CDlgMsgTipBase::CDlgMsgTipBase(int mode, wxWindow* parent) : m_mode(mode)
 {
     m_icon = CreateImage(1);
     if (m_icon)
-        m_icon->LoadFromFile(DialogImagePath("msg_tip.png"));
+        m_icon->LoadFromFile(SkinImagePath("msg_tip.png"));
 
     // A 220 x 122 dialog-unit popup in "Tahoma" 8.
     Create(parent, wxSize(300, 175));
@@ -75,7 +75,7 @@ int CDlgMsgTipBase::ScreenWidth()
 
 wxRect CDlgMsgTipBase::MessageRect(const wxSize& client)
 {
-    return wxRect(wxPoint(100, 75), wxPoint(client.x - 20 - 1, client.y - 60 - 1));
+    return MsgTipMessageRect(client);
 }
 
 void CDlgMsgTipBase::InitButtonText() {}
@@ -87,8 +87,7 @@ bool CDlgMsgTipBase::OnInitDialog()
     // The theme's default button pictures, which also size the buttons.
     for (CCxTextButton* button : {m_ok, m_cancel, m_no}) {
         button->Hide();
-        button->SetImages(DialogImagePath("btn_bk.jpg"), DialogImagePath("btn_bk_over.jpg"),
-                          DialogImagePath("btn_bk_over.jpg"), DialogImagePath("btn_bk_unenable.jpg"));
+        button->SetImages();
     }
     SetTitleText(m_title);
     SizeToText();
@@ -110,12 +109,17 @@ bool CDlgMsgTipBase::OnInitDialog()
     return true;
 }
 
-std::vector<wxSize> CDlgMsgTipBase::MeasureLines() const
+void CDlgMsgTipBase::SelectMessageFont(wxDC& dc)
 {
-    wxClientDC dc(const_cast<CDlgMsgTipBase*>(this));
     const wxFont& font = CGlobalFont::GetInstance()->GetNormalFont();
     if (font.IsOk())
         dc.SetFont(font);
+}
+
+std::vector<wxSize> CDlgMsgTipBase::MeasureLines() const
+{
+    wxClientDC dc(const_cast<CDlgMsgTipBase*>(this));
+    SelectMessageFont(dc);
     std::vector<wxSize> extents;
     for (const wxString& line : SplitMsgLines(m_message))
         extents.push_back(line.empty() ? wxSize(0, 0) : dc.GetTextExtent(line));
@@ -124,7 +128,15 @@ std::vector<wxSize> CDlgMsgTipBase::MeasureLines() const
 
 void CDlgMsgTipBase::SizeToText()
 {
-    SetSize(MsgTipSizeFromExtents(MeasureLines(), ScreenWidth()));
+    const int width = MsgTipWidthFromExtents(MeasureLines(), ScreenWidth());
+    // The rows are counted as DrawExtra makes them: wrapped at the width of
+    // the message rectangle of this dialog width, in the same font.
+    wxClientDC dc(this);
+    SelectMessageFont(dc);
+    const wxSize frame = GetSize() - GetClientSize();
+    const int textWidth = MessageRect(wxSize(width - frame.x, 0)).width;
+    m_rows = static_cast<int>(WrapTextLines(dc, m_message, textWidth).size());
+    SetSize(width, MsgTipHeightForRows(WrapLineHeight(dc), m_rows));
     CentreOnParent();
 }
 
@@ -187,9 +199,7 @@ void CDlgMsgTipBase::DrawExtra(wxDC& dc)
         m_icon->DrawToRect(dc, wxRect(50, 70, m_icon->GetWidth(), m_icon->GetHeight()));
     if (m_message.empty())
         return;
-    const wxFont& font = CGlobalFont::GetInstance()->GetNormalFont();
-    if (font.IsOk())
-        dc.SetFont(font);
+    SelectMessageFont(dc);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(ToWxColour(kMessageColor));
     DrawWrappedText(dc, m_message, MessageRect(GetClientSize()));

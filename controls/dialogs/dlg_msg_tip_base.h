@@ -11,6 +11,7 @@
 #include "controls/dialogs/dlg_popup_base.h"
 
 #include <memory>
+#include <vector>
 
 class CCxTextButton;
 class CImgBase;
@@ -30,10 +31,16 @@ public:
     const wxString& GetMessage() const { return m_message; }
     CCxTextButton* GetButton(int id) const;
 
-    // Sizes and centres the dialog for the message (done once when shown).
+    // Sizes and centres the dialog for the message (done once when shown):
+    // as wide as the widest line needs, as high as the rows the message
+    // wraps into at the width it is drawn with.
     void SizeToText();
     // The lines' extents in the normal font, as SizeToText measures them.
     std::vector<wxSize> MeasureLines() const;
+    // The rows SizeToText made room for.
+    int GetLayoutRows() const { return m_rows; }
+    // The font the message is measured and drawn in.
+    static void SelectMessageFont(wxDC& dc);
 
     // The primary screen's width that SizeToText uses; 0 = the real one.
     static void SetScreenWidthOverride(int width);
@@ -63,4 +70,5 @@ private:
     std::unique_ptr<CImgBase> m_icon; // freed with the dialog
     wxString m_title;
     wxString m_message;
+    int m_rows = 0;
 };

@@ -1,11 +1,11 @@
 #include "controls/dialogs/dlg_popup_base.h"
 
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/skin/draw_helpers.h"
 #include "controls/skin/hit_test.h"
 #include "controls/skin/layout_helpers.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
@@ -82,7 +82,7 @@ void CDlgPopupBase::SetTitleText(const wxString& text)
 
 wxColour CDlgPopupBase::GetCtrlBkColour() const
 {
-    return ToWxColour(DialogTheme().GetCtrlBkColor());
+    return ToWxColour(ActiveTheme().GetCtrlBkColor());
 }
 
 void CDlgPopupBase::EndDialog(int code)
@@ -141,7 +141,7 @@ void CDlgPopupBase::OnSize(wxSizeEvent&)
     PlaceTitleBar();
     const wxSize client = GetClientSize();
     OnSizeHook(0, client.x, client.y);
-    if (!DialogTheme().GetFlatDesign())
+    if (!ActiveTheme().GetFlatDesign())
         SetRoundRectRegion(this);
     Refresh();
     // Not the toolkit's own answer, which stretches a single child over the
@@ -152,7 +152,7 @@ void CDlgPopupBase::OnSize(wxSizeEvent&)
 
 void CDlgPopupBase::PaintFrame(wxDC& dc, const wxSize& client) const
 {
-    const CPathManager& theme = DialogTheme();
+    const CPathManager& theme = ActiveTheme();
     theme.DrawPopupFrame(dc, wxRect(client));
     if (m_resizable && m_title) {
         // The 2-pixel margin around the inset title bar.

@@ -24,22 +24,21 @@ int MsgTipMaxLineWidth(int screenWidth)
     return std::max(screenWidth * 88 / 100 - 120, 1);
 }
 
-wxSize MsgTipSizeFromExtents(const std::vector<wxSize>& extents, int screenWidth)
+int MsgTipWidthFromExtents(const std::vector<wxSize>& extents, int screenWidth)
 {
-    const int limit = MsgTipMaxLineWidth(screenWidth);
     int widest = 0;
-    int lineHeight = 0;
-    int rows = 0;
-    for (const wxSize& extent : extents) {
-        if (extent.x > widest) {
-            widest = extent.x;
-            lineHeight = extent.y;
-        }
-        rows += (limit + extent.x - 1) / limit;
-    }
-    int width = std::min(widest + 120, limit);
-    if (width < 301)
-        width = 300;
-    const int height = std::max(lineHeight * rows + 135, 175);
-    return wxSize(width, height);
+    for (const wxSize& extent : extents)
+        widest = std::max(widest, extent.x);
+    const int width = std::min(widest + 120, MsgTipMaxLineWidth(screenWidth));
+    return width < 301 ? 300 : width;
+}
+
+int MsgTipHeightForRows(int lineHeight, int rows)
+{
+    return std::max(lineHeight * rows + 135, 175);
+}
+
+wxRect MsgTipMessageRect(const wxSize& client)
+{
+    return wxRect(wxPoint(100, 75), wxPoint(client.x - 20 - 1, client.y - 60 - 1));
 }

@@ -13,9 +13,16 @@ std::vector<wxString> SplitMsgLines(const wxString& message);
 // (at least 1).
 int MsgTipMaxLineWidth(int screenWidth);
 
-// The dialog size for lines of the given extents: width = widest + 120 but
-// at most the widest line allowed, 300 when that is below 301; height =
-// line height * rows + 135, at least 175, where each line counts as many
-// rows as it needs at the widest line allowed (an empty line none), and the
-// line height is that of the first line of the widest width.
-wxSize MsgTipSizeFromExtents(const std::vector<wxSize>& extents, int screenWidth);
+// The dialog width for lines of the given extents: widest + 120 but at most
+// the widest line allowed, 300 when that is below 301.
+int MsgTipWidthFromExtents(const std::vector<wxSize>& extents, int screenWidth);
+
+// The dialog height for the message's rows: line height * rows + 135, at
+// least 175. The rows are those the drawing makes when it wraps the message
+// in MsgTipMessageRect at the dialog's width (text_wrap.h), with its line
+// height, so that every row is shown.
+int MsgTipHeightForRows(int lineHeight, int rows);
+
+// Where the message is drawn in a client area of that size: from (100, 75)
+// to 20 pixels from the right and 60 from the bottom (inclusive corners).
+wxRect MsgTipMessageRect(const wxSize& client);

@@ -78,7 +78,8 @@ std::vector<wxString> WrapTextLines(wxDC& dc, const wxString& text, int width)
 {
     std::vector<wxString> lines;
     size_t start = 0;
-    while (start <= text.length()) {
+    // Up to the last line feed and the piece after it, unless that is empty.
+    while (start < text.length()) {
         size_t end = text.find('\n', start);
         if (end == wxString::npos)
             end = text.length();
@@ -88,12 +89,17 @@ std::vector<wxString> WrapTextLines(wxDC& dc, const wxString& text, int width)
     return lines;
 }
 
+int WrapLineHeight(wxDC& dc)
+{
+    return dc.GetCharHeight();
+}
+
 void DrawWrappedText(wxDC& dc, const wxString& text, const wxRect& rect)
 {
     if (rect.width <= 0 || rect.height <= 0 || text.empty())
         return;
     wxDCClipper clip(dc, rect);
-    const int lineHeight = dc.GetCharHeight();
+    const int lineHeight = WrapLineHeight(dc);
     int y = rect.y;
     for (const wxString& line : WrapTextLines(dc, text, rect.width)) {
         if (y >= rect.GetBottom() + 1)

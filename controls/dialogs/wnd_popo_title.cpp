@@ -1,11 +1,11 @@
 #include "controls/dialogs/wnd_popo_title.h"
 
-#include "controls/dialogs/dialog_theme.h"
-#include "controls/skin/draw_helpers.h"
 #include "controls/dialogs/transparent_wnd.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <wx/dcbuffer.h>
 
@@ -21,7 +21,7 @@ CWndPopoTitle::CWndPopoTitle(wxWindow* parent, wxWindowID id, const wxPoint& pos
 
     m_exit = new CCxButton(this, kExitButtonId);
     // The pressed picture serves for hovering as well.
-    m_exit->SetImages(DialogImagePath("dlg_btn_exit.jpg"), DialogImagePath("dlg_btn_exit_over.jpg"));
+    m_exit->SetImages(SkinImagePath("dlg_btn_exit.jpg"), SkinImagePath("dlg_btn_exit_over.jpg"));
     m_exit->Move(GetClientSize().x - m_exit->GetSize().x - 5, 4);
 }
 
@@ -42,7 +42,7 @@ void CWndPopoTitle::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
-    const CPathManager& theme = DialogTheme();
+    const CPathManager& theme = ActiveTheme();
     if (!theme.GetFlatDesign()) {
         // Rounded top corners (the region reaches 6 pixels below the bar, so
         // the bottom stays square); outside it the dialog's own painting

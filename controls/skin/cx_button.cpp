@@ -2,6 +2,7 @@
 
 #include "controls/skin/global_font.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>

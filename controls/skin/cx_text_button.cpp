@@ -1,6 +1,7 @@
 #include "controls/skin/cx_text_button.h"
 
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 wxString CCxTextButton::CaptionForState(int state) const
 {

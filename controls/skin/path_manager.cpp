@@ -43,6 +43,17 @@ CPathManager::CPathManager(const std::string& programDir) : m_programDir(program
     Load();
 }
 
+CPathManager::CPathManager(StyleFolderTag, const std::string& styleFolder) : m_stylePath(styleFolder)
+{
+    m_colorPath = m_stylePath + "color_config.ini";
+    LoadColors();
+}
+
+std::shared_ptr<CPathManager> CPathManager::ForStyleFolder(const std::string& styleFolder)
+{
+    return std::shared_ptr<CPathManager>(new CPathManager(StyleFolderTag{}, styleFolder));
+}
+
 CPathManager::~CPathManager() = default;
 
 int CPathManager::ReadUiStyle() const
@@ -68,7 +79,11 @@ void CPathManager::Load()
     m_commonPath = theme + "Common/";
     m_logoPath = theme + "Logo/";
     m_colorPath = m_stylePath + "color_config.ini";
+    LoadColors();
+}
 
+void CPathManager::LoadColors()
+{
     const ColorDefaults& d = m_uiStyle == 2 ? kDefaultsStyle2 : kDefaults;
     m_dwRGBWndPopoTitle[0] = ReadColor("m_dwRGBWndPopoTitle[0]", d.titleTop);
     m_dwRGBWndPopoTitle[1] = ReadColor("m_dwRGBWndPopoTitle[1]", d.titleBottom);
@@ -97,31 +112,4 @@ void CPathManager::DrawPopupFrame(wxDC& dc, const wxRect& rect) const
     inner.Deflate(1);
     if (inner.width > 0 && inner.height > 0)
         FillRectColor(dc, inner, m_dwRGBDlgPopupBaseBK);
-}
-
-namespace {
-std::string g_folderOverride;
-} // namespace
-
-std::string GetSkinImageFolder()
-{
-    if (!g_folderOverride.empty())
-        return g_folderOverride;
-    return CPathManager::GetInstance()->GetStylePath();
-}
-
-ScopedSkinImageFolder::ScopedSkinImageFolder(const std::string& folder)
-    : m_previous(g_folderOverride)
-{
-    g_folderOverride = folder;
-}
-
-ScopedSkinImageFolder::~ScopedSkinImageFolder()
-{
-    g_folderOverride = m_previous;
-}
-
-wxString SkinImagePath(const wxString& name)
-{
-    return wxString::FromUTF8(GetSkinImageFolder()) + name;
 }

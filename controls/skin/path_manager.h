@@ -9,6 +9,7 @@
 #include "controls/skin/colorref.h"
 #include "controls/skin/static_object.h"
 
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
@@ -22,6 +23,9 @@ public:
     CPathManager();
     // Reads the files under another program folder (ending in '/'); for tests.
     explicit CPathManager(const std::string& programDir);
+    // A theme whose style folder (ending in '/') is given outright, with the
+    // colours of its color_config.ini; for tests and tools.
+    static std::shared_ptr<CPathManager> ForStyleFolder(const std::string& styleFolder);
     virtual ~CPathManager();
 
     std::string GetStylePath() const { return m_stylePath; }
@@ -58,7 +62,10 @@ public:
     COLORREF m_dwRGBDlgPopupBaseCtrlBK = 0;
 
 private:
+    struct StyleFolderTag {};
+    CPathManager(StyleFolderTag, const std::string& styleFolder);
     void Load();
+    void LoadColors();
 
     std::string m_programDir;
     std::string m_uiStylePath;
@@ -69,20 +76,5 @@ private:
     int m_uiStyle = 0;
 };
 
-// The style folder of the program's theme, ending in '/'. Never fails.
-std::string GetSkinImageFolder();
-// Tests: GetSkinImageFolder() answers another folder (ending in '/') while
-// this object lives. Main thread.
-class ScopedSkinImageFolder {
-public:
-    explicit ScopedSkinImageFolder(const std::string& folder);
-    ~ScopedSkinImageFolder();
-    ScopedSkinImageFolder(const ScopedSkinImageFolder&) = delete;
-    ScopedSkinImageFolder& operator=(const ScopedSkinImageFolder&) = delete;
-
-private:
-    std::string m_previous;
-};
-
-// GetSkinImageFolder() + name, as a wxString (the folder is UTF-8).
-wxString SkinImagePath(const wxString& name);
+// Which theme the windows draw with, and the paths of its pictures:
+// controls/skin/theme_source.h.

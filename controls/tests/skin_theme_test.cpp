@@ -1,6 +1,7 @@
 // Colour file rule, UIStyle.ini and color_config.ini under a temporary program folder.
 #include "controls/skin/color_rule.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <gtest/gtest.h>
 

@@ -195,3 +195,31 @@ TEST(WindowMessaging, DispatchOffTheMainThreadIsReported)
     EXPECT_TRUE(target.log.empty());
     EXPECT_EQ(wnd::DispatchPendingMessages(), 1);
 }
+
+TEST(WindowMessaging, APostOrSendThatFindsNoTargetIsReported)
+{
+    RecordingTarget target;
+    RecordingTarget doomed;
+    const wnd::TargetId gone = doomed.id;
+    doomed.Unregister();
+    UnreachedReports reports;
+
+    EXPECT_FALSE(wnd::Post(wnd::kNoTarget, 0x501, 1));
+    EXPECT_EQ(wnd::Send(wnd::kNoTarget, 0x511, 2), 0);
+    EXPECT_FALSE(wnd::Post(gone, 0x400, 3));
+    std::thread worker([&] { EXPECT_EQ(wnd::Send(gone, 0x401, 4), 0); });
+    worker.join();
+    // Reached targets are not reported.
+    EXPECT_TRUE(wnd::Post(target.id, 0x402, 5));
+    EXPECT_EQ(wnd::DispatchPendingMessages(), 1);
+    EXPECT_EQ(reports.seen, (std::vector<UnreachedReports::Report>{{"Post", wnd::kNoTarget, 0x501},
+                                                                   {"Send", wnd::kNoTarget, 0x511},
+                                                                   {"Post", gone, 0x400},
+                                                                   {"Send", gone, 0x401}}));
+
+    // A refusal because the program is closing is no fault.
+    wnd::ShutdownMessaging();
+    EXPECT_FALSE(wnd::Post(wnd::kNoTarget, 0x403));
+    wnd::ReopenMessaging();
+    EXPECT_EQ(reports.seen.size(), 4u);
+}

@@ -4,6 +4,7 @@
 // wnd::DispatchPendingMessages() on the test's (main) thread.
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
+#include "controls/window/unreached_target.h"
 
 #include <functional>
 #include <string>
@@ -36,4 +37,26 @@ struct ReleaseCounter {
         return wnd::MessagePayload::Handle(this, [this](void*) { ++released; });
     }
     int released = 0;
+};
+
+// Collects the reports of posts and sends that found no target while it lives.
+struct UnreachedReports {
+    struct Report {
+        std::string what;
+        wnd::TargetId target;
+        uint32_t msg;
+        bool operator==(const Report&) const = default;
+    };
+    UnreachedReports()
+        : previous(wnd::SetUnreachedTargetHandler([this](const char* what, wnd::TargetId target, uint32_t msg) {
+              seen.push_back({what, target, msg});
+          }))
+    {
+    }
+    ~UnreachedReports() { wnd::SetUnreachedTargetHandler(std::move(previous)); }
+    UnreachedReports(const UnreachedReports&) = delete;
+    UnreachedReports& operator=(const UnreachedReports&) = delete;
+
+    std::vector<Report> seen;
+    wnd::UnreachedTargetHandler previous;
 };

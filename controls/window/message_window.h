@@ -2,6 +2,18 @@
 // The window side of the message layer: a mixin for a wxWindow subclass
 // (wxDialog, wxPanel, wxControl...) that takes messages and timers.
 //
+// Which to use:
+//   - wx events for the window's own input and painting: mouse, keys, focus,
+//     size, paint, and the clicks of its own child controls (wxEVT_BUTTON...).
+//   - numbered messages (OnMessage, Post/Send in messaging.h) for whatever
+//     other windows, libraries and threads tell it: a control telling its
+//     parent (0x501, 0x511, 3000..3004), library callbacks, worker results,
+//     timers with the system's ids.
+// So every window that receives numbered messages is a message window, pages
+// and child panels too; a control that tells its parent sends to
+// TargetOf(GetParent()), and a post or send that finds no target is reported
+// (unreached_target.h), never silent.
+//
 //   class CMyDlg : public wxDialog, public wnd::CMessageWindow {
 //   public:
 //       CMyDlg(wxWindow* parent) : wxDialog(parent, ...), CMessageWindow(this)

@@ -2,6 +2,7 @@
 
 #include "controls/window/main_thread.h"
 #include "controls/window/message_queue.h"
+#include "controls/window/unreached_target.h"
 
 #include <algorithm>
 
@@ -32,24 +33,33 @@ void Deliver(IMessageTarget* target, QueuedMessage& m)
 
 bool Post(TargetId target, uint32_t msg, WPARAM wParam, LPARAM lParam, MessagePayload&& payload)
 {
+    bool unreached = false;
     {
         MessagingState& state = State();
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (!state.open || state.targets.count(target) == 0)
+        if (!state.open)
             return false;
-        QueuedMessage m;
-        m.kind = QueuedMessage::Kind::Post;
-        m.target = target;
-        m.msg = msg;
-        m.wParam = wParam;
-        m.lParam = lParam;
-        m.payload = std::move(payload);
-        if (state.holding && state.heldTargets.count(target)) {
-            state.heldQueue.push_back(std::move(m));
-        } else {
-            state.queue.push_back(std::move(m));
-            detail::WakeLocked(state);
+        unreached = state.targets.count(target) == 0;
+        if (!unreached) {
+            QueuedMessage m;
+            m.kind = QueuedMessage::Kind::Post;
+            m.target = target;
+            m.msg = msg;
+            m.wParam = wParam;
+            m.lParam = lParam;
+            m.payload = std::move(payload);
+            if (state.holding && state.heldTargets.count(target)) {
+                state.heldQueue.push_back(std::move(m));
+            } else {
+                state.queue.push_back(std::move(m));
+                detail::WakeLocked(state);
+            }
         }
+    }
+    // Reported outside the lock: the handler may post itself.
+    if (unreached) {
+        ReportUnreachedTarget("Post", target, msg);
+        return false;
     }
     return true;
 }
@@ -69,31 +79,41 @@ bool SendChecked(TargetId target, uint32_t msg, WPARAM wParam, LPARAM lParam, Me
             if (it != state.targets.end())
                 receiver = it->second;
         }
-        if (!receiver || !receiver->AcceptsMessages())
+        if (!receiver || !receiver->AcceptsMessages()) {
+            ReportUnreachedTarget("Send", target, msg);
             return false;
+        }
         MessagePayload owned = std::move(payload);
         result = receiver->ReceiveMessage(msg, wParam, lParam, owned);
         return true;
     }
 
     auto wait = std::make_shared<SendWait>();
+    bool unreached = false;
     {
         MessagingState& state = State();
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (!state.open || state.targets.count(target) == 0)
+        if (!state.open)
             return false;
-        QueuedMessage m;
-        m.kind = QueuedMessage::Kind::Send;
-        m.target = target;
-        m.msg = msg;
-        m.wParam = wParam;
-        m.lParam = lParam;
-        m.payload = std::move(payload);
-        m.wait = wait;
-        state.queue.push_back(std::move(m));
-        std::erase_if(state.waits, [](const std::weak_ptr<SendWait>& w) { return w.expired(); });
-        state.waits.push_back(wait);
-        detail::WakeLocked(state);
+        unreached = state.targets.count(target) == 0;
+        if (!unreached) {
+            QueuedMessage m;
+            m.kind = QueuedMessage::Kind::Send;
+            m.target = target;
+            m.msg = msg;
+            m.wParam = wParam;
+            m.lParam = lParam;
+            m.payload = std::move(payload);
+            m.wait = wait;
+            state.queue.push_back(std::move(m));
+            std::erase_if(state.waits, [](const std::weak_ptr<SendWait>& w) { return w.expired(); });
+            state.waits.push_back(wait);
+            detail::WakeLocked(state);
+        }
+    }
+    if (unreached) {
+        ReportUnreachedTarget("Send", target, msg);
+        return false;
     }
     return wait->Wait(result);
 }

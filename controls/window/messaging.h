@@ -17,6 +17,9 @@
 
 namespace wnd {
 
+// When to use a numbered message rather than a wx event: message_window.h.
+// A Post or Send that finds no target is reported (unreached_target.h).
+
 // Queues the message to the target. False (and the payload stays with the
 // caller) when the target is not registered or messaging was shut down.
 bool Post(TargetId target, uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0,

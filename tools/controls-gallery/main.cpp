@@ -5,9 +5,9 @@
 // Theme/Default). With --screenshots it saves one PNG per dialog into the
 // folder and exits: 0 when every picture was written, 1 otherwise.
 #include "controls/dialogs/dialog_gallery.h"
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/skin/img_base.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <cstdio>
 #include <string>
@@ -33,7 +33,7 @@ public:
             std::string dir = themeDir.utf8_string();
             if (!dir.empty() && dir.back() != '/')
                 dir += '/';
-            SetDialogTheme(std::make_shared<CPathManager>(dir));
+            SetActiveTheme(std::make_shared<CPathManager>(dir));
         }
         GdiplusStartupImages();
 
@@ -51,7 +51,7 @@ public:
 
     int OnExit() override
     {
-        SetDialogTheme(nullptr);
+        SetActiveTheme(nullptr);
         return wxApp::OnExit();
     }
 

@@ -4,6 +4,9 @@
 #include "controls/dialogs/dlg_child_base.h"
 #include "controls/dialogs/ole_drop_target.h"
 #include "controls/dialogs/transparent_wnd.h"
+#include "controls/skin/cx_menu_button.h"
+#include "controls/skin/cx_ptz_button.h"
+#include "controls/tests/window_test_target.h"
 #include "controls/window/message_window.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,61 @@ TEST(DialogTransparent, WhiteStaysAndTheRestShowsTheParentBackgroundCopiedOnce)
 
 using CMessagePanel = wnd::CMessageWindowT<wxPanel>;
 
+void PressAndRelease(wxWindow* button)
+{
+    SendMouse(button, wxEVT_LEFT_DOWN, wxPoint(5, 5), true);
+    SendMouse(button, wxEVT_LEFT_UP, wxPoint(5, 5), false);
+}
+
+TEST(DialogChild, ControlsOnAPageReachThePageWithTheirMessages)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "page", wxPoint(100, 100), wxSize(400, 300));
+    auto* page = new CDlgChildBase(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+    auto* ptz = new CCxPTZButton(page, 41, "", wxPoint(10, 10), wxSize(40, 20));
+    auto* menu = new CCxMenuButton(page, 42, "", wxPoint(60, 10), wxSize(40, 20));
+    COleDropTargetEx* drop = COleDropTargetEx::Register(page);
+    frame->Show();
+    Pump(50);
+
+    // The page is a message window of its own.
+    auto* receiver = dynamic_cast<wnd::CMessageWindow*>(static_cast<wxWindow*>(page));
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_NE(wnd::TargetOf(page), wnd::kNoTarget);
+    struct Got {
+        uint32_t msg;
+        WPARAM wParam; // the drop info's address reads as 1
+        LPARAM lParam;
+        bool operator==(const Got&) const = default;
+    };
+    std::vector<Got> got;
+    for (uint32_t msg : {uint32_t(WM_PTZ_BUTTON_ACTION), uint32_t(WM_MENU_BUTTON_HOVER), uint32_t(WM_DND_DRAGENTER)}) {
+        receiver->OnMessage(msg, [&got, msg](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
+            const bool drop = msg == WM_DND_DRAGENTER;
+            got.push_back({msg, drop ? WPARAM(wParam != 0) : wParam, lParam});
+            return LRESULT(drop ? DROPEFFECT_COPY : 0);
+        });
+    }
+    UnreachedReports reports;
+    PressAndRelease(ptz);
+    SendMouse(menu, wxEVT_MOTION, wxPoint(5, 5), false);   // the mouse enters
+    SendMouse(menu, wxEVT_MOTION, wxPoint(500, 5), false); // and leaves
+    EXPECT_EQ(drop->OnEnter(3, 4, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(got, (std::vector<Got>{{WM_PTZ_BUTTON_ACTION, 41, 0x201},
+                                     {WM_PTZ_BUTTON_ACTION, 41, 0x202},
+                                     {WM_MENU_BUTTON_HOVER, 42, 0},
+                                     {WM_DND_DRAGENTER, 1, 0}}));
+    EXPECT_TRUE(reports.seen.empty());
+
+    // The same button on a plain panel reaches nobody: that is reported.
+    auto* plain = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(100, 50));
+    auto* lost = new CCxPTZButton(plain, 43, "", wxPoint(0, 0), wxSize(40, 20));
+    PressAndRelease(lost);
+    EXPECT_EQ(reports.seen, (std::vector<UnreachedReports::Report>{{"Send", wnd::kNoTarget, WM_PTZ_BUTTON_ACTION},
+                                                                   {"Send", wnd::kNoTarget, WM_PTZ_BUTTON_ACTION}}));
+    frame->Destroy();
+    Pump(20);
+}
+
 TEST(DialogDropTarget, UnhandledWindowRefusesEveryDrop)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "drop");
@@ -141,10 +199,13 @@ TEST(DialogDropTarget, UnhandledWindowRefusesEveryDrop)
     EXPECT_EQ(target->OnData(5, 5, wxDragCopy), wxDragNone);
     target->OnLeave();
 
-    // Not a message window at all: refused too.
+    // Not a message window at all: refused too, and reported.
+    UnreachedReports reports;
     auto* plain = new wxPanel(frame, wxID_ANY);
     COleDropTargetEx* plainTarget = COleDropTargetEx::Register(plain);
     EXPECT_EQ(plainTarget->OnEnter(1, 1, wxDragCopy), wxDragNone);
+    EXPECT_EQ(reports.seen,
+              (std::vector<UnreachedReports::Report>{{"Send", wnd::kNoTarget, WM_DND_DRAGENTER}}));
     frame->Destroy();
     Pump(20);
 }

@@ -2,8 +2,8 @@
 // tree (<build>/screenshots/) for a person to look at.
 #include "base/module_path.h"
 #include "controls/dialogs/dialog_gallery.h"
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ namespace {
 
 TEST(DialogGallery, WritesAScreenshotOfEachDialog)
 {
-    SetDialogTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+    SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
     const std::string folder = GetModuleDir() + "../screenshots/";
     const std::vector<std::string> written = SaveGalleryScreenshots(folder);
-    SetDialogTheme(nullptr);
+    SetActiveTheme(nullptr);
 
     const char* names[] = {"popup.png",      "popup_resizable.png", "msg_tip_one_line.png",
                            "msg_tip_many_lines.png", "buttons.png", "loading.png"};

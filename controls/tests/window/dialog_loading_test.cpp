@@ -1,13 +1,13 @@
 // The loading window: shown and hidden around a task, deaf to Enter, Esc and
 // closing, ended by PostClose, by its waiter's Signal and by the time-out.
-#include "controls/tests/window/event_pump.h"
 #include "base/module_path.h"
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/dialogs/loading_event.h"
 #include "controls/dialogs/loading_waiter.h"
 #include "controls/dialogs/picture_ex.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
+#include "controls/tests/window/event_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ void Key(wxWindow* window, int code)
 
 class DialogLoading : public testing::Test {
 protected:
-    void SetUp() override { SetDialogTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/")); }
+    void SetUp() override { SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/")); }
     void TearDown() override
     {
         // Whatever a failed test left open.
@@ -55,7 +55,7 @@ protected:
                 window->Destroy();
         }
         Pump(20);
-        SetDialogTheme(nullptr);
+        SetActiveTheme(nullptr);
     }
 };
 

@@ -1,43 +1,57 @@
 // Message tips: the size rule, the button layout per mode and the result of
 // every way out of each mode.
 #include "base/module_path.h"
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_msg_tip_base.h"
 #include "controls/dialogs/msg_tip_layout.h"
 #include "controls/dialogs/text_wrap.h"
+#include "controls/dialogs/window_capture.h"
 #include "controls/dialogs/wnd_popo_title.h"
+#include "controls/skin/cx_button.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/skin/img_base.h"
 #include "controls/skin/layout_helpers.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 
 namespace {
 
-TEST(MsgTipLayout, SizesFromLineExtents)
+TEST(MsgTipLayout, WidthFromLineExtentsHeightFromRows)
 {
     EXPECT_EQ(MsgTipMaxLineWidth(1920), 1569);
     const struct {
         const char* what;
         std::vector<wxSize> extents;
-        wxSize size;
+        int width;
     } cases[] = {
-        {"empty message", {}, {300, 175}},
-        {"one wide line wraps to two rows", {{2000, 40}}, {1569, 40 * 2 + 135}},
-        {"three lines", {{200, 16}, {450, 16}, {100, 16}}, {570, 183}},
-        {"a blank line adds no row", {{200, 30}, {0, 0}, {450, 30}}, {570, 30 * 2 + 135}},
-        {"narrow text keeps 300", {{150, 14}}, {300, 175}},
-        {"181 wide gives 301", {{181, 14}}, {301, 175}},
-        {"line height from the first widest line", {{450, 20}, {450, 30}, {10, 40}}, {570, 20 * 3 + 135}},
+        {"empty message", {}, 300},
+        {"one wide line: the widest allowed", {{2000, 40}}, 1569},
+        {"three lines", {{200, 16}, {450, 16}, {100, 16}}, 570},
+        {"narrow text keeps 300", {{150, 14}}, 300},
+        {"181 wide gives 301", {{181, 14}}, 301},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MsgTipSizeFromExtents(c.extents, 1920), c.size) << c.what;
+        EXPECT_EQ(MsgTipWidthFromExtents(c.extents, 1920), c.width) << c.what;
+
+    EXPECT_EQ(MsgTipHeightForRows(16, 3), 183);
+    EXPECT_EQ(MsgTipHeightForRows(16, 0), 175);
+    EXPECT_EQ(MsgTipHeightForRows(40, 2), 215);
+    // The three lines above: the widest fits its rectangle exactly, and the
+    // rectangle holds the three rows.
+    EXPECT_EQ(MsgTipMessageRect(wxSize(570, 183)), wxRect(100, 75, 450, 48));
 }
 
 TEST(MsgTipLayout, SplitsAtLineFeedsDroppingAnEmptyLastPiece)
@@ -68,19 +82,24 @@ TEST(MsgTipText, WrapsAtWordsAndBreaksWordsWiderThanTheLine)
     EXPECT_EQ(joined.Find("thr|"), wxNOT_FOUND);
     EXPECT_EQ(joined.Freq('x'), 40 + 1); // and the one of "six"
     EXPECT_EQ(joined.Find('\t'), wxNOT_FOUND); // tabs expanded
+
+    // A final line feed starts no row; a blank line in between does.
+    EXPECT_TRUE(WrapTextLines(dc, "", width).empty());
+    EXPECT_EQ(WrapTextLines(dc, "a\n", width), (std::vector<wxString>{"a"}));
+    EXPECT_EQ(WrapTextLines(dc, "a\n\nb\n", width), (std::vector<wxString>{"a", "", "b"}));
 }
 
 class DialogMsgTip : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDialogTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
         CDlgMsgTipBase::SetScreenWidthOverride(1920);
     }
     void TearDown() override
     {
         CDlgMsgTipBase::SetScreenWidthOverride(0);
-        SetDialogTheme(nullptr);
+        SetActiveTheme(nullptr);
     }
 
     // Runs the dialog modally; `act` runs once it is up. A dialog still
@@ -113,46 +132,111 @@ protected:
     }
 };
 
-TEST_F(DialogMsgTip, OneLineAndManyLinesSizeThemselves)
+// Counts the pixels of the message colour (0x3C3C3C, antialiased) in a band.
+int TextPixels(const wxImage& image, const wxRect& band)
+{
+    int count = 0;
+    for (int y = band.y; y < band.GetBottom() + 1 && y < image.GetHeight(); ++y) {
+        for (int x = band.x; x < band.GetRight() + 1 && x < image.GetWidth(); ++x) {
+            if (image.GetRed(x, y) < 140 && image.GetGreen(x, y) < 140 && image.GetBlue(x, y) < 140)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(DialogMsgTip, EveryWrappedRowOfTheMessageIsShown)
 {
     const wxString many =
-        "First line of the notice.\n\nA much longer line that goes on and on, " + wxString('x', 400) +
-        " and ends here.\nLast line\n";
-    for (const wxString& message : {wxString("The settings were saved."), many}) {
-        CDlgMsgTipBase tip(0, nullptr);
-        tip.SetText(message, "Notice");
-        wxSize shown;
-        std::vector<wxSize> extents;
-        const int result = RunModal(tip, [&] {
-            shown = tip.GetSize();
-            extents = tip.MeasureLines();
-            Key(tip, WXK_RETURN);
-        });
-        EXPECT_EQ(result, IDOK);
-        EXPECT_EQ(shown, MsgTipSizeFromExtents(extents, 1920));
-        EXPECT_EQ(extents.size(), SplitMsgLines(message).size());
-        EXPECT_EQ(tip.GetLabel(), "Notice");
-    }
+        "The configuration of the device could not be downloaded.\n\nCheck that the device is online and "
+        "that the server answers, then try again. When the problem stays, write down the time and the "
+        "device number and tell the administrator of the platform, who can read the log.\n"
+        "A long word: " + wxString('W', 160) + "\tand a tab.\nLast line of the message\n";
+    for (int screen : {1920, 1024, 800}) {
+        CDlgMsgTipBase::SetScreenWidthOverride(screen);
+        CDlgMsgTipBase tip(3, nullptr);
+        tip.SetText(many, "Download failed");
+        RunModal(tip, [&] {
+            const wxSize client = tip.GetClientSize();
+            EXPECT_EQ(client.x, MsgTipWidthFromExtents(tip.MeasureLines(), screen)) << screen;
 
-    // On a narrow screen the long line wraps: the dialog is as wide as the
-    // widest line allowed and one row taller per wrapped row.
-    CDlgMsgTipBase::SetScreenWidthOverride(800);
-    CDlgMsgTipBase tip(0, nullptr);
-    tip.SetText(many, "Notice");
-    wxSize shown;
-    std::vector<wxSize> extents;
-    RunModal(tip, [&] {
-        shown = tip.GetSize();
-        extents = tip.MeasureLines();
-        Key(tip, WXK_ESCAPE);
-    });
-    const int limit = MsgTipMaxLineWidth(800);
-    ASSERT_EQ(extents.size(), 4u);
-    ASSERT_GT(extents[2].x, limit);
-    EXPECT_EQ(shown.x, limit);
-    const int rows = 1 + 0 + (limit + extents[2].x - 1) / limit + 1;
-    EXPECT_GE(rows, 4);
-    EXPECT_EQ(shown.y, extents[2].y * rows + 135);
+            // The rows the drawing makes: its wrap, in its font, at the
+            // width of the rectangle it draws in (100 to 20 from the right).
+            wxBitmap bitmap(client);
+            wxMemoryDC dc(bitmap);
+            CDlgMsgTipBase::SelectMessageFont(dc);
+            const int textWidth = client.x - 120;
+            const auto rows = WrapTextLines(dc, many, textWidth);
+            const int lineHeight = WrapLineHeight(dc);
+            const int count = static_cast<int>(rows.size());
+            ASSERT_GE(count, 5) << screen;
+            EXPECT_EQ(rows.back(), "Last line of the message") << screen;
+            EXPECT_EQ(tip.GetLayoutRows(), count) << screen;
+            // The last row ends above the 60-pixel bottom band, and the
+            // dialog is no taller than the rows need.
+            EXPECT_LE(75 + count * lineHeight, client.y - 60) << screen;
+            EXPECT_EQ(client.y, std::max(count * lineHeight + 135, 175)) << screen;
+
+            // And it is drawn: text pixels in the band of the last row.
+            tip.Refresh();
+            tip.Update();
+            const wxImage shot = CaptureWindowImage(&tip);
+            ASSERT_TRUE(shot.IsOk());
+            const wxRect lastRow(100, 75 + (count - 1) * lineHeight, textWidth, lineHeight);
+            EXPECT_GT(TextPixels(shot, lastRow), 10) << screen;
+            tip.EndDialog(IDOK);
+        });
+    }
+}
+
+// A dialog and a button asking the theme for the same pictures get the same
+// files, also when the theme falls back to its Default folder.
+TEST(ThemeSource, DialogsAndButtonsTakeThePicturesOfOneTheme)
+{
+    char pattern[] = "/tmp/theme_source_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    auto picture = [&](const std::string& folder, int w, int h) {
+        wxFileName::Mkdir(dir + "Theme/" + folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxImage image(w, h);
+        image.SetRGB(wxRect(0, 0, w, h), 200, 40, 40);
+        ASSERT_TRUE(image.SaveFile(dir + "Theme/" + folder + "/btn_bk.jpg", wxBITMAP_TYPE_JPEG));
+    };
+    GdiplusStartupImages();
+    picture("Blue", 70, 24);
+    picture("Default", 50, 18);
+    const struct {
+        const char* uiStyle;
+        wxSize size;
+    } cases[] = {
+        {"[CONFIG]\nUI_STYLE=1\n[STYLE1]\nFOLDER=Blue\n", {70, 24}},
+        {"[CONFIG]\nUI_STYLE=1\n[STYLE1]\nFOLDER=../Blue\n", {50, 18}}, // not one folder: Default
+        {"[CONFIG]\nUI_STYLE=3\n", {50, 18}},                               // no such style: Default
+    };
+    for (const auto& c : cases) {
+        wxFFile(dir + "UIStyle.ini", "w").Write(c.uiStyle);
+        SetActiveTheme(std::make_shared<CPathManager>(dir));
+
+        auto* tip = new CDlgMsgTipBase(0, nullptr);
+        tip->SetText("Saved.", "Notice");
+        tip->Show();
+        const wxSize dialogButton = tip->GetButton(IDOK)->GetSize();
+        tip->Destroy();
+
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "button");
+        auto* button = new CCxButton(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(5, 5));
+        button->SetImages();
+        const wxSize plainButton = button->GetSize();
+        frame->Destroy();
+
+        EXPECT_EQ(dialogButton, c.size) << c.uiStyle;
+        EXPECT_EQ(plainButton, c.size) << c.uiStyle;
+        EXPECT_EQ(SkinImagePath("btn_bk.jpg"),
+                  wxString::FromUTF8(dir + "Theme/" + (c.size.x == 70 ? "Blue" : "Default") + "/btn_bk.jpg"));
+    }
+    SetActiveTheme(nullptr);
+    wxTheApp->ProcessPendingEvents();
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(DialogMsgTip, ButtonsArePlacedPerMode)

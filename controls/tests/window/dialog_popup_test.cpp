@@ -1,15 +1,15 @@
 // Popup dialogs: dragging by the title bar and the body, the resize border,
 // the exit button and the rounded title corners.
-#include "controls/tests/window/event_pump.h"
 #include "base/module_path.h"
-#include "controls/dialogs/dialog_theme.h"
 #include "controls/dialogs/dlg_popup_base.h"
-#include "controls/skin/draw_helpers.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/draw_helpers.h"
 #include "controls/skin/hit_test.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
+#include "controls/tests/window/event_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +74,13 @@ public:
 
 class DialogPopup : public testing::Test {
 protected:
-    void SetUp() override { SetDialogTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/")); }
+    void SetUp() override { SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/")); }
     void TearDown() override
     {
         for (wxWindow* window : m_windows)
             window->Destroy();
         Pump(20);
-        SetDialogTheme(nullptr);
+        SetActiveTheme(nullptr);
     }
     template <class T>
     T* Keep(T* window)
@@ -239,7 +239,7 @@ TEST_F(DialogPopup, TitleCornersRoundOnlyWithoutFlatDesign)
         CFlatTheme folder(flat);
         auto theme = std::make_shared<CPathManager>(folder.Dir());
         ASSERT_EQ(theme->GetFlatDesign(), flat);
-        SetDialogTheme(theme);
+        SetActiveTheme(theme);
         auto* dlg = Keep(new CDlgPopupBase(nullptr, wxSize(300, 200)));
         dlg->Move(60, 60);
         dlg->Show();

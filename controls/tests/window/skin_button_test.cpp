@@ -5,6 +5,7 @@
 #include "controls/skin/cx_ptz_button.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 #include "controls/window/message_window.h"
 
 #include <gtest/gtest.h>
