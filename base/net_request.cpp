@@ -20,13 +20,11 @@ bool SameSender(const sockaddr_in& a, const sockaddr_in& b)
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
-} // namespace
-
-int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command, const void* payload,
-                  size_t payloadLength, uint16_t replyCommand, uint8_t& result, std::vector<uint8_t>& reply,
-                  int sendMs, int recvMs)
+// Sends header and payload, then reads the reply's header, however it is
+// split: 0 when it carries type and replyCommand, 1 otherwise.
+int ExchangeHead(SOCKET s, const char* session, uint8_t type, uint16_t command, const void* payload,
+                 size_t payloadLength, uint16_t replyCommand, int sendMs, int recvMs, _tagNetHead& replyHead)
 {
-    reply.clear();
     if (payloadLength > static_cast<size_t>(INT_MAX) - kNetHeadSize || (payloadLength > 0 && payload == nullptr))
         return 1;
     SockSetRecvBuf(s, kNetRequestBufBytes);
@@ -40,23 +38,34 @@ int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command,
         SockSendAll(s, payload, static_cast<int>(payloadLength), sendMs) != static_cast<int>(payloadLength))
         return 1;
 
-    // The header first, however it is split; then the payload in pieces,
-    // never asking for more than the announced length so that whatever
-    // follows the reply stays in the socket.
     uint8_t headBytes[kNetHeadSize];
     size_t headHave = 0;
     while (headHave < kNetHeadSize) {
         int n = SockRecvWait(s, headBytes + headHave, static_cast<int>(kNetHeadSize - headHave), recvMs);
         if (n <= 0)
-            return Fail(reply);
+            return 1;
         headHave += static_cast<size_t>(n);
     }
-    _tagNetHead replyHead;
     NetHeadRead(headBytes, sizeof(headBytes), replyHead);
     if (!NetHeadMatch(replyHead, type, replyCommand) || replyHead.uiLength < kNetHeadSize)
-        return Fail(reply);
+        return 1;
+    return 0;
+}
 
-    // Grows with what arrives: the announced length is not trusted for
+} // namespace
+
+int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command, const void* payload,
+                  size_t payloadLength, uint16_t replyCommand, uint8_t& result, std::vector<uint8_t>& reply,
+                  int sendMs, int recvMs)
+{
+    reply.clear();
+    _tagNetHead replyHead;
+    if (ExchangeHead(s, session, type, command, payload, payloadLength, replyCommand, sendMs, recvMs, replyHead) != 0)
+        return 1;
+
+    // The payload in pieces, never asking for more than the announced length
+    // so that whatever follows the reply stays in the socket. The buffer
+    // grows with what arrives: the announced length is not trusted for
     // allocation until half of it has arrived; then room for exactly the
     // rest is made once, instead of doubling past it.
     const size_t expected = replyHead.uiLength - kNetHeadSize;
@@ -65,10 +74,35 @@ int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command,
         if (reply.capacity() < expected && reply.size() >= expected / 2)
             reply.reserve(expected);
         const size_t want = std::min(expected - reply.size(), sizeof(piece));
-        int n = SockRecvWait(s, piece, static_cast<int>(want), recvMs);
+        int n = SockRecvReadyOrWait(s, piece, static_cast<int>(want), recvMs);
         if (n <= 0)
             return Fail(reply);
         reply.insert(reply.end(), piece, piece + n);
+    }
+    result = replyHead.ucResult;
+    return 0;
+}
+
+int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command, const void* payload,
+                  size_t payloadLength, uint16_t replyCommand, uint8_t& result, ReplyBuffer& reply, int sendMs,
+                  int recvMs)
+{
+    reply.Clear();
+    _tagNetHead replyHead;
+    if (ExchangeHead(s, session, type, command, payload, payloadLength, replyCommand, sendMs, recvMs, replyHead) != 0)
+        return 1;
+    // Each piece goes straight to its place; the room costs memory only as
+    // it fills.
+    if (!reply.Reserve(replyHead.uiLength - kNetHeadSize))
+        return 1;
+    while (reply.Room() > 0) {
+        const size_t want = std::min<size_t>(reply.Room(), kNetPieceBytes);
+        int n = SockRecvReadyOrWait(s, reply.End(), static_cast<int>(want), recvMs);
+        if (n <= 0) {
+            reply.Clear();
+            return 1;
+        }
+        reply.Commit(static_cast<size_t>(n));
     }
     result = replyHead.ucResult;
     return 0;

@@ -6,6 +6,7 @@
 // reply's ucResult (a server-side refusal is a success with a non-zero
 // result) and reply its payload; on failure reply is empty and result is
 // left as it was.
+#include "base/reply_buffer.h"
 #include "base/sock.h"
 
 #include <cstddef>
@@ -26,6 +27,12 @@ constexpr int kNetTcpTransferMs = 30000;        // NetTcpRequestHost send, and e
 int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command, const void* payload,
                   size_t payloadLength, uint16_t replyCommand, uint8_t& result, std::vector<uint8_t>& reply,
                   int sendMs, int recvMs);
+// The same exchange with the payload read straight into a mapped buffer: for
+// large replies (the configuration downloads), which then take neither copies
+// nor a second buffer while they grow. On failure reply is empty.
+int NetTcpRequest(SOCKET s, const char* session, uint8_t type, uint16_t command, const void* payload,
+                  size_t payloadLength, uint16_t replyCommand, uint8_t& result, ReplyBuffer& reply, int sendMs,
+                  int recvMs);
 
 // Sends one datagram (payload at most 1412 bytes) to destination and waits up
 // to replyWaitMs for the reply. Only a datagram from destination (address and

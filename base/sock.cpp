@@ -215,6 +215,18 @@ int SockRecvWait(SOCKET s, void* buffer, int size, int ms)
     return result > 0 ? result : -1;
 }
 
+int SockRecvReadyOrWait(SOCKET s, void* buffer, int size, int ms)
+{
+    if (buffer == nullptr || size <= 0)
+        return -1;
+    const int result = SockRecvRaw(s, buffer, size);
+    if (result > 0)
+        return result;
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return SockRecvWait(s, buffer, size, ms);
+    return -1;
+}
+
 int SockRecvFromWait(SOCKET s, void* buffer, int size, sockaddr_in* from, int ms)
 {
     int ready = SockSelect(s, kSockWaitRead, ms);

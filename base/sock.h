@@ -74,6 +74,9 @@ int SockSendRaw(SOCKET s, const void* data, int length);
 // 0 when nothing arrives within ms; the count of one recv when positive; -1
 // when the peer closed the connection or the wait or recv failed.
 int SockRecvWait(SOCKET s, void* buffer, int size, int ms);
+// SockRecvWait that asks the socket first and waits only when nothing is
+// there yet: one system call per piece while a reply streams in.
+int SockRecvReadyOrWait(SOCKET s, void* buffer, int size, int ms);
 // 0 on time-out, else the recvfrom result (one datagram; negative on error).
 // from may be null.
 int SockRecvFromWait(SOCKET s, void* buffer, int size, sockaddr_in* from, int ms);

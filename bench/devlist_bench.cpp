@@ -4,13 +4,17 @@
 // (2/32: groups and vehicles) and once from a JT/T 808 server (2/76: groups,
 // vehicles and relations). Prints the client's wall time and peak memory
 // growth for the download against reading the same number of bytes from a
-// plain loopback TCP socket into one buffer, and the ratios.
+// plain loopback TCP socket into one buffer, and the ratios against the
+// target. Each figure is the fastest of a few alternating rounds, so that
+// load from other processes on the machine weighs less; the peak memory is
+// the largest of the rounds.
 //
 // The servers (sim::PlatformSim, and the baseline's writer) run in forked
 // child processes, started before the library, so the peak memory of this
 // process is the client's alone. Each server builds its list before it
-// reports ready (each reply still copies it). The library's debug trace line
-// per record goes to a counting sink rather than to standard error.
+// reports ready (each reply still copies it). The library's debug traces (a
+// summary line per download; a line per record only with detail traces on)
+// go to a counting sink rather than to standard error.
 #include "bench/bench_child.h"
 #include "base/download_records.h"
 #include "base/fleet_records.h"
@@ -25,6 +29,7 @@
 #include "tools/platform-sim/subs_server.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -34,6 +39,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -48,6 +54,9 @@ constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr auto kLoginWait = std::chrono::seconds(60);
 constexpr auto kDownloadWait = std::chrono::seconds(300);
+constexpr int kRounds = 3;
+// At most this many times the plain socket read.
+constexpr double kTargetTimeRatio = 2.0;
 
 using bench::Child;
 
@@ -57,8 +66,7 @@ void SendPort(int fd, uint16_t port)
     close(fd);
 }
 
-// The library writes a debug trace line per record; the bench counts them
-// instead of printing them.
+// The bench counts the library's debug trace writes instead of printing them.
 std::atomic<uint64_t> g_traceLines{0};
 
 void CountTrace(const char*)
@@ -106,6 +114,12 @@ struct Figures {
 uint16_t StartServer(Child& child, uint16_t serverKind)
 {
     return child.Start([serverKind](int fd) {
+        // Large blocks from the heap, and freed ones kept: the reply of the
+        // warm-up request below leaves its pages mapped for the timed one, so
+        // that the server's copies of the list do not pay for fresh pages
+        // inside the figure of the client.
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
         sim::SimOptions options;
         options.vehicles = kVehicles;
         options.devicesPerVehicle = kDevicesPerVehicle;
@@ -295,6 +309,10 @@ struct Kind {
 int main()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // A fixed threshold keeps the baseline's buffer a fresh mapping in every
+    // round, as the download's reply is; otherwise the allocator would raise
+    // it after the first round and later rounds would reuse warm pages.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     platform::SetDebugOutputSink(&CountTrace);
     const uint64_t groups = sim::Fleet(0).Groups().size();
     const uint64_t vehicles = kVehicles;
@@ -331,39 +349,61 @@ int main()
     for (int i = 0; i < 2; ++i) {
         const Kind& kind = kinds[i];
         Figures down;
-        bool peakReset = false;
-        const uint64_t traces0 = g_traceLines.load();
-        const bool downloaded = MeasureDownload(ports[i], down, peakReset);
-        const uint64_t traces = g_traceLines.load() - traces0;
-        if (!downloaded) {
-            broken = true;
-            continue;
-        }
-        if (down.groups != groups || down.vehicles != vehicles || down.relations != kind.relations) {
-            std::fprintf(stderr, "devlist_bench: %s: %llu groups, %llu vehicles, %llu relations delivered\n",
-                         kind.name, static_cast<unsigned long long>(down.groups),
-                         static_cast<unsigned long long>(down.vehicles),
-                         static_cast<unsigned long long>(down.relations));
-            broken = true;
-            continue;
-        }
         Figures base;
-        if (!MeasureBaseline(writerPort, kind.replyBytes, base)) {
-            std::fprintf(stderr, "devlist_bench: the baseline read failed\n");
+        bool peakReset = true;
+        uint64_t traces = 0;
+        bool ok = true;
+        for (int round = 0; round < kRounds && ok; ++round) {
+            Figures d;
+            bool reset = false;
+            const uint64_t traces0 = g_traceLines.load();
+            if (!MeasureDownload(ports[i], d, reset)) {
+                ok = false;
+                break;
+            }
+            traces = g_traceLines.load() - traces0;
+            peakReset = peakReset && reset;
+            if (d.groups != groups || d.vehicles != vehicles || d.relations != kind.relations) {
+                std::fprintf(stderr, "devlist_bench: %s: %llu groups, %llu vehicles, %llu relations delivered\n",
+                             kind.name, static_cast<unsigned long long>(d.groups),
+                             static_cast<unsigned long long>(d.vehicles),
+                             static_cast<unsigned long long>(d.relations));
+                ok = false;
+                break;
+            }
+            Figures b;
+            if (!MeasureBaseline(writerPort, kind.replyBytes, b)) {
+                std::fprintf(stderr, "devlist_bench: the baseline read failed\n");
+                ok = false;
+                break;
+            }
+            if (round == 0 || d.seconds < down.seconds)
+                down.seconds = d.seconds;
+            down.peakGrowthKiB = std::max(down.peakGrowthKiB, d.peakGrowthKiB);
+            down.groups = d.groups;
+            down.vehicles = d.vehicles;
+            down.relations = d.relations;
+            if (round == 0 || b.seconds < base.seconds)
+                base.seconds = b.seconds;
+            base.peakGrowthKiB = std::max(base.peakGrowthKiB, b.peakGrowthKiB);
+        }
+        if (!ok) {
             broken = true;
             continue;
         }
         const double mib = static_cast<double>(kind.replyBytes) / (1 << 20);
-        std::printf("  %s: %.1f MiB reply, %llu records, %llu debug trace writes (counted, not printed)%s\n",
+        std::printf("  %s: %.1f MiB reply, %llu records, %llu debug trace writes per download (counted, not "
+                    "printed)%s\n",
                     kind.name, mib, static_cast<unsigned long long>(down.groups + down.vehicles + down.relations),
                     static_cast<unsigned long long>(traces),
                     peakReset ? "" : " (peak not resettable here: growth over the run's earlier peak)");
-        std::printf("    download     %8.3f s  %8.1f MiB/s  peak memory growth %8.1f MiB\n", down.seconds,
-                    mib / down.seconds, static_cast<double>(down.peakGrowthKiB) / 1024);
-        std::printf("    socket read  %8.3f s  %8.1f MiB/s  peak memory growth %8.1f MiB\n", base.seconds,
-                    mib / base.seconds, static_cast<double>(base.peakGrowthKiB) / 1024);
+        std::printf("    download     %8.3f s  %8.1f MiB/s  peak memory growth %8.1f MiB  (fastest of %d)\n",
+                    down.seconds, mib / down.seconds, static_cast<double>(down.peakGrowthKiB) / 1024, kRounds);
+        std::printf("    socket read  %8.3f s  %8.1f MiB/s  peak memory growth %8.1f MiB  (fastest of %d)\n",
+                    base.seconds, mib / base.seconds, static_cast<double>(base.peakGrowthKiB) / 1024, kRounds);
         if (base.seconds > 0)
-            std::printf("    ratio download/socket read: time %.2f", down.seconds / base.seconds);
+            std::printf("    ratio download/socket read: time %.2f (target at most %.2f)", down.seconds / base.seconds,
+                        kTargetTimeRatio);
         if (base.peakGrowthKiB > 0)
             std::printf("  memory %.2f", static_cast<double>(down.peakGrowthKiB) /
                                              static_cast<double>(base.peakGrowthKiB));

@@ -225,6 +225,86 @@ TEST(NetTcpRequestTest, HostVariantConnectsExchangesAndCloses)
     EXPECT_EQ(NetTcpRequestHost(nullptr, 6, 19, nullptr, 0, 20, result, reply, "bad..name", peer.Port()), 1);
 }
 
+// The same exchange with the payload read into a mapped buffer.
+struct TcpMappedExchange {
+    int rc = -1;
+    uint8_t result = 0x77;
+    ReplyBuffer reply;
+    SOCKET s = INVALID_SOCKET;
+
+    explicit TcpMappedExchange(const TcpPeer& peer, int recvMs = kLongWaitMs)
+    {
+        reply.Reserve(3);   // left from an earlier exchange: must not show through
+        reply.Commit(3);
+        if (SockConnectHost(s, "127.0.0.1", peer.Port(), kLongWaitMs) != 0)
+            return;
+        const Bytes payload = {1};
+        rc = NetTcpRequest(s, "session-1", 2, 5, payload.data(), payload.size(), 6, result, reply, kLongWaitMs, recvMs);
+    }
+    ~TcpMappedExchange() { SockClose(s); }
+    Bytes Payload() const { return Bytes(reply.Data(), reply.Data() + reply.Size()); }
+};
+
+TEST(NetTcpRequestTest, MappedReplyIsCollectedToTheAnnouncedLength)
+{
+    struct Case {
+        const char* name;
+        Bytes payload;
+        std::vector<size_t> cuts;   // piece sizes the peer writes, the rest last
+    };
+    const Case cases[] = {
+        {"empty payload", {}, {}},
+        {"header split, payload in pieces", Pattern(5000, 9), {20, 40, 1500, 7}},
+        {"many receive pieces at once", Pattern(300000, 3), {}},
+    };
+    for (const Case& c : cases) {
+        Bytes reply = Reply(2, 6, 4, c.payload);
+        const Bytes after = {'@', '@', '@'};
+        reply.insert(reply.end(), after.begin(), after.end());
+        std::vector<Bytes> pieces;
+        size_t at = 0;
+        for (size_t cut : c.cuts) {
+            pieces.emplace_back(reply.begin() + at, reply.begin() + at + cut);
+            at += cut;
+        }
+        pieces.emplace_back(reply.begin() + at, reply.end());
+        TcpPeer peer(pieces, true);
+        TcpMappedExchange exchange(peer);
+        EXPECT_EQ(exchange.rc, 0) << c.name;
+        EXPECT_EQ(exchange.result, 4) << c.name;
+        EXPECT_EQ(exchange.Payload(), c.payload) << c.name;
+        // Nothing past the announced length was taken.
+        uint8_t next[8];
+        EXPECT_EQ(SockRecvWait(exchange.s, next, sizeof(next), kLongWaitMs), 3) << c.name;
+        SockClose(exchange.s);
+        exchange.s = INVALID_SOCKET;
+    }
+}
+
+TEST(NetTcpRequestTest, MappedReplyFailsEmpty)
+{
+    struct Case {
+        const char* name;
+        std::vector<Bytes> pieces;
+    };
+    const Case cases[] = {
+        {"wrong command", {Reply(2, 5, 0, {1, 2})}},
+        {"length field below 48", {Reply(2, 6, 0, {}, 47)}},
+        {"closed inside the payload", {Split(Reply(2, 6, 0, Pattern(5000, 0)), {4000})[0]}},
+        // The room is address space only; the peer sends ten bytes and leaves.
+        {"announces 4 GB", {Reply(2, 6, 0, Pattern(10, 0), 0xFFFFFFFFu)}},
+    };
+    for (const Case& c : cases) {
+        TcpPeer peer(c.pieces);
+        TcpMappedExchange exchange(peer);
+        peer.Join();
+        EXPECT_EQ(exchange.rc, 1) << c.name;
+        EXPECT_EQ(exchange.reply.Size(), 0u) << c.name;
+        EXPECT_EQ(exchange.reply.Data(), nullptr) << c.name;
+        EXPECT_EQ(exchange.result, 0x77) << c.name;
+    }
+}
+
 // A UDP server: receives one request, then sends each datagram from its socket
 // (the real server) or from a second socket on another port (a forger).
 class UdpPeer {

@@ -136,17 +136,33 @@ TEST(SockTest, SendAllDeliversMoreThanTheSocketBuffers)
 
 TEST(SockTest, RecvWaitTimesOutReadsAndReportsPeerClose)
 {
-    TcpPair pair;
-    ASSERT_TRUE(pair.peer.Valid());
-    char buffer[16];
-    EXPECT_EQ(SockRecvWait(pair.client, buffer, sizeof(buffer), 50), 0);
+    // The variant that asks the socket first answers the same way.
+    const struct {
+        const char* name;
+        int (*recv)(SOCKET, void*, int, int);
+    } variants[] = {{"SockRecvWait", &SockRecvWait}, {"SockRecvReadyOrWait", &SockRecvReadyOrWait}};
+    for (const auto& v : variants) {
+        TcpPair pair;
+        ASSERT_TRUE(pair.peer.Valid());
+        char buffer[16];
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), 50), 0) << v.name;
 
-    ASSERT_TRUE(loopback::WriteAll(pair.peer.Get(), "hello", 5));
-    EXPECT_EQ(SockRecvWait(pair.client, buffer, sizeof(buffer), kLongWaitMs), 5);
-    EXPECT_EQ(std::memcmp(buffer, "hello", 5), 0);
+        ASSERT_TRUE(loopback::WriteAll(pair.peer.Get(), "hello", 5));
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kLongWaitMs), 5) << v.name;
+        EXPECT_EQ(std::memcmp(buffer, "hello", 5), 0) << v.name;
 
-    pair.peer.Reset();
-    EXPECT_EQ(SockRecvWait(pair.client, buffer, sizeof(buffer), kLongWaitMs), -1);
+        // Bytes that come while it waits.
+        std::thread late([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            loopback::WriteAll(pair.peer.Get(), "abc", 3);
+        });
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kLongWaitMs), 3) << v.name;
+        late.join();
+        EXPECT_EQ(std::memcmp(buffer, "abc", 3), 0) << v.name;
+
+        pair.peer.Reset();
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kLongWaitMs), -1) << v.name;
+    }
 }
 
 TEST(SockTest, CloseFromAnotherThreadEndsAWait)

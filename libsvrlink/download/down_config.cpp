@@ -84,11 +84,11 @@ int CIDownConfig::Attempt()
     if (Connect(server.host.c_str(), server.port, s) != 0)
         return kDownResultFailed;
     uint8_t result = 0;
-    std::vector<uint8_t> reply;
+    ReplyBuffer reply;
     int code = kDownResultFailed;
     if (SendRequest(s, server.session.c_str(), result, reply) == 0) {
         code = result;
-        if (result == 0 && ParseReply(reply.data(), reply.size()) != 0)
+        if (result == 0 && ParseReply(reply.Data(), reply.Size()) != 0)
             code = kDownResultFailed;
     }
     m_socket.Close();
@@ -134,7 +134,7 @@ int CIDownConfig::Connect(const char* host, uint16_t port, SOCKET& s)
     return 0;
 }
 
-int CIDownConfig::SendRequest(SOCKET s, const char* session, uint8_t& result, std::vector<uint8_t>& reply)
+int CIDownConfig::SendRequest(SOCKET s, const char* session, uint8_t& result, ReplyBuffer& reply)
 {
     return NetTcpRequest(s, session, m_type, m_command, m_body.data(), m_body.size(),
                          static_cast<uint16_t>(m_command + 1), result, reply, kDownTransferMs, kDownTransferMs);

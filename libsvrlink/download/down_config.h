@@ -4,6 +4,7 @@
 // retries up to the library's retry count and reports the end through the
 // three callbacks. A kind supplies its request (type, command, body) and the
 // parsing of the reply.
+#include "base/reply_buffer.h"
 #include "libsvrlink/session/session_common.h"
 #include "libsvrlink/svrlink_download.h"
 
@@ -45,7 +46,7 @@ protected:
     // Sends the request on the connected socket and collects the reply: 0
     // with the reply's result byte and payload, non-zero when the exchange
     // failed. The default sends the type, command and body below.
-    virtual int SendRequest(SOCKET s, const char* session, uint8_t& result, std::vector<uint8_t>& reply);
+    virtual int SendRequest(SOCKET s, const char* session, uint8_t& result, ReplyBuffer& reply);
     // Turns a reply of result 0 into callbacks: 0, or kDownResultFailed
     // (nothing delivered) when its counts do not fit its length.
     virtual int ParseReply(const uint8_t* data, size_t length) = 0;

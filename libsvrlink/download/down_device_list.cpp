@@ -3,6 +3,7 @@
 #include "base/debug_print.h"
 #include "base/download_records.h"
 #include "libsvrlink/login/login_state.h"
+#include "platform/debug_output.h"
 
 #include <cstring>
 #include <new>
@@ -34,6 +35,20 @@ void TraceName(const char* label, const uint8_t* record, size_t recordSize)
     const uint8_t* name = record + kDownNameOffset;
     DebugPrint("%s:%.*s", label, DownTextWidth(name, recordSize - kDownNameOffset),
                reinterpret_cast<const char*>(name));
+}
+
+void TraceRelation(const uint8_t* relation)
+{
+    const uint8_t* name1 = relation + kDownNameOffset;
+    const uint8_t* name2 = relation + kDownRelationName2Offset;
+    int32_t value264 = 0;
+    std::memcpy(&value264, relation + kDownRelationInt264, sizeof(value264));
+    DebugPrint("Relation:%.*s-%.*s-%d-%d-%d-%d",
+               DownTextWidth(name1, kDownRelationSize - kDownNameOffset), reinterpret_cast<const char*>(name1),
+               DownTextWidth(name2, kDownRelationSize - kDownRelationName2Offset),
+               reinterpret_cast<const char*>(name2), static_cast<int8_t>(relation[kDownRelationByte256]), value264,
+               static_cast<int8_t>(relation[kDownRelationByte257]),
+               static_cast<int8_t>(relation[kDownRelationByte260]));
 }
 
 } // namespace
@@ -93,27 +108,27 @@ int CIDownConfigDevJT808::ParseReply(const uint8_t* data, size_t length)
         {counts[0], kDownGroupSize}, {counts[1], kDownVehicleSize}, {counts[2], kDownRelationSize}};
     if (!DownListsFit(length, sizeof(_tagDownDevList808Ret), lists, 3))
         return kDownResultFailed;
+    // A line per record only while detail traces are on: a large fleet
+    // would otherwise cost one formatting and two writes per record.
+    const bool detail = platform::DebugDetailOn();
     const uint8_t* at = data + sizeof(_tagDownDevList808Ret);
     for (uint32_t i = 0; i < counts[0]; ++i, at += kDownGroupSize) {
-        TraceName("Compamny", at, kDownGroupSize);
+        if (detail)
+            TraceName("Compamny", at, kDownGroupSize);
         Record(1, at);
     }
     for (uint32_t i = 0; i < counts[1]; ++i, at += kDownVehicleSize) {
-        TraceName("Vehilce", at, kDownVehicleSize);
+        if (detail)
+            TraceName("Vehilce", at, kDownVehicleSize);
         Record(0, at);
     }
     for (uint32_t i = 0; i < counts[2]; ++i, at += kDownRelationSize) {
-        const uint8_t* name1 = at + kDownNameOffset;
-        const uint8_t* name2 = at + kDownRelationName2Offset;
-        int32_t value264 = 0;
-        std::memcpy(&value264, at + kDownRelationInt264, sizeof(value264));
-        DebugPrint("Relation:%.*s-%.*s-%d-%d-%d-%d",
-                   DownTextWidth(name1, kDownRelationSize - kDownNameOffset), reinterpret_cast<const char*>(name1),
-                   DownTextWidth(name2, kDownRelationSize - kDownRelationName2Offset),
-                   reinterpret_cast<const char*>(name2), static_cast<int8_t>(at[kDownRelationByte256]), value264,
-                   static_cast<int8_t>(at[kDownRelationByte257]), static_cast<int8_t>(at[kDownRelationByte260]));
+        if (detail)
+            TraceRelation(at);
         Record(4, at);
     }
+    DebugPrint("CIDownConfigDevJT808::ParseReply Compamny:%u Vehilce:%u Relation:%u", counts[0], counts[1],
+               counts[2]);
     return 0;
 }
 
@@ -139,15 +154,19 @@ int CIDownConfigDevStatus::ParseReply(const uint8_t* data, size_t length)
     const DownList list{m_count, kDownDevStatusSize};
     if (!DownListsFit(length, 0, &list, 1))
         return kDownResultFailed;
+    const bool detail = platform::DebugDetailOn();
     const uint8_t* at = data;
     for (uint32_t i = 0; i < m_count; ++i, at += kDownDevStatusSize) {
-        uint32_t time = 0;
-        std::memcpy(&time, at + kDownStatusTimeOffset, sizeof(time));
-        DebugPrint("CIDownConfigDevStatus::SAnalyDownRet(IDNO:%.*s,Time:%d-%d)", DownTextWidth(at, kDownDevIdSize),
-                   reinterpret_cast<const char*>(at), static_cast<int>(2000 + (time & 0x3F)),
-                   static_cast<int>((time >> 6) & 0x0F));
+        if (detail) {
+            uint32_t time = 0;
+            std::memcpy(&time, at + kDownStatusTimeOffset, sizeof(time));
+            DebugPrint("CIDownConfigDevStatus::SAnalyDownRet(IDNO:%.*s,Time:%d-%d)",
+                       DownTextWidth(at, kDownDevIdSize), reinterpret_cast<const char*>(at),
+                       static_cast<int>(2000 + (time & 0x3F)), static_cast<int>((time >> 6) & 0x0F));
+        }
         Record(1, at);
     }
+    DebugPrint("CIDownConfigDevStatus::SAnalyDownRet devices:%u", m_count);
     return 0;
 }
 
