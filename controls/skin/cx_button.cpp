@@ -7,8 +7,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CCxButton, wxControl);
-
 CCxButton::CCxButton()
 {
     Init();

@@ -106,8 +106,8 @@ protected:
     bool m_bPressed = false;      // left button went down on us and is held
     bool m_bPressInside = false;  // ... and the cursor is inside
 
-private:
-    wxDECLARE_DYNAMIC_CLASS(CCxButton);
+    // No toolkit class registration: this library is linked into several
+    // modules of one process, and each copy would register the same name.
 };
 
 // Message numbers the buttons send to their parent.
