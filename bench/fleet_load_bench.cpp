@@ -1,10 +1,13 @@
 // Loading the device list into the model: a block of 20,000 vehicles with
 // 40,000 devices (two relations each) in 200 groups from a generation-7
 // server, turned into the caller's temporary model (FleetLoad::Build) and
-// copied into both managers (UpdateManagers). Then a reload of the same
+// copied into both managers (UpdateManagers); then the temporary model is
+// deleted, as the load thread does when it ends. Then a reload of the same
 // block with 5% of the vehicles changed (a name, a group or a device's
-// number). Prints wall times, the growth of the peak resident set and the
-// bytes per vehicle; nothing is asserted about speed.
+// number). Prints wall times and the memory per vehicle against the targets:
+// the heap at the load's peak and the heap the managers hold after it
+// (counted by this program's operator new), with the resident set beside
+// them. Nothing is asserted.
 #include "base/device_list_block.h"
 #include "base/fleet_records.h"
 #include "libdeskbase/model/common_mgrdev.h"
@@ -13,13 +16,67 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/svr_ver.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// Heap bytes in use (as the allocator sized the blocks) and their peak.
+namespace heap {
+std::atomic<long> g_live{0};
+std::atomic<long> g_peak{0};
+
+void* Take(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const long now = g_live.fetch_add(static_cast<long>(malloc_usable_size(p))) +
+                     static_cast<long>(malloc_usable_size(p));
+    long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Give(void* p)
+{
+    if (!p)
+        return;
+    g_live.fetch_sub(static_cast<long>(malloc_usable_size(p)));
+    std::free(p);
+}
+
+long Live() { return g_live.load(); }
+long Peak() { return g_peak.load(); }
+void ResetPeak() { g_peak.store(g_live.load()); }
+} // namespace heap
+
+void* operator new(size_t size) { return heap::Take(size); }
+void* operator new[](size_t size) { return heap::Take(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return heap::Take(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { heap::Give(p); }
+void operator delete[](void* p) noexcept { heap::Give(p); }
+void operator delete(void* p, size_t) noexcept { heap::Give(p); }
+void operator delete[](void* p, size_t) noexcept { heap::Give(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { heap::Give(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { heap::Give(p); }
 
 namespace {
 
@@ -133,6 +190,21 @@ std::string ChangeText()
     return std::to_string(count) + " changes";
 }
 
+// Targets per vehicle (with its two devices), in bytes.
+constexpr double kTargetPeak = 12 * 1024.0;
+constexpr double kTargetHeld = 6 * 1024.0;
+
+double PerVehicle(long bytes) { return static_cast<double>(bytes) / kVehicles; }
+
+void PrintFigure(const char* what, long heapBytes, long rssKiB, double target)
+{
+    const double perVehicle = PerVehicle(heapBytes);
+    std::printf("  %-22s heap %7.1f MiB = %6.0f bytes/vehicle (target %5.0f: %s), resident %7.1f MiB = %6.0f "
+                "bytes/vehicle\n",
+                what, heapBytes / 1048576.0, perVehicle, target, perVehicle <= target ? "met" : "MISSED",
+                rssKiB / 1024.0, rssKiB * 1024.0 / kVehicles);
+}
+
 } // namespace
 
 int main()
@@ -143,42 +215,59 @@ int main()
     std::printf("fleet load: %d groups, %d vehicles, %d devices; block of %.1f MiB\n", kGroups, kVehicles,
                 kRelations, static_cast<double>(first.size()) / (1 << 20));
 
+    malloc_trim(0);
     ResetPeak();
+    heap::ResetPeak();
     const long rss0 = StatusKiB("VmRSS:");
+    const long heap0 = heap::Live();
     auto load = std::make_unique<deskbase::FleetLoad>();
     bool ok = true;
     const double build = Seconds([&] { ok = load->Build(first.data(), first.size()); });
+    const long heapBuilt = heap::Live() - heap0;
     const double update = Seconds([&] { load->UpdateManagers(); });
-    const long peak = StatusKiB("VmHWM:") - rss0;
-    const long held = StatusKiB("VmRSS:") - rss0;
+    const long heapWithLoad = heap::Live() - heap0;
     std::printf("first load\n");
-    std::printf("  Build           %8.1f ms  (%zu vehicles, %zu devices made)\n", build * 1e3,
-                load->Vehicles().size(), load->Devices().size());
-    std::printf("  UpdateManagers  %8.1f ms  (manager: %d vehicles, %d devices; %s)\n", update * 1e3,
-                ManagerVehicles(), ManagerDevices(), ChangeText().c_str());
-    std::printf("  peak growth %.1f MiB, held %.1f MiB (temporary model and both managers), %.0f bytes/vehicle\n",
-                peak / 1024.0, held / 1024.0, held * 1024.0 / kVehicles);
-
-    // The next load starts: the previous load's own objects are deleted.
-    ResetPeak();
-    const long rss1 = StatusKiB("VmRSS:");
+    std::printf("  Build           %8.1f ms  (%zu vehicles, %zu devices; temporary model %.1f MiB)\n", build * 1e3,
+                load->Vehicles().size(), load->Devices().size(), heapBuilt / 1048576.0);
+    std::printf("  UpdateManagers  %8.1f ms  (manager: %d vehicles, %d devices; %s; with the temporary model "
+                "%.1f MiB)\n",
+                update * 1e3, ManagerVehicles(), ManagerDevices(), ChangeText().c_str(), heapWithLoad / 1048576.0);
+    // The load thread ends: its own objects go, the managers' copies stay.
     double drop = Seconds([&] { load.reset(); });
+    std::printf("  delete the load %8.1f ms\n", drop * 1e3);
+    malloc_trim(0);
+    const long peakHeap = heap::Peak() - heap0;
+    const long peakRss = StatusKiB("VmHWM:") - rss0;
+    const long heldHeap = heap::Live() - heap0;
+    const long heldRss = StatusKiB("VmRSS:") - rss0;
+    PrintFigure("peak of the load", peakHeap, peakRss, kTargetPeak);
+    PrintFigure("held after the load", heldHeap, heldRss, kTargetHeld);
+
+    // The next load over the loaded managers.
+    malloc_trim(0);
+    ResetPeak();
+    heap::ResetPeak();
+    const long rss1 = StatusKiB("VmRSS:");
+    const long heap1 = heap::Live();
     load = std::make_unique<deskbase::FleetLoad>();
     const double rebuild = Seconds([&] { ok = load->Build(second.data(), second.size()) && ok; });
     const double reupdate = Seconds([&] { load->UpdateManagers(); });
-    const long repeak = StatusKiB("VmHWM:") - rss1;
+    drop = Seconds([&] { load.reset(); });
     std::printf("reload with %d%% of the vehicles changed\n", 100 / kChangedEvery);
-    std::printf("  delete previous %8.1f ms\n", drop * 1e3);
     std::printf("  Build           %8.1f ms\n", rebuild * 1e3);
     std::printf("  UpdateManagers  %8.1f ms  (manager: %d vehicles, %d devices; %s)\n", reupdate * 1e3,
                 ManagerVehicles(), ManagerDevices(), ChangeText().c_str());
-    std::printf("  peak growth over the loaded state %.1f MiB\n", repeak / 1024.0);
+    std::printf("  delete the load %8.1f ms\n", drop * 1e3);
+    std::printf("  peak over the loaded state: heap %.1f MiB = %.0f bytes/vehicle, resident %.1f MiB\n",
+                (heap::Peak() - heap1) / 1048576.0, PerVehicle(heap::Peak() - heap1),
+                (StatusKiB("VmHWM:") - rss1) / 1024.0);
+    std::printf("  held after the reload: heap %+.0f bytes/vehicle against the first load\n",
+                PerVehicle(heap::Live() - heap1));
 
     drop = Seconds([&] {
-        load.reset();
         COMMONMGRVEHI_UpdateVehiInfo(nullptr, 0, nullptr, 0);
         COMMONMGRDEV_FreeDevInfo();
     });
-    std::printf("teardown          %8.1f ms\n", drop * 1e3);
+    std::printf("teardown          %8.1f ms  (heap left %ld bytes)\n", drop * 1e3, heap::Live() - heap0);
     return ok ? 0 : 1;
 }

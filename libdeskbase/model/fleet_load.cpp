@@ -5,6 +5,7 @@
 #include "base/device_list_block.h"
 #include "base/fleet_relation.h"
 #include "base/status_records.h"
+#include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace deskbase {
 
@@ -37,12 +39,22 @@ T CopyRecord(const T* records, int index)
     return rec;
 }
 
+// The number of the vehicle's devices and the last of them.
+std::pair<int, long> LastDeviceOf(long vehicle)
+{
+    long* devices = nullptr;
+    int count = 0;
+    COMMONVEHICLE_GetDevList(vehicle, &devices, count);
+    const long last = count > 0 && devices ? devices[count - 1] : 0;
+    LIBCOMMON_Release(devices);
+    return {count, last};
+}
+
 } // namespace
 
+// The devices are the vehicles' own: they go with their vehicles.
 FleetLoad::~FleetLoad()
 {
-    for (long h : m_devices)
-        COMMONFACTORYDEV_DeleteObject(h);
     for (long h : m_vehicles)
         COMMONFACTORYVEHI_DeleteObject(h);
     for (long h : m_groups)
@@ -75,14 +87,24 @@ bool FleetLoad::Build(const void* data, size_t size, bool skipGroups)
         }
     }
 
+    // The device is made and added as the load sequence says; then, as the
+    // vehicle holds a copy of it, our own device is deleted at once and the
+    // vehicle's copy stands for it (tied to the vehicle like our own was).
+    // One copy less of every device is alive while the managers copy.
     auto addDevice = [this](const _tagGPSVehiDevRelation& rel, long vehicle) {
         const long dev = COMMONFACTORYDEV_CreateObject(rel.nDevType);
         if (!dev)
             return;
         COMMONDEV_SetDevRelationInfo(dev, &rel);
         COMMONDEV_SetDevVehicleHandle(dev, vehicle);
+        const int before = LastDeviceOf(vehicle).first;
         COMMONVEHICLE_AddDevice(vehicle, dev);
-        m_devices.push_back(dev);
+        COMMONFACTORYDEV_DeleteObject(dev);
+        const auto [count, copy] = LastDeviceOf(vehicle);
+        if (count <= before || !copy)
+            return; // the vehicle could not copy it
+        COMMONDEV_SetDevVehicleHandle(copy, vehicle);
+        m_devices.push_back(copy);
     };
 
     const bool v7 = CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7();
@@ -145,9 +167,10 @@ int FleetLoad::ApplyStatus(const void* data, size_t size)
         if (COMMONDEV_UpdateVehiRunning(dev, &rec, 1))
             ++taken;
         const int devId = COMMONDEV_GetDevInt(dev, 1);
-        // Found and updated under the manager's lock so that a concurrent
-        // update cannot delete the vehicle in between.
-        WithVehicleManagerLock([&] {
+        // Found and updated under the manager's shared lock, as live pushes
+        // are: a concurrent update cannot delete the vehicle in between, and
+        // lists and searches go on.
+        WithVehicleManagerShared([&] {
             long vehicle = COMMONMGRVEHI_FindVehicleFromDev(number.c_str());
             if (!vehicle)
                 vehicle = COMMONMGRVEHI_FindVechicleFromDevID(devId);

@@ -15,12 +15,14 @@ namespace deskbase {
 
 // The block itself is read by ParseDeviceListBlock of base/device_list_block.h.
 
-// The caller's temporary model made from a block: handles from the
-// COMMONFACTORY* exports, deleted by the destructor.
+// The caller's temporary model made from a block: groups and vehicles from
+// the COMMONFACTORY* exports, deleted by the destructor. The devices are
+// the vehicles' own copies (each made device is deleted as soon as its
+// vehicle holds a copy), so they go with their vehicles.
 class DESKBASE_API FleetLoad {
 public:
     FleetLoad() = default;
-    ~FleetLoad(); // deletes devices, then vehicles, then groups
+    ~FleetLoad(); // deletes vehicles (with their devices), then groups
     FleetLoad(const FleetLoad&) = delete;
     FleetLoad& operator=(const FleetLoad&) = delete;
 

@@ -207,8 +207,10 @@ TEST_F(FleetLoadTest, ARelationOfAnUnknownVehicleMakesNoDevice)
     ASSERT_TRUE(load.Build(bytes.data(), bytes.size()));
     ASSERT_EQ(load.Devices().size(), 1u);
     EXPECT_STREQ(COMMONDEV_GetDevIDNOForChar(load.Devices()[0]), "D101");
-    // The caller's device and the vehicle's copy.
-    EXPECT_EQ(Live(deskbase::ObjKind::Device), devicesBefore + 2);
+    // Only the vehicle's copy: the load deletes its own device as soon as
+    // the vehicle holds a copy, and lists the copy.
+    EXPECT_EQ(Live(deskbase::ObjKind::Device), devicesBefore + 1);
+    EXPECT_EQ(COMMONVEHICLE_GetDevice(load.Vehicles()[0], "D101"), load.Devices()[0]);
 }
 
 // A generation-6 server sends no relations: each vehicle gets one device

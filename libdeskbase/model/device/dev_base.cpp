@@ -16,8 +16,10 @@
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 DESKBASE_IMPLEMENT_RUNTIME_CLASS(CDevBase, nullptr)
@@ -55,33 +57,40 @@ int ParseAtoi(std::string_view s)
 }
 
 // Every piece of the comma list, empty ones included, as a number.
-void BuildSet(std::map<int, int>& set, const char* field, size_t width)
+void BuildSet(deskbase::NumberSet& set, const char* field, size_t width)
 {
-    set.clear();
+    set.Clear();
     const std::string_view text = Bounded(field, width);
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
         const int n = ParseAtoi(text.substr(start, comma == std::string_view::npos ? std::string_view::npos
                                                                                    : comma - start));
-        set.emplace(n, n);
+        set.Insert(n);
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
     }
 }
 
-void TerminatedCopy(char* out, const char* field, size_t width)
+template <size_t N>
+void TerminatedCopy(char (&out)[N], const char* field, size_t width)
 {
-    const std::string_view text = Bounded(field, width);
+    static_assert(N > 0);
+    const std::string_view text = Bounded(field, std::min(width, N - 1));
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
 }
 
-// The field itself when it carries its terminator, else the copy.
+bool HasTerminator(const char* field, size_t width) { return std::memchr(field, 0, width) != nullptr; }
+
+// The field itself when it carries its terminator, else the copy (empty
+// when there is none: a terminator removed by a write through the record).
 const char* FieldOrCopy(const char* field, size_t width, const char* copy)
 {
-    return std::memchr(field, 0, width) ? field : copy;
+    if (HasTerminator(field, width))
+        return field;
+    return copy ? copy : "";
 }
 
 bool IsV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
@@ -99,6 +108,19 @@ bool OneOf(int v, std::initializer_list<int> set)
 }
 
 } // namespace
+
+struct CDevBase::GeoTexts {
+    std::wstring address;
+    std::wstring city;
+};
+
+// Terminated copies of the number fields, handed out when a field is filled
+// to its full width (it then has no terminator of its own).
+struct CDevBase::TerminatedNumbers {
+    char devIDNO[sizeof(_tagGPSVehiDevRelation::szDevIDNO) + 1] = {};
+    char sim[sizeof(_tagGPSVehiDevRelation::szSIM) + 1] = {};
+    char vehiIDNO[sizeof(_tagGPSVehiDevRelation::szVehiIDNO) + 1] = {};
+};
 
 CDevBase::CDevBase() { m_token = deskbase::RegisterLive(this, deskbase::ObjKind::Device); }
 
@@ -123,12 +145,20 @@ void CDevBase::SetDevRelationInfo(const _tagGPSVehiDevRelation* rec)
     if (!rec)
         return;
     std::memcpy(&m_relation, rec, sizeof(m_relation));
-    BuildSet(m_mapChn, m_relation.szChnList, sizeof(m_relation.szChnList));
-    BuildSet(m_mapIOIn, m_relation.szIOInList, sizeof(m_relation.szIOInList));
-    BuildSet(m_mapIOOut, m_relation.szIOOutList, sizeof(m_relation.szIOOutList));
-    TerminatedCopy(m_szDevIDNOz, m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO));
-    TerminatedCopy(m_szSIMz, m_relation.szSIM, sizeof(m_relation.szSIM));
-    TerminatedCopy(m_szVehiIDNOz, m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO));
+    BuildSet(m_chn, m_relation.szChnList, sizeof(m_relation.szChnList));
+    BuildSet(m_ioIn, m_relation.szIOInList, sizeof(m_relation.szIOInList));
+    BuildSet(m_ioOut, m_relation.szIOOutList, sizeof(m_relation.szIOOutList));
+    // Copies are needed only for full-width numbers; once made they stay,
+    // so a pointer handed out before keeps pointing at live memory.
+    if (!m_numbers && (!HasTerminator(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO)) ||
+                       !HasTerminator(m_relation.szSIM, sizeof(m_relation.szSIM)) ||
+                       !HasTerminator(m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO))))
+        m_numbers = std::make_unique<TerminatedNumbers>();
+    if (m_numbers) {
+        TerminatedCopy(m_numbers->devIDNO, m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO));
+        TerminatedCopy(m_numbers->sim, m_relation.szSIM, sizeof(m_relation.szSIM));
+        TerminatedCopy(m_numbers->vehiIDNO, m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO));
+    }
 }
 
 _tagGPSVehiDevRelation* CDevBase::GetDevRelationInfo() { return &m_relation; }
@@ -136,13 +166,13 @@ void CDevBase::SetDevVehicleHandle(long vehicle) { m_lVehicle = vehicle; }
 long CDevBase::GetDevVehicleHandle() const { return m_lVehicle; }
 void CDevBase::UpdateDevInfo(const _tagGPSDEVDevInfo*) {}
 
-int CDevBase::GetChnCount() { return static_cast<int>(m_mapChn.size()); }
-int CDevBase::GetIOInCount() { return static_cast<int>(m_mapIOIn.size()); }
+int CDevBase::GetChnCount() { return m_chn.Count(); }
+int CDevBase::GetIOInCount() { return m_ioIn.Count(); }
 int CDevBase::GetIOCount() { return GetIOInCount(); }
-bool CDevBase::IsExistMoudleChn(unsigned n) { return m_mapChn.count(static_cast<int>(n)) != 0; }
-bool CDevBase::IsExistMoudleIOIn(unsigned n) { return m_mapIOIn.count(static_cast<int>(n)) != 0; }
-bool CDevBase::IsExistMoudleIOOut(unsigned n) { return m_mapIOOut.count(static_cast<int>(n)) != 0; }
-int CDevBase::GetRealChn(int chn) { return m_mapChn.count(chn) ? chn : -1; }
+bool CDevBase::IsExistMoudleChn(unsigned n) { return m_chn.Contains(static_cast<int>(n)); }
+bool CDevBase::IsExistMoudleIOIn(unsigned n) { return m_ioIn.Contains(static_cast<int>(n)); }
+bool CDevBase::IsExistMoudleIOOut(unsigned n) { return m_ioOut.Contains(static_cast<int>(n)); }
+int CDevBase::GetRealChn(int chn) { return m_chn.Contains(chn) ? chn : -1; }
 
 // Identity and texts.
 
@@ -152,13 +182,17 @@ std::wstring CDevBase::GetIDNO()
 }
 const char* CDevBase::GetIDNOForChar()
 {
-    return FieldOrCopy(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO), m_szDevIDNOz);
+    return FieldOrCopy(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO), m_numbers ? m_numbers->devIDNO : nullptr);
 }
 const char* CDevBase::GetIDNOForChar2() { return GetIDNOForChar(); }
-const char* CDevBase::GetSimForChar() { return FieldOrCopy(m_relation.szSIM, sizeof(m_relation.szSIM), m_szSIMz); }
+const char* CDevBase::GetSimForChar()
+{
+    return FieldOrCopy(m_relation.szSIM, sizeof(m_relation.szSIM), m_numbers ? m_numbers->sim : nullptr);
+}
 const char* CDevBase::GetVehicleForChar()
 {
-    return FieldOrCopy(m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO), m_szVehiIDNOz);
+    return FieldOrCopy(m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO),
+                       m_numbers ? m_numbers->vehiIDNO : nullptr);
 }
 int CDevBase::GetDevID() { return m_relation.nDevID; }
 std::wstring CDevBase::GetSim() { return FieldText(m_relation.szSIM, sizeof(m_relation.szSIM)); }
@@ -333,12 +367,19 @@ int CDevBase::IsEnableUpgrade()
 void CDevBase::SetIPPort(int ip, int port)
 {
     // Network byte order: the first octet is the lowest byte.
-    const auto u = static_cast<uint32_t>(ip);
-    m_strIP = std::to_wstring(u & 0xFF) + L"." + std::to_wstring((u >> 8) & 0xFF) + L"." +
-              std::to_wstring((u >> 16) & 0xFF) + L"." + std::to_wstring((u >> 24) & 0xFF);
+    m_uiIP = static_cast<uint32_t>(ip);
+    m_bHasIP = true;
     m_nPort = port;
 }
-std::wstring CDevBase::GetIP() const { return m_strIP; }
+
+std::wstring CDevBase::GetIP() const
+{
+    if (!m_bHasIP)
+        return {};
+    const uint32_t u = m_uiIP;
+    return std::to_wstring(u & 0xFF) + L"." + std::to_wstring((u >> 8) & 0xFF) + L"." +
+           std::to_wstring((u >> 16) & 0xFF) + L"." + std::to_wstring((u >> 24) & 0xFF);
+}
 int CDevBase::GetPort() const { return m_nPort; }
 void CDevBase::SetDiskType(char type) { m_relation.cDiskType = static_cast<int8_t>(type); }
 signed char CDevBase::GetDiskType() const { return m_relation.cDiskType; }
@@ -370,20 +411,24 @@ int CDevBase::GetPTZStatus(int set, int bit) const
 
 void CDevBase::SetGPSAddress(const std::wstring& address)
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
-    m_strAddress = address;
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
+    if (!m_geo)
+        m_geo = std::make_unique<GeoTexts>();
+    m_geo->address = address;
 }
 
 void CDevBase::SetGPSCity(const std::wstring& city)
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
-    m_strCity = city;
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
+    if (!m_geo)
+        m_geo = std::make_unique<GeoTexts>();
+    m_geo->city = city;
 }
 
 std::wstring CDevBase::AddressText() const
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
-    return m_strAddress;
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
+    return m_geo ? m_geo->address : std::wstring();
 }
 
 std::wstring CDevBase::GetPositionText()
@@ -406,51 +451,52 @@ std::wstring CDevBase::GetCityText()
         return LangText(20085);
     std::wstring city;
     {
-        std::lock_guard<std::mutex> lock(m_textLock);
-        city = m_strCity;
+        std::lock_guard<deskbase::TinyLock> lock(m_textLock);
+        if (m_geo)
+            city = m_geo->city;
     }
     return city.empty() ? LangText(20085) : city;
 }
 
 int CDevBase::GetParseAddressState()
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
     return m_nParseState;
 }
 
 void CDevBase::SetParseAddressState(int state)
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
     m_nParseState = state;
 }
 
 void CDevBase::SetParseAddressSuc(int ok)
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
     if (ok) {
         m_nParseFailCount = 0;
         return;
     }
-    if (++m_nParseFailCount > 2)
-        m_strAddress.clear();
+    if (++m_nParseFailCount > 2 && m_geo)
+        m_geo->address.clear();
 }
 
 bool CDevBase::IsParseAddressOK() const
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
     return m_nParseFailCount < 1;
 }
 
 void CDevBase::SetParseAddressGps(int lng, int lat)
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
     m_nParseLng = lng;
     m_nParseLat = lat;
 }
 
 bool CDevBase::IsParseAddressGpsSame(int lng, int lat) const
 {
-    std::lock_guard<std::mutex> lock(m_textLock);
+    std::lock_guard<deskbase::TinyLock> lock(m_textLock);
     return m_nParseLng == lng && m_nParseLat == lat;
 }
 

@@ -7,17 +7,24 @@
 // texts, and in the position text.
 //
 // Texts set by the geocoder's answer thread (address, city) are guarded by
-// the device's own lock; the rest is written by the loading code and read
-// afterwards. The device registers itself with the live registry, so stale
-// handles and late geocoder answers find nothing.
+// the device's own one-byte lock; the rest is written by the loading code
+// and read afterwards. The device registers itself with the live registry,
+// so stale handles and late geocoder answers find nothing.
+//
+// Two copies of every device stay loaded (the vehicle manager's vehicles and
+// the device manager each keep one), so the object is kept small: the
+// status record lives inside it, the number lists are bit masks, and what
+// most devices never get (address texts, an IP text, terminated copies of
+// full-width numbers) is allocated when first needed.
 #include "base/fleet_records.h"
 #include "base/status_records.h"
 #include "libdeskbase/model/device/dev_status.h"
+#include "libdeskbase/model/device/number_set.h"
+#include "libdeskbase/model/device/tiny_lock.h"
 #include "libdeskbase/model/model_object.h"
 
 #include <cstdint>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 
 struct _tagGPSDEVDevInfo; // device-information change (merged by the vehicle)
@@ -185,30 +192,27 @@ protected:
     std::wstring AddressText() const;
 
 private:
+    struct GeoTexts; // address and city, made with the first of them
+    struct TerminatedNumbers; // made for a number field without terminator
+
     uint64_t m_token = 0;
+    long m_lVehicle = 0;
+    std::unique_ptr<GeoTexts> m_geo;              // guarded by m_textLock
+    std::unique_ptr<TerminatedNumbers> m_numbers; // kept once made
+    CDevStatus m_status;
+    deskbase::NumberSet m_chn, m_ioIn, m_ioOut;
+    _tagGPSVehiDevRelation m_relation{};
     int m_nAlarm = 0;
-    mutable std::mutex m_textLock; // address, city, parse state and count
-    std::wstring m_strAddress;
-    std::wstring m_strCity;
-    int m_nParseState = 0;
+    int m_nParseState = 0;     // the parse fields: guarded by m_textLock
     int m_nParseFailCount = 0;
     int m_nParseLng = 0;
     int m_nParseLat = 0;
     uint32_t m_uiPTZ[2] = {0, 0};
-    CDevStatus m_status;
-    std::wstring m_strIP;
+    uint32_t m_uiIP = 0;
     int m_nPort = 0;
-    _tagGPSVehiDevRelation m_relation{};
-    std::map<int, int> m_mapChn;
-    std::map<int, int> m_mapIOIn;
-    std::map<int, int> m_mapIOOut;
     int m_nFlowStatus = 0;
-    long m_lVehicle = 0;
-    // Terminated copies of the number fields, handed out when a field is
-    // filled to its full width (it then has no terminator of its own).
-    char m_szDevIDNOz[sizeof(_tagGPSVehiDevRelation::szDevIDNO) + 1] = {};
-    char m_szSIMz[sizeof(_tagGPSVehiDevRelation::szSIM) + 1] = {};
-    char m_szVehiIDNOz[sizeof(_tagGPSVehiDevRelation::szVehiIDNO) + 1] = {};
+    bool m_bHasIP = false;
+    mutable deskbase::TinyLock m_textLock;
 
     // The vehicle manager's key of the owning vehicle (terminated).
     std::string VehicleKey() const;

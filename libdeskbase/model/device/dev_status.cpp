@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -65,7 +66,7 @@ void AddMonths(SYSTEMTIME& time, int months)
 
 } // namespace
 
-CDevStatus::CDevStatus() : m_record(std::make_unique<_GPSVehicleState>()) {}
+CDevStatus::CDevStatus() = default;
 
 CDevStatus::~CDevStatus() = default;
 
@@ -75,48 +76,48 @@ int CDevStatus::UpdateVehiRunning(const _GPSVehicleState* rec, int onlyNewer)
         return 0;
     _GPSVehicleState incoming;
     std::memcpy(&incoming, rec, sizeof incoming);
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_bFirst && onlyNewer && CompareGPSTimeEx(incoming.Gps.GpsTime, m_record->Gps.GpsTime) != 1)
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
+    if (!m_bFirst && onlyNewer && CompareGPSTimeEx(incoming.Gps.GpsTime, m_record.Gps.GpsTime) != 1)
         return 0;
-    std::memcpy(m_record.get(), &incoming, sizeof incoming);
+    std::memcpy(&m_record, &incoming, sizeof incoming);
     m_bFirst = 0;
     m_bUpdated = 1;
     return 1;
 }
 
-const _GPSVehicleState* CDevStatus::GetVehiRunning() { return m_record.get(); }
+const _GPSVehicleState* CDevStatus::GetVehiRunning() { return &m_record; }
 
 int CDevStatus::IsNullPosition()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return IsNullPositionBlock(m_record->Gps) ? 1 : 0;
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
+    return IsNullPositionBlock(m_record.Gps) ? 1 : 0;
 }
 
 int CDevStatus::HasStatus()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_record || IsNullPositionBlock(m_record->Gps))
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
+    if (IsNullPositionBlock(m_record.Gps))
         return 0;
-    const _tagGPSTime time = m_record->Gps.GpsTime;
+    const _tagGPSTime time = m_record.Gps.GpsTime;
     return time.Year() != 0 && time.Month() != 0 ? 1 : 0;
 }
 
 int CDevStatus::IsStatusUpdated()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
     return m_bUpdated;
 }
 
 void CDevStatus::SetUpdateVehiRunning(int)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
     m_bUpdated = 0;
 }
 
 void CDevStatus::CopyVehiRunning(_GPSVehicleState& out) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    std::memcpy(&out, m_record.get(), sizeof out);
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
+    std::memcpy(&out, &m_record, sizeof out);
 }
 
 void CDevStatus::UpdateCostState(const _tagGPSDevInfo* vehicleRecord)
@@ -124,7 +125,7 @@ void CDevStatus::UpdateCostState(const _tagGPSDevInfo* vehicleRecord)
     if (!vehicleRecord || CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7())
         return;
     if (vehicleRecord->cFeeSwitch != 1) {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<deskbase::TinyLock> guard(m_lock);
         m_nCostState = DEV_COST_NORMAL;
         return;
     }
@@ -144,14 +145,14 @@ void CDevStatus::UpdateCostState(const _tagGPSDevInfo* vehicleRecord)
     else if (left < 0)
         --days;
 
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
     m_nCostDays = static_cast<int>(days);
     m_nCostState = days < 0 ? DEV_COST_ARREARS : (days <= 7 ? DEV_COST_SOON : DEV_COST_NORMAL);
 }
 
 void CDevStatus::GetConstsStatus(int& state, int& days) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
     state = m_nCostState;
     days = m_nCostDays;
 }
@@ -160,6 +161,6 @@ int CDevStatus::IsArrears() const { return GetCostState() == DEV_COST_ARREARS ? 
 
 int CDevStatus::GetCostState() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<deskbase::TinyLock> guard(m_lock);
     return m_nCostState;
 }

@@ -4,15 +4,17 @@
 // period) state that a vehicle computes from its record.
 //
 // Pushes arrive on library threads while windows read: the record is
-// replaced and copied out under the holder's own lock, so a copy never
-// tears. GetVehiRunning still hands out the record's address for callers of
-// the interface; CopyVehiRunning is the safe read.
+// replaced and copied out under the holder's own (one-byte) lock, so a copy
+// never tears. GetVehiRunning still hands out the record's address for
+// callers of the interface; CopyVehiRunning is the safe read. The record
+// lives inside the holder, so its address stays the same for the holder's
+// whole life.
 #include "base/fleet_records.h"
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
+#include "libdeskbase/model/device/tiny_lock.h"
 
-#include <memory>
-#include <mutex>
+#include <cstdint>
 
 // Fee states.
 enum EDevCostState { DEV_COST_NORMAL = 1, DEV_COST_SOON = 16, DEV_COST_ARREARS = 256 };
@@ -46,10 +48,11 @@ public:
     int GetCostState() const;
 
 private:
-    mutable std::mutex m_lock;
-    std::unique_ptr<_GPSVehicleState> m_record; // zeroed when built
+    _GPSVehicleState m_record{}; // zeroed when built
     int m_nCostState = DEV_COST_NORMAL;
     int m_nCostDays = 0;
-    int m_bUpdated = 1;
-    int m_bFirst = 1;
+    uint8_t m_bUpdated = 1;
+    uint8_t m_bFirst = 1;
+    mutable deskbase::TinyLock m_lock;
 };
+static_assert(sizeof(_GPSVehicleState) == 104);

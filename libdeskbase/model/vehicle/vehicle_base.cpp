@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 DESKBASE_IMPLEMENT_RUNTIME_CLASS(CVehicleBase, nullptr)
@@ -55,9 +56,8 @@ constexpr uint32_t kNoDiskMask = (1u << 8) | (1u << 9) | (1u << 28) | (1u << 31)
 constexpr uint32_t kDiskTextsOff = 1u << 31;
 constexpr uint32_t kSecondDisk = 1u << 28;
 
-// Capacity kept for the vehicle number, so that its text stays where
-// GetVehiIDNO handed it out when a number of usual length replaces it.
-constexpr size_t kIDNOCapacity = 64;
+// Capacity of a long vehicle number's own buffer, at the least.
+constexpr size_t kLongIDNOCapacity = 64;
 
 constexpr size_t kIDNOField = sizeof(_GPSVehicleState::szDevIDNO);
 
@@ -153,9 +153,32 @@ CDevBase* RepresentativeDevice(CVehicleBase& v)
 
 } // namespace
 
+struct CVehicleBase::GeoTexts {
+    std::wstring address;
+    std::wstring city;
+};
+
+struct CVehicleBase::PushedData {
+    std::wstring eleDeclaration, driverName, driverID, license, orgName;
+    _tagGPSVehicleStateExDataAlarm exData{};
+};
+
+CVehicleBase::GeoTexts& CVehicleBase::Geo()
+{
+    if (!m_geo)
+        m_geo = std::make_unique<GeoTexts>();
+    return *m_geo;
+}
+
+CVehicleBase::PushedData& CVehicleBase::Pushed()
+{
+    if (!m_pushed)
+        m_pushed = std::make_unique<PushedData>();
+    return *m_pushed;
+}
+
 CVehicleBase::CVehicleBase()
 {
-    m_strVehiIDNO.reserve(kIDNOCapacity);
     m_token = deskbase::RegisterLive(this, deskbase::ObjKind::Vehicle);
 }
 
@@ -389,7 +412,7 @@ int CVehicleBase::SetVehicleGPS(const _tagGPSVehicleGps* gps)
         return 0;
     _tagGPSVehicleGps copy;
     std::memcpy(&copy, gps, sizeof copy);
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_gps = copy;
     return 1;
 }
@@ -405,37 +428,37 @@ const _GPSVehicleState* CVehicleBase::GetVehiInitialStatus() { return m_status.G
 
 void CVehicleBase::SetAlarm(int alarm)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_nAlarm = alarm;
 }
 
 int CVehicleBase::GetAlarm()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_nAlarm;
 }
 
 void CVehicleBase::SetVehiState(int state)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_nVehiState = state;
 }
 
 int CVehicleBase::GetVehiState()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_nVehiState;
 }
 
 void CVehicleBase::SetIOStatusAlarm(int alarm)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_nIOStatusAlarm = alarm;
 }
 
 int CVehicleBase::GetIOStatusAlarm()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_nIOStatusAlarm;
 }
 
@@ -443,14 +466,14 @@ int CVehicleBase::GetIOStatusAlarm()
 
 void CVehicleBase::SetGPSAddress(const std::wstring& address)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
-    m_strAddress = address;
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+    Geo().address = address;
 }
 
 void CVehicleBase::SetGPSCity(const std::wstring& city)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
-    m_strCity = city;
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+    Geo().city = city;
 }
 
 std::wstring CVehicleBase::GetPositionText()
@@ -458,8 +481,9 @@ std::wstring CVehicleBase::GetPositionText()
     std::wstring address;
     _tagGPSVehicleGps gps;
     {
-        std::lock_guard<std::mutex> guard(m_valueLock);
-        address = m_strAddress;
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+        if (m_geo)
+            address = m_geo->address;
         gps = m_gps;
     }
     return address.empty() ? FormatGPSToStrEx(gps) : address;
@@ -473,53 +497,54 @@ std::wstring CVehicleBase::GetCityText()
         return LangText(kTextNoCity);
     std::wstring city;
     {
-        std::lock_guard<std::mutex> guard(m_valueLock);
-        city = m_strCity;
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+        if (m_geo)
+            city = m_geo->city;
     }
     return city.empty() ? LangText(kTextNoCity) : city;
 }
 
 int CVehicleBase::GetParseAddressState()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_nParseState;
 }
 
 void CVehicleBase::SetParseAddressState(int state)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_nParseState = state;
 }
 
 void CVehicleBase::SetParseAddressSuc(int ok)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     if (ok) {
         m_nParseFailCount = 0;
         return;
     }
     if (m_nParseFailCount < INT_MAX)
         ++m_nParseFailCount;
-    if (m_nParseFailCount > 2)
-        m_strAddress.clear();
+    if (m_nParseFailCount > 2 && m_geo)
+        m_geo->address.clear();
 }
 
 void CVehicleBase::SetParseAddressGps(int lng, int lat)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_nParseLng = lng;
     m_nParseLat = lat;
 }
 
 bool CVehicleBase::IsParseAddressGpsSame(int lng, int lat)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_nParseLng == lng && m_nParseLat == lat;
 }
 
 bool CVehicleBase::IsParseAddressOK()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_nParseFailCount <= 0;
 }
 
@@ -615,36 +640,34 @@ int CVehicleBase::IsArrears() { return m_status.IsArrears(); }
 
 // Pushed texts and extended data.
 
-namespace {
-std::wstring Read(std::mutex& lock, const std::wstring& value)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return value;
-}
-void Write(std::mutex& lock, std::wstring& value, const std::wstring& text)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    value = text;
-}
-} // namespace
-
-std::wstring CVehicleBase::GetEleDeclaration() { return Read(m_valueLock, m_strEleDeclaration); }
-void CVehicleBase::SetEleDeclaration(const std::wstring& text) { Write(m_valueLock, m_strEleDeclaration, text); }
-std::wstring CVehicleBase::GetDriverName() { return Read(m_valueLock, m_strDriverName); }
-void CVehicleBase::SetDriverNameEx(const std::wstring& text) { Write(m_valueLock, m_strDriverName, text); }
-std::wstring CVehicleBase::GetDriverID() { return Read(m_valueLock, m_strDriverID); }
-void CVehicleBase::SetDriverID(const std::wstring& text) { Write(m_valueLock, m_strDriverID, text); }
-std::wstring CVehicleBase::GetLicense() { return Read(m_valueLock, m_strLicense); }
-void CVehicleBase::SetLicense(const std::wstring& text) { Write(m_valueLock, m_strLicense, text); }
-std::wstring CVehicleBase::GetOrgName() { return Read(m_valueLock, m_strOrgName); }
-void CVehicleBase::SetOrgName(const std::wstring& text) { Write(m_valueLock, m_strOrgName, text); }
+// The pushed texts read as empty until one is set.
+#define VEHI_PUSHED_TEXT(GET, SET, FIELD)                               \
+    std::wstring CVehicleBase::GET()                                    \
+    {                                                                   \
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);         \
+        return m_pushed ? m_pushed->FIELD : std::wstring();             \
+    }                                                                   \
+    void CVehicleBase::SET(const std::wstring& text)                    \
+    {                                                                   \
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);         \
+        Pushed().FIELD = text;                                          \
+    }
+VEHI_PUSHED_TEXT(GetEleDeclaration, SetEleDeclaration, eleDeclaration)
+VEHI_PUSHED_TEXT(GetDriverName, SetDriverNameEx, driverName)
+VEHI_PUSHED_TEXT(GetDriverID, SetDriverID, driverID)
+VEHI_PUSHED_TEXT(GetLicense, SetLicense, license)
+VEHI_PUSHED_TEXT(GetOrgName, SetOrgName, orgName)
+#undef VEHI_PUSHED_TEXT
 
 void CVehicleBase::GetGPSVehicleStateExData(_tagGPSVehicleStateExDataAlarm* out)
 {
     if (!out)
         return;
-    std::lock_guard<std::mutex> guard(m_valueLock);
-    std::memcpy(out, &m_exData, sizeof m_exData);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+    if (m_pushed)
+        std::memcpy(out, &m_pushed->exData, sizeof m_pushed->exData);
+    else
+        std::memset(out, 0, sizeof *out);
 }
 
 void CVehicleBase::SetGPSVehicleStateExData(const _tagGPSVehicleStateExDataAlarm* data)
@@ -652,8 +675,8 @@ void CVehicleBase::SetGPSVehicleStateExData(const _tagGPSVehicleStateExDataAlarm
     _tagGPSVehicleStateExDataAlarm copy{};
     if (data)
         std::memcpy(&copy, data, sizeof copy);
-    std::lock_guard<std::mutex> guard(m_valueLock);
-    m_exData = copy;
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+    Pushed().exData = copy;
 }
 
 // Display texts.
@@ -695,8 +718,26 @@ std::wstring CVehicleBase::GetNameWithDevIDNO(CDevBase* dev)
 
 // The device list.
 
-void CVehicleBase::SetVehiIDNO(const char* idno) { m_strVehiIDNO.assign(idno ? idno : ""); }
-const char* CVehicleBase::GetVehiIDNO() const { return m_strVehiIDNO.c_str(); }
+// A number that fits stays in the inline buffer; a longer one gets a buffer
+// of its own, which later numbers then use while they fit, so a text handed
+// out stays where it is unless a longer number replaces it.
+void CVehicleBase::SetVehiIDNO(const char* idno)
+{
+    const std::string_view text = idno ? std::string_view(idno) : std::string_view();
+    if (!m_longIDNO && text.size() < sizeof m_szIDNO) {
+        std::memcpy(m_szIDNO, text.data(), text.size());
+        m_szIDNO[text.size()] = '\0';
+        return;
+    }
+    if (text.size() >= m_nLongIDNOSize) {
+        m_nLongIDNOSize = std::max(text.size() + 1, kLongIDNOCapacity);
+        m_longIDNO = std::make_unique<char[]>(m_nLongIDNOSize);
+    }
+    std::memcpy(m_longIDNO.get(), text.data(), text.size());
+    m_longIDNO[text.size()] = '\0';
+}
+
+const char* CVehicleBase::GetVehiIDNO() const { return m_longIDNO ? m_longIDNO.get() : m_szIDNO; }
 
 void CVehicleBase::AddDevice(CDevBase* d)
 {
@@ -997,7 +1038,7 @@ void CVehicleBase::CopyFrom(CVehicleBase& other)
     UpdateVehiRunning(&running, 1);
     _tagGPSVehicleGps gps;
     {
-        std::lock_guard<std::mutex> guard(other.m_valueLock);
+        std::lock_guard<deskbase::TinyLock> guard(other.m_valueLock);
         gps = other.m_gps;
     }
     SetVehicleGPS(&gps);

@@ -6,16 +6,21 @@
 //
 // The device list is guarded by the vehicle's re-entrant lock; the record,
 // the position record, the extended data and the member texts are replaced
-// and copied out under a second, small lock so that readers never see half
-// a value. The vehicle registers itself with the live registry.
+// and copied out under a second, one-byte lock so that readers never see
+// half a value. The vehicle registers itself with the live registry.
+//
+// Every loaded vehicle has a copy in the vehicle manager, so what most
+// vehicles never get (address texts, pushed texts, extended data, a long
+// number) is allocated when first set.
 #include "base/fleet_records.h"
 #include "base/mutex_lock.h"
 #include "base/status_records.h"
 #include "libdeskbase/model/device/dev_status.h"
+#include "libdeskbase/model/device/tiny_lock.h"
 #include "libdeskbase/model/model_object.h"
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,25 +223,31 @@ protected:
     std::wstring FieldText(const char* field, size_t width);
 
 private:
+    struct GeoTexts;   // address and city
+    struct PushedData; // the five pushed texts and the extended state data
+
     uint64_t m_token = 0;
-    int m_nAlarm = 0;
-    mutable std::mutex m_valueLock; // record, position, ex data, texts, parse fields
+    std::unique_ptr<GeoTexts> m_geo;       // guarded by m_valueLock
+    std::unique_ptr<PushedData> m_pushed;  // guarded by m_valueLock
+    std::unique_ptr<char[]> m_longIDNO;    // a number too long for m_szIDNO, kept once made
+    size_t m_nLongIDNOSize = 0;
+    CDevStatus m_status;
+    CMutexLock m_lock; // the device list
+    std::vector<CDevBase*> m_devices; // owned
     _tagGPSDevInfo m_info{};
-    std::wstring m_strAddress;
-    std::wstring m_strCity;
+    _tagGPSVehicleGps m_gps{};
+    char m_szIDNO[40] = {}; // the vehicle number; stays where GetVehiIDNO handed it out
+    int m_nAlarm = 0;
     int m_nParseState = 0;
     int m_nParseFailCount = 0;
     int m_nParseLng = 0;
     int m_nParseLat = 0;
-    CDevStatus m_status;
-    CMutexLock m_lock; // the device list
-    std::vector<CDevBase*> m_devices; // owned
-    std::string m_strVehiIDNO;
-    _tagGPSVehicleGps m_gps{};
     int m_nVehiState = 2;
-    std::wstring m_strEleDeclaration, m_strDriverName, m_strDriverID, m_strLicense, m_strOrgName;
-    _tagGPSVehicleStateExDataAlarm m_exData{};
     int m_nIOStatusAlarm = 0;
     uint32_t m_uiNoDiskStart = 0;
     uint32_t m_uiNoDiskCount = 0;
+    mutable deskbase::TinyLock m_valueLock; // record, position, ex data, texts, parse fields
+
+    GeoTexts& Geo();       // m_valueLock held
+    PushedData& Pushed();  // m_valueLock held
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -97,7 +98,7 @@ _tagGPSDevInfo* CVehicleBase::GetDeviceInfo() { return &m_info; }
 
 _tagGPSDevInfo CVehicleBase::CopyDeviceInfo()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info;
 }
 
@@ -108,7 +109,7 @@ void CVehicleBase::SetDevInfo(const _tagGPSDevInfo* rec)
     _tagGPSDevInfo copy;
     std::memcpy(&copy, rec, sizeof(copy));
     {
-        std::lock_guard<std::mutex> guard(m_valueLock);
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
         m_info = copy;
     }
     m_status.UpdateCostState(&copy);
@@ -123,7 +124,7 @@ void CVehicleBase::UpdateDevInfo(const _tagGPSDEVDevInfo* rec)
     CAutoLock lock(&m_lock);
     _tagGPSDevInfo info;
     {
-        std::lock_guard<std::mutex> guard(m_valueLock);
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
         info = m_info;
         _tagGPSDevNameBlock& names = info.Names;
         const int32_t type = c.nDevType;
@@ -182,61 +183,61 @@ void CVehicleBase::UpdateDevInfo(const _tagGPSDEVDevInfo* rec)
 
 int CVehicleBase::GetID()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.nID;
 }
 
 int CVehicleBase::GetChnCount()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.ucChnCount;
 }
 
 int CVehicleBase::GetDevType()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.nDevType;
 }
 
 int CVehicleBase::GetDevTypeEx()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.nDevSubType;
 }
 
 int CVehicleBase::GetIconType()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.ucIconType;
 }
 
 int CVehicleBase::GetGroup()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.nGroup;
 }
 
 void CVehicleBase::SetGroup(int group)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_info.nGroup = group;
 }
 
 int CVehicleBase::GetIOCount()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.Names.ucIOCount;
 }
 
 void CVehicleBase::SetProtocol(char protocol)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_info.cProtocol = static_cast<int8_t>(protocol);
 }
 
 void CVehicleBase::SetVehiFixGPS(int byte1, int byte2, int value1, int value2)
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     m_info.cFixGps1 = static_cast<int8_t>(byte1);
     m_info.cFixGps2 = static_cast<int8_t>(byte2);
     m_info.nFixGpsValue1 = value1;
@@ -245,7 +246,7 @@ void CVehicleBase::SetVehiFixGPS(int byte1, int byte2, int value1, int value2)
 
 int CVehicleBase::GetV7State()
 {
-    std::lock_guard<std::mutex> guard(m_valueLock);
+    std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
     return m_info.cV7State;
 }
 
@@ -376,7 +377,7 @@ std::wstring CVehicleBase::GetPlateColorText()
 {
     int color;
     {
-        std::lock_guard<std::mutex> guard(m_valueLock);
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
         color = m_info.Names.ucPlateColor;
     }
     return LangText(color <= 4 ? kTextPlateColor0 + color : kTextPlateColor0);

@@ -1,0 +1,66 @@
+// The registry of live model objects: many objects entering and leaving in
+// mixed order stay found by address and kind, a token finds only its own
+// object, and a token of a gone object, or of an object whose address was
+// reused, finds nothing.
+#include "libdeskbase/model/live_registry.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using deskbase::ObjKind;
+
+long Handle(const void* p) { return reinterpret_cast<long>(p); }
+
+TEST(LiveRegistry, ObjectsLeavingInAnyOrderKeepTheOthersFound)
+{
+    constexpr int kCount = 20000;
+    // Addresses from one block, so that neighbours collide in the index.
+    std::vector<char> block(kCount);
+    std::vector<uint64_t> tokens(kCount);
+    std::vector<bool> live(kCount, true);
+    const int before = deskbase::LiveCount(ObjKind::Group);
+    for (int i = 0; i < kCount; ++i)
+        tokens[i] = deskbase::RegisterLive(&block[i], ObjKind::Group);
+    EXPECT_EQ(deskbase::LiveCount(ObjKind::Group), before + kCount);
+
+    std::mt19937 random(7);
+    for (int i = 0; i < kCount * 3 / 4; ++i) {
+        const int n = static_cast<int>(random() % kCount);
+        if (live[n])
+            deskbase::UnregisterLive(&block[n]);
+        live[n] = false;
+    }
+    int left = 0;
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(deskbase::IsLive(Handle(&block[i]), ObjKind::Group), live[i]) << i;
+        EXPECT_FALSE(deskbase::IsLive(Handle(&block[i]), ObjKind::Device)) << i;
+        void* found = nullptr;
+        EXPECT_EQ(deskbase::WithLiveToken(tokens[i], [&](void* object) { found = object; }), live[i]) << i;
+        EXPECT_EQ(found, live[i] ? &block[i] : nullptr) << i;
+        left += live[i] ? 1 : 0;
+    }
+    EXPECT_EQ(deskbase::LiveCount(ObjKind::Group), before + left);
+
+    // A reused address gets a new token; the old one stays dead.
+    const int gone = static_cast<int>(std::find(live.begin(), live.end(), false) - live.begin());
+    ASSERT_LT(gone, kCount);
+    const uint64_t again = deskbase::RegisterLive(&block[gone], ObjKind::Device);
+    EXPECT_NE(again, tokens[gone]);
+    EXPECT_FALSE(deskbase::WithLiveToken(tokens[gone], [](void*) {}));
+    EXPECT_TRUE(deskbase::IsLive(Handle(&block[gone]), ObjKind::Device));
+    deskbase::UnregisterLive(&block[gone]);
+
+    for (int i = 0; i < kCount; ++i)
+        if (live[i])
+            deskbase::UnregisterLive(&block[i]);
+    EXPECT_EQ(deskbase::LiveCount(ObjKind::Group), before);
+    EXPECT_FALSE(deskbase::IsLive(0, ObjKind::Group));
+}
+
+} // namespace
