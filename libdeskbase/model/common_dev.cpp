@@ -115,12 +115,13 @@ void COMMONDEV_SetAlarm(long dev, int on)
         d->SetAlarm(on);
 }
 
-// Under the device manager's lock, so a concurrent update of the manager
-// cannot delete the device between the check and the update.
+// Under the device manager's lock held shared, so a concurrent update of the
+// manager cannot delete the device between the check and the update, while
+// the manager's lists and counters, which hold it shared too, go on.
 int COMMONDEV_UpdateVehiRunning(long dev, const _GPSVehicleState* st, int flag)
 {
     int result = 0;
-    deskbase::WithDeviceManagerLock([&] {
+    deskbase::WithDeviceManagerShared([&] {
         if (CDevBase* d = Dev(dev))
             result = d->UpdateVehiRunning(st, flag);
     });

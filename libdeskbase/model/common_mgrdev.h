@@ -22,5 +22,6 @@ DESKBASE_API void COMMONMGRDEV_GetAllDeviceStatus(int** out, int& count);
 DESKBASE_API void COMMONMGRDEV_GetStaticsInfo(int& total, int& online, int& lost, int& diskAlarm);
 DESKBASE_API void COMMONMGRDEV_OffLineDevAddreeParse();
 // Live push: find by the record's number and update under the manager's
-// lock. 1 when a device took the record.
+// lock held shared (an update cannot delete the device meanwhile, lists and
+// counters do not hold it up). 1 when a device took the record.
 DESKBASE_API int COMMONMGRDEV_UpdateVehiRunningByIDNO(const _GPSVehicleState* st);

@@ -41,6 +41,7 @@ DESKBASE_API int COMMONMGRVEHI_GetCount(int groupId, int kind);
 DESKBASE_API void COMMONMGRVEHI_GetStaticsInfoEx(int& a, int& b, int& c, int& d, int& e, int& f);
 DESKBASE_API void COMMONMGRVEHI_GetStaticsInfo(int& a, int& b, int& c, int& d);
 // Live push: the vehicle carrying the record's device is found and updated
-// under the manager's lock; gps (may be null) becomes its position record
-// when a device took the record. 1 when a device took it.
+// under the manager's lock held shared (an update cannot delete it meanwhile,
+// lists and searches do not hold it up); gps (may be null) becomes its
+// position record when a device took the record. 1 when a device took it.
 DESKBASE_API int COMMONMGRVEHI_UpdateVehiRunningByDevIDNO(const _GPSVehicleState* st, const _tagGPSVehicleGps* gps);

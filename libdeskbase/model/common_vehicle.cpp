@@ -1,6 +1,13 @@
 // Exported functions on vehicle handles: each refuses 0 and any handle that
 // is not a live vehicle (device arguments likewise must be live devices),
 // giving the empty value of its type, and forwards to one vehicle operation.
+//
+// The exports of the push path (status, position, extended data, device
+// information, group) check and change the vehicle under the vehicle
+// manager's main lock held shared: an update of the manager cannot delete
+// the vehicle in between, while lists and searches, which hold it shared
+// too, go on. Those that can change the vehicle's group then have the
+// manager file it under its new group.
 #include "libdeskbase/model/common_vehicle.h"
 
 #include "libdeskbase/model/device/dev_base.h"
@@ -65,8 +72,14 @@ long COMMONVEHICLE_GetDevInfo(long veh, int selector) { return COMMONVEHICLE_Get
 
 void COMMONVEHICLE_SetDevInfo(long veh, const _tagGPSDevInfo* rec)
 {
-    if (CVehicleBase* v = Veh(veh); v && rec)
-        v->SetDevInfo(rec);
+    if (!rec)
+        return;
+    deskbase::WithVehicleManagerShared([&] {
+        if (CVehicleBase* v = Veh(veh)) {
+            v->SetDevInfo(rec);
+            deskbase::VehicleManager().FollowGroup(v);
+        }
+    });
 }
 
 _tagGPSDevInfo* COMMONVEHICLE_GetDeviceInfo(long veh)
@@ -77,8 +90,14 @@ _tagGPSDevInfo* COMMONVEHICLE_GetDeviceInfo(long veh)
 
 void COMMONVEHICLE_UpdateDevInfo(long veh, const _tagGPSDEVDevInfo* rec)
 {
-    if (CVehicleBase* v = Veh(veh); v && rec)
-        v->UpdateDevInfo(rec);
+    if (!rec)
+        return;
+    deskbase::WithVehicleManagerShared([&] {
+        if (CVehicleBase* v = Veh(veh)) {
+            v->UpdateDevInfo(rec);
+            deskbase::VehicleManager().FollowGroup(v);
+        }
+    });
 }
 
 void COMMONVEHICLE_SetVehiIDNO(long veh, const char* number)
@@ -107,8 +126,12 @@ void COMMONVEHICLE_SetOnline(long veh, int on)
 
 void COMMONVEHICLE_SetGroup(long veh, int groupId)
 {
-    if (CVehicleBase* v = Veh(veh))
-        v->SetGroup(groupId);
+    deskbase::WithVehicleManagerShared([&] {
+        if (CVehicleBase* v = Veh(veh)) {
+            v->SetGroup(groupId);
+            deskbase::VehicleManager().FollowGroup(v);
+        }
+    });
 }
 
 void COMMONVEHICLE_SetProtocol(long veh, int value)
@@ -135,14 +158,12 @@ void COMMONVEHICLE_SetIOStatusAlarm(long veh, int on)
         v->SetIOStatusAlarm(on);
 }
 
-// Under the vehicle manager's lock, so a concurrent update of the manager
-// cannot delete the vehicle between the check and the update.
 int COMMONVEHICLE_UpdateVehiRunning(long veh, const _GPSVehicleState* st, int flag)
 {
     if (!st)
         return 0;
     int result = 0;
-    deskbase::WithVehicleManagerLock([&] {
+    deskbase::WithVehicleManagerShared([&] {
         if (CVehicleBase* v = Veh(veh))
             result = v->UpdateVehiRunning(st, flag);
     });
@@ -151,8 +172,14 @@ int COMMONVEHICLE_UpdateVehiRunning(long veh, const _GPSVehicleState* st, int fl
 
 int COMMONVEHICLE_SetVehicleGPS(long veh, const _tagGPSVehicleGps* gps)
 {
-    CVehicleBase* v = Veh(veh);
-    return v && gps ? v->SetVehicleGPS(gps) : 0;
+    if (!gps)
+        return 0;
+    int result = 0;
+    deskbase::WithVehicleManagerShared([&] {
+        if (CVehicleBase* v = Veh(veh))
+            result = v->SetVehicleGPS(gps);
+    });
+    return result;
 }
 
 const _tagGPSVehicleGps* COMMONVEHICLE_GetVehicleGPS(long veh)
@@ -291,8 +318,10 @@ _tagGPSVehicleStateExDataAlarm COMMONVEHICLE_GetGPSVehicleStateExData(long veh)
 
 void COMMONVEHICLE_SetGPSVehicleStateExData(long veh, _tagGPSVehicleStateExDataAlarm data)
 {
-    if (CVehicleBase* v = Veh(veh))
-        v->SetGPSVehicleStateExData(&data);
+    deskbase::WithVehicleManagerShared([&] {
+        if (CVehicleBase* v = Veh(veh))
+            v->SetGPSVehicleStateExData(&data);
+    });
 }
 
 void COMMONVEHICLE_AddDevice(long veh, long dev)

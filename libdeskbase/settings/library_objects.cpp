@@ -1,8 +1,15 @@
 // The library's process-wide objects, defined in one place so that they are
 // built in the order written here while the library loads and destroyed in
-// the reverse order when it unloads. Each object is followed by a mark that
-// counts it as built; the mark's destruction, registered right after the
-// object's, runs right before the object is destroyed.
+// the reverse order when it unloads.
+//
+// Every object is initialised through Build, which writes the object's name
+// into the construction log as that object's own initialisation begins, and
+// registers the record of its destruction right before the object's
+// constructor runs. The runtime runs exit registrations in reverse order, and
+// the object's destructor is registered right after its constructor ends, so
+// that record runs right after the object is destroyed. Both logs therefore
+// show the order in which the objects really are built and destroyed, not
+// the order of a list.
 #include "libdeskbase/settings/library_objects.h"
 
 #include "controls/skin/path_manager.h"
@@ -13,11 +20,15 @@
 #include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cassert>
+#include <cstddef>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
+// What the library means to build, in order (library_objects.h).
 const char* const kOrder[] = {
     "CMgrConfig",   "CLangMgr",   "CConfigPelquinINI",      "CVehicleBaseMgr", "CVMgrDevice",
     "CLIENT_LAYOUT", "CONFIG",    "MAP",                    "CMgrAppInfo", "CGPSAddreeParseManager",
@@ -26,28 +37,45 @@ const char* const kOrder[] = {
 };
 constexpr int kCount = static_cast<int>(sizeof kOrder / sizeof kOrder[0]);
 
-// Constant-initialised: usable before any object of this file is built.
-std::atomic<int> g_built{0};
+// The construction log. Constant-initialised, so usable before any object
+// of this file is built; written only while the library loads, on the one
+// thread that loads it.
+constexpr int kLogCapacity = 64;
+const char* g_built[kLogCapacity] = {};
+std::atomic<int> g_builtCount{0};
 std::atomic<deskbase::UnloadObserver> g_observer{nullptr};
 
-class ObjectMark {
-public:
-    explicit ObjectMark(int index) : m_index(index)
-    {
-        assert(g_built.load() == index);
-        g_built.store(index + 1);
-    }
-    ~ObjectMark()
-    {
-        if (const deskbase::UnloadObserver observer = g_observer.load())
-            observer(kOrder[m_index]);
-    }
-    ObjectMark(const ObjectMark&) = delete;
-    ObjectMark& operator=(const ObjectMark&) = delete;
-
-private:
-    int m_index;
+// An object's name as a template argument: each object gets its own
+// destruction record, a plain function the exit registration can take.
+template <size_t N>
+struct ObjectName {
+    char text[N];
+    constexpr ObjectName(const char (&name)[N]) { std::copy_n(name, N, text); }
 };
+
+template <ObjectName Name>
+void RecordDestroyed()
+{
+    if (const deskbase::UnloadObserver observer = g_observer.load())
+        observer(Name.text);
+}
+
+// The initialiser of each object below (returned as a prvalue, so the object
+// itself is built here, in place, with no copy).
+template <ObjectName Name, class T, class... Args>
+T Build(Args&&... args)
+{
+    const int index = g_builtCount.load();
+    if (index < kLogCapacity) {
+        g_built[index] = Name.text;
+        g_builtCount.store(index + 1);
+    }
+    std::atexit(&RecordDestroyed<Name>);
+    if constexpr (sizeof...(Args) == 0)
+        return T{};
+    else
+        return T(std::forward<Args>(args)...);
+}
 
 // The library's own theme folders: the controls library's object of this
 // module, built here so that it takes its place in the order.
@@ -58,51 +86,34 @@ public:
 
 } // namespace
 
+// A holder's instance, built through Build under the class's own name.
+#define DESKBASE_BUILD_STATIC_OBJECT(T) DESKBASE_DEFINE_STATIC_OBJECT(T, (Build<#T, T>()))
+
 // The definitions below are ordered: keep the order of library_objects.h.
-DESKBASE_DEFINE_STATIC_OBJECT(CMgrConfig);
-static ObjectMark s_mark0(0);
-DESKBASE_DEFINE_STATIC_OBJECT(CLangMgr);
-static ObjectMark s_mark1(1);
-DESKBASE_DEFINE_STATIC_OBJECT(CConfigPelquinINI);
-static ObjectMark s_mark2(2);
-static CVehicleBaseMgr s_mgrVehicle;
-static ObjectMark s_mark3(3);
-static CVMgrDevice s_mgrDevice;
-static ObjectMark s_mark4(4);
+DESKBASE_BUILD_STATIC_OBJECT(CMgrConfig);
+DESKBASE_BUILD_STATIC_OBJECT(CLangMgr);
+DESKBASE_BUILD_STATIC_OBJECT(CConfigPelquinINI);
+static CVehicleBaseMgr s_mgrVehicle = Build<"CVehicleBaseMgr", CVehicleBaseMgr>();
+static CVMgrDevice s_mgrDevice = Build<"CVMgrDevice", CVMgrDevice>();
 
-const std::wstring g_strSectionClientLayout = L"CLIENT_LAYOUT";
-static ObjectMark s_mark5(5);
-const std::wstring g_strSectionConfig = L"CONFIG";
-static ObjectMark s_mark6(6);
-const std::wstring g_strSectionMap = L"MAP";
-static ObjectMark s_mark7(7);
+const std::wstring g_strSectionClientLayout = Build<"CLIENT_LAYOUT", std::wstring>(L"CLIENT_LAYOUT");
+const std::wstring g_strSectionConfig = Build<"CONFIG", std::wstring>(L"CONFIG");
+const std::wstring g_strSectionMap = Build<"MAP", std::wstring>(L"MAP");
 
-DESKBASE_DEFINE_STATIC_OBJECT(CMgrAppInfo);
-static ObjectMark s_mark8(8);
-DESKBASE_DEFINE_STATIC_OBJECT(CGPSAddreeParseManager);
-static ObjectMark s_mark9(9);
-DESKBASE_DEFINE_STATIC_OBJECT(CSvrVer);
-static ObjectMark s_mark10(10);
-DESKBASE_DEFINE_STATIC_OBJECT(CVersionsMgr);
-static ObjectMark s_mark11(11);
+DESKBASE_BUILD_STATIC_OBJECT(CMgrAppInfo);
+DESKBASE_BUILD_STATIC_OBJECT(CGPSAddreeParseManager);
+DESKBASE_BUILD_STATIC_OBJECT(CSvrVer);
+DESKBASE_BUILD_STATIC_OBJECT(CVersionsMgr);
 
-const std::wstring g_strLangSection = L"LANGUAGE";
-static ObjectMark s_mark12(12);
-const std::wstring g_strLangKey = L"LANG";
-static ObjectMark s_mark13(13);
-const std::wstring g_strLangCount = L"COUNT";
-static ObjectMark s_mark14(14);
-const std::wstring g_strLangName = L"NAME";
-static ObjectMark s_mark15(15);
+const std::wstring g_strLangSection = Build<"LANGUAGE", std::wstring>(L"LANGUAGE");
+const std::wstring g_strLangKey = Build<"LANG", std::wstring>(L"LANG");
+const std::wstring g_strLangCount = Build<"COUNT", std::wstring>(L"COUNT");
+const std::wstring g_strLangName = Build<"NAME", std::wstring>(L"NAME");
 
-static CVehiChangeRecorder s_changeRecorder;
-static ObjectMark s_mark16(16);
-static CFactoryDevice s_factoryDevice;
-static ObjectMark s_mark17(17);
-static CFactoryVehicle s_factoryVehicle;
-static ObjectMark s_mark18(18);
-static PathManagerAtLoad s_pathManager;
-static ObjectMark s_mark19(19);
+static CVehiChangeRecorder s_changeRecorder = Build<"CVehiChangeRecorder", CVehiChangeRecorder>();
+static CFactoryDevice s_factoryDevice = Build<"CFactoryDevice", CFactoryDevice>();
+static CFactoryVehicle s_factoryVehicle = Build<"CFactoryVehicle", CFactoryVehicle>();
+static PathManagerAtLoad s_pathManager = Build<"CPathManager", PathManagerAtLoad>();
 
 namespace deskbase {
 
@@ -123,9 +134,16 @@ const char* const* LibraryObjectOrder(int* count)
     return kOrder;
 }
 
+const char* const* LibraryConstructionLog(int* count)
+{
+    if (count)
+        *count = g_builtCount.load();
+    return g_built;
+}
+
 int LibraryObjectsBuilt()
 {
-    return g_built.load();
+    return g_builtCount.load();
 }
 
 void SetUnloadObserver(UnloadObserver observer)

@@ -75,16 +75,22 @@ DESKBASE_STATIC_OBJECT(CVersionsMgr);
 
 namespace deskbase {
 
-// The names of the objects above in construction order ("CMgrConfig",
-// "CLangMgr", ..., "CLIENT_LAYOUT", ..., "CPathManager"); *count gets their
-// number.
+// The names of the objects above in the order the library means to build
+// them ("CMgrConfig", "CLangMgr", ..., "CLIENT_LAYOUT", ..., "CPathManager");
+// *count gets their number.
 DESKBASE_API const char* const* LibraryObjectOrder(int* count);
 
-// How many of them have been built so far (all of them once loading ended).
+// The construction log: the name of each object in the order the objects
+// really were built, each written by the object's own initialisation as it
+// begins; *count gets the number written so far.
+DESKBASE_API const char* const* LibraryConstructionLog(int* count);
+
+// How many objects have been built so far (all of them once loading ended).
 DESKBASE_API int LibraryObjectsBuilt();
 
-// Called with an object's name right before that object is destroyed while
-// the library unloads; null for none. For tests of the unload order.
+// Called with an object's name right after that object is destroyed while
+// the library unloads (before the object built before it is destroyed);
+// null for none. For tests of the unload order.
 using UnloadObserver = void (*)(const char* name);
 DESKBASE_API void SetUnloadObserver(UnloadObserver observer);
 

@@ -53,8 +53,10 @@ public:
     DESKBASE_API T CStaticObject<T>::m_Instance;                   \
     extern template class CStaticObject<T>
 
-// Only in library_objects.cpp: the definitions, in construction order.
-#define DESKBASE_DEFINE_STATIC_OBJECT(T) \
-    template <>                          \
-    T CStaticObject<T>::m_Instance{};    \
+// Only in library_objects.cpp: the definitions, in construction order. init
+// is the instance's initialiser, a prvalue of T (library_objects.cpp passes
+// the one that records the object in the construction log).
+#define DESKBASE_DEFINE_STATIC_OBJECT(T, init)  \
+    template <>                                 \
+    T CStaticObject<T>::m_Instance = init;      \
     template class CStaticObject<T>

@@ -1,6 +1,7 @@
 // The vehicle exports: refusal of 0, stale and foreign handles, ownership of
 // added devices, and the copy-out of device lists.
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/live_registry.h"
 #include "libdeskbase/model/managers/vehicle_mgr.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,8 +240,9 @@ TEST_F(CommonVehicleTest, TheVehicleExportsReachTheVehicle)
     EXPECT_EQ(COMMONVEHICLE_CheckVehiclePoint(veh), 0);
 }
 
-// The update waits for the vehicle manager's lock, so a manager update in
-// progress cannot delete the vehicle between the check and the update.
+// The update waits for the vehicle manager's lock held exclusive (as an
+// update of the manager holds it), so a manager update in progress cannot
+// delete the vehicle between the check and the update.
 TEST_F(CommonVehicleTest, UpdateVehiRunningHoldsTheVehicleManagersLock)
 {
     const long veh = NewVehicle("V1");
@@ -254,6 +257,36 @@ TEST_F(CommonVehicleTest, UpdateVehiRunningHoldsTheVehicleManagersLock)
     });
     pusher.join();
     EXPECT_EQ(result.load(), 1);
+}
+
+// The push exports hold the vehicle manager's lock shared: lists and
+// searches of the manager, which hold it shared too, do not hold them up.
+TEST_F(CommonVehicleTest, PushExportsDoNotWaitForTheManagersLists)
+{
+    const long veh = NewVehicle("V1");
+    COMMONVEHICLE_AddDevice(veh, NewDevice(7, "D7"));
+    const _GPSVehicleState st = State("D7", 113000003);
+    std::promise<int> pushed;
+    std::future<int> result = pushed.get_future();
+    std::thread pusher;
+    deskbase::WithVehicleManagerShared([&] { // a list or search walking the vehicles
+        pusher = std::thread([&] {
+            int done = COMMONVEHICLE_UpdateVehiRunning(veh, &st, 1);
+            done += COMMONVEHICLE_SetVehicleGPS(veh, &st.Gps);
+            COMMONVEHICLE_SetGPSVehicleStateExData(veh, _tagGPSVehicleStateExDataAlarm{});
+            _tagGPSDEVDevInfo change{};
+            change.nDevType = 1;
+            change.nGroup = 5;
+            COMMONVEHICLE_UpdateDevInfo(veh, &change);
+            COMMONVEHICLE_SetGroup(veh, 6);
+            done += COMMONMGRVEHI_UpdateVehiRunningByDevIDNO(&st, &st.Gps); // no manager vehicle has D7
+            pushed.set_value(done);
+        });
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(result.get(), 2);
+    });
+    pusher.join();
+    EXPECT_EQ(COMMONVEHICLE_GetDevInt(veh, 6), 6);
 }
 
 // An added device is a copy: the caller's device may go, the copy stays with

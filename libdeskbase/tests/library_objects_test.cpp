@@ -1,9 +1,13 @@
+// The library's process-wide objects: the order in which they really are
+// built (their construction log) and destroyed, against Part 4.104; their
+// holders and texts.
 #include "libdeskbase/settings/library_objects.h"
 
 #include "controls/skin/path_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,13 +15,47 @@
 
 namespace {
 
-const std::vector<std::string> kExpectedOrder = {
+// Part 4.104: the objects built while the library loads, in construction
+// order, with their numbers there.
+const std::vector<std::pair<int, std::string>> kPartOrder = {
+    {1, "CAdministrativeRegion"}, {2, "CMgrConfig"}, {3, "CLangMgr"}, {4, "CConfigPelquinINI"},
+    {5, "CVMgrMyMapInfomation"}, {6, "CVehicleBaseMgr"}, {7, "CVMgrDevice"}, {8, "CLIENT_LAYOUT"},
+    {9, "CONFIG"}, {10, "MAP"}, {11, "CConfigSystemName"}, {12, "CMgrAppInfo"},
+    {13, "CGPSAddreeParseManager"}, {14, "CSvrVer"}, {15, "CVersionsMgr"}, {16, "CGpsConvert"},
+    {17, "CVMgrDeviceUserAlarmShield"}, {18, "CJuxaIOStatusStore"}, {19, "LANGUAGE"}, {20, "LANG"},
+    {21, "COUNT"}, {22, "NAME"}, {23, "CLayoutMgr"}, {24, "CUserPrivilegeManger"},
+    {25, "CUIManager"}, {26, "CUserMapConfig"}, {27, "CMgrLogo"}, {28, "CVehiChangeRecorder"},
+    {29, "CFactoryDevice"}, {30, "CFactoryVehicle"}, {31, "CDevImgMgr"}, {32, "CPathManager"},
+    {33, "CRequestTalkbackMgr"}, {34, "CTreeRootMgr"}, {35, "CGlobalFont"},
+};
+
+// The objects of that list this library builds while it loads (its own
+// CGlobalFont is made on first use, since fonts need the toolkit started).
+const std::vector<std::string> kBuiltHere = {
     "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CVehicleBaseMgr", "CVMgrDevice", "CLIENT_LAYOUT",
     "CONFIG", "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr", "LANGUAGE",
     "LANG", "COUNT", "NAME", "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CPathManager",
 };
 
-std::vector<std::string> Order()
+// The objects built here, in the order of Part 4.104.
+std::vector<std::string> ExpectedOrder()
+{
+    std::vector<std::string> order;
+    for (const auto& [number, name] : kPartOrder)
+        if (std::find(kBuiltHere.begin(), kBuiltHere.end(), name) != kBuiltHere.end())
+            order.push_back(name);
+    return order;
+}
+
+// What the objects wrote into the construction log as they were built.
+std::vector<std::string> Observed()
+{
+    int count = 0;
+    const char* const* names = deskbase::LibraryConstructionLog(&count);
+    return std::vector<std::string>(names, names + count);
+}
+
+std::vector<std::string> Intended()
 {
     int count = 0;
     const char* const* names = deskbase::LibraryObjectOrder(&count);
@@ -35,8 +73,18 @@ void WriteUnloadedName(const char* name)
 
 TEST(LibraryObjects, AllAreBuiltInOrderBeforeAnyCallerRuns)
 {
-    EXPECT_EQ(Order(), kExpectedOrder);
-    EXPECT_EQ(deskbase::LibraryObjectsBuilt(), static_cast<int>(kExpectedOrder.size()));
+    const std::vector<std::string> observed = Observed();
+    // Every object the log names is one of Part 4.104, met in rising number.
+    int last = 0;
+    for (const std::string& name : observed) {
+        const auto it = std::find_if(kPartOrder.begin(), kPartOrder.end(), [&](const auto& e) { return e.second == name; });
+        ASSERT_NE(it, kPartOrder.end()) << name << " is not an object of Part 4.104";
+        EXPECT_GT(it->first, last) << name << " was built after an object with a higher number";
+        last = it->first;
+    }
+    EXPECT_EQ(observed, ExpectedOrder());
+    EXPECT_EQ(deskbase::LibraryObjectsBuilt(), static_cast<int>(kBuiltHere.size()));
+    EXPECT_EQ(Intended(), observed); // the library's own list says what happened
     // Objects the constructors set up are already in place.
     EXPECT_FALSE(CStaticObject<CMgrConfig>::GetInstance()->GetAppPath().empty());
     EXPECT_FALSE(CStaticObject<CVersionsMgr>::GetInstance()->GetFilePath().empty());
@@ -97,6 +145,12 @@ TEST(LibraryObjects, UnloadDestroysThemInReverseOrder)
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         unloaded.push_back(text.substr(start, end - start));
-    const std::vector<std::string> reversed(kExpectedOrder.rbegin(), kExpectedOrder.rend());
-    EXPECT_EQ(unloaded, reversed);
+    const std::vector<std::string> expected = ExpectedOrder();
+    EXPECT_EQ(unloaded, std::vector<std::string>(expected.rbegin(), expected.rend()));
+    // Part 4.104's example: the settings store goes after every object numbered
+    // 5 to 35, then the language selection and the folders.
+    const auto at = [&](const char* name) { return std::find(unloaded.begin(), unloaded.end(), name) - unloaded.begin(); };
+    EXPECT_EQ(at("CConfigPelquinINI") + 1, at("CLangMgr"));
+    EXPECT_EQ(at("CLangMgr") + 1, at("CMgrConfig"));
+    EXPECT_EQ(at("CConfigPelquinINI"), static_cast<long>(unloaded.size()) - 3);
 }

@@ -5,11 +5,14 @@
 #include "libdeskbase/model/device/dev_group.h"
 #include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/managers/vmgr_device.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/tests/model_fixture.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -575,6 +578,136 @@ TEST_F(VehicleMgrTest, PushesRaceWithReloads)
     EXPECT_NE(nullptr, mgr->FindVehicleFromDev("D160"));
     withModel.reset();
     withoutModel.reset();
+}
+
+// A vehicle's group id changed behind the manager's back (the vehicle's own
+// setter, no export): the vehicle stays filed where it was until it is told
+// or the next update comes, and an update that removes it takes it out of
+// the node it is filed under, not the one its group id names.
+TEST_F(VehicleMgrTest, AVehicleLeavesTheNodeItIsFiledUnder)
+{
+    Load(kGroups, BaseVehicles());
+    CVehicleBase* v10 = mgr->FindDvsDeviceByID(10);
+    CVehicleBase* v11 = mgr->FindDvsDeviceByID(11);
+    ASSERT_NE(nullptr, v10);
+    ASSERT_NE(nullptr, v11);
+    int filed = 0;
+    EXPECT_TRUE(mgr->GetFiledGroup(v10, filed));
+    EXPECT_EQ(2, filed);
+
+    v10->SetGroup(3);
+    EXPECT_TRUE(mgr->GetFiledGroup(v10, filed));
+    EXPECT_EQ(2, filed);
+    v11->SetGroup(3);
+    mgr->FollowGroup(v11);
+    EXPECT_TRUE(mgr->GetFiledGroup(v11, filed));
+    EXPECT_EQ(3, filed);
+    EXPECT_EQ((std::vector<CVehicleBase*>{v10}), mgr->GetGroupDev(2, -1, -1, -1));
+    EXPECT_EQ(2u, mgr->GetGroupDev(3, -1, -1, -1).size()); // v11 and v12; v10 was not followed
+    EXPECT_EQ(2, mgr->GetCount(3, 1));
+    EXPECT_EQ(3, mgr->GetCount(1, 2));
+
+    std::vector<VehiSpec> vehicles = BaseVehicles();
+    vehicles.erase(vehicles.begin()); // 10 goes; 11 is in group 2 again
+    Load(kGroups, vehicles);
+    EXPECT_FALSE(mgr->GetFiledGroup(v10, filed));
+    EXPECT_EQ((std::vector<CVehicleBase*>{v11}), mgr->GetGroupDev(2, -1, -1, -1));
+    EXPECT_EQ(1u, mgr->GetGroupDev(3, -1, -1, -1).size());
+    EXPECT_EQ(1, mgr->GetCount(2, 1));
+    EXPECT_EQ(1, mgr->GetCount(3, 1));
+    EXPECT_EQ(2, mgr->GetCount(1, 2));
+
+    // Not the manager's vehicles: nothing to follow, nothing filed.
+    Model own(kGroups, BaseVehicles());
+    mgr->FollowGroup(own.vehicles[0].get());
+    mgr->FollowGroup(nullptr);
+    EXPECT_FALSE(mgr->GetFiledGroup(own.vehicles[0].get(), filed));
+    EXPECT_EQ(1, mgr->GetCount(2, 1));
+}
+
+// Pushes (status and group changes), the lists, searches and counters, and
+// updates that add and remove vehicles, all at once: no push or walk ever
+// touches a vehicle an update deletes (ThreadSanitizer, AddressSanitizer),
+// and pushes and walks run side by side.
+TEST_F(VehicleMgrTest, PushesAndWalksRaceWithReloads)
+{
+    std::vector<VehiSpec> with = BaseVehicles();
+    with.push_back({16, "V16", "Truck 16", 3, {}, {{160, "D160"}}});
+    auto withModel = std::make_unique<Model>(kGroups, with);
+    auto withoutModel = std::make_unique<Model>(kGroups, BaseVehicles());
+    withModel->Apply(*mgr);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> pushes{0}, walks{0};
+    std::thread pusher([&] {
+        for (int i = 1; !stop.load(); ++i) {
+            const _GPSVehicleState st = StateFor(i % 2 ? "D160" : "D111", GpsTimePack(2024, 6, 1, -1, -1, -1) + i);
+            _tagGPSVehicleGps gps{};
+            gps.uiMileage = static_cast<uint32_t>(i);
+            mgr->UpdateRunningByDevIDNO(st, &gps);
+            // A group change of a vehicle that comes and goes.
+            mgr->RunShared([&] {
+                if (CVehicleBase* v = mgr->FindVehicleFromDev("D160")) {
+                    v->SetGroup(2 + i % 2);
+                    mgr->FollowGroup(v);
+                }
+            });
+            ++pushes;
+        }
+    });
+    std::thread walker([&] {
+        while (!stop.load()) {
+            (void)mgr->SearchDevice(L"truck", 0);
+            (void)mgr->SearchDevice(L"", L"", L"fleet", L"", L"", 0);
+            (void)mgr->GetAllDevMap(0, 0x11, 0x1111, 0x111);
+            (void)mgr->GetGroupAllDev(1, -1, -1, -1);
+            (void)mgr->GetGroupDev(2, 0x11, -1, -1);
+            (void)mgr->GetAllDev();
+            int a, b, c, d, e, f;
+            mgr->GetStaticsInfoEx(a, b, c, d, e, f);
+            (void)mgr->GetCount(2);
+            (void)mgr->GetCount(1, 4);
+            ++walks;
+        }
+    });
+    for (int round = 0; round < 200 || pushes.load() < 1000 || walks.load() < 100; ++round)
+        (round % 2 ? withModel : withoutModel)->Apply(*mgr);
+    stop = true;
+    pusher.join();
+    walker.join();
+
+    withModel->Apply(*mgr); // every vehicle back in its load's group
+    EXPECT_EQ(2u, mgr->GetGroupDev(2, -1, -1, -1).size());
+    EXPECT_EQ(2u, mgr->GetGroupDev(3, -1, -1, -1).size());
+    EXPECT_EQ(4, mgr->GetCount(1, 2));
+    withModel.reset();
+    withoutModel.reset();
+}
+
+// Shared holders (pushes, lists) run side by side; an update waits for them
+// and they wait for it.
+TEST_F(VehicleMgrTest, PushesDoNotWaitForWalksButForUpdates)
+{
+    Load(kGroups, BaseVehicles());
+    const _GPSVehicleState st = StateFor("D100", At(30));
+    std::promise<int> pushed;
+    std::future<int> result = pushed.get_future();
+    std::thread pusher;
+    mgr->RunShared([&] { // a list or search walking the vehicles
+        pusher = std::thread([&] { pushed.set_value(mgr->UpdateRunningByDevIDNO(st, nullptr)); });
+        ASSERT_EQ(std::future_status::ready, result.wait_for(std::chrono::seconds(20)));
+        EXPECT_EQ(1, result.get());
+    });
+    pusher.join();
+
+    std::atomic<int> late{-1};
+    mgr->RunLocked([&] { // as an update holds it
+        pusher = std::thread([&] { late = mgr->UpdateRunningByDevIDNO(StateFor("D100", At(31)), nullptr); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(-1, late.load()); // still waiting
+    });
+    pusher.join();
+    EXPECT_EQ(1, late.load());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The device manager: its copies across updates, lookups, lists, counters,
 // live pushes racing updates, and its exports.
+#include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/device/factory_device.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -363,6 +366,82 @@ TEST_F(VMgrDeviceTest, PushesRaceUpdatesThatAddAndRemoveDevices)
     EXPECT_EQ(m_mgr.GetAllDeviceStatus().size(), static_cast<size_t>(kDevices));
     for (int i = 0; i < kDevices; ++i)
         ASSERT_EQ(m_mgr.FindDvsDeviceByIDNO(("R" + std::to_string(i)).c_str()), m_mgr.FindDvsDeviceByID(i + 1));
+}
+
+// A push holds the manager's lock shared: it does not wait for lists and
+// counters walking the devices (they hold it shared too), but it waits for an
+// update, which holds it exclusive and may delete the device.
+TEST_F(VMgrDeviceTest, PushesDoNotWaitForListsButForUpdates)
+{
+    UpdateExport({Source(3, "PUSHED", 1)});
+    const long dev = COMMONMGRDEV_FindDvsDeviceByIDNO("PUSHED");
+    ASSERT_NE(dev, 0);
+    const _GPSVehicleState first = State("PUSHED", PackedLocal(kNow));
+    const _GPSVehicleState second = State("PUSHED", PackedLocal(kNow + 1));
+
+    std::promise<int> pushed;
+    std::future<int> result = pushed.get_future();
+    std::thread pusher;
+    EXPECT_TRUE(deskbase::WithDeviceManagerShared([&] { // a list walking the devices
+        pusher = std::thread([&] {
+            const int byExport = COMMONDEV_UpdateVehiRunning(dev, &first, 1);
+            pushed.set_value(byExport + COMMONMGRDEV_UpdateVehiRunningByIDNO(&second));
+        });
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(result.get(), 2);
+    }));
+    pusher.join();
+
+    std::atomic<int> late{-1};
+    const _GPSVehicleState third = State("PUSHED", PackedLocal(kNow + 2));
+    EXPECT_TRUE(deskbase::WithDeviceManagerLock([&] { // as an update holds it
+        pusher = std::thread([&] { late = COMMONDEV_UpdateVehiRunning(dev, &third, 1); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(late.load(), -1); // still waiting
+    }));
+    pusher.join();
+    EXPECT_EQ(late.load(), 1);
+    EXPECT_EQ(GpsTimeOf(reinterpret_cast<CDevBase*>(dev)), PackedLocal(kNow + 2));
+}
+
+// Pushes and lists side by side while updates add and remove devices.
+TEST_F(VMgrDeviceTest, PushesAndListsRaceUpdates)
+{
+    constexpr int kDevices = 32;
+    std::vector<CDevBase*> all, half;
+    for (int i = 0; i < kDevices; ++i) {
+        CDevBase* dev = Source(i + 1, "W" + std::to_string(i), 1 + i % 4, i % 2);
+        all.push_back(dev);
+        if (i % 2 == 0)
+            half.push_back(dev);
+    }
+    Update(all);
+    std::atomic<bool> stop{false};
+    std::atomic<int> pushes{0}, walks{0};
+    std::thread pusher([&] {
+        time_t t = kNow;
+        while (!stop.load()) {
+            for (int i = 0; i < kDevices; ++i)
+                m_mgr.UpdateRunningByIDNO(State("W" + std::to_string(i), PackedLocal(++t)));
+            ++pushes;
+        }
+    });
+    std::thread walker([&] {
+        while (!stop.load()) {
+            (void)m_mgr.GetAllDevMap(-1, -1, -1);
+            (void)m_mgr.GetAllDev();
+            int a = 0, b = 0, c = 0, d = 0;
+            m_mgr.GetStaticsInfo(a, b, c, d);
+            ++walks;
+        }
+    });
+    for (int round = 0; round < 200 || pushes.load() < 50 || walks.load() < 50; ++round)
+        Update(round % 2 ? all : half);
+    stop = true;
+    pusher.join();
+    walker.join();
+    Update(all);
+    EXPECT_EQ(m_mgr.GetAllDeviceStatus().size(), static_cast<size_t>(kDevices));
 }
 
 } // namespace

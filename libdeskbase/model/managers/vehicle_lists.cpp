@@ -1,6 +1,7 @@
 // The read side of the vehicle manager: filtered lists, searches, counters
-// and statistics. Every walk holds the lock of the map it walks and changes
-// nothing; vehicle lists come out in vehicle-number order, each vehicle once.
+// and statistics. Every walk holds the lock of the map it walks (the main
+// lock shared, so pushes go on beside it) and changes nothing; vehicle lists
+// come out in vehicle-number order, each vehicle once.
 #include "libdeskbase/model/managers/vehicle_mgr.h"
 
 #include "libdeskbase/model/device/dev_group.h"
@@ -106,7 +107,7 @@ std::vector<CVehicleBase*> CVehicleBaseMgr::GetAllDevMap(int limit, int online, 
 {
     const bool all = IsAllFilter(online, devType, arrears);
     VehicleByIDNO sorted;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& entry : m_mapByIDNO) {
         CVehicleBase* vehicle = entry.second;
         if (vehicle && (all || IsMatchFilter(vehicle, online, devType, arrears)))
@@ -147,7 +148,7 @@ std::vector<CVehicleBase*> CVehicleBaseMgr::GetGroupAllDev(int groupId, int onli
 std::vector<CDevGroup*> CVehicleBaseMgr::GetGroup()
 {
     std::vector<CDevGroup*> out;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     out.reserve(m_mapGroup.size());
     for (const auto& entry : m_mapGroup)
         out.push_back(entry.second);
@@ -158,7 +159,7 @@ std::vector<CVehicleBase*> CVehicleBaseMgr::SearchDevice(const std::wstring& tex
 {
     const std::wstring needle = Lower(text);
     VehicleByIDNO sorted;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& entry : m_mapByIDNO) {
         CVehicleBase* vehicle = entry.second;
         if (!vehicle)
@@ -187,7 +188,7 @@ std::vector<CVehicleBase*> CVehicleBaseMgr::SearchDevice(const std::wstring& a, 
 {
     const std::wstring sim = Lower(a), textF = Lower(b), textE = Lower(c), devices = Lower(d), textE2 = Lower(e);
     VehicleByIDNO sorted;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& entry : m_mapByIDNO) {
         CVehicleBase* vehicle = entry.second;
         if (!vehicle)
@@ -196,7 +197,7 @@ std::vector<CVehicleBase*> CVehicleBaseMgr::SearchDevice(const std::wstring& a, 
         auto textOrCompany = [&](const std::wstring& needle) {
             if (Contains(vehicle->GetDevStr(VEHI_STR_TEXT_E), needle))
                 return true;
-            CDevGroup* company = FindCompanyGroupByID(vehicle->GetDevInt(VEHI_INT_GROUP_ID));
+            CDevGroup* company = FindCompanyGroupLocked(vehicle->GetDevInt(VEHI_INT_GROUP_ID));
             return company && Contains(company->GetGroupName(), needle);
         };
         const bool take = (sim.empty() || Contains(vehicle->GetDevStr(VEHI_STR_MAIN_SIM), sim)) &&
@@ -215,7 +216,7 @@ std::vector<CVehicleBase*> CVehicleBaseMgr::SearchDevice(const std::wstring& a, 
 std::vector<_tagGPSDeviceIDNO> CVehicleBaseMgr::GetAllDev()
 {
     std::vector<_tagGPSDeviceIDNO> out;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     out.reserve(m_mapByIDNO.size());
     for (const auto& entry : m_mapByIDNO) {
         if (!entry.second)
@@ -239,7 +240,7 @@ int CVehicleBaseMgr::GetCount(int kind)
     }
     if (kind < 1 || kind > 5)
         return 0;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     if (kind == 1)
         return static_cast<int>(m_mapByIDNO.size());
     int count = 0;
@@ -286,7 +287,7 @@ void CVehicleBaseMgr::GetStaticsInfoEx(int& total, int& online, int& lost, int& 
 {
     total = online = lost = diskAlarm = kind1 = kind2 = 0;
     const bool countKinds = CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo().cServerLevel >= 6;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& entry : m_mapByIDNO) {
         CVehicleBase* vehicle = entry.second;
         if (!vehicle)

@@ -49,7 +49,7 @@ CVehicleBaseMgr::~CVehicleBaseMgr()
     if (deskbase::GetDevVehicleLink() == this)
         deskbase::SetDevVehicleLink(nullptr);
     {
-        CAutoLock lock(&m_lock);
+        CExclusiveAutoLock lock(m_lock);
         for (auto& [key, vehicle] : m_mapByIDNO)
             delete vehicle;
         m_mapByIDNO.clear();
@@ -89,7 +89,7 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
             inGroups.emplace(g->GetGroupInfo()->nID, g);
     }
     {
-        CAutoLock lock(&m_lock);
+        CExclusiveAutoLock lock(m_lock);
         RecordGroupChanges(inGroups);
         // First every record, unlinking the groups that change parent; then
         // the links, so that groups trading places in one update are checked
@@ -144,7 +144,7 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
         if (v)
             inVehicles.emplace(v->GetID(), v);
     }
-    CAutoLock lock(&m_lock);
+    CExclusiveAutoLock lock(m_lock);
     m_nDuplicates = 0;
     const bool record = changes.GetStatus() == CHANGE_STATUS_COMPLETE;
     if (record)
@@ -166,7 +166,7 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
             CAutoLock set(&m_vehicleSetLock);
             m_setVehicle.erase(held);
         }
-        RemoveFromGroupNode(held, held->GetGroup());
+        RemoveFromGroupNode(held); // from the node it is filed under, wherever its group moved since
         delete held;
         it = m_mapByIDNO.erase(it);
     }
@@ -189,7 +189,7 @@ bool CVehicleBaseMgr::GetChangeInfo(std::vector<_tagChangeInfo_S>& records)
 
 int CVehicleBaseMgr::GetDuplicateCount()
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     return m_nDuplicates;
 }
 
@@ -299,21 +299,76 @@ bool CVehicleBaseMgr::IsBelowLocked(int id, int top) const
     return false;
 }
 
-void CVehicleBaseMgr::RemoveFromGroupNode(CVehicleBase* vehicle, int groupId)
+// The node a vehicle is filed under: the one of its group id, or, when its
+// group id changed since it was filed and nobody told the manager, the one
+// that holds it. A vehicle is in one node at most. Group-tree lock held.
+CVehicleBaseMgr::GroupNode* CVehicleBaseMgr::FiledNodeLocked(CVehicleBase* vehicle, int id, int group,
+                                                              int* filedGroup)
 {
-    CAutoLock tree(&m_groupTreeLock);
-    auto node = m_groupTree.find(groupId);
-    if (node == m_groupTree.end())
-        return;
-    auto entry = node->second.vehicles.find(vehicle->GetID());
-    if (entry != node->second.vehicles.end() && entry->second == vehicle)
-        node->second.vehicles.erase(entry);
+    auto holds = [&](GroupNode& node) {
+        auto entry = node.vehicles.find(id);
+        return entry != node.vehicles.end() && entry->second == vehicle;
+    };
+    if (auto node = m_groupTree.find(group); node != m_groupTree.end() && holds(node->second)) {
+        if (filedGroup)
+            *filedGroup = group;
+        return &node->second;
+    }
+    for (auto& [nodeId, node] : m_groupTree)
+        if (holds(node)) {
+            if (filedGroup)
+                *filedGroup = nodeId;
+            return &node;
+        }
+    return nullptr;
 }
 
+// Takes the vehicle out of the node it is filed under, wherever its group id
+// points by now.
+void CVehicleBaseMgr::RemoveFromGroupNode(CVehicleBase* vehicle)
+{
+    const int id = vehicle->GetID();
+    CAutoLock tree(&m_groupTreeLock);
+    if (GroupNode* node = FiledNodeLocked(vehicle, id, vehicle->GetGroup(), nullptr))
+        node->vehicles.erase(id);
+}
+
+// Files the vehicle under the node of its group (node created if there is none).
 void CVehicleBaseMgr::AddToGroupNode(CVehicleBase* vehicle)
 {
+    const int group = vehicle->GetGroup();
+    const int id = vehicle->GetID();
     CAutoLock tree(&m_groupTreeLock);
-    m_groupTree[vehicle->GetGroup()].vehicles[vehicle->GetID()] = vehicle;
+    m_groupTree[group].vehicles[id] = vehicle;
+}
+
+// The vehicle's group id is read under the group-tree lock, so that of two
+// threads changing it the later one files it last, under its final group.
+void CVehicleBaseMgr::FollowGroup(CVehicleBase* vehicle)
+{
+    CSharedAutoLock lock(m_lock); // no update can remove the vehicle meanwhile
+    if (!CheckVehiclePoint(vehicle))
+        return; // not the manager's
+    const int id = vehicle->GetID();
+    CAutoLock tree(&m_groupTreeLock);
+    const int group = vehicle->GetGroup();
+    int filed = 0;
+    GroupNode* node = FiledNodeLocked(vehicle, id, group, &filed);
+    if (node && filed == group)
+        return;
+    if (node)
+        node->vehicles.erase(id);
+    m_groupTree[group].vehicles[id] = vehicle;
+}
+
+bool CVehicleBaseMgr::GetFiledGroup(CVehicleBase* vehicle, int& groupId)
+{
+    CSharedAutoLock lock(m_lock);
+    if (!CheckVehiclePoint(vehicle))
+        return false;
+    const int id = vehicle->GetID();
+    CAutoLock tree(&m_groupTreeLock);
+    return FiledNodeLocked(vehicle, id, vehicle->GetGroup(), &groupId) != nullptr;
 }
 
 // A device number or id already indexed keeps its vehicle.
@@ -379,14 +434,11 @@ bool CVehicleBaseMgr::AddVehicleCopy(CVehicleBase* in)
 
 void CVehicleBaseMgr::UpdateHeldVehicle(CVehicleBase* held, CVehicleBase* in)
 {
-    const int oldGroup = held->GetGroup();
-    const bool moved = oldGroup != in->GetGroup();
-    if (moved)
-        RemoveFromGroupNode(held, oldGroup);
+    // The vehicle moves from the node it is filed under (its group of the
+    // last update, or the one a push gave it since) to its new group's.
     _tagGPSDevInfo rec = in->CopyDeviceInfo();
     held->SetDevInfo(&rec);
-    if (moved)
-        AddToGroupNode(held);
+    FollowGroup(held);
     RekeyVehicle(held, VehicleKeyOf(in));
 
     _GPSVehicleState state{};
@@ -460,7 +512,7 @@ void CVehicleBaseMgr::ReplaceDevices(CVehicleBase* held, const std::vector<CDevB
 
 CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByID(int vehicleId)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     auto it = m_mapByID.find(vehicleId);
     return it == m_mapByID.end() ? nullptr : it->second;
 }
@@ -469,21 +521,21 @@ CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByIDNO(const char* vehicleIdno)
 {
     if (!vehicleIdno)
         return nullptr;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     auto it = m_mapByIDNO.find(vehicleIdno);
     return it == m_mapByIDNO.end() ? nullptr : it->second;
 }
 
 CDevGroup* CVehicleBaseMgr::FindDvsGroupByID(int groupId)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     auto it = m_mapGroup.find(groupId);
     return it == m_mapGroup.end() ? nullptr : it->second;
 }
 
 int CVehicleBaseMgr::CheckGroupID(int groupId)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     return m_mapGroup.count(groupId) ? 1 : 0;
 }
 
@@ -493,20 +545,48 @@ CDevGroup* CVehicleBaseMgr::FindCompanyGroupByID(int groupId)
 {
     std::set<int> seen;
     int id = groupId;
-    for (;;) {
-        if (!seen.insert(id).second) {
-            DebugPrint("CVehicleBaseMgr: group %d is in a parent cycle", groupId);
-            return nullptr;
-        }
-        CAutoLock lock(&m_lock);
-        auto it = m_mapGroup.find(id);
-        if (it == m_mapGroup.end())
-            return nullptr;
-        const _tagGPSDEVGroup* rec = it->second->GetGroupInfo();
-        if (rec->cKind == 0 || rec->cKind == 1)
-            return it->second;
-        id = rec->nParentID;
+    CDevGroup* found = nullptr;
+    for (bool more = true; more;) {
+        CSharedAutoLock lock(m_lock); // one step at a time
+        more = CompanyGroupStep(groupId, id, seen, found);
     }
+    return found;
+}
+
+// The same walk for a caller that holds the main lock already (the searches:
+// taking it again for every step of every vehicle would only have pushes
+// queue on the lock's own bookkeeping).
+CDevGroup* CVehicleBaseMgr::FindCompanyGroupLocked(int groupId)
+{
+    std::set<int> seen;
+    int id = groupId;
+    CDevGroup* found = nullptr;
+    while (CompanyGroupStep(groupId, id, seen, found)) {
+    }
+    return found;
+}
+
+// One step of the company walk, main lock held: true with `id` moved on to
+// the parent when the group at `id` is not a company group; false when the
+// walk ends, with `found` the company group or null (no such group, or a
+// cycle).
+bool CVehicleBaseMgr::CompanyGroupStep(int start, int& id, std::set<int>& seen, CDevGroup*& found)
+{
+    found = nullptr;
+    if (!seen.insert(id).second) {
+        DebugPrint("CVehicleBaseMgr: group %d is in a parent cycle", start);
+        return false;
+    }
+    auto it = m_mapGroup.find(id);
+    if (it == m_mapGroup.end())
+        return false;
+    const _tagGPSDEVGroup* rec = it->second->GetGroupInfo();
+    if (rec->cKind == 0 || rec->cKind == 1) {
+        found = it->second;
+        return false;
+    }
+    id = rec->nParentID;
+    return true;
 }
 
 CVehicleBase* CVehicleBaseMgr::FindVehicleFromDev(const char* devIdno)
@@ -527,21 +607,21 @@ CVehicleBase* CVehicleBaseMgr::FindVechicleFromDevID(int devId)
 
 CDevBase* CVehicleBaseMgr::FindDevByVehicleIDNO(const char* vehicleIdno)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = FindDvsDeviceByIDNO(vehicleIdno);
     return v ? v->GetMainDevice() : nullptr;
 }
 
 CDevBase* CVehicleBaseMgr::FindDevByVehicleID(int vehicleId)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = FindDvsDeviceByID(vehicleId);
     return v ? v->GetMainDevice() : nullptr;
 }
 
 CVehicleBase* CVehicleBaseMgr::FindDevByName(const std::wstring& name)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& [key, v] : m_mapByIDNO)
         if (v->GetName() == name)
             return v;
@@ -550,7 +630,7 @@ CVehicleBase* CVehicleBaseMgr::FindDevByName(const std::wstring& name)
 
 CVehicleBase* CVehicleBaseMgr::FindDevByNameAndPlate(const std::wstring& label)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& [key, v] : m_mapByIDNO)
         if (v->GetTreeLabel() == label)
             return v;
@@ -567,7 +647,7 @@ CVehicleBase* CVehicleBaseMgr::CheckVehiclePoint(const CVehicleBase* vehicle)
 
 int CVehicleBaseMgr::UpdateRunningByDevIDNO(const _GPSVehicleState& rec, const _tagGPSVehicleGps* gps)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = FindVehicleFromDev(RecordDevKey(rec).c_str());
     if (!v)
         return 0;
@@ -579,7 +659,14 @@ int CVehicleBaseMgr::UpdateRunningByDevIDNO(const _GPSVehicleState& rec, const _
 
 void CVehicleBaseMgr::RunLocked(const std::function<void()>& work)
 {
-    CAutoLock lock(&m_lock);
+    CExclusiveAutoLock lock(m_lock);
+    if (work)
+        work();
+}
+
+void CVehicleBaseMgr::RunShared(const std::function<void()>& work)
+{
+    CSharedAutoLock lock(m_lock);
     if (work)
         work();
 }
@@ -600,7 +687,7 @@ CVehicleBase* CVehicleBaseMgr::LinkVehicle(const char* vehicleKey)
 
 bool CVehicleBaseMgr::GetVehicleName(const char* vehicleKey, std::wstring& name)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = LinkVehicle(vehicleKey);
     if (!v)
         return false;
@@ -610,7 +697,7 @@ bool CVehicleBaseMgr::GetVehicleName(const char* vehicleKey, std::wstring& name)
 
 bool CVehicleBaseMgr::GetMainDeviceCounts(const char* vehicleKey, int& chnCount, int& ioInCount)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = LinkVehicle(vehicleKey);
     CDevBase* main = v ? v->GetMainDevice() : nullptr;
     if (!main)
@@ -624,7 +711,7 @@ bool CVehicleBaseMgr::GetChnName(const char* vehicleKey, int index, std::wstring
 {
     if (index < 0)
         return false;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = LinkVehicle(vehicleKey);
     if (!v)
         return false;
@@ -636,7 +723,7 @@ bool CVehicleBaseMgr::GetIOInName(const char* vehicleKey, int index, std::wstrin
 {
     if (index < 0)
         return false;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     CVehicleBase* v = LinkVehicle(vehicleKey);
     if (!v)
         return false;
@@ -646,4 +733,5 @@ bool CVehicleBaseMgr::GetIOInName(const char* vehicleKey, int index, std::wstrin
 
 namespace deskbase {
 void WithVehicleManagerLock(const std::function<void()>& work) { VehicleManager().RunLocked(work); }
+void WithVehicleManagerShared(const std::function<void()>& work) { VehicleManager().RunShared(work); }
 } // namespace deskbase

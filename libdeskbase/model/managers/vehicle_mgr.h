@@ -7,11 +7,16 @@
 //
 // Locks, always taken in this order: main (vehicle maps, group map), then
 // device index, vehicle set, group tree, change list; then a vehicle's own.
+// The main lock is a re-entrant reader-writer lock: lookups, lists, searches,
+// counters and pushes hold it shared and do not wait for each other; an
+// update holds it exclusive, so nothing a reader or a push uses is deleted
+// under it.
 #include "base/mutex_lock.h"
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/model/managers/change_recorder.h"
 #include "libdeskbase/model/device/dev_vehicle_link.h"
+#include "libdeskbase/model/managers/shared_lock.h"
 
 #include <functional>
 #include <map>
@@ -56,12 +61,26 @@ public:
     CVehicleBase* CheckVehiclePoint(const CVehicleBase* vehicle);
 
     // A pushed record: the vehicle carrying its device is found and updated
-    // under the main lock, so a concurrent update cannot delete it. 1 when a
-    // device of that vehicle took the record. gps, when not null, is then
-    // stored as the vehicle's position (the caller's converted copy).
+    // under the main lock held shared, so a concurrent update cannot delete
+    // it while lists and searches go on. 1 when a device of that vehicle
+    // took the record. gps, when not null, is then stored as the vehicle's
+    // position (the caller's converted copy).
     int UpdateRunningByDevIDNO(const _GPSVehicleState& rec, const _tagGPSVehicleGps* gps);
-    // Runs work under the main lock.
+    // Runs work under the main lock held exclusive, as an update holds it.
     void RunLocked(const std::function<void()>& work);
+    // Runs work under the main lock held shared, as pushes and lists hold
+    // it: no update runs meanwhile, lists and other pushes do. work must not
+    // update the manager.
+    void RunShared(const std::function<void()>& work);
+
+    // Files a vehicle of the manager under the node of the group it has now,
+    // after its group id changed outside an update (COMMONVEHICLE_SetGroup,
+    // a device-information change, a new record). Nothing for a vehicle that
+    // is not the manager's or whose group did not change.
+    void FollowGroup(CVehicleBase* vehicle);
+    // The group node a vehicle of the manager is filed under; false for a
+    // vehicle that is not the manager's (for tests).
+    bool GetFiledGroup(CVehicleBase* vehicle, int& groupId);
 
     // Lists, searches and counters (filters: online, device type, fee).
     std::vector<CVehicleBase*> GetAllDevMap(int limit, int online, int devType, int arrears);
@@ -93,10 +112,13 @@ private:
     void RecordGroupChanges(const std::map<int, CDevGroup*>& incoming);
     void RecordVehicleChanges(const std::map<int, CVehicleBase*>& incoming);
     void EnterGroupTree(int groupId, int parentId);
+    CDevGroup* FindCompanyGroupLocked(int groupId); // main lock held
+    bool CompanyGroupStep(int start, int& id, std::set<int>& seen, CDevGroup*& found);
     bool IsBelowLocked(int id, int top) const;
     bool IsLinked(int groupId, int parentId);
-    void RemoveFromGroupNode(CVehicleBase* vehicle, int groupId);
+    void RemoveFromGroupNode(CVehicleBase* vehicle);
     void AddToGroupNode(CVehicleBase* vehicle);
+    GroupNode* FiledNodeLocked(CVehicleBase* vehicle, int id, int group, int* filedGroup);
     void IndexDevices(CVehicleBase* vehicle);
     void UnindexDevices(CVehicleBase* vehicle);
     bool AddVehicleCopy(CVehicleBase* in);
@@ -105,7 +127,7 @@ private:
     void ReplaceDevices(CVehicleBase* held, const std::vector<CDevBase*>& incoming);
     CVehicleBase* LinkVehicle(const char* vehicleKey);
 
-    CMutexLock m_lock;         // main
+    CSharedMutexLock m_lock;   // main
     CMutexLock m_devIndexLock; // device indexes
     CMutexLock m_vehicleSetLock;
     CMutexLock m_groupTreeLock;
@@ -124,6 +146,11 @@ namespace deskbase {
 // library loads).
 DESKBASE_API CVehicleBaseMgr& VehicleManager();
 DESKBASE_API CVehiChangeRecorder& ChangeRecorder();
-// Runs work under the vehicle manager's main lock.
+// Runs work under the vehicle manager's main lock held exclusive (no update,
+// list, search or push runs meanwhile).
 DESKBASE_API void WithVehicleManagerLock(const std::function<void()>& work);
+// Runs work under the vehicle manager's main lock held shared: no update of
+// the manager can delete a vehicle meanwhile, while lists, searches and other
+// pushes go on. The push exports run their work so.
+DESKBASE_API void WithVehicleManagerShared(const std::function<void()>& work);
 } // namespace deskbase

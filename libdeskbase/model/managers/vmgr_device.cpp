@@ -41,7 +41,7 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
             if (CDevBase* dev = devices[i])
                 incoming.emplace(dev->GetDevInt(DEV_INT_ID), dev); // the first of an id stays
 
-    CAutoLock lock(&m_lock);
+    CExclusiveAutoLock lock(m_lock);
     // The number index points at devices about to go; it is rebuilt below.
     m_mapDevByIDNO.clear();
     for (auto it = m_mapDevByID.begin(); it != m_mapDevByID.end();) {
@@ -78,7 +78,7 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
 
 int CVMgrDevice::FreeDevInfo()
 {
-    CAutoLock lock(&m_lock);
+    CExclusiveAutoLock lock(m_lock);
     m_mapDevByIDNO.clear();
     for (auto& [id, dev] : m_mapDevByID)
         delete dev;
@@ -88,7 +88,7 @@ int CVMgrDevice::FreeDevInfo()
 
 CDevBase* CVMgrDevice::FindDvsDeviceByID(int id)
 {
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     const auto it = m_mapDevByID.find(id);
     return it == m_mapDevByID.end() ? nullptr : it->second;
 }
@@ -97,7 +97,7 @@ CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno)
 {
     if (!idno)
         return nullptr;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     const auto it = m_mapDevByIDNO.find(std::string_view(idno));
     return it == m_mapDevByIDNO.end() ? nullptr : it->second;
 }
@@ -113,7 +113,7 @@ CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
 int CVMgrDevice::UpdateRunningByIDNO(const _GPSVehicleState& rec)
 {
     const std::string_view idno = BoundedText(rec.szDevIDNO);
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     const auto it = m_mapDevByIDNO.find(idno);
     if (it == m_mapDevByIDNO.end())
         return 0;
@@ -157,7 +157,7 @@ int CVMgrDevice::IsMatchDev(CDevBase* dev, int online, int devType, int arrears)
 std::vector<CDevBase*> CVMgrDevice::GetAllDevMap(int online, int devType, int arrears)
 {
     std::vector<CDevBase*> result;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& [id, dev] : m_mapDevByID)
         if (IsMatchDev(dev, online, devType, arrears))
             result.push_back(dev);
@@ -167,7 +167,7 @@ std::vector<CDevBase*> CVMgrDevice::GetAllDevMap(int online, int devType, int ar
 std::vector<_tagGPSDeviceIDNO> CVMgrDevice::GetAllDev()
 {
     std::vector<_tagGPSDeviceIDNO> result;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     result.reserve(m_mapDevByID.size());
     for (const auto& [id, dev] : m_mapDevByID) {
         _tagGPSDeviceIDNO item{};
@@ -181,7 +181,7 @@ std::vector<_tagGPSDeviceIDNO> CVMgrDevice::GetAllDev()
 std::vector<int> CVMgrDevice::GetAllDeviceStatus()
 {
     std::vector<int> result;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     result.reserve(m_mapDevByID.size());
     for (const auto& [id, dev] : m_mapDevByID)
         result.push_back(id);
@@ -191,7 +191,7 @@ std::vector<int> CVMgrDevice::GetAllDeviceStatus()
 void CVMgrDevice::GetStaticsInfo(int& total, int& online, int& lost, int& diskAlarm)
 {
     total = online = lost = diskAlarm = 0;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (const auto& [id, dev] : m_mapDevByID) {
         ++total;
         if (dev->GetDevInt(DEV_INT_ONLINE))
@@ -208,7 +208,7 @@ void CVMgrDevice::OffLineDevAddreeParse()
 {
     // The lock stays held through the lookups, so an update cannot delete a
     // device while its lookup starts.
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     for (CDevBase* dev : GetAllDevMap(0x10, 0x1111, 0x11))
         dev->ParseCurGPS();
 }
@@ -217,7 +217,7 @@ bool CVMgrDevice::HoldsDevice(const CDevBase* dev)
 {
     if (!dev)
         return false;
-    CAutoLock lock(&m_lock);
+    CSharedAutoLock lock(m_lock);
     // Only a live device may be asked its id; the manager's own cannot go
     // while the lock is held.
     if (!deskbase::IsLive(reinterpret_cast<long>(dev), deskbase::ObjKind::Device))
@@ -230,7 +230,16 @@ bool CVMgrDevice::RunLocked(const std::function<void()>& work)
 {
     if (!work)
         return false;
-    CAutoLock lock(&m_lock);
+    CExclusiveAutoLock lock(m_lock);
+    work();
+    return true;
+}
+
+bool CVMgrDevice::RunShared(const std::function<void()>& work)
+{
+    if (!work)
+        return false;
+    CSharedAutoLock lock(m_lock);
     work();
     return true;
 }
@@ -238,5 +247,7 @@ bool CVMgrDevice::RunLocked(const std::function<void()>& work)
 namespace deskbase {
 
 bool WithDeviceManagerLock(const std::function<void()>& work) { return DeviceManager().RunLocked(work); }
+
+bool WithDeviceManagerShared(const std::function<void()>& work) { return DeviceManager().RunShared(work); }
 
 } // namespace deskbase

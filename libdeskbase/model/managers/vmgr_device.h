@@ -1,10 +1,12 @@
 #pragma once
 // The registry of all the operator's devices, independent of their vehicles.
 // It keeps its own copies of the devices handed to UpdateDevInfo, finds them
-// by id and by number, lists and counts them. One lock guards both maps.
-#include "base/mutex_lock.h"
+// by id and by number, lists and counts them. One lock guards both maps: a
+// re-entrant reader-writer lock that lookups, lists, counters and pushes
+// hold shared (they do not wait for each other) and updates hold exclusive.
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
+#include "libdeskbase/model/managers/shared_lock.h"
 
 #include <functional>
 #include <map>
@@ -38,8 +40,9 @@ public:
     CDevBase* FindDvsDeviceByIDNO(const wchar_t* idno);
 
     // Finds the device of the record's number and hands it the record (only
-    // a newer one is taken), all under the manager's lock, so a concurrent
-    // update cannot delete the device meanwhile. 1 when the device took it.
+    // a newer one is taken), all under the manager's lock held shared, so a
+    // concurrent update cannot delete the device meanwhile while lists go
+    // on. 1 when the device took it.
     int UpdateRunningByIDNO(const _GPSVehicleState& rec);
 
     static int IsMatchOnline(CDevBase* dev, int online);
@@ -56,16 +59,20 @@ public:
     // True when `dev` is one of this manager's devices.
     bool HoldsDevice(const CDevBase* dev);
 
-    // Runs work under the manager's lock (re-entrant: work may call the
-    // manager). False when work is empty.
+    // Runs work under the manager's lock held exclusive, as an update holds
+    // it (re-entrant: work may call the manager). False when work is empty.
     bool RunLocked(const std::function<void()>& work);
+    // Runs work under the manager's lock held shared, as pushes and lists
+    // hold it: no update runs meanwhile. work may call the manager's lookups
+    // and lists, never its updates. False when work is empty.
+    bool RunShared(const std::function<void()>& work);
 
 private:
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    CMutexLock m_lock;
+    CSharedMutexLock m_lock;
     std::map<int, CDevBase*> m_mapDevByID;                                         // owning
     std::unordered_map<std::string, CDevBase*, TextHash, std::equal_to<>> m_mapDevByIDNO; // by number
 };
@@ -73,7 +80,11 @@ private:
 namespace deskbase {
 // The library's device manager (built while the library loads).
 DESKBASE_API CVMgrDevice& DeviceManager();
-// Runs work under the library's device manager's lock (a device's status
-// update must not race the manager deleting it). False when work is empty.
+// Runs work under the library's device manager's lock held exclusive. False
+// when work is empty.
 DESKBASE_API bool WithDeviceManagerLock(const std::function<void()>& work);
+// Runs work under the library's device manager's lock held shared: a
+// device's status update must not race the manager deleting it, but need not
+// wait for lists and counters. False when work is empty.
+DESKBASE_API bool WithDeviceManagerShared(const std::function<void()>& work);
 } // namespace deskbase

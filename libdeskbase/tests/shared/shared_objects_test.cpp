@@ -103,9 +103,14 @@ TEST_F(SharedObjects, ControlsObjectsStayOnePerModule)
 TEST(SharedLibraryObjects, AllWereBuiltWhenTheLibraryLoaded)
 {
     int count = 0;
-    deskbase::LibraryObjectOrder(&count);
+    const char* const* intended = deskbase::LibraryObjectOrder(&count);
     EXPECT_GT(count, 0);
     EXPECT_EQ(deskbase::LibraryObjectsBuilt(), count);
+    int built = 0;
+    const char* const* log = deskbase::LibraryConstructionLog(&built);
+    ASSERT_EQ(built, count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_STREQ(log[i], intended[i]) << i;
 }
 
 TEST(SharedLibraryObjects, SettingsReadAsZeroBeforeTheStoreRegistersItsItems)
