@@ -5,6 +5,14 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# Unity builds: each target compiles its sources in batches, so the shared
+# headers (standard library, GoogleTest, wxWidgets) are parsed once a batch.
+option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
+if(TARVENOR_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+endif()
+
 add_compile_options(-Wall -Wextra)
 # Nothing of the static base code is exported from a shared library, not even
 # the standard library templates it instantiates.
@@ -12,6 +20,12 @@ add_compile_options(-Wall -Wextra)
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--exclude-libs,ALL")
 string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,--exclude-libs,ALL")
 add_compile_definitions(_FILE_OFFSET_BITS=64)
+
+# The sanitizer builds run at -O1, the usual level for them, and cheaper to compile.
+if(TARVENOR_SANITIZE OR TARVENOR_TSAN)
+  string(REPLACE "-O2" "-O1" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+  string(REPLACE "-O2" "-O1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+endif()
 
 if(TARVENOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

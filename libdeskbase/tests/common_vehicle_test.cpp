@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace common_vehicle_test {
+
 namespace {
 
 using model_test::Put;
@@ -379,3 +381,5 @@ TEST_F(CommonVehicleTest, DeviceNumbersAreCopiedOutInListOrder)
 }
 
 } // namespace
+
+} // namespace common_vehicle_test

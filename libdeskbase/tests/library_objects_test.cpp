@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace library_objects_test {
+
 namespace {
 
 const std::vector<std::string> kExpectedOrder = {
@@ -100,3 +102,5 @@ TEST(LibraryObjects, UnloadDestroysThemInReverseOrder)
     const std::vector<std::string> reversed(kExpectedOrder.rbegin(), kExpectedOrder.rend());
     EXPECT_EQ(unloaded, reversed);
 }
+
+} // namespace library_objects_test

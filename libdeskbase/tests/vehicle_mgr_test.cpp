@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace vehicle_mgr_test {
+
 namespace {
 
 using deskbase::LiveCount;
@@ -578,3 +580,5 @@ TEST_F(VehicleMgrTest, PushesRaceWithReloads)
 }
 
 } // namespace
+
+} // namespace vehicle_mgr_test
