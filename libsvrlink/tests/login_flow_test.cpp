@@ -179,6 +179,12 @@ TEST_F(LoginFlow, LogoutSendsTwoLogoutsAndKeepsTheSession)
     EXPECT_STRNE(before, "");
     EXPECT_EQ(m_login.Logout(), 0);
     ASSERT_TRUE(Eventually([&] { return Sent(kLoginCmdLogout) == 2; }));
+    // Logged out: no session goes on as if the login held.
+    EXPECT_FALSE(m_login.IsLoggedIn());
+    int port = 0;
+    char host[80] = {};
+    char session[40] = {};
+    EXPECT_EQ(m_login.GetDirSvr(host, sizeof(host), &port, session, sizeof(session)), 1);
     for (const auto& r : Dir().Requests()) {
         if (r.command == kLoginCmdLogout) {
             EXPECT_EQ(r.session, before);
