@@ -174,6 +174,8 @@ static_assert(sizeof(_tagSubsDevice) == 36);
 
 constexpr uint32_t kGpsStatus1Valid = 1u << 0;
 constexpr uint32_t kGpsStatus1Acc = 1u << 1;
+// The position is the last fix kept, not a current one.
+constexpr uint32_t kGpsStatus2LastFix = 1u << 18;
 
 // Packs a calendar time into the 32-bit device time.
 constexpr uint32_t GpsTimePack(int year, int month, int day, int hour, int minute, int second)

@@ -5,6 +5,14 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# Unity builds: each target compiles its sources in batches, so the shared
+# headers (standard library, GoogleTest, wxWidgets) are parsed once a batch.
+option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
+if(TARVENOR_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+endif()
+
 add_compile_options(-Wall -Wextra)
 # Nothing of the static base code is exported from a shared library, not even
 # the standard library templates it instantiates.
@@ -12,6 +20,12 @@ add_compile_options(-Wall -Wextra)
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--exclude-libs,ALL")
 string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,--exclude-libs,ALL")
 add_compile_definitions(_FILE_OFFSET_BITS=64)
+
+# The sanitizer builds run at -O1, the usual level for them, and cheaper to compile.
+if(TARVENOR_SANITIZE OR TARVENOR_TSAN)
+  string(REPLACE "-O2" "-O1" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+  string(REPLACE "-O2" "-O1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+endif()
 
 if(TARVENOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -31,15 +45,58 @@ if(TARVENOR_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Test executables: one per module, with a precompiled gtest header.
+# Test executables compile their own sources at -O1: the code under test keeps
+# the build's level, and test sources compile in half the time.
+set(TARVENOR_TEST_COMPILE_OPTIONS -O1)
+
+# One precompiled header (GoogleTest and the standard library) for every test
+# executable, built once by a small executable of the same flags.
+function(tarvenor_use_test_pch name)
+  if(NOT TARGET tarvenor_test_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_pch_main.cpp
+         CONTENT "// Builds the tests' precompiled header.\nint main() { return 0; }\n")
+    add_executable(tarvenor_test_pch ${CMAKE_BINARY_DIR}/test_pch_main.cpp)
+    target_link_libraries(tarvenor_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_options(tarvenor_test_pch PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(tarvenor_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map>
+      <memory> <functional> <thread> <chrono>)
+    set_target_properties(tarvenor_test_pch PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM tarvenor_test_pch)
+  target_compile_options(${name} PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
+endfunction()
+
+# How CTest runs a test executable. By default each executable runs as SHARDS
+# processes (GoogleTest's sharding), each running its share of the cases: a
+# process per case costs more in start-up, and under the sanitizers in the
+# exit-time leak scan, than most cases cost to run. Executables whose cases
+# mostly wait on time-outs take more shards so the waits overlap.
+option(TARVENOR_TEST_PER_CASE "Register every test case as a CTest test of its own, each in its own process" OFF)
+function(tarvenor_register_tests name shards)
+  # Sound goes to SDL's dummy driver in tests.
+  if(TARVENOR_TEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ENVIRONMENT SDL_AUDIODRIVER=dummy)
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.${i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${i} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
+endfunction()
+
+# Test executables: one per module.
 function(tarvenor_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+  tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Sound goes to SDL's dummy driver in tests.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ENVIRONMENT SDL_AUDIODRIVER=dummy)
+  tarvenor_register_tests(${name} ${T_SHARDS})
 endfunction()
 
 # Window test executables: real windows under X (cmake/with-display.sh),
@@ -51,7 +108,7 @@ function(tarvenor_add_window_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <wx/wx.h> <string> <vector>)
+  tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with-display.sh)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK display
@@ -62,9 +119,9 @@ endfunction()
 # calling folder and its family sub-folders through an object library that the
 # module's tests link as well, so the tests reach its internal classes. DEFINE marks the build of the
 # module's exports; LINK are its dependencies; TEST_LINK what its tests need
-# besides (tests/*.cpp make <name>_tests).
+# besides (tests/*.cpp make <name>_tests); TEST_SHARDS how many processes run them.
 function(tarvenor_add_module name)
-  cmake_parse_arguments(M "" "DEFINE" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(M "" "DEFINE;TEST_SHARDS" "LINK;TEST_LINK" ${ARGN})
   # Sources of the folder and of its family sub-folders, not its tests.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
@@ -77,6 +134,6 @@ function(tarvenor_add_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(TARVENOR_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-    tarvenor_add_test(${name}_tests SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK})
+    tarvenor_add_test(${name}_tests SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK} SHARDS ${M_TEST_SHARDS})
   endif()
 endfunction()

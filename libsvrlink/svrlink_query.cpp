@@ -25,7 +25,7 @@ namespace {
 CIDirQuery* Query(void* handle) { return static_cast<CIDirQuery*>(handle); }
 
 template <typename Kind>
-Kind* As(void* handle)
+Kind* AsQuery(void* handle)
 {
     return static_cast<Kind*>(Query(handle));
 }
@@ -79,7 +79,7 @@ int AlarmSetDataCB(void* handle, void* user, SVRLINK_AlarmQueryRecordCB fn)
 {
     if (handle == nullptr)
         return 1;
-    As<CIDirAlarmQuery>(handle)->SetDataCB(user, AnyFn(fn));
+    AsQuery<CIDirAlarmQuery>(handle)->SetDataCB(user, AnyFn(fn));
     return 0;
 }
 
@@ -87,7 +87,7 @@ int AlarmSetCountCB(void* handle, void* user, SVRLINK_QueryRecordCB fn)
 {
     if (handle == nullptr)
         return 1;
-    As<CIDirAlarmQuery>(handle)->SetCountCB(user, AnyFn(fn));
+    AsQuery<CIDirAlarmQuery>(handle)->SetCountCB(user, AnyFn(fn));
     return 0;
 }
 
@@ -119,7 +119,7 @@ int StartAlarm(void* handle, CIDirAlarmQuery::Mode mode, const char* ids, int d,
 {
     if (handle == nullptr)
         return 1;
-    return As<CIDirAlarmQuery>(handle)->StartAlarmQuery(mode, ids, d, types, t, begin, end);
+    return AsQuery<CIDirAlarmQuery>(handle)->StartAlarmQuery(mode, ids, d, types, t, begin, end);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ SVRLINK_API int SVRLINK_CPSetCheckPostQueryCountCB(SVRLINK_QUERYHANDLE handle, v
 SVRLINK_API int SVRLINK_CPStartCheckPostQuery(SVRLINK_QUERYHANDLE handle, int selector, const SYSTEMTIME* begin,
                                               const SYSTEMTIME* end)
 {
-    return handle != nullptr ? As<CDirCheckPostQuery>(handle)->StartCheckPostQuery(selector, begin, end) : 1;
+    return handle != nullptr ? AsQuery<CDirCheckPostQuery>(handle)->StartCheckPostQuery(selector, begin, end) : 1;
 }
 SVRLINK_API int SVRLINK_CPStopCheckPostQuery(SVRLINK_QUERYHANDLE handle) { return QueryStopFirst(handle); }
 SVRLINK_API int SVRLINK_CPCloseCheckPostQuery(SVRLINK_QUERYHANDLE handle) { return QueryClose(handle); }
@@ -208,7 +208,7 @@ SVRLINK_API int SVRLINK_SetDloadTaskQueryCountCB(SVRLINK_QUERYHANDLE handle, voi
 SVRLINK_API int SVRLINK_StartDloadTaskQuery(SVRLINK_QUERYHANDLE handle, const char* ids, int n, int selector,
                                             const char* text, const SYSTEMTIME* begin, const SYSTEMTIME* end)
 {
-    return handle != nullptr ? As<CDirDloadTaskQuery>(handle)->StartDloadTaskQuery(ids, n, selector, text, begin, end)
+    return handle != nullptr ? AsQuery<CDirDloadTaskQuery>(handle)->StartDloadTaskQuery(ids, n, selector, text, begin, end)
                              : 1;
 }
 SVRLINK_API int SVRLINK_StopDloadTaskQuery(SVRLINK_QUERYHANDLE handle) { return QueryStopFirst(handle); }
@@ -232,7 +232,7 @@ SVRLINK_API int SVRLINK_SetCustomCountCB(SVRLINK_QUERYHANDLE handle, void* user,
 SVRLINK_API int SVRLINK_StartCustomQuery(SVRLINK_QUERYHANDLE handle, const int32_t* values, int n, int kind,
                                          const char* text, const char* code)
 {
-    return handle != nullptr ? As<CIDirCustomQuery>(handle)->StartCustomQuery(values, n, kind, text, code) : 1;
+    return handle != nullptr ? AsQuery<CIDirCustomQuery>(handle)->StartCustomQuery(values, n, kind, text, code) : 1;
 }
 SVRLINK_API int SVRLINK_StopCustomQuery(SVRLINK_QUERYHANDLE handle) { return QueryStopFirst(handle); }
 SVRLINK_API int SVRLINK_CloseCustomQuery(SVRLINK_QUERYHANDLE handle) { return QueryClose(handle); }
@@ -259,7 +259,7 @@ SVRLINK_API int SVRLINK_SetUsrLogCountCB(SVRLINK_QUERYHANDLE handle, void* user,
 SVRLINK_API int SVRLINK_StartUsrLogQuery(SVRLINK_QUERYHANDLE handle, const int32_t* values, int n,
                                          const SYSTEMTIME* begin, const SYSTEMTIME* end)
 {
-    return handle != nullptr ? As<CIDirUsrLog>(handle)->StartUsrLogQuery(values, n, begin, end) : 1;
+    return handle != nullptr ? AsQuery<CIDirUsrLog>(handle)->StartUsrLogQuery(values, n, begin, end) : 1;
 }
 SVRLINK_API int SVRLINK_StopUsrLogQuery(SVRLINK_QUERYHANDLE handle) { return QueryStopSecond(handle); }
 SVRLINK_API int SVRLINK_CloseUsrLogQuery(SVRLINK_QUERYHANDLE handle) { return QueryClose(handle); }
@@ -285,7 +285,7 @@ SVRLINK_API int SVRLINK_TPSetTransPortDataCountCB(SVRLINK_QUERYHANDLE handle, vo
 SVRLINK_API int SVRLINK_TPStartTransPort(SVRLINK_QUERYHANDLE handle, const char* ids, int n, int selector,
                                          const SYSTEMTIME* begin, const SYSTEMTIME* end)
 {
-    return handle != nullptr ? As<CTransPortDataQuery>(handle)->StartTransPort(ids, n, selector, begin, end) : 1;
+    return handle != nullptr ? AsQuery<CTransPortDataQuery>(handle)->StartTransPort(ids, n, selector, begin, end) : 1;
 }
 SVRLINK_API int SVRLINK_TPStopTransPort(SVRLINK_QUERYHANDLE handle) { return QueryStopFirst(handle); }
 SVRLINK_API int SVRLINK_TPCloseTransPort(SVRLINK_QUERYHANDLE handle) { return QueryClose(handle); }
@@ -309,14 +309,14 @@ SVRLINK_API int SVRLINK_VTSetVTrackDevCountCB(SVRLINK_QUERYHANDLE handle, void* 
 {
     if (handle == nullptr)
         return 1;
-    As<CIVehiTrack>(handle)->SetDevCountCB(user, AnyFn(fn));
+    AsQuery<CIVehiTrack>(handle)->SetDevCountCB(user, AnyFn(fn));
     return 0;
 }
 SVRLINK_API int SVRLINK_VTStartVehiTrack(SVRLINK_QUERYHANDLE handle, const char* devIdno, const SYSTEMTIME* begin,
                                          const SYSTEMTIME* end, int value1, int value2, int value3)
 {
     return handle != nullptr
-               ? As<CIVehiTrack>(handle)->StartVehiTrack(devIdno, begin, end, value1, value2, value3)
+               ? AsQuery<CIVehiTrack>(handle)->StartVehiTrack(devIdno, begin, end, value1, value2, value3)
                : 1;
 }
 SVRLINK_API int SVRLINK_VTStopVehiTrack(SVRLINK_QUERYHANDLE handle) { return QueryStopSecond(handle); }
@@ -340,7 +340,7 @@ SVRLINK_API int SVRLINK_VTStartVehiTrackInFence(SVRLINK_QUERYHANDLE handle, cons
                                                 const SYSTEMTIME* begin, const SYSTEMTIME* end, int area1,
                                                 int area2, const char* text1, const char* text2, int area3)
 {
-    return handle != nullptr ? As<CIVehiTrackInFence>(handle)->StartVehiTrackInFence(list, n, begin, end, area1, area2,
+    return handle != nullptr ? AsQuery<CIVehiTrackInFence>(handle)->StartVehiTrackInFence(list, n, begin, end, area1, area2,
                                                                                      text1, text2, area3)
                              : 1;
 }

@@ -5,14 +5,14 @@
 namespace platform {
 namespace {
 
-std::atomic<bool> g_manual{false};
+std::atomic<bool> g_manualTime{false};
 std::atomic<int64_t> g_now{0};
 
 } // namespace
 
 time_t NowTimeT()
 {
-    if (g_manual.load())
+    if (g_manualTime.load())
         return static_cast<time_t>(g_now.load());
     return time(nullptr);
 }
@@ -46,10 +46,10 @@ bool LocalSystemTime(time_t t, SYSTEMTIME& out)
 ScopedManualTime::ScopedManualTime(time_t now)
 {
     g_now.store(now);
-    g_manual.store(true);
+    g_manualTime.store(true);
 }
 
-ScopedManualTime::~ScopedManualTime() { g_manual.store(false); }
+ScopedManualTime::~ScopedManualTime() { g_manualTime.store(false); }
 
 void ScopedManualTime::Set(time_t now) { g_now.store(now); }
 

@@ -2,13 +2,15 @@
 # Installs what is missing, builds, and runs every test: the normal build,
 # then the non-window libraries under AddressSanitizer and UndefinedBehaviorSanitizer
 # with the fuzz targets replaying their corpora, then the model's tests under
-# ThreadSanitizer, then the benchmarks.
+# ThreadSanitizer, then the benchmarks. Prints the wall and CPU time of each
+# phase and the CPU total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-start=$(date +%s)
 jobs=$(nproc)
+source scripts/phase_times.sh
 
-scripts/deps.sh
+phase "set-up" scripts/deps.sh
+source scripts/ccache_env.sh
 
 # One virtual display for every window test of the run (each test would
 # otherwise start its own, cmake/with-display.sh).
@@ -21,31 +23,32 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-echo "== build (RelWithDebInfo)"
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
+phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer)"
-CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Sanitizer builds at -O1: the usual level for them, and cheaper to compile.
+phase "build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer)" \
+  env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=ON -DTARVENOR_BENCH=OFF
-echo "== tests under sanitizers, fuzz corpora replayed"
 # No display here: this build has no windows, and with one the sound
 # library's session-bus lookup leaks inside libdbus.
-env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+phase "tests under sanitizers, fuzz corpora replayed" \
+  env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== build (clang, ThreadSanitizer): the device and vehicle model's tests"
-CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_TSAN=ON \
-  -DTARVENOR_BENCH=OFF >/dev/null
-cmake --build build-tsan --target deskbase_tests
-echo "== model tests under ThreadSanitizer (pushes against reloads, late geocoder answers)"
-env -u DISPLAY TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/deskbase_tests --gtest_brief=1
+phase "build (clang, ThreadSanitizer): the device and vehicle model's tests" \
+  env CC=clang CXX=clang++ scripts/build.sh build-tsan deskbase_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVENOR_TSAN=ON -DTARVENOR_BENCH=OFF
+phase "model tests under ThreadSanitizer (pushes against reloads, late geocoder answers)" \
+  env -u DISPLAY TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/deskbase_tests --gtest_brief=1
 
-echo "== benchmarks"
 # Figures, not tests: a benchmark that cannot measure says so without failing the run.
-for b in build/bench/*; do
-  if [ -f "$b" ] && [ -x "$b" ]; then "$b" || echo "== $(basename "$b") could not measure (exit $?)"; fi
-done
+run_benchmarks() {
+  for b in build/bench/*; do
+    if [ -f "$b" ] && [ -x "$b" ]; then "$b" || echo "== $(basename "$b") could not measure (exit $?)"; fi
+  done
+}
+phase "benchmarks" run_benchmarks
 
-echo "== wall time: $(( $(date +%s) - start )) s"
+phase_summary
+if command -v ccache >/dev/null; then ccache --show-stats 2>/dev/null | grep -Ei '^(cacheable calls|  hits|  misses|hits|misses)' || true; fi

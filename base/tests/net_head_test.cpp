@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const void* data, size_t size)
+std::vector<uint8_t> HeadBytes(const void* data, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(p, p + size);
@@ -19,7 +19,7 @@ TEST(NetHeadTest, InitWritesEveryFieldLittleEndian)
     _tagNetHead head;
     std::memset(&head, 0xAA, sizeof(head));  // a caller that forgot to clear
     NetHeadInit(head, 2, 0x1234, 0x01020304, "abc", 0xBEEF);
-    const std::vector<uint8_t> bytes = Bytes(&head, sizeof(head));
+    const std::vector<uint8_t> bytes = HeadBytes(&head, sizeof(head));
     std::vector<uint8_t> expected(48, 0);
     const uint8_t start[] = {0x23, 0x08, 0xEF, 0xBE, 0x00, 0x02, 0x34, 0x12, 0x04, 0x03, 0x02, 0x01, 'a', 'b', 'c'};
     std::memcpy(expected.data(), start, sizeof(start));
@@ -84,7 +84,7 @@ TEST(StreamFrameTest, KeepAliveHeadBytes)
     _tagStreamFrameHead head;
     StreamFrameInit(head, kStreamFrameKeepAlive, 8);
     const std::vector<uint8_t> expected = {'@', '@', '@', 'd', 'c', 0x46, 0x08, 0x00};
-    EXPECT_EQ(Bytes(&head, sizeof(head)), expected);
+    EXPECT_EQ(HeadBytes(&head, sizeof(head)), expected);
     EXPECT_EQ(StreamFrameLength(head), 8u);
     EXPECT_EQ(StreamFrameType(head), kStreamFrameKeepAlive);
 }
@@ -94,7 +94,7 @@ TEST(StreamFrameTest, LongFormAboveShortMaximum)
     _tagStreamFrameHead head;
     StreamFrameInit(head, kStreamFrameData, 70000);
     const std::vector<uint8_t> expected = {'@', '@', '@', 0x01, 0x00, 0x10, 0x70, 0x11};
-    EXPECT_EQ(Bytes(&head, sizeof(head)), expected);
+    EXPECT_EQ(HeadBytes(&head, sizeof(head)), expected);
     EXPECT_EQ(StreamFrameLength(head), 70000u);
     EXPECT_EQ(StreamFrameType(head), kStreamFrameData);
 
@@ -139,7 +139,7 @@ TEST(StreamFrameTest, RecordHeadCarriesLengthAndBothWords)
     EXPECT_EQ(StreamRecordInit(head, 100, 0x0C0C0C0C, 0x08080808), 116u);
     const std::vector<uint8_t> expected = {'@', '@', '@', 'd', 'c', 0x50, 116, 0,
                                            0x08, 0x08, 0x08, 0x08, 0x0C, 0x0C, 0x0C, 0x0C};
-    EXPECT_EQ(Bytes(&head, sizeof(head)), expected);
+    EXPECT_EQ(HeadBytes(&head, sizeof(head)), expected);
 
     EXPECT_EQ(StreamRecordInit(head, 70000 - 16, 1, 2), 70000u);
     EXPECT_EQ(StreamFrameLength(head.head), 70000u);

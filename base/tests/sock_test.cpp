@@ -13,7 +13,7 @@ namespace {
 
 using loopback::Fd;
 
-constexpr int kLongWaitMs = 20000;
+constexpr int kSockWaitMs = 20000;
 
 uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
 
@@ -25,8 +25,8 @@ struct TcpPair {
 
     TcpPair()
     {
-        if (SockConnectHost(client, "127.0.0.1", loopback::LocalPort(listener.Get()), kLongWaitMs) == 0)
-            peer = loopback::Accept(listener.Get(), kLongWaitMs);
+        if (SockConnectHost(client, "127.0.0.1", loopback::LocalPort(listener.Get()), kSockWaitMs) == 0)
+            peer = loopback::Accept(listener.Get(), kSockWaitMs);
     }
     ~TcpPair() { SockClose(client); }
 };
@@ -69,10 +69,10 @@ TEST(SockTest, ConnectToPortWithoutListenerFailsAndLeavesMinusOne)
     SockMakeAddress(address, Loopback(), loopback::LocalPort(closedPort.Get()));
 
     SOCKET s = 7;
-    EXPECT_EQ(SockConnect(s, address, kLongWaitMs), 1);
+    EXPECT_EQ(SockConnect(s, address, kSockWaitMs), 1);
     EXPECT_EQ(s, INVALID_SOCKET);
     s = 7;
-    EXPECT_EQ(SockConnectHost(s, "127.0.0.1", loopback::LocalPort(closedPort.Get()), kLongWaitMs), 1);
+    EXPECT_EQ(SockConnectHost(s, "127.0.0.1", loopback::LocalPort(closedPort.Get()), kSockWaitMs), 1);
     EXPECT_EQ(s, INVALID_SOCKET);
 }
 
@@ -126,8 +126,8 @@ TEST(SockTest, SendAllDeliversMoreThanTheSocketBuffers)
         data[i] = static_cast<uint8_t>(i * 7 + 3);
     std::vector<uint8_t> received(data.size());
     bool readOk = false;
-    std::thread reader([&] { readOk = loopback::ReadExact(pair.peer.Get(), received.data(), received.size(), kLongWaitMs); });
-    EXPECT_EQ(SockSendAll(pair.client, data.data(), static_cast<int>(data.size()), kLongWaitMs),
+    std::thread reader([&] { readOk = loopback::ReadExact(pair.peer.Get(), received.data(), received.size(), kSockWaitMs); });
+    EXPECT_EQ(SockSendAll(pair.client, data.data(), static_cast<int>(data.size()), kSockWaitMs),
               static_cast<int>(data.size()));
     reader.join();
     EXPECT_TRUE(readOk);
@@ -148,7 +148,7 @@ TEST(SockTest, RecvWaitTimesOutReadsAndReportsPeerClose)
         EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), 50), 0) << v.name;
 
         ASSERT_TRUE(loopback::WriteAll(pair.peer.Get(), "hello", 5));
-        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kLongWaitMs), 5) << v.name;
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kSockWaitMs), 5) << v.name;
         EXPECT_EQ(std::memcmp(buffer, "hello", 5), 0) << v.name;
 
         // Bytes that come while it waits.
@@ -156,12 +156,12 @@ TEST(SockTest, RecvWaitTimesOutReadsAndReportsPeerClose)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             loopback::WriteAll(pair.peer.Get(), "abc", 3);
         });
-        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kLongWaitMs), 3) << v.name;
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kSockWaitMs), 3) << v.name;
         late.join();
         EXPECT_EQ(std::memcmp(buffer, "abc", 3), 0) << v.name;
 
         pair.peer.Reset();
-        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kLongWaitMs), -1) << v.name;
+        EXPECT_EQ(v.recv(pair.client, buffer, sizeof(buffer), kSockWaitMs), -1) << v.name;
     }
 }
 
@@ -185,13 +185,13 @@ TEST(SockTest, SelectReportsReadyTimeOutAndBadSocket)
 {
     TcpPair pair;
     ASSERT_TRUE(pair.peer.Valid());
-    EXPECT_GT(SockSelect(pair.client, kSockWaitWrite, kLongWaitMs), 0);
+    EXPECT_GT(SockSelect(pair.client, kSockWaitWrite, kSockWaitMs), 0);
     EXPECT_EQ(SockSelect(pair.client, kSockWaitRead, 20), 0);
     EXPECT_LT(SockSelect(INVALID_SOCKET, kSockWaitRead, 20), 0);
     EXPECT_LT(SockSelect(100000, kSockWaitRead, 20), 0);  // not an open descriptor
     // A peer that closed makes the socket readable (recv then reports the close).
     pair.peer.Reset();
-    EXPECT_GT(SockSelect(pair.client, kSockWaitRead, kLongWaitMs), 0);
+    EXPECT_GT(SockSelect(pair.client, kSockWaitRead, kSockWaitMs), 0);
 }
 
 TEST(SockTest, UdpDatagramsBothWaysWithSenderAddress)
@@ -209,14 +209,14 @@ TEST(SockTest, UdpDatagramsBothWaysWithSenderAddress)
     EXPECT_EQ(SockSendToHost(s, "ping", 4, "bad..name", peerPort, 1000), -1);
     EXPECT_EQ(SockSendToHost(s, "ping", 4, "127.0.0.1", peerPort, 1000), 4);
 
-    ASSERT_TRUE(loopback::WaitReadable(peer.Get(), kLongWaitMs));
+    ASSERT_TRUE(loopback::WaitReadable(peer.Get(), kSockWaitMs));
     sockaddr_in client{};
     socklen_t length = sizeof(client);
     ASSERT_EQ(recvfrom(peer.Get(), buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&client), &length), 4);
     EXPECT_EQ(std::memcmp(buffer, "ping", 4), 0);
     ASSERT_EQ(sendto(peer.Get(), "pong!", 5, 0, reinterpret_cast<sockaddr*>(&client), length), 5);
 
-    EXPECT_EQ(SockRecvFromWait(s, buffer, sizeof(buffer), &from, kLongWaitMs), 5);
+    EXPECT_EQ(SockRecvFromWait(s, buffer, sizeof(buffer), &from, kSockWaitMs), 5);
     EXPECT_EQ(std::memcmp(buffer, "pong!", 5), 0);
     EXPECT_EQ(ntohs(from.sin_port), peerPort);
     EXPECT_EQ(from.sin_addr.s_addr, Loopback());
@@ -240,7 +240,7 @@ TEST(SockTest, FixUdpConnResetClearsARefusalOnly)
     ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(SockSendRaw(s, "x", 1), 1);
     char buffer[8];
-    int result = SockRecvWait(s, buffer, sizeof(buffer), kLongWaitMs);
+    int result = SockRecvWait(s, buffer, sizeof(buffer), kSockWaitMs);
     const int error = errno;
     if (result != -1 || (error != ECONNREFUSED && error != ECONNRESET)) {
         SockClose(s);

@@ -1,3 +1,4 @@
+#include "testsupport/file_bytes.h"
 #include "controls/base/crash_report.h"
 
 #include "base/module_path.h"
@@ -16,14 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void CrashBy(int sig)
 {
@@ -122,7 +115,7 @@ TEST(CrashReport, CrashingChildWritesOneReportAndDiesOfItsSignal)
         ASSERT_EQ(files.size(), 1u) << c.line;
         EXPECT_EQ(names.count(files[0]), 1u) << files[0];
 
-        const std::string report = ReadAll(folder + files[0]);
+        const std::string report = ReadFileBytes(folder + files[0]);
         EXPECT_NE(report.find("orvex_debug crash report\n"), std::string::npos);
         EXPECT_NE(report.find(c.line), std::string::npos) << report;
         const size_t trace = report.find("backtrace:\n");

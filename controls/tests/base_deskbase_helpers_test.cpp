@@ -1,3 +1,5 @@
+#include "testsupport/file_bytes.h"
+#include "testsupport/scoped_env.h"
 #include "controls/base/deskbase_helpers.h"
 #include "controls/base/wide_helpers.h"
 
@@ -16,45 +18,6 @@
 #include <string>
 
 namespace {
-
-std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
-// Fixes the local time zone for one test.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz) : m_env("TZ", tz) { tzset(); }
-    ~ScopedTimeZone() { tzset(); }
-
-private:
-    ScopedEnv m_env;
-};
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "testsupport/file_bytes.h"
 #include "controls/base/language.h"
 
 #include "platform/code_page.h"
@@ -9,8 +10,6 @@
 #include <functional>
 
 namespace {
-
-std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
 
 std::string Utf16Bytes(const std::wstring& text, bool bigEndian)
 {
@@ -31,11 +30,6 @@ const Encoder kUtf16Be = [](const std::wstring& t) { return "\xFE\xFF" + Utf16By
 const Encoder kUtf8Bom = [](const std::wstring& t) { return "\xEF\xBB\xBF" + platform::WideToUtf8(t); };
 const Encoder kUtf8 = [](const std::wstring& t) { return platform::WideToUtf8(t); };
 const Encoder kLegacy = [](const std::wstring& t) { return platform::WideToAnsi(t); };
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // 300 characters, each telling its position.
 std::wstring LongValue()
@@ -66,7 +60,7 @@ protected:
     std::string Write(const std::string& name, const std::string& bytes)
     {
         const std::string path = m_temp.File(name);
-        WriteFile(path, bytes);
+        WriteFileBytes(path, bytes);
         return path;
     }
 
@@ -119,7 +113,7 @@ TEST_F(LanguageFiles, CachesFoundTextsOnly)
     EXPECT_EQ(table.GetString(1), L"one");
     EXPECT_EQ(table.GetString(2), L"");
     EXPECT_EQ(table.GetString(3), L"");
-    WriteFile(path, kUtf16Le(L"[STRING]\r\n1=changed\r\n2=two\r\n3=three\r\n"));
+    WriteFileBytes(path, kUtf16Le(L"[STRING]\r\n1=changed\r\n2=two\r\n3=three\r\n"));
     EXPECT_EQ(table.GetString(1), L"one"); // cached
     EXPECT_EQ(table.GetString(2), L"two"); // empty before: read again
     EXPECT_EQ(table.GetString(3), L"three");

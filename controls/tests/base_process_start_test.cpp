@@ -1,3 +1,4 @@
+#include "testsupport/file_bytes.h"
 #include "controls/base/process_start.h"
 
 #include "platform/code_page.h"
@@ -13,17 +14,7 @@
 
 namespace {
 
-std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
-
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 } // namespace
 
@@ -84,7 +75,7 @@ TEST(ProcessStart, ChildGetsNoDescriptorsBeyondTheStandardOnes)
                                               L"'\""));
     close(leaked);
     ASSERT_TRUE(Eventually([&] { return Exists(done); }));
-    std::istringstream fds(ReadAll(listing));
+    std::istringstream fds(ReadFileBytes(listing));
     std::vector<int> numbers;
     for (int fd = 0; fds >> fd;)
         numbers.push_back(fd);

@@ -1,3 +1,4 @@
+#include "testsupport/scoped_env.h"
 #include "controls/base/system_time.h"
 
 #include <gtest/gtest.h>
@@ -18,32 +19,6 @@ SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms =
     t.wMilliseconds = static_cast<uint16_t>(ms);
     return t;
 }
-
-// Sets TZ for one test and restores it.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ")) {
-            m_had = true;
-            m_old = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 } // namespace
 

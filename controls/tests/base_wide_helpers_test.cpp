@@ -1,3 +1,4 @@
+#include "testsupport/file_bytes.h"
 #include "controls/base/log_folder_wide.h"
 #include "controls/base/wide_helpers.h"
 
@@ -19,13 +20,6 @@ namespace {
 
 std::vector<std::string> g_output;
 void Capture(const char* text) { g_output.push_back(text); }
-
-std::wstring W(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 } // namespace
 
@@ -70,7 +64,7 @@ TEST(WideHelpers, FilesAndFolders)
     EXPECT_TRUE(MakeDirPath(deep));
 
     const std::wstring file = deep + L"a.txt";
-    WriteFile(platform::WideToUtf8(file), "12345");
+    WriteFileBytes(platform::WideToUtf8(file), "12345");
     EXPECT_TRUE(PathExistsW(file));
     EXPECT_EQ(GetFileSizeW(file), 5u);
     EXPECT_EQ(GetFileSizeW(deep + L"missing"), 0u);

@@ -6,6 +6,7 @@
 #include "controls/window/target_registry.h"
 #include "controls/window/unreached_target.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,13 +31,13 @@ struct RecordingTarget : wnd::IMessageTarget {
     std::function<LRESULT(uint32_t, wnd::MessagePayload&)> handler;
 };
 
-// Counts releases of handle payloads.
+// Counts releases of handle payloads (from any thread).
 struct ReleaseCounter {
     wnd::MessagePayload Make()
     {
         return wnd::MessagePayload::Handle(this, [this](void*) { ++released; });
     }
-    int released = 0;
+    std::atomic<int> released{0};
 };
 
 // Collects the reports of posts and sends that found no target while it lives.

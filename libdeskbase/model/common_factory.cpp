@@ -10,18 +10,15 @@
 #include "libdeskbase/model/device/dev_group.h"
 #include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/device/factory_vehicle.h"
-#include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/live_handles.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace {
+using deskbase::LiveGroup;
 
-CDevGroup* LiveGroup(long handle)
-{
-    return deskbase::IsLive(handle, deskbase::ObjKind::Group) ? reinterpret_cast<CDevGroup*>(handle) : nullptr;
-}
+namespace {
 
 // The delete exports are one operation: whatever live device, vehicle or
 // group the handle names is destroyed (a vehicle takes its listed devices

@@ -3,26 +3,14 @@
 #include "libdeskbase/model/common_mgrdev.h"
 
 #include "libdeskbase/model/device/dev_base.h"
-#include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/live_handles.h"
 #include "platform/code_page.h"
 
 #include <vector>
 
-namespace {
-
-CVMgrDevice& Manager() { return deskbase::DeviceManager(); }
-
-// The device of a handle, null for 0 or anything that is not a live device.
-CDevBase* LiveDevice(long handle)
-{
-    if (handle == 0 || !deskbase::IsLive(handle, deskbase::ObjKind::Device))
-        return nullptr;
-    return reinterpret_cast<CDevBase*>(handle);
-}
-
-long Handle(const CDevBase* dev) { return reinterpret_cast<long>(dev); }
-
-} // namespace
+using deskbase::DeviceManager;
+using deskbase::HandleOf;
+using deskbase::LiveDevice;
 
 void COMMONMGRDEV_UpdateDevInfo(long* devices, int n)
 {
@@ -33,20 +21,20 @@ void COMMONMGRDEV_UpdateDevInfo(long* devices, int n)
             if (CDevBase* dev = LiveDevice(devices[i]))
                 list.push_back(dev);
     }
-    Manager().UpdateDevInfo(list.data(), static_cast<int>(list.size()));
+    DeviceManager().UpdateDevInfo(list.data(), static_cast<int>(list.size()));
 }
 
-int COMMONMGRDEV_FreeDevInfo() { return Manager().FreeDevInfo(); }
+int COMMONMGRDEV_FreeDevInfo() { return DeviceManager().FreeDevInfo(); }
 
-long COMMONMGRDEV_FindDvsDeviceByID(int deviceId) { return Handle(Manager().FindDvsDeviceByID(deviceId)); }
+long COMMONMGRDEV_FindDvsDeviceByID(int deviceId) { return HandleOf(DeviceManager().FindDvsDeviceByID(deviceId)); }
 
 long COMMONMGRDEV_FindDvsDeviceByIDNO(const std::wstring& number)
 {
     const std::string narrow = platform::WideToAnsi(number);
-    return Handle(Manager().FindDvsDeviceByIDNO(narrow.c_str()));
+    return HandleOf(DeviceManager().FindDvsDeviceByIDNO(narrow.c_str()));
 }
 
-long COMMONMGRDEV_FindDvsDeviceByIDNO(const char* number) { return Handle(Manager().FindDvsDeviceByIDNO(number)); }
+long COMMONMGRDEV_FindDvsDeviceByIDNO(const char* number) { return HandleOf(DeviceManager().FindDvsDeviceByIDNO(number)); }
 
 int COMMONMGRDEV_IsMatchOnline(long dev, int online) { return CVMgrDevice::IsMatchOnline(LiveDevice(dev), online); }
 
@@ -67,34 +55,34 @@ int COMMONMGRDEV_IsMatchDev(long dev, int online, int devType, int arrears)
 
 int COMMONMGRDEV_GetAllDevMap(long** out, int& count, int online, int devType, int arrears)
 {
-    const std::vector<CDevBase*> devices = Manager().GetAllDevMap(online, devType, arrears);
+    const std::vector<CDevBase*> devices = DeviceManager().GetAllDevMap(online, devType, arrears);
     std::vector<long> handles;
     handles.reserve(devices.size());
     for (const CDevBase* dev : devices)
-        handles.push_back(Handle(dev));
+        handles.push_back(HandleOf(dev));
     deskbase::CopyOutArray(handles, out, count);
     return count;
 }
 
 void COMMONMGRDEV_GetAllDev(_tagGPSDeviceIDNO** out, int& count)
 {
-    deskbase::CopyOutArray(Manager().GetAllDev(), out, count);
+    deskbase::CopyOutArray(DeviceManager().GetAllDev(), out, count);
 }
 
 void COMMONMGRDEV_GetAllDeviceStatus(int** out, int& count)
 {
-    deskbase::CopyOutArray(Manager().GetAllDeviceStatus(), out, count);
+    deskbase::CopyOutArray(DeviceManager().GetAllDeviceStatus(), out, count);
 }
 
 void COMMONMGRDEV_GetStaticsInfo(int& total, int& online, int& lost, int& diskAlarm)
 {
-    Manager().GetStaticsInfo(total, online, lost, diskAlarm);
+    DeviceManager().GetStaticsInfo(total, online, lost, diskAlarm);
 }
 
-void COMMONMGRDEV_OffLineDevAddreeParse() { Manager().OffLineDevAddreeParse(); }
+void COMMONMGRDEV_OffLineDevAddreeParse() { DeviceManager().OffLineDevAddreeParse(); }
 
 int COMMONMGRDEV_UpdateVehiRunningByIDNO(const _GPSVehicleState* st)
 {
     // The manager reads at most the record's 32-byte number field.
-    return st ? Manager().UpdateRunningByIDNO(*st) : 0;
+    return st ? DeviceManager().UpdateRunningByIDNO(*st) : 0;
 }

@@ -5,7 +5,7 @@
 #include "base/status_records.h"
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/device/dev_group.h"
-#include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/live_handles.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
@@ -13,15 +13,10 @@
 
 #include <vector>
 
+using deskbase::HandleOf;
+using deskbase::VehicleManager;
+
 namespace {
-
-CVehicleBaseMgr& Manager() { return deskbase::VehicleManager(); }
-
-template <class T>
-long Handle(const T* object)
-{
-    return reinterpret_cast<long>(object);
-}
 
 template <class T>
 void CopyOutHandles(const std::vector<T*>& objects, long** out, int& count)
@@ -29,7 +24,7 @@ void CopyOutHandles(const std::vector<T*>& objects, long** out, int& count)
     std::vector<long> handles;
     handles.reserve(objects.size());
     for (const T* object : objects)
-        handles.push_back(Handle(object));
+        handles.push_back(HandleOf(object));
     deskbase::CopyOutArray(handles, out, count);
 }
 
@@ -53,111 +48,111 @@ void COMMONMGRVEHI_UpdateVehiInfo(long* vehicles, int nVehicles, long* groups, i
 {
     const std::vector<CVehicleBase*> v = LiveObjects<CVehicleBase>(vehicles, nVehicles, deskbase::ObjKind::Vehicle);
     const std::vector<CDevGroup*> g = LiveObjects<CDevGroup>(groups, nGroups, deskbase::ObjKind::Group);
-    Manager().UpdateVehiInfo(v.data(), static_cast<int>(v.size()), g.data(), static_cast<int>(g.size()));
+    VehicleManager().UpdateVehiInfo(v.data(), static_cast<int>(v.size()), g.data(), static_cast<int>(g.size()));
 }
 
 int COMMONMGRVEHI_GetChangeInfo(_tagChangeInfo_S** out, int& count)
 {
     std::vector<_tagChangeInfo_S> records;
-    if (!Manager().GetChangeInfo(records))
+    if (!VehicleManager().GetChangeInfo(records))
         return 0;
     deskbase::CopyOutArray(records, out, count);
     return 1;
 }
 
-long COMMONMGRVEHI_FindDvsDeviceByID(int vehicleId) { return Handle(Manager().FindDvsDeviceByID(vehicleId)); }
+long COMMONMGRVEHI_FindDvsDeviceByID(int vehicleId) { return HandleOf(VehicleManager().FindDvsDeviceByID(vehicleId)); }
 
 long COMMONMGRVEHI_FindDvsDeviceByIDNO(const char* vehicleNumber)
 {
-    return vehicleNumber ? Handle(Manager().FindDvsDeviceByIDNO(vehicleNumber)) : 0;
+    return vehicleNumber ? HandleOf(VehicleManager().FindDvsDeviceByIDNO(vehicleNumber)) : 0;
 }
 
-long COMMONMGRVEHI_FindDevByName(const std::wstring& name) { return Handle(Manager().FindDevByName(name)); }
+long COMMONMGRVEHI_FindDevByName(const std::wstring& name) { return HandleOf(VehicleManager().FindDevByName(name)); }
 
 long COMMONMGRVEHI_FindDevByNameAndPlate(const std::wstring& text)
 {
-    return Handle(Manager().FindDevByNameAndPlate(text));
+    return HandleOf(VehicleManager().FindDevByNameAndPlate(text));
 }
 
 long COMMONMGRVEHI_FindVehicleFromDev(const char* deviceNumber)
 {
-    return deviceNumber ? Handle(Manager().FindVehicleFromDev(deviceNumber)) : 0;
+    return deviceNumber ? HandleOf(VehicleManager().FindVehicleFromDev(deviceNumber)) : 0;
 }
 
 long COMMONMGRVEHI_FindVechicleFromDevID(const int& deviceId)
 {
-    return Handle(Manager().FindVechicleFromDevID(deviceId));
+    return HandleOf(VehicleManager().FindVechicleFromDevID(deviceId));
 }
 
 long COMMONMGRVEHI_FindDevByVehicleIDNO(const char* vehicleNumber)
 {
-    return vehicleNumber ? Handle(Manager().FindDevByVehicleIDNO(vehicleNumber)) : 0;
+    return vehicleNumber ? HandleOf(VehicleManager().FindDevByVehicleIDNO(vehicleNumber)) : 0;
 }
 
-long COMMONMGRVEHI_FindDevByVehicleID(int vehicleId) { return Handle(Manager().FindDevByVehicleID(vehicleId)); }
+long COMMONMGRVEHI_FindDevByVehicleID(int vehicleId) { return HandleOf(VehicleManager().FindDevByVehicleID(vehicleId)); }
 
-long COMMONMGRVEHI_FindDvsGroupByID(int groupId) { return Handle(Manager().FindDvsGroupByID(groupId)); }
+long COMMONMGRVEHI_FindDvsGroupByID(int groupId) { return HandleOf(VehicleManager().FindDvsGroupByID(groupId)); }
 
-long COMMONMGRVEHI_FindCompanyGroupByID(int groupId) { return Handle(Manager().FindCompanyGroupByID(groupId)); }
+long COMMONMGRVEHI_FindCompanyGroupByID(int groupId) { return HandleOf(VehicleManager().FindCompanyGroupByID(groupId)); }
 
-int COMMONMGRVEHI_CheckGroupID(int groupId) { return Manager().CheckGroupID(groupId); }
+int COMMONMGRVEHI_CheckGroupID(int groupId) { return VehicleManager().CheckGroupID(groupId); }
 
 int COMMONMGRVEHI_GetGroup(long** out, int& count)
 {
-    CopyOutHandles(Manager().GetGroup(), out, count);
+    CopyOutHandles(VehicleManager().GetGroup(), out, count);
     return count;
 }
 
 // On entry count is the most wanted (0 or less: all).
 int COMMONMGRVEHI_GetAllDevMap(long** out, int& count, int online, int devType, int arrears)
 {
-    CopyOutHandles(Manager().GetAllDevMap(count, online, devType, arrears), out, count);
+    CopyOutHandles(VehicleManager().GetAllDevMap(count, online, devType, arrears), out, count);
     return count;
 }
 
 void COMMONMGRVEHI_SearchDevice(const std::wstring& text, long** out, int& count)
 {
-    CopyOutHandles(Manager().SearchDevice(text, count), out, count);
+    CopyOutHandles(VehicleManager().SearchDevice(text, count), out, count);
 }
 
 void COMMONMGRVEHI_SearchDevice(const std::wstring& a, const std::wstring& b, const std::wstring& c,
                                 const std::wstring& d, const std::wstring& e, long** out, int& count)
 {
-    CopyOutHandles(Manager().SearchDevice(a, b, c, d, e, count), out, count);
+    CopyOutHandles(VehicleManager().SearchDevice(a, b, c, d, e, count), out, count);
 }
 
 void COMMONMGRVEHI_GetGroupDev(int groupId, long** out, int& count, int online, int devType, int arrears)
 {
-    CopyOutHandles(Manager().GetGroupDev(groupId, online, devType, arrears), out, count);
+    CopyOutHandles(VehicleManager().GetGroupDev(groupId, online, devType, arrears), out, count);
 }
 
 void COMMONMGRVEHI_GetGroupAllDev(int groupId, long** out, int& count, int online, int devType, int arrears)
 {
-    CopyOutHandles(Manager().GetGroupAllDev(groupId, online, devType, arrears), out, count);
+    CopyOutHandles(VehicleManager().GetGroupAllDev(groupId, online, devType, arrears), out, count);
 }
 
 void COMMONMGRVEHI_GetAllDev(_tagGPSDeviceIDNO** out, int& count)
 {
-    deskbase::CopyOutArray(Manager().GetAllDev(), out, count);
+    deskbase::CopyOutArray(VehicleManager().GetAllDev(), out, count);
 }
 
-int COMMONMGRVEHI_GetCount(int kind) { return Manager().GetCount(kind); }
+int COMMONMGRVEHI_GetCount(int kind) { return VehicleManager().GetCount(kind); }
 
-int COMMONMGRVEHI_GetCount(int groupId, int kind) { return Manager().GetCount(groupId, kind); }
+int COMMONMGRVEHI_GetCount(int groupId, int kind) { return VehicleManager().GetCount(groupId, kind); }
 
 void COMMONMGRVEHI_GetStaticsInfoEx(int& a, int& b, int& c, int& d, int& e, int& f)
 {
-    Manager().GetStaticsInfoEx(a, b, c, d, e, f);
+    VehicleManager().GetStaticsInfoEx(a, b, c, d, e, f);
 }
 
 void COMMONMGRVEHI_GetStaticsInfo(int& a, int& b, int& c, int& d)
 {
     int e = 0;
     int f = 0;
-    Manager().GetStaticsInfoEx(a, b, c, d, e, f);
+    VehicleManager().GetStaticsInfoEx(a, b, c, d, e, f);
 }
 
 int COMMONMGRVEHI_UpdateVehiRunningByDevIDNO(const _GPSVehicleState* st, const _tagGPSVehicleGps* gps)
 {
-    return st ? Manager().UpdateRunningByDevIDNO(*st, gps) : 0;
+    return st ? VehicleManager().UpdateRunningByDevIDNO(*st, gps) : 0;
 }

@@ -11,7 +11,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 
 #include "libdeskbase/model/device/dev_base.h"
-#include "libdeskbase/model/live_registry.h"
+#include "libdeskbase/model/live_handles.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
@@ -19,30 +19,18 @@
 #include <cstdlib>
 #include <vector>
 
+using deskbase::HandleOf;
+using deskbase::LiveDevice;
+using deskbase::LiveVehicle;
+
 namespace {
-
-CVehicleBase* Veh(long h)
-{
-    if (!deskbase::IsLive(h, deskbase::ObjKind::Vehicle))
-        return nullptr;
-    return reinterpret_cast<CVehicleBase*>(h);
-}
-
-CDevBase* Dev(long h)
-{
-    if (!deskbase::IsLive(h, deskbase::ObjKind::Device))
-        return nullptr;
-    return reinterpret_cast<CDevBase*>(h);
-}
-
-long Handle(const CDevBase* d) { return reinterpret_cast<long>(d); }
 
 void CopyOutDevices(const std::vector<CDevBase*>& devices, long** out, int& count)
 {
     std::vector<long> handles;
     handles.reserve(devices.size());
     for (const CDevBase* d : devices)
-        handles.push_back(Handle(d));
+        handles.push_back(HandleOf(d));
     deskbase::CopyOutArray(handles, out, count);
 }
 
@@ -50,13 +38,13 @@ void CopyOutDevices(const std::vector<CDevBase*>& devices, long** out, int& coun
 
 int COMMONVEHICLE_GetDevInt(long veh, int index)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetDevInt(index) : 0;
 }
 
 std::wstring COMMONVEHICLE_GetDevStr(long veh, int index, long sub)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetDevStr(index, sub) : std::wstring();
 }
 
@@ -64,8 +52,8 @@ std::wstring COMMONVEHICLE_GetDevStr(long veh, int index) { return COMMONVEHICLE
 
 long COMMONVEHICLE_GetDevInfo(long veh, int selector, int sub)
 {
-    CVehicleBase* v = Veh(veh);
-    return v ? Handle(v->GetDevInfo(selector, sub)) : 0;
+    CVehicleBase* v = LiveVehicle(veh);
+    return v ? HandleOf(v->GetDevInfo(selector, sub)) : 0;
 }
 
 long COMMONVEHICLE_GetDevInfo(long veh, int selector) { return COMMONVEHICLE_GetDevInfo(veh, selector, 0); }
@@ -75,7 +63,7 @@ void COMMONVEHICLE_SetDevInfo(long veh, const _tagGPSDevInfo* rec)
     if (!rec)
         return;
     deskbase::WithVehicleManagerShared([&] {
-        if (CVehicleBase* v = Veh(veh)) {
+        if (CVehicleBase* v = LiveVehicle(veh)) {
             v->SetDevInfo(rec);
             deskbase::VehicleManager().FollowGroup(v);
         }
@@ -84,7 +72,7 @@ void COMMONVEHICLE_SetDevInfo(long veh, const _tagGPSDevInfo* rec)
 
 _tagGPSDevInfo* COMMONVEHICLE_GetDeviceInfo(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetDeviceInfo() : nullptr;
 }
 
@@ -93,7 +81,7 @@ void COMMONVEHICLE_UpdateDevInfo(long veh, const _tagGPSDEVDevInfo* rec)
     if (!rec)
         return;
     deskbase::WithVehicleManagerShared([&] {
-        if (CVehicleBase* v = Veh(veh)) {
+        if (CVehicleBase* v = LiveVehicle(veh)) {
             v->UpdateDevInfo(rec);
             deskbase::VehicleManager().FollowGroup(v);
         }
@@ -102,32 +90,32 @@ void COMMONVEHICLE_UpdateDevInfo(long veh, const _tagGPSDEVDevInfo* rec)
 
 void COMMONVEHICLE_SetVehiIDNO(long veh, const char* number)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetVehiIDNO(number);
 }
 
 const char* COMMONVEHICLE_GetVehiIDNO(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetVehiIDNO() : nullptr;
 }
 
 char* COMMONVEHICLE_GetVehicleIDNOForChar(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? const_cast<char*>(v->GetVehicleIDNOForChar()) : nullptr;
 }
 
 void COMMONVEHICLE_SetOnline(long veh, int on)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetOnline(on);
 }
 
 void COMMONVEHICLE_SetGroup(long veh, int groupId)
 {
     deskbase::WithVehicleManagerShared([&] {
-        if (CVehicleBase* v = Veh(veh)) {
+        if (CVehicleBase* v = LiveVehicle(veh)) {
             v->SetGroup(groupId);
             deskbase::VehicleManager().FollowGroup(v);
         }
@@ -136,25 +124,25 @@ void COMMONVEHICLE_SetGroup(long veh, int groupId)
 
 void COMMONVEHICLE_SetProtocol(long veh, int value)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetProtocol(static_cast<char>(value));
 }
 
 void COMMONVEHICLE_SetAlarm(long veh, int on)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetAlarm(on);
 }
 
 void COMMONVEHICLE_SetVehiState(long veh, int state)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetVehiState(state);
 }
 
 void COMMONVEHICLE_SetIOStatusAlarm(long veh, int on)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetIOStatusAlarm(on);
 }
 
@@ -164,7 +152,7 @@ int COMMONVEHICLE_UpdateVehiRunning(long veh, const _GPSVehicleState* st, int fl
         return 0;
     int result = 0;
     deskbase::WithVehicleManagerShared([&] {
-        if (CVehicleBase* v = Veh(veh))
+        if (CVehicleBase* v = LiveVehicle(veh))
             result = v->UpdateVehiRunning(st, flag);
     });
     return result;
@@ -176,7 +164,7 @@ int COMMONVEHICLE_SetVehicleGPS(long veh, const _tagGPSVehicleGps* gps)
         return 0;
     int result = 0;
     deskbase::WithVehicleManagerShared([&] {
-        if (CVehicleBase* v = Veh(veh))
+        if (CVehicleBase* v = LiveVehicle(veh))
             result = v->SetVehicleGPS(gps);
     });
     return result;
@@ -184,134 +172,134 @@ int COMMONVEHICLE_SetVehicleGPS(long veh, const _tagGPSVehicleGps* gps)
 
 const _tagGPSVehicleGps* COMMONVEHICLE_GetVehicleGPS(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetVehicleGPS() : nullptr;
 }
 
 const _GPSVehicleState* COMMONVEHICLE_GetVehiRunning(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetVehiRunning() : nullptr;
 }
 
 _tagGPSTime COMMONVEHICLE_GetVehiTime(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetVehiTime() : _tagGPSTime(0);
 }
 
 const _GPSVehicleState* COMMONVEHICLE_GetVehiInitialStatus(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetVehiInitialStatus() : nullptr;
 }
 
 void COMMONVEHICLE_SetUpdateVehiRunning(long veh, int value)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetUpdateVehiRunning(value);
 }
 
 void COMMONVEHICLE_SetVehiFixGPS(long veh, int a, int b, int c, int d)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetVehiFixGPS(a, b, c, d);
 }
 
 void COMMONVEHICLE_SetGPSAddress(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetGPSAddress(t);
 }
 
 void COMMONVEHICLE_SetGPSCity(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetGPSCity(t);
 }
 
 void COMMONVEHICLE_SetParseAddressState(long veh, int s)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetParseAddressState(s);
 }
 
 void COMMONVEHICLE_SetParseAddressSuc(long veh, int ok)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetParseAddressSuc(ok);
 }
 
 void COMMONVEHICLE_SetParseAddressGps(long veh, int lng, int lat)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetParseAddressGps(lng, lat);
 }
 
 bool COMMONVEHICLE_IsParseAddressGpsSame(long veh, int lng, int lat)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->IsParseAddressGpsSame(lng, lat) : false;
 }
 
 void COMMONVEHICLE_ParseCurGPS(long veh)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->ParseCurGPS();
 }
 
 int COMMONVEHICLE_IsDiskAlarm(long veh, std::wstring& text)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->IsDiskAlarm(text) : 0;
 }
 
 int COMMONVEHICLE_GetLostInfo(long veh, _tagGPSTime& last, int& seconds)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetLostInfo(last, seconds) : 0;
 }
 
 void COMMONVEHICLE_GetConstsStatus(long veh, int& state, int& days)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->GetConstsStatus(state, days);
 }
 
 void COMMONVEHICLE_SetEleDeclaration(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetEleDeclaration(t);
 }
 
 void COMMONVEHICLE_SetDriverNameEx(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetDriverNameEx(t);
 }
 
 void COMMONVEHICLE_SetDriverID(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetDriverID(t);
 }
 
 void COMMONVEHICLE_SetLicense(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetLicense(t);
 }
 
 void COMMONVEHICLE_SetOrgName(long veh, const std::wstring& t)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->SetOrgName(t);
 }
 
 _tagGPSVehicleStateExDataAlarm COMMONVEHICLE_GetGPSVehicleStateExData(long veh)
 {
     _tagGPSVehicleStateExDataAlarm data{};
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->GetGPSVehicleStateExData(&data);
     return data;
 }
@@ -319,30 +307,30 @@ _tagGPSVehicleStateExDataAlarm COMMONVEHICLE_GetGPSVehicleStateExData(long veh)
 void COMMONVEHICLE_SetGPSVehicleStateExData(long veh, _tagGPSVehicleStateExDataAlarm data)
 {
     deskbase::WithVehicleManagerShared([&] {
-        if (CVehicleBase* v = Veh(veh))
+        if (CVehicleBase* v = LiveVehicle(veh))
             v->SetGPSVehicleStateExData(&data);
     });
 }
 
 void COMMONVEHICLE_AddDevice(long veh, long dev)
 {
-    CVehicleBase* v = Veh(veh);
-    CDevBase* d = Dev(dev);
+    CVehicleBase* v = LiveVehicle(veh);
+    CDevBase* d = LiveDevice(dev);
     if (v && d)
         v->AddDevice(d);
 }
 
 void COMMONVEHICLE_DelDevice(long veh, long dev)
 {
-    CVehicleBase* v = Veh(veh);
-    CDevBase* d = Dev(dev);
+    CVehicleBase* v = LiveVehicle(veh);
+    CDevBase* d = LiveDevice(dev);
     if (v && d)
         v->DelDevice(d);
 }
 
 void COMMONVEHICLE_ClearDevice(long veh)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->ClearDevice();
 }
 
@@ -350,14 +338,14 @@ void COMMONVEHICLE_ClearDevice(long veh)
 // devices are left out (nobody could delete them).
 void COMMONVEHICLE_SetUpDateDeviceList(long veh, long* devs, int n)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     if (!v)
         return;
     std::vector<CDevBase*> list;
     if (devs && n > 0) {
         list.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            if (CDevBase* d = Dev(devs[i]))
+            if (CDevBase* d = LiveDevice(devs[i]))
                 list.push_back(d);
     }
     v->SetUpDateDeviceList(list);
@@ -365,32 +353,32 @@ void COMMONVEHICLE_SetUpDateDeviceList(long veh, long* devs, int n)
 
 void COMMONVEHICLE_GetDevList(long veh, long** out, int& count)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         CopyOutDevices(v->GetDevList(), out, count);
 }
 
 void COMMONVEHICLE_GetDevTTS(long veh, long** out, int& count)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         CopyOutDevices(v->GetDevTTS(), out, count);
 }
 
 // Allocates whenever out is not null, also for a vehicle without devices.
 void COMMONMVEHICLE_GetAllDevIDNO(long veh, _tagGPSDeviceIDNO** out, int& count)
 {
-    if (CVehicleBase* v = Veh(veh))
+    if (CVehicleBase* v = LiveVehicle(veh))
         v->GetAllDevIDNO(out, count);
 }
 
 long COMMONVEHICLE_GetDevice(long veh, const char* number)
 {
-    CVehicleBase* v = Veh(veh);
-    return v && number ? Handle(v->GetDevice(number)) : 0;
+    CVehicleBase* v = LiveVehicle(veh);
+    return v && number ? HandleOf(v->GetDevice(number)) : 0;
 }
 
 char* COMMONVEHICLE_GetMainDevIDNO(long veh)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->GetMainDevIDNO() : nullptr;
 }
 
@@ -398,31 +386,31 @@ char* COMMONVEHICLE_GetMainDevIDNO(long veh)
 // none of them.
 long COMMONVEHICLE_GetOtherInTwoDev(long veh, long dev)
 {
-    CVehicleBase* v = Veh(veh);
-    return v ? Handle(v->GetOtherInTwoDev(Dev(dev))) : 0;
+    CVehicleBase* v = LiveVehicle(veh);
+    return v ? HandleOf(v->GetOtherInTwoDev(LiveDevice(dev))) : 0;
 }
 
 bool COMMONVEHICLE_IsExistMoudleChn(long veh, unsigned int n)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->IsExistMoudleChn(n) : false;
 }
 
 bool COMMONVEHICLE_IsExistMoudleIOIn(long veh, unsigned int n)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->IsExistMoudleIOIn(n) : false;
 }
 
 bool COMMONVEHICLE_IsExistMoudleIOOut(long veh, unsigned int n)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->IsExistMoudleIOOut(n) : false;
 }
 
 int COMMONVEHICLE_IsEnableOpenVedio(long veh, int& reason)
 {
-    CVehicleBase* v = Veh(veh);
+    CVehicleBase* v = LiveVehicle(veh);
     return v ? v->IsEnableOpenVedio(reason) : 0;
 }
 

@@ -35,8 +35,6 @@ std::wstring Cut(std::wstring text)
 
 std::wstring Numbered(const std::wstring& prefix, int n) { return prefix + std::to_wstring(n); }
 
-std::string Sys(const std::wstring& path) { return platform::WideToUtf8(path); }
-
 // A language name becomes part of a path: one plain component or nothing.
 bool IsSafeName(const std::wstring& name)
 {
@@ -71,7 +69,7 @@ void CLangMgr::CheckLanguageIni(const std::wstring& userDir, const std::wstring&
     m_strAppLangIni = m_strAppPath + L"Lang.ini";
     if (!PathExistsW(m_strUserLangIni) && PathExistsW(m_strAppLangIni)) {
         std::error_code ec; // a failed copy leaves the choice at its default
-        std::filesystem::copy_file(Sys(m_strAppLangIni), Sys(m_strUserLangIni), ec);
+        std::filesystem::copy_file(platform::WideToUtf8(m_strAppLangIni), platform::WideToUtf8(m_strUserLangIni), ec);
     }
 }
 
@@ -80,19 +78,19 @@ std::wstring CLangMgr::GetLangConfigFile() const { return m_strUserLangIni; }
 std::wstring CLangMgr::ReadProgramString(const std::wstring& section, const std::wstring& key,
                                          const std::wstring& def) const
 {
-    return Cut(platform::ProfileGetString(section, key, def, Sys(m_strAppLangIni)));
+    return Cut(platform::ProfileGetString(section, key, def, platform::WideToUtf8(m_strAppLangIni)));
 }
 
 int CLangMgr::ReadProgramInt(const std::wstring& section, const std::wstring& key, int def) const
 {
-    return platform::ProfileGetInt(section, key, def, Sys(m_strAppLangIni));
+    return platform::ProfileGetInt(section, key, def, platform::WideToUtf8(m_strAppLangIni));
 }
 
 void CLangMgr::WriteProgramString(const std::wstring& section, const std::wstring& key,
                                   const wchar_t* value)
 {
     // Write failures are not reported.
-    platform::ProfileWriteString(section.c_str(), key.c_str(), value, Sys(m_strAppLangIni));
+    platform::ProfileWriteString(section.c_str(), key.c_str(), value, platform::WideToUtf8(m_strAppLangIni));
 }
 
 std::wstring CLangMgr::ReadCurrentName()
@@ -101,7 +99,7 @@ std::wstring CLangMgr::ReadCurrentName()
     if (ReadProgramInt(kConfigSection, kOnlyEnglishKey, 0) == 0) {
         const int n = GetCurrentLangType();
         name = Cut(platform::ProfileGetString(kFileSection, Numbered(kFilePrefix, n), kEnglish,
-                                              Sys(m_strUserLangIni)));
+                                              platform::WideToUtf8(m_strUserLangIni)));
         if (!IsSafeName(name))
             name = kEnglish;
     }
@@ -134,7 +132,7 @@ std::wstring CLangMgr::GetCurrentLangFile() const { return m_strCurLang; }
 
 int CLangMgr::GetCurrentLangType() const
 {
-    return platform::ProfileGetInt(g_strLangSection, kCurLangKey, 0, Sys(m_strUserLangIni));
+    return platform::ProfileGetInt(g_strLangSection, kCurLangKey, 0, platform::WideToUtf8(m_strUserLangIni));
 }
 
 int CLangMgr::IsChinese() const { return GetCurrentLangType() == 0 ? 1 : 0; }
@@ -143,7 +141,7 @@ void CLangMgr::SaveLang(int nIndex)
 {
     const std::wstring value = std::to_wstring(nIndex);
     platform::ProfileWriteString(g_strLangSection.c_str(), kCurLangKey, value.c_str(),
-                                 Sys(m_strUserLangIni));
+                                 platform::WideToUtf8(m_strUserLangIni));
 }
 
 void CLangMgr::GetLangNames(std::vector<std::wstring>& names, int& nSel) const
@@ -252,7 +250,7 @@ void CLangMgr::UpdateLangFile(int nIndex, std::wstring& strText, int nOperation)
         for (int n = 0; n < c; ++n)
             UpdateLangText(c - 1, n, text, LANG_OP_DELETE);
         platform::ProfileWriteString(Numbered(g_strLangKey, c - 1).c_str(), nullptr, nullptr,
-                                     Sys(m_strAppLangIni));
+                                     platform::WideToUtf8(m_strAppLangIni));
         WriteProgramString(kFileSection, Numbered(kFilePrefix, c - 1), nullptr);
         WriteProgramString(g_strLangSection, g_strLangCount, std::to_wstring(c - 1).c_str());
         break;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace addr_parse_mgr_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -309,3 +311,5 @@ TEST_F(AddrParseMgrTest, TrackPointsAreNeverAnsweredButKnown)
 }
 
 } // namespace
+
+} // namespace addr_parse_mgr_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_info_login_test {
+
 namespace {
 
 using platform::Utf8ToWide;
@@ -189,3 +191,5 @@ TEST_F(AppInfoTest, TestAddressIsDecidedOnce)
 }
 
 } // namespace
+
+} // namespace app_info_login_test

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace common_vehicle_test {
+
 namespace {
 
 using model_test::Put;
@@ -412,3 +414,5 @@ TEST_F(CommonVehicleTest, DeviceNumbersAreCopiedOutInListOrder)
 }
 
 } // namespace
+
+} // namespace common_vehicle_test

@@ -20,6 +20,8 @@
 #include "platform/code_page.h"
 #include "platform/ini_profile.h"
 
+namespace config_ini_store_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -659,3 +661,5 @@ TEST_F(ConfigIniStore, ConcurrentReadsAndUpdatesStayWhole)
 }
 
 } // namespace
+
+} // namespace config_ini_store_test

@@ -15,6 +15,8 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
 
+namespace config_ini_table_test {
+
 namespace {
 
 // Plain items.
@@ -477,3 +479,5 @@ TEST(ConfigIniTable, NamedIdsKeepTheirNumbers)
 }
 
 } // namespace
+
+} // namespace config_ini_table_test

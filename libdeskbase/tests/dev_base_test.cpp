@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dev_base_test {
+
 namespace {
 
 using model_test::Put;
@@ -847,3 +849,5 @@ TEST_F(DevBaseTest, ExportsReachTheDevice)
 }
 
 } // namespace
+
+} // namespace dev_base_test

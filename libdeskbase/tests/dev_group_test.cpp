@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace dev_group_test {
+
 namespace {
 
 using deskbase::ObjKind;
@@ -223,3 +225,5 @@ TEST_F(DevGroupTest, GroupExportsWorkOnLiveGroupsOnly)
 }
 
 } // namespace
+
+} // namespace dev_group_test

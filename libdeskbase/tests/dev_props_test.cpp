@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace dev_props_test {
+
 namespace {
 
 using model_test::Put;
@@ -251,3 +253,5 @@ TEST_F(DevPropsTest, PropertyViewOfTheTail)
 }
 
 } // namespace
+
+} // namespace dev_props_test

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <thread>
 
+namespace dev_status_test {
+
 namespace {
 
 using model_test::ModelTest;
@@ -345,3 +347,5 @@ TEST_F(DevStatusTest, CopiesNeverTearWhileRecordsArePushed)
 }
 
 } // namespace
+
+} // namespace dev_status_test

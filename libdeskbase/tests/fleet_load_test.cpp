@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace fleet_load_test {
+
 namespace {
 
 using model_test::Put;
@@ -372,3 +374,5 @@ TEST_F(FleetLoadTest, StatusReachesDeviceAndVehicleWithTheSameCoordinates)
 }
 
 } // namespace
+
+} // namespace fleet_load_test

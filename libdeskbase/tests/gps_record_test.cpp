@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gps_record_test {
+
 namespace {
 
 constexpr uint32_t kValid = 1u << 0;
@@ -199,3 +201,5 @@ TEST_F(GpsRecordDevTest, DevStatusOfLiveDeviceFollowsItsOnlineState)
 }
 
 } // namespace
+
+} // namespace gps_record_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gps_texts_test {
+
 namespace {
 
 using model_test::Text;
@@ -387,3 +389,5 @@ TEST_F(GpsTextsTest, DurationTexts)
 }
 
 } // namespace
+
+} // namespace gps_texts_test

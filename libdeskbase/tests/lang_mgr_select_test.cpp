@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lang_mgr_select_test {
+
 namespace {
 
 using platform::Utf8ToWide;
@@ -237,3 +239,5 @@ TEST_F(LangMgrTest, MovingSwapsFilesAndNames)
 }
 
 } // namespace
+
+} // namespace lang_mgr_select_test

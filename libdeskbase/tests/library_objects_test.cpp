@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace library_objects_test {
+
 namespace {
 
 // Part 4.104: the objects built while the library loads, in construction
@@ -154,3 +156,5 @@ TEST(LibraryObjects, UnloadDestroysThemInReverseOrder)
     EXPECT_EQ(at("CLangMgr") + 1, at("CMgrConfig"));
     EXPECT_EQ(at("CConfigPelquinINI"), static_cast<long>(unloaded.size()) - 3);
 }
+
+} // namespace library_objects_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace live_registry_test {
+
 namespace {
 
 using deskbase::ObjKind;
@@ -64,3 +66,5 @@ TEST(LiveRegistry, ObjectsLeavingInAnyOrderKeepTheOthersFound)
 }
 
 } // namespace
+
+} // namespace live_registry_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mgr_config_folders_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -267,3 +269,5 @@ TEST_F(MgrConfigTest, TemporaryFilesAndDownloadFallBack)
 }
 
 } // namespace
+
+} // namespace mgr_config_folders_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shared_lock_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -165,3 +167,5 @@ TEST(SharedMutexLock, LocksAreTrackedApart)
 }
 
 } // namespace
+
+} // namespace shared_lock_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace vehi_props_test {
+
 namespace {
 
 using model_test::Put;
@@ -431,3 +433,5 @@ TEST_F(VehiPropsTest, DeviceSelectors)
 }
 
 } // namespace
+
+} // namespace vehi_props_test

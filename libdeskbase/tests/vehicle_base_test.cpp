@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace vehicle_base_test {
+
 namespace {
 
 using deskbase::LiveCount;
@@ -695,3 +697,5 @@ TEST_F(VehicleBaseTest, RepresentativeCopyNeverTears)
 }
 
 } // namespace
+
+} // namespace vehicle_base_test

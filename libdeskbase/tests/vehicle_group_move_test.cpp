@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace vehicle_group_move_test {
+
 namespace {
 
 using model_test::Put;
@@ -291,3 +293,5 @@ TEST_F(VehicleGroupMoveTest, GroupPushesRaceListsAndReloads)
 }
 
 } // namespace
+
+} // namespace vehicle_group_move_test

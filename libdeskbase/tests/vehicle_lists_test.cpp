@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace vehicle_lists_test {
+
 // The update refuses to link a group under its own sub-tree, so the cycle
 // test plants one in the manager's private tree through a pointer to the
 // member (named here by explicit instantiation, where access is not checked).
@@ -453,3 +455,5 @@ TEST_F(VehicleListsTest, ExportWithNullArrayOnlyCounts)
 }
 
 } // namespace
+
+} // namespace vehicle_lists_test

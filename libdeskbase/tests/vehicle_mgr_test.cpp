@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace vehicle_mgr_test {
+
 namespace {
 
 using deskbase::LiveCount;
@@ -711,3 +713,5 @@ TEST_F(VehicleMgrTest, PushesDoNotWaitForWalksButForUpdates)
 }
 
 } // namespace
+
+} // namespace vehicle_mgr_test

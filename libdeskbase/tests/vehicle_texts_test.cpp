@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace vehicle_texts_test {
+
 namespace {
 
 using model_test::Put;
@@ -658,3 +660,5 @@ TEST_F(VehicleTextsTest, ReadersNeverSeeHalfAMerge)
 }
 
 } // namespace
+
+} // namespace vehicle_texts_test

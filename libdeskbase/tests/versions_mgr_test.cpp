@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace versions_mgr_test {
+
 namespace {
 
 class VersionsTest : public ::testing::Test {
@@ -141,3 +143,5 @@ TEST(SvrVerTest, OnlyVersionTwoIsTheSeventhGeneration)
 }
 
 } // namespace
+
+} // namespace versions_mgr_test

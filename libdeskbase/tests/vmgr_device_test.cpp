@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vmgr_device_test {
+
 namespace {
 
 constexpr time_t kNow = 1760000000; // 2025-10-09 08:53:20 UTC
@@ -445,3 +447,5 @@ TEST_F(VMgrDeviceTest, PushesAndListsRaceUpdates)
 }
 
 } // namespace
+
+} // namespace vmgr_device_test

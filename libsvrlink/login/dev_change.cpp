@@ -4,22 +4,22 @@
 #include <mutex>
 
 namespace {
-std::mutex g_instanceMutex;
-std::unique_ptr<CIDirDev> g_instance;
+std::mutex g_devChangeMutex;
+std::unique_ptr<CIDirDev> g_devChange;
 } // namespace
 
 CIDirDev* CIDirDev::GetInstance()
 {
-    std::lock_guard<std::mutex> guard(g_instanceMutex);
-    if (!g_instance)
-        g_instance = std::make_unique<CIDirDev>();
-    return g_instance.get();
+    std::lock_guard<std::mutex> guard(g_devChangeMutex);
+    if (!g_devChange)
+        g_devChange = std::make_unique<CIDirDev>();
+    return g_devChange.get();
 }
 
 void CIDirDev::DeleteInstance()
 {
-    std::lock_guard<std::mutex> guard(g_instanceMutex);
-    g_instance.reset();
+    std::lock_guard<std::mutex> guard(g_devChangeMutex);
+    g_devChange.reset();
 }
 
 void CIDirDev::SetDevChangeCB(void* user, DevChangeCB fn)

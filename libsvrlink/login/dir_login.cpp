@@ -281,6 +281,8 @@ uint32_t CIDirLogin::LoginProcess()
     if (m_loggedIn) {
         SendLogout();
         SendLogout();
+        // Logged out: the other sessions must not go on as if the login held.
+        m_loggedIn = false;
     }
     return 0;
 }

@@ -7,14 +7,14 @@
 namespace command_test {
 namespace {
 
-constexpr const char* kDev = "DEV-1";
+constexpr const char* kRulesDev = "DEV-1";
 
 class CommandRules : public CommandFixture {
 protected:
-    // Reads the motion parameters of kDev (a 44-byte kept block) into the command sink.
+    // Reads the motion parameters of kRulesDev (a 44-byte kept block) into the command sink.
     int ReadMotion(SVRLINK_MCHANDLE* handle = nullptr)
     {
-        return SVRLINK_MCReadMotionParam(kDev, 1, &cmdSink, &MsgSink::Callback, handle);
+        return SVRLINK_MCReadMotionParam(kRulesDev, 1, &cmdSink, &MsgSink::Callback, handle);
     }
     static constexpr uint8_t kType = 2;
     static constexpr uint16_t kCommand = 19;   // the motion read: keeps a 44-byte block
@@ -28,9 +28,9 @@ protected:
 TEST_F(CommandBeforeLogin, QueueIsRefusedWith101AndNothingIsKept)
 {
     SVRLINK_MCHANDLE handle = reinterpret_cast<SVRLINK_MCHANDLE>(0x1);
-    EXPECT_EQ(SVRLINK_MCFreePresetGet(kDev, 1, &cmdSink, &MsgSink::Callback, &handle), 101);
+    EXPECT_EQ(SVRLINK_MCFreePresetGet(kRulesDev, 1, &cmdSink, &MsgSink::Callback, &handle), 101);
     EXPECT_EQ(handle, nullptr);
-    EXPECT_EQ(SVRLINK_MCSendSMS(kDev, 1, "139", "text"), 101);
+    EXPECT_EQ(SVRLINK_MCSendSMS(kRulesDev, 1, "139", "text"), 101);
     EXPECT_EQ(Mgr().CommandCount(), 0u);
     Step(CIMngCmdMgr::kGiveUpMs + CIMngCmdMgr::kResendMs);
     EXPECT_EQ(cmdSink.Count() + mgrSink.Count(), 0u);
@@ -49,19 +49,19 @@ TEST_F(CommandRules, InputsLongerThanTheirFieldsAreRefusedAndNothingIsSent)
     SVRLINK_MCHANDLE handle = nullptr;
 
     EXPECT_EQ(SVRLINK_MCSendSMS(id32.c_str(), 1, "139", "x"), 1);
-    EXPECT_EQ(SVRLINK_MCSendSMS(kDev, 1, phone32.c_str(), "x"), 1);
-    EXPECT_EQ(SVRLINK_MCSendSMSEx(kDev, 1, "139", text141.c_str()), 1);
-    EXPECT_EQ(SVRLINK_MCSendText(kDev, text256.c_str(), &cmdSink, cb), 1);
-    EXPECT_EQ(SVRLINK_MCSendTextMoreEx(kDev, text1024.c_str(), &cmdSink, cb), 1);
-    EXPECT_EQ(SVRLINK_MCSendCtrl(kDev, 1, text256.c_str(), "pw"), 1);
+    EXPECT_EQ(SVRLINK_MCSendSMS(kRulesDev, 1, phone32.c_str(), "x"), 1);
+    EXPECT_EQ(SVRLINK_MCSendSMSEx(kRulesDev, 1, "139", text141.c_str()), 1);
+    EXPECT_EQ(SVRLINK_MCSendText(kRulesDev, text256.c_str(), &cmdSink, cb), 1);
+    EXPECT_EQ(SVRLINK_MCSendTextMoreEx(kRulesDev, text1024.c_str(), &cmdSink, cb), 1);
+    EXPECT_EQ(SVRLINK_MCSendCtrl(kRulesDev, 1, text256.c_str(), "pw"), 1);
     EXPECT_EQ(SVRLINK_MCSendUserText(1, text256.c_str(), 0, 0, &cmdSink, cb, &handle), 1);
-    EXPECT_EQ(SVRLINK_MCTransparentPortData(kDev, 1, data257.data(), 257, &cmdSink, cb, &handle), 1);
-    EXPECT_EQ(SVRLINK_MCTransparentPortData(kDev, 1, nullptr, 4, &cmdSink, cb, &handle), 1);
+    EXPECT_EQ(SVRLINK_MCTransparentPortData(kRulesDev, 1, data257.data(), 257, &cmdSink, cb, &handle), 1);
+    EXPECT_EQ(SVRLINK_MCTransparentPortData(kRulesDev, 1, nullptr, 4, &cmdSink, cb, &handle), 1);
     EXPECT_EQ(SVRLINK_MCSetUsrAlarmShield(types.data(), static_cast<int>(types.size()), &cmdSink, cb, &handle), 1);
     EXPECT_EQ(SVRLINK_MCSetUsrAlarmShield(types.data(), -1, &cmdSink, cb, &handle), 1);
     EXPECT_EQ(SVRLINK_MCSetUsrAlarmShield(nullptr, 2, &cmdSink, cb, &handle), 1);
     EXPECT_EQ(SVRLINK_MCAddMapMarker(nullptr, &cmdSink, cb, &handle), 1);
-    EXPECT_EQ(SVRLINK_MCTransparentConfig(kDev, 1, nullptr, &cmdSink, cb, &handle), 1);
+    EXPECT_EQ(SVRLINK_MCTransparentConfig(kRulesDev, 1, nullptr, &cmdSink, cb, &handle), 1);
     EXPECT_EQ(SVRLINK_MCReadDevStatus(id32.c_str(), &cmdSink, cb), 1);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(Mgr().CommandCount(), 0u);
@@ -71,7 +71,7 @@ TEST_F(CommandRules, InputsLongerThanTheirFieldsAreRefusedAndNothingIsSent)
     const std::string text140(140, 'q');
     const std::vector<uint8_t> data256(256, 2);
     ASSERT_EQ(SVRLINK_MCSendSMS(std::string(31, 'D').c_str(), 1, std::string(31, '1').c_str(), text140.c_str()), 0);
-    ASSERT_EQ(SVRLINK_MCTransparentPortData(kDev, 1, data256.data(), 256, &cmdSink, cb, nullptr), 0);
+    ASSERT_EQ(SVRLINK_MCTransparentPortData(kRulesDev, 1, data256.data(), 256, &cmdSink, cb, nullptr), 0);
     ASSERT_TRUE(mgrSink.WaitCount(1));
     ASSERT_TRUE(cmdSink.WaitCount(1));
     const auto sms = Logged(2, 3);
@@ -96,7 +96,7 @@ TEST_F(CommandRules, InputsLongerThanTheirFieldsAreRefusedAndNothingIsSent)
 TEST_F(CommandRules, PasswordsTravelAndReturnOnlyAsDigests)
 {
     ASSERT_EQ(SVRLINK_MCChangeUsrPwd("old-secret", "new-secret", &cmdSink, &MsgSink::Callback, nullptr), 0);
-    ASSERT_EQ(SVRLINK_MCSendCtrl(kDev, 1, "", ""), 0);
+    ASSERT_EQ(SVRLINK_MCSendCtrl(kRulesDev, 1, "", ""), 0);
     ASSERT_TRUE(WaitLogged(1, 9));
     ASSERT_TRUE(WaitLogged(2, 7));
     const auto change = Logged(1, 9)[0].payload;
@@ -217,7 +217,7 @@ TEST_F(CommandRules, AReplyBlockOfAnotherSizeIsAFailure)
 
     // The read-status reply of 379 bytes.
     Peer().QueueNext({Answer(0, Pattern(kMngCmdStatusBytes - 1, 1))});
-    ASSERT_EQ(SVRLINK_MCReadDevStatus(kDev, &cmdSink, &MsgSink::Callback), 0);
+    ASSERT_EQ(SVRLINK_MCReadDevStatus(kRulesDev, &cmdSink, &MsgSink::Callback), 0);
     ASSERT_TRUE(cmdSink.WaitCount(3));
     msg = cmdSink.Get(2).copy;
     EXPECT_EQ(msg.nResult, kMngCmdResultBadReply);

@@ -41,7 +41,7 @@ int StartDevIP(SVRLINK_DOWNHANDLE handle)
     return SVRLINK_DEVStartGetDevIP(handle, ids.data(), 1);
 }
 
-std::vector<ShortCase> Cases()
+std::vector<ShortCase> ShortCases()
 {
     const StartFn devList = Steps(SVRLINK_DEVOpenDevDownEx, SVRLINK_DEVRegDevDownCBEx, StartDevList);
     const StartFn shield = Steps(SVRLINK_DEVOpenArmShieldDown, SVRLINK_DEVRegArmShieldDownCB,
@@ -122,7 +122,7 @@ TEST_P(ShortReplies, DeliverNothingAndFailAfterTheRetries)
     EXPECT_EQ(TcpRequests(sim, c.type, c.command).size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShortReplies, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(All, ShortReplies, ::testing::ValuesIn(ShortCases()),
                          [](const ::testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
 
 // The status poll: one record per device asked for, or nothing. The

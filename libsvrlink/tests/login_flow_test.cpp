@@ -12,7 +12,7 @@ namespace {
 
 using LoginFlow = LoginFixture;
 
-std::vector<sim::RequestRecord> LoginRequests(sim::DirectoryServer& dir)
+std::vector<sim::RequestRecord> UdpLoginRequests(sim::DirectoryServer& dir)
 {
     std::vector<sim::RequestRecord> out;
     for (const auto& r : dir.Requests())
@@ -50,7 +50,7 @@ TEST_F(LoginFlow, LoginSucceedsWithSessionAndServerKind)
     // A later login tells the server it knows the 808 kind, and presents the session.
     Dir().ClearRequests();
     LoginOk();
-    const auto requests = LoginRequests(Dir());
+    const auto requests = UdpLoginRequests(Dir());
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].serverKind2, 1u);
     EXPECT_EQ(requests[0].session, "S-0042");
@@ -74,7 +74,7 @@ TEST_F(LoginFlow, RequestCarriesVersionDigestAndMode)
         ASSERT_EQ(m_login.LoginDirSvr("127.0.0.1", Port(), "", "bob", c.password, c.mode), 0);
         ASSERT_TRUE(m_msgs.WaitCount(1));
         ASSERT_EQ(m_msgs.Last(), kLoginMsgSuccess);
-        const auto requests = LoginRequests(Dir());
+        const auto requests = UdpLoginRequests(Dir());
         ASSERT_EQ(requests.size(), 1u);
         const auto& r = requests[0];
         EXPECT_TRUE(r.valid);
@@ -179,6 +179,12 @@ TEST_F(LoginFlow, LogoutSendsTwoLogoutsAndKeepsTheSession)
     EXPECT_STRNE(before, "");
     EXPECT_EQ(m_login.Logout(), 0);
     ASSERT_TRUE(Eventually([&] { return Sent(kLoginCmdLogout) == 2; }));
+    // Logged out: no session goes on as if the login held.
+    EXPECT_FALSE(m_login.IsLoggedIn());
+    int port = 0;
+    char host[80] = {};
+    char session[40] = {};
+    EXPECT_EQ(m_login.GetDirSvr(host, sizeof(host), &port, session, sizeof(session)), 1);
     for (const auto& r : Dir().Requests()) {
         if (r.command == kLoginCmdLogout) {
             EXPECT_EQ(r.session, before);

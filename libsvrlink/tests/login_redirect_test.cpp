@@ -10,7 +10,7 @@ namespace {
 
 using LoginRedirect = LoginFixture;
 
-std::vector<sim::RequestRecord> LoginRequests(sim::DirectoryServer& dir)
+std::vector<sim::RequestRecord> LoginRequestsOnAnyChannel(sim::DirectoryServer& dir)
 {
     std::vector<sim::RequestRecord> out;
     for (const auto& r : dir.Requests())
@@ -69,10 +69,10 @@ TEST_F(LoginRedirect, PreferredEntryFirstThenEachEntryInOrder)
 
     // Request 1 to the configured server, request 2 to the preferred entry,
     // then each further entry gets a fresh count: two for .2, then .3 answers.
-    const auto first = LoginRequests(Dir());
-    const auto one = LoginRequests(trio.at[0]->Directory());
-    const auto two = LoginRequests(trio.at[1]->Directory());
-    const auto three = LoginRequests(trio.at[2]->Directory());
+    const auto first = LoginRequestsOnAnyChannel(Dir());
+    const auto one = LoginRequestsOnAnyChannel(trio.at[0]->Directory());
+    const auto two = LoginRequestsOnAnyChannel(trio.at[1]->Directory());
+    const auto three = LoginRequestsOnAnyChannel(trio.at[2]->Directory());
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(one.size(), 1u);
     ASSERT_EQ(two.size(), 2u);
@@ -111,8 +111,8 @@ TEST_F(LoginRedirect, UnansweredListEndsWithCode1)
     ASSERT_TRUE(m_msgs.WaitCount(1, 30s));
     EXPECT_EQ(m_msgs.Codes(), std::vector<int>{kLoginMsgFailed});
     // 127.0.0.9 is not preferred: list 2, 3, 1(=.9 not bound). .2 once, .3 twice, .9 three times.
-    EXPECT_EQ(LoginRequests(trio.at[1]->Directory()).size(), 1u);
-    EXPECT_EQ(LoginRequests(trio.at[2]->Directory()).size(), 2u);
+    EXPECT_EQ(LoginRequestsOnAnyChannel(trio.at[1]->Directory()).size(), 1u);
+    EXPECT_EQ(LoginRequestsOnAnyChannel(trio.at[2]->Directory()).size(), 2u);
 }
 
 } // namespace

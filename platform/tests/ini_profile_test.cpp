@@ -201,7 +201,7 @@ TEST(IniProfileTest, ProfileRules)
 const std::string kCars = "\xE8\xBD\xA6\xE8\xBE\x86";  // 车辆
 const std::string kName = "\xE5\x90\x8D\xE7\xA7\xB0";  // 名称
 const std::string kYin = "\xE4\xB9\x9A";               // 乚, GBK 81 5D: its second byte is ']'
-const std::string kCarsGbk = "\xB3\xB5\xC1\xBE";
+const std::string kCarsGbkIni = "\xB3\xB5\xC1\xBE";
 const std::string kNameGbk = "\xC3\xFB\xB3\xC6";
 const std::string kYinGbk = "\x81\x5D";
 
@@ -226,7 +226,7 @@ TEST(IniProfileEncodingTest, LegacyCodePageFileKeptByteForByte)
     TempFolder folder("ini_profile_test");
     const std::string path = folder.File("gbk.ini");
     // The comment holds bytes GBK does not use: untouched lines go back as they were.
-    const std::string before = "; \xFF\xFF\r\n[" + kYinGbk + "]\r\nname=" + kCarsGbk + "\r\n";
+    const std::string before = "; \xFF\xFF\r\n[" + kYinGbk + "]\r\nname=" + kCarsGbkIni + "\r\n";
     WriteBytes(path, before);
 
     EXPECT_EQ(ProfileGetString(kYin, "name", "", path), kCars);

@@ -21,7 +21,7 @@ namespace sim {
 
 namespace {
 
-constexpr int kPollMs = 100;
+constexpr int kSubsPollMs = 100;
 constexpr int kOpenWaitMs = 5000;
 constexpr int kSendMs = 5000;
 
@@ -122,10 +122,10 @@ bool SubsServer::Impl::SendRecord(Link& link, const void* record, size_t length)
 bool SubsServer::Impl::Handshake(Link& link, std::vector<uint8_t>& bytes)
 {
     uint8_t piece[4096];
-    for (int waited = 0; bytes.size() < kSubsOpenLength; waited += kPollMs) {
+    for (int waited = 0; bytes.size() < kSubsOpenLength; waited += kSubsPollMs) {
         if (waited >= kOpenWaitMs || link.closing.load() || stop.load())
             return false;
-        int n = SockRecvWait(link.socket, piece, sizeof(piece), kPollMs);
+        int n = SockRecvWait(link.socket, piece, sizeof(piece), kSubsPollMs);
         if (n < 0)
             return false;
         bytes.insert(bytes.end(), piece, piece + n);
@@ -209,7 +209,7 @@ void SubsServer::Impl::Reader(const std::shared_ptr<Link>& link, std::vector<uin
     if (Handshake(*link, bytes) && Frames(*link, bytes)) {
         uint8_t piece[65536];
         while (!stop.load() && !link->closing.load()) {
-            int n = SockRecvWait(link->socket, piece, sizeof(piece), kPollMs);
+            int n = SockRecvWait(link->socket, piece, sizeof(piece), kSubsPollMs);
             if (n < 0)
                 break;
             bytes.insert(bytes.end(), piece, piece + n);
@@ -253,7 +253,7 @@ void SubsServer::Impl::Push()
 {
     auto last = std::chrono::steady_clock::now();
     while (!stop.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSubsPollMs));
         int interval = 0;
         std::vector<std::pair<std::shared_ptr<Link>, std::vector<std::string>>> targets;
         {
@@ -282,7 +282,7 @@ void SubsServer::Impl::Push()
 void SubsServer::Impl::Accept()
 {
     while (!stop.load()) {
-        if (SockSelect(listenSocket, kSockWaitRead, kPollMs) <= 0)
+        if (SockSelect(listenSocket, kSockWaitRead, kSubsPollMs) <= 0)
             continue;
         int s = ::accept(listenSocket, nullptr, nullptr);
         if (s < 0)

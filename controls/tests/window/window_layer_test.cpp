@@ -5,6 +5,7 @@
 #include "controls/window/message_queue.h"
 #include "controls/window/message_window.h"
 #include "controls/window/messaging.h"
+#include "controls/tests/window_test_target.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -58,14 +59,6 @@ size_t HeldCount()
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.heldQueue.size();
 }
-
-struct ReleaseCounter {
-    wnd::MessagePayload Make()
-    {
-        return wnd::MessagePayload::Handle(this, [this](void*) { ++released; });
-    }
-    std::atomic<int> released{0};
-};
 
 class TestPanel : public wxPanel, public wnd::CMessageWindow {
 public:

@@ -1,5 +1,6 @@
 #include "libdeskbase/model/device/dev_base.h"
 
+#include "libdeskbase/model/library_reads.h"
 #include "controls/base/language.h"
 #include "controls/base/system_time.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
@@ -95,9 +96,9 @@ const char* FieldOrCopy(const char* field, size_t width, const char* copy)
 
 bool IsV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
 
-int ReadSetting(int id) { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(id); }
+using deskbase::LangText;
+using deskbase::ReadSetting;
 
-std::wstring LangText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
 bool OneOf(int v, std::initializer_list<int> set)
 {

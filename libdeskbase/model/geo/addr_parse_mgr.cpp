@@ -2,6 +2,7 @@
 // counter id, answered on the component's worker thread.
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 
+#include "libdeskbase/model/library_reads.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int kGeocoderCapacity = 100000;
 constexpr int kTextBufferChars = 260;
 
-int ReadSetting(int id) { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(id); }
+using deskbase::ReadSetting;
 
 bool IsParseAddressOn() { return ReadSetting(INI_ID_IS_MAP_PARSE_ADDRESS) != 0; }
 

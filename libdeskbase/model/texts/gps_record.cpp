@@ -6,7 +6,6 @@
 namespace {
 
 constexpr uint32_t kStatus1Parked = 1u << 13;
-constexpr uint32_t kStatus2LastFix = 1u << 18;
 constexpr int kIdleSeconds = 180;
 
 bool AccOn(const _tagGPSVehicleGps& gps) { return (gps.uiStatus1 & kGpsStatus1Acc) != 0; }
@@ -19,7 +18,7 @@ int IsValidGPS(const _tagGPSVehicleGps& gps)
     return ((gps.uiStatus1 & kGpsStatus1Valid) != 0 && gps.nLongitude != 0 && gps.nLatitude != 0) ? 1 : 0;
 }
 
-int IsValidLastGPS(const _tagGPSVehicleGps& gps) { return (gps.uiStatus2 & kStatus2LastFix) != 0 ? 1 : 0; }
+int IsValidLastGPS(const _tagGPSVehicleGps& gps) { return (gps.uiStatus2 & kGpsStatus2LastFix) != 0 ? 1 : 0; }
 
 bool IsValidCurrentGPS(const _tagGPSVehicleGps* gps)
 {

@@ -1,5 +1,6 @@
 #include "libdeskbase/model/texts/gps_texts.h"
 
+#include "libdeskbase/model/library_reads.h"
 #include "controls/base/language.h"
 #include "libdeskbase/model/texts/gps_record.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -34,15 +35,13 @@ constexpr int kTextSwitch1 = 84511;
 constexpr int kTextSwitch2 = 84512;
 constexpr int kTextObdFlag = 84513;
 
-constexpr uint32_t kStatus1Valid = 1u << 0;
-constexpr uint32_t kStatus2LastFix = 1u << 18;
 
 constexpr double kKmPerMile = 1.6093;
 constexpr double kKmPerNauticalMile = 1.852;
 
-std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
+using deskbase::LangText;
+using deskbase::ReadSetting;
 
-int ReadSetting(int id) { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(id); }
 
 // Formats numbers with one of this file's own formats; texts from outside
 // (language texts, units passed in) are appended, never used as a format.
@@ -70,7 +69,7 @@ std::wstring Num(const char* format, ...)
     return text;
 }
 
-std::wstring OnOff(bool on) { return Text(on ? kTextOn : kTextOff); }
+std::wstring OnOff(bool on) { return LangText(on ? kTextOn : kTextOff); }
 
 // Sector 0..7 of a heading; sector 0 is centred on north.
 int Sector(int heading)
@@ -91,7 +90,7 @@ std::wstring GetLat(const int& value) { return GetLang(value); }
 
 std::wstring GetLang(const _tagGPSVehicleGps& gps)
 {
-    if ((gps.uiStatus1 & kStatus1Valid) == 0 && (gps.uiStatus2 & kStatus2LastFix) == 0)
+    if ((gps.uiStatus1 & kGpsStatus1Valid) == 0 && (gps.uiStatus2 & kGpsStatus2LastFix) == 0)
         return {};
     const int value = gps.nLongitude;
     return GetLang(value);
@@ -99,7 +98,7 @@ std::wstring GetLang(const _tagGPSVehicleGps& gps)
 
 std::wstring GetLat(const _tagGPSVehicleGps& gps)
 {
-    if ((gps.uiStatus1 & kStatus1Valid) == 0 && (gps.uiStatus2 & kStatus2LastFix) == 0)
+    if ((gps.uiStatus1 & kGpsStatus1Valid) == 0 && (gps.uiStatus2 & kGpsStatus2LastFix) == 0)
         return {};
     const int value = gps.nLatitude;
     return GetLat(value);
@@ -109,27 +108,27 @@ std::wstring GetLangType(const _tagGPSVehicleGps& gps)
 {
     if (gps.nLongitude == 0)
         return {};
-    return Text(gps.nLongitude > 0 ? kTextEast : kTextWest);
+    return LangText(gps.nLongitude > 0 ? kTextEast : kTextWest);
 }
 
 std::wstring GetLatType(const _tagGPSVehicleGps& gps)
 {
     if (gps.nLatitude == 0)
         return {};
-    return Text(gps.nLatitude > 0 ? kTextNorth : kTextSouth);
+    return LangText(gps.nLatitude > 0 ? kTextNorth : kTextSouth);
 }
 
 std::wstring FormatGPSToStr(const _tagGPSVehicleGps& gps)
 {
     if (!IsValidGPS(gps) || IsValidLastGPS(gps))
-        return Text(kTextNoPosition);
+        return LangText(kTextNoPosition);
     return GetLat(gps) + L", " + GetLang(gps);
 }
 
 std::wstring FormatGPSToStrEx(const _tagGPSVehicleGps& gps)
 {
     if (gps.nLongitude == 0 || gps.nLatitude == 0)
-        return Text(kTextNoPosition);
+        return LangText(kTextNoPosition);
     const int lat = gps.nLatitude;
     const int lng = gps.nLongitude;
     if (ReadSetting(INI_ID_MAP_TIP_ADDEND_INFO) != 0)
@@ -211,12 +210,12 @@ int GetGpsDirection(int heading)
     return heading;
 }
 
-std::wstring FormatGpsDirection(int heading) { return Text(kTextFirstSector + Sector(heading)); }
+std::wstring FormatGpsDirection(int heading) { return LangText(kTextFirstSector + Sector(heading)); }
 
 std::wstring FormatDirection2String(const _tagGPSVehicleGps& gps)
 {
-    if ((gps.uiStatus1 & kStatus1Valid) == 0)
-        return Text(kTextNoDirection);
+    if ((gps.uiStatus1 & kGpsStatus1Valid) == 0)
+        return LangText(kTextNoDirection);
     return FormatGpsDirection(GpsHeading(gps));
 }
 
@@ -277,7 +276,7 @@ std::wstring FormaCountPeopeleString(const _tagGPSVehicleGps& gps)
 
 std::wstring FormatYouliang2String(const unsigned int& value)
 {
-    return Num("%0.2f", value / 100.0) + L" " + Text(kTextFuelUnit);
+    return Num("%0.2f", value / 100.0) + L" " + LangText(kTextFuelUnit);
 }
 
 std::wstring FormatOBD2String(const _tagGPSVehicleGps& gps)
@@ -285,17 +284,17 @@ std::wstring FormatOBD2String(const _tagGPSVehicleGps& gps)
     const uint32_t w1 = gps.uiObd1;
     const uint32_t w2 = gps.uiObd2;
     std::wstring s;
-    s += Text(kTextVoltage) + L"(" + Num("%0.2f V", (w1 & 0x1FFu) / 10.0) + L"), ";
-    s += Text(kTextObdValue) + L"(" + Num("%d ", static_cast<int>((w1 >> 9) & 0x7Fu)) + Text(kTextObdUnit) + L"), ";
-    s += Text(kTextEngineSpeed) + L"(" + Num("%0.2f rpm", static_cast<double>(w2 & 0x3FFFu)) + L"), ";
-    s += Text(kTextSpeed) + L"(" + Num("%0.2f km/h", ((w2 >> 14) & 0xFFu) / 10.0) + L"), ";
-    s += Text(kTextPercent) + L"(" + Num("%0.2f%%", ((w1 >> 22) & 0x3FFu) / 10.0) + L")";
+    s += LangText(kTextVoltage) + L"(" + Num("%0.2f V", (w1 & 0x1FFu) / 10.0) + L"), ";
+    s += LangText(kTextObdValue) + L"(" + Num("%d ", static_cast<int>((w1 >> 9) & 0x7Fu)) + LangText(kTextObdUnit) + L"), ";
+    s += LangText(kTextEngineSpeed) + L"(" + Num("%0.2f rpm", static_cast<double>(w2 & 0x3FFFu)) + L"), ";
+    s += LangText(kTextSpeed) + L"(" + Num("%0.2f km/h", ((w2 >> 14) & 0xFFu) / 10.0) + L"), ";
+    s += LangText(kTextPercent) + L"(" + Num("%0.2f%%", ((w1 >> 22) & 0x3FFu) / 10.0) + L")";
     s += L", ACC " + OnOff((w1 & (1u << 16)) != 0);
-    s += L", " + Text(kTextSwitch1) + L" " + OnOff((w1 & (1u << 17)) != 0);
-    s += L", " + Text(kTextSwitch2) + L" " + OnOff((w1 & (1u << 18)) != 0);
+    s += L", " + LangText(kTextSwitch1) + L" " + OnOff((w1 & (1u << 17)) != 0);
+    s += L", " + LangText(kTextSwitch2) + L" " + OnOff((w1 & (1u << 18)) != 0);
     s += L", PTO " + OnOff((w1 & (1u << 19)) != 0);
     if (w1 & (1u << 20))
-        s += Text(kTextObdFlag);
+        s += LangText(kTextObdFlag);
     return s;
 }
 

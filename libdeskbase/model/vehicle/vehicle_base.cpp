@@ -9,6 +9,7 @@
 // the live registry's lock.
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 
+#include "libdeskbase/model/library_reads.h"
 #include "base/tick.h"
 #include "controls/base/language.h"
 #include "controls/base/system_time.h"
@@ -61,8 +62,8 @@ constexpr size_t kLongIDNOCapacity = 64;
 
 constexpr size_t kIDNOField = sizeof(_GPSVehicleState::szDevIDNO);
 
-int ReadSetting(int id) { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(id); }
-std::wstring LangText(int id) { return CLanguage::GetInstance()->GetString(id); }
+using deskbase::LangText;
+using deskbase::ReadSetting;
 
 std::wstring Pair(const std::wstring& a, const std::wstring& b) { return a + L"(" + b + L")"; }
 

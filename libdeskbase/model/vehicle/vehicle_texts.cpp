@@ -4,6 +4,7 @@
 // plate colour and generation-7 state).
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 
+#include "libdeskbase/model/library_reads.h"
 #include "controls/base/language.h"
 #include "libdeskbase/model/vehicle/record_text.h"
 #include "libdeskbase/settings/app_info.h"
@@ -51,7 +52,7 @@ static_assert(kDvsTempNames + kTempCount * kNameField <= sizeof(_tagGPSDevInfo))
 bool IsV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
 bool IsV6() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV6(); }
 bool IsUtf8() { return CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo().ucUtf8 != 0; }
-std::wstring LangText(int id) { return CLanguage::GetInstance()->GetString(id); }
+using deskbase::LangText;
 
 const char* At(const _tagGPSDevInfo& rec, size_t offset) { return reinterpret_cast<const char*>(&rec) + offset; }
 char* At(_tagGPSDevInfo& rec, size_t offset) { return reinterpret_cast<char*>(&rec) + offset; }

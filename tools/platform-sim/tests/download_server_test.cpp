@@ -21,7 +21,7 @@ namespace {
 using sim::DownloadReply;
 using namespace std::chrono_literals;
 
-constexpr int kReplyWaitMs = 10000;
+constexpr int kDownloadReplyWaitMs = 10000;
 
 // What one connection brought back: every byte until the server closed
 // (or went quiet for waitMs), and whether it closed.
@@ -43,7 +43,7 @@ struct Exchange {
 };
 
 Exchange Request(uint16_t port, uint8_t type, uint16_t command, const std::vector<uint8_t>& body = {},
-                 int waitMs = kReplyWaitMs)
+                 int waitMs = kDownloadReplyWaitMs)
 {
     _tagNetHead head{};
     NetHeadInit(head, type, command, static_cast<uint32_t>(kNetHeadSize + body.size()), "sess", 0);
