@@ -11,6 +11,11 @@ option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
 if(TARVENOR_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+  # g++ takes the sources a batch includes for headers, and warns of every
+  # file-local type they use as a base or member as if a header did it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 add_compile_options(-Wall -Wextra)
@@ -45,9 +50,12 @@ if(TARVENOR_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Test executables compile their own sources at -O1: the code under test keeps
-# the build's level, and test sources compile in half the time.
-set(TARVENOR_TEST_COMPILE_OPTIONS -O1)
+# Test executables compile their own sources at -O0: the code under test keeps
+# the build's level, and test sources compile in a half (g++) to a quarter
+# (clang with the sanitizers) of the time. -pthread for all of them, as the
+# toolkit's flags bring it to some, so that the one precompiled header fits
+# every test.
+set(TARVENOR_TEST_COMPILE_OPTIONS -O0 -pthread)
 
 # One precompiled header (GoogleTest and the standard library) for every test
 # executable, built once by a small executable of the same flags.

@@ -12,6 +12,7 @@ public:
 
     // False when the file is missing or not a picture.
     bool Load(const wxString& path);
+    using wxGenericAnimationCtrl::Load;
     void UnLoad();
     bool IsLoaded() const;
     void SetBkColor(const wxColour& colour);

@@ -4,6 +4,7 @@
 #include "libdeskbase/settings/lang_mgr.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
 
 #include <cstdlib>
@@ -22,33 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Utf8ToWide;
 using platform::WideToUtf8;
-
-// Sets an environment variable (or removes it, for nullopt) while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The repository's dist folder, found from this file's path.
 fs::path DistDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "dist"; }
@@ -76,9 +50,9 @@ protected:
     }
 
     TempFolder m_dir{"mgrconfig-test"};
-    ScopedEnv m_home{"HOME", m_dir.File("home")};
-    ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_dir.File("xdg/deep")};
-    ScopedEnv m_tmp{"TMPDIR", m_dir.File("tmp")};
+    ScopedEnv m_home{"HOME", m_dir.File("home").c_str()};
+    ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_dir.File("xdg/deep").c_str()};
+    ScopedEnv m_tmp{"TMPDIR", m_dir.File("tmp").c_str()};
     CMgrConfig m_cfg; // built after the environment is set
     CLangMgr m_lang;
     CMgrAppInfo m_info;
@@ -94,7 +68,7 @@ TEST_F(MgrConfigTest, FoldersBeforeLogin)
     EXPECT_EQ(m_cfg.GetTempPathW(), W("tmp") + L"/");
     EXPECT_EQ(m_cfg.GetAppPath(), Prog());
 
-    ScopedEnv noXdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(CMgrConfig().GetAppDataPath(), W("home/.config/orvex"));
 }
 
