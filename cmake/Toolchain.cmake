@@ -112,7 +112,11 @@ endfunction()
 # toolkit only when tests run, so listing them needs no display. They take
 # turns on the display: windows of parallel tests would overlap and spoil
 # each other's pictures.
+# Not in the sanitizer build, which runs without a display.
 function(tarvenor_add_window_test name)
+  if(TARVENOR_SANITIZE)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build,
-# then the non-window libraries under AddressSanitizer and UndefinedBehaviorSanitizer
+# then the libraries and the model's tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # with the fuzz targets replaying their corpora, then the model's tests under
 # ThreadSanitizer, then the benchmarks. Prints the wall and CPU time of each
 # phase and the CPU total.
