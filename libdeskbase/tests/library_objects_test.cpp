@@ -1,5 +1,6 @@
 // The library's process-wide objects: the order in which they really are
-// built (their construction log) and destroyed, against Part 4.104; their
+// built (their construction log) and destroyed, against the library's
+// start-up order; their
 // holders and texts.
 #include "libdeskbase/settings/library_objects.h"
 
@@ -17,9 +18,9 @@ namespace library_objects_test {
 
 namespace {
 
-// Part 4.104: the objects built while the library loads, in construction
-// order, with their numbers there.
-const std::vector<std::pair<int, std::string>> kPartOrder = {
+// The library's start-up order: the objects built while it loads, in
+// construction order, with their numbers in that order.
+const std::vector<std::pair<int, std::string>> kStartUpOrder = {
     {1, "CAdministrativeRegion"}, {2, "CMgrConfig"}, {3, "CLangMgr"}, {4, "CConfigPelquinINI"},
     {5, "CVMgrMyMapInfomation"}, {6, "CVehicleBaseMgr"}, {7, "CVMgrDevice"}, {8, "CLIENT_LAYOUT"},
     {9, "CONFIG"}, {10, "MAP"}, {11, "CConfigSystemName"}, {12, "CMgrAppInfo"},
@@ -39,11 +40,11 @@ const std::vector<std::string> kBuiltHere = {
     "LANG", "COUNT", "NAME", "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CPathManager",
 };
 
-// The objects built here, in the order of Part 4.104.
+// The objects built here, in the start-up order.
 std::vector<std::string> ExpectedOrder()
 {
     std::vector<std::string> order;
-    for (const auto& [number, name] : kPartOrder)
+    for (const auto& [number, name] : kStartUpOrder)
         if (std::find(kBuiltHere.begin(), kBuiltHere.end(), name) != kBuiltHere.end())
             order.push_back(name);
     return order;
@@ -76,11 +77,11 @@ void WriteUnloadedName(const char* name)
 TEST(LibraryObjects, AllAreBuiltInOrderBeforeAnyCallerRuns)
 {
     const std::vector<std::string> observed = Observed();
-    // Every object the log names is one of Part 4.104, met in rising number.
+    // Every object the log names is one of the start-up order, met in rising number.
     int last = 0;
     for (const std::string& name : observed) {
-        const auto it = std::find_if(kPartOrder.begin(), kPartOrder.end(), [&](const auto& e) { return e.second == name; });
-        ASSERT_NE(it, kPartOrder.end()) << name << " is not an object of Part 4.104";
+        const auto it = std::find_if(kStartUpOrder.begin(), kStartUpOrder.end(), [&](const auto& e) { return e.second == name; });
+        ASSERT_NE(it, kStartUpOrder.end()) << name << " is not an object of the start-up order";
         EXPECT_GT(it->first, last) << name << " was built after an object with a higher number";
         last = it->first;
     }
@@ -149,7 +150,7 @@ TEST(LibraryObjects, UnloadDestroysThemInReverseOrder)
         unloaded.push_back(text.substr(start, end - start));
     const std::vector<std::string> expected = ExpectedOrder();
     EXPECT_EQ(unloaded, std::vector<std::string>(expected.rbegin(), expected.rend()));
-    // Part 4.104's example: the settings store goes after every object numbered
+    // The settings store goes after every object numbered
     // 5 to 35, then the language selection and the folders.
     const auto at = [&](const char* name) { return std::find(unloaded.begin(), unloaded.end(), name) - unloaded.begin(); };
     EXPECT_EQ(at("CConfigPelquinINI") + 1, at("CLangMgr"));
