@@ -10,6 +10,8 @@ namespace {
 
 // Threads that serve every socket.
 constexpr int kPoolThreads = 2;
+// Pooled buffers when the caller gives none; blocks are made on first use.
+constexpr int kDefaultBuffers = 2000;
 
 // Serialises start and stop; held for a whole stop.
 std::mutex g_lifecycle;
@@ -41,8 +43,10 @@ SOCKPOOL_API int SOCKPOOL_UnInitialize()
 
 SOCKPOOL_API int SOCKPOOL_StartSockPool(int connections, int buffers)
 {
-    if (connections <= 0 || buffers <= 0)
+    if (connections <= 0 || buffers < 0)
         return 1;
+    if (buffers == 0)
+        buffers = kDefaultBuffers;
     std::lock_guard<std::mutex> lifecycle(g_lifecycle);
     if (Pool())
         return 1;

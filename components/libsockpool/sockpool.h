@@ -33,7 +33,8 @@ using SOCKPOOL_FreeConnectCB = void (*)(void* user);
 
 SOCKPOOL_API int SOCKPOOL_Initialize();
 SOCKPOOL_API int SOCKPOOL_UnInitialize();
-// connections: most open ids at once; buffers: most pooled buffers. 0 on success.
+// connections: most open ids at once; buffers: most pooled buffers (0: a
+// default of 2000). 0 on success.
 SOCKPOOL_API int SOCKPOOL_StartSockPool(int connections, int buffers);
 SOCKPOOL_API int SOCKPOOL_StopSockPool();
 

@@ -35,6 +35,8 @@ struct Entry {
     bool queued = false;
     bool running = false;
     bool removed = false;
+    // Counts adds, so a waiting removal notices that the item came back.
+    uint64_t adds = 0;
     std::thread::id runner;
     std::multimap<Clock::time_point, std::shared_ptr<Entry>>::iterator position;
 };
@@ -111,12 +113,18 @@ bool IsPoolThread(const WorkPool& pool)
 }
 
 // Stops and joins the threads of a pool that is already out of g_pools; the
-// items still added to it are forgotten, not deleted.
+// items still added to it are forgotten, not deleted. A pool thread that shuts
+// its own pool down (only at process exit) is detached, not joined.
 void ShutDown(std::unique_ptr<WorkPool> pool)
 {
-    for (std::thread& thread : pool->threads)
-        if (thread.joinable())
+    for (std::thread& thread : pool->threads) {
+        if (!thread.joinable())
+            continue;
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
             thread.join();
+    }
     std::lock_guard<std::mutex> guard(g_mutex);
     for (auto it = g_items.begin(); it != g_items.end();) {
         if (it->second->pool == pool.get())
@@ -129,6 +137,38 @@ void ShutDown(std::unique_ptr<WorkPool> pool)
     g_turnEnded.notify_all();
 }
 
+// Takes every pool out of g_pools and tells its threads to stop.
+std::vector<std::unique_ptr<WorkPool>> TakePools(bool skipCallersPool)
+{
+    std::vector<std::unique_ptr<WorkPool>> pools;
+    std::lock_guard<std::mutex> guard(g_mutex);
+    for (auto it = g_pools.begin(); it != g_pools.end();) {
+        if (skipCallersPool && IsPoolThread(*it->second)) {
+            ++it;
+            continue;
+        }
+        it->second->stopping = true;
+        it->second->wake.notify_all();
+        pools.push_back(std::move(it->second));
+        it = g_pools.erase(it);
+    }
+    return pools;
+}
+
+// Pools left running at process exit or library unload are stopped before
+// the globals above are destroyed (it is declared after them, so it is
+// destroyed first); their threads would otherwise wait forever on them.
+struct ExitStop {
+    ExitStop() = default;
+    ExitStop(const ExitStop&) = delete;
+    ExitStop& operator=(const ExitStop&) = delete;
+    ~ExitStop()
+    {
+        for (auto& pool : TakePools(false))
+            ShutDown(std::move(pool));
+    }
+} g_exitStop;
+
 } // namespace
 
 WORKPOOL_API int WORKPOOL_Initialize()
@@ -138,21 +178,7 @@ WORKPOOL_API int WORKPOOL_Initialize()
 
 WORKPOOL_API int WORKPOOL_UnInitialize()
 {
-    std::vector<std::unique_ptr<WorkPool>> pools;
-    {
-        std::lock_guard<std::mutex> guard(g_mutex);
-        for (auto it = g_pools.begin(); it != g_pools.end();) {
-            if (IsPoolThread(*it->second)) {
-                ++it;
-                continue;
-            }
-            it->second->stopping = true;
-            it->second->wake.notify_all();
-            pools.push_back(std::move(it->second));
-            it = g_pools.erase(it);
-        }
-    }
-    for (auto& pool : pools)
+    for (auto& pool : TakePools(true))
         ShutDown(std::move(pool));
     return 0;
 }
@@ -212,10 +238,13 @@ WORKPOOL_API int WORKPOOL_AddTPThread(WORKPOOL_HANDLE handle, CWorkPoolThreadBas
     auto it = g_items.find(item);
     if (it != g_items.end()) {
         Entry& entry = *it->second;
-        // An item that removed itself during its current turn may come back to
-        // the same pool: it is queued again once that turn ends.
+        // An item removed during its current turn (by itself, or by a removal
+        // still waiting for that turn) may come back to the same pool: it is
+        // queued again once the turn ends, and a waiting removal gives up.
         if (entry.removed && entry.running && entry.pool == pool) {
             entry.removed = false;
+            ++entry.adds;
+            g_turnEnded.notify_all();
             return 0;
         }
         return 1;
@@ -240,6 +269,7 @@ WORKPOOL_API int WORKPOOL_DelTPThread(CWorkPoolThreadBase* item)
     std::shared_ptr<Entry> entry = it->second;
     const int result = entry->removed ? 1 : 0;
     entry->removed = true;
+    const uint64_t adds = entry->adds;
     if (entry->queued) {
         entry->pool->queue.erase(entry->position);
         entry->queued = false;
@@ -249,7 +279,10 @@ WORKPOOL_API int WORKPOOL_DelTPThread(CWorkPoolThreadBase* item)
         // pool thread forgets the item when it ends.
         if (entry->runner == std::this_thread::get_id())
             return result;
-        g_turnEnded.wait(lock, [&] { return !entry->running; });
+        g_turnEnded.wait(lock, [&] { return !entry->running || entry->adds != adds; });
+        // Added again while this removal waited: the item stays in the pool.
+        if (entry->adds != adds)
+            return 1;
     }
     ForgetEntry(entry);
     return result;

@@ -33,5 +33,6 @@ WORKPOOL_API WORKPOOL_HANDLE WORKPOOL_StartWorkPool(int threadCount);
 WORKPOOL_API int WORKPOOL_StopWorkPool(WORKPOOL_HANDLE pool);
 // 0 added; 1 for a null pool or item, or an item already added.
 WORKPOOL_API int WORKPOOL_AddTPThread(WORKPOOL_HANDLE pool, CWorkPoolThreadBase* item);
-// 0 removed (Run has returned and is not called again); 1 when not added.
+// 0 removed (Run has returned and is not called again); 1 when not added, or
+// when the item was added again while this removal waited for its turn.
 WORKPOOL_API int WORKPOOL_DelTPThread(CWorkPoolThreadBase* item);

@@ -673,6 +673,35 @@ TEST_F(SockPoolTest, UdpRoundTripTellsTheSender)
     EXPECT_EQ(SOCKPOOL_CloseUdpListen(endpoint.id), 1);
 }
 
+TEST_F(SockPoolTest, ZeroBuffersGiveAWorkingPoolWithDefaultBuffers)
+{
+    Restart(4, 0);
+    PeerServer server(Echo);
+    Tracker client;
+    client.checkStream = true;
+    ASSERT_TRUE(Attach(client, ConnectTo(server.Port())));
+
+    // More buffers held at once than a token pool would have, then an echo
+    // of pieces that reuse them.
+    std::vector<SOCKPOOL_NETIO> held(64);
+    for (auto& buffer : held)
+        ASSERT_EQ(SOCKPOOL_GetNetIOBuffer(&buffer), 0);
+    for (auto& buffer : held)
+        EXPECT_EQ(SOCKPOOL_FreeNetIOBuffer(&buffer), 0);
+    constexpr int kPieces = 40;
+    for (int i = 0; i < kPieces; ++i)
+        ASSERT_TRUE(SendPiece(client.id, 0, static_cast<uint64_t>(i) * kPiece, kPiece));
+    EXPECT_TRUE(WaitFor([&] { return client.received >= uint64_t{kPieces} * kPiece && client.completes == kPieces; }));
+    EXPECT_EQ(client.received, uint64_t{kPieces} * kPiece);
+    EXPECT_EQ(client.mismatches, 0);
+    EXPECT_EQ(SOCKPOOL_CloseTcpConn(client.id), 0);
+    EXPECT_TRUE(WaitFor([&] { return client.frees == 1; }));
+
+    // A negative count is still refused.
+    ASSERT_EQ(SOCKPOOL_StopSockPool(), 0);
+    EXPECT_EQ(SOCKPOOL_StartSockPool(4, -1), 1);
+}
+
 TEST_F(SockPoolTest, LimitsAndRefusals)
 {
     Restart(2, 3);

@@ -2,7 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -147,6 +154,50 @@ TEST_F(WorkPoolTest, RemovalFromInsideTheOwnTurnReturnsAtOnce)
     EXPECT_EQ(WORKPOOL_DelTPThread(&item), 0);
 }
 
+TEST_F(WorkPoolTest, AddingBackDuringAWaitingRemovalWakesItAndKeepsTheItem)
+{
+    CountingItem item;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    item.m_turnHook = [&](CountingItem& self) {
+        if (self.m_turns == 1) {
+            entered = true;
+            WaitFor([&] { return release.load(); }, 30s);
+        }
+    };
+    ASSERT_EQ(WORKPOOL_AddTPThread(m_pool, &item), 0);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+
+    std::atomic<int> delResult{-1};
+    std::atomic<bool> delReturned{false};
+    std::thread remover([&] {
+        delResult = WORKPOOL_DelTPThread(&item);
+        delReturned = true;
+    });
+    // The add is refused until the removal has begun; then it is taken back.
+    EXPECT_TRUE(WaitFor([&] { return WORKPOOL_AddTPThread(m_pool, &item) == 0; }));
+    // The waiting removal returns while the turn still runs, and not as a success.
+    EXPECT_TRUE(WaitFor([&] { return delReturned.load(); }));
+    EXPECT_EQ(delResult, 1);
+    release = true;
+
+    // The item stays added: its turns go on until a removal that succeeds.
+    EXPECT_TRUE(WaitFor([&] { return item.m_turns > 5; }));
+    EXPECT_EQ(WORKPOOL_DelTPThread(&item), 0);
+    item.m_removed = true;
+    EXPECT_EQ(WORKPOOL_DelTPThread(&item), 1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(item.m_turnsAfterRemoval, 0);
+    EXPECT_EQ(item.m_overlaps, 0);
+
+    if (!delReturned) {
+        // A stop wakes a removal that still waits, so the test ends.
+        EXPECT_EQ(WORKPOOL_StopWorkPool(m_pool), 0);
+        m_pool = nullptr;
+    }
+    remover.join();
+}
+
 TEST_F(WorkPoolTest, ConcurrentRemovalsLeaveNoTurnBehind)
 {
     // Items are removed from two threads while their turns run; each removed
@@ -236,6 +287,83 @@ TEST_F(WorkPoolTest, StopDropsItemsStillAddedWithoutTouchingThem)
     ASSERT_EQ(WORKPOOL_AddTPThread(next, items[0].get()), 0);
     EXPECT_TRUE(WaitFor([&] { return items[0]->m_turns > turns[0]; }));
     EXPECT_EQ(WORKPOOL_StopWorkPool(next), 0);
+}
+
+// Set in the environment of the child process of the exit test.
+constexpr const char* kExitChildVariable = "WORKPOOL_TEST_EXIT_CHILD";
+
+// A spawned child process, killed and reaped if still running when it goes.
+class ChildProcess {
+public:
+    explicit ChildProcess(pid_t pid) : m_pid(pid) {}
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // The wait status once the child has ended within timeout.
+    bool WaitExit(std::chrono::milliseconds timeout, int& status)
+    {
+        return WaitFor([&] {
+            if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+                return false;
+            m_pid = -1;
+            return true;
+        }, timeout);
+    }
+
+private:
+    pid_t m_pid;
+};
+
+struct SpawnActions {
+    SpawnActions() { posix_spawn_file_actions_init(&value); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&value); }
+    posix_spawn_file_actions_t value;
+};
+
+// In the parent: runs this test again in a child process, which starts a pool
+// with a busy item and leaves the process without stopping the pool. The
+// child must get through static teardown and exit cleanly.
+TEST(WorkPoolExitTest, ProcessLeavingThePoolRunningStillExits)
+{
+    if (std::getenv(kExitChildVariable)) {
+        ASSERT_EQ(WORKPOOL_Initialize(), 0);
+        WORKPOOL_HANDLE pool = WORKPOOL_StartWorkPool(2);
+        ASSERT_NE(pool, nullptr);
+        CountingItem item; // never destroyed: exit does not unwind this frame
+        ASSERT_EQ(WORKPOOL_AddTPThread(pool, &item), 0);
+        ASSERT_TRUE(WaitFor([&] { return item.m_turns > 2; }));
+        std::exit(0);
+    }
+
+    SpawnActions actions;
+    ASSERT_EQ(posix_spawn_file_actions_addopen(&actions.value, STDOUT_FILENO, "/dev/null", O_WRONLY, 0), 0);
+    std::string filter = "--gtest_filter=WorkPoolExitTest.ProcessLeavingThePoolRunningStillExits";
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(std::string(kExitChildVariable) + "=1");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions.value, nullptr, argv, envp.data()), 0);
+    ChildProcess child(pid);
+
+    int status = 0;
+    ASSERT_TRUE(child.WaitExit(10s, status)) << "the child did not exit";
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
