@@ -44,7 +44,7 @@ public:
     void AddRelease(std::unique_ptr<CPoolObject> object);
     // Deletes the objects that are deletable now; returns how many remain.
     size_t Sweep();
-    // Deletes every object, whatever its state (shut-down, once the pools are stopped).
+    // Deletes every object, whatever its state (at unload, with CGlobal).
     void DeleteAll();
     size_t ReleaseCount();
 

@@ -10,7 +10,12 @@ std::string MediaLinkConfigPath()
     return path;
 }
 
+int MediaLinkConfigInt(const std::string& path, const char* key, int defaultValue)
+{
+    return platform::ProfileGetInt("CONFIG", key, defaultValue, path);
+}
+
 int MediaLinkConfigInt(const char* key, int defaultValue)
 {
-    return platform::ProfileGetInt("CONFIG", key, defaultValue, MediaLinkConfigPath());
+    return MediaLinkConfigInt(MediaLinkConfigPath(), key, defaultValue);
 }

@@ -5,6 +5,8 @@
 
 // Integer key of [CONFIG]; the default when the file, section or key is missing.
 int MediaLinkConfigInt(const char* key, int defaultValue);
+// The same, read from the settings file at path.
+int MediaLinkConfigInt(const std::string& path, const char* key, int defaultValue);
 
 // Path of the settings file.
 std::string MediaLinkConfigPath();

@@ -9,17 +9,32 @@
 #include "components/libworkpool/workpool.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
 std::atomic<WORKPOOL_HANDLE> g_workPool{nullptr};
 
-// Names this module's log files; the teardown is explicit (MEDIALINK_UnInitialize),
-// never left to the order of static destructors across libraries.
+// Names this module's log files.
 __attribute__((constructor)) void OnLoad()
 {
     if (CLogWriter* log = CLogWriter::GetInstance())
         log->SetModuleName("libmedialink");
+}
+
+// A caller that never called MEDIALINK_UnInitialize gets it at exit or
+// unload. Registered at the end of the first MEDIALINK_Initialize, this runs
+// before the destructors of the objects made up to then (CGlobal, the pools'
+// statics), so the pool threads are stopped while those still exist.
+void AtUnload()
+{
+    MEDIALINK_UnInitialize();
+}
+
+// Unload without the exit handler having run; nothing when it already did.
+__attribute__((destructor)) void OnUnload()
+{
+    MEDIALINK_UnInitialize();
 }
 
 } // namespace
@@ -39,6 +54,9 @@ MEDIALINK_API int MEDIALINK_Initialize(int flag, int connections, int buffers, i
     if (pool && WORKPOOL_AddTPThread(pool, &global) == 0)
         global.SetInPool(true);
     g_workPool.store(pool);
+    static std::atomic<bool> registered{false};
+    if (!registered.exchange(true))
+        std::atexit(&AtUnload);
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "MEDIALINK_Initialize flag=%d connections=%d buffers=%d threads=%d",
                       flag, sizes.connections, sizes.buffers, sizes.threads);
     return 0;
@@ -58,8 +76,9 @@ MEDIALINK_API int MEDIALINK_UnInitialize()
     WORKPOOL_StopWorkPool(pool);
     g_workPool.store(nullptr);
     WORKPOOL_UnInitialize();
-    // The socket pool has let every connection go: nothing on the list is in use.
-    global.DeleteAll();
+    // A live session may still hold objects of the list: only the released
+    // ones go now, the rest with CGlobal at unload.
+    global.Sweep();
     return 0;
 }
 

@@ -2,9 +2,12 @@
 #include "libmedialink/medialink_config.h"
 #include "libmedialink/pool_sizes.h"
 #include "platform/tick_clock.h"
+#include "testsupport/temp_folder.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,8 +104,28 @@ TEST(MediaGlobal, PoolSizesFallBackToDefaults)
 
 TEST(MediaGlobal, SettingsDefaultWithoutTheSection)
 {
-    // No libmedialink.ini beside the test build of the library: every key has its default.
-    EXPECT_EQ(MediaLinkConfigInt("RealPlayStreamType", 1), 1);
-    EXPECT_EQ(MediaLinkConfigInt("PlaybackDelayMinSecond", 10000), 10000);
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const struct {
+        const char* name;
+        const char* text;
+        int streamType;
+        int delayMin;
+    } cases[] = {
+        {"no file", nullptr, 1, 10000},
+        {"other section only", "[OTHER]\nRealPlayStreamType=4\nPlaybackDelayMinSecond=30\n", 1, 10000},
+        {"empty file", "", 1, 10000},
+        {"section present", "[OTHER]\nRealPlayStreamType=4\n[CONFIG]\nPlaybackDelayMinSecond=30\n", 1, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(std::string(c.name) + ".ini");
+        if (c.text) {
+            std::ofstream(path) << c.text;
+            ASSERT_TRUE(std::filesystem::exists(path));
+        }
+        EXPECT_EQ(MediaLinkConfigInt(path, "RealPlayStreamType", 1), c.streamType);
+        EXPECT_EQ(MediaLinkConfigInt(path, "PlaybackDelayMinSecond", 10000), c.delayMin);
+    }
     EXPECT_NE(MediaLinkConfigPath().find("libmedialink.ini"), std::string::npos);
 }
