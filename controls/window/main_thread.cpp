@@ -1,12 +1,12 @@
 #include "controls/window/main_thread.h"
 
+#include "controls/window/handler_slot.h"
 #include "platform/debug_output.h"
 
 #include <wx/thread.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace wnd {
@@ -15,8 +15,7 @@ namespace {
 // Static initialisation runs on the process's first thread.
 const std::thread::id g_firstThread = std::this_thread::get_id();
 
-std::mutex g_handlerMutex;
-MainThreadFaultHandler g_handler;
+HandlerSlot<MainThreadFaultHandler> g_faultHandler;
 
 void DefaultFault(const char* what, const char* file, int line)
 {
@@ -45,19 +44,12 @@ bool IsMainThread()
 
 MainThreadFaultHandler SetMainThreadFaultHandler(MainThreadFaultHandler handler)
 {
-    std::lock_guard<std::mutex> lock(g_handlerMutex);
-    MainThreadFaultHandler previous = std::move(g_handler);
-    g_handler = std::move(handler);
-    return previous;
+    return g_faultHandler.Replace(std::move(handler));
 }
 
 void ReportMainThreadFault(const char* what, const char* file, int line)
 {
-    MainThreadFaultHandler handler;
-    {
-        std::lock_guard<std::mutex> lock(g_handlerMutex);
-        handler = g_handler;
-    }
+    const MainThreadFaultHandler handler = g_faultHandler.Current();
     if (handler)
         handler(what, file, line);
     else

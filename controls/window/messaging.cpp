@@ -29,6 +29,19 @@ void Deliver(IMessageTarget* target, QueuedMessage& m)
         m.wait->Finish(true, result);
 }
 
+QueuedMessage Queued(QueuedMessage::Kind kind, TargetId target, uint32_t msg, WPARAM wParam, LPARAM lParam,
+                     MessagePayload&& payload)
+{
+    QueuedMessage m;
+    m.kind = kind;
+    m.target = target;
+    m.msg = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.payload = std::move(payload);
+    return m;
+}
+
 } // namespace
 
 bool Post(TargetId target, uint32_t msg, WPARAM wParam, LPARAM lParam, MessagePayload&& payload)
@@ -41,13 +54,7 @@ bool Post(TargetId target, uint32_t msg, WPARAM wParam, LPARAM lParam, MessagePa
             return false;
         unreached = state.targets.count(target) == 0;
         if (!unreached) {
-            QueuedMessage m;
-            m.kind = QueuedMessage::Kind::Post;
-            m.target = target;
-            m.msg = msg;
-            m.wParam = wParam;
-            m.lParam = lParam;
-            m.payload = std::move(payload);
+            QueuedMessage m = Queued(QueuedMessage::Kind::Post, target, msg, wParam, lParam, std::move(payload));
             if (state.holding && state.heldTargets.count(target)) {
                 state.heldQueue.push_back(std::move(m));
             } else {
@@ -97,13 +104,7 @@ bool SendChecked(TargetId target, uint32_t msg, WPARAM wParam, LPARAM lParam, Me
             return false;
         unreached = state.targets.count(target) == 0;
         if (!unreached) {
-            QueuedMessage m;
-            m.kind = QueuedMessage::Kind::Send;
-            m.target = target;
-            m.msg = msg;
-            m.wParam = wParam;
-            m.lParam = lParam;
-            m.payload = std::move(payload);
+            QueuedMessage m = Queued(QueuedMessage::Kind::Send, target, msg, wParam, lParam, std::move(payload));
             m.wait = wait;
             state.queue.push_back(std::move(m));
             std::erase_if(state.waits, [](const std::weak_ptr<SendWait>& w) { return w.expired(); });

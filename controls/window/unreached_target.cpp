@@ -1,18 +1,17 @@
 #include "controls/window/unreached_target.h"
 
 #include "base/log_writer.h"
+#include "controls/window/handler_slot.h"
 #include "platform/debug_output.h"
 
 #include <wx/debug.h>
 
 #include <cstdio>
-#include <mutex>
 
 namespace wnd {
 namespace {
 
-std::mutex g_handlerMutex;
-UnreachedTargetHandler g_handler;
+HandlerSlot<UnreachedTargetHandler> g_unreachedHandler;
 
 void DefaultReport(const char* what, TargetId target, uint32_t msg)
 {
@@ -31,19 +30,12 @@ void DefaultReport(const char* what, TargetId target, uint32_t msg)
 
 UnreachedTargetHandler SetUnreachedTargetHandler(UnreachedTargetHandler handler)
 {
-    std::lock_guard<std::mutex> lock(g_handlerMutex);
-    UnreachedTargetHandler previous = std::move(g_handler);
-    g_handler = std::move(handler);
-    return previous;
+    return g_unreachedHandler.Replace(std::move(handler));
 }
 
 void ReportUnreachedTarget(const char* what, TargetId target, uint32_t msg)
 {
-    UnreachedTargetHandler handler;
-    {
-        std::lock_guard<std::mutex> lock(g_handlerMutex);
-        handler = g_handler;
-    }
+    const UnreachedTargetHandler handler = g_unreachedHandler.Current();
     if (handler)
         handler(what, target, msg);
     else
