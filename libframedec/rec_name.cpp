@@ -1,5 +1,7 @@
 #include "libframedec/rec_name.h"
 
+#include "base/file_name_part.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,18 +14,6 @@ constexpr size_t kMinDashes = 4;
 // Offsets of the date and the start time before the last '-'.
 constexpr size_t kDateBack = 20;
 constexpr size_t kStartBack = 13;
-
-// One component of a file name: no '/' and no control characters.
-std::string FileNamePart(const char* text)
-{
-    std::string part = text ? text : "";
-    for (char& c : part) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || byte < 0x20 || byte == 0x7F)
-            c = '_';
-    }
-    return part;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -1,6 +1,7 @@
 #include "tools/platform-sim/directory_server.h"
 
 #include "base/login_records.h"
+#include "base/media_records.h"
 #include "base/net_head.h"
 #include "base/status_records.h"
 #include "tools/platform-sim/directory_service.h"
@@ -38,6 +39,8 @@ constexpr size_t kTruncatedReplyBytes = 40;
 // The request log keeps at most this many entries (a long demo run would
 // otherwise grow it without end); the older half goes first.
 constexpr size_t kMaxLogEntries = 200000;
+// The kind word of the media sessions' address requests.
+constexpr uint32_t kMediaAddressKind = 1;
 
 struct PendingDatagram {
     std::chrono::steady_clock::time_point due;
@@ -64,6 +67,7 @@ struct DirectoryServer::Impl {
     std::string bindAddress;
     uint16_t port = 0;
     std::atomic<uint16_t> dataPort{0};
+    std::atomic<uint16_t> mediaPort{0};
     Fd udp;
     Fd tcp;
     Fd forger;
@@ -82,6 +86,8 @@ struct DirectoryServer::Impl {
     bool haveClient = false;
     sockaddr_in lastClient{};
     uint8_t addressRefusal = 0;
+    uint8_t mediaAddressRefusal = 0;
+    std::function<uint32_t()> mediaExtra;
     bool addressOverride = false;
     std::string addr1, addr2, addr3;
     uint16_t addrPort = 0;
@@ -131,6 +137,7 @@ struct DirectoryServer::Impl {
                     std::chrono::milliseconds extraDelay = std::chrono::milliseconds(0), bool forged = false);
     std::vector<uint8_t> LoginAnswer(const _tagNetHead& request, const std::string& user, const sockaddr_in& from);
     std::vector<uint8_t> AddressAnswer(const _tagNetHead& request, uint16_t replyCommand);
+    std::vector<uint8_t> MediaAddressAnswer(const _tagNetHead& request);
     bool TcpReply(int fd, const std::vector<uint8_t>& bytes);
     DirectoryService* TcpService(const _tagNetHead& head) const;
     std::vector<uint8_t> StatusReply(const _tagNetHead& request, const std::vector<uint8_t>& payload, bool& ok);
@@ -250,6 +257,23 @@ const std::string& DirectoryServer::BindAddress() const
 void DirectoryServer::SetDataPort(uint16_t port)
 {
     m_impl->dataPort = port;
+}
+
+void DirectoryServer::SetMediaPort(uint16_t port)
+{
+    m_impl->mediaPort = port;
+}
+
+void DirectoryServer::SetMediaExtraSource(std::function<uint32_t()> source)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->mediaExtra = std::move(source);
+}
+
+void DirectoryServer::SetMediaAddressRefusal(uint8_t result)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->mediaAddressRefusal = result;
 }
 
 // ---- scripting
@@ -561,6 +585,7 @@ void DirectoryServer::Impl::QueueReply(std::vector<uint8_t> bytes, const sockadd
             case Malform::WrongCommand: head->usCommand = static_cast<uint16_t>(head->usCommand + 100); break;
             case Malform::WrongType: head->ucType = static_cast<uint8_t>(head->ucType + 10); break;
             case Malform::Split: p.splitAt = kNetHeadSize; break;
+            case Malform::WrongSequence: head->usSequence = static_cast<uint16_t>(head->usSequence + 1); break;
             case Malform::None: break;
             }
         }
@@ -674,6 +699,34 @@ std::vector<uint8_t> DirectoryServer::Impl::AddressAnswer(const _tagNetHead& req
     return MakeReply(request, replyCommand, 0, &answer, sizeof(answer));
 }
 
+std::vector<uint8_t> DirectoryServer::Impl::MediaAddressAnswer(const _tagNetHead& request)
+{
+    _tagAddressRet record{};
+    uint8_t refusal = 0;
+    std::function<uint32_t()> extraSource;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        refusal = mediaAddressRefusal;
+        extraSource = mediaExtra;
+        if (addressOverride) {
+            CopyText(record.addr.szAddress1, addr1);
+            CopyText(record.addr.szAddress2, addr2);
+            CopyText(record.addr.szAddress3, addr3);
+        } else {
+            CopyText(record.addr.szAddress2, bindAddress);
+        }
+    }
+    if (refusal != 0)
+        return MakeReply(request, kMediaCmdAddress + 1, refusal, nullptr, 0);
+    record.addr.usPort = mediaPort.load();
+    static_assert(sizeof(record) == kMediaAddrRecordSize);
+    const uint32_t extra = extraSource ? extraSource() : 0;
+    std::vector<uint8_t> payload;
+    PutRecord(payload, &record, sizeof(record));
+    PutRecord(payload, &extra, sizeof(extra));
+    return MakeReply(request, kMediaCmdAddress + 1, 0, payload.data(), payload.size());
+}
+
 void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, const sockaddr_in& from)
 {
     {
@@ -724,6 +777,12 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
     if (head.ucType == kNetTypeData && (head.usCommand == kDataCmdAddress || head.usCommand == kDataCmdQueryAddress)) {
         if (payloadSize < sizeof(uint32_t))
             return;
+        uint32_t kind = 0;
+        std::memcpy(&kind, data + kNetHeadSize, sizeof(kind));
+        if (head.usCommand == kMediaCmdAddress && kind == kMediaAddressKind) {
+            QueueReply(MediaAddressAnswer(head), from);
+            return;
+        }
         QueueReply(AddressAnswer(head, static_cast<uint16_t>(head.usCommand + 1)), from);
         return;
     }

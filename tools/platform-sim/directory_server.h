@@ -1,7 +1,8 @@
 #pragma once
 // The directory server: UDP and TCP on one port. UDP serves the login link
-// (login, heartbeat, logout, notices and their answers), free-preset and the
-// address requests of the data sessions; TCP serves check-login,
+// (login, heartbeat, logout, notices and their answers), free-preset, the
+// address requests of the data sessions and those of the media sessions
+// (kind word 1, answered with the media server); TCP serves check-login,
 // check-online, the status poll and hands subscription links to the
 // SubsServer. Every control below is thread-safe and takes effect for the
 // next request; every request received is logged for the tests.
@@ -42,6 +43,7 @@ enum class Malform {
     WrongCommand,   // command + 100
     WrongType,      // type + 10
     Split,          // the header alone, then the payload as a second datagram
+    WrongSequence,  // the sequence differs from the request's
 };
 
 struct RequestRecord {
@@ -80,6 +82,13 @@ public:
     // The data listener's port, answered by the address requests (address 2 =
     // the bind address). Set by PlatformSim.
     void SetDataPort(uint16_t port);
+    // The media server's port, answered by the media address requests (type 3
+    // command 1 whose kind word is 1; address 2 = the bind address, or the
+    // addresses of SetAddressAnswer). Set by PlatformSim.
+    void SetMediaPort(uint16_t port);
+    // The extra value of the media address answers (the u32 at 252), read at
+    // each answer (default: 0).
+    void SetMediaExtraSource(std::function<uint32_t()> source);
 
     // Adds a service that answers requests the server does not serve itself;
     // added before Start.
@@ -102,6 +111,8 @@ public:
     // ---- other answers
     // Result of address requests 3/1 and 3/18: 0 answers the data listener.
     void SetAddressRefusal(uint8_t result);
+    // Result of media address requests: 0 answers the media server.
+    void SetMediaAddressRefusal(uint8_t result);
     // Replaces the addresses of the address answers (empty = default: address 2
     // = bind address, addresses 1 and 3 empty) and the port (0 = data port).
     void SetAddressAnswer(const std::string& address1, const std::string& address2,

@@ -1,10 +1,15 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
-//                [--alarm-every MS]
-// Prints its ports and runs until SIGINT/SIGTERM or S seconds.
+//                [--alarm-every MS] [--media-port N] [--media-dir FOLDER]
+// Prints its ports and runs until SIGINT/SIGTERM or S seconds. The media
+// server streams the test media of FOLDER, by default the testmedia folder
+// beside or above the program's folder (build/testmedia for build/bin/).
+#include "platform/program_paths.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -39,8 +44,29 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
-                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS]\n");
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--media-port N] [--media-dir FOLDER]\n");
     return 2;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info{};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The testmedia folder beside or above the program's folder, else the one
+// the build made.
+std::string FindMediaDir()
+{
+    const std::string programDir = platform::ProgramDir();
+    if (!programDir.empty()) {
+        for (const char* candidate : {"testmedia", "../testmedia"}) {
+            const std::string path = programDir + candidate;
+            if (IsFolder(path))
+                return path;
+        }
+    }
+    return sim::DefaultMediaDir();
 }
 
 } // namespace
@@ -51,6 +77,7 @@ int main(int argc, char** argv)
     options.vehicles = 10;
     long seconds = 0;
     long alarmEveryMs = 0;
+    bool mediaDirGiven = false;
     for (int i = 1; i < argc; i += 2) { // every option takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -67,12 +94,20 @@ int main(int argc, char** argv)
             seconds = number;
         } else if (arg == "--alarm-every" && ParseNumber(value, 0, 100000000, number)) {
             alarmEveryMs = number;
+        } else if (arg == "--media-port" && ParseNumber(value, 0, 65535, number)) {
+            options.mediaPort = static_cast<uint16_t>(number);
+        } else if (arg == "--media-dir" && value != nullptr) {
+            options.mediaDir = value;
+            mediaDirGiven = true;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
         } else {
             return Usage();
         }
     }
+
+    if (!mediaDirGiven)
+        options.mediaDir = FindMediaDir();
 
     struct sigaction action{};
     action.sa_handler = OnSignal;
@@ -91,6 +126,7 @@ int main(int argc, char** argv)
     std::printf("platform-sim directory port %u data port %u vehicles %d devices per vehicle %d\n",
                 static_cast<unsigned>(platform.DirectoryPort()), static_cast<unsigned>(platform.DataPort()),
                 options.vehicles, options.devicesPerVehicle);
+    std::printf("platform-sim media port %u\n", static_cast<unsigned>(platform.MediaPort()));
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

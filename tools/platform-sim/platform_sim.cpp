@@ -6,15 +6,26 @@
 #include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
+#include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/subs_server.h"
 
 namespace sim {
 
+std::string DefaultMediaDir()
+{
+#ifdef PLATFORMSIM_MEDIA_DIR
+    return PLATFORMSIM_MEDIA_DIR;
+#else
+    return {};
+#endif
+}
+
 struct PlatformSim::Impl {
     explicit Impl(SimOptions opts)
         : options(std::move(opts)),
           fleet(options.vehicles, options.devicesPerVehicle),
+          media(fleet),
           subs(fleet),
           directory(fleet, subs),
           downloads(std::make_shared<DownloadServer>(fleet)),
@@ -30,6 +41,7 @@ struct PlatformSim::Impl {
     SimOptions options;
     Fleet fleet;
     DataListener data;
+    MediaServer media;
     SubsServer subs;
     DirectoryServer directory;
     std::shared_ptr<DownloadServer> downloads;
@@ -50,12 +62,15 @@ bool PlatformSim::Start()
     Impl& d = *m_impl;
     if (d.started)
         return true;
-    if (!d.fleet.Start() || !d.data.Start(d.options.bindAddress, d.options.dataPort) || !d.subs.Start() ||
+    if (!d.fleet.Start() || !d.data.Start(d.options.bindAddress, d.options.dataPort) ||
+        !d.media.Start(d.options.bindAddress, d.options.mediaPort, d.options.mediaDir) || !d.subs.Start() ||
         !d.directory.Start(d.options.bindAddress, d.options.directoryPort)) {
         Stop();
         return false;
     }
     d.directory.SetDataPort(d.data.Port());
+    d.directory.SetMediaPort(d.media.Port());
+    d.directory.SetMediaExtraSource([&media = d.media] { return media.AudioEncoderType(); });
     d.started = true;
     return true;
 }
@@ -66,6 +81,7 @@ void PlatformSim::Stop()
     // The directory hands links to the subscription server, so it goes first.
     d.directory.Stop();
     d.subs.Stop();
+    d.media.Stop();
     d.data.Stop();
     d.fleet.Stop();
     d.started = false;
@@ -84,6 +100,16 @@ uint16_t PlatformSim::DirectoryPort() const
 uint16_t PlatformSim::DataPort() const
 {
     return m_impl->data.Port();
+}
+
+uint16_t PlatformSim::MediaPort() const
+{
+    return m_impl->media.Port();
+}
+
+MediaServer& PlatformSim::Media()
+{
+    return m_impl->media;
 }
 
 DirectoryServer& PlatformSim::Directory()

@@ -1,7 +1,7 @@
 #pragma once
 // The loopback platform server, in-process: a directory server (UDP and TCP
 // on one port; subscription links arrive there too), a data-connection
-// listener, a subscription server and a fleet. Tests start one, script it and assert what the client did; the
+// listener, a media server, a subscription server and a fleet. Tests start one, script it and assert what the client did; the
 // platform-sim program runs one with a demo fleet.
 #include <cstdint>
 #include <memory>
@@ -14,13 +14,21 @@ class DirectoryServer;
 class DownloadServer;
 class QueryServer;
 class DataListener;
+class MediaServer;
 class SubsServer;
 class Fleet;
+
+// The build's test media folder; empty when the build made none.
+std::string DefaultMediaDir();
 
 struct SimOptions {
     std::string bindAddress = "127.0.0.1";
     uint16_t directoryPort = 0; // 0: an ephemeral port
     uint16_t dataPort = 0;
+    uint16_t mediaPort = 0;
+    // Folder of the test media the media server streams (default: the
+    // build's test media folder, when the build made one).
+    std::string mediaDir = DefaultMediaDir();
     int vehicles = 0;           // fleet size
     int devicesPerVehicle = 1;  // devices of each vehicle
 };
@@ -38,9 +46,11 @@ public:
     const SimOptions& Options() const;
     uint16_t DirectoryPort() const;
     uint16_t DataPort() const;
+    uint16_t MediaPort() const;
 
     DirectoryServer& Directory();
     DataListener& Data();
+    MediaServer& Media();
     SubsServer& Subs();
     Fleet& GetFleet();
     DownloadServer& Downloads();

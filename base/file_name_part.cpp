@@ -1,0 +1,12 @@
+#include "base/file_name_part.h"
+
+std::string FileNamePart(const char* text)
+{
+    std::string part = text ? text : "";
+    for (char& c : part) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || byte < 0x20 || byte == 0x7F)
+            c = '_';
+    }
+    return part;
+}

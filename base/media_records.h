@@ -1,0 +1,91 @@
+#pragma once
+// Wire records of the media sessions: the media-server address request and
+// its answer, the device request of the media connections, the audio
+// sub-head of talkback and live-audio frames, the broadcast device list.
+#include "base/net_records.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+
+// Device request of the media sessions: the first 48 bytes of the address
+// request's session block and the whole body of a connection request.
+struct _tagMediaDevReq {
+    uint32_t uiRequestKind;
+    char szDevIDNO[32];     // at most 31 characters, then zero
+    uint32_t uiChannel;
+    int32_t iStreamType;    // the low byte, sign-extended
+    uint8_t ucReserved[4];
+};
+
+// Media-server address request (type 3, command 1): 676 bytes.
+struct _tagMediaAddrReq {
+    _tagNetHead head;
+    uint32_t uiKindWord;    // 1 live video, audio, talkback, broadcast; families give theirs
+    uint8_t block[624];     // the session block; starts with _tagMediaDevReq for most sessions
+};
+
+// Answer (type 3, command 2): the 204 bytes from offset 48 are the server
+// address record a connection builds its server list from.
+struct _tagMediaAddrRet {
+    _tagNetHead head;
+    uint8_t record[204];    // 4 unread bytes, then _tagServerAddress at record offset 4
+    uint32_t uiExtra;       // the talkback encoder type
+};
+
+// The 16 bytes after the frame head of a type-4 audio frame.
+struct _tagAudioSubHead {
+    uint32_t uiWord;        // 0 from the client
+    uint32_t uiLength;      // audio bytes after this sub-head
+    uint32_t uiStampLow;
+    uint32_t uiStampHigh;
+};
+
+// One device channel of a broadcast list (type-22 frame: u32 count, then entries).
+struct _tagBcDevice {
+    char szDevIDNO[32];     // at most 31 characters
+    int32_t iChannel;
+    uint8_t ucReserved[8];
+};
+
+// Status of one broadcast device (type-23 frame payload).
+struct _tagBcStatus {
+    char szDevIDNO[32];
+    uint8_t ucUnused[4];
+    int32_t iStatus;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(_tagMediaDevReq) == 48);
+static_assert(offsetof(_tagMediaDevReq, szDevIDNO) == 4);
+static_assert(offsetof(_tagMediaDevReq, uiChannel) == 36);
+static_assert(offsetof(_tagMediaDevReq, iStreamType) == 40);
+static_assert(sizeof(_tagMediaAddrReq) == 676);
+static_assert(offsetof(_tagMediaAddrReq, uiKindWord) == 48);
+static_assert(offsetof(_tagMediaAddrReq, block) == 52);
+static_assert(sizeof(_tagMediaAddrRet) == 256);
+static_assert(offsetof(_tagMediaAddrRet, record) == 48);
+static_assert(offsetof(_tagMediaAddrRet, uiExtra) == 252);
+static_assert(sizeof(_tagAudioSubHead) == 16);
+static_assert(offsetof(_tagAudioSubHead, uiStampLow) == 8);
+static_assert(offsetof(_tagAudioSubHead, uiStampHigh) == 12);
+static_assert(sizeof(_tagBcDevice) == 44);
+static_assert(offsetof(_tagBcDevice, iChannel) == 32);
+static_assert(sizeof(_tagBcStatus) == 40);
+static_assert(offsetof(_tagBcStatus, iStatus) == 36);
+
+constexpr size_t kMediaAddrRecordSize = 204;   // answer bytes 48 to 251
+constexpr size_t kMediaAddrRecordServerOffset = 4; // _tagServerAddress inside the record
+constexpr uint16_t kMediaCmdAddress = 1;       // type 3; answer 2
+constexpr uint16_t kMediaCmdConnLive = 3;      // live audio, talkback, broadcast; answer 4
+
+// Stream frame types of the media connections.
+constexpr uint8_t kMediaFrameAudio = 4;
+constexpr uint8_t kMediaFrameStatus = 5;
+constexpr uint8_t kMediaFrameKeepAlive = 6;
+constexpr uint8_t kMediaFrameBye = 8;
+constexpr uint8_t kMediaFrameAudioHead = 12;
+constexpr uint8_t kMediaFrameBcList = 22;
+constexpr uint8_t kMediaFrameBcStatus = 23;

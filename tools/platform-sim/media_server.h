@@ -1,0 +1,150 @@
+#pragma once
+// The media server: one TCP port that serves live video over RTSP (RTP and
+// RTCP interleaved on the connection) and the "@@@" media connections of live
+// audio, talkback and broadcast. The directory server answers the media
+// address requests (kind word 1) with this port. Video and audio stream at
+// their real rates from the test media; every request, parameter, RTCP answer
+// and frame the client sends is recorded for the tests. Every control below is
+// thread-safe and applies to the next connections.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Fleet;
+
+enum class VideoCodec { H264, H265 };
+enum class AudioCodec { G711A, G711U, G726, AAC };
+
+// What a device channel streams.
+struct MediaChannelSetup {
+    VideoCodec video = VideoCodec::H264;
+    AudioCodec audio = AudioCodec::G711A;
+    std::string videoFile;             // a file of the media folder; empty: the codec's own test file
+};
+
+// Faults of the RTSP side of the next RTSP connections.
+struct RtspScript {
+    bool silent = false;               // read requests, answer nothing
+    // Malformed answers: the answer to this method ("OPTIONS", "DESCRIBE",
+    // "SETUP", "PLAY"; empty: none) is spoiled this way.
+    enum class Spoil {
+        None,
+        NoCSeq,           // the CSeq header is left out
+        ZeroCSeq,         // "CSeq: 0"
+        BadStatusLine,    // the first line is not "RTSP/1.0 ..."
+        ErrorStatus,      // "RTSP/1.0 454 Session Not Found" (otherwise whole)
+        SplitBody,        // header block and body in two pieces 300 ms apart
+        GarbageBefore,    // a few bytes that are neither "$" nor "RTSP" first
+    };
+    std::string spoilMethod;
+    Spoil spoil = Spoil::None;
+    int dropVideoPacketEvery = 0;      // drop every n-th video RTP packet (0: none)
+    bool loseFuMiddle = false;         // drop the middle packet of the first fragmented picture after PLAY
+    size_t splitBytes = 0;             // write everything in pieces of this size (0: whole)
+    std::chrono::milliseconds closeAfter{0}; // close the connection this long after PLAY (0: never)
+    std::chrono::milliseconds senderReportEvery{1000}; // RTCP sender reports on the video RTCP channel (0: none)
+    int maxVideoFrames = 0;            // stop sending video after this many pictures (0: unlimited)
+    bool sessionTimeout = false;       // SETUP answers "Session: <id>;timeout=60"
+};
+
+// Answer of the next "@@@" media connections (live audio, talkback, broadcast).
+struct MediaConnScript {
+    bool answer = true;                // false: never answer the connection request
+    uint8_t result = 0;                // ucResult of the reply (0 and 2 accept; 3, 5, others refuse)
+    bool sendStatus = true;            // after an accepted reply: a status frame (type 5)
+    uint32_t status = 0;               // its code (0 media running; 6, 7, others)
+    std::chrono::milliseconds keepAliveEvery{0}; // server keep-alives (type 6), 0: none
+    size_t splitBytes = 0;             // write in pieces of this size (0: whole)
+    std::chrono::milliseconds closeAfter{0}; // close this long after the reply (0: never)
+    bool stream = true;                // live audio and talkback: stream audio after the status
+};
+
+// One RTSP request the client sent.
+struct RtspRequestRecord {
+    std::string method;
+    std::string uri;
+    std::vector<std::pair<std::string, std::string>> headers; // in order, names as sent
+    std::string Header(const std::string& name) const;        // case-insensitive; "" when absent
+    unsigned cseq = 0;
+};
+
+// One frame a media connection's client sent (after the connection request).
+struct MediaClientFrame {
+    uint8_t type = 0;
+    std::vector<uint8_t> payload; // after the 8-byte head
+};
+
+// One accepted media connection.
+struct MediaConnRecord {
+    enum class Kind { Unknown, Rtsp, Conn };
+    Kind kind = Kind::Unknown;
+    // RTSP: the decoded path text of the URL ("session,3,device,channel,stream,flag,0").
+    std::string pathText;
+    std::vector<RtspRequestRecord> requests;
+    std::vector<std::pair<std::string, std::string>> parameters; // SET_PARAMETER name, value
+    std::vector<std::vector<uint8_t>> rtcpFromClient;           // whole interleaved frames on the video RTCP channel
+    int videoFramesSent = 0;
+    int audioPacketsSent = 0;
+    int senderReportsSent = 0;
+    bool teardown = false;
+    // "@@@" connection: the request header and its 48-byte _tagMediaDevReq.
+    uint8_t type = 0;
+    uint16_t command = 0;
+    std::string session;
+    uint32_t requestKind = 0;
+    std::string device;
+    uint32_t channel = 0;
+    int32_t streamType = 0;
+    std::vector<MediaClientFrame> frames; // every frame the client sent except keep-alives and goodbyes
+    int keepAlives = 0;
+    int goodbyes = 0;
+    // Broadcast: every device list the client sent (type 22), decoded.
+    std::vector<std::vector<std::pair<std::string, int32_t>>> broadcastLists;
+    bool closedByClient = false;
+    bool finished = false;
+};
+
+class MediaServer {
+public:
+    explicit MediaServer(Fleet& fleet);
+    ~MediaServer();
+    MediaServer(const MediaServer&) = delete;
+    MediaServer& operator=(const MediaServer&) = delete;
+
+    // mediaDir holds the test media (h264_320x240_50f.h264, ...).
+    bool Start(const std::string& bindAddress, uint16_t port, const std::string& mediaDir);
+    void Stop();
+    uint16_t Port() const;
+
+    // Codecs per device and channel (default: H.264 and G.711 A-law).
+    void SetChannelSetup(const std::string& device, int channel, const MediaChannelSetup& setup);
+    // The extra value of the media address answers (the talkback encoder type).
+    void SetAudioEncoderType(uint32_t type);
+    uint32_t AudioEncoderType() const;
+
+    // Scripts for the next connections of each side, one each, in order;
+    // connections without a queued script use the default.
+    void QueueRtspScripts(std::vector<RtspScript> scripts);
+    void SetDefaultRtspScript(RtspScript script);
+    void QueueConnScripts(std::vector<MediaConnScript> scripts);
+    void SetDefaultConnScript(MediaConnScript script);
+    // Sends a broadcast status frame (type 23) on every open broadcast connection.
+    void SendBroadcastStatus(const std::string& device, int32_t status);
+    // Forgets scripts, defaults and records.
+    void Reset();
+
+    std::vector<MediaConnRecord> Connections() const;
+    bool WaitFor(const std::function<bool(const std::vector<MediaConnRecord>&)>& predicate,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sim
