@@ -5,6 +5,7 @@
 #include "libmedialink/media_global.h"
 #include "libmedialink/medialink.h"
 #include "libmedialink/pool_sizes.h"
+#include "libmedialink/session/media_work_pool.h"
 #include "components/libsockpool/sockpool.h"
 #include "components/libworkpool/workpool.h"
 
@@ -38,6 +39,8 @@ __attribute__((destructor)) void OnUnload()
 }
 
 } // namespace
+
+WORKPOOL_HANDLE MediaWorkPool() { return g_workPool.load(); }
 
 MEDIALINK_API int MEDIALINK_Initialize(int flag, int connections, int buffers, int threads)
 {

@@ -32,7 +32,7 @@ stop_sim() {
 trap stop_sim EXIT
 trap 'exit 130' INT TERM
 
-build/bin/platform-sim --vehicles 20 --alarm-every 2000 --seconds 40 >"$sim_out" 2>&1 &
+build/bin/platform-sim --vehicles 20 --alarm-every 2000 --seconds 60 >"$sim_out" 2>&1 &
 sim_pid=$!
 port=
 for _ in $(seq 1 100); do
@@ -46,7 +46,11 @@ if [[ -z $port ]]; then
     cat "$sim_out" >&2
     exit 1
 fi
-echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli loads the device list and follows its 20 vehicles for 15 s:"
-build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --fleet --seconds 15
+out_dir=build/run-output
+mkdir -p "$out_dir"
+echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli loads the device list, decodes 5 s of live video of"
+echo "the first vehicle (one JPEG snapshot into $out_dir/) and follows its 20 vehicles for 15 s:"
+build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --fleet --seconds 15 \
+    --live-video 5 --out "$out_dir"
 echo
 echo "Run the tests with: bash scripts/test.sh"

@@ -315,7 +315,9 @@ void CSockPool::WriteSome(const ConnPtr& conn)
         PendingSend front;
         {
             std::lock_guard<std::mutex> guard(conn->lock);
-            if (conn->closing || conn->lost || conn->fd < 0 || conn->sendQueue.empty())
+            // A closing connection still writes what the socket takes without
+            // waiting, so a last message queued before the close (a goodbye) goes out.
+            if (conn->lost || conn->fd < 0 || conn->sendQueue.empty())
                 return;
             fd = conn->fd;
             kind = conn->kind;

@@ -52,7 +52,9 @@ const char* CliUsage()
 {
     return "usage: svrlink-cli --server ADDRESS --port N --user U --password P\n"
            "                   (--devices ID,ID,... | --all N | --fleet) [--seconds S]\n"
-           "--fleet follows every device of the operator's device list.\n";
+           "                   [--live-video S] [--out DIR]\n"
+           "--fleet follows every device of the operator's device list.\n"
+           "--live-video decodes live video of the first device for S seconds and saves one JPEG into DIR.\n";
 }
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error)
@@ -117,6 +119,18 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
                 return false;
             }
             options.seconds = number;
+        } else if (name == "--live-video") {
+            if (!ParseInt(value, 1, 3600, number)) {
+                error = "bad --live-video";
+                return false;
+            }
+            options.liveSeconds = number;
+        } else if (name == "--out") {
+            if (value.empty()) {
+                error = "empty --out";
+                return false;
+            }
+            options.outDir = value;
         } else {
             error = "unknown option " + name;
             return false;

@@ -2,6 +2,7 @@
 // Command line of svrlink-cli:
 //   svrlink-cli --server ADDRESS --port N --user U --password P
 //               (--devices ID,ID,... | --all N | --fleet) [--seconds S]
+//               [--live-video S] [--out DIR]
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct CliOptions {
     std::vector<std::string> devices;
     bool fleet = false; // follow every device of the downloaded device list
     int seconds = 0; // 0: until SIGINT
+    // Live video of the first device: decoded for this many seconds (0: none),
+    // one JPEG saved into outDir.
+    int liveSeconds = 0;
+    std::string outDir = ".";
 };
 
 // Device ids are 1..31 printable characters without spaces or commas.

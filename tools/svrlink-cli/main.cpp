@@ -8,6 +8,8 @@
 #include "platform/dyn_lib.h"
 #include "tools/svrlink-cli/cli_options.h"
 #include "tools/svrlink-cli/fleet_download.h"
+#include "tools/svrlink-cli/live_video.h"
+#include "tools/svrlink-cli/medialink_api.h"
 #include "tools/svrlink-cli/record_lines.h"
 #include "tools/svrlink-cli/svrlink_api.h"
 #if defined(SVRLINK_CLI_MODEL)
@@ -155,6 +157,36 @@ private:
     SVRLINK_VAHANDLE m_alarm = nullptr;
 };
 
+// Live video of the first device through libmedialink.so, which the server
+// link library loaded and initialised.
+int RunLive(const cli::CliOptions& options, const std::string& device, Output& out)
+{
+    platform::DynLib library;
+    const std::string path = GetModuleDir() + "libmedialink.so";
+    cli::MedialinkApi media;
+    std::string error;
+    if (!library.Open(path) || !media.Bind(library, error)) {
+        out.Line("live video: cannot use " + path + (error.empty() ? "" : ": " + error));
+        return 1;
+    }
+    out.Line("live video of " + device + " channel 0 for " + std::to_string(options.liveSeconds) + " s");
+    const cli::LiveVideoResult live = cli::RunLiveVideo(media, device, 0, options.liveSeconds, options.outDir, g_stop);
+    if (live.pictures == 0) {
+        out.Line("live video: no picture decoded (last message " + std::to_string(live.lastMessage) + ")");
+        return 1;
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line), "live video: %d pictures decoded in %.1f s, %.1f frames per second",
+                  live.pictures, live.seconds, live.seconds > 0 ? live.pictures / live.seconds : 0.0);
+    out.Line(line);
+    if (live.snapshot.empty()) {
+        out.Line("live video: no snapshot saved");
+        return 1;
+    }
+    out.Line("snapshot: " + live.snapshot);
+    return 0;
+}
+
 int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
 {
     api.RegLoginMsg(&out, OnLoginMsg);
@@ -193,6 +225,8 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         out.model = model.get();
 #endif
     }
+    if (options.liveSeconds > 0 && !devices.empty() && RunLive(options, devices.front(), out) != 0)
+        return 1;
     out.Line("logged in; following " + std::to_string(devices.size()) + " devices");
 
     {

@@ -1,24 +1,13 @@
 #include "tools/svrlink-cli/svrlink_api.h"
 
+#include "tools/svrlink-cli/bind_export.h"
+
 namespace cli {
-
-namespace {
-
-template <typename Fn>
-bool BindOne(const platform::DynLib& library, const char* name, Fn& fn, std::string& error)
-{
-    fn = library.Function<Fn>(name);
-    if (fn == nullptr && error.empty())
-        error = std::string("missing export ") + name;
-    return fn != nullptr;
-}
-
-} // namespace
 
 bool SvrlinkApi::Bind(const platform::DynLib& library, std::string& error)
 {
     error.clear();
-#define SVRLINK_BIND(member) BindOne(library, "SVRLINK_" #member, member, error)
+#define SVRLINK_BIND(member) BindExport(library, "SVRLINK_" #member, member, error)
     const bool bound[] = {
         SVRLINK_BIND(Initialize),     SVRLINK_BIND(UnInitialize),     SVRLINK_BIND(RegLoginMsg),
         SVRLINK_BIND(LoginDirSvr),    SVRLINK_BIND(LogoutDirSvr),     SVRLINK_BIND(VROpenVehiRun),

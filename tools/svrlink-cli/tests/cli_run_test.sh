@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs platform-sim and svrlink-cli against it for a few seconds: the CLI
-# must download the device list, exit 0 and print at least one position line (and an alarm line, the
-# simulator raising one every 500 ms).
+# must download the device list, decode live video of the first device and save a JPEG of it, exit 0
+# and print at least one position line (and an alarm line, the simulator raising one every 500 ms).
 # With "unanswered" the CLI logs in at the simulator's data port, where no
 # login is answered: it must print the failure code and exit non-zero.
 #   cli_run_test.sh PLATFORM_SIM SVRLINK_CLI [unanswered]
@@ -54,7 +54,7 @@ fi
 
 rc=0
 "$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --fleet --seconds 3 \
-    >"$work/cli.out" 2>&1 || rc=$?
+    --live-video 2 --out "$work" >"$work/cli.out" 2>&1 || rc=$?
 cat "$work/cli.out"
 
 fail=0
@@ -66,6 +66,15 @@ grep -Eq '^position 1000[1-5] -?[0-9]+\.[0-9]{6} -?[0-9]+\.[0-9]{6}$' "$work/cli
 grep -Eq '^alarm 1000[1-5] type ' "$work/cli.out" || { echo "FAIL: no alarm line"; fail=1; }
 grep -q 'secret-pw' "$work/cli.out" && { echo "FAIL: the password was printed"; fail=1; }
 grep -q '^closed: ' "$work/cli.out" || { echo "FAIL: no clean close"; fail=1; }
+# Live video of the first device: pictures decoded and one JPEG saved.
+grep -Eq '^live video: [1-9][0-9]* pictures decoded in [0-9.]+ s, [0-9.]+ frames per second$' "$work/cli.out" ||
+    { echo "FAIL: no decoded live video"; fail=1; }
+snapshot=$(sed -n 's/^snapshot: //p' "$work/cli.out")
+if [[ -z $snapshot || ! -s $snapshot ]]; then
+    echo "FAIL: no snapshot file"; fail=1
+elif [[ $(head -c 3 "$snapshot" | od -An -tx1 | tr -d ' \n') != ffd8ff ]]; then
+    echo "FAIL: the snapshot is not a JPEG"; fail=1
+fi
 # Built with the device model (CLI_EXPECT_MODEL=1): the devices went into it,
 # took the pushed positions and are printed with their texts.
 if [[ ${CLI_EXPECT_MODEL:-0} == 1 ]]; then
