@@ -1,11 +1,10 @@
 // A live video session end to end: a forked platform server streams over
 // loopback (RTSP, interleaved RTP) through the media library into decoded
-// pictures; against the decoder front decoding the same frames from memory
-// in the same run. Figures: pictures per second, and CPU per picture of this
-// process (the server's CPU is its own process's).
+// pictures; against the decoder front decoding the frames it received from
+// memory, at the times they arrived, in the same run. Figures: pictures per second, and CPU per
+// picture of this process (the server's CPU is its own process's).
 #include "libframedec/avdec.h"
 #include "libmedialink/medialink.h"
-#include "testsupport/media_units.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/platform_sim.h"
 
@@ -15,8 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +52,32 @@ void CountPicture(const uint8_t*, const uint8_t*, const uint8_t*, int, int, int,
     static_cast<std::atomic<int>*>(user)->fetch_add(1);
 }
 
+// Every frame the live session delivered, with when it arrived.
+struct Recorded {
+    std::atomic<bool> recording{true};
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point first;
+    struct Frame {
+        std::chrono::steady_clock::duration at;
+        uint32_t tag, stamp1, stamp2;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Frame> frames;
+};
+
+void RecordFrame(const char* data, int length, uint32_t tag, uint32_t stamp1, uint32_t stamp2, void* user)
+{
+    auto* recorded = static_cast<Recorded*>(user);
+    if (!recorded->recording.load())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(recorded->mutex);
+    if (recorded->frames.empty())
+        recorded->first = now;
+    recorded->frames.push_back({now - recorded->first, tag, stamp1, stamp2,
+                                std::vector<uint8_t>(data, data + length)});
+}
+
 struct Figures {
     int pictures = 0;
     double seconds = 0;
@@ -59,7 +86,7 @@ struct Figures {
     double CpuPerPicture() const { return pictures > 0 ? cpu / pictures : 0; }
 };
 
-bool MeasureLive(Figures& out)
+bool MeasureLive(Figures& out, Recorded& recorded)
 {
     bench::Child server;
     const uint16_t port = server.Start([](int fd) {
@@ -89,12 +116,17 @@ bool MeasureLive(Figures& out)
     MEDIALINK_HANDLE handle = nullptr;
     bool ok = MEDIALINK_OpenRealPlay(kDevice, 0, 1, 0, 0, &handle) == 0 &&
               MEDIALINK_SetRealDecCallBack(handle, &count, &CountPicture) == 0 &&
+              MEDIALINK_SetRealDataCallBack(handle, &recorded, &RecordFrame) == 0 &&
               MEDIALINK_StartRealPlay(handle, &target, 2) == 0;
     const auto waitStart = std::chrono::steady_clock::now();
     while (ok && count.load() == 0 && Since(waitStart) < std::chrono::duration<double>(kFirstPictureWait).count())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ok = ok && count.load() > 0;
     if (ok) {
+        // The frames of the first seconds are kept for the run from memory;
+        // the measured seconds that follow keep none.
+        std::this_thread::sleep_for(kMeasure);
+        recorded.recording = false;
         const int pictures0 = count.load();
         const double cpu0 = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
@@ -113,8 +145,10 @@ bool MeasureLive(Figures& out)
     return ok && out.pictures > 0;
 }
 
-// The same frames through the decoder front from memory, flat out.
-bool MeasureMemory(const std::vector<media::AccessUnit>& units, Figures& out)
+// The frames the live session received, from memory through the decoder
+// front at the times they arrived, so that both runs pay the same for pacing
+// and for decoding, and the difference is what the live path costs.
+bool MeasureMemory(const Recorded& recorded, Figures& out)
 {
     AVDEC_HANDLE player = nullptr;
     if (AVDEC_OpenPlayHandle(nullptr, &player) != 0)
@@ -126,18 +160,14 @@ bool MeasureMemory(const std::vector<media::AccessUnit>& units, Figures& out)
     AVDEC_SetPlayWnd(player, &target);
     const double cpu0 = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    uint32_t stamp = 0;
-    for (const media::AccessUnit& unit : units) {
-        uint32_t waiting = 0;
-        while (AVDEC_GetVideoFrameNum(player, &waiting) == 0 && waiting >= 32)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        AVDEC_InputFrameData(player, unit.data.data(), static_cast<int>(unit.data.size()),
-                             unit.key ? 0x63643030 : 0x63643130, stamp, 0);
-        stamp += 40000;
+    for (const Recorded::Frame& frame : recorded.frames) {
+        std::this_thread::sleep_until(start + frame.at);
+        uint32_t code = 0;
+        AVDEC_GetFrmType(nullptr, frame.tag, &code);
+        AVDEC_InputFrameData(player, frame.data.data(), static_cast<int>(frame.data.size()), code, frame.stamp1,
+                             frame.stamp2);
     }
-    const int expected = static_cast<int>(units.size());
-    while (count.load() < expected && Since(start) < 60)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last picture
     out.pictures = count.load();
     out.cpu = CpuSeconds() - cpu0;
     out.seconds = Since(start);
@@ -149,28 +179,23 @@ bool MeasureMemory(const std::vector<media::AccessUnit>& units, Figures& out)
 
 int main()
 {
-    const std::string path = std::string(TEST_MEDIA_DIR) + "/" + kVideoFile;
-    const std::vector<media::AccessUnit> units = media::SplitAccessUnits(media::ReadFileBytes(path), false);
-    if (units.empty()) {
-        std::fprintf(stderr, "live_session_bench: no frames in %s\n", path.c_str());
-        return 1;
-    }
     Figures live;
-    if (!MeasureLive(live))
+    Recorded recorded;
+    if (!MeasureLive(live, recorded))
         return 1;
     // The media library has started the decoder front.
     AVDEC_Initialize(0);
     Figures memory;
-    if (!MeasureMemory(units, memory)) {
+    if (!MeasureMemory(recorded, memory)) {
         std::fprintf(stderr, "live_session_bench: the decoder front decoded nothing\n");
         return 1;
     }
     const double ratio = memory.CpuPerPicture() / live.CpuPerPicture();
     std::printf("live session: %s over loopback RTSP into decoded pictures\n", kVideoFile);
-    std::printf("  live session      %6.1f pictures/s (stream rate 25)  %6.3f ms CPU per picture  (%d pictures)\n",
-                live.Fps(), live.CpuPerPicture() * 1e3, live.pictures);
-    std::printf("  AVDEC_* memory    %6.1f pictures/s                  %6.3f ms CPU per picture  (%d pictures)\n",
-                memory.Fps(), memory.CpuPerPicture() * 1e3, memory.pictures);
+    std::printf("  live session      %6.1f pictures/s  %6.3f ms CPU per picture  (%d pictures)\n", live.Fps(),
+                live.CpuPerPicture() * 1e3, live.pictures);
+    std::printf("  AVDEC_* memory    %6.1f pictures/s  %6.3f ms CPU per picture  (%d pictures, %zu frames as they arrived)\n",
+                memory.Fps(), memory.CpuPerPicture() * 1e3, memory.pictures, recorded.frames.size());
     std::printf("  ratio memory/live CPU per picture: %.2f (target >= %.2f) %s\n", ratio, kTargetRatio,
                 ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
     return 0;

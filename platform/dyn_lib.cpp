@@ -22,10 +22,23 @@ DynLib& DynLib::operator=(DynLib&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// Sanitizer builds keep a closed module mapped: the leak checker then still
+// sees what the module and the libraries it pulled in hold in their statics,
+// and names their frames, instead of reporting those blocks as leaked.
+#if defined(TARVENOR_KEEP_MODULES)
+constexpr int kKeepModuleFlag = RTLD_NODELETE;
+#else
+constexpr int kKeepModuleFlag = 0;
+#endif
+
+} // namespace
+
 bool DynLib::Open(const std::string& path)
 {
     Close();
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepModuleFlag);
     if (!m_handle) {
         const char* err = dlerror();
         m_error = err ? err : "dlopen failed";
@@ -34,6 +47,8 @@ bool DynLib::Open(const std::string& path)
     m_error.clear();
     return true;
 }
+
+bool DynLib::UnloadsOnClose() { return kKeepModuleFlag == 0; }
 
 void DynLib::Close()
 {

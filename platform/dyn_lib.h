@@ -23,6 +23,9 @@ public:
     template <typename Fn>
     Fn Function(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
 
+    // False in the sanitizer builds, which keep a closed module mapped.
+    static bool UnloadsOnClose();
+
     // Text of the last failure of Open or Symbol.
     const std::string& LastError() const { return m_error; }
 

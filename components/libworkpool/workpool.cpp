@@ -2,7 +2,7 @@
 //
 // Every item waits in its pool's queue, ordered by the time its next turn is
 // due. A thread takes the earliest due item out of the queue, runs it without
-// holding the lock and queues it again 10 ms after its Run returned, so one
+// holding the lock and queues it again about 20 ms after its Run returned, so one
 // item is never run by two threads at once and all items share the threads
 // in turn. One process-wide lock guards every pool: turns are short and few,
 // and a single lock keeps removal, re-adding and stopping free of races.
@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Pause between the end of an item's turn and its next turn.
-constexpr auto kTurnInterval = std::chrono::milliseconds(10);
+constexpr auto kTurnInterval = std::chrono::milliseconds(20);
 // Most threads one pool starts.
 constexpr int kMaxThreads = 256;
 
@@ -45,6 +45,7 @@ struct WorkPool {
     std::vector<std::thread> threads;
     std::multimap<Clock::time_point, std::shared_ptr<Entry>> queue;
     std::condition_variable wake;
+    bool clockWatched = false; // a thread waits for the earliest turn's time
     bool stopping = false;
 };
 
@@ -68,6 +69,16 @@ void ForgetEntry(const std::shared_ptr<Entry>& entry)
         g_items.erase(it);
 }
 
+// The next turn of an item: on the pool's 20 ms grid, 10 to 30 ms from now,
+// so that the turns of all items fall together.
+Clock::time_point NextTurn()
+{
+    const auto soon = (Clock::now() + kTurnInterval / 2).time_since_epoch();
+    return Clock::time_point((soon / kTurnInterval + 1) * kTurnInterval);
+}
+
+// One thread at a time watches the clock for the earliest turn; the others
+// sleep until they are called, so a due turn wakes one thread, not all.
 void WorkerLoop(WorkPool* pool)
 {
     std::unique_lock<std::mutex> lock(g_mutex);
@@ -80,7 +91,13 @@ void WorkerLoop(WorkPool* pool)
         // A copy: the queue may change while this thread waits.
         const Clock::time_point due = first->first;
         if (due > Clock::now()) {
-            pool->wake.wait_until(lock, due);
+            if (pool->clockWatched) {
+                pool->wake.wait(lock);
+            } else {
+                pool->clockWatched = true;
+                pool->wake.wait_until(lock, due);
+                pool->clockWatched = false;
+            }
             continue;
         }
         std::shared_ptr<Entry> entry = std::move(first->second);
@@ -88,6 +105,9 @@ void WorkerLoop(WorkPool* pool)
         entry->queued = false;
         entry->running = true;
         entry->runner = std::this_thread::get_id();
+        // While this turn runs, another thread watches the clock for the rest.
+        if (!pool->queue.empty() && !pool->clockWatched)
+            pool->wake.notify_one();
 
         lock.unlock();
         entry->item->Run();
@@ -99,7 +119,7 @@ void WorkerLoop(WorkPool* pool)
             ForgetEntry(entry);
             g_turnEnded.notify_all();
         } else if (!pool->stopping) {
-            Enqueue(*pool, entry, Clock::now() + kTurnInterval);
+            Enqueue(*pool, entry, NextTurn());
         }
     }
 }

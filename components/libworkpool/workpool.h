@@ -1,6 +1,6 @@
 #pragma once
 // Thread pool that runs work items: each added item's Run is called again and
-// again (about every 10 ms), never by two threads at once. Removing an item
+// again (about every 20 ms), never by two threads at once. Removing an item
 // waits until its Run has returned; after that Run is not called again, and
 // removal from inside the item's own Run is safe.
 #include <cstdint>

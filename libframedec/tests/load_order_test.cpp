@@ -1,5 +1,6 @@
 // Where the front looks for the player library, and the facade's life.
 #include "libframedec/tests/framedec_fixture.h"
+#include "platform/dyn_lib.h"
 
 #include <climits>
 #include <unistd.h>
@@ -54,7 +55,7 @@ TEST_F(LoadOrderTest, TriesOwnPluginFolderThenParentsThenOwnFolderWithoutChangin
         EXPECT_EQ(AVDEC_ClosePlayHandle(player), 0);
 
         FRAMEDEC_DestroyFacade();
-        EXPECT_FALSE(IsLoaded(expected)) << "the library is unloaded with the facade";
+        EXPECT_EQ(IsLoaded(expected), !platform::DynLib::UnloadsOnClose()) << "the library is unloaded with the facade";
     }
 }
 
@@ -107,7 +108,7 @@ TEST_F(LoadOrderTest, UnInitializeKeepsTheLibraryAndDestroyReleasesIt)
     AVDEC_HANDLE player = nullptr;
     EXPECT_EQ(AVDEC_OpenPlayHandle(nullptr, &player), 1);
     m_fake.reset();
-    EXPECT_FALSE(IsLoaded(path));
+    EXPECT_EQ(IsLoaded(path), !platform::DynLib::UnloadsOnClose());
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(WorkPoolTest, ManyItemsOnFewThreadsAllGetPacedTurnsOneThreadAtATime)
     const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     for (auto& item : items) {
         EXPECT_EQ(item->m_overlaps, 0);
-        // Turns come about every 10 ms, never in a tight loop.
+        // Turns come about every 20 ms, never in a tight loop.
         EXPECT_LE(item->m_turns, elapsedMs / 8 + 2);
     }
 }
