@@ -2,6 +2,7 @@
 // fed in socket-sized chunks, against memcpy of the same bytes.
 #include "base/av_parse.h"
 #include "base/net_head.h"
+#include "bench/bench_timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,19 +38,6 @@ std::vector<uint8_t> MakeStream(size_t* frames)
     return stream;
 }
 
-template <typename Fn>
-double BestSeconds(int rounds, Fn&& fn)
-{
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-        best = std::min(best, d.count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -59,7 +47,7 @@ int main()
     std::vector<uint8_t> copy(stream.size());
 
     volatile uint64_t sink = 0;
-    const double copySeconds = BestSeconds(5, [&] {
+    const double copySeconds = bench::BestSeconds(5, [&] {
         std::memcpy(copy.data(), stream.data(), stream.size());
         sink = sink + copy[copy.size() / 2];
     });
@@ -67,7 +55,7 @@ int main()
     CAVParse parse;
     parse.AllocBuffer(kBufferBytes);
     size_t seen = 0;
-    const double parseSeconds = BestSeconds(5, [&] {
+    const double parseSeconds = bench::BestSeconds(5, [&] {
         parse.Reset();
         seen = 0;
         uint64_t bytes = 0;

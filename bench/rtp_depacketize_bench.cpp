@@ -1,6 +1,7 @@
 // Depacketising a 1080p H.264 stream sent as RTP in packets of at most 1400
 // bytes (FU-A for the larger NAL units), against memcpy of the same payload
 // bytes into a frame buffer.
+#include "bench/bench_timing.h"
 #include "libmedialink/rtsp/rtp_depacketizer.h"
 #include "testsupport/media_units.h"
 
@@ -71,19 +72,6 @@ std::vector<std::vector<uint8_t>> Packetise(const std::vector<media::AccessUnit>
     return packets;
 }
 
-template <typename Fn>
-double BestRtpSeconds(int rounds, Fn&& fn)
-{
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-        best = std::min(best, d.count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -104,7 +92,7 @@ int main()
 
     volatile uint64_t sink = 0;
     std::vector<uint8_t> frame(largest * 2);
-    const double copySeconds = BestRtpSeconds(5, [&] {
+    const double copySeconds = bench::BestSeconds(5, [&] {
         for (int r = 0; r < kRepeats; ++r) {
             size_t at = 0;
             for (const auto& packet : packets) {
@@ -121,7 +109,7 @@ int main()
 
     CRtpDepacketizer depacketizer;
     size_t frames = 0;
-    const double depacketizeSeconds = BestRtpSeconds(5, [&] {
+    const double depacketizeSeconds = bench::BestSeconds(5, [&] {
         frames = 0;
         for (int r = 0; r < kRepeats; ++r) {
             for (auto& packet : packets) {

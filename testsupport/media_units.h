@@ -16,6 +16,29 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The NAL units of an Annex-B byte run, without start codes and trailing zero bytes.
+inline std::vector<std::vector<uint8_t>> NalPayloads(const uint8_t* data, size_t size)
+{
+    std::vector<std::vector<uint8_t>> units;
+    size_t begin = SIZE_MAX;
+    auto close = [&](size_t end) {
+        if (begin == SIZE_MAX)
+            return;
+        while (end > begin && data[end - 1] == 0)
+            --end;
+        units.emplace_back(data + begin, data + end);
+    };
+    for (size_t i = 0; i + 2 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+            close(i);
+            begin = i + 3;
+            i += 2;
+        }
+    }
+    close(size);
+    return units;
+}
+
 struct AccessUnit {
     std::vector<uint8_t> data; // Annex-B, start codes included
     bool key = false;          // holds an IDR/IRAP slice

@@ -3,6 +3,7 @@
 // through the exports, its messages and frames collected, and the RTSP
 // connections the simulator's media server recorded.
 #include "libmedialink/tests/media_session_fixture.h"
+#include "testsupport/media_units.h"
 #include "tools/platform-sim/media_server.h"
 
 #include <cstring>
@@ -66,24 +67,7 @@ private:
 // NAL units of an Annex-B run, without start codes and trailing zero bytes.
 inline std::vector<std::vector<uint8_t>> RealNalUnits(const std::vector<uint8_t>& data)
 {
-    std::vector<std::vector<uint8_t>> units;
-    size_t begin = SIZE_MAX;
-    auto close = [&](size_t end) {
-        if (begin == SIZE_MAX)
-            return;
-        while (end > begin && data[end - 1] == 0)
-            --end;
-        units.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(begin),
-                           data.begin() + static_cast<std::ptrdiff_t>(end));
-    };
-    for (size_t i = 0; i + 2 < data.size(); ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
-            close(i);
-            begin = i + 3;
-            i += 2;
-        }
-    close(data.size());
-    return units;
+    return media::NalPayloads(data.data(), data.size());
 }
 
 class RealPlayFixture : public media_test::MediaSimFixture {

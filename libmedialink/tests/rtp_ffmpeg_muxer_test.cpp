@@ -25,29 +25,6 @@ namespace {
 
 using NalList = std::vector<std::vector<uint8_t>>;
 
-// NAL units of an Annex-B byte run, without start codes and trailing zeros.
-NalList MuxerNalUnits(const uint8_t* data, size_t size)
-{
-    NalList units;
-    size_t begin = SIZE_MAX;
-    auto close = [&](size_t end) {
-        if (begin == SIZE_MAX)
-            return;
-        while (end > begin && data[end - 1] == 0)
-            --end;
-        units.emplace_back(data + begin, data + end);
-    };
-    for (size_t i = 0; i + 2 < size; ++i) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
-            close(i);
-            begin = i + 3;
-            i += 2;
-        }
-    }
-    close(size);
-    return units;
-}
-
 bool MuxerIsParameterSet(const std::vector<uint8_t>& nal, bool h265)
 {
     const int type = h265 ? (nal[0] >> 1) & 0x3F : nal[0] & 0x1F;
@@ -146,7 +123,7 @@ TEST(RtpFfmpegMuxer, FramesMatchTheSourceAccessUnits)
         ASSERT_FALSE(source.empty());
         std::vector<NalList> expected;
         for (const media::AccessUnit& unit : media::SplitAccessUnits(source, stream.h265))
-            expected.push_back(MuxerNalUnits(unit.data.data(), unit.data.size()));
+            expected.push_back(media::NalPayloads(unit.data.data(), unit.data.size()));
         ASSERT_EQ(expected.size(), 50u);
 
         const std::vector<std::vector<uint8_t>> datagrams = MuxWithFfmpeg(path, stream.h265);
@@ -171,7 +148,7 @@ TEST(RtpFfmpegMuxer, FramesMatchTheSourceAccessUnits)
                 continue;
             // Parameter sets come alone; the rest of a unit comes at its marker.
             bool picture = false;
-            for (std::vector<uint8_t>& nal : MuxerNalUnits(frame, length)) {
+            for (std::vector<uint8_t>& nal : media::NalPayloads(frame, length)) {
                 picture = picture || !MuxerIsParameterSet(nal, stream.h265);
                 current.push_back(std::move(nal));
             }

@@ -30,18 +30,8 @@ constexpr uint32_t kConnLiveAudio = 2;
 constexpr uint32_t kConnTalkback = 3;
 constexpr uint32_t kConnBroadcast = 4;
 
-class MediaConnTest : public ::testing::Test {
+class MediaConnTest : public sim_test::MediaSimTest {
 protected:
-    void SetUp() override
-    {
-        sim::SimOptions options;
-        options.mediaDir = TEST_MEDIA_DIR;
-        m_sim = std::make_unique<sim::PlatformSim>(options);
-        ASSERT_TRUE(m_sim->Start());
-    }
-
-    sim::MediaServer& Media() { return m_sim->Media(); }
-
     // Connects, sends the request and reads the 48-byte reply.
     std::unique_ptr<MediaSocket> Open(uint32_t kind, _tagNetHead& reply, uint16_t sequence = 7)
     {
@@ -52,8 +42,6 @@ protected:
             NetHeadRead(socket->Take(kNetHeadSize).data(), kNetHeadSize, reply);
         return socket;
     }
-
-    std::unique_ptr<sim::PlatformSim> m_sim;
 };
 
 struct AudioCase {

@@ -26,17 +26,8 @@ using sim_test::TestDepacketiser;
 constexpr char kRtspPath[] = "YWJjLDMsMTAwMDEsMCwxLDAsMA==";
 constexpr uint32_t kAudioHeadMagic = 0x48414350;   // "PCAH"
 
-class MediaServerTest : public ::testing::Test {
+class MediaServerTest : public sim_test::MediaSimTest {
 protected:
-    void SetUp() override
-    {
-        sim::SimOptions options;
-        options.mediaDir = TEST_MEDIA_DIR;
-        m_sim = std::make_unique<sim::PlatformSim>(options);
-        ASSERT_TRUE(m_sim->Start());
-    }
-
-    sim::MediaServer& Media() { return m_sim->Media(); }
     uint16_t Port() { return m_sim->MediaPort(); }
 
     std::vector<InterleavedPacket> PlayFor(RtspTestClient& client, int ms)
@@ -44,8 +35,6 @@ protected:
         EXPECT_TRUE(client.Play(client.Url(kRtspPath)));
         return client.Packets(ms);
     }
-
-    std::unique_ptr<sim::PlatformSim> m_sim;
 };
 
 std::vector<InterleavedPacket> OnChannel(const std::vector<InterleavedPacket>& packets, uint8_t channel)

@@ -4,6 +4,10 @@
 // and a small depacketiser that turns the video packets back into pictures.
 #include "base/media_records.h"
 #include "base/net_head.h"
+#include "tools/platform-sim/media_server.h"
+#include "tools/platform-sim/platform_sim.h"
+
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -355,5 +360,21 @@ inline std::optional<MediaTestFrameIn> ReadMediaFrame(MediaSocket& socket, int m
     return MediaTestFrameIn{static_cast<uint8_t>(frame[5] & 0x3F),
                             std::vector<uint8_t>(frame.begin() + kStreamFrameHeadSize, frame.end())};
 }
+
+// A platform server with the test media, started for each test.
+class MediaSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::SimOptions options;
+        options.mediaDir = TEST_MEDIA_DIR;
+        m_sim = std::make_unique<sim::PlatformSim>(options);
+        ASSERT_TRUE(m_sim->Start());
+    }
+
+    sim::MediaServer& Media() { return m_sim->Media(); }
+
+    std::unique_ptr<sim::PlatformSim> m_sim;
+};
 
 } // namespace sim_test
