@@ -3,10 +3,10 @@
 #include "base/net_head.h"
 #include "base/session_records.h"
 #include "tools/platform-sim/sim_socket.h"
+#include "tools/platform-sim/tcp_acceptor.h"
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +15,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace sim {
 
@@ -147,38 +145,17 @@ size_t DataConnection::Count(uint8_t frameType) const
 // ---- the listener ----
 
 struct DataListener::Impl {
-    Fd listenFd;
-    uint16_t port = 0;
-    std::thread acceptThread;
-    std::atomic<bool> stopping{false};
-
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::deque<DataScript> queued;
     DataScript defaultScript;
     std::vector<DataConnection> connections;
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::vector<Worker> workers;
-    std::vector<int> openFds; // connection sockets, to break them at Stop
+    size_t openConnections = 0; // sockets not yet closed; Reset keeps records while any is
+    // Last, so that it stops before the members its threads use go.
+    TcpAcceptor acceptor;
 
-    // Joins the workers whose connection has ended (under the lock).
-    void ReapWorkers()
-    {
-        for (auto it = workers.begin(); it != workers.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                it = workers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    void AcceptLoop();
-    void Serve(size_t index, Fd fd, DataScript script);
+    TcpAcceptor::Serve Accept();
+    void Serve(size_t index, TcpAcceptor::Connection& connection, DataScript script);
 
     // Runs f on the record of connection index under the lock, then wakes waiters.
     template <typename F>
@@ -272,48 +249,29 @@ private:
 
 } // namespace
 
-void DataListener::Impl::AcceptLoop()
+// On the accept thread: the connection takes the next script and record in
+// accept order.
+TcpAcceptor::Serve DataListener::Impl::Accept()
 {
-    while (!stopping) {
-        pollfd p{listenFd.Get(), POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
-            continue;
-        const int fd = ::accept4(listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> guard(mutex);
-        if (stopping) {
-            ::close(fd);
-            break;
-        }
-        DataScript script = defaultScript;
-        if (!queued.empty()) {
-            script = std::move(queued.front());
-            queued.pop_front();
-        }
-        ReapWorkers();
-        const size_t index = connections.size();
-        connections.emplace_back();
-        openFds.push_back(fd);
-        try {
-            auto done = std::make_shared<std::atomic<bool>>(false);
-            std::thread thread([this, index, fd, done, script = std::move(script)]() mutable {
-                Serve(index, Fd(fd), std::move(script));
-                done->store(true);
-            });
-            workers.push_back(Worker{std::move(thread), std::move(done)});
-        } catch (const std::system_error&) {
-            ::close(fd);
-            openFds.pop_back();
-            connections.back().finished = true;
-        }
-        changed.notify_all();
+    std::lock_guard<std::mutex> guard(mutex);
+    DataScript script = defaultScript;
+    if (!queued.empty()) {
+        script = std::move(queued.front());
+        queued.pop_front();
     }
+    const size_t index = connections.size();
+    connections.emplace_back();
+    ++openConnections;
+    changed.notify_all();
+    return [this, index, script = std::move(script)](TcpAcceptor::Connection& connection) mutable {
+        Serve(index, connection, std::move(script));
+    };
 }
 
-void DataListener::Impl::Serve(size_t index, Fd fd, DataScript script)
+void DataListener::Impl::Serve(size_t index, TcpAcceptor::Connection& connection, DataScript script)
 {
-    const int s = fd.Get();
+    const int s = connection.Socket();
+    const std::atomic<bool>& stopping = acceptor.Stopping();
     std::vector<DataFrame> frames;
     int keepAlives = 0;
     int goodbyes = 0;
@@ -332,10 +290,10 @@ void DataListener::Impl::Serve(size_t index, Fd fd, DataScript script)
     };
     auto finish = [&] {
         flush();
+        connection.Close();
         {
             std::lock_guard<std::mutex> guard(mutex);
-            openFds.erase(std::remove(openFds.begin(), openFds.end(), s), openFds.end());
-            fd.Reset();
+            --openConnections;
         }
         Update(index, [](DataConnection& c) { c.finished = true; });
     };
@@ -348,6 +306,10 @@ void DataListener::Impl::Serve(size_t index, Fd fd, DataScript script)
         }
     };
 
+    if (s < 0) {
+        finish();
+        return;
+    }
     // The request: a header and the payload it announces.
     _tagNetHead head{};
     if (!RecvAll(s, &head, sizeof(head), kIdleRequestMs, stopping) || head.ucMark1 != kNetHeadMark1 ||
@@ -438,41 +400,15 @@ DataListener::~DataListener() { Stop(); }
 bool DataListener::Start(const std::string& bindAddress, uint16_t port)
 {
     Impl& d = *m_impl;
-    if (d.listenFd.Valid())
-        return true;
-    d.listenFd = BindSocket(SOCK_STREAM, bindAddress, port);
-    if (!d.listenFd.Valid() || ::listen(d.listenFd.Get(), 64) != 0) {
-        d.listenFd.Reset();
-        return false;
-    }
-    d.port = LocalPort(d.listenFd.Get());
-    d.stopping = false;
-    d.acceptThread = std::thread(&Impl::AcceptLoop, &d);
-    return true;
+    return d.acceptor.Start(bindAddress, port, [&d] { return d.Accept(); });
 }
 
 void DataListener::Stop()
 {
-    Impl& d = *m_impl;
-    if (!d.listenFd.Valid())
-        return;
-    d.stopping = true;
-    if (d.acceptThread.joinable())
-        d.acceptThread.join();
-    std::vector<Impl::Worker> workers;
-    {
-        std::lock_guard<std::mutex> guard(d.mutex);
-        for (int fd : d.openFds)
-            ::shutdown(fd, SHUT_RDWR);
-        workers.swap(d.workers);
-    }
-    for (Impl::Worker& w : workers)
-        w.thread.join();
-    d.listenFd.Reset();
-    d.port = 0;
+    m_impl->acceptor.Stop();
 }
 
-uint16_t DataListener::Port() const { return m_impl->port; }
+uint16_t DataListener::Port() const { return m_impl->acceptor.Port(); }
 
 void DataListener::QueueScripts(std::vector<DataScript> scripts)
 {
@@ -494,7 +430,7 @@ void DataListener::Reset()
     m_impl->defaultScript = DataScript();
     // Records of live connections stay addressable: only finished ones go
     // when none is live.
-    if (m_impl->openFds.empty())
+    if (m_impl->openConnections == 0)
         m_impl->connections.clear();
 }
 

@@ -7,12 +7,8 @@
 #include "tools/platform-sim/media_peer.h"
 #include "tools/platform-sim/media_rtsp_peer.h"
 #include "tools/platform-sim/media_source.h"
-#include "tools/platform-sim/sim_socket.h"
 #include "tools/platform-sim/sim_wire.h"
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tools/platform-sim/tcp_acceptor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,15 +17,13 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace sim {
 
 namespace {
 
 constexpr int kMediaFirstBytesWaitMs = 20000;   // for the first bytes of a connection
-constexpr int kMediaAcceptTurnMs = 100;
+constexpr int kMediaReadTurnMs = 100;
 constexpr uint32_t kDefaultAudioEncoderType = 1; // G.711 A-law
 
 } // namespace
@@ -38,11 +32,7 @@ struct MediaServer::Impl {
     explicit Impl(Fleet& f) : fleet(f) {}
 
     Fleet& fleet;
-    Fd listenFd;
-    uint16_t port = 0;
     std::unique_ptr<MediaLibrary> media;
-    std::thread acceptThread;
-    std::atomic<bool> stopping{false};
     std::atomic<uint32_t> encoderType{kDefaultAudioEncoderType};
     std::atomic<uint32_t> sessionCounter{0};
 
@@ -56,16 +46,14 @@ struct MediaServer::Impl {
     // Records in accept order; a connection keeps its own record alive, so
     // Reset can forget them while connections still run.
     std::vector<std::shared_ptr<MediaConnRecord>> records;
-    struct Live {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-        int fd = -1;
-        std::shared_ptr<MediaOutbox> outbox;
-    };
-    std::vector<Live> live;
+    // The outboxes of the connections still served, for broadcast status.
+    std::vector<std::shared_ptr<MediaOutbox>> outboxes;
+    // Last, so that it stops before the members its threads use go.
+    TcpAcceptor acceptor;
 
-    void AcceptLoop();
-    void Serve(Fd fd, std::shared_ptr<MediaConnRecord> record, std::shared_ptr<MediaOutbox> outbox);
+    TcpAcceptor::Serve Accept();
+    void Serve(TcpAcceptor::Connection& connection, const std::shared_ptr<MediaConnRecord>& record,
+               const std::shared_ptr<MediaOutbox>& outbox);
     MediaChannelSetup Setup(const std::string& device, int channel) const;
 
     void Update(const std::shared_ptr<MediaConnRecord>& record, const std::function<void(MediaConnRecord&)>& f)
@@ -75,19 +63,6 @@ struct MediaServer::Impl {
             f(*record);
         }
         changed.notify_all();
-    }
-
-    // Joins the threads of ended connections (under the lock).
-    void Reap()
-    {
-        for (auto it = live.begin(); it != live.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                it = live.erase(it);
-            } else {
-                ++it;
-            }
-        }
     }
 };
 
@@ -101,44 +76,24 @@ MediaServer::~MediaServer()
 bool MediaServer::Start(const std::string& bindAddress, uint16_t port, const std::string& mediaDir)
 {
     Impl& d = *m_impl;
-    if (d.listenFd.Valid())
+    if (d.acceptor.Listening())
         return true;
-    d.listenFd = BindSocket(SOCK_STREAM, bindAddress, port);
-    if (!d.listenFd.Valid() || ::listen(d.listenFd.Get(), 64) != 0) {
-        d.listenFd.Reset();
+    d.media = std::make_unique<MediaLibrary>(mediaDir);
+    if (!d.acceptor.Start(bindAddress, port, [&d] { return d.Accept(); })) {
+        d.media.reset();
         return false;
     }
-    d.port = LocalPort(d.listenFd.Get());
-    d.media = std::make_unique<MediaLibrary>(mediaDir);
-    d.stopping = false;
-    d.acceptThread = std::thread(&Impl::AcceptLoop, &d);
     return true;
 }
 
 void MediaServer::Stop()
 {
-    Impl& d = *m_impl;
-    if (!d.listenFd.Valid())
-        return;
-    d.stopping = true;
-    if (d.acceptThread.joinable())
-        d.acceptThread.join();
-    std::vector<Impl::Live> live;
-    {
-        std::lock_guard<std::mutex> guard(d.mutex);
-        for (const Impl::Live& l : d.live)
-            ::shutdown(l.fd, SHUT_RDWR);
-        live.swap(d.live);
-    }
-    for (Impl::Live& l : live)
-        l.thread.join();
-    d.listenFd.Reset();
-    d.port = 0;
+    m_impl->acceptor.Stop();
 }
 
 uint16_t MediaServer::Port() const
 {
-    return m_impl->port;
+    return m_impl->acceptor.Port();
 }
 
 void MediaServer::SetChannelSetup(const std::string& device, int channel, const MediaChannelSetup& setup)
@@ -192,9 +147,9 @@ void MediaServer::SendBroadcastStatus(const std::string& device, int32_t status)
         MakeFrame(kMediaFrameBcStatus, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&record),
                                                             reinterpret_cast<const uint8_t*>(&record) + sizeof(record)));
     std::lock_guard<std::mutex> guard(m_impl->mutex);
-    for (const Impl::Live& l : m_impl->live)
-        if (l.outbox->broadcast && !l.done->load())
-            l.outbox->Push(frame);
+    for (const auto& outbox : m_impl->outboxes)
+        if (outbox->broadcast)
+            outbox->Push(frame);
 }
 
 void MediaServer::Reset()
@@ -239,54 +194,39 @@ MediaChannelSetup MediaServer::Impl::Setup(const std::string& device, int channe
     return it == setups.end() ? MediaChannelSetup() : it->second;
 }
 
-void MediaServer::Impl::AcceptLoop()
+// On the accept thread: the record goes in in accept order.
+TcpAcceptor::Serve MediaServer::Impl::Accept()
 {
-    while (!stopping) {
-        pollfd p{listenFd.Get(), POLLIN, 0};
-        if (::poll(&p, 1, kMediaAcceptTurnMs) <= 0)
-            continue;
-        const int fd = ::accept4(listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+    auto record = std::make_shared<MediaConnRecord>();
+    auto outbox = std::make_shared<MediaOutbox>();
+    {
         std::lock_guard<std::mutex> guard(mutex);
-        if (stopping) {
-            ::close(fd);
-            break;
-        }
-        Reap();
-        auto record = std::make_shared<MediaConnRecord>();
         records.push_back(record);
-        auto outbox = std::make_shared<MediaOutbox>();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        try {
-            std::thread thread([this, fd, record, outbox, done] {
-                Serve(Fd(fd), record, outbox);
-                done->store(true);
-            });
-            live.push_back(Live{std::move(thread), done, fd, outbox});
-        } catch (const std::system_error&) {
-            ::close(fd);
-            record->finished = true;
-        }
-        changed.notify_all();
+        outboxes.push_back(outbox);
     }
+    changed.notify_all();
+    return [this, record, outbox](TcpAcceptor::Connection& connection) { Serve(connection, record, outbox); };
 }
 
-void MediaServer::Impl::Serve(Fd fd, std::shared_ptr<MediaConnRecord> record, std::shared_ptr<MediaOutbox> outbox)
+void MediaServer::Impl::Serve(TcpAcceptor::Connection& connection, const std::shared_ptr<MediaConnRecord>& record,
+                              const std::shared_ptr<MediaOutbox>& outbox)
 {
-    MediaPeerIo io(fd.Get(), stopping);
+    const std::atomic<bool>& stopping = acceptor.Stopping();
+    MediaPeerIo io(connection.Socket(), stopping);
     const MediaRecordUpdate update = [this, record](const std::function<void(MediaConnRecord&)>& f) {
         Update(record, f);
     };
     const MediaSetupLookup lookup = [this](const std::string& device, int channel) { return Setup(device, channel); };
 
     // The first bytes tell the protocol: a method name is RTSP, the marks of
-    // a command header a media connection.
+    // a command header a media connection. A connection that arrives closed
+    // (no thread for it) only gets its record finished.
     std::vector<uint8_t> first;
     MediaConnRecord::Kind kind = MediaConnRecord::Kind::Unknown;
-    for (int waited = 0; kind == MediaConnRecord::Kind::Unknown && waited < kMediaFirstBytesWaitMs;
-         waited += kMediaAcceptTurnMs) {
-        if (!io.Read(first, kMediaAcceptTurnMs) || stopping)
+    const int firstBytesWaitMs = connection.Socket() >= 0 ? kMediaFirstBytesWaitMs : 0;
+    for (int waited = 0; kind == MediaConnRecord::Kind::Unknown && waited < firstBytesWaitMs;
+         waited += kMediaReadTurnMs) {
+        if (!io.Read(first, kMediaReadTurnMs) || stopping)
             break;
         if (first.empty())
             continue;
@@ -332,12 +272,10 @@ void MediaServer::Impl::Serve(Fd fd, std::shared_ptr<MediaConnRecord> record, st
     }
     const bool closedByClient = io.ClosedByClient();
     outbox->broadcast = false;
+    connection.Close();
     {
         std::lock_guard<std::mutex> guard(mutex);
-        fd.Reset();
-        for (Live& l : live)
-            if (l.outbox == outbox)
-                l.fd = -1;
+        outboxes.erase(std::remove(outboxes.begin(), outboxes.end(), outbox), outboxes.end());
     }
     Update(record, [closedByClient](MediaConnRecord& r) {
         r.closedByClient = closedByClient;
