@@ -1,7 +1,8 @@
 #pragma once
 // Wire records of the media sessions: the media-server address request and
 // its answer, the device request of the media connections, the audio
-// sub-head of talkback and live-audio frames, the broadcast device list.
+// sub-head of talkback and live-audio frames, the broadcast device list, the
+// snapshot and transparent-query requests and their item sub-head.
 #include "base/net_records.h"
 
 #include <cstddef>
@@ -56,6 +57,33 @@ struct _tagBcStatus {
     int32_t iStatus;
 };
 
+// Snapshot request: the session block of the address request (kind word 2)
+// and the body of the connection request (command 5). Bytes not named stay 0.
+struct _tagSnapReq {
+    uint32_t uiRequestKind; // 1
+    char szDevIDNO[32];     // at most 31 characters
+    uint32_t uiChannel;
+    uint8_t ucOption;       // the device's
+    uint8_t ucInitFlag;     // 1 when the library was initialised with a non-zero flag
+    uint8_t ucReserved[582];
+};
+
+// Transparent query request: laid out like the snapshot request.
+struct _tagQTReq {
+    uint32_t uiRequestKind; // 6
+    char szDevIDNO[32];     // at most 31 characters
+    uint32_t uiQueryType;
+    char szParam[256];      // at most 255 characters
+    uint8_t ucReserved[328];
+};
+
+// The 8 bytes after the frame head of a type-16 frame of a snapshot or a
+// transparent query; the item's bytes follow.
+struct _tagItemSubHead {
+    uint32_t uiOffset;      // snapshot: of this piece in the picture
+    uint32_t uiItemKind;    // 3 picture data, 23 query answer
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(_tagMediaDevReq) == 48);
@@ -75,11 +103,28 @@ static_assert(sizeof(_tagBcDevice) == 44);
 static_assert(offsetof(_tagBcDevice, iChannel) == 32);
 static_assert(sizeof(_tagBcStatus) == 40);
 static_assert(offsetof(_tagBcStatus, iStatus) == 36);
+static_assert(sizeof(_tagSnapReq) == 624);
+static_assert(offsetof(_tagSnapReq, szDevIDNO) == 4);
+static_assert(offsetof(_tagSnapReq, uiChannel) == 36);
+static_assert(offsetof(_tagSnapReq, ucOption) == 40);
+static_assert(offsetof(_tagSnapReq, ucInitFlag) == 41);
+static_assert(sizeof(_tagQTReq) == 624);
+static_assert(offsetof(_tagQTReq, szDevIDNO) == 4);
+static_assert(offsetof(_tagQTReq, uiQueryType) == 36);
+static_assert(offsetof(_tagQTReq, szParam) == 40);
+static_assert(sizeof(_tagItemSubHead) == 8);
+static_assert(offsetof(_tagItemSubHead, uiItemKind) == 4);
 
 constexpr size_t kMediaAddrRecordSize = 204;   // answer bytes 48 to 251
 constexpr size_t kMediaAddrRecordServerOffset = 4; // _tagServerAddress inside the record
 constexpr uint16_t kMediaCmdAddress = 1;       // type 3; answer 2
 constexpr uint16_t kMediaCmdConnLive = 3;      // live audio, talkback, broadcast; answer 4
+constexpr uint16_t kMediaCmdConnItem = 5;      // snapshot, transparent query; answer 6
+constexpr uint32_t kMediaKindWordItem = 2;     // address kind word of snapshots and queries
+constexpr uint32_t kMediaRequestSnapshot = 1;  // request kinds after that kind word
+constexpr uint32_t kMediaRequestQuery = 6;
+constexpr uint32_t kMediaItemPicture = 3;      // item kinds of type-16 frames
+constexpr uint32_t kMediaItemQueryAnswer = 23;
 
 // Stream frame types of the media connections.
 constexpr uint8_t kMediaFrameAudio = 4;

@@ -19,6 +19,12 @@ if(TARVENOR_UNITY)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Modules and plug-ins must unload when they are closed: g++ would otherwise
+# give the function-local statics of inline code (such as the digit table
+# behind std::to_string) a unique binding that pins the library in memory.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+endif()
 # Nothing of the static base code is exported from a shared library, not even
 # the standard library templates it instantiates.
 # (Shared libraries only: executables carry the sanitizer runtimes, which must stay visible.)

@@ -32,7 +32,7 @@ typedef void (*MEDIALINK_MsgCB)(int message, void* user);
 typedef void (*MEDIALINK_DataCB)(const char* data, int length, uint32_t tag, uint32_t stamp1, uint32_t stamp2,
                                  void* user);
 
-// Shared by live video, live audio, talkback, broadcast (and later families).
+// Shared by live video, live audio, talkback, broadcast, snapshots and queries.
 MEDIALINK_API int MEDIALINK_SetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int third);
 MEDIALINK_API int MEDIALINK_GetFlowRate(MEDIALINK_HANDLE handle, int* rate);
 
@@ -106,3 +106,53 @@ MEDIALINK_API int MEDIALINK_BCStartBroadcast(MEDIALINK_HANDLE handle);
 MEDIALINK_API int MEDIALINK_BCStopBroadcast(MEDIALINK_HANDLE handle);
 MEDIALINK_API int MEDIALINK_BCSetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int third);
 MEDIALINK_API int MEDIALINK_BCCloseBroadcast(MEDIALINK_HANDLE handle);
+
+// ---- Snapshots. The picture arrives in pieces: (piece, length, offset of the
+// piece in the picture, user); messages -12 when the picture is complete,
+// -11 on an error frame. The session does not start over by itself.
+typedef void (*MEDIALINK_SnapDataCB)(const char* data, int length, uint32_t offset, void* user);
+MEDIALINK_API int MEDIALINK_SNOpenSnapshot(MEDIALINK_HANDLE* handle, const char* devId, int channel);
+// option: its low byte goes to the device.
+MEDIALINK_API int MEDIALINK_SNOpenSnapshotEx(MEDIALINK_HANDLE* handle, const char* devId, int channel, int option);
+MEDIALINK_API int MEDIALINK_SNSetSnapDataCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_SnapDataCB fn);
+MEDIALINK_API int MEDIALINK_SNSetSnapMsgCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_MsgCB fn);
+MEDIALINK_API int MEDIALINK_SNStartSnapshot(MEDIALINK_HANDLE handle);
+MEDIALINK_API int MEDIALINK_SNStopSnapshot(MEDIALINK_HANDLE handle);
+MEDIALINK_API int MEDIALINK_SNSetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int third);
+MEDIALINK_API int MEDIALINK_SNCloseSnapshot(MEDIALINK_HANDLE handle);
+
+// Timed snapshots: whole pictures, one at a time on the manager's own thread:
+// (device id, channel, picture, length, user).
+typedef void (*MEDIALINK_SnapTimerCB)(const char* devId, int channel, const char* picture, int length, void* user);
+MEDIALINK_API int MEDIALINK_SNOpenSnapshotTimer();
+// The sweep interval in ms (100 at load); the jobs are stepped at most once a second.
+MEDIALINK_API int MEDIALINK_SNSetSnapshotTimerInterval(int ms);
+MEDIALINK_API int MEDIALINK_SNSetSnapshotTimerDataCB(void* user, MEDIALINK_SnapTimerCB fn);
+// type 0 adds the device channel, 1 removes it, 2 changes its timing:
+// interval and burst spacing in seconds, pictures per burst (0: one per
+// interval). 1 when the channel is already there (add), absent (remove,
+// change) or for another type.
+MEDIALINK_API int MEDIALINK_SNSetSnapshotDev(const char* devId, int channel, int type, int interval, int spacing,
+                                             int count);
+// The picture callback must not call it.
+MEDIALINK_API int MEDIALINK_SNStopSnapshotTimer();
+
+// ---- Transparent queries: a query type and a parameter text to one device;
+// the answer, unchanged, through (data, length, user); messages -12 at its
+// end, -11 on an error frame, each at most once per start.
+typedef void (*MEDIALINK_QTDataCB)(const char* data, int length, void* user);
+MEDIALINK_API int MEDIALINK_QTOpenQueryTransparent(MEDIALINK_HANDLE* handle, const char* devId);
+MEDIALINK_API int MEDIALINK_QTSetQueryTransparentMsgCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_MsgCB fn);
+MEDIALINK_API int MEDIALINK_QTSetQueryTransparentDataCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_QTDataCB fn);
+// parameter: cut to 255 characters.
+MEDIALINK_API int MEDIALINK_QTStartQueryTransparent(MEDIALINK_HANDLE handle, int type, const char* parameter);
+MEDIALINK_API int MEDIALINK_QTStopQueryTransparent(MEDIALINK_HANDLE handle);
+// Queues the query in the manager, which starts one queued query a second and
+// the next only after the started one is closed.
+MEDIALINK_API int MEDIALINK_QTStartQueryTransparentEX(MEDIALINK_HANDLE handle, int type, const char* parameter);
+MEDIALINK_API int MEDIALINK_QTSetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int third);
+// Removes the query from the manager and deletes it.
+MEDIALINK_API int MEDIALINK_QTCloseQueryTransparent(MEDIALINK_HANDLE handle);
+// Start and stop the manager's thread; both return 1.
+MEDIALINK_API int MEDIALINK_QTStartQueryTransparentMgr();
+MEDIALINK_API int MEDIALINK_QTStopQueryTransparentMgr();

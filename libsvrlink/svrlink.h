@@ -112,3 +112,6 @@ SVRLINK_API int SVRLINK_VACloseVehiAlarm(SVRLINK_VAHANDLE handle);
 #include "libsvrlink/svrlink_command.h"
 #include "libsvrlink/svrlink_download.h"
 #include "libsvrlink/svrlink_query.h"
+#include "libsvrlink/svrlink_http.h"
+#include "libsvrlink/svrlink_transfer.h"
+#include "libsvrlink/svrlink_upload.h"

@@ -336,9 +336,26 @@ int CSessConn::ProcRecvData(const uint8_t* data, uint32_t length, uint32_t)
         return 0;
     }
     AddFlowBytes(length);
-    m_parse.InputData(data, length);
-    Drain();
+    InputAndDrain(data, length);
     return 0;
+}
+
+// A chunk larger than the room left goes in portions, each drained before the
+// next, so frames sent back to back survive one large read.
+void CSessConn::InputAndDrain(const uint8_t* data, uint32_t length)
+{
+    while (length > 0) {
+        const uint32_t portion = length < m_parse.FreeSpace() ? length : m_parse.FreeSpace();
+        if (portion == 0 || m_parse.InputData(data, portion) != 0) {
+            m_parse.Reset(); // nothing fits: the held bytes can never make a frame
+            if (m_parse.FreeSpace() == 0)
+                return;
+            continue;
+        }
+        data += portion;
+        length -= portion;
+        Drain();
+    }
 }
 
 // The first bytes after the connection request. A chunk shorter than the
@@ -382,10 +399,8 @@ void CSessConn::CheckReply(const uint8_t* data, uint32_t length)
     }
     WithOwner([message](CIOBase& session) { session.PostMsg(message); });
     SetConnectedForData();
-    if (used < length) {
-        m_parse.InputData(data + used, length - used);
-        Drain();
-    }
+    if (used < length)
+        InputAndDrain(data + used, length - used);
 }
 
 void CSessConn::Drain()

@@ -65,6 +65,7 @@ private:
     void NextHost();
     void CloseSocket();
     void Drain();
+    void InputAndDrain(const uint8_t* data, uint32_t length);
     // 1 connect finished (check SO_ERROR), 0 still pending or no connect.
     int PollConnect();
     void CheckReply(const uint8_t* data, uint32_t length);

@@ -12,3 +12,8 @@ constexpr int MEDIALINK_MSG_STATUS_6 = -13;
 constexpr int MEDIALINK_MSG_CONN_REFUSED_5 = -14;
 constexpr int MEDIALINK_MSG_STATUS_7 = -15;
 constexpr int MEDIALINK_MSG_ADDR_REFUSED_45 = -17;
+// Snapshots and transparent queries: the end frame (type 14) and the error
+// frame (type 15), each at most once per start. -11 shares its number with a
+// refused connection request.
+constexpr int MEDIALINK_MSG_FINISHED = -12;
+constexpr int MEDIALINK_MSG_ERROR_FRAME = -11;

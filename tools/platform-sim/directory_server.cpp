@@ -42,6 +42,20 @@ constexpr size_t kMaxLogEntries = 200000;
 // The kind word of the media sessions' address requests.
 constexpr uint32_t kMediaAddressKind = 1;
 
+// Media address requests: kind word 1, or kind word 2 followed by the small
+// request kind of a snapshot or a transparent query. Record search also uses
+// kind word 2 but follows it with a device id text, and goes to the data listener.
+bool IsMediaAddressRequest(uint32_t kind, const uint8_t* payload, size_t payloadSize)
+{
+    if (kind == kMediaAddressKind)
+        return true;
+    if (kind != kMediaKindWordItem || payloadSize < 2 * sizeof(uint32_t))
+        return false;
+    uint32_t requestKind = 0;
+    std::memcpy(&requestKind, payload + sizeof(uint32_t), sizeof(requestKind));
+    return requestKind == kMediaRequestSnapshot || requestKind == kMediaRequestQuery;
+}
+
 struct PendingDatagram {
     std::chrono::steady_clock::time_point due;
     std::vector<uint8_t> bytes;
@@ -91,6 +105,7 @@ struct DirectoryServer::Impl {
     bool addressOverride = false;
     std::string addr1, addr2, addr3;
     uint16_t addrPort = 0;
+    uint32_t addrServerId = 0;
     uint8_t freePresetResult = 0;
     uint32_t freePresetValue = 0;
     uint8_t checkLoginResult = 0;
@@ -140,6 +155,7 @@ struct DirectoryServer::Impl {
     std::vector<uint8_t> MediaAddressAnswer(const _tagNetHead& request);
     bool TcpReply(int fd, const std::vector<uint8_t>& bytes);
     DirectoryService* TcpService(const _tagNetHead& head) const;
+    DirectoryService* TextService(const std::vector<uint8_t>& first) const;
     std::vector<uint8_t> StatusReply(const _tagNetHead& request, const std::vector<uint8_t>& payload, bool& ok);
 };
 
@@ -337,6 +353,12 @@ void DirectoryServer::SetAddressAnswer(const std::string& address1, const std::s
     m_impl->addr2 = address2;
     m_impl->addr3 = address3;
     m_impl->addrPort = port;
+}
+
+void DirectoryServer::SetAddressServerId(uint32_t id)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->addrServerId = id;
 }
 
 void DirectoryServer::SetFreePresetAnswer(uint8_t result, uint32_t value)
@@ -693,6 +715,7 @@ std::vector<uint8_t> DirectoryServer::Impl::AddressAnswer(const _tagNetHead& req
             CopyText(answer.addr.szAddress2, bindAddress);
         }
         answer.addr.usPort = addrPort != 0 ? addrPort : dataPort.load();
+        answer.uiUnused = addrServerId;
     }
     if (refusal != 0)
         return MakeReply(request, replyCommand, refusal, nullptr, 0);
@@ -779,7 +802,7 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
             return;
         uint32_t kind = 0;
         std::memcpy(&kind, data + kNetHeadSize, sizeof(kind));
-        if (head.usCommand == kMediaCmdAddress && kind == kMediaAddressKind) {
+        if (head.usCommand == kMediaCmdAddress && IsMediaAddressRequest(kind, data + kNetHeadSize, payloadSize)) {
             QueueReply(MediaAddressAnswer(head), from);
             return;
         }
@@ -867,6 +890,15 @@ bool DirectoryServer::Impl::TcpReply(int fd, const std::vector<uint8_t>& bytes)
     return true;
 }
 
+DirectoryService* DirectoryServer::Impl::TextService(const std::vector<uint8_t>& first) const
+{
+    for (const std::shared_ptr<DirectoryService>& service : services) {
+        if (service->ServesText(first))
+            return service.get();
+    }
+    return nullptr;
+}
+
 DirectoryService* DirectoryServer::Impl::TcpService(const _tagNetHead& head) const
 {
     for (const std::shared_ptr<DirectoryService>& service : services) {
@@ -916,6 +948,13 @@ void DirectoryServer::Impl::ServeConnection(TcpConnection& conn)
             break;
         _tagNetHead head{};
         NetHeadRead(bytes.data(), bytes.size(), head);
+        if (head.ucMark1 != kNetHeadMark1) {
+            if (DirectoryService* service = TextService(bytes)) {
+                TcpChannel channel(*this, fd);
+                service->ServeText(std::move(bytes), channel);
+                break;
+            }
+        }
         if (subs.Accepts(head)) {
             Log(Record(RequestRecord::Tcp, bytes.data(), bytes.size(), peer));
             // The subscription server owns the socket from here on.

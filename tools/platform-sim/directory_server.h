@@ -117,6 +117,9 @@ public:
     // = bind address, addresses 1 and 3 empty) and the port (0 = data port).
     void SetAddressAnswer(const std::string& address1, const std::string& address2,
                           const std::string& address3, uint16_t port);
+    // The first word of the data address answers (the server id an upload
+    // reports for its stored file; default 0).
+    void SetAddressServerId(uint32_t id);
     void SetFreePresetAnswer(uint8_t result, uint32_t value);
     void SetCheckLoginResult(uint8_t result);
     void SetCheckOnlineResult(uint8_t result);

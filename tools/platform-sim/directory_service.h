@@ -52,6 +52,11 @@ public:
     {
         return false;
     }
+    // True when the service takes a connection whose first bytes (a header's
+    // worth) are text rather than a command header, such as HTTP.
+    virtual bool ServesText(const std::vector<uint8_t>& /*first*/) const { return false; }
+    // Serves that connection to its end; first holds the bytes read so far.
+    virtual void ServeText(std::vector<uint8_t> /*first*/, TcpReplyChannel& /*channel*/) {}
     // True when the service answers this datagram.
     virtual bool ServesUdp(const _tagNetHead& /*head*/) const { return false; }
     virtual void ServeUdp(const _tagNetHead& /*head*/, const std::vector<uint8_t>& /*payload*/,

@@ -4,6 +4,7 @@
 #include "base/media_records.h"
 #include "base/net_head.h"
 #include "tools/platform-sim/data_listener.h"
+#include "tools/platform-sim/media_item_answer.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <algorithm>
@@ -149,6 +150,27 @@ bool MediaConnPeer::Send(const std::vector<uint8_t>& bytes)
     return !m_done;
 }
 
+bool MediaConnPeer::SendItemAnswer(uint32_t requestKind, uint32_t queryType, const std::string& queryParam)
+{
+    if (m_script.itemSilent)
+        return true;
+    std::vector<uint8_t> item = m_script.item;
+    uint32_t itemKind = kMediaItemPicture;
+    if (requestKind == kMediaRequestQuery) {
+        itemKind = kMediaItemQueryAnswer;
+        if (item.empty())
+            item = DefaultQueryAnswer(queryType, queryParam);
+    } else if (item.empty()) {
+        item = *m_media.File(kSnapshotPictureFile);
+    }
+    const ItemAnswer answer = MakeItemAnswer(m_script, itemKind, item);
+    for (const std::vector<uint8_t>& frame : answer.frames)
+        if (!Send(frame))
+            return false;
+    m_update([&answer](MediaConnRecord& r) { r.itemPiecesSent = answer.pieces; });
+    return answer.closeAfterFrames == SIZE_MAX;
+}
+
 void MediaConnPeer::Run(std::vector<uint8_t> first)
 {
     m_in = std::move(first);
@@ -162,15 +184,33 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
     if (haveDevice)
         std::memcpy(&devReq, request.data() + kNetHeadSize, sizeof(devReq));
     const std::string device = FieldText(devReq.szDevIDNO, sizeof(devReq.szDevIDNO));
+    // Snapshots and queries send a 624-byte record whose head is laid out
+    // like the device request.
+    _tagSnapReq snapReq{};
+    _tagQTReq queryReq{};
+    const bool haveItemRequest = head.usCommand == kMediaCmdConnItem && request.size() >= kNetHeadSize + sizeof(snapReq);
+    if (haveItemRequest) {
+        std::memcpy(&snapReq, request.data() + kNetHeadSize, sizeof(snapReq));
+        std::memcpy(&queryReq, request.data() + kNetHeadSize, sizeof(queryReq));
+    }
+    const std::string queryParam = FieldText(queryReq.szParam, sizeof(queryReq.szParam));
     m_update([&](MediaConnRecord& r) {
         r.type = head.ucType;
         r.command = head.usCommand;
         r.session = FieldText(head.szSession, sizeof(head.szSession));
+        r.requestBodySize = static_cast<uint32_t>(request.size() - kNetHeadSize);
         if (haveDevice) {
             r.requestKind = devReq.uiRequestKind;
             r.device = device;
             r.channel = devReq.uiChannel;
             r.streamType = devReq.iStreamType;
+        }
+        if (haveItemRequest && devReq.uiRequestKind == kMediaRequestSnapshot) {
+            r.snapOption = snapReq.ucOption;
+            r.snapInitFlag = snapReq.ucInitFlag;
+        } else if (haveItemRequest && devReq.uiRequestKind == kMediaRequestQuery) {
+            r.queryType = queryReq.uiQueryType;
+            r.queryParam = queryParam;
         }
     });
     m_parse.AllocBuffer(kConnParseBuffer);
@@ -189,6 +229,8 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
                     m_script.splitBytes, kConnReplyPause))
         return;
     if (accepted && m_script.sendStatus && !Send(MakeCodeFrame(kMediaFrameStatus, m_script.status)))
+        return;
+    if (accepted && haveItemRequest && !SendItemAnswer(devReq.uiRequestKind, queryReq.uiQueryType, queryParam))
         return;
 
     using Clock = std::chrono::steady_clock;

@@ -1,13 +1,15 @@
 #pragma once
 // The "@@@" side of one media-server connection: the connection request of
-// live audio, talkback and broadcast, its reply and status, the device's
-// audio at its real rate, and every frame the client sends, recorded.
+// live audio, talkback, broadcast, snapshots and transparent queries, its
+// reply and status, the device's audio at its real rate or the snapshot's
+// picture or the query's answer, and every frame the client sends, recorded.
 #include "base/av_parse.h"
 #include "tools/platform-sim/media_peer.h"
 #include "tools/platform-sim/media_source.h"
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -33,6 +35,9 @@ private:
     void TakeFrames();
     void ReadTurn(std::chrono::milliseconds wait);
     bool Send(const std::vector<uint8_t>& bytes);
+    // Snapshot or transparent query: the item and the closing frames; false
+    // when the connection is to close now.
+    bool SendItemAnswer(uint32_t requestKind, uint32_t queryType, const std::string& queryParam);
 
     MediaPeerIo& m_io;
     MediaConnScript m_script;

@@ -1,8 +1,9 @@
 #pragma once
 // The media server: one TCP port that serves live video over RTSP (RTP and
 // RTCP interleaved on the connection) and the "@@@" media connections of live
-// audio, talkback and broadcast. The directory server answers the media
-// address requests (kind word 1) with this port. Video and audio stream at
+// audio, talkback, broadcast, snapshots and transparent queries. The
+// directory server answers the media address requests (kind word 1, and kind
+// word 2 of snapshots and queries) with this port. Video and audio stream at
 // their real rates from the test media; every request, parameter, RTCP answer
 // and frame the client sends is recorded for the tests. Every control below is
 // thread-safe and applies to the next connections.
@@ -52,7 +53,17 @@ struct RtspScript {
     bool sessionTimeout = false;       // SETUP answers "Session: <id>;timeout=60"
 };
 
-// Answer of the next "@@@" media connections (live audio, talkback, broadcast).
+// A piece the snapshot answer adds before the picture, to test the client's checks.
+enum class SnapPieceFault {
+    None,
+    ShortFrame,       // a type-16 frame of 5 payload bytes (no whole sub-head)
+    WrappingOffset,   // offset 0xFFFFFF00: offset plus length wraps
+    HugeOffset,       // offset 64 MiB: the picture would grow past any sane size
+    OtherItemKind,    // item kind 4: not picture data
+};
+
+// Answer of the next "@@@" media connections (live audio, talkback, broadcast,
+// snapshots and transparent queries).
 struct MediaConnScript {
     bool answer = true;                // false: never answer the connection request
     uint8_t result = 0;                // ucResult of the reply (0 and 2 accept; 3, 5, others refuse)
@@ -62,6 +73,16 @@ struct MediaConnScript {
     size_t splitBytes = 0;             // write in pieces of this size (0: whole)
     std::chrono::milliseconds closeAfter{0}; // close this long after the reply (0: never)
     bool stream = true;                // live audio and talkback: stream audio after the status
+    // Snapshots and transparent queries (command 5), after the reply and status:
+    // the picture or the answer in type-16 frames, then the closing frames.
+    std::vector<uint8_t> item;         // snapshot: the picture (empty: the test JPEG); query:
+                                       // the answer (empty: "type=<type>;param=<parameter>")
+    size_t pieceSize = 4096;           // item bytes per type-16 frame (0: all in one)
+    bool piecesReversed = false;       // the pieces last first
+    SnapPieceFault pieceFault = SnapPieceFault::None;
+    int closeAfterPieces = -1;         // close after this many pieces (-1: never)
+    std::vector<uint8_t> endFrames = {14}; // head-only frames after the pieces: 14 end, 15 error
+    bool itemSilent = false;           // send nothing after the reply and status
 };
 
 // One RTSP request the client sent.
@@ -103,6 +124,13 @@ struct MediaConnRecord {
     std::vector<MediaClientFrame> frames; // every frame the client sent except keep-alives and goodbyes
     int keepAlives = 0;
     int goodbyes = 0;
+    // Snapshot (_tagSnapReq) and transparent query (_tagQTReq) requests.
+    uint8_t snapOption = 0;
+    uint8_t snapInitFlag = 0;
+    uint32_t queryType = 0;
+    std::string queryParam;
+    uint32_t requestBodySize = 0;         // bytes after the request's header
+    int itemPiecesSent = 0;
     // Broadcast: every device list the client sent (type 22), decoded.
     std::vector<std::vector<std::pair<std::string, int32_t>>> broadcastLists;
     bool closedByClient = false;

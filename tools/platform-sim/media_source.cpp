@@ -236,4 +236,14 @@ std::shared_ptr<const AudioTrack> MediaLibrary::Audio(AudioCodec codec)
     return track;
 }
 
+std::shared_ptr<const std::vector<uint8_t>> MediaLibrary::File(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (auto it = m_files.find(name); it != m_files.end())
+        return it->second;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(LoadMediaFile(m_folder + name));
+    m_files[name] = bytes;
+    return bytes;
+}
+
 } // namespace sim

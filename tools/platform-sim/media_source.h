@@ -53,6 +53,8 @@ PLAYCORE_AUDIO_HEAD MakeAudioHead(AudioCodec codec);
 // File names in the media folder.
 std::string DefaultVideoFile(VideoCodec codec);
 std::string AudioFile(AudioCodec codec);
+// The JPEG that snapshots answer with.
+constexpr const char* kSnapshotPictureFile = "snap_320x240.jpg";
 
 // Loads files of one folder on first use and keeps them; thread-safe. A file
 // that is missing or holds nothing usable gives an empty track.
@@ -62,12 +64,15 @@ public:
 
     std::shared_ptr<const VideoTrack> Video(VideoCodec codec, const std::string& file = {});
     std::shared_ptr<const AudioTrack> Audio(AudioCodec codec);
+    // A whole file (a still picture); empty when missing.
+    std::shared_ptr<const std::vector<uint8_t>> File(const std::string& name);
 
 private:
     std::string m_folder;
     std::mutex m_lock;
     std::map<std::string, std::shared_ptr<const VideoTrack>> m_video;
     std::map<int, std::shared_ptr<const AudioTrack>> m_audio;
+    std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> m_files;
 };
 
 } // namespace sim

@@ -6,6 +6,7 @@
 #include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
+#include "tools/platform-sim/http_server.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/subs_server.h"
@@ -30,12 +31,14 @@ struct PlatformSim::Impl {
           directory(fleet, subs),
           downloads(std::make_shared<DownloadServer>(fleet)),
           queries(std::make_shared<QueryServer>(fleet)),
-          commands(std::make_shared<CommandPeer>(fleet))
+          commands(std::make_shared<CommandPeer>(fleet)),
+          http(std::make_shared<HttpServer>())
     {
         InstallFleetDownloads(*downloads, fleet);
         directory.AddService(downloads);
         directory.AddService(queries);
         directory.AddService(commands);
+        directory.AddService(http);
     }
 
     SimOptions options;
@@ -47,6 +50,7 @@ struct PlatformSim::Impl {
     std::shared_ptr<DownloadServer> downloads;
     std::shared_ptr<QueryServer> queries;
     std::shared_ptr<CommandPeer> commands;
+    std::shared_ptr<HttpServer> http;
     bool started = false;
 };
 
@@ -145,6 +149,11 @@ QueryServer& PlatformSim::Queries()
 CommandPeer& PlatformSim::Commands()
 {
     return *m_impl->commands;
+}
+
+HttpServer& PlatformSim::Http()
+{
+    return *m_impl->http;
 }
 
 } // namespace sim

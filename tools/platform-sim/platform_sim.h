@@ -10,6 +10,7 @@
 namespace sim {
 
 class CommandPeer;
+class HttpServer;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
@@ -56,6 +57,7 @@ public:
     DownloadServer& Downloads();
     QueryServer& Queries();
     CommandPeer& Commands();
+    HttpServer& Http();
 
 private:
     struct Impl;
