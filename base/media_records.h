@@ -134,3 +134,35 @@ constexpr uint8_t kMediaFrameBye = 8;
 constexpr uint8_t kMediaFrameAudioHead = 12;
 constexpr uint8_t kMediaFrameBcList = 22;
 constexpr uint8_t kMediaFrameBcStatus = 23;
+
+// One recording found by a record search, handed to the caller and passed
+// back unchanged to remote playback and to the record download (328 bytes).
+struct _tagGPSFile {
+    char szFile[242];       // at most 241 characters, then zero
+    uint8_t ucValue242;     // copied through from the found item
+    uint8_t ucValue243;
+    int32_t iBaseOffset;    // server search: where the download starts; device search: 0
+    int32_t iValue248;
+    int32_t iAlarmKind;     // of alarm recordings
+    int32_t iYear;          // full year
+    int32_t iMonth;
+    int32_t iDay;
+    int32_t iBegin;         // seconds of the day
+    int32_t iEnd;
+    char szDevIDNO[32];     // at most 31 characters
+    int32_t iValue308;
+    int32_t iFileLen;
+    int32_t iFileType;
+    int32_t iLocation;      // server search: copied through; device search: 1
+    int32_t iValue324;
+};
+static_assert(sizeof(_tagGPSFile) == 328);
+static_assert(offsetof(_tagGPSFile, ucValue242) == 242);
+static_assert(offsetof(_tagGPSFile, iBaseOffset) == 244);
+static_assert(offsetof(_tagGPSFile, iYear) == 256);
+static_assert(offsetof(_tagGPSFile, iBegin) == 268);
+static_assert(offsetof(_tagGPSFile, szDevIDNO) == 276);
+static_assert(offsetof(_tagGPSFile, iValue308) == 308);
+static_assert(offsetof(_tagGPSFile, iFileLen) == 312);
+static_assert(offsetof(_tagGPSFile, iLocation) == 320);
+static_assert(offsetof(_tagGPSFile, iValue324) == 324);
