@@ -23,13 +23,14 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The fuzz corpora are replayed in the sanitizer build below, not here too.
+phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF
 phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
 # Sanitizer builds at -O1: the usual level for them, and cheaper to compile.
 phase "build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=ON -DTARVENOR_BENCH=OFF
+  -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=ON -DTARVENOR_BENCH=OFF -DTARVENOR_TEST_MEDIA_FROM="$PWD/build/testmedia"
 # No display here: this build has no windows, and with one the sound
 # library's session-bus lookup leaks inside libdbus.
 phase "tests under sanitizers, fuzz corpora replayed" \
