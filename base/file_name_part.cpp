@@ -8,5 +8,8 @@ std::string FileNamePart(const char* text)
         if (c == '/' || byte < 0x20 || byte == 0x7F)
             c = '_';
     }
+    // "." and ".." would name the folder itself or its parent.
+    if (part == "." || part == "..")
+        part.assign(part.size(), '_');
     return part;
 }

@@ -137,6 +137,46 @@ MEDIALINK_API int MEDIALINK_SNSetSnapshotDev(const char* devId, int channel, int
 // The picture callback must not call it.
 MEDIALINK_API int MEDIALINK_SNStopSnapshotTimer();
 
+// ---- Record search and record file download. Both report (kind, code)
+// pairs: kind 1 a failure with its code (101 no server, 110 connection lost,
+// 102 a local write failure, or the server's refusal), kind 3 the end of the
+// search or file, and for downloads kind 4 the progress (bytes written).
+struct _tagGPSFile;
+typedef void (*MEDIALINK_RecvMsgCB)(int kind, int code, void* user);
+// A found recording, valid during the call.
+typedef void (*MEDIALINK_SearchFileCB)(const _tagGPSFile* file, void* user);
+// kind 1: through the device's media server; 2 and 4: through the directory
+// server; any other kind gives a null handle (and 0).
+MEDIALINK_API int MEDIALINK_SFOpenSrchFile(MEDIALINK_HANDLE* handle, const char* devId, int kind, int selector);
+MEDIALINK_API int MEDIALINK_SFSetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int unused);
+MEDIALINK_API int MEDIALINK_SFSetSearchMsgCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_RecvMsgCB fn);
+// 0 and the pending message (then taken), else 1.
+MEDIALINK_API int MEDIALINK_SFGetSearchMsg(MEDIALINK_HANDLE handle, int* kind, int* code);
+MEDIALINK_API int MEDIALINK_SFSetSearchFileCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_SearchFileCB fn);
+MEDIALINK_API int MEDIALINK_SFSetSearchParam(MEDIALINK_HANDLE handle, int value);
+MEDIALINK_API int MEDIALINK_SFSetSearchCompanyID(MEDIALINK_HANDLE handle, int id);
+// Both starts: 0 when the search was started, 1 when one runs (either kind).
+MEDIALINK_API int MEDIALINK_SFStartSearchFile(MEDIALINK_HANDLE handle, int year, int month, int day, int fileType,
+                                              int channel, int beginSecond, int endSecond, int extra);
+MEDIALINK_API int MEDIALINK_SFStartSearchFileEx(MEDIALINK_HANDLE handle, int beginYear, int beginMonth,
+                                                int beginDay, int beginSecond, int endYear, int endMonth,
+                                                int endDay, int endSecond, int fileType, int channel, int extra);
+// 1 after stopping a running search, 0 when none ran.
+MEDIALINK_API int MEDIALINK_SFStopSearchFile(MEDIALINK_HANDLE handle);
+MEDIALINK_API int MEDIALINK_SFCloseSearchFile(MEDIALINK_HANDLE handle);
+
+MEDIALINK_API int MEDIALINK_DFOpenDownFile(MEDIALINK_HANDLE* handle, int value);
+MEDIALINK_API int MEDIALINK_DFSetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int unused);
+MEDIALINK_API int MEDIALINK_DFSetDFileMsgCB(MEDIALINK_HANDLE handle, void* user, MEDIALINK_RecvMsgCB fn);
+MEDIALINK_API int MEDIALINK_DFGetDFileMsg(MEDIALINK_HANDLE handle, int* kind, int* value);
+MEDIALINK_API int MEDIALINK_DFGetFlowRate(MEDIALINK_HANDLE handle, int* rate);
+// Into the file at path, resuming from the size it has; 1 when a download
+// runs or the file cannot be opened.
+MEDIALINK_API int MEDIALINK_DFStartDownFile(MEDIALINK_HANDLE handle, const _tagGPSFile* file, const char* path);
+// Stops; an empty file is removed.
+MEDIALINK_API int MEDIALINK_DFStopDownFile(MEDIALINK_HANDLE handle);
+MEDIALINK_API int MEDIALINK_DFCloseDownFile(MEDIALINK_HANDLE handle);
+
 // ---- Transparent queries: a query type and a parameter text to one device;
 // the answer, unchanged, through (data, length, user); messages -12 at its
 // end, -11 on an error frame, each at most once per start.
@@ -156,3 +196,44 @@ MEDIALINK_API int MEDIALINK_QTCloseQueryTransparent(MEDIALINK_HANDLE handle);
 // Start and stop the manager's thread; both return 1.
 MEDIALINK_API int MEDIALINK_QTStartQueryTransparentMgr();
 MEDIALINK_API int MEDIALINK_QTStopQueryTransparentMgr();
+
+// ---- Remote playback and playback download of a found recording (the
+// record a search delivered, unchanged). Messages besides the sessions':
+// -12 the end of the file or of the download, -11 an error frame from the
+// server (the session asks and connects again), -16 the last buffered frame
+// was shown after the end of the file.
+struct _tagGPSFile;
+// Positions of a playback: (_tagPlayGpsInfo, or the raw position text for
+// records of location 2 and 4; the user data's length and code; user).
+typedef void (*MEDIALINK_PBGpsCB)(const void* info, int length, uint32_t code, void* user);
+MEDIALINK_API int MEDIALINK_PBOpenPlayBack(MEDIALINK_HANDLE* handle);
+MEDIALINK_API int MEDIALINK_PBSetPlayMsgCallBack(MEDIALINK_HANDLE handle, void* user, MEDIALINK_MsgCB fn);
+MEDIALINK_API int MEDIALINK_PBSetRealServer(MEDIALINK_HANDLE handle, const char* host, int port, int third);
+MEDIALINK_API int MEDIALINK_PBSetGPSInfoCallBack(MEDIALINK_HANDLE handle, void* user, MEDIALINK_PBGpsCB fn);
+// 0 and the pending message, else 1.
+MEDIALINK_API int MEDIALINK_PBGetPlayMsg(MEDIALINK_HANDLE handle, int* message);
+// startMs, endMs: from the file's begin (a start above begin x 1000 is taken
+// as a time of day); endMs 0: to the file's end. window null: no decoder.
+MEDIALINK_API int MEDIALINK_PBStartPlayback(MEDIALINK_HANDLE handle, const _tagGPSFile* file, int first, int startMs,
+                                            int endMs, int keyFrame, AVDEC_RenderTarget* window, int streamMode);
+// Into the file at path (append: after what it holds, keeping its head).
+MEDIALINK_API int MEDIALINK_PBStartDown(MEDIALINK_HANDLE handle, const _tagGPSFile* file, int first, int startMs,
+                                        int endMs, int keyFrame, const char* path, int append);
+MEDIALINK_API int MEDIALINK_PBAdjustedWndRect(MEDIALINK_HANDLE handle);
+MEDIALINK_API int MEDIALINK_PBStopPlayback(MEDIALINK_HANDLE handle);
+// Keeps the downloaded file.
+MEDIALINK_API int MEDIALINK_PBStopDown(MEDIALINK_HANDLE handle);
+MEDIALINK_API int MEDIALINK_PBGetFlowRate(MEDIALINK_HANDLE handle, int* rate);
+MEDIALINK_API int MEDIALINK_PBPlaySound(MEDIALINK_HANDLE handle, int on);
+MEDIALINK_API int MEDIALINK_PBSetVolume(MEDIALINK_HANDLE handle, int volume);
+MEDIALINK_API int MEDIALINK_PBPause(MEDIALINK_HANDLE handle, int on);
+MEDIALINK_API int MEDIALINK_PBSetPlayRate(MEDIALINK_HANDLE handle, int rate);
+// Seek to ms from the file's begin; 1 before the server told the file.
+MEDIALINK_API int MEDIALINK_PBSetPlayTime(MEDIALINK_HANDLE handle, int ms);
+// Key frames only; the server learns it from the next request.
+MEDIALINK_API int MEDIALINK_PBSetPlayIFrame(MEDIALINK_HANDLE handle, int on);
+MEDIALINK_API int MEDIALINK_PBGetPlayTime(MEDIALINK_HANDLE handle, int* ms);
+MEDIALINK_API int MEDIALINK_PBGetDownTime(MEDIALINK_HANDLE handle, int* ms);
+MEDIALINK_API int MEDIALINK_PBCaptureBMP(MEDIALINK_HANDLE handle, const char* path);
+// Stops and deletes the session; a download's file is kept.
+MEDIALINK_API int MEDIALINK_PBClosePlayback(MEDIALINK_HANDLE handle);

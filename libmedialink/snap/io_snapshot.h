@@ -3,6 +3,7 @@
 // channel and hands its pieces to the caller as they arrive. It does not
 // start over after a failure: the end frame (-12), an error frame (-11) or a
 // network failure ends it until it is started again.
+#include "base/media_records.h"
 #include "libmedialink/session/io_base.h"
 
 #include <atomic>

@@ -263,7 +263,8 @@ TEST(UploadStoredName, ClientFileNamesCannotLeaveTheStoreFolder)
     };
     EXPECT_EQ(stored("pic.jpg"), "5_pic.jpg");
     EXPECT_EQ(stored("../../etc/passwd"), "5_.._.._etc_passwd");
-    EXPECT_EQ(stored(".."), "5_upload");
+    EXPECT_EQ(stored(".."), "5___");
+    EXPECT_EQ(stored(""), "5_upload");
     EXPECT_EQ(stored("a\nb"), "5_a_b");
 }
 

@@ -149,13 +149,14 @@ struct DataListener::Impl {
     mutable std::condition_variable changed;
     std::deque<DataScript> queued;
     DataScript defaultScript;
+    std::shared_ptr<DataResponder> responder;
     std::vector<DataConnection> connections;
     size_t openConnections = 0; // sockets not yet closed; Reset keeps records while any is
     // Last, so that it stops before the members its threads use go.
     TcpAcceptor acceptor;
 
     TcpAcceptor::Serve Accept();
-    void Serve(size_t index, TcpAcceptor::Connection& connection, DataScript script);
+    void Serve(size_t index, TcpAcceptor::Connection& connection, DataScript script, bool queuedScript);
 
     // Runs f on the record of connection index under the lock, then wakes waiters.
     template <typename F>
@@ -255,7 +256,8 @@ TcpAcceptor::Serve DataListener::Impl::Accept()
 {
     std::lock_guard<std::mutex> guard(mutex);
     DataScript script = defaultScript;
-    if (!queued.empty()) {
+    const bool queuedScript = !queued.empty();
+    if (queuedScript) {
         script = std::move(queued.front());
         queued.pop_front();
     }
@@ -263,12 +265,13 @@ TcpAcceptor::Serve DataListener::Impl::Accept()
     connections.emplace_back();
     ++openConnections;
     changed.notify_all();
-    return [this, index, script = std::move(script)](TcpAcceptor::Connection& connection) mutable {
-        Serve(index, connection, std::move(script));
+    return [this, index, queuedScript, script = std::move(script)](TcpAcceptor::Connection& connection) mutable {
+        Serve(index, connection, std::move(script), queuedScript);
     };
 }
 
-void DataListener::Impl::Serve(size_t index, TcpAcceptor::Connection& connection, DataScript script)
+void DataListener::Impl::Serve(size_t index, TcpAcceptor::Connection& connection, DataScript script,
+                               bool queuedScript)
 {
     const int s = connection.Socket();
     const std::atomic<bool>& stopping = acceptor.Stopping();
@@ -331,6 +334,19 @@ void DataListener::Impl::Serve(size_t index, TcpAcceptor::Connection& connection
         c.payload = payload;
     });
 
+    std::shared_ptr<DataResponder> served;
+    if (!queuedScript) {
+        std::lock_guard<std::mutex> guard(mutex);
+        served = responder;
+    }
+    if (served != nullptr && served->Serves(head.ucType, head.usCommand, payload)) {
+        std::vector<uint8_t> request(sizeof(head));
+        std::memcpy(request.data(), &head, sizeof(head));
+        request.insert(request.end(), payload.begin(), payload.end());
+        served->Serve(request, s, stopping);
+        finish();
+        return;
+    }
     if (!script.answer) {
         readFor(std::chrono::hours(24), nullptr);
         finish();
@@ -421,6 +437,12 @@ void DataListener::SetDefaultScript(DataScript script)
 {
     std::lock_guard<std::mutex> guard(m_impl->mutex);
     m_impl->defaultScript = std::move(script);
+}
+
+void DataListener::SetResponder(std::shared_ptr<DataResponder> responder)
+{
+    std::lock_guard<std::mutex> guard(m_impl->mutex);
+    m_impl->responder = std::move(responder);
 }
 
 void DataListener::Reset()

@@ -5,6 +5,7 @@
 // each with command + 1 and then plays a scripted frame stream. Everything
 // the client sends after its request is read, split into frames and kept for
 // the tests.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,17 @@ struct DataConnection {
     size_t Count(uint8_t frameType) const;
 };
 
+// Serves connect requests by their content instead of a script (record
+// search and download): consulted for connections no queued script claims.
+class DataResponder {
+public:
+    virtual ~DataResponder() = default;
+    // True when it serves this request (header type and command, payload).
+    virtual bool Serves(uint8_t type, uint16_t command, const std::vector<uint8_t>& payload) const = 0;
+    // Sends the reply header and the stream on socket; the listener closes it after.
+    virtual void Serve(const std::vector<uint8_t>& request, int socket, const std::atomic<bool>& stopping) = 0;
+};
+
 class DataListener {
 public:
     DataListener();
@@ -97,6 +109,8 @@ public:
     // The script of connections for which none is queued (default: answer 0,
     // send nothing, keep reading).
     void SetDefaultScript(DataScript script);
+    // The responder for requests without a queued script (null: none).
+    void SetResponder(std::shared_ptr<DataResponder> responder);
     // Forgets the queued scripts, the default and every recorded connection.
     void Reset();
 

@@ -53,7 +53,8 @@ bool IsMediaAddressRequest(uint32_t kind, const uint8_t* payload, size_t payload
         return false;
     uint32_t requestKind = 0;
     std::memcpy(&requestKind, payload + sizeof(uint32_t), sizeof(requestKind));
-    return requestKind == kMediaRequestSnapshot || requestKind == kMediaRequestQuery;
+    return requestKind == kMediaRequestSnapshot || requestKind == kMediaRequestQuery ||
+           requestKind == kMediaRequestPlayback;
 }
 
 struct PendingDatagram {

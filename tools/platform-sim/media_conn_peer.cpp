@@ -110,6 +110,7 @@ void MediaConnPeer::TakeFrames()
                 ++keepAlives;
             } else if (f->type == kMediaFrameBye) {
                 ++goodbyes;
+                m_byeSeen = true;
             } else {
                 MediaClientFrame frame;
                 frame.type = static_cast<uint8_t>(f->type);
@@ -117,6 +118,8 @@ void MediaConnPeer::TakeFrames()
                 std::vector<std::pair<std::string, int32_t>> list;
                 if (frame.type == kMediaFrameBcList && DecodeBroadcastList(frame.payload, list))
                     lists.push_back(std::move(list));
+                if (frame.type == kMediaFramePlayCtrl)
+                    m_controls.push_back(frame);
                 frames.push_back(std::move(frame));
             }
             m_parse.ReleaseFrame(f);
@@ -199,6 +202,7 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
         r.command = head.usCommand;
         r.session = FieldText(head.szSession, sizeof(head.szSession));
         r.requestBodySize = static_cast<uint32_t>(request.size() - kNetHeadSize);
+        r.requestBody.assign(request.begin() + kNetHeadSize, request.end());
         if (haveDevice) {
             r.requestKind = devReq.uiRequestKind;
             r.device = device;
@@ -230,6 +234,10 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
         return;
     if (accepted && m_script.sendStatus && !Send(MakeCodeFrame(kMediaFrameStatus, m_script.status)))
         return;
+    if (accepted && haveItemRequest && devReq.uiRequestKind == kMediaRequestPlayback) {
+        ServePlayback(std::vector<uint8_t>(request.begin() + kNetHeadSize, request.end()));
+        return;
+    }
     if (accepted && haveItemRequest && !SendItemAnswer(devReq.uiRequestKind, queryReq.uiQueryType, queryParam))
         return;
 

@@ -39,6 +39,9 @@ private:
     // when the connection is to close now.
     bool SendItemAnswer(uint32_t requestKind, uint32_t queryType, const std::string& queryParam);
 
+    // Playback: the recording's frames as the request and the client's seeks ask.
+    void ServePlayback(const std::vector<uint8_t>& body);
+
     MediaPeerIo& m_io;
     MediaConnScript m_script;
     MediaLibrary& m_media;
@@ -48,6 +51,8 @@ private:
     bool m_done = false;
     std::vector<uint8_t> m_in;
     CAVParse m_parse;
+    std::vector<MediaClientFrame> m_controls; // type-21 frames not yet acted on
+    bool m_byeSeen = false;                    // the client said goodbye
 };
 
 } // namespace sim

@@ -1,9 +1,9 @@
 #pragma once
 // The media server: one TCP port that serves live video over RTSP (RTP and
 // RTCP interleaved on the connection) and the "@@@" media connections of live
-// audio, talkback, broadcast, snapshots and transparent queries. The
-// directory server answers the media address requests (kind word 1, and kind
-// word 2 of snapshots and queries) with this port. Video and audio stream at
+// audio, talkback, broadcast, snapshots, transparent queries and playbacks.
+// The directory server answers the media address requests (kind word 1, and
+// kind word 2 of snapshots, queries and playbacks) with this port. Video and audio stream at
 // their real rates from the test media; every request, parameter, RTCP answer
 // and frame the client sends is recorded for the tests. Every control below is
 // thread-safe and applies to the next connections.
@@ -62,6 +62,34 @@ enum class SnapPieceFault {
     OtherItemKind,    // item kind 4: not picture data
 };
 
+// What the media server streams for a playback or a playback download
+// (request kind 5 on a command-5 connection): a recording made from the test
+// video (looped) and the test audio, with stamps from the requested day and
+// begin. It honours the request's start and end offsets and key-frame mode
+// and the client's seek frames (type 21, command 2).
+struct PlaybackScript {
+    int durationMs = 8000;             // the recording's length
+    int speedPercent = 0;              // pace of the frames against their stamps (100: real rate); 0: as fast as the socket takes them
+    bool withAudio = true;
+    bool sendHead = false;             // a stream head (tag 1) before the file information
+    bool sendInfo = true;              // the file information (tag 2) first
+    uint32_t infoWord52 = 0;           // 18: positions in the user data
+    bool sendEnd = true;               // type 14 after the last frame
+    int endEarlyMs = 0;                // the end frame comes this long before the recording's end
+    bool honourEnd = true;             // false: the request's end offset is not looked at
+    enum class Fault {
+        None,
+        ShortFrame,    // a type-16 frame of 10 payload bytes (no whole head)
+        LyingLength,   // a frame whose length word claims 1 MiB more than arrived
+        ShortInfo,     // a file information of 40 bytes
+        ErrorFrame,    // a type-15 frame, then the connection stays silent
+        Close,         // the connection closes
+        Silence,       // nothing more is sent
+    };
+    Fault fault = Fault::None;
+    int faultAfterFrames = 0;          // recording frames sent before the fault
+};
+
 // Answer of the next "@@@" media connections (live audio, talkback, broadcast,
 // snapshots and transparent queries).
 struct MediaConnScript {
@@ -83,6 +111,7 @@ struct MediaConnScript {
     int closeAfterPieces = -1;         // close after this many pieces (-1: never)
     std::vector<uint8_t> endFrames = {14}; // head-only frames after the pieces: 14 end, 15 error
     bool itemSilent = false;           // send nothing after the reply and status
+    PlaybackScript playback;           // playbacks (request kind 5)
 };
 
 // One RTSP request the client sent.
@@ -131,6 +160,12 @@ struct MediaConnRecord {
     std::string queryParam;
     uint32_t requestBodySize = 0;         // bytes after the request's header
     int itemPiecesSent = 0;
+    // Playback: the request body as sent (_tagPlaybackReq), the recording
+    // frames sent and the seek targets the client asked for (ms).
+    std::vector<uint8_t> requestBody;
+    int playFramesSent = 0;
+    std::vector<uint32_t> playSeeks;
+    bool playEndSent = false;
     // Broadcast: every device list the client sent (type 22), decoded.
     std::vector<std::vector<std::pair<std::string, int32_t>>> broadcastLists;
     bool closedByClient = false;

@@ -9,6 +9,7 @@
 #include "tools/platform-sim/http_server.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/query_server.h"
+#include "tools/platform-sim/record_server.h"
 #include "tools/platform-sim/subs_server.h"
 
 namespace sim {
@@ -31,12 +32,15 @@ struct PlatformSim::Impl {
           directory(fleet, subs),
           downloads(std::make_shared<DownloadServer>(fleet)),
           queries(std::make_shared<QueryServer>(fleet)),
+          records(std::make_shared<RecordServer>(options.mediaDir)),
           commands(std::make_shared<CommandPeer>(fleet)),
           http(std::make_shared<HttpServer>())
     {
         InstallFleetDownloads(*downloads, fleet);
         directory.AddService(downloads);
+        directory.AddService(records); // before the queries, which take every other type-4 request
         directory.AddService(queries);
+        data.SetResponder(records);
         directory.AddService(commands);
         directory.AddService(http);
     }
@@ -49,6 +53,7 @@ struct PlatformSim::Impl {
     DirectoryServer directory;
     std::shared_ptr<DownloadServer> downloads;
     std::shared_ptr<QueryServer> queries;
+    std::shared_ptr<RecordServer> records;
     std::shared_ptr<CommandPeer> commands;
     std::shared_ptr<HttpServer> http;
     bool started = false;
@@ -144,6 +149,11 @@ DownloadServer& PlatformSim::Downloads()
 QueryServer& PlatformSim::Queries()
 {
     return *m_impl->queries;
+}
+
+RecordServer& PlatformSim::Records()
+{
+    return *m_impl->records;
 }
 
 CommandPeer& PlatformSim::Commands()

@@ -14,6 +14,7 @@ class HttpServer;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
+class RecordServer;
 class DataListener;
 class MediaServer;
 class SubsServer;
@@ -56,6 +57,7 @@ public:
     Fleet& GetFleet();
     DownloadServer& Downloads();
     QueryServer& Queries();
+    RecordServer& Records();
     CommandPeer& Commands();
     HttpServer& Http();
 

@@ -70,7 +70,7 @@ std::string StoredUploadName(const std::vector<uint8_t>& transferParams, uint32_
     }
     // The client's text must not walk out of the store folder.
     name = FileNamePart(name.c_str());
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty())
         name = "upload";
     return std::to_string(fileId) + "_" + name;
 }

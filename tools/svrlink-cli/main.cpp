@@ -6,11 +6,13 @@
 // line. The password and the session text are never printed.
 #include "base/module_path.h"
 #include "platform/dyn_lib.h"
+#include "platform/local_clock.h"
 #include "tools/svrlink-cli/cli_options.h"
 #include "tools/svrlink-cli/fleet_download.h"
 #include "tools/svrlink-cli/live_video.h"
 #include "tools/svrlink-cli/medialink_api.h"
 #include "tools/svrlink-cli/record_lines.h"
+#include "tools/svrlink-cli/record_step.h"
 #include "tools/svrlink-cli/svrlink_api.h"
 #if defined(SVRLINK_CLI_MODEL)
 #include "tools/svrlink-cli/fleet_model.h"
@@ -157,6 +159,29 @@ private:
     SVRLINK_VAHANDLE m_alarm = nullptr;
 };
 
+// The first device's recordings of today (a device search), and the first
+// of them downloaded into the output folder.
+int RunRecords(const cli::MedialinkApi& media, const std::string& device, const std::string& outDir, Output& out)
+{
+    const SYSTEMTIME today = platform::GetLocalTime();
+    const cli::RecordStepResult records =
+        cli::RunRecordStep(media, device, today.wYear, today.wMonth, today.wDay, outDir, g_stop);
+    if (!records.searched) {
+        out.Line("record search: failed (code " + std::to_string(records.failure) + ")");
+        return 1;
+    }
+    out.Line("record search: " + std::to_string(records.found) + " recordings of " + device + " today");
+    if (records.found == 0)
+        return 0;
+    if (records.path.empty()) {
+        out.Line("record download: failed (code " + std::to_string(records.failure) + ")");
+        return 1;
+    }
+    out.Line("record download: " + records.path + " " + std::to_string(records.size) + " bytes, " +
+             std::to_string(records.frames) + " frames");
+    return 0;
+}
+
 // Live video of the first device through libmedialink.so, which the server
 // link library loaded and initialised.
 int RunLive(const cli::CliOptions& options, const std::string& device, Output& out)
@@ -184,7 +209,7 @@ int RunLive(const cli::CliOptions& options, const std::string& device, Output& o
         return 1;
     }
     out.Line("snapshot: " + live.snapshot);
-    return 0;
+    return RunRecords(media, device, options.outDir, out);
 }
 
 int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)

@@ -15,6 +15,16 @@ struct MedialinkApi {
     decltype(&MEDIALINK_StopRealPlay) StopRealPlay = nullptr;
     decltype(&MEDIALINK_CaptureJPEG) CaptureJPEG = nullptr;
     decltype(&MEDIALINK_CloseRealPlay) CloseRealPlay = nullptr;
+    decltype(&MEDIALINK_SFOpenSrchFile) SFOpenSrchFile = nullptr;
+    decltype(&MEDIALINK_SFSetSearchMsgCB) SFSetSearchMsgCB = nullptr;
+    decltype(&MEDIALINK_SFSetSearchFileCB) SFSetSearchFileCB = nullptr;
+    decltype(&MEDIALINK_SFStartSearchFile) SFStartSearchFile = nullptr;
+    decltype(&MEDIALINK_SFCloseSearchFile) SFCloseSearchFile = nullptr;
+    decltype(&MEDIALINK_DFOpenDownFile) DFOpenDownFile = nullptr;
+    decltype(&MEDIALINK_DFSetDFileMsgCB) DFSetDFileMsgCB = nullptr;
+    decltype(&MEDIALINK_DFStartDownFile) DFStartDownFile = nullptr;
+    decltype(&MEDIALINK_DFStopDownFile) DFStopDownFile = nullptr;
+    decltype(&MEDIALINK_DFCloseDownFile) DFCloseDownFile = nullptr;
 
     bool Bind(const platform::DynLib& library, std::string& error);
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs platform-sim and svrlink-cli against it for a few seconds: the CLI
-# must download the device list, decode live video of the first device and save a JPEG of it, exit 0
+# must download the device list, decode live video of the first device and save a JPEG of it,
+# find the device's recordings of today and download the first one, exit 0
 # and print at least one position line (and an alarm line, the simulator raising one every 500 ms).
 # With "unanswered" the CLI logs in at the simulator's data port, where no
 # login is answered: it must print the failure code and exit non-zero.
@@ -74,6 +75,19 @@ if [[ -z $snapshot || ! -s $snapshot ]]; then
     echo "FAIL: no snapshot file"; fail=1
 elif [[ $(head -c 3 "$snapshot" | od -An -tx1 | tr -d ' \n') != ffd8ff ]]; then
     echo "FAIL: the snapshot is not a JPEG"; fail=1
+fi
+# Recordings of the first device: found by a device search, the first one
+# downloaded whole as a recording with frames.
+grep -Eq '^record search: [1-9][0-9]* recordings of [^ ]+ today$' "$work/cli.out" ||
+    { echo "FAIL: no record search"; fail=1; }
+download=$(sed -n 's/^record download: \(.*\) \([0-9]*\) bytes, \([0-9-]*\) frames$/\1 \2 \3/p' "$work/cli.out")
+read -r record_path record_size record_frames <<<"$download" || true
+if [[ -z $record_path || ! -f $record_path ]]; then
+    echo "FAIL: no downloaded recording"; fail=1
+else
+    [[ $(stat -c %s "$record_path") == "$record_size" ]] || { echo "FAIL: the printed size is not the file's"; fail=1; }
+    [[ $record_path == "$work"/* ]] || { echo "FAIL: the recording is outside --out"; fail=1; }
+    [[ ${record_frames:-0} -gt 0 ]] || { echo "FAIL: the recording holds no frames"; fail=1; }
 fi
 # Built with the device model (CLI_EXPECT_MODEL=1): the devices went into it,
 # took the pushed positions and are printed with their texts.

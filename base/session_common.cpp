@@ -1,4 +1,4 @@
-#include "libsvrlink/session/session_common.h"
+#include "base/session_common.h"
 
 #include "base/debug_print.h"
 #include "base/net_head.h"

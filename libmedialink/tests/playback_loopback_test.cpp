@@ -1,0 +1,395 @@
+// Remote playback and playback download against the simulator's media
+// server: the request, the downloaded file, playing with pause, step, seek
+// and end, and the server's faults.
+#include "media_session_fixture.h"
+
+#include "base/media_records.h"
+#include "base/media_tags.h"
+#include "libmedialink/playback/io_playback.h"
+#include "libmedialink/session/media_messages.h"
+#include "platform/tick_clock.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/temp_folder.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace media_test;
+
+namespace {
+
+constexpr int kPbBegin = 3000;          // 00:50:00
+constexpr uint64_t kPbBaseUs = (1773446400ull + kPbBegin) * 1000000ull; // 2026-03-14 00:50:00 UTC
+
+_tagGPSFile PbRecord(int seconds)
+{
+    _tagGPSFile file{};
+    std::strcpy(file.szFile, "/mnt/hdd/rec/ch1-0050.264");
+    std::strcpy(file.szDevIDNO, "dev-pb");
+    file.iYear = 2026;
+    file.iMonth = 3;
+    file.iDay = 14;
+    file.iBegin = kPbBegin;
+    file.iEnd = kPbBegin + seconds;
+    file.iLocation = 1;
+    file.iValue324 = 0x324;
+    return file;
+}
+
+// The frame records of a download file behind its 512-byte head.
+struct PbDownRecord {
+    uint32_t tag = 0;
+    uint64_t stamp = 0;
+    std::string data;
+};
+
+std::vector<PbDownRecord> PbParseDownload(const std::string& bytes)
+{
+    std::vector<PbDownRecord> out;
+    size_t at = 512;
+    while (at + 16 <= bytes.size()) {
+        PbDownRecord r;
+        uint32_t length = 0;
+        std::memcpy(&r.tag, bytes.data() + at, 4);
+        std::memcpy(&length, bytes.data() + at + 4, 4);
+        size_t head = 16;
+        if (r.tag == kTagKeyVideo || r.tag == kTagVideo) {
+            head = 32;
+            std::memcpy(&r.stamp, bytes.data() + at + 16, 8);
+        } else if (r.tag == kTagAudio) {
+            std::memcpy(&r.stamp, bytes.data() + at + 8, 8);
+        }
+        if (at + head + length > bytes.size())
+            break;
+        r.data = bytes.substr(at + head, length);
+        out.push_back(std::move(r));
+        at += head + length;
+    }
+    return out;
+}
+
+int PbCount(const std::vector<PbDownRecord>& records, uint32_t tag)
+{
+    return static_cast<int>(std::count_if(records.begin(), records.end(), [tag](const PbDownRecord& r) { return r.tag == tag; }));
+}
+
+class PbCountingTarget : public PLAYCORE_RenderTarget {
+public:
+    void Present(const PLAYCORE_PICTURE&) override
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        ++m_presents;
+    }
+    int Presents()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_presents;
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_presents = 0;
+};
+
+class PlaybackLoopback : public MediaSimFixture {
+protected:
+    void SetUp() override
+    {
+        MediaSimFixture::SetUp();
+        ASSERT_EQ(MEDIALINK_PBOpenPlayBack(&m_handle), 0);
+        MEDIALINK_PBSetPlayMsgCallBack(m_handle, &m_msgs, &MsgLog::Callback);
+    }
+    void TearDown() override
+    {
+        if (m_handle != nullptr)
+            MEDIALINK_PBClosePlayback(m_handle);
+        MediaSimFixture::TearDown();
+    }
+    void Script(const sim::PlaybackScript& playback)
+    {
+        sim::MediaConnScript script;
+        script.playback = playback;
+        Media().SetDefaultConnScript(script);
+    }
+    _tagPlaybackReq ConnRequest(size_t index)
+    {
+        _tagPlaybackReq request{};
+        const auto records = ConnRecords();
+        if (index < records.size() && records[index].requestBody.size() >= sizeof(request))
+            std::memcpy(&request, records[index].requestBody.data(), sizeof(request));
+        return request;
+    }
+
+    MEDIALINK_HANDLE m_handle = nullptr;
+    TempFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(PlaybackLoopback, DownloadWritesTheWholeRecordingBehindItsHead)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 4000;
+    Script(playback);
+    const _tagGPSFile file = PbRecord(4);
+    const std::string path = m_folder.File("down.bin");
+    // End offset 0: the whole file, not just its first frames.
+    ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 7, 0, 0, 0, path.c_str(), 0), 0);
+    EXPECT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 7, 0, 0, 0, path.c_str(), 0), 1) << "running";
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    int downMs = 0;
+    EXPECT_EQ(MEDIALINK_PBGetDownTime(m_handle, &downMs), 0);
+    EXPECT_EQ(downMs, 4000);
+    ASSERT_EQ(MEDIALINK_PBStopDown(m_handle), 0);
+    EXPECT_EQ(MEDIALINK_PBStopDown(m_handle), 1);
+
+    const auto address = AddressRequestRecords();
+    ASSERT_GE(address.size(), 1u);
+    ASSERT_GE(address[0].payload.size(), 4u + sizeof(_tagPlaybackReq));
+    uint32_t kind = 0;
+    std::memcpy(&kind, address[0].payload.data(), 4);
+    EXPECT_EQ(kind, 2u);
+    const auto conns = ConnRecords();
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns[0].command, 5);
+    EXPECT_EQ(conns[0].requestBodySize, 624u);
+    const _tagPlaybackReq request = ConnRequest(0);
+    EXPECT_EQ(request.uiRequestKind, 5u);
+    EXPECT_STREQ(request.szDevIDNO, "dev-pb");
+    EXPECT_EQ(request.iFileWord320, 1);
+    EXPECT_EQ(request.iFileWord324, 0x324);
+    EXPECT_EQ(request.iFirstValue, 7);
+    EXPECT_EQ(request.iStartOffsetMs, 0);
+    EXPECT_EQ(request.iEndOffsetMs, 0);
+    EXPECT_STREQ(request.szFile, "/mnt/hdd/rec/ch1-0050.264");
+    EXPECT_EQ(request.ucYear, 26);
+    EXPECT_EQ(request.ucMonth, 3);
+    EXPECT_EQ(request.ucDay, 14);
+    EXPECT_EQ(request.iBegin, kPbBegin);
+
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 512u);
+    uint32_t magic = 0;
+    std::memcpy(&magic, bytes.data(), 4);
+    EXPECT_EQ(magic, 0x12345678u);
+    EXPECT_EQ(bytes.substr(37, 12), std::string("\x1a\x03\x0e\x00\x32\x00\x1a\x03\x0e\x00\x32\x04", 12));
+    uint32_t width = 0;
+    std::memcpy(&width, bytes.data() + 180, 4);
+    EXPECT_EQ(width, 320u) << "the file information rewrote the head";
+    const auto records = PbParseDownload(bytes);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].tag, kTagKeyVideo);
+    EXPECT_EQ(records[0].stamp, kPbBaseUs);
+    EXPECT_EQ(records[0].data.substr(0, 4), std::string("\0\0\0\x01", 4));
+    EXPECT_EQ(PbCount(records, kTagKeyVideo) + PbCount(records, kTagVideo), 100) << "4 s at 25 pictures";
+    EXPECT_GT(PbCount(records, kTagAudio), 0);
+    EXPECT_EQ(records.back().stamp / 1000000, kPbBaseUs / 1000000 + 3);
+}
+
+TEST_F(PlaybackLoopback, DownloadEndsAtItsEndOffsetAndAStartOffsetOfTheDayIsSentRelative)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 8000;
+    playback.sendEnd = false;   // only the client's own end test can end it
+    playback.honourEnd = false;
+    Script(playback);
+    const _tagGPSFile file = PbRecord(8);
+    const std::string path = m_folder.File("part.bin");
+    ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, kPbBegin * 1000 + 2000, 4000, 0, path.c_str(), 0), 0);
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    EXPECT_EQ(ConnRequest(0).iStartOffsetMs, 2000);
+    EXPECT_EQ(ConnRequest(0).iEndOffsetMs, 4000);
+    MEDIALINK_PBStopDown(m_handle);
+    const auto records = PbParseDownload(ReadFileBytes(path));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].stamp, kPbBaseUs + 2000000) << "from the start offset";
+    for (const auto& r : records)
+        EXPECT_LE(r.stamp, kPbBaseUs + 4000000);
+    EXPECT_EQ(m_msgs.Count(MEDIALINK_MSG_FINISHED), 1);
+}
+
+TEST_F(PlaybackLoopback, ClosingARunningDownloadKeepsTheUsersFile)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 60000;
+    playback.speedPercent = 100;   // still running when closed
+    Script(playback);
+    const _tagGPSFile file = PbRecord(60);
+    const std::string path = m_folder.File("mine.bin");
+    WriteFileBytes(path, std::string(600, 'u'));
+    ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, 0, 0, 0, path.c_str(), 1), 0);
+    ASSERT_TRUE(Media().WaitFor([](const auto& records) {
+        return !records.empty() && records.back().playFramesSent > 10;
+    }));
+    ASSERT_EQ(MEDIALINK_PBClosePlayback(m_handle), 0);
+    m_handle = nullptr;
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_EQ(bytes.substr(0, 600), std::string(600, 'u')) << "appended behind what the user had";
+    EXPECT_GT(bytes.size(), 600u);
+}
+
+TEST_F(PlaybackLoopback, AnEndFrameFarBeforeTheNominalEndIsIgnored)
+{
+    struct Case {
+        int earlyMs;
+        bool finishes;
+    };
+    for (const Case c : {Case{20000, false}, Case{10000, true}}) {
+        m_msgs.Clear();
+        sim::PlaybackScript playback;
+        playback.durationMs = 30000;
+        playback.endEarlyMs = c.earlyMs;
+        Script(playback);
+        const _tagGPSFile file = PbRecord(30);
+        const std::string path = m_folder.File("early" + std::to_string(c.earlyMs) + ".bin");
+        ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, 0, 0, 0, path.c_str(), 0), 0);
+        ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && records.back().playEndSent; }));
+        if (c.finishes) {
+            EXPECT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED)) << c.earlyMs;
+        } else {
+            std::this_thread::sleep_for(300ms); // the end frame is already in; nothing may follow it
+            EXPECT_EQ(m_msgs.Count(MEDIALINK_MSG_FINISHED), 0) << c.earlyMs;
+        }
+        MEDIALINK_PBStopDown(m_handle);
+        Media().Reset();
+    }
+}
+
+TEST_F(PlaybackLoopback, BrokenFramesAreSkippedAndTheDownloadGoesOn)
+{
+    using Fault = sim::PlaybackScript::Fault;
+    for (const Fault fault : {Fault::ShortFrame, Fault::LyingLength, Fault::ShortInfo}) {
+        m_msgs.Clear();
+        sim::PlaybackScript playback;
+        playback.durationMs = 2000;
+        playback.fault = fault;
+        playback.faultAfterFrames = 5;
+        Script(playback);
+        const _tagGPSFile file = PbRecord(2);
+        const std::string path = m_folder.File("fault" + std::to_string(static_cast<int>(fault)) + ".bin");
+        ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, 0, 0, 0, path.c_str(), 0), 0);
+        ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED)) << static_cast<int>(fault);
+        MEDIALINK_PBStopDown(m_handle);
+        const auto records = PbParseDownload(ReadFileBytes(path));
+        EXPECT_EQ(PbCount(records, kTagKeyVideo) + PbCount(records, kTagVideo), 50) << static_cast<int>(fault);
+        Media().Reset();
+    }
+}
+
+TEST_F(PlaybackLoopback, AnErrorFrameReportsAndAsksAgain)
+{
+    sim::PlaybackScript broken;
+    broken.durationMs = 2000;
+    broken.fault = sim::PlaybackScript::Fault::ErrorFrame;
+    broken.faultAfterFrames = 3;
+    sim::MediaConnScript first;
+    first.playback = broken;
+    Media().QueueConnScripts({first});
+    sim::PlaybackScript whole;
+    whole.durationMs = 2000;
+    Script(whole);
+    const _tagGPSFile file = PbRecord(2);
+    const std::string path = m_folder.File("again.bin");
+    ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, 0, 0, 0, path.c_str(), 0), 0);
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_ERROR_FRAME));
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    EXPECT_EQ(ConnRecords().size(), 2u);
+    EXPECT_GE(AddressRequests(), 2);
+}
+
+TEST_F(PlaybackLoopback, AReconnectAsksFromTheLastReceivedFrame)
+{
+    sim::PlaybackScript cut;
+    cut.durationMs = 4000;
+    cut.withAudio = false;
+    cut.fault = sim::PlaybackScript::Fault::Close;
+    cut.faultAfterFrames = 30;
+    sim::MediaConnScript first;
+    first.playback = cut;
+    Media().QueueConnScripts({first});
+    sim::PlaybackScript whole;
+    whole.durationMs = 4000;
+    whole.withAudio = false;
+    Script(whole);
+    const _tagGPSFile file = PbRecord(4);
+    const std::string path = m_folder.File("resume.bin");
+    ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, 0, 0, 0, path.c_str(), 0), 0);
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_DISCONNECT));
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    ASSERT_EQ(ConnRecords().size(), 2u);
+    EXPECT_EQ(ConnRequest(1).iStartOffsetMs, 29 * 40) << "the 30th picture was the last received";
+}
+
+TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 6000;
+    playback.speedPercent = 200;
+    Script(playback);
+    PbCountingTarget target;
+    const _tagGPSFile file = PbRecord(6);
+    EXPECT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 1000), 1) << "nothing known of the file yet";
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    ASSERT_TRUE(Eventually([&] { return target.Presents() >= 5; }));
+
+    // Pause: the pictures stop.
+    ASSERT_EQ(MEDIALINK_PBPause(m_handle, 1), 0);
+    std::this_thread::sleep_for(200ms);
+    const int paused = target.Presents();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(target.Presents(), paused + 1);
+
+    // Seek inside what arrived: no control frame; the position follows.
+    ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && records.back().playFramesSent > 60; }));
+    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 400), 0);
+    int ms = -1;
+    ASSERT_EQ(MEDIALINK_PBPause(m_handle, 0), 0);
+    ASSERT_TRUE(Eventually([&] {
+        MEDIALINK_PBGetPlayTime(m_handle, &ms);
+        return ms >= 400 && ms < 3000;
+    })) << ms;
+    EXPECT_TRUE(ConnRecords().at(0).playSeeks.empty());
+
+    // Seek past what arrived: command 2 with the new start.
+    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 5000), 0);
+    EXPECT_EQ(MEDIALINK_PBGetPlayTime(m_handle, &ms), 0);
+    EXPECT_EQ(ms, 5000) << "the start offset while the seek is pending";
+    ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && !records.back().playSeeks.empty(); }));
+    EXPECT_EQ(ConnRecords().at(0).playSeeks.front(), 5000u);
+    const auto controls = ClientFrames(0, kMediaFramePlayCtrl);
+    ASSERT_EQ(controls.size(), 1u);
+    ASSERT_EQ(controls[0].payload.size(), 8u);
+    uint32_t words[2] = {};
+    std::memcpy(words, controls[0].payload.data(), 8);
+    EXPECT_EQ(words[0], 2u);
+    EXPECT_EQ(words[1], 5000u);
+
+    // The end: -12 when the file ends, -16 once the last picture was shown.
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_PLAYBACK_SHOWN));
+    EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
+    EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 1);
+}
+
+TEST_F(PlaybackLoopback, TheServersKeepAliveIsAnsweredOnlyFiveSecondsAfterTheLastSend)
+{
+    platform::ScopedManualTicks ticks(1000);
+    sim::MediaConnScript script;
+    script.keepAliveEvery = 50ms;
+    script.playback.durationMs = 400;
+    Media().SetDefaultConnScript(script);
+    const _tagGPSFile file = PbRecord(1);
+    const std::string path = m_folder.File("alive.bin");
+    ASSERT_EQ(MEDIALINK_PBStartDown(m_handle, &file, 0, 0, 0, 0, path.c_str(), 0), 0);
+    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    std::this_thread::sleep_for(300ms); // several keep-alives of the server arrive
+    ticks.Advance(4999);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(ConnRecords().at(0).keepAlives, 0) << "4999 ms after the request";
+    ticks.Advance(1);
+    ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && records[0].keepAlives >= 1; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(ConnRecords().at(0).keepAlives, 1) << "once, until another 5 s pass";
+}
