@@ -49,7 +49,8 @@ fi
 out_dir=build/run-output
 mkdir -p "$out_dir"
 echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli loads the device list, decodes 5 s of live video of"
-echo "the first vehicle (one JPEG snapshot into $out_dir/) and follows its 20 vehicles for 15 s:"
+echo "the first vehicle (one JPEG snapshot into $out_dir/), downloads one of its recordings there and follows its"
+echo "20 vehicles for 15 s:"
 build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --fleet --seconds 15 \
     --live-video 5 --out "$out_dir"
 echo

@@ -54,7 +54,8 @@ const char* CliUsage()
            "                   (--devices ID,ID,... | --all N | --fleet) [--seconds S]\n"
            "                   [--live-video S] [--out DIR]\n"
            "--fleet follows every device of the operator's device list.\n"
-           "--live-video decodes live video of the first device for S seconds and saves one JPEG into DIR.\n";
+           "--live-video decodes live video of the first device for S seconds and saves one JPEG into DIR,\n"
+           "then searches that device's recordings of today and downloads the first into DIR.\n";
 }
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error)
