@@ -54,15 +54,25 @@ bool IsFolder(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The testmedia folder beside or above the program's folder, else the one
-// the build made.
+bool IsFile(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A file every test media folder holds.
+constexpr const char* kMediaProbeFile = "h264_320x240_50f.h264";
+
+// The testmedia folder beside or above the program's folder that holds the
+// media, else the one the build named (a build folder may use another
+// build's media and keep an empty testmedia folder of its own).
 std::string FindMediaDir()
 {
     const std::string programDir = platform::ProgramDir();
     if (!programDir.empty()) {
         for (const char* candidate : {"testmedia", "../testmedia"}) {
             const std::string path = programDir + candidate;
-            if (IsFolder(path))
+            if (IsFolder(path) && IsFile(path + "/" + kMediaProbeFile))
                 return path;
         }
     }
