@@ -162,7 +162,8 @@ int CIDataRecv::RecvFromSvr()
             m_parse.Reset();
             continue;
         }
-        const int n = SockRecvWait(s, chunk, room, kSessionPollMs);
+        // Bytes already there are read at once; the wait is only for none.
+        const int n = SockRecvReadyOrWait(s, chunk, room, kSessionPollMs);
         if (n < 0) {
             DebugPrint("CIDataecv::RecvFromSvr Disconnect");
             code = kSessionCodeLost;
