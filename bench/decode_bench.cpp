@@ -1,6 +1,7 @@
 // Decoding one test stream through the decoder front (AVDEC_* into the
 // player library) against a plain libavcodec decode loop on the same frames,
 // in the same run; and the peak memory of one open decoder.
+#include "bench/bench_memory.h"
 #include "libframedec/avdec.h"
 #include "testsupport/media_units.h"
 
@@ -13,30 +14,12 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 
 namespace {
 
 constexpr double kTargetRatio = 0.95;
-
-long PeakRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-bool ResetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear);
-}
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -80,8 +63,8 @@ void CountPicture(const uint8_t*, const uint8_t*, const uint8_t*, int, int, int,
 
 double DecodeFront(const std::vector<media::AccessUnit>& units, int* pictures, long* peakKb)
 {
-    const bool resetOk = ResetPeakRss();
-    const long before = PeakRssKb();
+    const bool resetOk = bench::ResetPeakRss();
+    const long before = bench::PeakRssKiB();
     AVDEC_HANDLE player = nullptr;
     if (AVDEC_OpenPlayHandle(nullptr, &player) != 0)
         return -1;
@@ -104,7 +87,7 @@ double DecodeFront(const std::vector<media::AccessUnit>& units, int* pictures, l
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     const double seconds = Seconds(start);
     *pictures = count.load();
-    *peakKb = resetOk ? PeakRssKb() - before : -1;
+    *peakKb = resetOk ? bench::PeakRssKiB() - before : -1;
     AVDEC_ClosePlayHandle(player);
     return seconds;
 }

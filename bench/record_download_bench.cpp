@@ -7,6 +7,7 @@
 #include "base/net_head.h"
 #include "base/search_records.h"
 #include "bench/bench_child.h"
+#include "bench/bench_memory.h"
 #include "libmedialink/medialink.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/record_files.h"
@@ -38,33 +39,6 @@ constexpr uint64_t kSmallBytes = 20ull * 1024 * 1024;
 constexpr const char* kDevice = "dev-bench";
 constexpr const char* kLargeName = "/record/bench-large.264";
 constexpr const char* kSmallName = "/record/bench-small.264";
-
-long PeakRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-long RssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-bool ResetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear);
-}
 
 sim::SimRecording BenchRecording(const char* name, uint64_t size)
 {
@@ -226,19 +200,19 @@ int main()
     // Warm-up: the first connection and the page cache of the folder.
     Download(kSmallName, kSmallBytes, path);
 
-    const long rssBefore = RssKb();
-    ResetPeakRss();
+    const long rssBefore = bench::RssKiB();
+    bench::ResetPeakRss();
     const double small = Download(kSmallName, kSmallBytes, path);
-    const long smallGrowth = PeakRssKb() - rssBefore;
+    const long smallGrowth = bench::PeakRssKiB() - rssBefore;
 
     // Best of three rounds, as for the baseline; the peak covers all of them.
-    ResetPeakRss();
+    bench::ResetPeakRss();
     double large = 1e30;
     for (int i = 0; i < 3 && large >= 0; ++i) {
         const double seconds = Download(kLargeName, kLargeBytes, path);
         large = seconds < 0 ? -1 : std::min(large, seconds);
     }
-    const long largeGrowth = PeakRssKb() - rssBefore;
+    const long largeGrowth = bench::PeakRssKiB() - rssBefore;
 
     uint64_t baselineBytes = 0;
     double base = 1e30;

@@ -8,6 +8,7 @@
 #include "libmedialink/conn/sess_conn.h"
 #include "libmedialink/medialink_config.h"
 #include "libmedialink/playback/play_frame.h"
+#include "libmedialink/session/session_record.h"
 #include "libmedialink/session/media_messages.h"
 
 #include <cstring>
@@ -356,20 +357,9 @@ _tagPlaybackReq CPlayback::Request()
     return request;
 }
 
-void CPlayback::FillAddrReq(uint8_t* block)
-{
-    const _tagPlaybackReq request = Request();
-    std::memcpy(block, &request, sizeof(request));
-}
+void CPlayback::FillAddrReq(uint8_t* block) { WriteAddrRecord(block, Request()); }
 
-uint32_t CPlayback::FillConnReq(uint8_t* body, uint32_t capacity)
-{
-    if (capacity < sizeof(_tagPlaybackReq))
-        return 0;
-    const _tagPlaybackReq request = Request();
-    std::memcpy(body, &request, sizeof(request));
-    return sizeof(request);
-}
+uint32_t CPlayback::FillConnReq(uint8_t* body, uint32_t capacity) { return WriteConnRecord(body, capacity, Request()); }
 
 void CPlayback::OnConnected()
 {

@@ -3,6 +3,7 @@
 
 #include "base/log_writer.h"
 #include "base/media_records.h"
+#include "libmedialink/session/session_record.h"
 #include "libmedialink/session/item_frame.h"
 #include "libmedialink/session/media_messages.h"
 
@@ -73,20 +74,9 @@ _tagQTReq CIOQueryTransparent::Request()
     return request;
 }
 
-void CIOQueryTransparent::FillAddrReq(uint8_t* block)
-{
-    const _tagQTReq request = Request();
-    std::memcpy(block, &request, sizeof(request));
-}
+void CIOQueryTransparent::FillAddrReq(uint8_t* block) { WriteAddrRecord(block, Request()); }
 
-uint32_t CIOQueryTransparent::FillConnReq(uint8_t* body, uint32_t capacity)
-{
-    if (capacity < sizeof(_tagQTReq))
-        return 0;
-    const _tagQTReq request = Request();
-    std::memcpy(body, &request, sizeof(request));
-    return sizeof(request);
-}
+uint32_t CIOQueryTransparent::FillConnReq(uint8_t* body, uint32_t capacity) { return WriteConnRecord(body, capacity, Request()); }
 
 void CIOQueryTransparent::OnRecvPack(const uint8_t* head, const uint8_t* payload, uint32_t payloadLength)
 {

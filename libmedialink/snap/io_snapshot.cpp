@@ -4,6 +4,7 @@
 #include "base/log_writer.h"
 #include "base/media_records.h"
 #include "libmedialink/media_global.h"
+#include "libmedialink/session/session_record.h"
 #include "libmedialink/session/item_frame.h"
 #include "libmedialink/session/media_messages.h"
 #include "libmedialink/snap/snap_picture.h"
@@ -51,20 +52,9 @@ _tagSnapReq CIOSnapshot::Request() const
     return request;
 }
 
-void CIOSnapshot::FillAddrReq(uint8_t* block)
-{
-    const _tagSnapReq request = Request();
-    std::memcpy(block, &request, sizeof(request));
-}
+void CIOSnapshot::FillAddrReq(uint8_t* block) { WriteAddrRecord(block, Request()); }
 
-uint32_t CIOSnapshot::FillConnReq(uint8_t* body, uint32_t capacity)
-{
-    if (capacity < sizeof(_tagSnapReq))
-        return 0;
-    const _tagSnapReq request = Request();
-    std::memcpy(body, &request, sizeof(request));
-    return sizeof(request);
-}
+uint32_t CIOSnapshot::FillConnReq(uint8_t* body, uint32_t capacity) { return WriteConnRecord(body, capacity, Request()); }
 
 void CIOSnapshot::OnRecvPack(const uint8_t* head, const uint8_t* payload, uint32_t payloadLength)
 {

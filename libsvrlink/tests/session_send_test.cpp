@@ -8,6 +8,7 @@
 #include "libsvrlink/login/login_state.h"
 #include "libsvrlink/session/retry_count.h"
 #include "libsvrlink/tests/session_fixture.h"
+#include "libsvrlink/tests/transfer_fixture.h"
 #include "platform/tick_clock.h"
 
 #include <cstring>
@@ -75,34 +76,13 @@ private:
     uint32_t m_pos = 0;
 };
 
-class SendTest : public SimFixture {
+class SendTest : public transfer_test::TransferFixture {
 protected:
-    void SetUp() override
-    {
-        SimFixture::SetUp();
-        CIDirLogin* login = CIDirLogin::GetInstance();
-        ASSERT_EQ(login->LoginDirSvr("127.0.0.1", DirPort(), "", "alice", "secret", 1), 0);
-        // Logged in to this simulator: the login's current server and session are its.
-        ASSERT_TRUE(Eventually([&] {
-            const LoginServer current = LoginCurrentServer();
-            return login->IsLoggedIn() && current.port == DirPort() && !current.session.empty() &&
-                   current.session == Dir().LastSession();
-        }));
-        m_session = Dir().LastSession();
-        Dir().ClearRequests();
-    }
-    void TearDown() override
-    {
-        CIDirLogin::GetInstance()->Logout();
-        SvrlinkSetRetryCount(2);
-    }
     void StartSession(CIDataSend& s)
     {
         s.SetMsgCB(&m_msgs, &MsgLog::Callback);
         ASSERT_EQ(s.StartSend(), 1);
     }
-
-    std::string m_session;
 };
 
 TEST_F(SendTest, ResumesAtTheServersOffsetThenSendsRecordsAndEndAndReportsProgressAndResult)

@@ -1,5 +1,5 @@
 #pragma once
-// Fixture of the parameter-file, device-request and upload tests: the
+// Fixture of the send, parameter-file, device-request and upload tests: the
 // in-process platform simulator with a real directory login, so the
 // sessions take the login's server, port and session text.
 #include "libsvrlink/login/dir_login.h"
