@@ -1,10 +1,11 @@
 // controls-gallery [--theme-dir <program folder>] [--screenshots <folder>]
 //
-// Shows the dialog bases with the theme pictures under <program folder>
+// Shows the dialog bases and the controls with the theme pictures under <program folder>
 // Theme/ (default: the folder of this program, where the build lays out
-// Theme/Default). With --screenshots it saves one PNG per dialog into the
+// Theme/Default). With --screenshots it saves one PNG per dialog and control into the
 // folder and exits: 0 when every picture was written, 1 otherwise.
 #include "controls/dialogs/dialog_gallery.h"
+#include "controls/gallery/gallery_families.h"
 #include "controls/skin/img_base.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
@@ -39,10 +40,12 @@ public:
 
         wxString folder;
         if (parser.Found("screenshots", &folder)) {
-            const auto written = SaveGalleryScreenshots(folder.utf8_string());
+            auto written = SaveGalleryScreenshots(folder.utf8_string());
+            const bool dialogsOk = written.size() == 6;
+            const bool controlsOk = SaveControlGalleryScreenshots(folder.utf8_string(), written);
             for (const auto& path : written)
                 std::printf("%s\n", path.c_str());
-            m_result = written.size() == 6 ? 0 : 1;
+            m_result = dialogsOk && controlsOk ? 0 : 1;
             return false; // done: no main loop
         }
         SetTopWindow(OpenGalleryFrame());
