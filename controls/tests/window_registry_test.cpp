@@ -1,4 +1,5 @@
 // Target ids: never reused, thread-safe lookups.
+#include "controls/window/registered_message.h"
 #include "controls/window/target_registry.h"
 
 #include <gtest/gtest.h>
@@ -73,3 +74,17 @@ TEST(WindowRegistry, LookupsFromManyThreads)
     wnd::UnregisterTarget(kept);
     EXPECT_EQ(std::set<wnd::TargetId>(ids.begin(), ids.end()).size(), ids.size());
 }
+
+namespace {
+
+TEST(RegisteredMessage, OneNumberPerNameFromC000)
+{
+    const uint32_t first = wnd::RegisterWindowMessage(L"registered-message-test-a");
+    const uint32_t second = wnd::RegisterWindowMessage(L"registered-message-test-b");
+    EXPECT_GE(first, 0xC000u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(wnd::RegisterWindowMessage(L"registered-message-test-a"), first);
+    EXPECT_NE(wnd::RegisterWindowMessage(L"Registered-message-test-a"), first);
+}
+
+} // namespace
