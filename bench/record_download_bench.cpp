@@ -205,19 +205,19 @@ int main()
     const double small = Download(kSmallName, kSmallBytes, path);
     const long smallGrowth = bench::PeakRssKiB() - rssBefore;
 
-    // Best of three rounds, as for the baseline; the peak covers all of them.
+    // Best of five rounds each, the download and the baseline taking turns so
+    // that a busy moment of the machine does not fall on one side only. The
+    // peak covers every download.
     bench::ResetPeakRss();
     double large = 1e30;
-    for (int i = 0; i < 3 && large >= 0; ++i) {
-        const double seconds = Download(kLargeName, kLargeBytes, path);
-        large = seconds < 0 ? -1 : std::min(large, seconds);
-    }
-    const long largeGrowth = bench::PeakRssKiB() - rssBefore;
-
     uint64_t baselineBytes = 0;
     double base = 1e30;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5 && large >= 0; ++i) {
+        const double seconds = Download(kLargeName, kLargeBytes, path);
+        large = seconds < 0 ? -1 : std::min(large, seconds);
         base = std::min(base, ReadBaseline(baselinePort, baselineBytes));
+    }
+    const long largeGrowth = bench::PeakRssKiB() - rssBefore;
 
     std::remove(path.c_str());
     rmdir(folder);
