@@ -13,7 +13,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 using namespace media_test;
 
@@ -371,6 +373,77 @@ TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
     ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_PLAYBACK_SHOWN));
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 1);
+}
+
+namespace {
+
+// What the position callback was given.
+struct PbPositions {
+    std::mutex mutex;
+    std::vector<_tagPlayGpsInfo> infos;
+    std::vector<std::string> texts;
+    static void OnInfo(const void* info, int, uint32_t, void* user)
+    {
+        auto* self = static_cast<PbPositions*>(user);
+        std::lock_guard<std::mutex> guard(self->mutex);
+        self->infos.push_back(*static_cast<const _tagPlayGpsInfo*>(info));
+    }
+    static void OnText(const void* text, int length, uint32_t, void* user)
+    {
+        auto* self = static_cast<PbPositions*>(user);
+        std::lock_guard<std::mutex> guard(self->mutex);
+        self->texts.emplace_back(static_cast<const char*>(text), static_cast<size_t>(length));
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return infos.size() + texts.size();
+    }
+};
+
+} // namespace
+
+TEST_F(PlaybackLoopback, PositionsInTheStreamReachThePositionCallback)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 3000;
+    playback.infoWord52 = 18;
+    playback.positionsEveryMs = 1000;
+    Script(playback);
+    PbCountingTarget target;
+
+    // A record of location 1: the position text is decoded.
+    PbPositions positions;
+    MEDIALINK_PBSetGPSInfoCallBack(m_handle, &positions, &PbPositions::OnInfo);
+    const _tagGPSFile file = PbRecord(3);
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    ASSERT_TRUE(Eventually([&] { return positions.Count() >= 2; }));
+    {
+        std::lock_guard<std::mutex> guard(positions.mutex);
+        const _tagPlayGpsInfo& first = positions.infos[0];
+        EXPECT_EQ(first.iValid, 1);
+        EXPECT_EQ(first.iValue4, 5);
+        EXPECT_EQ(first.usValue10, 300);
+        EXPECT_EQ(first.usDirection, 90) << "9000 is read as hundredths";
+        EXPECT_NEAR(first.dLatitude, 22.0 + 32.0 / 60, 1e-6);
+        EXPECT_NEAR(first.dLongitude, 113.0 + 56.0 / 60, 1e-6);
+        EXPECT_NEAR(positions.infos[1].dLatitude - first.dLatitude, 0.0001, 1e-6) << "the second position";
+    }
+    EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
+
+    // A record of location 2: the raw text behind its 4-byte lead.
+    PbPositions raw;
+    MEDIALINK_PBSetGPSInfoCallBack(m_handle, &raw, &PbPositions::OnText);
+    _tagGPSFile second = PbRecord(3);
+    second.iLocation = 2;
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &second, 0, 0, 0, 0, &target, 0), 0);
+    ASSERT_TRUE(Eventually([&] { return raw.Count() >= 1; }));
+    {
+        std::lock_guard<std::mutex> guard(raw.mutex);
+        ASSERT_EQ(raw.texts[0].size(), 24u);
+        EXPECT_EQ(raw.texts[0][0], 'A');
+        EXPECT_EQ(raw.texts[0][19], 'E');
+    }
 }
 
 TEST_F(PlaybackLoopback, TheServersKeepAliveIsAnsweredOnlyFiveSecondsAfterTheLastSend)

@@ -35,7 +35,7 @@ void MediaConnPeer::ServePlayback(const std::vector<uint8_t>& body)
     if (script.withAudio)
         audio = m_media.Audio(m_lookup(device, 0).audio);
     const std::vector<PlaybackFrame> frames =
-        MakePlaybackRecording(*video, audio.get(), base, script.durationMs);
+        MakePlaybackRecording(*video, audio.get(), base, script.durationMs, script.positionsEveryMs);
 
     if (script.sendHead && !Send(MakeFrame(kStreamFrameData, MakePlaybackDataFrame(kPlayTagStreamHead, 0,
                                                                                      std::vector<uint8_t>(40, 0), 40))))

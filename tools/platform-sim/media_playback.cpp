@@ -35,8 +35,29 @@ uint64_t PlaybackBaseStamp(uint8_t year, uint8_t month, uint8_t day, int32_t beg
     return (static_cast<uint64_t>(midnight) + static_cast<uint64_t>(begin < 0 ? 0 : begin)) * 1000000ull;
 }
 
+std::vector<uint8_t> PlaybackPositionText(uint32_t index)
+{
+    std::vector<uint8_t> text(28, 0);
+    auto put32 = [&text](size_t at, uint32_t v) { std::memcpy(text.data() + at, &v, sizeof(v)); };
+    auto put16 = [&text](size_t at, uint16_t v) { std::memcpy(text.data() + at, &v, sizeof(v)); };
+    text[0] = 1;
+    text[4] = 'A';
+    text[5] = 5;
+    put16(6, 300);
+    text[8] = 22;
+    text[9] = 32;
+    text[10] = 113;
+    text[11] = 56;
+    put32(12, index * 3600000u); // 0.0001 degree in 1/36,000,000,000 units
+    put32(16, 0);
+    put16(20, 9000);
+    text[22] = 'N';
+    text[23] = 'E';
+    return text;
+}
+
 std::vector<PlaybackFrame> MakePlaybackRecording(const VideoTrack& video, const AudioTrack* audio, uint64_t base,
-                                                 int durationMs)
+                                                 int durationMs, int positionsEveryMs)
 {
     std::vector<PlaybackFrame> frames;
     if (video.pictures.empty() || durationMs <= 0)
@@ -53,6 +74,13 @@ std::vector<PlaybackFrame> MakePlaybackRecording(const VideoTrack& video, const 
         frame.stamp = base + at;
         frame.data = PlaybackAnnexB(picture);
         frames.push_back(std::move(frame));
+        if (positionsEveryMs > 0 && at % (static_cast<uint64_t>(positionsEveryMs) * 1000) < kPlaybackPictureUs) {
+            PlaybackFrame position;
+            position.tag = kTagData;
+            position.stamp = base + at;
+            position.data = PlaybackPositionText(static_cast<uint32_t>(at / (static_cast<uint64_t>(positionsEveryMs) * 1000)));
+            frames.push_back(std::move(position));
+        }
         while (audioUs > 0 && nextAudio < at + kPlaybackPictureUs && nextAudio < durationUs) {
             PlaybackFrame sound;
             sound.tag = kTagAudio;

@@ -17,9 +17,14 @@ struct PlaybackFrame {
 
 // Microseconds of the day (year - 2000, month, day) at begin seconds, UTC.
 uint64_t PlaybackBaseStamp(uint8_t year, uint8_t month, uint8_t day, int32_t begin);
-// Frames in stamp order, the first a key picture at base.
+// Frames in stamp order, the first a key picture at base; with positionsEveryMs
+// above 0 also a position frame that often (PlaybackPositionText).
 std::vector<PlaybackFrame> MakePlaybackRecording(const VideoTrack& video, const AudioTrack* audio, uint64_t base,
-                                                 int durationMs);
+                                                 int durationMs, int positionsEveryMs = 0);
+// The user data of the index-th position frame: flags (bit 0 set), "A", a
+// signed value 5, a value 300, latitude 22 deg 32 min + index x 0.0001 deg
+// north, longitude 113 deg 56 min east, direction 9000 (90.00 degrees).
+std::vector<uint8_t> PlaybackPositionText(uint32_t index);
 // The index of the last key picture at or before stamp (0 when none).
 size_t PlaybackKeyAtOrBefore(const std::vector<PlaybackFrame>& frames, uint64_t stamp);
 // A type-16 frame: the 24-byte head (tag, length word, stamp) and the data.

@@ -74,6 +74,7 @@ struct PlaybackScript {
     bool sendHead = false;             // a stream head (tag 1) before the file information
     bool sendInfo = true;              // the file information (tag 2) first
     uint32_t infoWord52 = 0;           // 18: positions in the user data
+    int positionsEveryMs = 0;          // a position frame (tag "99dc") this often; 0: none
     bool sendEnd = true;               // type 14 after the last frame
     int endEarlyMs = 0;                // the end frame comes this long before the recording's end
     bool honourEnd = true;             // false: the request's end offset is not looked at
