@@ -46,7 +46,8 @@ phase "model tests under ThreadSanitizer (pushes against reloads, late geocoder 
 # Figures, not tests: a benchmark that cannot measure says so without failing the run.
 run_benchmarks() {
   for b in build/bench/*; do
-    if [ -f "$b" ] && [ -x "$b" ]; then "$b" || echo "== $(basename "$b") could not measure (exit $?)"; fi
+    # Every benchmark runs on a display: those of windows need one.
+    if [ -f "$b" ] && [ -x "$b" ]; then cmake/with-display.sh "$b" || echo "== $(basename "$b") could not measure (exit $?)"; fi
   done
 }
 phase "benchmarks" run_benchmarks

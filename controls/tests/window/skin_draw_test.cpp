@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
