@@ -1,6 +1,7 @@
 #pragma once
 // Dragging a window with the left button: the shared state of the title bar
 // (drags its dialog) and of child pages (drag their top-level window).
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 
 class wxWindow;
