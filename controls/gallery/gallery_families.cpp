@@ -7,8 +7,10 @@ bool SaveControlGalleryScreenshots(const std::string& folder, std::vector<std::s
         SaveSliderGalleryScreenshots,       SavePictureInputGalleryScreenshots,
         SaveThemePickerGalleryScreenshots,  SaveLayoutPrintGalleryScreenshots,
     };
+    // Every family is handed the folder with its closing separator.
+    const std::string into = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     bool ok = true;
     for (GalleryFamilyShooter shoot : families)
-        ok = shoot(folder, written) && ok;
+        ok = shoot(into, written) && ok;
     return ok;
 }

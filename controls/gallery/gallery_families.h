@@ -2,7 +2,8 @@
 // The control families of the gallery. Each family opens its controls filled
 // with realistic data, saves a PNG of each into folder (made when missing),
 // appends the paths written and returns false when one could not be written.
-// Main thread, with the toolkit running and the theme installed.
+// Main thread, with the toolkit running and the theme installed. The folder
+// given to a family ends in "/".
 #include <string>
 #include <vector>
 
