@@ -45,7 +45,7 @@ void Wipe(void* data, size_t bytes)
         explicit_bzero(data, bytes);
 }
 
-std::wstring Lower(std::wstring text)
+std::wstring LowerEnteredText(std::wstring text)
 {
     for (auto& c : text)
         c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -210,7 +210,7 @@ int CMgrAppInfo::IsTestIP()
 {
     int answer = m_nTestIP.load();
     if (answer < 0) {
-        const std::wstring entered = Lower(m_strFalseIP);
+        const std::wstring entered = LowerEnteredText(m_strFalseIP);
         answer = 0;
         for (const auto& a : ReadTestAliases())
             if (a.alias == entered)

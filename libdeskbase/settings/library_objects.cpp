@@ -14,9 +14,13 @@
 
 #include "controls/skin/path_manager.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/io_alarm_store.h"
+#include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/model/managers/change_recorder.h"
 #include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/device/factory_vehicle.h"
+#include "libdeskbase/model/images/dev_img_mgr.h"
+#include "libdeskbase/model/tree_roots/tree_root_mgr.h"
 #include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
 
@@ -32,8 +36,8 @@ namespace {
 const char* const kOrder[] = {
     "CMgrConfig",   "CLangMgr",   "CConfigPelquinINI",      "CVehicleBaseMgr", "CVMgrDevice",
     "CLIENT_LAYOUT", "CONFIG",    "MAP",                    "CMgrAppInfo", "CGPSAddreeParseManager",
-    "CSvrVer",      "CVersionsMgr", "LANGUAGE",             "LANG",        "COUNT",
-    "NAME",         "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CPathManager",
+    "CSvrVer",      "CVersionsMgr", "CVMgrDeviceUserAlarmShield", "CJuxaIOStatusStore", "LANGUAGE",             "LANG",        "COUNT",
+    "NAME",         "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CDevImgMgr", "CPathManager", "CTreeRootMgr",
 };
 constexpr int kCount = static_cast<int>(sizeof kOrder / sizeof kOrder[0]);
 
@@ -104,6 +108,8 @@ DESKBASE_BUILD_STATIC_OBJECT(CMgrAppInfo);
 DESKBASE_BUILD_STATIC_OBJECT(CGPSAddreeParseManager);
 DESKBASE_BUILD_STATIC_OBJECT(CSvrVer);
 DESKBASE_BUILD_STATIC_OBJECT(CVersionsMgr);
+DESKBASE_BUILD_STATIC_OBJECT(CVMgrDeviceUserAlarmShield);
+static CJuxaIOStatusStore s_juxaIOStatus = Build<"CJuxaIOStatusStore", CJuxaIOStatusStore>();
 
 const std::wstring g_strLangSection = Build<"LANGUAGE", std::wstring>(L"LANGUAGE");
 const std::wstring g_strLangKey = Build<"LANG", std::wstring>(L"LANG");
@@ -113,11 +119,15 @@ const std::wstring g_strLangName = Build<"NAME", std::wstring>(L"NAME");
 static CVehiChangeRecorder s_changeRecorder = Build<"CVehiChangeRecorder", CVehiChangeRecorder>();
 static CFactoryDevice s_factoryDevice = Build<"CFactoryDevice", CFactoryDevice>();
 static CFactoryVehicle s_factoryVehicle = Build<"CFactoryVehicle", CFactoryVehicle>();
+static CDevImgMgr s_devImgMgr = Build<"CDevImgMgr", CDevImgMgr>();
 static PathManagerAtLoad s_pathManager = Build<"CPathManager", PathManagerAtLoad>();
+DESKBASE_BUILD_STATIC_OBJECT(CTreeRootMgr);
 
 namespace deskbase {
 
 CVMgrDevice& DeviceManager() { return s_mgrDevice; }
+
+CJuxaIOStatusStore& JuxaIOStatusStore() { return s_juxaIOStatus; }
 
 CFactoryDevice& DeviceFactory() { return s_factoryDevice; }
 
@@ -126,6 +136,8 @@ CVehicleBaseMgr& VehicleManager() { return s_mgrVehicle; }
 CVehiChangeRecorder& ChangeRecorder() { return s_changeRecorder; }
 
 CFactoryVehicle& VehicleFactory() { return s_factoryVehicle; }
+
+CDevImgMgr& DevImgMgr() { return s_devImgMgr; }
 
 const char* const* LibraryObjectOrder(int* count)
 {

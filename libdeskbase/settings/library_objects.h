@@ -18,6 +18,8 @@
 //   13  CGPSAddreeParseManager holder reverse geocoding
 //   14  CSvrVer             holder   server generation
 //   15  CVersionsMgr        holder   edition bits
+//   17  CVMgrDeviceUserAlarmShield holder the user's alarm shield
+//   18  CJuxaIOStatusStore  object   I/O alarm states
 //   19  "LANGUAGE"          text     section and key names of Lang.ini
 //   20  "LANG"              text
 //   21  "COUNT"             text

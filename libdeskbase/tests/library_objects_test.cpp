@@ -36,8 +36,9 @@ const std::vector<std::pair<int, std::string>> kStartUpOrder = {
 // CGlobalFont is made on first use, since fonts need the toolkit started).
 const std::vector<std::string> kBuiltHere = {
     "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CVehicleBaseMgr", "CVMgrDevice", "CLIENT_LAYOUT",
-    "CONFIG", "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr", "LANGUAGE",
-    "LANG", "COUNT", "NAME", "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CPathManager",
+    "CONFIG", "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr",
+    "CVMgrDeviceUserAlarmShield", "CJuxaIOStatusStore", "LANGUAGE",
+    "LANG", "COUNT", "NAME", "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CDevImgMgr", "CPathManager", "CTreeRootMgr",
 };
 
 // The objects built here, in the start-up order.

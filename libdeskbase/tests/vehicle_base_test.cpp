@@ -173,6 +173,7 @@ TEST_F(VehicleBaseTest, OnlineTextForAnyNumberOfDevices)
 
 TEST_F(VehicleBaseTest, StateTextShowsAlarmOfRepresentativeRecord)
 {
+    SetServerV7(true); // the alarms of status words 2 and 4 count on generation 7
     auto one = Vehicle({{"A", 1}});
     _GPSVehicleState st = Record("A", GpsTimePack(2024, 1, 1, 0, 0, 0));
     one->UpdateVehiRunning(&st, 0);
@@ -191,18 +192,24 @@ TEST_F(VehicleBaseTest, StateTextShowsAlarmOfRepresentativeRecord)
 
 TEST_F(VehicleBaseTest, AlarmBitsOfStatusWords)
 {
+    // A recorder without capability bit 0 on a generation-7 server, no fix:
+    // the alarm test reads the fence, driving and safety bits only.
+    SetServerV7(true);
+    DevPtr dev = MakeDev(1, "A");
     struct Case {
         uint32_t s1, s2, s3, s4;
         bool alarm;
     } cases[] = {
         {0, 0, 0, 0, false},
-        {0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, false}, // words 1 and 3 carry no alarm bits
-        {0, 0x01FE7FFFu, 0, 0x7, false},         // everything but the alarm bits
+        {0xFFFFFFFFu, 0, 0x3FFFFFFFu, 0, false}, // no driving flags
+        {0, 0x01FE7F00u, 0, 0x7, false},         // everything but the alarm and fence bits
         {0, 1u << 15, 0, 0, true},
         {0, 1u << 16, 0, 0, true},
         {0, 1u << 25, 0, 0, true},
         {0, 0, 0, 1u << 3, true},
         {0, 0, 0, 1u << 31, true},
+        {0, 1u << 7, 0, 0, true},  // fence flag
+        {0, 0, 1u << 30, 0, true}, // driving flag
     };
     for (const Case& c : cases) {
         _tagGPSVehicleGps g{};
@@ -210,8 +217,11 @@ TEST_F(VehicleBaseTest, AlarmBitsOfStatusWords)
         g.uiStatus2 = c.s2;
         g.uiStatus3 = c.s3;
         g.uiStatus4 = c.s4;
-        EXPECT_EQ(c.alarm, deskbase::IsAlarmStatus(g, nullptr)) << std::hex << c.s2 << " " << c.s4;
+        EXPECT_EQ(c.alarm, deskbase::IsAlarmStatus(g, dev.get())) << std::hex << c.s2 << " " << c.s4;
     }
+    _tagGPSVehicleGps alarm{};
+    alarm.uiStatus4 = 1u << 3;
+    EXPECT_FALSE(deskbase::IsAlarmStatus(alarm, nullptr));
 }
 
 TEST_F(VehicleBaseTest, MainDeviceAndForwards)

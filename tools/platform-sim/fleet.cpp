@@ -115,6 +115,37 @@ struct Fleet::Impl {
         gps.nLatitude = v.latitude;
         gps.sAltitude = 20;
         gps.usSatellite = 8;
+        FillStatusWords(v, gps);
+    }
+
+    // Status words that change along the route, so that the status and
+    // alarm texts of the demo vary: parking and overspeed, disk states,
+    // inputs, video loss, temperatures, a fence flag and a safety alarm.
+    static void FillStatusWords(const VehicleState& v, _tagGPSVehicleGps& gps)
+    {
+        // Vehicles start 30000 millionths of a degree apart: each its own phase.
+        const uint32_t phase = v.position + v.mileage / 1000 + static_cast<uint32_t>(v.originLongitude / 30000);
+        if (phase % 10 == 9)
+            gps.uiStatus1 &= ~kGpsStatus1Acc;
+        if (phase % 8 == 0) {
+            gps.uiStatus1 |= 1u << 13; // parked
+            gps.nStateDuration = static_cast<int32_t>(60 * (phase % 5) + 30);
+        } else if (phase % 8 == 3) {
+            gps.uiStatus1 |= 1u << 14; // overspeed
+            gps.nStateDuration = 45;
+        }
+        const uint32_t disk = phase % 16 == 7 ? 2u : 1u; // 1 present, 2 faulty
+        gps.uiStatus1 |= disk << 8;
+        gps.uiStatus1 |= 1u << (20 + phase % 3);     // one of inputs 1-3
+        gps.uiStatus1 |= (phase % 4) << 10;          // three-bit state
+        if (phase % 5 == 0)
+            gps.uiStatus3 |= 1u;                     // video loss on channel 1
+        if (phase % 12 == 5)
+            gps.uiStatus2 |= 1u << 6;                // fence flag
+        if (phase % 20 == 10)
+            gps.uiStatus4 |= 1u << 3;                // safety alarm (type 2)
+        gps.sTemperature[0] = static_cast<int16_t>(40 + phase % 30);
+        gps.sTemperature[1] = static_cast<int16_t>(-50 + phase % 20);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_status_texts.h"
 #include "libdeskbase/model/device/dev_props.h"
 #include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/model/texts/gps_texts.h"
@@ -99,6 +100,12 @@ std::vector<std::string> FleetModel::Summary() const
             line += " | " + Narrow(FormatGPSToStr(copy.Gps));
             line += " | " + Narrow(FormatSpeed2String(copy.Gps));
             line += " | " + Narrow(FormatDirection2String(copy.Gps));
+            // The texts of the vehicle lists: status, alarm, extra readings.
+            std::wstring status, alarm, extra;
+            COMMON_FormatStatus2String(copy.Gps, dev, status, alarm, extra, 1);
+            line += " | status: " + Narrow(status);
+            line += " | alarm: " + Narrow(alarm);
+            line += " | extra: " + Narrow(extra);
         }
         line += " | " + Narrow(COMMONDEV_GetDevStr(dev, DEV_STR_POSITION));
         lines.push_back(std::move(line));

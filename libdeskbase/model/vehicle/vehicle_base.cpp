@@ -21,6 +21,7 @@
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/model/live_registry.h"
 #include "libdeskbase/model/texts/status_alarm.h"
+#include "libdeskbase/model/texts/status_fragments.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/library_objects.h"
@@ -45,22 +46,15 @@ constexpr int kTextAlarm = 19993;
 constexpr int kTextOffline = 19994;
 constexpr int kTextOnline = 20012;
 constexpr int kTextNoCity = 20085;
-constexpr int kTextDiskName = 63033;
-constexpr int kTextDiskName2 = 63028; // disk type 2
-constexpr int kTextDiskName3 = 63034; // disk type 3
-constexpr int kTextDiskMissing = 63029;
-constexpr int kTextDiskBad = 63031;
 
 // Status word 1 bits read by the no-disk timer: disk 1 state (8-9), second
 // disk (28), no disk texts (31).
 constexpr uint32_t kNoDiskMask = (1u << 8) | (1u << 9) | (1u << 28) | (1u << 31);
-constexpr uint32_t kDiskTextsOff = 1u << 31;
-constexpr uint32_t kSecondDisk = 1u << 28;
 
 // Capacity of a long vehicle number's own buffer, at the least.
 constexpr size_t kLongIDNOCapacity = 64;
 
-constexpr size_t kIDNOField = sizeof(_GPSVehicleState::szDevIDNO);
+constexpr size_t kVehicleStateIDNOField = sizeof(_GPSVehicleState::szDevIDNO);
 
 using deskbase::LangText;
 using deskbase::ReadSetting;
@@ -334,10 +328,10 @@ int CVehicleBase::UpdateVehiRunning(const _GPSVehicleState* rec, int onlyNewer)
     std::memcpy(&copy, rec, sizeof copy);
     m_status.UpdateVehiRunning(&copy, onlyNewer);
 
-    const std::string_view number = Bounded(copy.szDevIDNO, kIDNOField);
+    const std::string_view number = Bounded(copy.szDevIDNO, kVehicleStateIDNOField);
     CAutoLock lock(&m_lock);
     CDevBase* target = FirstWhere(m_devices, [&](CDevBase* d) {
-        return EqualsNoCase(Bounded(d->GetIDNOForChar(), kIDNOField), number);
+        return EqualsNoCase(Bounded(d->GetIDNOForChar(), kVehicleStateIDNOField), number);
     });
     if (!target)
         return 0;
@@ -590,23 +584,11 @@ int CVehicleBase::IsDiskAlarm(std::wstring& text)
         d->CopyVehiRunning(rec);
         diskType = d->GetDiskType();
     }
-    const uint32_t word = rec.Gps.uiStatus1;
-    if (word == 0 || (word & kDiskTextsOff) || (word & kSecondDisk))
-        return 0;
-    const std::wstring name =
-        LangText(diskType == 2 ? kTextDiskName2 : diskType == 3 ? kTextDiskName3 : kTextDiskName);
-    const uint32_t state = (word >> 8) & 3u;
-    std::wstring found;
-    if (state == 0 && IsNoDiskConfirmed())
-        found = Pair(name, LangText(kTextDiskMissing));
-    else if (state == 2)
-        found = name + LangText(kTextDiskBad);
-    if (found.empty())
-        return 0;
-    if (!text.empty())
-        text += L", ";
-    text += found;
-    return 1;
+    // The disk states as the status texts show them; a state that only
+    // reaches the status text (or a shielded disk alarm) is no disk alarm.
+    std::wstring status;
+    const int alarm = deskbase::DiskFragment(rec.Gps.uiStatus1, diskType, this, status, text);
+    return alarm != 0 && !text.empty() ? 1 : 0;
 }
 
 int CVehicleBase::IsLost()

@@ -96,6 +96,9 @@ if [[ ${CLI_EXPECT_MODEL:-0} == 1 ]]; then
     [[ $(grep -Ec '^model 1000[1-5] (online|offline) \| ' "$work/cli.out") -eq 5 ]] ||
         { echo "FAIL: not one model line per device"; fail=1; }
     grep -Eq '^model 1000[1-5] .* km/h \| ' "$work/cli.out" || { echo "FAIL: no position in the model"; fail=1; }
+    # The status text of the vehicle lists: the ACC state leads it.
+    grep -Eq '^model 1000[1-5] .* \| status: ACC (on|off)' "$work/cli.out" ||
+        { echo "FAIL: no status text in the model"; fail=1; }
     grep -Eq '^model: 5 vehicles in [0-9]+ groups, [0-9]+ online$' "$work/cli.out" ||
         { echo "FAIL: no vehicles in the model"; fail=1; }
 fi
