@@ -3,35 +3,17 @@
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/dialogs/dlg_msg_tip_base.h"
 #include "controls/dialogs/dlg_popup_base.h"
-#include "controls/dialogs/window_capture.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_text_button.h"
-
-#include <chrono>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
 namespace {
-
-// Lets the toolkit map and paint for a while.
-void Settle(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (wxTheApp) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 class CGalleryResizable : public CDlgPopupBase {
 public:
@@ -97,49 +79,25 @@ private:
 
 } // namespace
 
-bool CaptureWindowPng(wxWindow* window, const std::string& path)
-{
-    if (!window)
-        return false;
-    window->Show();
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    Settle(400);
-    window->Update();
-    const wxImage image = CaptureWindowImage(window);
-    return image.IsOk() && image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
-}
-
 std::vector<std::string> SaveGalleryScreenshots(const std::string& folder)
 {
     std::vector<std::string> written;
-    if (!wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
         return written;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    auto shoot = [&](wxWindow* window, const char* name) {
-        const std::string path = dir + name;
-        if (CaptureWindowPng(window, path))
-            written.push_back(path);
-        // Off the screen before the next one is photographed.
-        window->Hide();
-        Settle(100);
-    };
 
     {
         auto* popup = new CDlgPopupBase(nullptr, wxSize(420, 260));
         popup->SetTitleText("Popup dialog");
         new wxStaticText(popup, wxID_ANY, "A fixed-size popup: drag it by its body.", wxPoint(20, 60));
         popup->Move(40, 40);
-        shoot(popup, "popup.png");
+        shots.ShootAndHide(popup, "popup.png");
         popup->Destroy();
     }
     {
         auto* popup = new CGalleryResizable(nullptr);
         popup->Move(40, 40);
-        shoot(popup, "popup_resizable.png");
+        shots.ShootAndHide(popup, "popup_resizable.png");
         popup->Destroy();
     }
     {
@@ -147,7 +105,7 @@ std::vector<std::string> SaveGalleryScreenshots(const std::string& folder)
         tip->SetText("The settings were saved.", "Notice");
         tip->Show();
         tip->Move(40, 40);
-        shoot(tip, "msg_tip_one_line.png");
+        shots.ShootAndHide(tip, "msg_tip_one_line.png");
         tip->Destroy();
     }
     {
@@ -157,7 +115,7 @@ std::vector<std::string> SaveGalleryScreenshots(const std::string& folder)
         tip->SetText(MultiLineMessage(), "Download failed");
         tip->Show();
         tip->Move(40, 40);
-        shoot(tip, "msg_tip_many_lines.png");
+        shots.ShootAndHide(tip, "msg_tip_many_lines.png");
         tip->Destroy();
         CDlgMsgTipBase::SetScreenWidthOverride(0);
     }
@@ -166,7 +124,7 @@ std::vector<std::string> SaveGalleryScreenshots(const std::string& folder)
         frame->Move(40, 40);
         frame->Show();
         frame->SetStates();
-        shoot(frame, "buttons.png");
+        shots.ShootAndHide(frame, "buttons.png");
         frame->ClearStates();
         frame->Destroy();
     }
@@ -174,11 +132,11 @@ std::vector<std::string> SaveGalleryScreenshots(const std::string& folder)
         auto* loading = new CDlgLoading(nullptr);
         loading->ShowCentered(nullptr);
         loading->Move(40, 40);
-        shoot(loading, "loading.png");
+        shots.ShootAndHide(loading, "loading.png");
         loading->HideLoading();
         loading->Destroy();
     }
-    Settle(50);
+    GallerySettle(50);
     return written;
 }
 

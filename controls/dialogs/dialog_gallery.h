@@ -6,10 +6,6 @@
 
 class wxWindow;
 
-// Shows the window, lets it paint and saves what the screen shows of it as
-// a PNG file. False when nothing could be read or written.
-bool CaptureWindowPng(wxWindow* window, const std::string& path);
-
 // Opens each dialog base with the installed theme (SetActiveTheme) and
 // saves a screenshot of each into folder (made when missing): popup.png,
 // popup_resizable.png, msg_tip_one_line.png, msg_tip_many_lines.png,

@@ -11,6 +11,7 @@ namespace {
 // The few GDK calls needed, looked up in the libraries the toolkit loaded.
 struct GdkCalls {
     void* (*widgetGetWindow)(void* widget) = nullptr;
+    void* (*rootWindow)() = nullptr;
     void* (*pixbufFromWindow)(void* window, int x, int y, int width, int height) = nullptr;
     unsigned char* (*pixels)(const void* pixbuf) = nullptr;
     int (*rowstride)(const void* pixbuf) = nullptr;
@@ -21,12 +22,13 @@ struct GdkCalls {
 
     bool Ok() const
     {
-        return widgetGetWindow && pixbufFromWindow && pixels && rowstride && channels && width && height && unref;
+        return widgetGetWindow && rootWindow && pixbufFromWindow && pixels && rowstride && channels && width &&
+               height && unref;
     }
 };
 
 template <class F>
-void Bind(F& function, const char* name)
+void BindGdkCall(F& function, const char* name)
 {
     function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
@@ -35,31 +37,26 @@ const GdkCalls& Calls()
 {
     static const GdkCalls calls = [] {
         GdkCalls c;
-        Bind(c.widgetGetWindow, "gtk_widget_get_window");
-        Bind(c.pixbufFromWindow, "gdk_pixbuf_get_from_window");
-        Bind(c.pixels, "gdk_pixbuf_get_pixels");
-        Bind(c.rowstride, "gdk_pixbuf_get_rowstride");
-        Bind(c.channels, "gdk_pixbuf_get_n_channels");
-        Bind(c.width, "gdk_pixbuf_get_width");
-        Bind(c.height, "gdk_pixbuf_get_height");
-        Bind(c.unref, "g_object_unref");
+        BindGdkCall(c.widgetGetWindow, "gtk_widget_get_window");
+        BindGdkCall(c.rootWindow, "gdk_get_default_root_window");
+        BindGdkCall(c.pixbufFromWindow, "gdk_pixbuf_get_from_window");
+        BindGdkCall(c.pixels, "gdk_pixbuf_get_pixels");
+        BindGdkCall(c.rowstride, "gdk_pixbuf_get_rowstride");
+        BindGdkCall(c.channels, "gdk_pixbuf_get_n_channels");
+        BindGdkCall(c.width, "gdk_pixbuf_get_width");
+        BindGdkCall(c.height, "gdk_pixbuf_get_height");
+        BindGdkCall(c.unref, "g_object_unref");
         return c;
     }();
     return calls;
 }
 
-} // namespace
-
-wxImage CaptureWindowImage(wxWindow* window)
+// The area of a GDK window as an RGB image; invalid when nothing was read.
+wxImage ReadGdkWindow(const GdkCalls& gdk, void* gdkWindow, const wxRect& area)
 {
-    const GdkCalls& gdk = Calls();
-    if (!window || !gdk.Ok() || !window->GetHandle())
+    if (!gdkWindow || area.width <= 0 || area.height <= 0)
         return wxImage();
-    void* gdkWindow = gdk.widgetGetWindow(window->GetHandle());
-    const wxSize size = window->GetSize();
-    if (!gdkWindow || size.x <= 0 || size.y <= 0)
-        return wxImage();
-    void* pixbuf = gdk.pixbufFromWindow(gdkWindow, 0, 0, size.x, size.y);
+    void* pixbuf = gdk.pixbufFromWindow(gdkWindow, area.x, area.y, area.width, area.height);
     if (!pixbuf)
         return wxImage();
     const int width = gdk.width(pixbuf);
@@ -79,4 +76,22 @@ wxImage CaptureWindowImage(wxWindow* window)
     }
     gdk.unref(pixbuf);
     return image;
+}
+
+} // namespace
+
+wxImage CaptureWindowImage(wxWindow* window)
+{
+    const GdkCalls& gdk = Calls();
+    if (!window || !gdk.Ok() || !window->GetHandle())
+        return wxImage();
+    return ReadGdkWindow(gdk, gdk.widgetGetWindow(window->GetHandle()), wxRect(window->GetSize()));
+}
+
+wxImage CaptureScreenImage(const wxRect& area)
+{
+    const GdkCalls& gdk = Calls();
+    if (!gdk.Ok())
+        return wxImage();
+    return ReadGdkWindow(gdk, gdk.rootWindow(), area);
 }

@@ -7,3 +7,6 @@
 class wxWindow;
 
 wxImage CaptureWindowImage(wxWindow* window);
+
+// What the screen shows in area (screen coordinates).
+wxImage CaptureScreenImage(const wxRect& area);

@@ -2,41 +2,23 @@
 // in rows with one row hidden, and the print preview of a snapshot page.
 #include "controls/gallery/gallery_families.h"
 
-#include "controls/dialogs/dialog_gallery.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/layout/ctrl_row.h"
 #include "controls/layout/dlg_row_layout.h"
 #include "controls/printing/print_wnd.h"
 #include "controls/skin/colorref.h"
 #include "controls/skin/draw_helpers.h"
 
-#include <chrono>
-#include <thread>
-
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
-
-void LayoutGallerySettle(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (wxTheApp) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 // A device's upload settings: four rows, the proxy row hidden because the
 // proxy is switched off, and the dialog's buttons along the bottom.
@@ -124,25 +106,13 @@ public:
 
 bool SaveLayoutPrintGalleryScreenshots(const std::string& folder, std::vector<std::string>& written)
 {
-    if (!wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    bool ok = true;
-    auto shoot = [&](wxWindow* window, const char* name) {
-        const std::string path = dir + name;
-        if (CaptureWindowPng(window, path))
-            written.push_back(path);
-        else
-            ok = false;
-        window->Hide();
-        LayoutGallerySettle(100);
-    };
 
     {
         auto* settings = new CLayoutGallerySettings();
-        shoot(settings, "layout_settings_rows.png");
+        shots.ShootAndHide(settings, "layout_settings_rows.png");
         settings->Destroy();
     }
     {
@@ -155,15 +125,15 @@ bool SaveLayoutPrintGalleryScreenshots(const std::string& folder, std::vector<st
         auto* preview = new wxPrintPreview(print.MakePrintout().release(), nullptr, &data);
         if (!preview->IsOk()) {
             delete preview;
-            ok = false;
+            shots.Fail();
         } else {
             auto* frame = new wxPreviewFrame(preview, nullptr, "Print preview", wxPoint(40, 40), wxSize(520, 640),
                                              wxDEFAULT_FRAME_STYLE);
             frame->InitializeWithModality(wxPreviewFrame_NonModal);
-                shoot(frame, "print_preview.png");
+            shots.ShootAndHide(frame, "print_preview.png");
             frame->Destroy();
         }
-        LayoutGallerySettle(50);
+        GallerySettle(50);
     }
-    return ok;
+    return shots.Result();
 }

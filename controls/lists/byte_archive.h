@@ -2,6 +2,7 @@
 // A small archive of plain values for window state that is saved and
 // restored (header widths): little-endian 32-bit ints in a byte buffer.
 // Loading is bounds-checked: a read past the end fails and leaves the value.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,16 +1,13 @@
 // The list family in the gallery: a device list of 20,000 rows sorted by a
 // column, and a parameter list with every kind of cell.
-#include "controls/dialogs/dialog_gallery.h"
 #include "controls/gallery/gallery_families.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/lists/multi_list_ctrl.h"
 #include "controls/lists/x_list_ctrl.h"
 
 #include <set>
 
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
 
 namespace {
 
@@ -107,27 +104,16 @@ void FillParameterList(CMultiListCtrl& list, std::vector<wxString>& modes)
 
 bool SaveListGalleryScreenshots(const std::string& folder, std::vector<std::string>& written)
 {
-    if (!wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    bool ok = true;
-    auto shoot = [&](wxFrame* frame, const char* name) {
-        const std::string path = dir + name;
-        if (CaptureWindowPng(frame, path))
-            written.push_back(path);
-        else
-            ok = false;
-        frame->Destroy();
-    };
 
     {
         wxFrame* frame = ListGalleryFrame("Devices", wxSize(660, 420));
         auto* list = new CGalleryDeviceList(frame, wxID_ANY);
         FillDeviceList(*list);
         frame->Show();
-        shoot(frame, "list_devices.png");
+        shots.ShootAndDestroy(frame, "list_devices.png");
     }
     {
         std::vector<wxString> modes = {"Auto", "Manual", "Off"};
@@ -135,7 +121,7 @@ bool SaveListGalleryScreenshots(const std::string& folder, std::vector<std::stri
         auto* list = new CMultiListCtrl(frame, wxID_ANY);
         FillParameterList(*list, modes);
         frame->Show();
-        shoot(frame, "list_parameters.png");
+        shots.ShootAndDestroy(frame, "list_parameters.png");
     }
-    return ok;
+    return shots.Result();
 }

@@ -16,12 +16,6 @@ COLORREF MultiSysColor(wxSystemColour which)
     return FromWxColour(wxSystemSettings::GetColour(which));
 }
 
-// The check mark of the multi-column list's check boxes.
-void DrawMultiCheckMark(wxDC& dc, const wxRect& box, COLORREF color)
-{
-    DrawStatusCheckMark(dc, box, color);
-}
-
 } // namespace
 
 CMultiListCtrl::CMultiListCtrl()
@@ -476,12 +470,11 @@ void CMultiListCtrl::DrawCheckbox(wxDC& dc, int row, int column, const wxRect& r
     if (label.empty())
         left = (rect.width / 2) + rect.x - (side / 2) - 1;
     const wxRect box(left, rect.y, side, side);
-    FillRectColor(dc, box, m_sys.window);
-    FrameRectColor(dc, box, MakeColorRef(51, 102, 153));
+    DrawCheckBoxColor(dc, box, m_sys.window, MakeColorRef(51, 102, 153));
     const MultiListCell* cell = Cell(row, column);
     const MultiListCell* first = Cell(row, 0);
     if (cell && cell->checkState == 1)
-        DrawMultiCheckMark(dc, box, (first && !first->enabled) ? m_sys.grayText : MakeColorRef(51, 153, 51));
+        DrawCheckMarkColor(dc, box, (first && !first->enabled) ? m_sys.grayText : MakeColorRef(51, 153, 51));
     if (!label.empty()) {
         const int x = box.GetRight() + 1 + 4;
         const wxRect area(x, rect.y, std::max(0, rect.GetRight() + 1 - x), rect.height);

@@ -6,24 +6,6 @@
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 
-void DrawStatusCheckMark(wxDC& dc, const wxRect& box, COLORREF color)
-{
-    static const int offsets[7][2] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
-    for (const auto& o : offsets) {
-        const wxPoint from(box.x + o[0], box.y + o[1]);
-        DrawLineColor(dc, from, wxPoint(from.x, from.y + 3), color);
-    }
-}
-
-void FrameRectColor(wxDC& dc, const wxRect& rect, COLORREF color)
-{
-    if (rect.width <= 0 || rect.height <= 0)
-        return;
-    dc.SetPen(wxPen(ToWxColour(color)));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(rect);
-}
-
 CSortHeaderCtrl::CSortHeaderCtrl() = default;
 
 CSortHeaderCtrl::CSortHeaderCtrl(wxWindow* parent, wxWindowID id) : CHeaderCtrl(parent, id) {}
@@ -180,10 +162,9 @@ void CSortHeaderCtrl::DrawCheckHeading(wxDC& dc, const wxRect& r)
     const int h = r.height;
     // left R.left+5, top R.top+7, right R.left+h-5, bottom R.bottom-3 (exclusive edges)
     const wxRect box(r.x + 5, r.y + 7, h - 10, (r.y + h - 3) - (r.y + 7));
-    FillRectColor(dc, box, m_checkFill);
-    FrameRectColor(dc, box, m_checkFrame);
+    DrawCheckBoxColor(dc, box, m_checkFill, m_checkFrame);
     if (m_check)
-        DrawStatusCheckMark(dc, box, MakeColorRef(63, 79, 106));
+        DrawCheckMarkColor(dc, box, kStatusCheckMark);
     wxRect frame = r;
     frame.y -= 1;
     frame.height += 2;

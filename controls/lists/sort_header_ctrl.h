@@ -62,8 +62,5 @@ private:
     bool m_check = false;
 };
 
-// The check mark of the status list's check boxes: seven vertical strokes
-// three pixels long, from the box's top-left corner.
-void DrawStatusCheckMark(wxDC& dc, const wxRect& box, COLORREF color);
-// A one-pixel frame just inside the rectangle.
-void FrameRectColor(wxDC& dc, const wxRect& rect, COLORREF color);
+// The colour of the check mark in the status list and its header.
+constexpr COLORREF kStatusCheckMark = MakeColorRef(63, 79, 106);

@@ -131,15 +131,10 @@ int CXHeaderCtrl::DrawImage(wxDC& dc, const wxRect& rect, const HDItem& item, bo
         return m_imageWidth;
     }
     const wxRect box(rect.x, rect.y + (rect.height - kHeaderCheckSide) / 2, kHeaderCheckSide, kHeaderCheckSide);
-    FillRectColor(dc, box, HeaderSysColor(wxSYS_COLOUR_WINDOW));
-    dc.SetPen(wxColour(51, 102, 153));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(box);
+    DrawCheckBoxColor(dc, box, HeaderSysColor(wxSYS_COLOUR_WINDOW), MakeColorRef(51, 102, 153));
     const COLORREF mark = MakeColorRef(51, 153, 51);
     if (item.image == 2) {
-        const int strokes[7][2] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
-        for (const auto& s : strokes)
-            DrawLineColor(dc, wxPoint(box.x + s[0], box.y + s[1]), wxPoint(box.x + s[0], box.y + s[1] + 3), mark);
+        DrawCheckMarkColor(dc, box, mark);
     } else if (item.image == 3) {
         for (int y = box.y + 3; y <= box.y + 9; ++y)
             DrawLineColor(dc, wxPoint(box.x + 2, y), wxPoint(box.x + 9, y), mark);

@@ -336,10 +336,9 @@ void CXListCtrl::DrawCheckCell(wxDC& dc, int item, const wxRect& r, int state, i
     if (text.empty())
         left = (r.width / 2) + r.x - (side / 2) - 1;
     const wxRect box(left, r.y + 2, side, side);
-    FillRectColor(dc, box, m_checkFill);
-    FrameRectColor(dc, box, m_checkFrame);
+    DrawCheckBoxColor(dc, box, m_checkFill, m_checkFrame);
     if (state == 1)
-        DrawStatusCheckMark(dc, box, MakeColorRef(63, 79, 106));
+        DrawCheckMarkColor(dc, box, kStatusCheckMark);
     if (!text.empty()) {
         const int x = box.GetRight() + 1 + imageWidth + 8;
         const wxRect rect(x, r.y, std::max(0, r.GetRight() + 1 - x), r.height);

@@ -1,6 +1,7 @@
 // Gallery pages of the picture controls and the small inputs.
-#include "controls/dialogs/dialog_gallery.h"
 #include "controls/gallery/gallery_families.h"
+#include "controls/gallery/gallery_scratch_folder.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/inputs/edit_browse_ctrl.h"
 #include "controls/inputs/gui_check_box.h"
 #include "controls/inputs/num_edit.h"
@@ -10,13 +11,9 @@
 #include "controls/pictures/st_picture.h"
 #include "controls/pictures/st_picture_ex.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -60,38 +57,6 @@ wxImage MakeGalleryStreetPicture(int width, int height)
     return bitmap.ConvertToImage();
 }
 
-// A private folder for the gallery's picture files, removed at the end.
-class PictureGalleryFolder {
-public:
-    PictureGalleryFolder()
-    {
-        char pattern[] = "/tmp/picture_gallery_XXXXXX";
-        if (mkdtemp(pattern))
-            m_dir = pattern;
-    }
-    ~PictureGalleryFolder()
-    {
-        if (!m_dir.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_dir, ignored);
-        }
-    }
-    PictureGalleryFolder(const PictureGalleryFolder&) = delete;
-    PictureGalleryFolder& operator=(const PictureGalleryFolder&) = delete;
-
-    // The picture saved as a PNG; empty when it could not be written.
-    wxString Save(const char* name, const wxImage& image) const
-    {
-        if (m_dir.empty())
-            return wxString();
-        const wxString path = wxString::FromUTF8(m_dir + "/" + name);
-        return image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
-    }
-
-private:
-    std::string m_dir;
-};
-
 void PictureGalleryMouse(wxWindow* window, wxEventType type, const wxPoint& at, bool leftDown)
 {
     wxMouseEvent event(type);
@@ -120,24 +85,17 @@ wxFrame* PictureGalleryFrame(const wxString& title, const wxSize& clientSize,
 
 bool SavePictureInputGalleryScreenshots(const std::string& folder, std::vector<std::string>& written)
 {
-    if (!wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
         return false;
     GdiplusStartupImages();
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    PictureGalleryFolder pictures;
-    const wxString street = pictures.Save("street.png", MakeGalleryStreetPicture(704, 576));
-    const wxString small = pictures.Save("logo.png", MakeGalleryStreetPicture(220, 150));
-    bool ok = !street.empty() && !small.empty();
-
-    auto shoot = [&](wxFrame* frame, const char* name) {
-        const std::string path = dir + name;
-        if (CaptureWindowPng(frame, path))
-            written.push_back(path);
-        else
-            ok = false;
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-    };
+    // The picture files, removed at the end.
+    CGalleryScratchFolder pictures("picture_gallery");
+    const wxString street = pictures.SavePng("street.png", MakeGalleryStreetPicture(704, 576));
+    const wxString small = pictures.SavePng("logo.png", MakeGalleryStreetPicture(220, 150));
+    if (street.empty() || small.empty())
+        shots.Fail();
+    auto shoot = [&shots](wxFrame* frame, const char* name) { shots.ShootAndDestroy(frame, name); };
 
     shoot(PictureGalleryFrame("Snapshot", wxSize(350, 290),
                        [&](wxPanel* panel) {
@@ -231,5 +189,5 @@ bool SavePictureInputGalleryScreenshots(const std::string& folder, std::vector<s
                        }),
           "input_static_scroll.png");
 
-    return ok;
+    return shots.Result();
 }

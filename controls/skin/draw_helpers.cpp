@@ -59,6 +59,30 @@ void DrawLineColor(wxDC& dc, const wxPoint& from, const wxPoint& to, COLORREF co
     dc.SetBrush(oldBrush);
 }
 
+void FrameRectColor(wxDC& dc, const wxRect& rect, COLORREF color)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    dc.SetPen(wxPen(ToWxColour(color)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(rect);
+}
+
+void DrawCheckBoxColor(wxDC& dc, const wxRect& box, COLORREF fill, COLORREF frame)
+{
+    FillRectColor(dc, box, fill);
+    FrameRectColor(dc, box, frame);
+}
+
+void DrawCheckMarkColor(wxDC& dc, const wxRect& box, COLORREF color)
+{
+    static const int strokes[7][2] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
+    for (const auto& s : strokes) {
+        const wxPoint from(box.x + s[0], box.y + s[1]);
+        DrawLineColor(dc, from, wxPoint(from.x, from.y + 3), color);
+    }
+}
+
 void FillWndClientColor(wxDC& dc, const wxWindow* window, COLORREF color)
 {
     if (!window)

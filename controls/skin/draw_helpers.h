@@ -12,6 +12,13 @@ class wxWindow;
 void FillRectColor(wxDC& dc, const wxRect& rect, COLORREF color);
 // One-pixel line from 'from' up to (not including) 'to'; the dc's pen is restored.
 void DrawLineColor(wxDC& dc, const wxPoint& from, const wxPoint& to, COLORREF color);
+// A one-pixel frame just inside the rectangle.
+void FrameRectColor(wxDC& dc, const wxRect& rect, COLORREF color);
+// The check box of lists, headers and trees: the box filled and framed.
+void DrawCheckBoxColor(wxDC& dc, const wxRect& box, COLORREF fill, COLORREF frame);
+// Their check mark: seven vertical strokes three pixels long, placed from the
+// box's top-left corner.
+void DrawCheckMarkColor(wxDC& dc, const wxRect& box, COLORREF color);
 // FillRectColor over the window's client area; nothing for a null window.
 void FillWndClientColor(wxDC& dc, const wxWindow* window, COLORREF color);
 // Vertical gradient: top colour along the top edge, bottom colour along the

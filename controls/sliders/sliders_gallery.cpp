@@ -1,8 +1,8 @@
 // The slider family in the gallery: the record timeline with a day of
 // recordings on four channels, and every slider kind.
-#include "controls/dialogs/dialog_gallery.h"
 #include "controls/dialogs/transparent_wnd.h"
 #include "controls/gallery/gallery_families.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/sliders/my_slider_control.h"
 #include "controls/sliders/pro_slider_ctrl.h"
 #include "controls/sliders/slider_ctrl.h"
@@ -11,10 +11,7 @@
 #include "controls/skin/draw_helpers.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -80,21 +77,11 @@ void FillGalleryDay(CWndRecordInfo& timeline)
 
 bool SaveSliderGalleryScreenshots(const std::string& folder, std::vector<std::string>& written)
 {
-    if (!wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     GdiplusStartupImages();
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    bool ok = true;
-    auto shoot = [&](wxFrame* frame, const char* name) {
-        const std::string path = dir + name;
-        if (CaptureWindowPng(frame, path))
-            written.push_back(path);
-        else
-            ok = false;
-        frame->Destroy();
-    };
+    auto shoot = [&shots](wxFrame* frame, const char* name) { shots.ShootAndDestroy(frame, name); };
 
     {
         wxFrame* frame = SliderGalleryFrame("Record timeline", wxSize(1040, 300));
@@ -151,5 +138,5 @@ bool SaveSliderGalleryScreenshots(const std::string& folder, std::vector<std::st
         ownThumb->SetProgressPos(2400);
         shoot(frame, "slider_progress.png");
     }
-    return ok;
+    return shots.Result();
 }

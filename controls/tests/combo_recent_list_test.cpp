@@ -4,6 +4,8 @@
 #include "controls/combos/skin_combo_box.h"
 #include "platform/ini_profile.h"
 
+#include "testsupport/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,15 +19,14 @@ class RecentListTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/recent_list_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Path();
         m_profile = m_dir + "/profile.ini";
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     static std::wstring Full(const std::wstring& text) { return CRecentFileList::FullPath(text); }
 
+    TempFolder m_temp{"recent_list"};
     std::string m_dir;
     std::string m_profile;
 };

@@ -4,6 +4,8 @@
 #include "controls/skin/img_base.h"
 #include "controls/skin/img_gdiplus.h"
 
+#include "testsupport/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +28,9 @@ protected:
     void SetUp() override
     {
         GdiplusStartupImages();
-        char pattern[] = "/tmp/skin_image_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Path() + "/";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // A w x h picture, red on the left half, blue on the right, saved as type.
     std::string MakePicture(const std::string& name, int w, int h, wxBitmapType type)
@@ -61,6 +61,7 @@ protected:
         return std::vector<char>(std::istreambuf_iterator<char>(in), {});
     }
 
+    TempFolder m_temp{"skin_image"};
     std::string m_dir;
 };
 

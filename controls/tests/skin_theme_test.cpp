@@ -3,6 +3,8 @@
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
 
+#include "testsupport/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,11 +48,9 @@ class SkinPathManagerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/skin_theme_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Path() + "/";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void Write(const std::string& relative, const std::string& text)
     {
@@ -59,6 +59,7 @@ protected:
         std::ofstream(path) << text;
     }
 
+    TempFolder m_temp{"skin_theme"};
     std::string m_dir;
 };
 

@@ -1,8 +1,8 @@
 // The gallery pages of the picture dialog, the group box and the colour
 // picker.
-#include "controls/dialogs/dialog_gallery.h"
 #include "controls/dialogs/skin_png_dlg.h"
 #include "controls/gallery/gallery_families.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/pickers/color_palette_wnd.h"
 #include "controls/pickers/color_picker.h"
 #include "controls/skin/cx_button.h"
@@ -13,7 +13,6 @@
 
 #include <wx/app.h>
 #include <wx/dc.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
@@ -77,28 +76,19 @@ private:
     std::unique_ptr<CImgBase> m_picture;
 };
 
-bool ThemeGalleryShot(wxWindow* window, const std::string& folder, const char* name,
-                      std::vector<std::string>& written)
-{
-    const std::string path = folder + name;
-    if (!CaptureWindowPng(window, path))
-        return false;
-    written.push_back(path);
-    return true;
-}
-
 } // namespace
 
 bool SaveThemePickerGalleryScreenshots(const std::string& folder, std::vector<std::string>& written)
 {
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
+        return false;
     GdiplusStartupImages();
-    wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    bool ok = true;
 
     {
         auto* dialog = new CThemeGalleryLoginDlg(ThemeGalleryPicture(360, 220));
         dialog->Show();
-        ok = ThemeGalleryShot(dialog, folder, "picture_dialog.png", written) && ok;
+        shots.Shoot(dialog, "picture_dialog.png");
         dialog->Destroy();
     }
     {
@@ -112,7 +102,7 @@ bool SaveThemePickerGalleryScreenshots(const std::string& folder, std::vector<st
         flat->SetBkColor(MakeColorRef(240, 240, 240)).SetBorderStyle(CXGroupBox::kBorderFlat, false);
         flat->SetBorderColor(0x808080, false).SetTextColor(0xA95936, false);
         frame->Show();
-        ok = ThemeGalleryShot(frame, folder, "group_box.png", written) && ok;
+        shots.Shoot(frame, "group_box.png");
         frame->Destroy();
     }
     {
@@ -124,7 +114,7 @@ bool SaveThemePickerGalleryScreenshots(const std::string& folder, std::vector<st
         picker->SetColor(MakeColorRef(0, 153, 255));
         frame->Show();
         wxTheApp->ProcessPendingEvents();
-        ok = ThemeGalleryShot(frame, folder, "color_picker.png", written) && ok;
+        shots.Shoot(frame, "color_picker.png");
         picker->OpenPalette();
         CColorPaletteWnd* palette = picker->GetPalette();
         if (palette) {
@@ -132,14 +122,14 @@ bool SaveThemePickerGalleryScreenshots(const std::string& folder, std::vector<st
             SharedColorPaletteState().focusedCell = 3 + 19 * 4;
             SharedColorPaletteState().hover = color_palette::CellColor(3, 4);
             palette->Refresh();
-            ok = ThemeGalleryShot(palette, folder, "color_picker_open.png", written) && ok;
+            shots.Shoot(palette, "color_picker_open.png");
         } else {
-            ok = false;
+            shots.Fail();
         }
         picker->ClosePalette();
         SharedColorPaletteState().focusedCell = -1;
         frame->Destroy();
     }
     wxTheApp->ProcessPendingEvents();
-    return ok;
+    return shots.Result();
 }

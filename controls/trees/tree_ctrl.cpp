@@ -1,6 +1,7 @@
 // The custom-drawn tree control: items, state images, hit tests, painting, input.
 #include "controls/trees/tree_ctrl.h"
 
+#include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
 
 #include <algorithm>
@@ -529,21 +530,12 @@ void CTreeCtrl::DrawStateImage(wxDC& dc, int image, const wxRect& rect)
         return;
     const wxRect box(rect.x + (rect.width - kTreeCheckSide) / 2, rect.y + (rect.height - kTreeCheckSide) / 2,
                      kTreeCheckSide, kTreeCheckSide);
-    dc.SetPen(wxColour(51, 102, 153));
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(box);
-    const wxColour mark(51, 153, 51);
-    if (image == 2) {
-        dc.SetPen(mark);
-        dc.SetBrush(mark);
-        dc.DrawRectangle(box.x + 3, box.y + 3, box.width - 6, box.height - 6);
-    } else if (image == 3) {
-        // Seven strokes of three pixels: the check mark.
-        const int strokes[7][2] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
-        dc.SetPen(mark);
-        for (const auto& s : strokes)
-            dc.DrawLine(box.x + s[0], box.y + s[1], box.x + s[0], box.y + s[1] + 3);
-    }
+    DrawCheckBoxColor(dc, box, MakeColorRef(255, 255, 255), MakeColorRef(51, 102, 153));
+    const COLORREF mark = MakeColorRef(51, 153, 51);
+    if (image == 2)
+        FillRectColor(dc, wxRect(box.x + 3, box.y + 3, box.width - 6, box.height - 6), mark);
+    else if (image == 3)
+        DrawCheckMarkColor(dc, box, mark);
 }
 
 void CTreeCtrl::Paint()

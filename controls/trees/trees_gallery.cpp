@@ -4,7 +4,8 @@
 
 #include "controls/combos/color_hex_item.h"
 #include "controls/combos/mru_combo_box.h"
-#include "controls/dialogs/dialog_gallery.h"
+#include "controls/gallery/gallery_scratch_folder.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/lists/cell_edit.h"
 #include "controls/lists/list_ctrl.h"
 #include "controls/lists/x_combo.h"
@@ -12,13 +13,8 @@
 #include "controls/trees/dg_tree_ctrl.h"
 #include "controls/window/message_window.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <wx/app.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -70,19 +66,10 @@ void FillGroupTree(CDGTreeCtrl* tree)
 
 bool SaveTreeComboGalleryScreenshots(const std::string& folder, std::vector<std::string>& written)
 {
-    if (!wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    CGalleryShots shots(folder, written);
+    if (!shots.FolderReady())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    bool ok = true;
-    auto shoot = [&](wxWindow* window, const char* name) {
-        const std::string path = dir + name;
-        if (CaptureWindowPng(window, path))
-            written.push_back(path);
-        else
-            ok = false;
-    };
+    auto shoot = [&shots](wxWindow* window, const char* name) { shots.Shoot(window, name); };
 
     {
         wxFrame* frame = TreesGalleryFrame("group tree", wxSize(260, 260));
@@ -94,11 +81,10 @@ bool SaveTreeComboGalleryScreenshots(const std::string& folder, std::vector<std:
     }
     {
         // The history lives in a private profile, not the user's.
-        char pattern[] = "/tmp/trees_gallery_XXXXXX";
-        const char* privateDir = mkdtemp(pattern);
+        CGalleryScratchFolder profile("trees_gallery");
         wxFrame* frame = TreesGalleryFrame("history combo", wxSize(260, 60));
         auto* combo = new CMRUComboBox;
-        combo->SetProfilePath(privateDir ? std::string(privateDir) + "/profile.ini" : std::string());
+        combo->SetProfilePath(profile.File("profile.ini"));
         combo->CreateCombo(frame, wxID_ANY, wxRect(10, 15, 220, 26), CBS_DROPDOWN);
         combo->SetHistorySection("LoginServer");
         combo->SetEntryFormat("#%d");
@@ -115,10 +101,6 @@ bool SaveTreeComboGalleryScreenshots(const std::string& folder, std::vector<std:
         combo->Dismiss();
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
-        if (privateDir) {
-            std::error_code ignored;
-            std::filesystem::remove_all(privateDir, ignored);
-        }
     }
     {
         wxFrame* frame = TreesGalleryFrame("hex colours", wxSize(300, 150));
@@ -181,5 +163,5 @@ bool SaveTreeComboGalleryScreenshots(const std::string& folder, std::vector<std:
         frame->Destroy();
     }
     wxTheApp->ProcessPendingEvents();
-    return ok;
+    return shots.Result();
 }

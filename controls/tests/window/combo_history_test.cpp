@@ -7,6 +7,8 @@
 #include "platform/ini_profile.h"
 #include "event_pump.h"
 
+#include "testsupport/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,9 +23,8 @@ class HistoryComboTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/history_combo_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Path();
         SetAppProfilePath(m_dir + "/profile.ini");
         m_frame = new wxFrame(nullptr, wxID_ANY, "history", wxPoint(20, 20), wxSize(300, 100));
         m_combo = NewCombo();
@@ -34,7 +35,6 @@ protected:
         m_frame->Destroy();
         window_test::Pump(20);
         SetAppProfilePath("");
-        std::filesystem::remove_all(m_dir);
     }
     CMRUComboBox* NewCombo()
     {
@@ -56,6 +56,7 @@ protected:
         return platform::ProfileGetString(L"LoginServer", key, L"<none>", m_dir + "/profile.ini");
     }
 
+    TempFolder m_temp{"history_combo"};
     std::string m_dir;
     wxFrame* m_frame = nullptr;
     CMRUComboBox* m_combo = nullptr;

@@ -10,6 +10,7 @@
 #include "controls/inputs/transparent_static.h"
 #include "controls/window/message_window.h"
 #include "event_pump.h"
+#include "window_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,32 +66,9 @@ protected:
         wxTheApp->ProcessPendingEvents();
     }
 
-    template <class Control>
-    static wxImage Painted(Control* control)
-    {
-        const wxSize size = control->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            control->PaintTo(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
-
     static wxColour At(const wxImage& image, int x, int y)
     {
         return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-    }
-
-    static void Mouse(wxWindow* w, wxEventType type, int x, int y, bool leftDown)
-    {
-        wxMouseEvent event(type);
-        event.SetEventObject(w);
-        event.SetId(w->GetId());
-        event.m_x = x;
-        event.m_y = y;
-        event.m_leftDown = leftDown;
-        w->ProcessWindowEvent(event);
     }
 
     // Types the text into the focused window through the display server.
@@ -123,26 +101,26 @@ const wxColour kCheckMarkColour(0x00, 0xAA, 0xAA);  // COLORREF 0xAAAA00
 TEST_F(InputControlsTest, CheckBoxTogglesOnReleaseInsideOnly)
 {
     auto* check = new CGuiCheckBox(m_parent, 501, "Remember password", wxPoint(10, 10), wxSize(180, 20));
-    Mouse(check, wxEVT_LEFT_DOWN, 5, 10, true);
-    Mouse(check, wxEVT_LEFT_UP, 5, 10, false);
+    window_test::SendMouse(check, wxEVT_LEFT_DOWN, 5, 10, true);
+    window_test::SendMouse(check, wxEVT_LEFT_UP, 5, 10, false);
     EXPECT_EQ(check->m_bCheck, 1);
     EXPECT_EQ(m_clicks, std::vector<int>{1});
     EXPECT_TRUE(check->IsTimerRunning(CGuiCheckBox::kRepaintTimer));
 
     // Pressed inside, released outside: no toggle.
-    Mouse(check, wxEVT_LEFT_DOWN, 5, 10, true);
-    Mouse(check, wxEVT_LEFT_UP, 250, 10, false);
+    window_test::SendMouse(check, wxEVT_LEFT_DOWN, 5, 10, true);
+    window_test::SendMouse(check, wxEVT_LEFT_UP, 250, 10, false);
     EXPECT_EQ(check->m_bCheck, 1);
     EXPECT_EQ(m_clicks.size(), 1u);
     EXPECT_FALSE(check->HasCapture());
 
-    Mouse(check, wxEVT_LEFT_DOWN, 100, 10, true);
-    Mouse(check, wxEVT_LEFT_UP, 100, 10, false);
+    window_test::SendMouse(check, wxEVT_LEFT_DOWN, 100, 10, true);
+    window_test::SendMouse(check, wxEVT_LEFT_UP, 100, 10, false);
     EXPECT_EQ(check->m_bCheck, 0);
     // Any other value counts as checked and toggles to 0.
     check->SetCheck(7);
-    Mouse(check, wxEVT_LEFT_DOWN, 5, 10, true);
-    Mouse(check, wxEVT_LEFT_UP, 5, 10, false);
+    window_test::SendMouse(check, wxEVT_LEFT_DOWN, 5, 10, true);
+    window_test::SendMouse(check, wxEVT_LEFT_UP, 5, 10, false);
     EXPECT_EQ(check->m_bCheck, 0);
     EXPECT_EQ(m_clicks, (std::vector<int>{1, 0, 0}));
 
@@ -156,7 +134,7 @@ TEST_F(InputControlsTest, CheckBoxDrawsFrameWhiteBoxTickAndText)
 {
     auto* check = new CGuiCheckBox(m_parent, wxID_ANY, "Show", wxPoint(10, 10), wxSize(120, 21));
     const wxColour frame = ToWxColour(check->m_crHighlight);
-    wxImage image = Painted(check);
+    wxImage image = window_test::PaintedImage(check);
     // Box at (0, 4) - (12, 16): frame, white inside, no tick yet.
     EXPECT_EQ(At(image, 0, 4), frame);
     EXPECT_EQ(At(image, 12, 16), frame);
@@ -178,7 +156,7 @@ TEST_F(InputControlsTest, CheckBoxDrawsFrameWhiteBoxTickAndText)
             EXPECT_EQ(At(image, x, y), wxColour(240, 240, 240)) << x << "," << y;
 
     check->SetCheck(1);
-    image = Painted(check);
+    image = window_test::PaintedImage(check);
     // Inner area (2, 6) - (11, 15), m = 10: the strokes' first points.
     EXPECT_EQ(At(image, 3, 11), kCheckMarkColour);
     EXPECT_EQ(At(image, 3, 10), kCheckMarkColour);
@@ -193,7 +171,7 @@ TEST_F(InputControlsTest, CheckBoxLowerThanTheBoxAndWithTextOnTheLeft)
 {
     auto* low = new CGuiCheckBox(m_parent, wxID_ANY, "x", wxPoint(10, 40), wxSize(60, 10));
     const wxColour frame = ToWxColour(low->m_crHighlight);
-    wxImage image = Painted(low);
+    wxImage image = window_test::PaintedImage(low);
     EXPECT_EQ(At(image, 6, 0), frame);
     EXPECT_EQ(At(image, 6, 9), frame);
     EXPECT_EQ(At(image, 12, 5), frame);
@@ -201,7 +179,7 @@ TEST_F(InputControlsTest, CheckBoxLowerThanTheBoxAndWithTextOnTheLeft)
 
     auto* left = new CGuiCheckBox(m_parent, wxID_ANY, "Follow", wxPoint(10, 60), wxSize(100, 20),
                                   CGuiCheckBox::kLeftText);
-    image = Painted(left);
+    image = window_test::PaintedImage(left);
     EXPECT_EQ(At(image, 87, 3), frame);
     EXPECT_EQ(At(image, 99, 15), frame);
     EXPECT_NE(At(image, 0, 3), frame);
@@ -304,7 +282,7 @@ TEST_F(InputControlsTest, TransparentStaticShowsTheParentUnderItsText)
     auto* striped = new StripedParentPanel(m_parent);
     striped->Move(0, 100);
     auto* over = new CTransparentStatic(striped, wxID_ANY, "", wxPoint(25, 10), wxSize(40, 20));
-    const wxImage image = Painted(over);
+    const wxImage image = window_test::PaintedImage(over);
     EXPECT_EQ(At(image, 0, 5), wxColour(230, 230, 0));    // parent x 25
     EXPECT_EQ(At(image, 5, 5), wxColour(0, 200, 200));    // parent x 30
 }
@@ -317,7 +295,7 @@ TEST_F(InputControlsTest, ScrollingStaticPaintsGradientAndRedTextAndRuns)
     bar->ScrollTick();
     bar->ScrollTick();
     EXPECT_EQ(bar->GetMarquee().GetOffset(), 0);
-    wxImage image = Painted(bar);
+    wxImage image = window_test::PaintedImage(bar);
     EXPECT_EQ(At(image, 150, 0), wxColour(0xD2, 0xD2, 0xD2));
     EXPECT_EQ(At(image, 150, 23), wxColour(0xC5, 0xC5, 0xC5));
     int red = 0;

@@ -6,6 +6,9 @@
 #include "controls/pictures/st_picture.h"
 #include "controls/pictures/st_picture_ex.h"
 #include "event_pump.h"
+#include "window_probes.h"
+
+#include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +42,8 @@ protected:
     void SetUp() override
     {
         GdiplusStartupImages();
-        char pattern[] = "/tmp/picture_ctrl_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Path() + "/";
         m_frame = new wxFrame(nullptr, wxID_ANY, "pictures", wxPoint(20, 20), wxSize(460, 360));
         m_panel = new wxPanel(m_frame, wxID_ANY);
         m_owner = new AreaOwnerPanel(m_panel);
@@ -53,7 +55,6 @@ protected:
     {
         m_frame->Destroy();
         wxTheApp->ProcessPendingEvents();
-        std::filesystem::remove_all(m_dir);
     }
 
     // Left half kPictureLeftRed, right half kPictureRightGreen.
@@ -67,34 +68,11 @@ protected:
         return wxString::FromUTF8(path);
     }
 
-    template <class Control>
-    static wxImage Painted(Control* control)
-    {
-        const wxSize size = control->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            control->PaintTo(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
-
     static bool Is(const wxImage& image, int x, int y, const wxColour& c, int tolerance = 12)
     {
         return std::abs(image.GetRed(x, y) - c.Red()) <= tolerance &&
                std::abs(image.GetGreen(x, y) - c.Green()) <= tolerance &&
                std::abs(image.GetBlue(x, y) - c.Blue()) <= tolerance;
-    }
-
-    static void Mouse(wxWindow* w, wxEventType type, int x, int y, bool leftDown)
-    {
-        wxMouseEvent event(type);
-        event.SetEventObject(w);
-        event.SetId(w->GetId());
-        event.m_x = x;
-        event.m_y = y;
-        event.m_leftDown = leftDown;
-        w->ProcessWindowEvent(event);
     }
 
     static void Wheel(wxWindow* w, int rotation)
@@ -109,10 +87,10 @@ protected:
     // Press, move, release.
     static void Drag(wxWindow* w, wxPoint from, wxPoint to)
     {
-        Mouse(w, wxEVT_LEFT_DOWN, from.x, from.y, true);
-        Mouse(w, wxEVT_MOTION, (from.x + to.x) / 2, (from.y + to.y) / 2, true);
-        Mouse(w, wxEVT_MOTION, to.x, to.y, true);
-        Mouse(w, wxEVT_LEFT_UP, to.x, to.y, false);
+        window_test::SendMouse(w, wxEVT_LEFT_DOWN, from.x, from.y, true);
+        window_test::SendMouse(w, wxEVT_MOTION, (from.x + to.x) / 2, (from.y + to.y) / 2, true);
+        window_test::SendMouse(w, wxEVT_MOTION, to.x, to.y, true);
+        window_test::SendMouse(w, wxEVT_LEFT_UP, to.x, to.y, false);
     }
 
     CStPictureEx* GridPicture(wxWindow* parent)
@@ -120,10 +98,11 @@ protected:
         auto* grid = new CStPictureEx(parent, wxID_ANY, wxPoint(0, 0), wxSize(330, 270));
         EXPECT_TRUE(grid->LoadPicture(TwoColourPicture(66, 54)));
         grid->ShowGrid();
-        Painted(grid);  // lays the grid out, as the first paint does
+        window_test::PaintedImage(grid);  // lays the grid out, as the first paint does
         return grid;
     }
 
+    TempFolder m_temp{"picture_ctrl"};
     std::string m_dir;
     wxFrame* m_frame = nullptr;
     wxPanel* m_panel = nullptr;
@@ -139,7 +118,7 @@ TEST_F(PictureControlsTest, StaticPictureStretchesOverTheWindowOnScreen)
     auto* picture = new CStPicture(m_panel, wxID_ANY, wxPoint(10, 10), wxSize(200, 100));
     EXPECT_EQ(picture->GetPictureWidth(), 0);
     // Without a picture: light blue.
-    EXPECT_TRUE(Is(Painted(picture), 100, 50, kPictureEmptyBlue, 0));
+    EXPECT_TRUE(Is(window_test::PaintedImage(picture), 100, 50, kPictureEmptyBlue, 0));
 
     ASSERT_TRUE(picture->LoadPicture(TwoColourPicture(40, 20)));
     EXPECT_EQ(picture->GetPictureWidth(), 40);
@@ -157,13 +136,13 @@ TEST_F(PictureControlsTest, StaticPictureStretchesOverTheWindowOnScreen)
     // A file that cannot be read leaves the light blue background.
     picture->LoadPicture(wxString::FromUTF8(m_dir + "missing.png"));
     EXPECT_EQ(picture->GetPictureWidth(), 0);
-    EXPECT_TRUE(Is(Painted(picture), 100, 50, kPictureEmptyBlue, 0));
+    EXPECT_TRUE(Is(window_test::PaintedImage(picture), 100, 50, kPictureEmptyBlue, 0));
 }
 
 TEST_F(PictureControlsTest, GridLinesLeaveTheOuterRingFree)
 {
     CStPictureEx* grid = GridPicture(m_panel);
-    const wxImage image = Painted(grid);
+    const wxImage image = window_test::PaintedImage(grid);
     EXPECT_TRUE(Is(image, 90, 100, kPictureGridLine, 0));   // an inner vertical line
     EXPECT_TRUE(Is(image, 100, 60, kPictureGridLine, 0));   // an inner horizontal line
     EXPECT_TRUE(Is(image, 15, 30, kPictureLeftRed));        // no line in the ring
@@ -172,7 +151,7 @@ TEST_F(PictureControlsTest, GridLinesLeaveTheOuterRingFree)
     EXPECT_TRUE(Is(image, 100, 100, kPictureLeftRed));      // inside a cell
 
     grid->SetGridRows(2);
-    const wxImage noLines = Painted(grid);
+    const wxImage noLines = window_test::PaintedImage(grid);
     EXPECT_TRUE(Is(noLines, 90, 100, kPictureLeftRed));
     EXPECT_EQ(grid->GetGrid().cellHeight, 135);
 }
@@ -181,20 +160,20 @@ TEST_F(PictureControlsTest, ClickSelectsTheCellAndDragsAreClampedToTheInnerCells
 {
     CStPictureEx* grid = GridPicture(m_panel);
     // No owner: the control fills the selection itself.
-    Mouse(grid, wxEVT_LEFT_DOWN, 95, 95, true);
-    Mouse(grid, wxEVT_LEFT_UP, 95, 95, false);
+    window_test::SendMouse(grid, wxEVT_LEFT_DOWN, 95, 95, true);
+    window_test::SendMouse(grid, wxEVT_LEFT_UP, 95, 95, false);
     ASSERT_TRUE(grid->HasSelection());
-    wxImage image = Painted(grid);
+    wxImage image = window_test::PaintedImage(grid);
     EXPECT_EQ(grid->m_selected, (GridCellRange{3, 3, 3, 3}));
     EXPECT_TRUE(Is(image, 91, 91, kPictureSelectionBlue, 0));
     EXPECT_TRUE(Is(image, 119, 119, kPictureSelectionBlue, 0));
     EXPECT_FALSE(Is(image, 125, 100, kPictureSelectionBlue, 0));
 
     // While dragging: the dashed green frame, no fill of the old selection.
-    Mouse(grid, wxEVT_LEFT_DOWN, 5, 5, true);
-    Mouse(grid, wxEVT_MOTION, 150, 200, true);
+    window_test::SendMouse(grid, wxEVT_LEFT_DOWN, 5, 5, true);
+    window_test::SendMouse(grid, wxEVT_MOTION, 150, 200, true);
     EXPECT_TRUE(grid->IsDragging());
-    image = Painted(grid);
+    image = window_test::PaintedImage(grid);
     int green = 0;
     for (int y = 5; y <= 200; ++y)
         green += Is(image, 5, y, wxColour(0, 255, 0), 0) ? 1 : 0;
@@ -203,9 +182,9 @@ TEST_F(PictureControlsTest, ClickSelectsTheCellAndDragsAreClampedToTheInnerCells
     EXPECT_FALSE(Is(image, 100, 100, kPictureSelectionBlue, 0));
 
     // Released inside after a press in the outer ring: accepted, clamped.
-    Mouse(grid, wxEVT_LEFT_UP, 150, 200, false);
+    window_test::SendMouse(grid, wxEVT_LEFT_UP, 150, 200, false);
     EXPECT_FALSE(grid->IsDragging());
-    image = Painted(grid);
+    image = window_test::PaintedImage(grid);
     EXPECT_EQ(grid->m_selected, (GridCellRange{1, 1, 6, 4}));
     EXPECT_TRUE(Is(image, 31, 31, kPictureSelectionBlue, 0));
     EXPECT_TRUE(Is(image, 149, 209, kPictureSelectionBlue, 0));
@@ -217,13 +196,13 @@ TEST_F(PictureControlsTest, DragOutsideTheGridEndsTheDragAndKeepsTheSelection)
 {
     CStPictureEx* grid = GridPicture(m_panel);
     Drag(grid, {95, 95}, {95, 95});
-    Painted(grid);
+    window_test::PaintedImage(grid);
     ASSERT_EQ(grid->m_selected, (GridCellRange{3, 3, 3, 3}));
     // A drag along the outer ring only commits nothing...
     Drag(grid, {5, 5}, {5, 250});
     // ...and is over: the selection shows again.
     EXPECT_FALSE(grid->IsDragging());
-    const wxImage image = Painted(grid);
+    const wxImage image = window_test::PaintedImage(grid);
     EXPECT_TRUE(Is(image, 100, 100, kPictureSelectionBlue, 0));
     EXPECT_EQ(grid->m_selected, (GridCellRange{3, 3, 3, 3}));
 }
@@ -233,32 +212,32 @@ TEST_F(PictureControlsTest, OwnerThatKeepsTheAreasGetsEachSelectionOnce)
     CStPictureEx* grid = GridPicture(m_owner);
     m_owner->SetSize(0, 0, 340, 280);
     Drag(grid, {95, 65}, {200, 150});
-    Painted(grid);
-    Painted(grid);
+    window_test::PaintedImage(grid);
+    window_test::PaintedImage(grid);
     ASSERT_EQ(m_owner->handedOver.size(), 1u);
     EXPECT_EQ(m_owner->handedOver[0], (GridCellRect{3, 2, 6, 5}));
     // The owner draws its areas; the control fills nothing.
     EXPECT_GE(m_owner->areaDraws, 2);
-    EXPECT_FALSE(Is(Painted(grid), 150, 100, kPictureSelectionBlue, 0));
+    EXPECT_FALSE(Is(window_test::PaintedImage(grid), 150, 100, kPictureSelectionBlue, 0));
 
     // The next selection is handed over once too.
     Drag(grid, {95, 95}, {95, 95});
-    Painted(grid);
-    Painted(grid);
+    window_test::PaintedImage(grid);
+    window_test::PaintedImage(grid);
     ASSERT_EQ(m_owner->handedOver.size(), 2u);
     EXPECT_EQ(m_owner->handedOver[1], (GridCellRect{3, 3, 3, 3}));
 
     // Skipped once: only the grid, no areas.
     const int draws = m_owner->areaDraws;
     grid->SkipOverlayOnce();
-    Painted(grid);
+    window_test::PaintedImage(grid);
     EXPECT_EQ(m_owner->areaDraws, draws);
-    Painted(grid);
+    window_test::PaintedImage(grid);
     EXPECT_EQ(m_owner->areaDraws, draws + 1);
 
     // Strategy done: the control paints the selection and hands nothing over.
     m_owner->strategyDone = 1;
-    const wxImage image = Painted(grid);
+    const wxImage image = window_test::PaintedImage(grid);
     EXPECT_TRUE(Is(image, 100, 100, kPictureSelectionBlue, 0));
     EXPECT_EQ(m_owner->handedOver.size(), 2u);
     EXPECT_EQ(m_owner->areaDraws, draws + 1);
@@ -269,10 +248,10 @@ TEST_F(PictureControlsTest, GridWithZeroCountsPaintsAndSelectsNothing)
     CStPictureEx* grid = GridPicture(m_panel);
     grid->SetGridRows(0);
     grid->SetGridColumns(0);
-    Painted(grid);
+    window_test::PaintedImage(grid);
     Drag(grid, {95, 95}, {120, 120});
     EXPECT_FALSE(grid->HasSelection());
-    EXPECT_TRUE(Is(Painted(grid), 100, 100, kPictureLeftRed));
+    EXPECT_TRUE(Is(window_test::PaintedImage(grid), 100, 100, kPictureLeftRed));
 }
 
 TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
@@ -281,7 +260,7 @@ TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
     // Small picture: own size, centred, white around it.
     ASSERT_TRUE(zoom->LoadPicture(TwoColourPicture(100, 50)));
     EXPECT_DOUBLE_EQ(zoom->GetZoom(), 1.0);
-    wxImage image = Painted(zoom);
+    wxImage image = window_test::PaintedImage(zoom);
     EXPECT_TRUE(Is(image, 149, 150, *wxWHITE, 0));
     EXPECT_TRUE(Is(image, 151, 130, kPictureLeftRed));
     EXPECT_TRUE(Is(image, 248, 170, kPictureRightGreen));
@@ -290,7 +269,7 @@ TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
     // Large picture: reduced to the width.
     ASSERT_TRUE(zoom->LoadPicture(TwoColourPicture(1600, 800)));
     EXPECT_DOUBLE_EQ(zoom->GetZoom(), 0.25);
-    image = Painted(zoom);
+    image = window_test::PaintedImage(zoom);
     EXPECT_TRUE(Is(image, 200, 40, *wxWHITE, 0));
     EXPECT_TRUE(Is(image, 2, 60, kPictureLeftRed));
     EXPECT_TRUE(Is(image, 397, 240, kPictureRightGreen));
@@ -306,9 +285,9 @@ TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
     EXPECT_EQ(zoom->PictureRect(), wxRect(-214, -57, 829, 414));
 
     // Dragging pans...
-    Mouse(zoom, wxEVT_LEFT_DOWN, 100, 100, true);
+    window_test::SendMouse(zoom, wxEVT_LEFT_DOWN, 100, 100, true);
     EXPECT_TRUE(zoom->IsDragging());
-    Mouse(zoom, wxEVT_MOTION, 130, 110, true);
+    window_test::SendMouse(zoom, wxEVT_MOTION, 130, 110, true);
     EXPECT_EQ(zoom->GetPanOffset(), wxPoint(30, 10));
     EXPECT_EQ(zoom->PictureRect(), wxRect(-184, -47, 829, 414));
     // ... a move with another button or key held does not...
@@ -320,13 +299,13 @@ TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
     zoom->ProcessWindowEvent(shifted);
     EXPECT_EQ(zoom->GetPanOffset(), wxPoint(30, 10));
     // ... and the picture stops at its edges.
-    Mouse(zoom, wxEVT_MOTION, 900, 900, true);
+    window_test::SendMouse(zoom, wxEVT_MOTION, 900, 900, true);
     EXPECT_EQ(zoom->PictureRect(), wxRect(0, 0, 829, 414));
     EXPECT_EQ(zoom->GetPanOffset(), wxPoint(214, 57));
-    Mouse(zoom, wxEVT_LEFT_UP, 900, 900, false);
+    window_test::SendMouse(zoom, wxEVT_LEFT_UP, 900, 900, false);
     EXPECT_FALSE(zoom->IsDragging());
     EXPECT_FALSE(zoom->HasCapture());
-    image = Painted(zoom);
+    image = window_test::PaintedImage(zoom);
     EXPECT_TRUE(Is(image, 0, 0, kPictureLeftRed));
 
     // An undecodable file: nothing but white.
@@ -336,7 +315,7 @@ TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
     std::fputs("not a picture", f);
     std::fclose(f);
     zoom->LoadPicture(wxString::FromUTF8(broken));
-    image = Painted(zoom);
+    image = window_test::PaintedImage(zoom);
     EXPECT_TRUE(Is(image, 0, 0, *wxWHITE, 0));
     EXPECT_TRUE(Is(image, 200, 150, *wxWHITE, 0));
 }

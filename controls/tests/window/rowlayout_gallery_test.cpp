@@ -1,34 +1,20 @@
 // The layout and printing family's gallery pages, written into the build
 // tree (<build>/screenshots/) for a person to look at.
-#include "base/module_path.h"
 #include "controls/gallery/gallery_families.h"
+#include "controls/tests/window/gallery_checks.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
-
-#include <wx/image.h>
 
 namespace {
 
 TEST(LayoutPrintGallery, WritesTheSettingsPageAndThePrintPreview)
 {
-    const std::string folder = GetModuleDir() + "../screenshots/";
+    const std::string folder = gallery_checks::ScreenshotFolder();
     std::vector<std::string> written;
     EXPECT_TRUE(SaveLayoutPrintGalleryScreenshots(folder, written));
-    ASSERT_EQ(written, (std::vector<std::string>{folder + "layout_settings_rows.png", folder + "print_preview.png"}));
-    for (const std::string& path : written) {
-        wxImage image;
-        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) << path;
-        EXPECT_GT(image.GetWidth(), 200) << path;
-        EXPECT_GT(image.GetHeight(), 200) << path;
-        std::set<unsigned long> colours;
-        const unsigned char* rgb = image.GetData();
-        const size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
-        for (size_t i = 0; i < pixels && colours.size() < 16; ++i)
-            colours.insert((rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2]);
-        EXPECT_GE(colours.size(), 8u) << path;
-    }
+    ASSERT_EQ(written, gallery_checks::PathsIn(folder, {"layout_settings_rows.png", "print_preview.png"}));
+    for (const std::string& path : written)
+        EXPECT_TRUE(gallery_checks::IsRealPicture(path, {200, 200, 8}));
 }
 
 } // namespace

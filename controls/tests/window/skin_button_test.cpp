@@ -6,7 +6,10 @@
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
+#include "controls/tests/window/window_probes.h"
 #include "controls/window/message_window.h"
+
+#include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +38,8 @@ protected:
     void SetUp() override
     {
         GdiplusStartupImages();
-        char pattern[] = "/tmp/skin_button_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Path() + "/";
         Picture("btn_bk.jpg", 60, 20, kRed);
         Picture("btn_bk_over.jpg", 60, 20, kBlue);
         Picture("btn_bk_unenable.jpg", 60, 20, kGreen);
@@ -67,7 +69,6 @@ protected:
         m_frame->Destroy();
         wxTheApp->ProcessPendingEvents();
         m_folder.reset();
-        fs::remove_all(m_dir);
     }
 
     void Picture(const std::string& name, int w, int h, const wxColour& c)
@@ -98,17 +99,6 @@ protected:
                std::abs(image.GetBlue(x, y) - c.Blue()) < 24;
     }
 
-    static void Mouse(CCxButton* button, wxEventType type, int x, int y, bool leftDown)
-    {
-        wxMouseEvent event(type);
-        event.SetEventObject(button);
-        event.SetId(button->GetId());
-        event.m_x = x;
-        event.m_y = y;
-        event.m_leftDown = leftDown;
-        button->ProcessWindowEvent(event);
-    }
-
     struct Message {
         unsigned msg;
         WPARAM wParam;
@@ -116,6 +106,7 @@ protected:
         bool operator==(const Message&) const = default;
     };
 
+    TempFolder m_temp{"skin_button"};
     std::string m_dir;
     std::unique_ptr<ScopedSkinImageFolder> m_folder;
     wxFrame* m_frame = nullptr;
@@ -160,21 +151,21 @@ TEST_F(SkinButtonTest, DefaultPicturesSizeTheButtonAndPaintPerState)
     EXPECT_EQ(button->GetDrawState(), CCxButton::kNormal);
 
     // Hover by a move without the left button.
-    Mouse(button, wxEVT_MOTION, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 5, 5, false);
     EXPECT_TRUE(button->IsHovered());
     EXPECT_EQ(button->GetDrawState(), CCxButton::kHover);
     EXPECT_TRUE(Near(Paint(button), 30, 10, kBlue));
 
     // Pressed, then released inside: a click for the parent.
-    Mouse(button, wxEVT_LEFT_DOWN, 5, 5, true);
+    window_test::SendMouse(button, wxEVT_LEFT_DOWN, 5, 5, true);
     EXPECT_EQ(button->GetDrawState(), CCxButton::kPressed);
     EXPECT_TRUE(Near(Paint(button), 30, 10, kBlue));
-    Mouse(button, wxEVT_LEFT_UP, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_LEFT_UP, 5, 5, false);
     EXPECT_EQ(m_clicks, std::vector<int>{1001});
     EXPECT_EQ(button->GetDrawState(), CCxButton::kHover);
 
     // Leaving ends the hover.
-    Mouse(button, wxEVT_MOTION, 70, 5, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 70, 5, false);
     EXPECT_FALSE(button->IsHovered());
     EXPECT_EQ(button->GetDrawState(), CCxButton::kNormal);
 
@@ -187,10 +178,10 @@ TEST_F(SkinButtonTest, ReleaseOutsideIsNoClick)
 {
     auto* button = new CCxButton(m_parent, 1002);
     button->SetImages();
-    Mouse(button, wxEVT_LEFT_DOWN, 5, 5, true);
-    Mouse(button, wxEVT_MOTION, 80, 5, true);
+    window_test::SendMouse(button, wxEVT_LEFT_DOWN, 5, 5, true);
+    window_test::SendMouse(button, wxEVT_MOTION, 80, 5, true);
     EXPECT_EQ(button->GetDrawState(), CCxButton::kNormal);
-    Mouse(button, wxEVT_LEFT_UP, 80, 5, false);
+    window_test::SendMouse(button, wxEVT_LEFT_UP, 80, 5, false);
     EXPECT_TRUE(m_clicks.empty());
 }
 
@@ -200,7 +191,7 @@ TEST_F(SkinButtonTest, SelectedLooksPressedAwayAndHoverUnderTheMouse)
     button->SetImages();
     button->SetSelected(1);
     EXPECT_EQ(button->GetDrawState(), CCxButton::kPressed);
-    Mouse(button, wxEVT_MOTION, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 5, 5, false);
     EXPECT_EQ(button->GetDrawState(), CCxButton::kHover);
     button->SetSelected(0);
     EXPECT_EQ(button->GetDrawState(), CCxButton::kHover);
@@ -218,9 +209,9 @@ TEST_F(SkinButtonTest, CustomPicturesNeedNormalAndPressed)
     button->SetImages(m_dir + "own_normal.png", m_dir + "own_pressed.png");
     EXPECT_EQ(button->GetSize(), wxSize(30, 16));
     EXPECT_TRUE(Near(Paint(button), 10, 8, kYellow));
-    Mouse(button, wxEVT_MOTION, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 5, 5, false);
     EXPECT_TRUE(Near(Paint(button), 10, 8, kCyan));
-    Mouse(button, wxEVT_MOTION, 50, 50, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 50, 50, false);
     button->Enable(false);
     EXPECT_TRUE(Near(Paint(button), 10, 8, kYellow));
 }
@@ -292,8 +283,8 @@ TEST_F(SkinButtonTest, PtzButtonTellsPressAndRelease)
 {
     auto* button = new CCxPTZButton(m_parent, 1010);
     button->SetImages();
-    Mouse(button, wxEVT_LEFT_DOWN, 5, 5, true);
-    Mouse(button, wxEVT_LEFT_UP, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_LEFT_DOWN, 5, 5, true);
+    window_test::SendMouse(button, wxEVT_LEFT_UP, 5, 5, false);
     const std::vector<Message> expected{{WM_PTZ_BUTTON_ACTION, 1010, 0x201},
                                         {WM_PTZ_BUTTON_ACTION, 1010, 0x202}};
     EXPECT_EQ(m_messages, expected);
@@ -305,19 +296,19 @@ TEST_F(SkinButtonTest, MenuButtonAsksOnEnterOnly)
     auto* button = new CCxMenuButton(m_parent, 1011);
     button->SetImages();
     // A drag with the left button held does not hover.
-    Mouse(button, wxEVT_MOTION, 5, 5, true);
+    window_test::SendMouse(button, wxEVT_MOTION, 5, 5, true);
     EXPECT_FALSE(button->IsHovered());
     EXPECT_TRUE(m_messages.empty());
 
-    Mouse(button, wxEVT_MOTION, 5, 5, false);
-    Mouse(button, wxEVT_MOTION, 6, 6, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_MOTION, 6, 6, false);
     EXPECT_TRUE(button->IsHovered());
     const std::vector<Message> once{{WM_MENU_BUTTON_HOVER, 1011, 0}};
     EXPECT_EQ(m_messages, once);
 
-    Mouse(button, wxEVT_LEAVE_WINDOW, 70, 5, false);
+    window_test::SendMouse(button, wxEVT_LEAVE_WINDOW, 70, 5, false);
     EXPECT_FALSE(button->IsHovered());
-    Mouse(button, wxEVT_ENTER_WINDOW, 5, 5, false);
+    window_test::SendMouse(button, wxEVT_ENTER_WINDOW, 5, 5, false);
     EXPECT_EQ(m_messages.size(), 2u);
 }
 

@@ -13,13 +13,14 @@
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/window_probes.h"
 #include "controls/window/message_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -39,16 +40,7 @@ struct Scroll {
     bool operator==(const Scroll&) const = default;
 };
 
-void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool leftDown)
-{
-    wxMouseEvent event(type);
-    event.SetEventObject(window);
-    event.SetId(window->GetId());
-    event.m_x = x;
-    event.m_y = y;
-    event.m_leftDown = leftDown;
-    window->ProcessWindowEvent(event);
-}
+using window_test::SendMouse;
 
 void SendKey(wxWindow* window, wxEventType type, int key)
 {
@@ -457,22 +449,10 @@ TEST(SliderGallery, WritesAScreenshotOfEveryKind)
     SetActiveTheme(nullptr);
     EXPECT_TRUE(ok);
 
-    const char* names[] = {"timeline.png", "slider_picture.png", "slider_trackbars.png",
-                           "slider_progress.png"};
-    ASSERT_EQ(written.size(), std::size(names));
-    for (size_t i = 0; i < written.size(); ++i) {
-        EXPECT_EQ(written[i], folder + names[i]);
-        wxImage image;
-        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(written[i]), wxBITMAP_TYPE_PNG)) << names[i];
-        EXPECT_GT(image.GetWidth(), 100) << names[i];
-        EXPECT_GT(image.GetHeight(), 40) << names[i];
-        std::set<unsigned long> colours;
-        const unsigned char* rgb = image.GetData();
-        const size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
-        for (size_t p = 0; p < pixels && colours.size() < 16; ++p)
-            colours.insert((rgb[3 * p] << 16) | (rgb[3 * p + 1] << 8) | rgb[3 * p + 2]);
-        EXPECT_GE(colours.size(), 4u) << names[i];
-    }
+    ASSERT_EQ(written, gallery_checks::PathsIn(folder, {"timeline.png", "slider_picture.png", "slider_trackbars.png",
+                                                        "slider_progress.png"}));
+    for (const std::string& path : written)
+        EXPECT_TRUE(gallery_checks::IsRealPicture(path, {100, 40, 4}));
 }
 
 } // namespace slider_window_test

@@ -1,0 +1,78 @@
+#include "controls/gallery/gallery_shots.h"
+
+#include "controls/dialogs/window_capture.h"
+
+#include <chrono>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/window.h>
+
+void GallerySettle(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool CaptureWindowPng(wxWindow* window, const std::string& path)
+{
+    if (!window)
+        return false;
+    window->Show();
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    GallerySettle(400);
+    window->Update();
+    const wxImage image = CaptureWindowImage(window);
+    return image.IsOk() && image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+}
+
+CGalleryShots::CGalleryShots(const std::string& folder, std::vector<std::string>& written)
+    : m_dir(folder.empty() || folder.back() == '/' ? folder : folder + '/'), m_written(written)
+{
+    m_folderReady = wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+}
+
+bool CGalleryShots::Shoot(wxWindow* window, const char* name)
+{
+    const std::string path = m_dir + name;
+    if (!CaptureWindowPng(window, path)) {
+        m_ok = false;
+        return false;
+    }
+    m_written.push_back(path);
+    return true;
+}
+
+bool CGalleryShots::ShootAndHide(wxWindow* window, const char* name)
+{
+    const bool shot = Shoot(window, name);
+    if (window) {
+        window->Hide();
+        GallerySettle(100);
+    }
+    return shot;
+}
+
+bool CGalleryShots::ShootAndDestroy(wxWindow* window, const char* name)
+{
+    const bool shot = Shoot(window, name);
+    if (window) {
+        window->Destroy();
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+    }
+    return shot;
+}
