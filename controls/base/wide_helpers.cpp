@@ -5,10 +5,13 @@
 #include "platform/debug_output.h"
 #include "platform/program_paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <random>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -114,4 +117,21 @@ std::wstring MakeGuidTextW()
         text.push_back(hex[c & 0x0F]);
     }
     return text;
+}
+
+int WideToIntSaturated(std::wstring_view text)
+{
+    constexpr long long kMaxMagnitude = static_cast<long long>(INT_MAX) + 1;
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        negative = text[i++] == L'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        value = std::min(value * 10 + (text[i] - L'0'), kMaxMagnitude);
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::min<long long>(value, INT_MAX));
 }

@@ -6,6 +6,7 @@
 // serve both forms unchanged.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Formats with wide printf rules into 512 wide characters (at most 511 used,
 // cut silently), then sends the text and a separate line feed to the debugger
@@ -36,6 +37,11 @@ bool PathExistsW(const std::wstring& path);
 // (a folder included).
 // Sizes beyond 32 bits are reported as 0xFFFFFFFF.
 uint32_t GetFileSizeW(const std::wstring& path);
+
+// The system's wide text-to-int reading: leading white space, an optional
+// sign, decimal digits up to the first other character; no digits gives 0.
+// Saturates at the int range instead of overflowing.
+int WideToIntSaturated(std::wstring_view text);
 
 // True when every character is a decimal digit 0-9; true for an empty text.
 bool IsAllDigitsW(const std::wstring& text);

@@ -2,37 +2,14 @@
 #include "controls/layout/winpos_file.h"
 
 #include "base/module_path.h"
+#include "controls/base/wide_helpers.h"
 #include "platform/ini_profile.h"
 
-#include <climits>
-#include <cwctype>
 
 namespace {
 
 // The read buffer of the file's users held 259 characters with the terminator.
 constexpr size_t kWinPosValueChars = 258;
-
-// _wtoi: blanks, a sign, digits up to the first other character; saturates.
-int WinPosPieceToInt(std::wstring_view piece)
-{
-    size_t i = 0;
-    while (i < piece.size() && std::iswspace(static_cast<wint_t>(piece[i])))
-        ++i;
-    bool negative = false;
-    if (i < piece.size() && (piece[i] == L'+' || piece[i] == L'-'))
-        negative = piece[i++] == L'-';
-    long long value = 0;
-    for (; i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9'; ++i) {
-        value = value * 10 + (piece[i] - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -50,7 +27,7 @@ WinPosRect ParseWinPosRect(std::wstring_view value)
         const size_t comma = value.find(L',', pos);
         const size_t end = comma == std::wstring_view::npos ? value.size() : comma;
         if (end > pos)
-            numbers[count++] = WinPosPieceToInt(value.substr(pos, end - pos));
+            numbers[count++] = WideToIntSaturated(value.substr(pos, end - pos));
         pos = end + 1;
     }
     return {numbers[0], numbers[1], numbers[2], numbers[3]};

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -122,4 +124,18 @@ TEST(WideHelpers, GuidTextsAre32UpperCaseHexDigits)
         seen.insert(guid);
     }
     EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(WideHelpers, WideToIntReadsLikeTheSystemAndSaturates)
+{
+    const struct {
+        const wchar_t* text;
+        int value;
+    } cases[] = {
+        {L"", 0},          {L"  42x", 42},          {L"-17", -17},          {L"+8", 8},
+        {L"x5", 0},        {L"- 5", 0},             {L"2147483647", INT_MAX}, {L"2147483648", INT_MAX},
+        {L"-2147483648", INT_MIN}, {L"-99999999999", INT_MIN}, {L"\t7,8", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WideToIntSaturated(c.text), c.value) << static_cast<const void*>(c.text);
 }

@@ -2,38 +2,11 @@
 #include "libdeskbase/settings/alarm_shield.h"
 
 #include "controls/base/string_split.h"
+#include "controls/base/wide_helpers.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 
-#include <cwctype>
 #include <vector>
-
-namespace {
-
-// Leading white space, optional sign, decimal digits up to the first other
-// character; no digits gives 0. Saturates instead of overflowing.
-int ShieldKeyValue(const std::wstring& piece)
-{
-    size_t i = 0;
-    while (i < piece.size() && std::iswspace(piece[i]))
-        ++i;
-    bool negative = false;
-    if (i < piece.size() && (piece[i] == L'+' || piece[i] == L'-'))
-        negative = piece[i++] == L'-';
-    long long value = 0;
-    for (; i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9'; ++i) {
-        value = value * 10 + (piece[i] - L'0');
-        if (value > 0x7FFFFFFFLL)
-            value = 0x80000000LL;
-    }
-    if (negative)
-        value = -value;
-    if (value > 0x7FFFFFFFLL)
-        value = 0x7FFFFFFFLL;
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 CConfigPelquinINI* CVMgrDeviceUserAlarmShield::Settings() const
 {
@@ -47,7 +20,7 @@ void CVMgrDeviceUserAlarmShield::ParseKeys(const std::wstring& text, KeySet& int
     for (const std::wstring& piece : pieces) {
         if (piece.empty())
             continue;
-        const int key = ShieldKeyValue(piece);
+        const int key = WideToIntSaturated(piece);
         if (key > 0)
             into[key] = key;
     }
