@@ -8,6 +8,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libsdl2-dev
   ffmpeg                     # test media
   libwxgtk3.2-dev            # windows
+  libcurl4-openssl-dev       # HTTP fetches of libdeskbase
   xvfb xauth x11-utils       # window tests on a virtual display
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )

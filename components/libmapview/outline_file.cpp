@@ -46,9 +46,10 @@ bool ParseList(std::string_view text, std::vector<double>& values)
 
 } // namespace
 
-std::map<int32_t, Outline> ParseOutlineFile(std::string_view bytes)
+std::vector<OutlineSpan> ScanOutlineFile(std::string_view bytes, size_t* damage)
 {
-    std::map<int32_t, Outline> outlines;
+    size_t damaged = bytes.find('\0') == std::string_view::npos ? 0 : 1;
+    std::vector<OutlineSpan> spans;
     size_t pos = 0;
     while (true) {
         const size_t hash = bytes.find('#', pos);
@@ -58,21 +59,41 @@ std::map<int32_t, Outline> ParseOutlineFile(std::string_view bytes)
         if (end == std::string_view::npos)
             break;
         pos = end + 1;
-        const std::string_view body = bytes.substr(hash + 1, end - hash - 1);
+        const size_t start = hash + 1;
+        const std::string_view body = bytes.substr(start, end - start);
         const size_t bar1 = body.find('|');
         const size_t bar2 = bar1 == std::string_view::npos ? bar1 : body.find('|', bar1 + 1);
-        if (bar2 == std::string_view::npos)
-            continue;
-        int32_t id = 0;
+        OutlineSpan span;
         std::vector<double> lngs, lats;
-        if (!ParseId(body.substr(0, bar1), id) || outlines.count(id) ||
-            !ParseList(body.substr(bar1 + 1, bar2 - bar1 - 1), lngs) || !ParseList(body.substr(bar2 + 1), lats) ||
-            lngs.size() != lats.size() || lngs.size() < 3)
+        if (bar2 == std::string_view::npos || body.find('|', bar2 + 1) != std::string_view::npos ||
+            !ParseId(body.substr(0, bar1), span.id) || !ParseList(body.substr(bar1 + 1, bar2 - bar1 - 1), lngs) ||
+            !ParseList(body.substr(bar2 + 1), lats) || lngs.size() != lats.size()) {
+            ++damaged;
+            continue;
+        }
+        span.lngPos = start + bar1 + 1;
+        span.lngLen = bar2 - bar1 - 1;
+        span.latPos = start + bar2 + 1;
+        span.latLen = body.size() - bar2 - 1;
+        spans.push_back(span);
+    }
+    if (damage)
+        *damage = damaged;
+    return spans;
+}
+
+std::map<int32_t, Outline> ParseOutlineFile(std::string_view bytes)
+{
+    std::map<int32_t, Outline> outlines;
+    for (const OutlineSpan& span : ScanOutlineFile(bytes, nullptr)) {
+        std::vector<double> lngs, lats;
+        if (outlines.count(span.id) || !ParseList(bytes.substr(span.lngPos, span.lngLen), lngs) ||
+            !ParseList(bytes.substr(span.latPos, span.latLen), lats) || lngs.size() < 3)
             continue;
         Outline outline(lngs.size());
         for (size_t i = 0; i < lngs.size(); ++i)
             outline[i] = GeoPoint{lngs[i], lats[i]};
-        outlines.emplace(id, std::move(outline));
+        outlines.emplace(span.id, std::move(outline));
     }
     return outlines;
 }

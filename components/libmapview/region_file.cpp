@@ -25,6 +25,12 @@ bool ParseRegionId(std::wstring_view text, int32_t& value)
 
 std::vector<RegionRecord> ParseRegionFile(std::string_view bytes)
 {
+    return ParseRegionFile(bytes, nullptr);
+}
+
+std::vector<RegionRecord> ParseRegionFile(std::string_view bytes, size_t* damage)
+{
+    size_t damaged = bytes.size() % 2;
     // Little-endian code units; an odd last byte is no unit.
     std::u16string units(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)
@@ -32,6 +38,8 @@ std::vector<RegionRecord> ParseRegionFile(std::string_view bytes)
                                          (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     const std::wstring text = platform::Utf16ToWide(units);
     const std::wstring_view all(text);
+    if (all.find(L'\0') != std::wstring_view::npos)
+        ++damaged;
 
     std::vector<RegionRecord> records;
     size_t pos = 0;
@@ -51,12 +59,16 @@ std::vector<RegionRecord> ParseRegionFile(std::string_view bytes)
             continue;
         RegionRecord r;
         if (!ParseRegionId(body.substr(0, c1), r.id) || r.id == 0 ||
-            !ParseRegionId(body.substr(c2 + 1, c3 - c2 - 1), r.parent))
+            !ParseRegionId(body.substr(c2 + 1, c3 - c2 - 1), r.parent)) {
+            ++damaged;
             continue;
+        }
         r.name = std::wstring(body.substr(c1 + 1, c2 - c1 - 1).substr(0, kRegionNameChars));
         r.display = std::wstring(body.substr(c3 + 1).substr(0, kRegionDisplayChars));
         records.push_back(std::move(r));
     }
+    if (damage)
+        *damage = damaged;
     return records;
 }
 

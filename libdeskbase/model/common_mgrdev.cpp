@@ -1,6 +1,7 @@
 // Exports of the device manager: handle checks and copy-out around
 // deskbase::DeviceManager().
 #include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/talkback/request_talkback_mgr.h"
 
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/live_handles.h"
@@ -22,9 +23,15 @@ void COMMONMGRDEV_UpdateDevInfo(long* devices, int n)
                 list.push_back(dev);
     }
     DeviceManager().UpdateDevInfo(list.data(), static_cast<int>(list.size()));
+    deskbase::TalkbackDeviceListChanged(); // requests of devices that left the list go too
 }
 
-int COMMONMGRDEV_FreeDevInfo() { return DeviceManager().FreeDevInfo(); }
+int COMMONMGRDEV_FreeDevInfo()
+{
+    const int result = DeviceManager().FreeDevInfo();
+    deskbase::TalkbackDeviceListChanged();
+    return result;
+}
 
 long COMMONMGRDEV_FindDvsDeviceByID(int deviceId) { return HandleOf(DeviceManager().FindDvsDeviceByID(deviceId)); }
 

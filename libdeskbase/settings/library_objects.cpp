@@ -14,8 +14,18 @@
 
 #include "controls/skin/path_manager.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/geo/gps_convert.h"
+#include "libdeskbase/model/mapobj/my_map_store.h"
+#include "libdeskbase/model/mapobj/user_map_config.h"
+#include "libdeskbase/model/regions/admin_region.h"
 #include "libdeskbase/model/io_alarm_store.h"
 #include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/mgr_logo.h"
+#include "libdeskbase/settings/system_name.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/model/talkback/request_talkback_mgr.h"
 #include "libdeskbase/model/managers/change_recorder.h"
 #include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/device/factory_vehicle.h"
@@ -34,10 +44,11 @@ namespace {
 
 // What the library means to build, in order (library_objects.h).
 const char* const kOrder[] = {
-    "CMgrConfig",   "CLangMgr",   "CConfigPelquinINI",      "CVehicleBaseMgr", "CVMgrDevice",
-    "CLIENT_LAYOUT", "CONFIG",    "MAP",                    "CMgrAppInfo", "CGPSAddreeParseManager",
-    "CSvrVer",      "CVersionsMgr", "CVMgrDeviceUserAlarmShield", "CJuxaIOStatusStore", "LANGUAGE",             "LANG",        "COUNT",
-    "NAME",         "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CDevImgMgr", "CPathManager", "CTreeRootMgr",
+    "CAdministrativeRegion",
+    "CMgrConfig",   "CLangMgr",   "CConfigPelquinINI", "CVMgrMyMapInfomation",      "CVehicleBaseMgr", "CVMgrDevice",
+    "CLIENT_LAYOUT", "CONFIG",    "MAP", "CConfigSystemName",                    "CMgrAppInfo", "CGPSAddreeParseManager",
+    "CSvrVer",      "CVersionsMgr", "CGpsConvert", "CVMgrDeviceUserAlarmShield", "CJuxaIOStatusStore", "LANGUAGE",             "LANG",        "COUNT",
+    "NAME", "CLayoutMgr", "CUserPrivilegeManger", "CUIManager", "CUserMapConfig",         "CMgrLogo", "CVehiChangeRecorder", "CFactoryDevice", "CFactoryVehicle", "CDevImgMgr", "CPathManager", "CRequestTalkbackMgr", "CTreeRootMgr",
 };
 constexpr int kCount = static_cast<int>(sizeof kOrder / sizeof kOrder[0]);
 
@@ -94,20 +105,24 @@ public:
 #define DESKBASE_BUILD_STATIC_OBJECT(T) DESKBASE_DEFINE_STATIC_OBJECT(T, (Build<#T, T>()))
 
 // The definitions below are ordered: keep the order of library_objects.h.
+DESKBASE_BUILD_STATIC_OBJECT(CAdministrativeRegion);
 DESKBASE_BUILD_STATIC_OBJECT(CMgrConfig);
 DESKBASE_BUILD_STATIC_OBJECT(CLangMgr);
 DESKBASE_BUILD_STATIC_OBJECT(CConfigPelquinINI);
+DESKBASE_BUILD_STATIC_OBJECT(CVMgrMyMapInfomation);
 static CVehicleBaseMgr s_mgrVehicle = Build<"CVehicleBaseMgr", CVehicleBaseMgr>();
 static CVMgrDevice s_mgrDevice = Build<"CVMgrDevice", CVMgrDevice>();
 
 const std::wstring g_strSectionClientLayout = Build<"CLIENT_LAYOUT", std::wstring>(L"CLIENT_LAYOUT");
 const std::wstring g_strSectionConfig = Build<"CONFIG", std::wstring>(L"CONFIG");
 const std::wstring g_strSectionMap = Build<"MAP", std::wstring>(L"MAP");
+DESKBASE_BUILD_STATIC_OBJECT(CConfigSystemName);
 
 DESKBASE_BUILD_STATIC_OBJECT(CMgrAppInfo);
 DESKBASE_BUILD_STATIC_OBJECT(CGPSAddreeParseManager);
 DESKBASE_BUILD_STATIC_OBJECT(CSvrVer);
 DESKBASE_BUILD_STATIC_OBJECT(CVersionsMgr);
+DESKBASE_BUILD_STATIC_OBJECT(CGpsConvert);
 DESKBASE_BUILD_STATIC_OBJECT(CVMgrDeviceUserAlarmShield);
 static CJuxaIOStatusStore s_juxaIOStatus = Build<"CJuxaIOStatusStore", CJuxaIOStatusStore>();
 
@@ -115,12 +130,18 @@ const std::wstring g_strLangSection = Build<"LANGUAGE", std::wstring>(L"LANGUAGE
 const std::wstring g_strLangKey = Build<"LANG", std::wstring>(L"LANG");
 const std::wstring g_strLangCount = Build<"COUNT", std::wstring>(L"COUNT");
 const std::wstring g_strLangName = Build<"NAME", std::wstring>(L"NAME");
+DESKBASE_BUILD_STATIC_OBJECT(CLayoutMgr);
+DESKBASE_BUILD_STATIC_OBJECT(CUserPrivilegeManger);
+DESKBASE_BUILD_STATIC_OBJECT(CUIManager);
+DESKBASE_BUILD_STATIC_OBJECT(CUserMapConfig);
 
+DESKBASE_BUILD_STATIC_OBJECT(CMgrLogo);
 static CVehiChangeRecorder s_changeRecorder = Build<"CVehiChangeRecorder", CVehiChangeRecorder>();
 static CFactoryDevice s_factoryDevice = Build<"CFactoryDevice", CFactoryDevice>();
 static CFactoryVehicle s_factoryVehicle = Build<"CFactoryVehicle", CFactoryVehicle>();
 static CDevImgMgr s_devImgMgr = Build<"CDevImgMgr", CDevImgMgr>();
 static PathManagerAtLoad s_pathManager = Build<"CPathManager", PathManagerAtLoad>();
+DESKBASE_BUILD_STATIC_OBJECT(CRequestTalkbackMgr);
 DESKBASE_BUILD_STATIC_OBJECT(CTreeRootMgr);
 
 namespace deskbase {

@@ -6,28 +6,38 @@
 // unloaded. They are built one after another, in this order, while the
 // library loads, and destroyed in exactly the reverse order when it unloads:
 //
+//    1  CAdministrativeRegion holder administrative regions
 //    2  CMgrConfig          holder   folders, file placement
 //    3  CLangMgr            holder   language selection
 //    4  CConfigPelquinINI   holder   numbered settings store
+//    5  CVMgrMyMapInfomation holder  the user's map objects
 //    6  CVehicleBaseMgr     object   vehicle and group manager
 //    7  CVMgrDevice         object   device manager
 //    8  "CLIENT_LAYOUT"     text     section names of the setting items
 //    9  "CONFIG"            text
 //   10  "MAP"               text
+//   11  CConfigSystemName   holder   system name and logo placement
 //   12  CMgrAppInfo         holder   login and application information
 //   13  CGPSAddreeParseManager holder reverse geocoding
 //   14  CSvrVer             holder   server generation
 //   15  CVersionsMgr        holder   edition bits
+//   16  CGpsConvert         holder   coordinate systems of map types
 //   17  CVMgrDeviceUserAlarmShield holder the user's alarm shield
 //   18  CJuxaIOStatusStore  object   I/O alarm states
 //   19  "LANGUAGE"          text     section and key names of Lang.ini
 //   20  "LANG"              text
 //   21  "COUNT"             text
 //   22  "NAME"              text
+//   23  CLayoutMgr          holder   layout and feature switches
+//   24  CUserPrivilegeManger holder  user privileges and shields
+//   25  CUIManager          holder   interface colours and painting
+//   26  CUserMapConfig      holder   the user's map configuration
+//   27  CMgrLogo            holder   logo picture
 //   28  CVehiChangeRecorder object   vehicle change list
 //   29  CFactoryDevice      object   device factory
 //   30  CFactoryVehicle     object   vehicle factory
 //   32  CPathManager        object   the library's own theme folders
+//   33  CRequestTalkbackMgr holder   talkback request queue
 //
 // The numbers leave room for the objects of the model and of the other
 // managers, which take their places in the same list as they are added. A

@@ -5,6 +5,8 @@
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/lang_mgr.h"
+#include "libdeskbase/settings/mgr_logo.h"
+#include "libdeskbase/settings/system_name.h"
 #include "platform/code_page.h"
 
 #include <cstdio>
@@ -197,6 +199,8 @@ void CMgrConfig::Init(int nType)
     with.pAppInfo = CStaticObject<CMgrAppInfo>::GetInstance();
     with.pConfig = CStaticObject<CConfigPelquinINI>::GetInstance();
     with.pLanguage = CLanguage::GetInstance();
+    with.pLogo = CStaticObject<CMgrLogo>::GetInstance();
+    with.pSystemName = CStaticObject<CConfigSystemName>::GetInstance();
     Init(nType, with);
 }
 
@@ -226,6 +230,10 @@ void CMgrConfig::Init(int nType, const Collaborators& with)
     }
     m_strUserAppDataPath = m_strAppDataPath + L"/" + MakeUserFolderName(user, server);
     CheckOvxConfigPath(m_strUserAppDataPath);
+    if (with.pLogo)
+        with.pLogo->Init(m_strUserAppDataPath);
+    if (with.pSystemName)
+        with.pSystemName->CheckTarvenorIni(m_strUserAppDataPath, m_strAppPath);
     if (with.pConfig)
         with.pConfig->CheckTarvenorUserIni(m_strUserAppDataPath.c_str());
 

@@ -21,6 +21,8 @@ class CLangMgr;
 class CMgrAppInfo;
 class CConfigPelquinINI;
 class CLanguage;
+class CMgrLogo;
+class CConfigSystemName;
 
 // <user>_<server> as one safe folder name (see above); names longer than the
 // system allows are cut and given a hash of the whole name.
@@ -38,6 +40,8 @@ public:
         CMgrAppInfo* pAppInfo = nullptr;
         CConfigPelquinINI* pConfig = nullptr; // may be null: no settings placement
         CLanguage* pLanguage = nullptr;       // may be null: no language file set
+        CMgrLogo* pLogo = nullptr;            // may be null: no logo folder
+        CConfigSystemName* pSystemName = nullptr; // may be null: no per-user logo.ini
     };
 
     CMgrConfig();

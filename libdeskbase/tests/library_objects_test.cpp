@@ -35,6 +35,10 @@ const std::vector<std::pair<int, std::string>> kStartUpOrder = {
 // The objects of that list this library builds while it loads (its own
 // CGlobalFont is made on first use, since fonts need the toolkit started).
 const std::vector<std::string> kBuiltHere = {
+    "CUIManager", "CRequestTalkbackMgr",
+    "CConfigSystemName", "CLayoutMgr", "CUserPrivilegeManger", "CMgrLogo",
+    "CAdministrativeRegion",
+    "CVMgrMyMapInfomation", "CGpsConvert", "CUserMapConfig",
     "CMgrConfig", "CLangMgr", "CConfigPelquinINI", "CVehicleBaseMgr", "CVMgrDevice", "CLIENT_LAYOUT",
     "CONFIG", "MAP", "CMgrAppInfo", "CGPSAddreeParseManager", "CSvrVer", "CVersionsMgr",
     "CVMgrDeviceUserAlarmShield", "CJuxaIOStatusStore", "LANGUAGE",
@@ -156,7 +160,8 @@ TEST(LibraryObjects, UnloadDestroysThemInReverseOrder)
     const auto at = [&](const char* name) { return std::find(unloaded.begin(), unloaded.end(), name) - unloaded.begin(); };
     EXPECT_EQ(at("CConfigPelquinINI") + 1, at("CLangMgr"));
     EXPECT_EQ(at("CLangMgr") + 1, at("CMgrConfig"));
-    EXPECT_EQ(at("CConfigPelquinINI"), static_cast<long>(unloaded.size()) - 3);
+    EXPECT_EQ(at("CMgrConfig") + 1, at("CAdministrativeRegion"));
+    EXPECT_EQ(at("CConfigPelquinINI"), static_cast<long>(unloaded.size()) - 4);
 }
 
 } // namespace library_objects_test

@@ -9,6 +9,7 @@
 #include <climits>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -77,7 +78,7 @@ std::string HttpAnswerText(const HttpAnswer& answer)
     if (!answer.raw.empty())
         return answer.raw;
     std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " " + answer.reason + "\r\n";
-    text += "Content-Type: text/html;charset=utf-8\r\n";
+    text += "Content-Type: " + answer.contentType + "\r\n";
     if (answer.contentLength)
         text += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
     text += "\r\n";
@@ -90,12 +91,15 @@ struct HttpServer::Impl {
     mutable std::condition_variable changed;
     HttpAnswer standing;
     std::deque<HttpAnswer> queued;
+    std::map<std::string, HttpAnswer> routes;
     std::vector<HttpRequestRecord> requests;
     int connections = 0;
 
-    HttpAnswer NextAnswer()
+    HttpAnswer NextAnswer(const std::string& target)
     {
         std::lock_guard<std::mutex> g(lock);
+        if (const auto route = routes.find(target); route != routes.end())
+            return route->second;
         if (queued.empty())
             return standing;
         HttpAnswer a = std::move(queued.front());
@@ -126,9 +130,16 @@ void HttpServer::QueueAnswers(std::vector<HttpAnswer> answers)
         m_impl->queued.push_back(std::move(a));
 }
 
+void HttpServer::SetRoute(const std::string& target, HttpAnswer answer)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->routes[target] = std::move(answer);
+}
+
 void HttpServer::Reset()
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->routes.clear();
     m_impl->standing = HttpAnswer{};
     m_impl->queued.clear();
     m_impl->requests.clear();
@@ -199,11 +210,12 @@ void HttpServer::ServeText(std::vector<uint8_t> first, TcpReplyChannel& channel)
     record.complete = complete;
     if (complete)
         record.body = raw.substr(headEnd + kHttpBlank.size(), bodyLength);
+    const std::string target = record.target;
     m_impl->Record(std::move(record));
     if (!complete)
         return;
 
-    const HttpAnswer answer = m_impl->NextAnswer();
+    const HttpAnswer answer = m_impl->NextAnswer(target);
     if (answer.delay.count() > 0)
         std::this_thread::sleep_for(answer.delay);
     if (answer.closeAtOnce)

@@ -21,6 +21,7 @@ struct HttpAnswer {
     int status = 200;
     std::string reason = "OK";
     std::string body = "{\"result\":0}";
+    std::string contentType = "text/html;charset=utf-8";
     bool contentLength = true;          // false: no Content-Length header
     std::string raw;                    // non-empty: sent as it stands instead
     bool silent = false;                // answer nothing, keep the connection
@@ -49,6 +50,9 @@ public:
 
     void SetAnswer(HttpAnswer answer);
     void QueueAnswers(std::vector<HttpAnswer> answers);
+    // Requests for this target (a file such as the platform logo) get this
+    // answer, ahead of the scripts.
+    void SetRoute(const std::string& target, HttpAnswer answer);
     void Reset();   // scripts, standing answer and records
 
     std::vector<HttpRequestRecord> Requests() const;
