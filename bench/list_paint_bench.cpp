@@ -54,10 +54,16 @@ ListFigures Measure(int rows)
     wxMemoryDC dc(bitmap);
     const int page = list->GetCountPerPage();
     const auto t0 = std::chrono::steady_clock::now();
-    for (int top = 0; top + page <= rows; top += page) {
+    // At most 60 pages spread evenly from the first to the last, so both
+    // lists are measured over the same number of pages.
+    const int last = std::max(0, rows - page);
+    const int step = std::max(page, last / 59);
+    for (int top = 0;; top = std::min(last, top + step)) {
         list->EnsureVisible(std::min(rows - 1, top + 2 * page - 1), false);
         list->PaintTo(dc);
         ++f.pages;
+        if (top == last)
+            break;
     }
     const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
     f.msPerPage = d.count() / std::max(1, f.pages);

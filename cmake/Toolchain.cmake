@@ -19,6 +19,13 @@ if(TARVENOR_UNITY)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# The gold linker when the toolchain has it: about half the link time of the
+# default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold TARVENOR_HAVE_GOLD)
+if(TARVENOR_HAVE_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
 # Modules and plug-ins must unload when they are closed: g++ would otherwise
 # give the function-local statics of inline code (such as the digit table
 # behind std::to_string) a unique binding that pins the library in memory.

@@ -7,4 +7,6 @@ if command -v ccache >/dev/null; then
   # Precompiled headers and the unity sources that include our files.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  # The compiler's own dependency lists instead of a preprocessor run per miss.
+  export CCACHE_DEPEND=1
 fi
