@@ -1,5 +1,8 @@
 #pragma once
-// This process's resident memory, read from /proc/self/status.
+// This process's resident memory, read from /proc/self/status, and the bytes
+// its heap holds in use.
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -27,6 +30,14 @@ inline bool ResetPeakRss()
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     return static_cast<bool>(clear);
+}
+
+// Bytes of the heap in use now: unlike the resident size, it grows with what
+// a structure holds even when freed memory is reused for it.
+inline long HeapInUseBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
 } // namespace bench
