@@ -10,7 +10,7 @@ endif()
 option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
 if(TARVENOR_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 24 CACHE STRING "Sources in one unity batch")
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 48 CACHE STRING "Sources in one unity batch")
   # g++ takes the sources a batch includes for headers, and warns of every
   # file-local type they use as a base or member as if a header did it.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
