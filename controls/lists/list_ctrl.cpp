@@ -1216,7 +1216,7 @@ void CListCtrl::DrawRowDefault(wxDC& dc, int item, const wxRect& rowRect)
     NMLVCustomDraw cd;
     FillHeader(cd.hdr, NM_CUSTOMDRAW);
     cd.dc = &dc;
-    cd.dwItemSpec = item;
+    cd.dwItem = item;
     cd.uItemState = selected ? ODS_SELECTED : 0;
     cd.lItemlParam = GetItemData(item);
     cd.rc = rowRect;

@@ -201,7 +201,7 @@ struct NMLVCustomDraw {
     uint32_t dwDrawStage = 0;
     wxDC* dc = nullptr;
     wxRect rc;
-    int dwItemSpec = 0;
+    int dwItem = 0;
     uint32_t uItemState = 0;
     LPARAM lItemlParam = 0;
     COLORREF clrText = 0;

@@ -440,7 +440,7 @@ LRESULT CMultiListCtrl::OnCustomDraw(NMLVCustomDraw& cd)
         return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYSUBITEMDRAW;
     if (cd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
         return CDRF_DODEFAULT;
-    const int row = cd.dwItemSpec;
+    const int row = cd.dwItem;
     const int column = cd.iSubItem;
     const MultiListCell* cell = Cell(row, column);
     const MultiListCell* first = Cell(row, 0);

@@ -264,8 +264,8 @@ LRESULT CXListCtrl::OnCustomDraw(NMLVCustomDraw& cd)
     if (cd.dwDrawStage == CDDS_PREPAINT)
         return CDRF_NOTIFYITEMDRAW;
     if (cd.dwDrawStage == CDDS_ITEMPREPAINT) {
-        cd.clrText = GetStatusColor(cd.dwItemSpec);
-        cd.clrTextBk = (cd.dwItemSpec % 2) ? MakeColorRef(0, 255, 200) : MakeColorRef(255, 0, 255);
+        cd.clrText = GetStatusColor(cd.dwItem);
+        cd.clrTextBk = (cd.dwItem % 2) ? MakeColorRef(0, 255, 200) : MakeColorRef(255, 0, 255);
     }
     return CDRF_DODEFAULT;
 }

@@ -86,11 +86,11 @@ LRESULT CProSliderCtrl::OnCustomDraw(trackbar::CustomDraw& notice)
     case trackbar::CDDS_POSTERASE:
         return trackbar::CDRF_SKIPDEFAULT;
     case trackbar::CDDS_ITEMPREPAINT:
-        if (notice.itemSpec == trackbar::TBCD_CHANNEL) {
+        if (notice.itemPart == trackbar::TBCD_CHANNEL) {
             DrawChannel(notice);
             return trackbar::CDRF_SKIPDEFAULT;
         }
-        if (notice.itemSpec == trackbar::TBCD_THUMB) {
+        if (notice.itemPart == trackbar::TBCD_THUMB) {
             if (!m_bOwnThumb)
                 return 0;
             DrawThumb(notice);

@@ -230,7 +230,7 @@ wxBitmap CSliderCtrl::RenderBitmap()
             LRESULT itemResult = trackbar::CDRF_DODEFAULT;
             if (paint & trackbar::CDRF_NOTIFYITEMDRAW) {
                 notice.drawStage = trackbar::CDDS_ITEMPREPAINT;
-                notice.itemSpec = item;
+                notice.itemPart = item;
                 notice.itemState = state;
                 notice.rc = rect;
                 itemResult = OnCustomDraw(notice);
@@ -244,7 +244,7 @@ wxBitmap CSliderCtrl::RenderBitmap()
         }
         if (paint & trackbar::CDRF_NOTIFYPOSTPAINT) {
             notice.drawStage = trackbar::CDDS_POSTPAINT;
-            notice.itemSpec = 0;
+            notice.itemPart = 0;
             notice.itemState = 0;
             notice.rc = wxRect(size);
             OnCustomDraw(notice);

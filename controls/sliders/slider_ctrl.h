@@ -56,7 +56,7 @@ struct CustomDraw {
     wxMemoryDC* dc = nullptr;
     wxBitmap* content = nullptr;
     wxRect rc;               // the item's rectangle, or the client area
-    uint32_t itemSpec = 0;   // TBCD_*
+    uint32_t itemPart = 0;   // TBCD_*
     uint32_t itemState = 0;  // CDIS_*
 };
 

@@ -68,7 +68,7 @@ TEST_F(StatusTextCompose, FormChosenByDeviceAndEdition)
     const std::wstring shortStatus = Text(70220), shortAlarm = Text(31041) + L", " + Text(31033);
     struct Case {
         const char* what;
-        DevSpec spec;
+        DevSetup setup;
         int editionBit11;
         std::wstring status, alarm;
     } const cases[] = {
@@ -81,7 +81,7 @@ TEST_F(StatusTextCompose, FormChosenByDeviceAndEdition)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetEdition(11, c.editionBit11 != 0);
-        const Texts t = Compose(g, Device(c.spec));
+        const Texts t = Compose(g, Device(c.setup));
         EXPECT_EQ(c.status, t.status);
         EXPECT_EQ(c.alarm, t.alarm);
         EXPECT_EQ(L"", t.extra);
@@ -96,14 +96,14 @@ TEST_F(StatusTextCompose, RecordsOfAVehicleWithTwoDevices)
 {
     SetServerV7(true);
     // Device 0 records video and disks (capability bit 0), device 1 does not.
-    const long v = LoadVehicle({.devices = {DevSpec{DEV_TYPE_VORU, 1, 0, 0}, DevSpec{DEV_TYPE_VORU, 0, 0, 0}}});
+    const long v = LoadVehicle({.devices = {DevSetup{DEV_TYPE_VORU, 1, 0, 0}, DevSetup{DEV_TYPE_VORU, 0, 0, 0}}});
     Push(v, 0, Gps(2u << 8)); // disk 1 bad on the recorder
     Push(v, 1, Gps(1u << 5)); // flag bit 5 on the other device
 
     // The devices disagree: part B reads the recorder's record, then part A
     // the other device's, whatever record is passed.
     for (int index : {0, 1}) {
-        const Texts t = Compose(Gps(1u << 3), Device(DevSpec{DEV_TYPE_VORU, index == 0 ? 1u : 0u, 0, 0}, index));
+        const Texts t = Compose(Gps(1u << 3), Device(DevSetup{DEV_TYPE_VORU, index == 0 ? 1u : 0u, 0, 0}, index));
         if (index == 0) {
             EXPECT_EQ(Text(63032) + L", " + Text(62007) + L", " + Text(63003), t.status);
             EXPECT_EQ(Text(63033) + Text(63031), t.alarm);
@@ -118,7 +118,7 @@ TEST_F(StatusTextCompose, RecordsOfAVehicleWithTwoDevices)
 TEST_F(StatusTextCompose, AgreeingDevicesReadTheRecorderForPartB)
 {
     SetServerV7(true);
-    const long v = LoadVehicle({.devices = {DevSpec{}, DevSpec{}}});
+    const long v = LoadVehicle({.devices = {DevSetup{}, DevSetup{}}});
     Push(v, 0, Gps(2u << 8));
     Push(v, 1, Gps(1u << 8));
     // Part A reads the record passed in, part B the last recorder's (device 1).
@@ -156,7 +156,7 @@ TEST_F(StatusTextCompose, NetworkOfTheRecorderOnAVehicleWithTwoDevices)
     SetServerV7(true);
     Setting(INI_ID_3G_NETWORK_JUDGE, 1);
     Setting(INI_ID_DISK, 1);
-    const long v = LoadVehicle({.devices = {DevSpec{}, DevSpec{}}});
+    const long v = LoadVehicle({.devices = {DevSetup{}, DevSetup{}}});
     Push(v, 1, Gps(1u << 8, 1u << 10));
     // Device 0 is not on the mobile network: the recorder's network flags
     // follow its own.

@@ -16,18 +16,18 @@
 
 namespace status_text_test {
 
-struct DevSpec {
+struct DevSetup {
     int type = DEV_TYPE_VORU;
     uint32_t caps = 1; // capability bit 0: disks, inputs, channels
     int diskType = 0;
     int protocol = 0;
 };
 
-struct VehicleSpec {
+struct VehicleSetup {
     int ioCount = 0;
     int chnCount = 0;
     int tempCount = 0;
-    std::vector<DevSpec> devices = {DevSpec{}};
+    std::vector<DevSetup> devices = {DevSetup{}};
 };
 
 class StatusTextFixture : public model_test::ModelTest {
@@ -56,7 +56,7 @@ protected:
 
     static std::string DevNumber(int index) { return "D" + std::to_string(kFirstDevId + index); }
 
-    static _tagGPSVehiDevRelation Relation(int index, const DevSpec& s)
+    static _tagGPSVehiDevRelation Relation(int index, const DevSetup& s)
     {
         _tagGPSVehiDevRelation rel{};
         rel.nDevID = kFirstDevId + index;
@@ -72,15 +72,15 @@ protected:
     }
 
     // Loads the vehicle into the manager; its handle there.
-    long LoadVehicle(const VehicleSpec& spec)
+    long LoadVehicle(const VehicleSetup& setup)
     {
         const long vehicle = COMMONFACTORYVEHI_CreateObject(1);
         _tagGPSDevInfo rec{};
         rec.nID = kVehicleId;
         rec.nDevType = 1;
-        rec.ucChnCount = static_cast<uint8_t>(spec.chnCount);
-        rec.Names.ucIOCount = static_cast<uint8_t>(spec.ioCount);
-        rec.Names.ucTempCount = static_cast<uint8_t>(spec.tempCount);
+        rec.ucChnCount = static_cast<uint8_t>(setup.chnCount);
+        rec.Names.ucIOCount = static_cast<uint8_t>(setup.ioCount);
+        rec.Names.ucTempCount = static_cast<uint8_t>(setup.tempCount);
         for (int i = 0; i < 12; ++i)
             model_test::Put(rec.Names.szChnName[i], "C" + std::to_string(i + 1));
         for (int i = 0; i < 8; ++i)
@@ -92,9 +92,9 @@ protected:
         model_test::Put(rec.szIDNO, "VEH700");
         COMMONVEHICLE_SetDevInfo(vehicle, &rec);
         COMMONVEHICLE_SetVehiIDNO(vehicle, "VEH700");
-        for (size_t i = 0; i < spec.devices.size(); ++i) {
-            const long dev = COMMONFACTORYDEV_CreateObject(spec.devices[i].type);
-            const _tagGPSVehiDevRelation rel = Relation(static_cast<int>(i), spec.devices[i]);
+        for (size_t i = 0; i < setup.devices.size(); ++i) {
+            const long dev = COMMONFACTORYDEV_CreateObject(setup.devices[i].type);
+            const _tagGPSVehiDevRelation rel = Relation(static_cast<int>(i), setup.devices[i]);
             COMMONDEV_SetDevRelationInfo(dev, &rel);
             COMMONVEHICLE_AddDevice(vehicle, dev);
             COMMONFACTORYDEV_DeleteObject(dev);
@@ -106,10 +106,10 @@ protected:
 
     // A device of the caller with the id of the vehicle's device `index`
     // (or of no vehicle at all when nothing is loaded).
-    long Device(const DevSpec& spec, int index = 0)
+    long Device(const DevSetup& setup, int index = 0)
     {
-        const long dev = COMMONFACTORYDEV_CreateObject(spec.type);
-        const _tagGPSVehiDevRelation rel = Relation(index, spec);
+        const long dev = COMMONFACTORYDEV_CreateObject(setup.type);
+        const _tagGPSVehiDevRelation rel = Relation(index, setup);
         COMMONDEV_SetDevRelationInfo(dev, &rel);
         m_devices.push_back(dev);
         return dev;

@@ -31,7 +31,7 @@ struct DevDeleter {
 };
 using DevPtr = std::unique_ptr<CDevBase, DevDeleter>;
 
-struct DevSpec {
+struct DevSetup {
     int id;
     const char* number;
     int type;
@@ -45,7 +45,7 @@ struct DevSpec {
     const char* ioOut;
 };
 
-DevPtr MakeDev(const DevSpec& s)
+DevPtr MakeDev(const DevSetup& s)
 {
     DevPtr d(reinterpret_cast<CDevBase*>(COMMONFACTORYDEV_CreateObject(s.type)));
     _tagGPSVehiDevRelation r{};
@@ -75,9 +75,9 @@ constexpr uint32_t Bits(std::initializer_list<int> bits)
 }
 
 // A: main VORU, protocol 1, maker 4, online; capability bits 1, 3, 7.
-const DevSpec kDevA = {101, "DEV-A", DEV_TYPE_VORU, 1, 4, 1, Bits({1, 3, 7}), true, "1,2", "1", "2"};
+const DevSetup kDevA = {101, "DEV-A", DEV_TYPE_VORU, 1, 4, 1, Bits({1, 3, 7}), true, "1,2", "1", "2"};
 // B: mobile device, protocol 6, maker 21, offline; bits 0, 2, 4, 8, 9.
-const DevSpec kDevB = {102, "DEV-B", DEV_TYPE_MOBILE, 6, 21, 0, Bits({0, 2, 4, 8, 9}), false, "3,4", "2", "1"};
+const DevSetup kDevB = {102, "DEV-B", DEV_TYPE_MOBILE, 6, 21, 0, Bits({0, 2, 4, 8, 9}), false, "3,4", "2", "1"};
 
 class VehiPropsTest : public model_test::ModelTest {
 protected:

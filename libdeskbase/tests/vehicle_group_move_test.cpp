@@ -23,14 +23,14 @@ namespace {
 
 using model_test::Put;
 
-struct VehicleSpec {
+struct VehicleSetup {
     int id;
     std::string number;
     int group;
 };
 
 // 1 > {2, 3}; vehicles V10 and V11 in 2, V12 in 3.
-const std::vector<VehicleSpec> kFleet = {{10, "V10", 2}, {11, "V11", 2}, {12, "V12", 3}};
+const std::vector<VehicleSetup> kFleet = {{10, "V10", 2}, {11, "V11", 2}, {12, "V12", 3}};
 
 class VehicleGroupMoveTest : public model_test::ModelTest {
 protected:
@@ -49,7 +49,7 @@ protected:
 
     // The caller's temporary model of one load, handed to the manager; the
     // caller's objects are deleted right after, as the loader does.
-    void Load(const std::vector<VehicleSpec>& fleet)
+    void Load(const std::vector<VehicleSetup>& fleet)
     {
         for (const auto& [id, parent] : {std::pair{1, 0}, {2, 1}, {3, 1}}) {
             const long group = COMMONFACTORYGROUP_CreateObject();
@@ -61,7 +61,7 @@ protected:
             COMMONGROUP_SetGroupInfo(group, &rec);
             m_groups.push_back(group);
         }
-        for (const VehicleSpec& s : fleet) {
+        for (const VehicleSetup& s : fleet) {
             const long vehicle = COMMONFACTORYVEHI_CreateObject(1);
             _tagGPSDevInfo rec{};
             rec.nID = s.id;
@@ -279,7 +279,7 @@ TEST_F(VehicleGroupMoveTest, GroupPushesRaceListsAndReloads)
         }
     });
     for (int round = 0; round < 200 || moves.load() < 500 || walks.load() < 50; ++round)
-        Load(round % 2 ? kFleet : std::vector<VehicleSpec>{kFleet[1], kFleet[2]});
+        Load(round % 2 ? kFleet : std::vector<VehicleSetup>{kFleet[1], kFleet[2]});
     stop = true;
     pusher.join();
     walker.join();

@@ -44,7 +44,7 @@ struct Clock : model_test::ModelTest {
     using ModelTest::PackedLocal;
 };
 
-struct VehicleSpec {
+struct VehicleSetup {
     const char* idno;
     int id;
     int type;
@@ -59,7 +59,7 @@ struct VehicleSpec {
 };
 
 // IDs are not in number order, so lists that come out in id order fail.
-const VehicleSpec kFleet[] = {
+const VehicleSetup kFleet[] = {
     {"V-A", 5, 1, 10, true, false, false, "southside", "alice", "1391111", 1},
     {"V-B", 3, 2, 20, false, true, false, "", "Bob", "1392222", 2},
     {"V-C", 1, 3, 25, true, false, false, "", "carol", "1393333", 2},
@@ -67,7 +67,7 @@ const VehicleSpec kFleet[] = {
     {"V-E", 2, 7, 10, true, false, false, "", "eve", "1395555", 0},
 };
 
-struct GroupSpec {
+struct GroupSetup {
     int id;
     int parent;
     int kind; // 0: company
@@ -75,14 +75,14 @@ struct GroupSpec {
 };
 
 // 10 > 20 > 25 and 30 beside them.
-const GroupSpec kGroups[] = {
+const GroupSetup kGroups[] = {
     {10, 0, 0, "North Company"},
     {20, 10, 2, "depot"},
     {25, 20, 2, "yard"},
     {30, 0, 0, "South Company"},
 };
 
-std::unique_ptr<CVehicleBase> MakeVehicle(const VehicleSpec& s)
+std::unique_ptr<CVehicleBase> MakeVehicle(const VehicleSetup& s)
 {
     _tagGPSDevInfo rec{};
     rec.nID = s.id;
@@ -124,7 +124,7 @@ std::unique_ptr<CVehicleBase> MakeVehicle(const VehicleSpec& s)
     return vehicle;
 }
 
-std::unique_ptr<CDevGroup> MakeGroup(const GroupSpec& s)
+std::unique_ptr<CDevGroup> MakeGroup(const GroupSetup& s)
 {
     _tagGPSDEVGroup rec{};
     rec.nID = s.id;

@@ -26,22 +26,22 @@ using deskbase::LiveCount;
 using deskbase::ObjKind;
 using model_test::Put;
 
-struct DevSpec {
+struct DevSetup {
     int id;
     std::string idno;
     uint32_t time = 0; // packed GPS time of its status record, 0 for none
 };
 
-struct VehiSpec {
+struct VehiSetup {
     int id;
     std::string idno;
     std::string name;
     int group;
     std::vector<std::string> channels;
-    std::vector<DevSpec> devices;
+    std::vector<DevSetup> devices;
 };
 
-struct GroupSpec {
+struct GroupSetup {
     int id;
     int parent;
     int kind;
@@ -59,7 +59,7 @@ _GPSVehicleState StateFor(const std::string& devIdno, uint32_t time)
     return st;
 }
 
-std::unique_ptr<CDevBase> MakeDevice(const DevSpec& dev, bool main)
+std::unique_ptr<CDevBase> MakeDevice(const DevSetup& dev, bool main)
 {
     std::unique_ptr<CDevBase> d(deskbase::DeviceFactory().CreateObject(DEV_TYPE_VORU));
     _tagGPSVehiDevRelation rel{};
@@ -81,9 +81,9 @@ struct Model {
     std::vector<std::unique_ptr<CDevGroup>> groups;
     std::vector<std::unique_ptr<CVehicleBase>> vehicles;
 
-    Model(const std::vector<GroupSpec>& gs, const std::vector<VehiSpec>& vs)
+    Model(const std::vector<GroupSetup>& gs, const std::vector<VehiSetup>& vs)
     {
-        for (const GroupSpec& g : gs) {
+        for (const GroupSetup& g : gs) {
             _tagGPSDEVGroup rec{};
             rec.nID = g.id;
             rec.nParentID = g.parent;
@@ -92,7 +92,7 @@ struct Model {
             groups.push_back(std::make_unique<CDevGroup>());
             groups.back()->SetGroupInfo(&rec);
         }
-        for (const VehiSpec& v : vs) {
+        for (const VehiSetup& v : vs) {
             _tagGPSDevInfo rec{};
             rec.nID = v.id;
             rec.nDevType = DEV_TYPE_VORU;
@@ -136,13 +136,13 @@ std::vector<std::pair<uint32_t, int>> Records(CVehicleBaseMgr& mgr, bool* comple
     return out;
 }
 
-const std::vector<GroupSpec> kGroups = {
+const std::vector<GroupSetup> kGroups = {
     {1, 0, 1, "Company"},
     {2, 1, 2, "Fleet A"},
     {3, 1, 2, "Fleet B"},
 };
 
-std::vector<VehiSpec> BaseVehicles()
+std::vector<VehiSetup> BaseVehicles()
 {
     return {
         {10, "V10", "Truck 10", 2, {"front", "rear"}, {{100, "D100"}}},
@@ -175,7 +175,7 @@ protected:
     }
 
     // Loads a model and frees the caller's copy right after, as the loader does.
-    void Load(const std::vector<GroupSpec>& gs, const std::vector<VehiSpec>& vs)
+    void Load(const std::vector<GroupSetup>& gs, const std::vector<VehiSetup>& vs)
     {
         Model(gs, vs).Apply(*mgr);
     }
@@ -243,10 +243,10 @@ TEST_F(VehicleMgrTest, ChangeRecordsOfVehiclesAndGroups)
 {
     Load(kGroups, BaseVehicles());
 
-    std::vector<GroupSpec> groups = kGroups;
+    std::vector<GroupSetup> groups = kGroups;
     groups[2].name = "Fleet B2";           // 0x41
     groups.push_back({4, 2, 2, "Fleet C"}); // 0x21, parent held
-    std::vector<VehiSpec> vehicles = BaseVehicles();
+    std::vector<VehiSetup> vehicles = BaseVehicles();
     vehicles[0].name = "Truck 10b"; // label and group: 0x142
     vehicles[0].group = 3;
     vehicles[1].channels = {"cab2"}; // same count, other name: 0x82
@@ -278,7 +278,7 @@ TEST_F(VehicleMgrTest, GroupChangesThatNeedARebuild)
 {
     struct Case {
         const char* what;
-        std::vector<GroupSpec> groups;
+        std::vector<GroupSetup> groups;
         int status;
     };
     const std::vector<Case> cases = {
@@ -298,7 +298,7 @@ TEST_F(VehicleMgrTest, GroupChangesThatNeedARebuild)
         EXPECT_TRUE(Records(*mgr, &complete).empty());
         EXPECT_FALSE(complete);
         EXPECT_EQ(c.status, deskbase::ChangeRecorder().GetStatus());
-        for (const GroupSpec& g : c.groups)
+        for (const GroupSetup& g : c.groups)
             EXPECT_NE(nullptr, mgr->FindDvsGroupByID(g.id));
     }
     // The missing group is gone from the map, while its node stays in the tree.
@@ -312,7 +312,7 @@ TEST_F(VehicleMgrTest, GroupChangesThatNeedARebuild)
     EXPECT_NE(all.end(), std::find(all.begin(), all.end(), v12));
 
     // When it comes back under another parent, it hangs under that one only.
-    std::vector<GroupSpec> back = {kGroups[0], kGroups[1], {3, 2, 2, "Fleet B"}};
+    std::vector<GroupSetup> back = {kGroups[0], kGroups[1], {3, 2, 2, "Fleet B"}};
     Load(back, BaseVehicles());
     EXPECT_EQ(std::vector<CVehicleBase*>({v12}), mgr->GetGroupAllDev(3, -1, -1, -1));
     const auto under1 = mgr->GetGroupAllDev(1, -1, -1, -1);
@@ -327,7 +327,7 @@ TEST_F(VehicleMgrTest, GroupChangesThatNeedARebuild)
 
 TEST_F(VehicleMgrTest, DuplicateIdsAndNumbers)
 {
-    std::vector<VehiSpec> vehicles = BaseVehicles();
+    std::vector<VehiSetup> vehicles = BaseVehicles();
     vehicles.insert(vehicles.begin() + 1, {10, "V10x", "Second 10", 2, {}, {{105, "D105"}}}); // same id
     vehicles.push_back({14, "V11", "Other 11", 3, {}, {{140, "D140"}}});                       // same number
     Load(kGroups, vehicles);
@@ -357,7 +357,7 @@ TEST_F(VehicleMgrTest, HeldVehicleTakesANewNumberUnlessTaken)
     Load(kGroups, BaseVehicles());
     CVehicleBase* v10 = mgr->FindDvsDeviceByID(10);
 
-    std::vector<VehiSpec> vehicles = BaseVehicles();
+    std::vector<VehiSetup> vehicles = BaseVehicles();
     vehicles[0].idno = "V10-new";
     Load(kGroups, vehicles);
     EXPECT_EQ(v10, mgr->FindDvsDeviceByID(10));
@@ -379,7 +379,7 @@ TEST_F(VehicleMgrTest, HeldVehicleTakesANewNumberUnlessTaken)
 TEST_F(VehicleMgrTest, ReloadKeepsTheNewerRunningState)
 {
     // Vehicle 11 has two devices, vehicle 15 three.
-    std::vector<VehiSpec> vehicles = BaseVehicles();
+    std::vector<VehiSetup> vehicles = BaseVehicles();
     vehicles.push_back({15, "V15", "Truck 15", 3, {}, {{150, "D150"}, {151, "D151"}, {152, "D152"}}});
     Load(kGroups, vehicles);
 
@@ -428,11 +428,11 @@ TEST_F(VehicleMgrTest, ReloadKeepsTheNewerRunningState)
 
 TEST_F(VehicleMgrTest, CompanyGroupWalkAndCycles)
 {
-    const std::vector<GroupSpec> groups = {
+    const std::vector<GroupSetup> groups = {
         {1, 0, 1, "Company"}, {2, 1, 2, "Fleet"},    {3, 2, 2, "Sub"}, {4, 99, 2, "Orphan"},
         {5, 6, 2, "Loop A"},  {6, 5, 2, "Loop B"},   {7, 7, 2, "Self"},
     };
-    const std::vector<VehiSpec> vehicles = {
+    const std::vector<VehiSetup> vehicles = {
         {20, "V20", "In 5", 5, {}, {{200, "D200"}}},
         {21, "V21", "In 6", 6, {}, {{210, "D210"}}},
         {22, "V22", "In 7", 7, {}, {{220, "D220"}}},
@@ -456,7 +456,7 @@ TEST_F(VehicleMgrTest, CompanyGroupWalkAndCycles)
     EXPECT_EQ(std::vector<CVehicleBase*>({mgr->FindDvsDeviceByID(22)}), mgr->GetGroupAllDev(7, -1, -1, -1));
 
     // Once the data no longer loops, the refused link is made.
-    std::vector<GroupSpec> fixed = groups;
+    std::vector<GroupSetup> fixed = groups;
     fixed[4].parent = 0;
     Load(fixed, vehicles);
     EXPECT_EQ(std::vector<CVehicleBase*>({v20, v21}), mgr->GetGroupAllDev(5, -1, -1, -1));
@@ -465,12 +465,12 @@ TEST_F(VehicleMgrTest, CompanyGroupWalkAndCycles)
 
     // A reload moves group 2 under its own child 3: the link would close a
     // loop, so 2 is left unlinked (still above 3) and the walk up ends.
-    std::vector<VehiSpec> more = vehicles;
+    std::vector<VehiSetup> more = vehicles;
     more.push_back({23, "V23", "In 3", 3, {}, {{230, "D230"}}});
     Load(groups, more);
     CVehicleBase* v23 = mgr->FindDvsDeviceByID(23);
     EXPECT_EQ(std::vector<CVehicleBase*>({v23}), mgr->GetGroupAllDev(1, -1, -1, -1));
-    std::vector<GroupSpec> moved = groups;
+    std::vector<GroupSetup> moved = groups;
     moved[1].parent = 3;
     Load(moved, more);
     EXPECT_EQ(CHANGE_STATUS_GROUP_MOVED, deskbase::ChangeRecorder().GetStatus());
@@ -484,7 +484,7 @@ TEST_F(VehicleMgrTest, CompanyGroupWalkAndCycles)
 // the new parents only, so neither is refused as a cycle.
 TEST_F(VehicleMgrTest, GroupsTradingPlacesAreBothLinked)
 {
-    const std::vector<VehiSpec> vehicles = {
+    const std::vector<VehiSetup> vehicles = {
         {30, "V30", "In 10", 10, {}, {{300, "D300"}}},
         {31, "V31", "In 11", 11, {}, {{310, "D310"}}},
     };
@@ -522,7 +522,7 @@ TEST_F(VehicleMgrTest, CheckVehiclePointAndDeviceLink)
     EXPECT_FALSE(mgr->GetChnName(nullptr, 0, name));
     EXPECT_FALSE(mgr->GetChnName("V10", -1, name));
 
-    std::vector<VehiSpec> vehicles = BaseVehicles();
+    std::vector<VehiSetup> vehicles = BaseVehicles();
     vehicles.pop_back();
     Load(kGroups, vehicles);
     EXPECT_EQ(nullptr, mgr->CheckVehiclePoint(v12));
@@ -544,9 +544,9 @@ TEST_F(VehicleMgrTest, PushesRaceWithReloads)
 {
     // One thread reloads, adding and removing vehicle 16, while another
     // pushes records for its device and for a vehicle that stays.
-    std::vector<VehiSpec> with = BaseVehicles();
+    std::vector<VehiSetup> with = BaseVehicles();
     with.push_back({16, "V16", "Truck 16", 3, {}, {{160, "D160"}}});
-    const std::vector<VehiSpec> without = BaseVehicles();
+    const std::vector<VehiSetup> without = BaseVehicles();
     auto withModel = std::make_unique<Model>(kGroups, with);
     auto withoutModel = std::make_unique<Model>(kGroups, without);
     withModel->Apply(*mgr);
@@ -609,7 +609,7 @@ TEST_F(VehicleMgrTest, AVehicleLeavesTheNodeItIsFiledUnder)
     EXPECT_EQ(2, mgr->GetCount(3, 1));
     EXPECT_EQ(3, mgr->GetCount(1, 2));
 
-    std::vector<VehiSpec> vehicles = BaseVehicles();
+    std::vector<VehiSetup> vehicles = BaseVehicles();
     vehicles.erase(vehicles.begin()); // 10 goes; 11 is in group 2 again
     Load(kGroups, vehicles);
     EXPECT_FALSE(mgr->GetFiledGroup(v10, filed));
@@ -633,7 +633,7 @@ TEST_F(VehicleMgrTest, AVehicleLeavesTheNodeItIsFiledUnder)
 // and pushes and walks run side by side.
 TEST_F(VehicleMgrTest, PushesAndWalksRaceWithReloads)
 {
-    std::vector<VehiSpec> with = BaseVehicles();
+    std::vector<VehiSetup> with = BaseVehicles();
     with.push_back({16, "V16", "Truck 16", 3, {}, {{160, "D160"}}});
     auto withModel = std::make_unique<Model>(kGroups, with);
     auto withoutModel = std::make_unique<Model>(kGroups, BaseVehicles());

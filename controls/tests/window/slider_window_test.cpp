@@ -317,7 +317,7 @@ TEST_F(SliderWindowTest, ProgressSliderAnswersEveryDrawStage)
         slider->m_bOwnThumb = c.ownThumb ? 1 : 0;
         trackbar::CustomDraw notice;
         notice.drawStage = c.stage;
-        notice.itemSpec = c.item;
+        notice.itemPart = c.item;
         notice.dc = &dc;
         notice.content = &bitmap;
         notice.rc = c.item == trackbar::TBCD_THUMB ? slider->GetThumbRect() : slider->GetChannelRect();
