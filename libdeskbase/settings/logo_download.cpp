@@ -5,14 +5,13 @@
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/mgr_logo.h"
 #include "platform/code_page.h"
+#include "platform/ini/atomic_file.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -39,30 +38,6 @@ bool PngHeaderFits(const unsigned char* bytes, size_t size)
     if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return false;
     return LogoSideFits(LogoBigEndian32(bytes + 16)) && LogoSideFits(LogoBigEndian32(bytes + 20));
-}
-
-// Writes the whole file, replacing it only once it is complete.
-bool StoreLogoFile(const std::string& bytes, const std::wstring& tmpFile, const std::wstring& finalFile)
-{
-    const std::string tmp = platform::WideToUtf8(tmpFile);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 || std::rename(tmp.c_str(), platform::WideToUtf8(finalFile).c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -104,7 +79,9 @@ int DownloadServerLogo(CMgrLogo* logo, const CMgrAppInfo* appInfo, const HttpGet
     }
     if (!IsLogoPicture(body.data(), body.size()))
         return kLogoNotAnImage;
-    return StoreLogoFile(body, logo->GetTmpLogoFile(), logo->GetSvrLogoFile()) ? kLogoStored : kLogoWriteFailed;
+    // Replaced only once the whole picture is on disk.
+    return platform::ini::WriteFileAtomically(platform::WideToUtf8(logo->GetSvrLogoFile()), body) ? kLogoStored
+                                                                                                : kLogoWriteFailed;
 }
 
 } // namespace deskbase

@@ -6,11 +6,11 @@
 #include "components/libmapview/region_file.h"
 #include "controls/base/string_split.h"
 #include "platform/code_page.h"
+#include "platform/ini/atomic_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <unistd.h>
 
 namespace deskbase {
 
@@ -131,26 +131,8 @@ bool WriteSelectedCities(const std::string& path, const std::set<int32_t>& citie
     std::string text;
     for (int32_t id : cities)
         text += std::to_string(id) + ",";
-    // Written beside the file and renamed over it, so a crash never leaves
-    // half a selection.
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = done == text.size() && fsync(fd) == 0;
-    close(fd);
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // Replaced whole, so a crash never leaves half a selection.
+    return platform::ini::WriteFileAtomically(path, text);
 }
 
 } // namespace deskbase
