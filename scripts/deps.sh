@@ -9,6 +9,7 @@ PACKAGES=(
   ffmpeg                     # test media
   libwxgtk3.2-dev            # windows
   libcurl4-openssl-dev       # HTTP fetches of libdeskbase
+  libsecret-1-dev            # remembered passwords in the desktop secret store
   xvfb xauth x11-utils       # window tests on a virtual display
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )
