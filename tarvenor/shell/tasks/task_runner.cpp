@@ -1,0 +1,111 @@
+// The task runner's worker: reap finished tasks, report the finish, start pending ones.
+#include "tarvenor/shell/tasks/task_runner.h"
+
+namespace {
+constexpr int kPassIntervalMs = 10;
+constexpr int32_t kDefaultLimit = 4;
+constexpr int32_t kMaxLimit = 15;
+} // namespace
+
+CTaskRunner::~CTaskRunner()
+{
+    StopThread();
+    std::lock_guard<std::mutex> guard(m_listLock);
+    m_pending.clear(); // never started: follow-ups go with them
+    for (auto& task : m_running)
+        task->Stop();
+    m_running.clear();
+}
+
+void CTaskRunner::AddTask(CTaskBase* task)
+{
+    if (!task)
+        return;
+    std::lock_guard<std::mutex> guard(m_listLock);
+    m_pending.emplace_back(task);
+}
+
+void CTaskRunner::SetFinishCallback(intptr_t user, FinishCallback callback)
+{
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    m_user = user;
+    m_callback = callback;
+}
+
+void CTaskRunner::Start(int32_t limit)
+{
+    m_failures = 0;
+    m_limit = (limit >= 1 && limit <= kMaxLimit) ? limit : kDefaultLimit;
+    CThreadBase::StopThread(-1);
+    CThreadBase::StartThread();
+}
+
+void CTaskRunner::StopThread()
+{
+    if (IsThreadRunning())
+        CThreadBase::StopThread(-1);
+}
+
+bool CTaskRunner::IsRunning() const
+{
+    return IsThreadRunning() && !IsThreadFinished();
+}
+
+uint32_t CTaskRunner::Run()
+{
+    while (!WaitStop(kPassIntervalMs)) {
+        if (!Pass())
+            break;
+    }
+    return 0;
+}
+
+bool CTaskRunner::Pass()
+{
+    std::unique_lock<std::mutex> lists(m_listLock);
+    const bool wasIdle = m_running.empty();
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        CTaskBase* task = it->get();
+        if (!task->IsDone()) { // done is read before failed (written in the other order)
+            ++it;
+            continue;
+        }
+        task->Stop();
+        if (task->IsFailed()) {
+            if (task->GetRetryCount() > 0) {
+                task->SetRetryCount(task->GetRetryCount() - 1);
+                task->SetResult(false, false);
+                m_pending.push_back(std::move(*it));
+            } else {
+                ++m_failures;
+            }
+        } else if (std::unique_ptr<CTaskBase> next = task->TakeNextTask()) {
+            m_pending.push_back(std::move(next));
+        }
+        it = m_running.erase(it); // deletes a task that was not moved back to pending
+    }
+
+    if (wasIdle && (m_failures.load() > 0 || m_pending.empty())) {
+        FinishCallback callback;
+        intptr_t user;
+        {
+            std::lock_guard<std::mutex> guard(m_callbackLock);
+            callback = m_callback;
+            user = m_user;
+        }
+        if (!callback)
+            return false;
+        const int32_t failures = m_failures;
+        lists.unlock(); // the callback may add tasks or clear itself
+        callback(failures, user);
+        lists.lock();
+    }
+
+    while (m_failures.load() == 0 && !m_pending.empty() && static_cast<int32_t>(m_running.size()) < m_limit) {
+        std::unique_ptr<CTaskBase> task = std::move(m_pending.front());
+        m_pending.pop_front();
+        task->Start();
+        m_running.push_back(std::move(task));
+    }
+    return true;
+}
