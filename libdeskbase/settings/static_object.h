@@ -41,7 +41,9 @@ public:
     CStaticObject& operator=(const CStaticObject&) { return *this; }
 
     // The address of the one instance. Never null, no lock, creates nothing.
-    static T* GetInstance() noexcept { return &m_Instance; }
+    // Always inlined: inline members are not exported, and an unoptimised
+    // caller outside the library would otherwise look for a symbol.
+    [[gnu::always_inline]] static T* GetInstance() noexcept { return &m_Instance; }
 
     static T m_Instance;
 };
