@@ -1,0 +1,137 @@
+#pragma once
+// What the login and dialog window tests share: settings and profile in a
+// private folder, the English texts, the server library started once, a
+// loopback platform server, message boxes answered and recorded, and the
+// build tree's screenshot folder.
+#include "controls/base/language.h"
+#include "controls/combos/app_profile.h"
+#include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
+#include "base/module_path.h"
+#include "controls/tests/window/event_pump.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/mgr_config.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libsvrlink/svrlink.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_folder.h"
+#include "tools/platform-sim/platform_sim.h"
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace login_test_env {
+
+inline std::string SourceRoot()
+{
+    // tarvenor/tests/window/<this file>
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().string();
+}
+
+inline void StartServerLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SVRLINK_Initialize(0);
+        SVRLINK_MCStartWork();
+    });
+}
+
+// Message boxes: answered at once with OK, their texts kept.
+class RecordedMessages {
+public:
+    RecordedMessages()
+    {
+        SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
+            texts.push_back(text);
+            return 1;
+        });
+    }
+    ~RecordedMessages() { SetMsgTipResponder({}); }
+    std::vector<std::wstring> texts;
+};
+
+// Types through the display server into a field (a combo box takes the keys
+// in its own edit).
+inline void TypeInto(wxWindow* target, const char* text)
+{
+    target->SetFocus();
+    const bool focused = window_test::WaitUntil(
+        [&] {
+            const wxWindow* focus = wxWindow::FindFocus();
+            return focus != nullptr && (focus == target || focus->GetParent() == target);
+        },
+        5000);
+    ASSERT_TRUE(focused);
+    wxUIActionSimulator keys;
+    for (const char* p = text; *p; ++p) {
+        keys.Char(static_cast<unsigned char>(*p));
+        window_test::Pump(15);
+    }
+    window_test::Pump(50);
+}
+
+// A private configuration folder with the settings placed in it, and the
+// English language file.
+class LoginEnvFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.Path().empty());
+        m_xdg = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_folder.Path().c_str());
+        // No desktop secret store in the tests unless a test installs one.
+        m_bus = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-tarvenor-bus");
+        SetAppProfilePath(m_folder.File("profile.ini"));
+        // The library's own folder object took its paths when it loaded:
+        // one made now places the settings in the private folder.
+        CMgrConfig placed;
+        placed.Init(0);
+        Settings().Init();
+        // Values a test before may have left in the settings' cache.
+        Settings().WriteIniInt(INI_ID_LOGIN_AUTO_LOGIN, 0);
+        CLanguage::GetInstance()->SetLanguageFile(
+            std::filesystem::path(SourceRoot() + "/dist/Language/english").wstring());
+        StartServerLibraryOnce();
+        // The program folder's theme (pictures of buttons and overlays).
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+    }
+
+    void TearDown() override
+    {
+        SVRLINK_RegLoginMsg(nullptr, nullptr);
+        SVRLINK_LogoutDirSvr();
+        SetAppProfilePath(std::string());
+        SetActiveTheme(nullptr);
+    }
+
+    static std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
+    static CConfigPelquinINI& Settings() { return *CStaticObject<CConfigPelquinINI>::GetInstance(); }
+
+    // A loopback platform server with a small fleet; the port is written to
+    // the port setting as the login settings window would.
+    std::unique_ptr<sim::PlatformSim> StartSim(const std::string& bind = "127.0.0.1", int vehicles = 3)
+    {
+        sim::SimOptions options;
+        options.bindAddress = bind;
+        options.vehicles = vehicles;
+        auto platform = std::make_unique<sim::PlatformSim>(options);
+        if (!platform->Start())
+            return nullptr;
+        return platform;
+    }
+
+    TempFolder m_folder{"tarvenor-login"};
+    std::unique_ptr<ScopedEnv> m_xdg;
+    std::unique_ptr<ScopedEnv> m_bus;
+    RecordedMessages m_messages;
+};
+
+} // namespace login_test_env
