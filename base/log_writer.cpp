@@ -6,6 +6,7 @@
 #include "base/tick.h"
 #include "platform/code_page.h"
 #include "platform/ini_profile.h"
+#include "platform/program_paths.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,8 +39,10 @@ std::tm LocalNow()
 
 } // namespace
 
-CLogWriter::CLogWriter(const std::string& baseDir)
-    : m_settingsPath(baseDir + "LOG.INI"), m_folder(baseDir + "Log/")
+CLogWriter::CLogWriter(const std::string& baseDir) : CLogWriter(baseDir, baseDir + "Log/") {}
+
+CLogWriter::CLogWriter(const std::string& settingsDir, const std::string& logFolder)
+    : m_settingsPath(settingsDir + "LOG.INI"), m_folder(logFolder)
 {
     m_openStamp = LocalNow();
     m_nameStamp = m_openStamp;
@@ -57,13 +60,24 @@ CLogWriter* CLogWriter::GetInstance()
     std::lock_guard<std::mutex> guard(g_instanceLock);
     if (!g_instance) {
         try {
-            g_instance.reset(new CLogWriter(GetModuleDir()));
+            g_instance.reset(new CLogWriter(GetModuleDir(), DefaultLogFolder()));
+            g_instance->m_followUserFolder = true;
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
     }
     return g_instance.get();
 }
+
+std::string CLogWriter::FolderPath()
+{
+    CAutoLock lock(&m_lock);
+    if (m_followUserFolder)
+        return DefaultLogFolder();
+    return m_folder;
+}
+
+std::string CLogWriter::DefaultLogFolder() { return platform::UserConfigDir() + "Log/"; }
 
 void CLogWriter::DeleteInstance()
 {
@@ -145,6 +159,13 @@ void CLogWriter::WriteLine(const char* text)
     if (!text)
         return;
     CAutoLock lock(&m_lock);
+    if (m_followUserFolder) {
+        std::string folder = DefaultLogFolder();
+        if (folder != m_folder) {
+            CloseFile();
+            m_folder = std::move(folder);
+        }
+    }
     if (m_fd < 0 && !OpenFile())
         return;
     struct stat st {};

@@ -21,15 +21,21 @@ public:
     // baseDir ends in '/': the settings are baseDir + "LOG.INI", the files go
     // into baseDir + "Log/". The settings are read here.
     explicit CLogWriter(const std::string& baseDir);
+    // Settings from settingsDir + "LOG.INI", files into logFolder (ends in '/').
+    CLogWriter(const std::string& settingsDir, const std::string& logFolder);
     ~CLogWriter();
     CLogWriter(const CLogWriter&) = delete;
     CLogWriter& operator=(const CLogWriter&) = delete;
 
-    // The module's writer beside the executable, created on first use; null
-    // only when memory runs out.
+    // The module's writer, created on first use: settings from LOG.INI beside
+    // the executable, files in the user's folder (DefaultLogFolder, followed
+    // when it changes), since the program folder may be read-only. Null only
+    // when memory runs out.
     static CLogWriter* GetInstance();
     // Closes the file and destroys the module's writer.
     static void DeleteInstance();
+    // ${XDG_CONFIG_HOME:-~/.config}/orvex/Log/.
+    static std::string DefaultLogFolder();
 
     // Name used in the names of files opened from now on (up to 259 bytes).
     void SetModuleName(const char* name);
@@ -55,7 +61,7 @@ public:
 
     int Level() const { return m_level.load(); }
     int SizeMb() const { return m_sizeMb.load(); }
-    const std::string& FolderPath() const { return m_folder; }
+    std::string FolderPath();
     // Path of the open file; empty when none is open.
     std::string CurrentFilePath();
 
@@ -65,7 +71,8 @@ private:
     bool OpenNamedFile(const std::string& path);
 
     const std::string m_settingsPath;
-    const std::string m_folder;
+    std::string m_folder;          // guarded by m_lock
+    bool m_followUserFolder = false; // the module's writer: m_folder follows DefaultLogFolder
     std::atomic<int> m_level{2};
     std::atomic<int> m_sizeMb{5};
     std::atomic<uint32_t> m_lastSettingsRead{0};

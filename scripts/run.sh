@@ -17,6 +17,36 @@ echo "  tests, fuzz replays and benchmarks:"
 list build/tests build/fuzz build/bench -maxdepth 1 -type f -executable -printf '%P\n'
 echo
 
+# With a display: the loopback platform server with the demo fleet on the
+# login's default port, and the desktop client with the server filled in.
+has_display() {
+    [[ -n ${DISPLAY:-} ]] || return 1
+    command -v xdpyinfo >/dev/null 2>&1 || return 0
+    xdpyinfo >/dev/null 2>&1
+}
+if has_display; then
+    sim_log=$(mktemp)
+    build/bin/platform-sim --port 6605 --vehicles 20 --alarm-every 2000 >"$sim_log" 2>&1 &
+    sim_window_pid=$!
+    trap 'kill "$sim_window_pid" 2>/dev/null || true; rm -f "$sim_log"' EXIT
+    for _ in $(seq 1 100); do
+        grep -q '^platform-sim directory port' "$sim_log" && break
+        kill -0 "$sim_window_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q '^platform-sim directory port 6605' "$sim_log"; then
+        echo "platform-sim did not start on port 6605:" >&2
+        cat "$sim_log" >&2
+        exit 1
+    fi
+    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles. Log in as user demo, password demo."
+    echo "Logs go to ${XDG_CONFIG_HOME:-$HOME/.config}/orvex/Log/."
+    build/bin/tarvenor --server 127.0.0.1 --user demo
+    exit 0
+fi
+echo "No display: the desktop client needs one (X11). Running the terminal demo instead."
+echo
+
 # The demo: the loopback platform server with 20 vehicles, and the
 # command-line client following them for 15 seconds.
 sim_pid=

@@ -349,7 +349,7 @@ TEST_F(LogWriterTest, ModuleInstanceIsCreatedOnce)
     CLogWriter* first = CLogWriter::GetInstance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(CLogWriter::GetInstance(), first);
-    EXPECT_EQ(first->FolderPath(), GetModuleDir() + "Log/");
+    EXPECT_EQ(first->FolderPath(), CLogWriter::DefaultLogFolder());
     CLogWriter::DeleteInstance();
     EXPECT_NE(CLogWriter::GetInstance(), nullptr);
     CLogWriter::DeleteInstance();

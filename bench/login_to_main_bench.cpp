@@ -1,0 +1,228 @@
+// Time from pressing Enter in the login window to the main window shown, for
+// a fleet of 20,000 vehicles with 40,000 devices, against the same login,
+// downloads and model load run without windows the way the terminal client
+// does (the same task runner, no toolkit); and the program's resident memory
+// after login. Each side runs in its own process against one loopback
+// platform server, so neither finds the other's model.
+#include "bench/bench_memory.h"
+#include "controls/combos/mru_combo_box.h"
+#include "libdeskbase/settings/library_objects.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libsvrlink/svrlink.h"
+#include "libsvrlink/svrlink_command.h"
+#include "platform/program_paths.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/login/dlg_login.h"
+#include "tarvenor/shell/login/login_plan.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/tasks/task_runner.h"
+#include "tools/platform-sim/platform_sim.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kVehicles = 20000;
+constexpr int kDevicesPerVehicle = 2;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void WritePort(int port)
+{
+    CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniInt(INI_ID_DIR_PORT, port);
+}
+
+void Pump(int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        Pump(2);
+    }
+    return true;
+}
+
+// The terminal way: login through the exports, then the five downloads on
+// the task runner into the model.
+int RunTerminal(int port, const std::string& out)
+{
+    CStaticObject<CMgrConfig>::GetInstance()->Init(0);
+    CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
+    SVRLINK_Initialize(0);
+    SVRLINK_MCStartWork();
+    static std::atomic<int> loginCode{-1};
+    static std::atomic<int> finished{-1};
+    const auto start = Clock::now();
+    SVRLINK_RegLoginMsg(nullptr, [](int code, void*) {
+        if (code != 2)
+            loginCode = code;
+    });
+    SVRLINK_LoginDirSvr("127.0.0.1", port, "", "demo", "demo", 1);
+    while (loginCode.load() < 0 && Clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (loginCode.load() != 0)
+        return 2;
+    CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
+    CStaticObject<CMgrAppInfo>::GetInstance()->SetLoginInfo(L"127.0.0.1", static_cast<uint16_t>(port), L"", L"demo",
+                                                           L"demo", L"127.0.0.1");
+    CTaskRunner runner;
+    QueueLoginPlan(runner, 0, [](int32_t failures, intptr_t) { finished = failures; });
+    while (finished.load() < 0 && Clock::now() - start < std::chrono::seconds(120))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double ms = Ms(Clock::now() - start);
+    runner.SetFinishCallback(0, nullptr);
+    if (finished.load() != 0)
+        return 3;
+    std::ofstream(out) << ms << " " << bench::RssKiB() << "\n";
+    SVRLINK_RegLoginMsg(nullptr, nullptr);
+    SVRLINK_LogoutDirSvr();
+    return 0;
+}
+
+// The program's way: the login window, Enter, the downloads, the main window.
+int RunWindow(int port, const std::string& out)
+{
+    auto* app = new CTarvenorApp;
+    wxApp::SetInstance(app);
+    int argc = 1;
+    char name[] = "login_to_main_bench";
+    char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv))
+        return 4;
+    app->StartUp();
+    WritePort(port);
+    Clock::time_point enterAt;
+    app->SetLoginRunner([&enterAt](CTarvenorApp&) {
+        auto* login = new CDlgLogin(nullptr);
+        login->Show();
+        Pump(50);
+        login->GetUserCombo()->SetWindowText("demo");
+        login->GetServerCombo()->SetWindowText("127.0.0.1");
+        login->GetPasswordEdit()->ChangeValue("demo");
+        login->GetPasswordEdit()->SetFocus();
+        PumpUntil([login] { return wxWindow::FindFocus() == login->GetPasswordEdit(); }, 2000);
+        enterAt = Clock::now();
+        wxUIActionSimulator keys;
+        keys.Char(WXK_RETURN);
+        PumpUntil([login] { return !login->IsShown(); }, 120000);
+        const bool ok = login->GetReturnCode() == 1;
+        login->Destroy();
+        return ok;
+    });
+    const bool started = app->RunLoginAndMainWindow();
+    CMelbrantDlg* main = app->GetMainWindow();
+    const bool shown = started && main && PumpUntil([main] { return main->IsShown(); }, 10000);
+    if (!shown)
+        return 5;
+    const double ms = Ms(Clock::now() - enterAt);
+    std::ofstream(out) << ms << " " << bench::RssKiB() << "\n";
+    return 0;
+}
+
+int RunChild(const std::string& self, const std::string& mode, int port, const std::string& out)
+{
+    std::vector<std::string> args{self, "--child", mode, std::to_string(port), out};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ReadResult(const std::string& path, double& ms, long& rss)
+{
+    std::ifstream in(path);
+    return static_cast<bool>(in >> ms >> rss);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "--child") {
+        const int port = std::atoi(argv[3]);
+        const std::string mode = argv[2];
+        const int rc = mode == "window" ? RunWindow(port, argv[4]) : RunTerminal(port, argv[4]);
+        std::fflush(stdout);
+        std::_Exit(rc); // no tear-down of the libraries: only the figure counts
+    }
+
+    char folder[] = "/tmp/login-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::printf("login_to_main: no temporary folder\n");
+        return 1;
+    }
+    const std::string base = folder;
+    setenv("XDG_CONFIG_HOME", (base + "/xdg").c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent-tarvenor-bus", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GDK_BACKEND", "x11", 1);
+
+    sim::SimOptions options;
+    options.vehicles = kVehicles;
+    options.devicesPerVehicle = kDevicesPerVehicle;
+    sim::PlatformSim platform(options);
+    if (!platform.Start()) {
+        std::printf("login_to_main: the platform server did not start\n");
+        return 1;
+    }
+    const std::string self = platform::ProgramPath();
+    const int port = platform.DirectoryPort();
+    const int terminalRc = RunChild(self, "terminal", port, base + "/terminal.txt");
+    const int windowRc = RunChild(self, "window", port, base + "/window.txt");
+    double terminalMs = 0, windowMs = 0;
+    long terminalRss = 0, windowRss = 0;
+    const bool ok = terminalRc == 0 && windowRc == 0 && ReadResult(base + "/terminal.txt", terminalMs, terminalRss) &&
+                    ReadResult(base + "/window.txt", windowMs, windowRss);
+    std::filesystem::remove_all(base);
+    if (!ok) {
+        std::printf("login_to_main: could not measure (terminal %d, window %d)\n", terminalRc, windowRc);
+        return 1;
+    }
+    std::printf("login_to_main: %d vehicles, %d devices: Enter to main window %.0f ms, terminal login and load "
+                "%.0f ms, ratio %.2f (target at most 1.20)\n",
+                kVehicles, kVehicles * kDevicesPerVehicle, windowMs, terminalMs,
+                terminalMs > 0 ? windowMs / terminalMs : 0.0);
+    std::printf("login_to_main: resident memory after login %.1f MiB (terminal way %.1f MiB)\n", windowRss / 1024.0,
+                terminalRss / 1024.0);
+    return 0;
+}

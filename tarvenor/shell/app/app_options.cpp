@@ -1,0 +1,34 @@
+// The command line of the program.
+#include "tarvenor/shell/app/tarvenor_app.h"
+
+#include "platform/code_page.h"
+
+namespace {
+
+std::wstring WideFromUtf8(const std::string& text) { return platform::Utf8ToWide(text); }
+
+} // namespace
+
+bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--server" || arg == "--user" || arg == "--password-env") {
+            if (!hasValue)
+                return false;
+            const std::string& value = args[++i];
+            if (arg == "--server")
+                options.server = WideFromUtf8(value);
+            else if (arg == "--user")
+                options.user = WideFromUtf8(value);
+            else
+                options.passwordEnv = value;
+        } else if (arg == "--auto-login") {
+            options.autoLogin = true;
+        } else if (arg == "--exit-after-login") {
+            options.exitAfterLogin = true;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,415 @@
+// The application object: start-up, login, main window, tear-down, relaunch.
+#include "tarvenor/shell/app/tarvenor_app.h"
+
+#include "base/file_name_part.h"
+#include "base/log_writer.h"
+#include "base/module_path.h"
+#include "controls/base/crash_report.h"
+#include "controls/base/language.h"
+#include "controls/skin/img_base.h"
+#include "controls/skin/theme_source.h"
+#include "controls/window/held_delivery.h"
+#include "controls/window/messaging.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/library_objects.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "libframedec/avdec.h"
+#include "libsvrlink/svrlink.h"
+#include "libsvrlink/svrlink_command.h"
+#include "platform/code_page.h"
+#include "platform/program_paths.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/shell/app/instance_lock.h"
+#include "tarvenor/shell/app/web_url.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/tasks/login_tasks.h"
+#include "tarvenor/shell/upgrade/upgrade_manifest.h"
+
+#if __has_include("tarvenor/shell/login/dlg_login.h")
+#include "controls/combos/mru_combo_box.h"
+#include "tarvenor/shell/login/dlg_login.h"
+#include <wx/textctrl.h>
+#define TARVENOR_HAS_LOGIN_WINDOW 1
+#endif
+
+#include <wx/combobox.h>
+#include <wx/textentry.h>
+#include <wx/toplevel.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+CTarvenorApp* g_app = nullptr;
+
+// The program's crash reports go to the user's folder too.
+std::unique_ptr<CMiniDumper> g_dumper;
+
+int32_t InstalledVersionForTasks() { return g_app ? g_app->GetInstalledVersion() : 0; }
+
+void RequestUpdaterFromTasks(int32_t /*offered*/)
+{
+    if (g_app)
+        g_app->RequestUpdaterLaunch();
+}
+
+uint32_t LastInputForTimers() { return g_app ? g_app->GetLastInputTick() : 0; }
+
+bool SpawnWithArgv(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+// Fills a text field of the login window.
+void SetLoginField(wxWindow* control, const std::wstring& text)
+{
+    if (auto* entry = dynamic_cast<wxTextEntry*>(control))
+        entry->ChangeValue(wxString(text));
+}
+
+// Until the count-down notice window exists: what its modal modes say.
+std::wstring NoticeFallbackText(int mode, int items)
+{
+    if (mode == 4)
+        return L"You have been idle for too long and are logged out.";
+    if (mode == 3)
+        return L"The server ended the session (code " + std::to_wstring(items) + L"). The program closes.";
+    return std::wstring();
+}
+
+} // namespace
+
+CTarvenorApp* GetTarvenorApp() { return g_app; }
+
+CTarvenorApp::CTarvenorApp() : m_pUpgradeManifest(std::make_unique<CUpgradeManifest>())
+{
+    m_dwLastInputTick = platform::GetTickCount();
+    g_app = this;
+}
+
+CTarvenorApp::~CTarvenorApp()
+{
+    if (m_started)
+        CAppUiContext::GetInstance()->SetKeyFlagStorage(nullptr, nullptr);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void CTarvenorApp::SetRelaunchHandler(RelaunchHandler handler) { m_relaunch = std::move(handler); }
+
+void CTarvenorApp::SetLoginRunner(LoginRunner runner) { m_loginRunner = std::move(runner); }
+
+void CTarvenorApp::LogStep(int step)
+{
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp::InitInstance()  %d", step);
+}
+
+bool CTarvenorApp::OnInit()
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i].utf8_string());
+    ParseAppRunOptions(args, m_options);
+
+    StartUp();
+    RunLoginAndMainWindow();
+    // The main loop runs either way: the quit path closes the hidden window
+    // through its own message, and the loop ends with it.
+    return true;
+}
+
+int CTarvenorApp::OnExit()
+{
+    TearDown();
+    ExitInstance();
+    return wxApp::OnExit();
+}
+
+void CTarvenorApp::StartUp()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    // 0: logger. The rich-edit initialisation has no counterpart.
+    if (CLogWriter* log = CLogWriter::GetInstance())
+        log->SetModuleName("orvex");
+    if (!g_dumper)
+        g_dumper = std::make_unique<CMiniDumper>(L"orvex_debug", platform::UserConfigDir() + "Mdump/");
+    LogStep(0);
+    // 1: OLE has no counterpart.
+    LogStep(1);
+    // 2: control containment and DPI awareness have no counterpart.
+    LogStep(2);
+    // 3: sockets need no start; the image codecs do.
+    if (m_manageLibraries)
+        GdiplusStartupImages();
+    LogStep(3);
+    // 4: upgrade manifest, the single-instance lock (never enforced), the
+    // profile (the user's profile.ini, controls/combos/app_profile.h).
+    m_pUpgradeManifest->Read(platform::Utf8ToWide(GetModuleDir()));
+    m_hInstanceMutex = std::make_unique<CAppInstanceLock>(CAppInstanceLock::DefaultPath());
+    if (m_hInstanceMutex->IsOpen() && !m_hInstanceMutex->IsHeld())
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp::InitInstance another instance runs");
+    LogStep(4);
+    // 5: libdeskbase.
+    LIBCOMMON_Initialize();
+    CStaticObject<CMgrConfig>::GetInstance()->Init(0);
+    {
+        std::string folder = GetSkinImageFolder();
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(folder));
+    }
+    LogStep(5);
+    // 6: settings, local shield, language, server library, watermark.
+    CConfigPelquinINI* config = CStaticObject<CConfigPelquinINI>::GetInstance();
+    config->Init();
+    CStaticObject<CUserPrivilegeManger>::GetInstance()->InitLocalShield();
+    std::wstring language;
+    CStaticObject<CLangMgr>::GetInstance()->ReadLanguage(language);
+    CLanguage::GetInstance()->SetLanguageFile(language);
+    if (m_manageLibraries) {
+        SVRLINK_Initialize(0);
+        SVRLINK_MCStartWork();
+    }
+    if (AVDEC_DEC_HANDLE dec = AVDEC_GetDecHandle())
+        AVDEC_SetWaterEable(dec, config->ReadIniInt(INI_ID_WATER_DATA_WATER));
+    LogStep(6);
+    // 7: the JT808 panel and the map window are not part of this program yet.
+    LogStep(7);
+    // 8: the video drawing surface is not part of this program yet; the
+    // login runs on this thread (no second UI thread).
+    LogStep(8);
+
+    CTaskGetAppInfo::SetInstalledVersionHook(&InstalledVersionForTasks);
+    CTaskGetAppInfo::SetUpgradeHook(&RequestUpdaterFromTasks);
+    CTimerManager::GetInstance()->SetLastInputReader(&LastInputForTimers);
+    CAppUiContext::GetInstance()->SetKeyFlagStorage(&m_bAllowEnter, &m_bAllowEsc);
+}
+
+bool CTarvenorApp::RunLoginAndMainWindow()
+{
+    // 9: the main window, built hidden with its pages, under held delivery
+    // while the login window runs modally on this thread.
+    m_pMainWnd = new CMelbrantDlg(this);
+    SetTopWindow(m_pMainWnd);
+    wnd::CDeliveryHold hold;
+    wnd::PlaceUnderHold(m_pMainWnd->GetTargetId());
+    if (m_pMainWnd->CreatePermanentChildren()) {
+        // The login side waits for this before it hands over.
+        MarkMainWindowWaiting();
+        m_loginModal = true;
+        const bool ok = m_loginRunner ? m_loginRunner(*this) : DefaultRunLogin();
+        m_loginModal = false;
+        if (!m_pMainWnd->IsLoggedInSignalled() && !m_pMainWnd->IsQuitSignalled()) {
+            if (ok)
+                m_pMainWnd->SignalLoginResult(1);
+            else
+                OnLoginFinished(0);
+        }
+    }
+    hold.Release();
+    m_pMainWnd->RunAfterLogin();
+    if (m_pMainWnd->IsStarted() && m_options.exitAfterLogin) {
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp exit after login");
+        wnd::Post(m_pMainWnd->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0);
+    }
+    return m_pMainWnd->IsStarted();
+}
+
+bool CTarvenorApp::DefaultRunLogin()
+{
+#ifdef TARVENOR_HAS_LOGIN_WINDOW
+    CDlgLogin login(nullptr);
+    const AppRunOptions options = m_options;
+    std::wstring password;
+    if (!options.passwordEnv.empty()) {
+        if (const char* value = std::getenv(options.passwordEnv.c_str()))
+            password = platform::Utf8ToWide(value);
+    }
+    // Fields from the command line, then (when asked) the login button, as
+    // soon as the window's loop runs.
+    login.CallAfter([&login, options, password] {
+        if (!options.server.empty())
+            login.GetServerCombo()->SetWindowText(wxString(options.server));
+        if (!options.user.empty())
+            login.GetUserCombo()->SetWindowText(wxString(options.user));
+        if (!password.empty())
+            SetLoginField(login.GetPasswordEdit(), password);
+        if (options.autoLogin)
+            login.OnBtnLogin();
+    });
+    const int result = login.ShowModal();
+    return result == wxID_OK || result == 1;
+#else
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp no login window in this build");
+    return false;
+#endif
+}
+
+void CTarvenorApp::OnLoginFinished(int bLoggedIn)
+{
+    if (bLoggedIn) {
+        PostLoginMediaSetup();
+        return;
+    }
+    if (m_pMainWnd)
+        m_pMainWnd->SignalLoginResult(0);
+}
+
+void CTarvenorApp::EndLoginThread()
+{
+    // The login is a modal window of this thread; by the time the main
+    // window asks, it has ended. Nothing else runs for it.
+}
+
+void CTarvenorApp::PostLoginMediaSetup()
+{
+    // The local recording library is not part of this program yet.
+    // The track files' folder: <application data>/GPSData/<server>-<user>/.
+    CMgrConfig* folders = CStaticObject<CMgrConfig>::GetInstance();
+    const std::string server = FileNamePart(platform::WideToUtf8(
+        CStaticObject<CMgrAppInfo>::GetInstance()->GetDirSvrIP(1)).c_str());
+    const std::string user = FileNamePart(platform::WideToUtf8(m_strLoginUser).c_str());
+    const std::string appData = platform::WideToUtf8(folders->GetAppDataPath());
+    if (!appData.empty())
+        MakeDirPath(appData + "/GPSData/" + server + "-" + user + "/");
+    if (AVDEC_DEC_HANDLE dec = AVDEC_GetDecHandle())
+        AVDEC_SetDDrawParam(dec, CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_DDRAWRGB16));
+}
+
+int CTarvenorApp::GetInstalledVersion() const { return m_pUpgradeManifest ? m_pUpgradeManifest->GetVersionNumber() : 0; }
+
+bool CTarvenorApp::LaunchUpdater()
+{
+    if (!m_bLaunchUpdater)
+        return false;
+    return LaunchUpdaterForLoggedInServer();
+}
+
+void CTarvenorApp::StampInput()
+{
+    const uint32_t now = platform::GetTickCount();
+    m_dwLastInputTick = now;
+    CTimerManager::SetLastInputTick(now);
+}
+
+int CTarvenorApp::ShowNotice(int mode, int items, bool modal, long owner, const std::wstring& body,
+                             const std::wstring& title)
+{
+    // The count-down notice window belongs to the alarm area and is not part
+    // of this program yet; until then its modal uses are a plain message tip.
+    (void)owner;
+    if (!modal)
+        return 2;
+    std::wstring text = body;
+    if (text.empty())
+        text = NoticeFallbackText(mode, items);
+    return ShowMsgTip(text, title, kMsgTipNotice);
+}
+
+std::wstring CTarvenorApp::GetWebUrlSession(bool clientType) const
+{
+    char session[65] = {};
+    SVRLINK_GetSession(session, sizeof(session));
+    WebUrlParts parts;
+    parts.base = CStaticObject<CMgrAppInfo>::GetInstance()->GetWebUrl();
+    parts.v7 = CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7();
+    parts.session = platform::Utf8ToWide(std::string(session, strnlen(session, 64)));
+    parts.clientType = clientType;
+    parts.lang = CStaticObject<CLangMgr>::GetInstance()->GetCurrentWebLang();
+    const std::wstring url = ComposeWebUrlSession(parts);
+    // Never the session itself in a log line.
+    CLogWriter::Write(CLogWriter::GetInstance(), 1, "GetWebUrlSession[%s]",
+                      platform::WideToUtf8(RedactWebUrlSession(url)).c_str());
+    return url;
+}
+
+int CTarvenorApp::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_UP || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP) {
+        StampInput();
+        return Event_Skip;
+    }
+    // The login window of the design ran on its own thread, outside this
+    // policy; it keeps Enter and Esc here too.
+    if (type != wxEVT_CHAR_HOOK || m_loginModal)
+        return Event_Skip;
+    const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
+    const bool esc = key == WXK_ESCAPE;
+    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    if (esc && !m_bAllowEsc) {
+        if (m_pMainWnd && m_pMainWnd->IsFullScreen())
+            m_pMainWnd->ShowFullScreen(false);
+        return Event_Processed;
+    }
+    if (enter && !m_bAllowEnter)
+        return Event_Processed;
+    // Hot keys and the configuration plug-in on screen have no place here yet.
+    return Event_Skip;
+}
+
+void CTarvenorApp::TearDown()
+{
+    if (!m_started || m_tornDown)
+        return;
+    m_tornDown = true;
+    // 10: the recording library and the map window are not part of this
+    // program yet.
+    CTimerManager::GetInstance()->Stop();
+    if (m_manageLibraries) {
+        SVRLINK_MCStopWork();
+        SVRLINK_UnInitialize();
+        LIBCOMMON_UnInitialize();
+        CLanguage::ReleaseInstance();
+    }
+    // Drawing surface, hot keys and the decoder card are not part of this
+    // program yet. The main window is a top-level window the toolkit deletes.
+    m_pMainWnd = nullptr;
+}
+
+bool CTarvenorApp::Relaunch()
+{
+    const std::string program = "/proc/self/exe";
+    const std::string path = platform::ProgramPath();
+    const std::vector<std::string> args{path.empty() ? program : path};
+    if (m_relaunch)
+        return m_relaunch(path.empty() ? program : path, args);
+    return SpawnWithArgv(path.empty() ? program : path, args);
+}
+
+void CTarvenorApp::ExitInstance()
+{
+    if (m_exited)
+        return;
+    m_exited = true;
+    if (m_bRestart)
+        Relaunch();
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp ExitInstance");
+    // The configuration plug-in manager is not part of this program yet.
+    m_pUpgradeManifest.reset();
+    if (m_manageLibraries) {
+        GdiplusShutdownImages();
+        CLogWriter::DeleteInstance();
+    }
+}

@@ -1,0 +1,485 @@
+// The main window: hidden build, post-login start, messages, timers, close.
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+
+#include "base/log_writer.h"
+#include "controls/base/language.h"
+#include "controls/window/messaging.h"
+#include "controls/window/registered_message.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/library_objects.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
+#include "libsvrlink/svrlink.h"
+#include "libsvrlink/svrlink_command.h"
+#include "platform/code_page.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/login/dlg_start_picture.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/services/timer_manager.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+
+#include <sys/stat.h>
+
+using namespace mainmsg;
+
+namespace {
+
+constexpr int kTextConfirmExit = 69308;
+constexpr int kTextRestartNeeded = 39013;
+constexpr int kTextRestartNow = 39073;
+constexpr uint32_t kCloseIdleStepMs = 50;
+
+// The logout-idle callback posts once until the notice has been handled.
+std::atomic<bool> g_logoutIdlePosted{false};
+
+uint32_t LogoutIdleMessage()
+{
+    static const uint32_t msg = wnd::RegisterWindowMessage(L"tarvenor.main.logout-idle");
+    return msg;
+}
+
+wnd::TargetId TargetFromUser(intptr_t user) { return static_cast<wnd::TargetId>(user); }
+
+CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
+
+} // namespace
+
+CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
+    : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, wxString("tarvenor"), wxDefaultPosition, wxSize(1036, 569)),
+      m_app(app)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CMelbrantDlg::OnPaint, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMelbrantDlg::OnCloseWindow, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleEventPanel(); }, CMD_TOGGLE_EVENT_PANEL);
+    BindMessages();
+}
+
+CMelbrantDlg::~CMelbrantDlg() = default;
+
+void CMelbrantDlg::BindMessages()
+{
+    OnMessage(UM_LOGIN_STATE, [this](WPARAM code, LPARAM, wnd::MessagePayload&) {
+        HandleLoginState(static_cast<int>(code));
+        return LRESULT(0);
+    });
+    OnMessage(UM_SERVER_MSG, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        // The server notices of the main window belong to a later area; the
+        // message goes back to the library in every case (the payload's release).
+        payload.Reset();
+        return LRESULT(0);
+    });
+    OnMessage(UM_LINKAGE_RECORD, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        const LinkageRecord* record = payload.Peek<LinkageRecord>();
+        if (!record)
+            return LRESULT(0);
+        m_lastLinkage = *record;
+        m_linkageCount++;
+        // The alarm-linked recording itself belongs to the video area.
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg linkage record dev %d chn %d sec %d stop %d",
+                          record->deviceId, record->channel, record->seconds, record->stop);
+        return LRESULT(0);
+    });
+    OnMessage(UM_DEVICE_NOTIFY, [this](WPARAM kind, LPARAM, wnd::MessagePayload& payload) {
+        HandleDeviceNotify(static_cast<uint32_t>(kind), payload);
+        return LRESULT(0);
+    });
+    OnMessage(UM_DOWNLOAD_ENDED, [this](WPARAM result, LPARAM, wnd::MessagePayload&) {
+        m_bModalBusy = 1;
+        // The relay (0x7ea) goes to the event pane, which is not built yet.
+        (void)result;
+        m_bModalBusy = 0;
+        return LRESULT(0);
+    });
+    OnMessage(UM_CONFIRM_EXIT, [this](WPARAM ask, LPARAM, wnd::MessagePayload&) {
+        OnConfirmExit(static_cast<uintptr_t>(ask));
+        return LRESULT(0);
+    });
+    OnMessage(LogoutIdleMessage(), [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        OnLogoutNotice();
+        return LRESULT(0);
+    });
+}
+
+void CMelbrantDlg::SignalLoginResult(int result)
+{
+    if (result)
+        m_loggedInSignalled = true;
+    else
+        m_quitSignalled = true;
+}
+
+bool CMelbrantDlg::CreatePermanentChildren()
+{
+    // Edition switches, page plug-ins and the hot-key owner come with their areas.
+    if (IsQuitSignalled()) {
+        QuitPath();
+        return false;
+    }
+    // Work area, track page, record page, top bar, other-settings launcher,
+    // bottom bars, alarm handling window, media list and snapshot window are
+    // created here once their areas exist; their pages go under the hold too.
+    m_nPageCount = 0;
+    return true;
+}
+
+void CMelbrantDlg::RunAfterLogin()
+{
+    if (IsQuitSignalled() || !IsLoggedInSignalled()) {
+        m_app->EndLoginThread();
+        QuitPath();
+        return;
+    }
+    PostLoginStart();
+}
+
+void CMelbrantDlg::QuitPath()
+{
+    HideAllWindows();
+    SetWindowStyleFlag(GetWindowStyleFlag() | wxFRAME_NO_TASKBAR);
+    SetSize(0, 0, 0, 0);
+    wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
+}
+
+void CMelbrantDlg::PostLoginStart()
+{
+    // 1: edition 3 keeps layout type 0 (layouts come with the work area).
+    const uint32_t startTick = platform::GetTickCount();
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnInitDialog");
+    // 3: per-user settings and the local alarm shield.
+    CStaticObject<CMgrConfig>::GetInstance()->Init(1);
+    CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->LoadLocalAlarmShield();
+    // 4: the alarm subscription (target of UM_DEVICE_NOTIFY) comes with the alarm area.
+    // 5: reverse geocoding.
+    CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
+    // 6: custom vehicle lists, work area, top bar, launcher, record page,
+    // bottom bar and track page start here once they exist.
+    // 7: started; the link-up event entry goes to the event pane once it exists.
+    m_bStarted = 1;
+    // 8: login-state and server-message callbacks, with our target id as user value.
+    void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId()));
+    SVRLINK_RegLoginMsg(user, &CMelbrantDlg::OnLoginStateCallback);
+    SVRLINK_MCRegMsgCB(user, &CMelbrantDlg::OnServerMsgCallback);
+    // 9: the device-user information cache comes with device administration.
+    // 10: the work area of the desktop.
+    SizeToWorkArea();
+    // 11: preview and event panes start here once they exist.
+    // 12: the timer service with our three callbacks.
+    StartTimerService();
+    // 13: edition 11's track information comes with the track page.
+    // 14: updater (once after one second), automatic video opening. The
+    // snapshot queue timer (17) comes with the snapshot queue.
+    SetTimer(TIMER_UPDATER, 1000);
+    SetTimer(TIMER_AUTO_OPEN_VIDEO, 3500);
+    // 15-19: alarm-centre link, alarm and configuration plug-ins, record
+    // page lists and the test-server hot key come with their areas.
+    // 20: start picture.
+    const int showTime = Settings()->ReadIniInt(INI_ID_START_PICTURE_SHOW_TIME);
+    if (showTime != 0 && !m_pStartPicture) {
+        auto* picture = new CDlgStartPicture(this);
+        m_pStartPicture = picture;
+        picture->SetShowTime(showTime);
+        if (picture->Start()) {
+            picture->Show();
+            picture->Centre();
+        }
+    }
+    // 21: the document-expiry notice comes with the alarm area.
+    // 22: input-alarm status (49) and check-post voice (50) come with their tasks.
+    // 23: the login has ended already (it ran modally on this thread).
+    m_app->EndLoginThread();
+    Show();
+    Raise();
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnInitDialog started in %u ms",
+                      platform::GetTickCount() - startTick);
+}
+
+void CMelbrantDlg::SizeToWorkArea()
+{
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    const wxDisplay display(static_cast<unsigned>(index));
+    const wxRect full = display.GetGeometry();
+    const int cx = full.GetWidth();
+    const int cy = full.GetHeight();
+    // The restored rectangle goes to the top bar's restore button once it exists.
+    m_restoreRect = wxRect(wxPoint(cx / 8, cy / 6), wxPoint(cx - cx / 8 - 1, cy - cy / 6 - 1));
+    SetSize(display.GetClientArea());
+    Refresh();
+}
+
+void CMelbrantDlg::StartTimerService()
+{
+    CTimerManager* timers = CTimerManager::GetInstance();
+    const intptr_t user = static_cast<intptr_t>(GetTargetId());
+    timers->Start();
+    timers->SetExpireCallback(&CMelbrantDlg::OnCountdownExpired, user);
+    timers->SetVideoIdleCallback(&CMelbrantDlg::OnVideoIdle, user);
+    timers->SetLogoutIdleCallback(&CMelbrantDlg::OnLogoutIdle, user);
+    m_timerServiceStarted = true;
+}
+
+void CMelbrantDlg::StopTimerService()
+{
+    if (!m_timerServiceStarted)
+        return;
+    m_timerServiceStarted = false;
+    CTimerManager* timers = CTimerManager::GetInstance();
+    timers->Stop();
+    timers->SetExpireCallback(nullptr, 0);
+    timers->SetVideoIdleCallback(nullptr, 0);
+    timers->SetLogoutIdleCallback(nullptr, 0);
+}
+
+int CMelbrantDlg::OnCountdownExpired(intptr_t user, const wchar_t* name, const uint32_t* lengthMs)
+{
+    int device = 0, channel = 0, stream = 0;
+    if (!name || !lengthMs || !SplitStreamKey(name, device, channel, stream))
+        return 0;
+    LinkageRecord record{};
+    record.deviceId = device;
+    record.channel = channel;
+    record.seconds = static_cast<int32_t>(*lengthMs / 1000);
+    record.stop = 1;
+    // Sent without the service's lock; cancelled when the window goes away.
+    wnd::Send(TargetFromUser(user), UM_LINKAGE_RECORD, 0, 0, wnd::MessagePayload::Copy(record));
+    return 0;
+}
+
+void CMelbrantDlg::OnVideoIdle(intptr_t /*user*/)
+{
+    // Closing idle video belongs to the preview pages, which are not built yet.
+}
+
+void CMelbrantDlg::OnLogoutIdle(intptr_t user)
+{
+    bool expected = false;
+    if (!g_logoutIdlePosted.compare_exchange_strong(expected, true))
+        return;
+    if (!wnd::Post(TargetFromUser(user), LogoutIdleMessage(), 0, 0))
+        g_logoutIdlePosted = false;
+}
+
+void CMelbrantDlg::OnLogoutNotice()
+{
+    if (m_closing || m_bCloseConfirmed) {
+        g_logoutIdlePosted = false;
+        return;
+    }
+    // Mode 4: the log-out count-down. Until its own window exists the notice
+    // is a plain message tip, after which the operator is logged out.
+    m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
+    m_app->StampInput();
+    g_logoutIdlePosted = false;
+    m_app->SetRestart(true);
+    wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
+}
+
+void CMelbrantDlg::OnLoginStateCallback(int code, void* user)
+{
+    wnd::Post(static_cast<wnd::TargetId>(reinterpret_cast<uintptr_t>(user)), UM_LOGIN_STATE,
+              static_cast<WPARAM>(code), 0);
+}
+
+void CMelbrantDlg::OnServerMsgCallback(_tagMngCmdMsg* message, void* user)
+{
+    if (!message)
+        return;
+    // On a failed post the payload, still ours, releases the message.
+    wnd::MessagePayload payload = wnd::MessagePayload::Handle(
+        message, [](void* handle) { SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(handle)); });
+    wnd::Post(static_cast<wnd::TargetId>(reinterpret_cast<uintptr_t>(user)), UM_SERVER_MSG, 0, 0,
+              std::move(payload));
+}
+
+void CMelbrantDlg::HandleLoginState(int code)
+{
+    if (!m_bStarted)
+        return;
+    if (code == LOGIN_STATE_LINK_RESTORED || code == LOGIN_STATE_LINK_LOST) {
+        // Event entries (texts 31052, 31051) and the top bar's link state
+        // come with the event pane and the top bar.
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState %d", code);
+        return;
+    }
+    if (!IsSessionEndCode(code))
+        return;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState session ended %d", code);
+    SVRLINK_RegLoginMsg(reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId())), nullptr);
+    m_app->ShowNotice(3, code, true, 0, std::wstring(), std::wstring());
+    HideAllWindows();
+    wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
+}
+
+void CMelbrantDlg::HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payload)
+{
+    // Alarm dispatch, relation changes and the event pane come with the
+    // alarm and fleet areas; until then nobody takes the copy and it is freed
+    // here, whatever the kind.
+    (void)kind;
+    payload.Reset();
+}
+
+void CMelbrantDlg::OnConfirmExit(uintptr_t ask)
+{
+    if (ask == 0) {
+        m_bCloseConfirmed = 1;
+    } else if (!m_bCloseConfirmed) {
+        const int answer = m_confirmAsk ? m_confirmAsk()
+                                        : ShowMsgTipById(kTextConfirmExit, std::wstring(), kMsgTipQuestion);
+        if (answer == 1)
+            m_bCloseConfirmed = 1;
+    }
+    if (m_bCloseConfirmed)
+        SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseIdleStepMs);
+}
+
+void CMelbrantDlg::CloseWhenIdle()
+{
+    // Tree builders and the real-time list worker are asked (and told to
+    // stop) here; they come with the fleet area.
+    if (m_busyProbe && m_busyProbe()) {
+        SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseIdleStepMs);
+        return;
+    }
+    Close();
+}
+
+void CMelbrantDlg::OnCloseWindow(wxCloseEvent& event)
+{
+    if (!m_bCloseConfirmed && event.CanVeto()) {
+        event.Veto();
+        wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 1, 0);
+        return;
+    }
+    if (m_closing) {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    m_closing = true;
+    Destroy();
+}
+
+void CMelbrantDlg::OnTimerTick(uint32_t id)
+{
+    switch (id) {
+    case TIMER_UPDATER:
+        KillTimer(id);
+        m_app->LaunchUpdater();
+        break;
+    case TIMER_UNUSED_34:
+        KillTimer(id);
+        break;
+    case TIMER_AUTO_OPEN_VIDEO:
+        // Opening the operator's video (setting 98) belongs to the preview pane.
+        KillTimer(id);
+        break;
+    case TIMER_CLOSE_WHEN_IDLE:
+        KillTimer(id);
+        CloseWhenIdle();
+        break;
+    default:
+        break;
+    }
+}
+
+int CMelbrantDlg::NoteRestartNeeded(int changed, int bit)
+{
+    const uint32_t mask = bit >= 0 && bit < 32 ? (1u << bit) : 0u;
+    if (!changed) {
+        m_dwRestartBits &= ~mask;
+        return 7;
+    }
+    CLanguage* language = CLanguage::GetInstance();
+    int result = 0;
+    if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18)) {
+        result = ShowMsgTip(language->GetString(kTextRestartNeeded), std::wstring(), kMsgTipNotice);
+    } else {
+        result = ShowMsgTip(language->GetString(kTextRestartNeeded) + language->GetString(kTextRestartNow),
+                            std::wstring(), kMsgTipQuestion);
+    }
+    m_dwRestartBits |= mask;
+    return result;
+}
+
+void CMelbrantDlg::RestartClient()
+{
+    if (m_dwRestartBits == 0)
+        return;
+    m_app->SetRestart(true);
+    wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
+}
+
+int CMelbrantDlg::PlayAlarmSound(const std::wstring& file, int count)
+{
+    struct stat st {};
+    if (file.empty() || ::stat(platform::WideToUtf8(file).c_str(), &st) != 0)
+        return 0;
+    m_strSoundFile = file;
+    m_nSoundRepeat = count;
+    // The sound player comes with the video and audio area; the repetitions
+    // are kept for it.
+    return 1;
+}
+
+void CMelbrantDlg::HideAllWindows()
+{
+    // The other children join this list as their areas come.
+    if (m_pStartPicture)
+        m_pStartPicture->Hide();
+}
+
+void CMelbrantDlg::ToggleEventPanel()
+{
+    // Track information and the work area's layout come with their pages; the
+    // event-panel switch (setting 114) is kept already.
+    CConfigPelquinINI* settings = Settings();
+    settings->WriteIniInt(114, settings->ReadIniInt(114) ? 0 : 1);
+}
+
+void CMelbrantDlg::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    CStaticObject<CUIManager>::GetInstance()->DrawDlgOVX(dc, GetClientRect());
+}
+
+bool CMelbrantDlg::Destroy()
+{
+    if (!m_destroyed) {
+        m_destroyed = true;
+        OnDestroyWindow();
+    }
+    return CMessageWindowT<wxFrame>::Destroy();
+}
+
+void CMelbrantDlg::OnDestroyWindow()
+{
+    KillTimer(TIMER_UPDATER);
+    KillTimer(TIMER_SNAPSHOT_QUEUE);
+    KillTimer(TIMER_AUTO_OPEN_VIDEO);
+    // Closing the modal dialogs owned by this window comes with the dialogs
+    // that can be open then. No more messages from here on: a countdown that
+    // sends now is cancelled instead of waiting for us.
+    DetachMessages();
+    SVRLINK_RegLoginMsg(nullptr, nullptr);
+    SVRLINK_MCRegMsgCB(nullptr, nullptr);
+    SVRLINK_LogoutDirSvr();
+    // Alarm and position subscriptions and the sound player stop here once
+    // they exist.
+    StopTimerService();
+    if (m_bStarted)
+        CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
+    if (m_pStartPicture) {
+        m_pStartPicture->Destroy();
+        m_pStartPicture = nullptr;
+    }
+    // The other children are destroyed here in the fixed order as they come.
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The main window: a top-level window sized to the work area, built hidden
+// with its permanent pages while the login runs, started after login in a
+// fixed order, closed through the confirm-exit message and torn down in a
+// fixed order. Pages of the later areas (work area, track and record pages,
+// bars, panes) have their places here and are filled by those areas.
+#include "controls/window/message_window.h"
+#include "tarvenor/shell/messages/main_messages.h"
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class CTarvenorApp;
+struct _tagMngCmdMsg;
+
+class CMelbrantDlg : public wnd::CMessageWindowT<wxFrame> {
+public:
+    explicit CMelbrantDlg(CTarvenorApp* app);
+    ~CMelbrantDlg() override;
+
+    // Login side: 1 logged in, 0 quit. Any thread.
+    void SignalLoginResult(int result);
+    bool IsQuitSignalled() const { return m_quitSignalled.load(); }
+    bool IsLoggedInSignalled() const { return m_loggedInSignalled.load(); }
+
+    // Steps 1..5 of the start: built hidden, children created. False when
+    // the quit signal came before (the quit path ran).
+    bool CreatePermanentChildren();
+    // After the login side signalled: the post-login start or the quit path.
+    void RunAfterLogin();
+    bool IsStarted() const { return m_bStarted != 0; }
+
+    // Restart after settings changes: returns the message box result (7 No
+    // when nothing changed).
+    int NoteRestartNeeded(int changed, int bit);
+    void RestartClient();
+    uint32_t GetRestartBits() const { return m_dwRestartBits; }
+
+    // Plays a sound file count times; 0 when the file does not exist.
+    int PlayAlarmSound(const std::wstring& file, int count);
+    void HideAllWindows();
+    void ToggleEventPanel();
+
+    // The last linkage record taken (0x1409) and how many came.
+    std::optional<mainmsg::LinkageRecord> GetLastLinkageRecord() const { return m_lastLinkage; }
+    int GetLinkageRecordCount() const { return m_linkageCount; }
+    const wxRect& GetRestoreRect() const { return m_restoreRect; }
+    wxWindow* GetStartPicture() const { return m_pStartPicture.get(); }
+
+    bool Destroy() override;
+    bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
+    bool IsClosing() const { return m_closing; }
+
+    // The question before closing (OK/Cancel); replaceable by tests. Returns
+    // 1 when confirmed.
+    using ConfirmExitAsk = std::function<int()>;
+    void SetConfirmExitAsk(ConfirmExitAsk ask) { m_confirmAsk = std::move(ask); }
+
+    // Busy test of the close-when-idle step (tree builders, real-time list
+    // worker); tests replace it. True while something still works.
+    using BusyProbe = std::function<bool()>;
+    void SetBusyProbe(BusyProbe probe) { m_busyProbe = std::move(probe); }
+
+    // Callbacks of the timer service (main window as user value).
+    static int OnCountdownExpired(intptr_t user, const wchar_t* name, const uint32_t* lengthMs);
+    static void OnVideoIdle(intptr_t user);
+    static void OnLogoutIdle(intptr_t user);
+
+    // Library callbacks (library thread): they only post.
+    static void OnLoginStateCallback(int code, void* user);
+    static void OnServerMsgCallback(_tagMngCmdMsg* message, void* user);
+
+private:
+    void BindMessages();
+    void OnTimerTick(uint32_t id) override;
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnDestroyWindow();
+    void OnLogoutNotice();
+    void QuitPath();
+    void PostLoginStart();
+    void SizeToWorkArea();
+    void StartTimerService();
+    void StopTimerService();
+    void OnConfirmExit(uintptr_t ask);
+    void CloseWhenIdle();
+    void HandleLoginState(int code);
+    void HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payload);
+
+    CTarvenorApp* m_app;
+    std::atomic<bool> m_quitSignalled{false};
+    std::atomic<bool> m_loggedInSignalled{false};
+    int m_bModalBusy = 0;
+    int m_bStarted = 0;
+    int m_nPageCount = 0;
+    uint32_t m_dwRestartBits = 0;
+    int m_bCloseConfirmed = 0;
+    bool m_closing = false;
+    bool m_destroyed = false;
+    bool m_timerServiceStarted = false;
+    std::wstring m_strSoundFile;
+    int m_nSoundRepeat = 0;
+    std::optional<mainmsg::LinkageRecord> m_lastLinkage;
+    int m_linkageCount = 0;
+    wxRect m_restoreRect;
+    wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
+    ConfirmExitAsk m_confirmAsk;
+    BusyProbe m_busyProbe;
+};

@@ -1,0 +1,362 @@
+// The whole program flow on the main thread against a loopback platform
+// server: the login typed and sent with Enter, the downloads, the main
+// window shown (and its screenshot); the server ending the session; the idle
+// log-out on the manual clock with its relaunch; cancelling the login.
+#include "base/log_writer.h"
+#include "controls/combos/mru_combo_box.h"
+#include "controls/dialogs/dialog_results.h"
+#include "controls/gallery/gallery_shots.h"
+#include <filesystem>
+#include <thread>
+#include "controls/tests/window/gallery_checks.h"
+#include "controls/window/held_delivery.h"
+#include "controls/window/messaging.h"
+#include "libsvrlink/svrlink.h"
+#include "platform/program_paths.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/login/dlg_login.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/tests/window/login_test_env.h"
+#include "tools/platform-sim/directory_server.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using login_test_env::LoginEnvFixture;
+using window_test::Pump;
+using window_test::WaitUntil;
+
+struct Relaunches {
+    std::vector<std::string> programs;
+    std::vector<std::vector<std::string>> argvs;
+};
+
+class AppFlowTest : public LoginEnvFixture {
+protected:
+    void SetUp() override
+    {
+        LoginEnvFixture::SetUp();
+        m_sim = StartSim("127.0.0.1", 5);
+        ASSERT_TRUE(m_sim);
+        // The program object is not the toolkit's application here.
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app = std::make_unique<CTarvenorApp>();
+        wxApp::SetInstance(toolkitApp);
+        m_app->SetManageLibraries(false);
+        m_app->SetRelaunchHandler([this](const std::string& program, const std::vector<std::string>& argv) {
+            m_relaunches.programs.push_back(program);
+            m_relaunches.argvs.push_back(argv);
+            return true;
+        });
+        m_app->StartUp();
+        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
+    }
+
+    void TearDown() override
+    {
+        if (m_main) {
+            m_main->Destroy();
+            Pump(20);
+        }
+        CTimerManager::GetInstance()->Stop();
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app.reset();
+        wxApp::SetInstance(toolkitApp);
+        // The log writer follows the user folder it was made in, which goes now.
+        CLogWriter::DeleteInstance();
+        LoginEnvFixture::TearDown();
+    }
+
+    // Runs the login with the given steps; true when the main window started.
+    // The login window is driven as the operator would, from this loop (the
+    // program runs it modally: the installed-program test covers that).
+    bool RunFlow(std::function<void(CDlgLogin&)> steps)
+    {
+        m_app->SetLoginRunner([steps, this](CTarvenorApp&) {
+            auto* login = new CDlgLogin(nullptr);
+            login->Show();
+            Pump(50);
+            steps(*login);
+            WaitUntil([login] { return !login->IsShown(); }, 30000);
+            m_loginResult = login->GetReturnCode();
+            login->Destroy();
+            Pump(20);
+            return m_loginResult == IDOK;
+        });
+        const bool started = m_app->RunLoginAndMainWindow();
+        m_main = m_app->GetMainWindow();
+        return started;
+    }
+
+    static void FillAndSend(CDlgLogin& login)
+    {
+        login.GetUserCombo()->SetWindowText("demo");
+        login.GetPasswordEdit()->ChangeValue("demo");
+        login.GetServerCombo()->SetWindowText("127.0.0.1");
+        login.OnBtnLogin();
+    }
+
+    bool WaitMainWindowGone()
+    {
+        return WaitUntil([&] { return !m_main; }, 20000);
+    }
+
+    std::unique_ptr<sim::PlatformSim> m_sim;
+    std::unique_ptr<CTarvenorApp> m_app;
+    wxWeakRef<wxWindow> m_main;
+    Relaunches m_relaunches;
+    int m_loginResult = -1;
+};
+
+TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
+{
+    bool typed = false;
+    const bool started = RunFlow([&typed](CDlgLogin& login) {
+        wxUIActionSimulator keys;
+        const auto type = [&keys](wxWindow* field, const char* text) {
+            field->SetFocus();
+            WaitUntil([field] { return wxWindow::FindFocus() && (wxWindow::FindFocus() == field ||
+                                                                  field->IsDescendant(wxWindow::FindFocus())); },
+                      2000);
+            keys.Text(text);
+            Pump(100);
+        };
+        type(login.GetUserCombo(), "demo");
+        type(login.GetPasswordEdit(), "demo");
+        type(login.GetServerCombo(), "127.0.0.1");
+        typed = login.GetUserCombo()->GetWindowText() == "demo";
+        keys.Char(WXK_RETURN);
+    });
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(started) << "login result " << m_loginResult << " messages " << m_messages.texts.size();
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsStarted());
+    EXPECT_TRUE(main->IsShown());
+    EXPECT_FALSE(wnd::IsDeliveryHeld());
+    EXPECT_EQ(m_app->m_strLoginUser, L"demo");
+    // Sized to the work area of its display.
+    Pump(100);
+    const int display = wxDisplay::GetFromWindow(main);
+    const wxRect work = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
+    EXPECT_EQ(main->GetSize(), work.GetSize());
+
+    const std::string path = gallery_checks::ScreenshotFolder() + "main_window.png";
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(main, path));
+
+    // Closing after the question: the window goes, nothing relaunches.
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->ExitInstance();
+    EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, CloseQuestionAnsweredCancelKeepsTheWindow)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    int asked = 0;
+    main->SetConfirmExitAsk([&asked] { return ++asked, 2; });
+    main->Close();
+    ASSERT_TRUE(WaitUntil([&] { return asked == 1; }, 5000));
+    Pump(200);
+    EXPECT_TRUE(m_main);
+    EXPECT_FALSE(main->IsCloseConfirmed());
+    EXPECT_FALSE(main->IsClosing());
+}
+
+TEST_F(AppFlowTest, ServerEndingTheSessionClosesWithoutAQuestion)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    int asked = 0;
+    main->SetConfirmExitAsk([&asked] { return ++asked, 1; });
+    m_messages.texts.clear();
+    // Notice 7 ends the session with code 7.
+    ASSERT_TRUE(m_sim->Directory().SendNotice(7));
+    ASSERT_TRUE(WaitMainWindowGone());
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(m_messages.texts.size(), 1u); // the notice
+    EXPECT_NE(m_messages.texts[0].find(L"7"), std::wstring::npos);
+    m_app->ExitInstance();
+    EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, LinkStatesAndOtherCodesKeepTheWindowOpen)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    m_messages.texts.clear();
+    for (int code : {0, 2, 5, 99}) {
+        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_LOGIN_STATE, static_cast<WPARAM>(code), 0));
+    }
+    Pump(200);
+    EXPECT_TRUE(m_main);
+    EXPECT_FALSE(main->IsCloseConfirmed());
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
+{
+    platform::ScopedManualTicks ticks(1000);
+    m_app->StampInput(); // on the manual clock from here on
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    // The per-user settings are in place once logged in.
+    Settings().WriteIniInt(INI_ID_TIME_LOGOUT, 600);
+    m_app->StampInput();
+    m_messages.texts.clear();
+
+    ticks.Advance(599 * 1000);
+    CTimerManager::GetInstance()->Tick();
+    Pump(200);
+    EXPECT_TRUE(m_main);
+    EXPECT_TRUE(m_messages.texts.empty());
+
+    ticks.Advance(2000);
+    CTimerManager::GetInstance()->Tick();
+    ASSERT_TRUE(WaitMainWindowGone());
+    EXPECT_EQ(m_messages.texts.size(), 1u); // the log-out notice
+    EXPECT_TRUE(m_app->IsRestartRequested());
+
+    // The relaunch: this very program, with an argument vector of its path.
+    m_app->TearDown();
+    m_app->ExitInstance();
+    ASSERT_EQ(m_relaunches.programs.size(), 1u);
+    EXPECT_EQ(m_relaunches.programs[0], platform::ProgramPath());
+    EXPECT_EQ(m_relaunches.argvs[0], std::vector<std::string>{platform::ProgramPath()});
+}
+
+TEST_F(AppFlowTest, CountdownExpiryReachesTheMainWindowAsALinkageStop)
+{
+    platform::ScopedManualTicks ticks(5000);
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    CTimerManager* timers = CTimerManager::GetInstance();
+    ASSERT_EQ(timers->AddTimer(L"12-3-1", 30000), 1);
+    ticks.Advance(10000);
+    // Ended early: fires at the next tick with the 10 s it ran.
+    ASSERT_EQ(timers->ExpireTimer(L"12-3-1"), 1);
+    // The service sends from its own thread and waits for this one.
+    std::thread service([timers] { timers->Tick(); });
+    ASSERT_TRUE(WaitUntil([&] { return main->GetLinkageRecordCount() > 0; }, 5000));
+    service.join();
+    const auto record = main->GetLastLinkageRecord();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->deviceId, 12);
+    EXPECT_EQ(record->channel, 3);
+    EXPECT_EQ(record->seconds, 10);
+    EXPECT_EQ(record->stop, 1);
+    EXPECT_EQ(record->alarmType, 0);
+}
+
+TEST_F(AppFlowTest, CancellingTheLoginEndsWithoutShowingTheMainWindow)
+{
+    const bool started = RunFlow([](CDlgLogin& login) { login.OnBtnExit(); });
+    EXPECT_FALSE(started);
+    ASSERT_NE(m_app->GetMainWindow(), nullptr);
+    EXPECT_TRUE(m_app->GetMainWindow()->IsQuitSignalled());
+    EXPECT_FALSE(m_app->GetMainWindow()->IsShown());
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->ExitInstance();
+    EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, WebAddressCarriesTheSessionOfTheLogin)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    char session[65] = {};
+    ASSERT_EQ(SVRLINK_GetSession(session, sizeof(session)), 0);
+    const std::string sessionText(session);
+    ASSERT_FALSE(sessionText.empty());
+    // The address has it; its log line does not (web_url_test.cpp).
+    const std::wstring url = m_app->GetWebUrlSession(true);
+    EXPECT_NE(url.find(L"userSession=" + std::wstring(sessionText.begin(), sessionText.end()) + L"&ctype=1"),
+              std::wstring::npos);
+}
+
+TEST_F(AppFlowTest, EscAndEnterReachADialogOnlyWhenItsPopupAskedForThem)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    // A dialog with a cancel and a default button, as the program's popups have.
+    auto* dialog = new wxDialog(main, wxID_ANY, "popup");
+    auto* cancel = new wxButton(dialog, wxID_CANCEL, "Cancel", wxPoint(10, 10));
+    auto* ok = new wxButton(dialog, wxID_OK, "OK", wxPoint(100, 10));
+    ok->SetDefault();
+    int ended = 0;
+    dialog->Bind(wxEVT_BUTTON, [&ended](wxCommandEvent& e) { ++ended; e.Skip(false); });
+    (void)cancel;
+    dialog->Show();
+    ok->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+    keys.Char(WXK_RETURN);
+    Pump(200);
+    EXPECT_EQ(ended, 0);
+
+    // Registered for both keys: they reach the dialog.
+    CAppUiContext::GetInstance()->BeginModalPopup(dialog, true, true);
+    keys.Char(WXK_ESCAPE);
+    Pump(200);
+    EXPECT_EQ(ended, 1);
+    keys.Char(WXK_RETURN);
+    Pump(200);
+    EXPECT_EQ(ended, 2);
+    CAppUiContext::GetInstance()->EndModalPopup(dialog);
+    EXPECT_EQ(m_app->m_bAllowEnter, 0);
+    EXPECT_EQ(m_app->m_bAllowEsc, 0);
+    dialog->Destroy();
+    // Esc never closed the main window either.
+    EXPECT_TRUE(m_main);
+    EXPECT_FALSE(main->IsClosing());
+}
+
+TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    static int freed = 0;
+    freed = 0;
+    struct CountingDelete {
+        void operator()(mainmsg::RecordCopy* copy) const
+        {
+            ++freed;
+            delete copy;
+        }
+    };
+    const uint32_t kinds[] = {mainmsg::NOTIFY_ALARM, mainmsg::NOTIFY_RELATION_CHANGE, mainmsg::NOTIFY_ALARM_132,
+                              mainmsg::NOTIFY_PLATFORM_RECORD, 0x9999u};
+    for (uint32_t kind : kinds) {
+        std::unique_ptr<mainmsg::RecordCopy, CountingDelete> copy(new mainmsg::RecordCopy);
+        copy->kind = kind;
+        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0,
+                              wnd::MessagePayload::Adopt(std::move(copy))));
+    }
+    int released = 0;
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0,
+                          wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); })));
+    ASSERT_TRUE(WaitUntil([&] { return freed == 5 && released == 1; }, 5000));
+    Pump(50);
+    EXPECT_EQ(freed, 5);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(m_main);
+}
+
+} // namespace
