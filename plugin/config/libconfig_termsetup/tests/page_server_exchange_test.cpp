@@ -1,0 +1,94 @@
+// The server link page's exchange with the test terminal both ways, and its
+// refusals with their English texts.
+#include "controls/base/language.h"
+#include "plugin/config/libconfig_termsetup/exchange/page_exchange.h"
+#include "plugin/config/libconfig_termsetup/pages/page_server_rules.h"
+#include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
+
+#include <gtest/gtest.h>
+
+using namespace termsetup;
+using namespace termsetup_test;
+
+namespace {
+
+class PageServerExchange : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string file = TermsetupHost::LanguageFile();
+        CLanguage::GetInstance()->SetLanguageFile(std::wstring(file.begin(), file.end()));
+    }
+
+    int Read(ServerValues& values)
+    {
+        return ReadParams(ServerQueryIds(), [&](const TermParamItem& item) {
+            ApplyServerItem(values, item.id, item.value, item.length);
+        });
+    }
+
+    int Write(const ServerValues& values)
+    {
+        int refused = 0;
+        return WriteParams([&](TermParamWriter& writer) { BuildServerSetList(values, writer, refused); });
+    }
+
+    TestTerminal terminal;
+    ConnectInProcess connection{terminal};
+};
+
+} // namespace
+
+TEST_F(PageServerExchange, ReadsTheTerminalsValuesAndWritesEditsBack)
+{
+    // An unknown id between handled ones is passed over by its length.
+    terminal.SetRawAnswer(ParamList({{0x0010, Text("CMNET")},
+                                     {0x0013, Text("192.168.10.20")},
+                                     {0x0090, Text("xyz")},
+                                     {0x0016, Text("secret")},
+                                     {0x0018, U32(6608)},
+                                     {0x0019, U16(6609)}}));
+    ServerValues values;
+    ASSERT_EQ(Read(values), 1);
+    EXPECT_EQ(terminal.ReadRequests()[0], ServerQueryIds());
+    EXPECT_EQ(values.texts[kSrvMainApn], L"CMNET");
+    EXPECT_EQ(values.texts[kSrvMainAddress], L"192.168.10.20");
+    EXPECT_EQ(values.texts[kSrvBackupPassword], L"secret");
+    EXPECT_EQ(values.texts[kSrvTcpPort], L"6608");
+    EXPECT_EQ(values.texts[kSrvUdpPort], L"6609");
+    terminal.ClearRawAnswer();
+
+    values.texts[kSrvBackupApn] = L"CMWAP";
+    values.texts[kSrvUdpPort] = L"";
+    ASSERT_FALSE(ValidateServer(values));
+    ASSERT_EQ(Write(values), 1);
+    const std::vector<Item> expected = {
+        {0x0010, Text("CMNET")}, {0x0013, Text("192.168.10.20")}, {0x0014, Text("CMWAP")},
+        {0x0016, Text("secret")}, {0x0017, Text("")},            {0x0018, U32(6608)},
+    };
+    EXPECT_EQ(DecodeList(terminal.LastSetList()), expected);
+    // The backup address was cleared on the terminal.
+    EXPECT_EQ(terminal.Param(0x0017), Text(""));
+}
+
+TEST_F(PageServerExchange, RealisticTableReadsWholeAndFailedWriteReportsZero)
+{
+    ServerValues values;
+    ASSERT_EQ(Read(values), 1);
+    EXPECT_EQ(values.texts[kSrvMainUser], L"gprs");
+    EXPECT_EQ(values.texts[kSrvBackupAddress], L"backup.example.net");
+    terminal.RefuseWrites(true);
+    EXPECT_EQ(Write(values), 0);
+}
+
+TEST_F(PageServerExchange, RefusalTextsInEnglish)
+{
+    ServerValues values;
+    EXPECT_EQ(ServerFaultText(*ValidateServer(values)),
+              L"Main server address:must not be empty: without it the terminal loses its link to the platform");
+    values.texts[kSrvMainAddress] = L"my-host.def";
+    EXPECT_EQ(ServerFaultText(*ValidateServer(values)), L"Main server address:out of range");
+    values.texts[kSrvMainAddress] = L"10.0.0.1";
+    values.texts[kSrvUdpPort] = L"65536";
+    EXPECT_EQ(ServerFaultText(*ValidateServer(values)), L"Server UDP port:invalid value");
+}

@@ -1,0 +1,59 @@
+// Window tests of the terminal setup plug-in: the toolkit starts only when
+// tests run (listing needs no display), on the main thread, and stays up.
+#include "controls/window/main_thread.h"
+#include "controls/window/messaging.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstring>
+
+namespace {
+
+class WindowTestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+bool IsListing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(WindowTestApp);
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (IsListing(argc, argv))
+        return RUN_ALL_TESTS();
+    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "window tests: the toolkit did not start (no display?)\n");
+        return 1;
+    }
+    // A window call off the main thread fails the running test (tests that
+    // check the rule install their own handler).
+    wnd::SetMainThreadFaultHandler([](const char* what, const char* file, int line) {
+        ADD_FAILURE_AT(file, line) << "window call off the main thread: " << what;
+    });
+    // A toolkit assertion fails the running test instead of opening a
+    // dialog that would wait for a click nobody makes.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_str().data(), line)
+            << "toolkit assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
+            << msg.utf8_str().data();
+    });
+    const int result = RUN_ALL_TESTS();
+    wnd::ShutdownMessaging();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
