@@ -3,6 +3,7 @@
 
 #include "base/log_writer.h"
 #include "base/text_helpers.h"
+#include "controls/combos/combo_box.h"
 #include "controls/combos/mru_combo_box.h"
 #include "controls/inputs/gui_check_box.h"
 #include "controls/skin/cx_text_button.h"
@@ -92,7 +93,7 @@ std::string ToSystemText(const wxString& text, size_t bytes)
 CDlgLogin::CDlgLogin(wxWindow* parent, LoginHost host)
     : CSkinPngDlg(parent, wxID_ANY, wxSize(kLoginWidth, kLoginHeight)), m_host(std::move(host)),
       m_planFactory(std::make_unique<LoginPlanFactory>(DefaultLoginPlanFactory())),
-      m_runner(std::make_unique<CTaskRunner>())
+      m_runner(std::make_unique<CTaskRunner>()), m_edition(LoginEditionFor(LoginEditions()))
 {
     SetTitle(LoginText(10115));
     m_background = std::make_unique<CImgGdiPlus>();
@@ -103,6 +104,7 @@ CDlgLogin::CDlgLogin(wxWindow* parent, LoginHost host)
     Bind(wxEVT_CHAR_HOOK, &CDlgLogin::OnCharHookLogin, this);
     Bind(wxEVT_BUTTON, &CDlgLogin::OnButtonClick, this);
     Bind(wxEVT_CLOSE_WINDOW, &CDlgLogin::OnCloseWindow, this);
+    Bind(wxEVT_SIZE, &CDlgLogin::OnSizeEdition, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { m_drag.OnButtonDown(this, event); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { m_drag.OnMouseMove(this, this, event); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) { m_drag.OnButtonUp(this, this, event); });
@@ -154,6 +156,11 @@ void CDlgLogin::CreateControls()
     m_credentials = new CMRUComboBox();
     m_credentials->CComboBox::CreateCombo(this, IDC_CREDENTIALS, wxRect(0, 0, 120, 24), CBS_DROPDOWN);
     m_credentials->Hide();
+    m_alias = new CComboBox(this, IDC_ALIAS, LoginRow(2, kLoginEditX, kLoginEditWidth), CBS_DROPDOWNLIST);
+    m_alias->Hide();
+    m_serverEdit = new wxTextCtrl(this, IDC_SERVER_EDIT, wxString(), LoginRow(2, kLoginEditX, kLoginEditWidth).GetPosition(),
+                                  LoginRow(2, kLoginEditX, kLoginEditWidth).GetSize());
+    m_serverEdit->Hide();
     m_portEdit = new wxTextCtrl(this, IDC_PORT, wxString(), wxPoint(0, 0), wxSize(80, 24));
     m_portEdit->Hide();
     m_focusTarget = new wxTextCtrl(this, IDC_FOCUS, wxString(), wxPoint(0, 0), wxSize(80, 24));
@@ -227,10 +234,12 @@ bool CDlgLogin::OnInitDialogImpl()
     m_port = static_cast<uint16_t>(LoginSettings().ReadIniInt(INI_ID_DIR_PORT));
     m_portEdit->ChangeValue(wxString::Format("%d", static_cast<int>(m_port)));
     ApplyTexts();
-    SetupHistory(m_server, L"Pelquin-Dovrale-IP");
-    SetupHistory(m_user, L"Pelquin-Dovrale-User");
-    SetupHistory(m_credentials, L"user-psw-ip");
-    if (m_server->GetItemCount() > 0)
+    SetupServerChoice();
+    if (m_edition.histories) {
+        SetupHistory(m_user, L"Pelquin-Dovrale-User");
+        SetupHistory(m_credentials, L"user-psw-ip");
+    }
+    if (m_server->GetItemCount() > 1)
         m_server->SetCurSel(0);
     if (m_user->GetItemCount() > 0)
         m_user->SetCurSel(0);
@@ -239,6 +248,7 @@ bool CDlgLogin::OnInitDialogImpl()
     else
         m_user->SetFocus();
     CentreOnScreen();
+    ApplyEditionLayout();
     SetTimer(kTimerStart, 1);
     return true;
 }
@@ -247,6 +257,8 @@ void CDlgLogin::OnTimerTick(uint32_t id)
 {
     if (id == kTimerStart) {
         KillTimer(kTimerStart);
+        if (!m_edition.histories)
+            return;
         const bool autoLogin = LoginSettings().ReadIniInt(INI_ID_LOGIN_AUTO_LOGIN) != 0;
         if (autoLogin)
             m_autoLogin->SetCheck(1);
@@ -275,11 +287,14 @@ void CDlgLogin::DrawBackground(wxDC& dc)
     // and the window's title.
     const CPathManager& theme = ActiveTheme();
     const wxSize size = GetClientSize();
+    // Editions with white texts get a dark ground they can be read on.
+    const bool dark = m_edition.whiteTexts || m_edition.whiteButtonText;
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(ToWxColour(theme.GetPopupBkColor())));
+    dc.SetBrush(wxBrush(dark ? GetBackgroundColour() : ToWxColour(theme.GetPopupBkColor())));
     dc.DrawRectangle(wxRect(size));
-    theme.DrawTitleGradient(dc, wxRect(0, 0, size.x, kLoginTitleBand));
-    dc.SetTextForeground(ToWxColour(theme.GetTitleTextColor()));
+    if (!dark)
+        theme.DrawTitleGradient(dc, wxRect(0, 0, size.x, kLoginTitleBand));
+    dc.SetTextForeground(dark ? *wxWHITE : ToWxColour(theme.GetTitleTextColor()));
     wxFont font = GetFont();
     font.SetPointSize(font.GetPointSize() + 4);
     font.MakeBold();
@@ -289,7 +304,47 @@ void CDlgLogin::DrawBackground(wxDC& dc)
     dc.DrawText(title, kLoginLabelX, (kLoginTitleBand - extent.y) / 2);
 }
 
-void CDlgLogin::DrawExtra(wxDC&) {}
+void CDlgLogin::DrawExtra(wxDC& dc) { DrawEditionExtra(dc); }
+
+void CDlgLogin::SetupServerChoice()
+{
+    if (m_edition.server == LoginServerSource::AliasCombo) {
+        CStaticObject<CMgrAppInfo>::GetInstance()->FillCombobox(m_alias);
+        if (m_alias->GetCount() > 0)
+            m_alias->SetSelection(0);
+        m_alias->Show();
+        m_server->Hide();
+        m_serverEdit->Hide();
+        return;
+    }
+    SetupHistory(m_server, L"Pelquin-Dovrale-IP");
+    if (m_edition.server == LoginServerSource::PlainEdit) {
+        m_server->Hide();
+        m_serverEdit->Show();
+        // One remembered server is not offered: the edit starts empty.
+        if (m_server->GetItemCount() > 1)
+            m_serverEdit->ChangeValue(m_server->GetLBText(0));
+    }
+}
+
+wxWindow* CDlgLogin::ServerControl() const
+{
+    switch (m_edition.server) {
+    case LoginServerSource::AliasCombo: return m_alias;
+    case LoginServerSource::PlainEdit: return m_serverEdit;
+    default: return m_server;
+    }
+}
+
+wxString CDlgLogin::ReadServerText() const
+{
+    switch (m_edition.server) {
+    case LoginServerSource::AliasCombo:
+        return m_alias->GetSelection() == wxNOT_FOUND ? wxString() : m_alias->GetString(m_alias->GetSelection());
+    case LoginServerSource::PlainEdit: return m_serverEdit->GetValue();
+    default: return m_server->GetWindowText();
+    }
+}
 
 wxString CDlgLogin::GetHintText() const { return m_hint->GetLabel(); }
 
@@ -344,6 +399,11 @@ void CDlgLogin::OnSelchangeUser()
     const int index = m_server->FindStringExact(-1, found->server);
     if (index != CB_ERR)
         m_server->SetCurSel(index);
+    if (m_edition.server == LoginServerSource::AliasCombo) {
+        const int alias = m_alias->FindString(found->server, true);
+        if (alias != wxNOT_FOUND)
+            m_alias->SetSelection(alias);
+    }
     m_remember->SetCheck(1);
     m_remember->Refresh();
 }
@@ -370,12 +430,23 @@ void CDlgLogin::OnBtnMin() { Iconize(true); }
 void CDlgLogin::OnBtnSetting()
 {
     CDlgLoginSet settings(this);
-    settings.SetServerText(m_server->GetWindowText());
+    settings.SetServerText(ReadServerText());
     if (settings.ShowModal() != IDOK)
         return;
     m_port = static_cast<uint16_t>(LoginSettings().ReadIniInt(INI_ID_DIR_PORT));
     m_portEdit->ChangeValue(wxString::Format("%d", static_cast<int>(m_port)));
-    m_server->SetWindowText(settings.GetServerText());
+    // The text goes back into the server control of this edition.
+    switch (m_edition.server) {
+    case LoginServerSource::PlainEdit: m_serverEdit->ChangeValue(settings.GetServerText()); break;
+    case LoginServerSource::HistoryList: m_server->SetWindowText(settings.GetServerText()); break;
+    case LoginServerSource::AliasCombo: {
+        // A drop list shows only its own entries.
+        const int alias = m_alias->FindString(settings.GetServerText(), true);
+        if (alias != wxNOT_FOUND)
+            m_alias->SetSelection(alias);
+        break;
+    }
+    }
 }
 
 void CDlgLogin::OnBtnLogin()
@@ -387,7 +458,7 @@ void CDlgLogin::OnBtnLogin()
     }
     const std::wstring user = m_user->GetWindowText().ToStdWstring();
     std::wstring password = m_password->GetValue().ToStdWstring();
-    const std::wstring server = m_server->GetWindowText().ToStdWstring();
+    const std::wstring server = ReadServerText().ToStdWstring();
     const login_rules::InputCheck check = login_rules::CheckInputs(user, password, server);
     std::fill(password.begin(), password.end(), L'\0');
     if (check.lengthMessage || check.textId != 0) {
@@ -403,7 +474,7 @@ void CDlgLogin::OnBtnLogin()
                 m_focusTarget->SetFocus();
             break;
         case login_rules::InputField::Password: m_password->SetFocus(); break;
-        case login_rules::InputField::Server: m_server->SetFocus(); break;
+        case login_rules::InputField::Server: ServerControl()->SetFocus(); break;
         default: break;
         }
         return;
@@ -454,9 +525,11 @@ void CDlgLogin::EnableInputs(bool enable)
 {
     for (wxWindow* window : {static_cast<wxWindow*>(m_setting), static_cast<wxWindow*>(m_user),
                              static_cast<wxWindow*>(m_focusTarget), static_cast<wxWindow*>(m_password),
-                             static_cast<wxWindow*>(m_server), static_cast<wxWindow*>(m_portEdit)})
+                             static_cast<wxWindow*>(m_server), static_cast<wxWindow*>(m_portEdit),
+                             static_cast<wxWindow*>(m_alias), static_cast<wxWindow*>(m_serverEdit)})
         window->Enable(enable);
-    m_login->SetButtonText(LoginText(enable ? 10103 : 10003));
+    if (!m_edition.keepLoginCaption)
+        m_login->SetButtonText(LoginText(enable ? 10103 : 10003));
     m_login->Refresh();
 }
 
@@ -501,8 +574,14 @@ void CDlgLogin::OnLoginResult(int code)
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
     if (m_host.postLoginDone)
         m_host.postLoginDone();
-    SaveCredentials();
-    SaveLoginHistory();
+    if (m_edition.histories) {
+        SaveCredentials();
+        SaveLoginHistory();
+    } else if (m_host.setLoginUser) {
+        // No histories in the alias edition, but other windows still read
+        // who logged in where.
+        m_host.setLoginUser(m_userName, m_serverText);
+    }
     m_state = State::Loading;
     QueueLoginPlan(*m_runner, reinterpret_cast<intptr_t>(this), &CDlgLogin::FinishCallback, *m_planFactory);
 }

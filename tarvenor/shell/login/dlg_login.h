@@ -6,15 +6,18 @@
 // Cancel when the operator left (exit, close, Esc).
 #include "controls/dialogs/skin_png_dlg.h"
 #include "controls/dialogs/window_drag.h"
+#include "tarvenor/shell/login/login_edition.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CMRUComboBox;
 class CGuiCheckBox;
 class CCxButton;
 class CCxTextButton;
+class CComboBox;
 class CTaskRunner;
 class wxStaticText;
 class wxTextCtrl;
@@ -98,6 +101,15 @@ public:
     CGuiCheckBox* GetAutoLoginBox() const { return m_autoLogin; }
     CCxTextButton* GetLoginButton() const { return m_login; }
     uint16_t GetPort() const { return m_port; }
+    // The edition's server choices: the alias list and the plain server edit.
+    CComboBox* GetAliasCombo() const { return m_alias; }
+    wxTextCtrl* GetServerEdit() const { return m_serverEdit; }
+    wxWindow* GetSettingButton() const;
+    wxWindow* GetExitButton() const;
+    wxWindow* GetCloseButton() const;
+    wxWindow* GetMinButton() const;
+    wxWindow* GetLabel(int id) const;
+    const LoginEditionTraits& GetEdition() const { return m_edition; }
 
 protected:
     bool OnInitDialogImpl();
@@ -107,6 +119,15 @@ protected:
 
 private:
     void CreateControls();
+    // The edition's layout, fonts, pictures and colours (dlg_login_editions.cpp).
+    void ApplyEditionLayout();
+    void DrawEditionExtra(wxDC& dc);
+    void OnSizeEdition(wxSizeEvent& event);
+    void ShiftControlBlock(const wxPoint& offset);
+    void PlaceCornerButtons();
+    void SetupServerChoice();
+    wxString ReadServerText() const;
+    wxWindow* ServerControl() const;
     void ApplyTexts();
     void EnableInputs(bool enable);
     void FailLogin(const wxString& text);
@@ -131,10 +152,17 @@ private:
     std::unique_ptr<LoginPlanFactory> m_planFactory;
     std::unique_ptr<CTaskRunner> m_runner;
     std::unique_ptr<class CImgBase> m_background;
+    LoginEditionTraits m_edition;
+    std::unique_ptr<class CImgBase> m_panelPicture;   // "login_bk2.png"
+    std::unique_ptr<class CImgBase> m_userPicture;    // "login_username.png"
+    std::vector<std::unique_ptr<class CImgBase>> m_featurePictures;
+    bool m_placing = false; // edition 5 puts the window back in place
 
     CMRUComboBox* m_user = nullptr;
     CMRUComboBox* m_server = nullptr;
     CMRUComboBox* m_credentials = nullptr;
+    CComboBox* m_alias = nullptr;
+    wxTextCtrl* m_serverEdit = nullptr;
     wxTextCtrl* m_password = nullptr;
     wxTextCtrl* m_portEdit = nullptr;
     wxTextCtrl* m_focusTarget = nullptr;

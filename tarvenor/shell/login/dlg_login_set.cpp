@@ -120,9 +120,13 @@ bool CDlgLoginSet::OnInitDialog()
         const int index = m_serverCombo->FindPrefix(-1, m_server);
         if (index != CB_ERR)
             m_serverCombo->SetCurSel(index);
+        else
+            m_serverCombo->SetWindowText(m_server);
     } else if (editions.IsVersions(18) != 0 || editions.IsVersions(3, 0) != 0) {
+        // Hidden, but it keeps the given text: OK hands it back unchanged.
         m_labels[0]->Hide();
         m_serverCombo->Hide();
+        m_serverCombo->SetWindowText(m_server);
     } else {
         m_serverCombo->SetWindowText(m_server);
     }

@@ -5,6 +5,7 @@
 // build tree's screenshot folder.
 #include "controls/base/language.h"
 #include "controls/combos/app_profile.h"
+#include "controls/combos/mru_combo_box.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
 #include "base/module_path.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
+#include <wx/frame.h>
 #include <wx/window.h>
 
 #include <filesystem>
@@ -77,6 +79,24 @@ inline void TypeInto(wxWindow* target, const char* text)
         window_test::Pump(15);
     }
     window_test::Pump(50);
+}
+
+// Writes a remembered list (newest first) into the application profile, as
+// the window's own history list keeps it.
+inline void SeedHistory(const wchar_t* section, const std::vector<std::wstring>& newestFirst)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "seed");
+    auto* combo = new CMRUComboBox();
+    combo->CComboBox::CreateCombo(frame, wxID_ANY, wxRect(0, 0, 120, 24), CBS_DROPDOWN);
+    combo->SetHistorySection(section);
+    combo->SetEntryFormat(L"#%d");
+    combo->SetSaveOnAdd(true);
+    combo->SetHistorySize(30);
+    combo->LoadHistory();
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+        combo->AddEntry(*it);
+    combo->SaveHistory();
+    frame->Destroy();
 }
 
 // A private configuration folder with the settings placed in it, and the

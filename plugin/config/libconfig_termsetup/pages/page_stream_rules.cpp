@@ -167,10 +167,11 @@ int ThresholdFromValue(std::span<const uint8_t> value)
 std::vector<uint8_t> BuildStreamChannels(const StreamChannelTable& table)
 {
     const int n = std::clamp(table.count, 0, kStreamChannels);
-    std::vector<uint8_t> value;
-    value.push_back(static_cast<uint8_t>(n));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(table.entries.data());
-    value.insert(value.end(), bytes, bytes + static_cast<size_t>(n) * sizeof(StreamChannelEntry));
+    const size_t entryBytes = static_cast<size_t>(n) * sizeof(StreamChannelEntry);
+    std::vector<uint8_t> value(1 + entryBytes);
+    value[0] = static_cast<uint8_t>(n);
+    if (entryBytes != 0)
+        std::memcpy(value.data() + 1, table.entries.data(), entryBytes);
     return value;
 }
 
