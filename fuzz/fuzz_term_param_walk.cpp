@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const std::vector<termsetup::PageParamIds> pages = termsetup::AllPageParamIds();
     if (pages.empty())
-        return 0;
+        std::abort();  // the pages' registrations were not linked in
     const termsetup::PageParamIds& page = pages[(data[0] & 0x7F) % pages.size()];
     int32_t lengthWord = 0;
     std::memcpy(&lengthWord, data + 1, 4);

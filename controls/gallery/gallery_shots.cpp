@@ -34,6 +34,8 @@ bool CaptureWindowPng(wxWindow* window, const std::string& path)
     GallerySettle(400);
     window->Update();
     const wxImage image = CaptureWindowImage(window);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     return image.IsOk() && image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
