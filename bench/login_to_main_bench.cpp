@@ -3,7 +3,8 @@
 // downloads and model load run without windows the way the terminal client
 // does (the same task runner, no toolkit); and the program's resident memory
 // after login. Each side runs in its own process against one loopback
-// platform server, so neither finds the other's model.
+// platform server, so neither finds the other's model; the figures are
+// medians of five rounds, each running both ways.
 #include "bench/bench_memory.h"
 #include "controls/combos/mru_combo_box.h"
 #include "libdeskbase/settings/library_objects.h"
@@ -19,11 +20,13 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
+constexpr int kRounds = 5;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -74,6 +78,29 @@ bool PumpUntil(const std::function<bool()>& done, int ms)
     }
     return true;
 }
+
+// Notes when the Enter key press reaches the program. The key simulator
+// prepares for tens of milliseconds before it sends the key, and that time is
+// neither the operator's nor the program's.
+class EnterArrival : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (!m_seen && (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_RETURN) {
+            m_seen = true;
+            m_at = Clock::now();
+        }
+        return Event_Skip;
+    }
+    bool Seen() const { return m_seen; }
+    Clock::time_point At() const { return m_at; }
+
+private:
+    bool m_seen = false;
+    Clock::time_point m_at;
+};
 
 // The terminal way: login through the exports, then the five downloads on
 // the task runner into the model.
@@ -134,9 +161,14 @@ int RunWindow(int port, const std::string& out)
         login->GetPasswordEdit()->ChangeValue("demo");
         login->GetPasswordEdit()->SetFocus();
         PumpUntil([login] { return wxWindow::FindFocus() == login->GetPasswordEdit(); }, 2000);
-        enterAt = Clock::now();
+        EnterArrival arrival;
+        wxEvtHandler::AddFilter(&arrival);
+        const Clock::time_point pressAt = Clock::now();
         wxUIActionSimulator keys;
         keys.Char(WXK_RETURN);
+        PumpUntil([&arrival] { return arrival.Seen(); }, 2000);
+        wxEvtHandler::RemoveFilter(&arrival);
+        enterAt = arrival.Seen() ? arrival.At() : pressAt;
         PumpUntil([login] { return !login->IsShown(); }, 120000);
         const bool ok = login->GetReturnCode() == 1;
         login->Destroy();
@@ -149,6 +181,8 @@ int RunWindow(int port, const std::string& out)
         return 5;
     const double ms = Ms(Clock::now() - enterAt);
     std::ofstream(out) << ms << " " << bench::RssKiB() << "\n";
+    // Leave the server as the terminal way does, so the next run finds it idle.
+    SVRLINK_LogoutDirSvr();
     return 0;
 }
 
@@ -167,10 +201,21 @@ int RunChild(const std::string& self, const std::string& mode, int port, const s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool ReadResult(const std::string& path, double& ms, long& rss)
+bool ReadResult(const std::string& path, double& ms, double& rss)
 {
     std::ifstream in(path);
     return static_cast<bool>(in >> ms >> rss);
+}
+
+struct Measure {
+    double ms = 0;
+    double rss = 0; // KiB
+};
+
+double Median(std::vector<Measure> runs, double Measure::*field)
+{
+    std::sort(runs.begin(), runs.end(), [field](const Measure& a, const Measure& b) { return a.*field < b.*field; });
+    return runs[runs.size() / 2].*field;
 }
 
 } // namespace
@@ -207,21 +252,38 @@ int main(int argc, char** argv)
     }
     const std::string self = platform::ProgramPath();
     const int port = platform.DirectoryPort();
-    const int terminalRc = RunChild(self, "terminal", port, base + "/terminal.txt");
-    const int windowRc = RunChild(self, "window", port, base + "/window.txt");
-    double terminalMs = 0, windowMs = 0;
-    long terminalRss = 0, windowRss = 0;
-    const bool ok = terminalRc == 0 && windowRc == 0 && ReadResult(base + "/terminal.txt", terminalMs, terminalRss) &&
-                    ReadResult(base + "/window.txt", windowMs, windowRss);
-    std::filesystem::remove_all(base);
-    if (!ok) {
+    // One child of each way per round, alternating, each round in fresh user
+    // folders. A busy machine slows both children of a round alike, so the
+    // ratio is the median of the rounds' own ratios.
+    const auto runRound = [&](const std::string& name, Measure& terminal, Measure& window) -> bool {
+        setenv("XDG_CONFIG_HOME", (base + "/xdg-" + name).c_str(), 1);
+        const int terminalRc = RunChild(self, "terminal", port, base + "/terminal-" + name + ".txt");
+        const int windowRc = RunChild(self, "window", port, base + "/window-" + name + ".txt");
+        if (terminalRc == 0 && windowRc == 0 &&
+            ReadResult(base + "/terminal-" + name + ".txt", terminal.ms, terminal.rss) &&
+            ReadResult(base + "/window-" + name + ".txt", window.ms, window.rss))
+            return true;
         std::printf("login_to_main: could not measure (terminal %d, window %d)\n", terminalRc, windowRc);
-        return 1;
+        return false;
+    };
+    bool ok = true;
+    std::vector<Measure> terminalRuns(kRounds), windowRuns(kRounds), ratios(kRounds);
+    for (int round = 0; ok && round < kRounds; ++round) {
+        ok = runRound(std::to_string(round), terminalRuns[round], windowRuns[round]);
+        if (ok && terminalRuns[round].ms > 0)
+            ratios[round].ms = windowRuns[round].ms / terminalRuns[round].ms;
     }
+    std::filesystem::remove_all(base);
+    if (!ok)
+        return 1;
+    const double terminalMs = Median(terminalRuns, &Measure::ms);
+    const double windowMs = Median(windowRuns, &Measure::ms);
+    const double terminalRss = Median(terminalRuns, &Measure::rss);
+    const double windowRss = Median(windowRuns, &Measure::rss);
+    const double ratio = Median(ratios, &Measure::ms);
     std::printf("login_to_main: %d vehicles, %d devices: Enter to main window %.0f ms, terminal login and load "
                 "%.0f ms, ratio %.2f (target at most 1.20)\n",
-                kVehicles, kVehicles * kDevicesPerVehicle, windowMs, terminalMs,
-                terminalMs > 0 ? windowMs / terminalMs : 0.0);
+                kVehicles, kVehicles * kDevicesPerVehicle, windowMs, terminalMs, ratio);
     std::printf("login_to_main: resident memory after login %.1f MiB (terminal way %.1f MiB)\n", windowRss / 1024.0,
                 terminalRss / 1024.0);
     return 0;

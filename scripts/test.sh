@@ -27,7 +27,7 @@ fi
 phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF
 phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
-# Sanitizer builds at -O1: the usual level for them, and cheaper to compile.
+# The address-sanitizer build at -O0, the thread-sanitizer build at -O1 (cmake/Toolchain.cmake).
 phase "build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=ON -DTARVENOR_BENCH=OFF -DTARVENOR_TEST_MEDIA_FROM="$PWD/build/testmedia"

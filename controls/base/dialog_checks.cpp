@@ -151,7 +151,11 @@ std::wstring GetDlgItemTrimmedText(wxWindow* dialog, int id)
     if (!item)
         return {};
     const wxTextEntry* entry = dynamic_cast<wxTextEntry*>(item);
-    const std::wstring text = (entry ? entry->GetValue() : item->GetLabel()).ToStdWstring();
+    return TrimBlankText((entry ? entry->GetValue() : item->GetLabel()).ToStdWstring());
+}
+
+std::wstring TrimBlankText(const std::wstring& text)
+{
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && IsBlank(text[begin]))

@@ -13,6 +13,8 @@ class wxWindow;
 // The item's text (a text entry's value, else its label) without leading and
 // trailing white space; empty when the dialog is null or has no such item.
 std::wstring GetDlgItemTrimmedText(wxWindow* dialog, int id);
+// The text without the blanks (spaces, tabs, line breaks, ideographic space) at both ends.
+std::wstring TrimBlankText(const std::wstring& text);
 
 // Focuses the item, selects its whole text with the caret at the start, and
 // scrolls the start into view.

@@ -1,7 +1,8 @@
-// Window tests: the toolkit starts only when tests run (listing needs no
-// display), on the main thread, and stays up for every test.
+// Window tests of every module: the toolkit starts only when tests run
+// (listing needs no display), on the main thread, and stays up for every test.
 #include "controls/window/main_thread.h"
 #include "controls/window/messaging.h"
+#include "controls/skin/img_gdiplus.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window tests: the toolkit did not start (no display?)\n");
         return 1;
     }
+    // The image handlers the program registers at start-up.
+    GdiplusStartupImages();
     // A window call off the main thread fails the running test (tests that
     // check the rule install their own handler).
     wnd::SetMainThreadFaultHandler([](const char* what, const char* file, int line) {

@@ -11,6 +11,7 @@
 #include "controls/window/held_delivery.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -24,6 +25,7 @@
 #include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/shell/app/instance_lock.h"
 #include "tarvenor/shell/app/web_url.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
@@ -85,16 +87,6 @@ void SetLoginField(wxWindow* control, const std::wstring& text)
 {
     if (auto* entry = dynamic_cast<wxTextEntry*>(control))
         entry->ChangeValue(wxString(text));
-}
-
-// Until the count-down notice window exists: what its modal modes say.
-std::wstring NoticeFallbackText(int mode, int items)
-{
-    if (mode == 4)
-        return L"You have been idle for too long and are logged out.";
-    if (mode == 3)
-        return L"The server ended the session (code " + std::to_wstring(items) + L"). The program closes.";
-    return std::wstring();
 }
 
 } // namespace
@@ -316,15 +308,46 @@ void CTarvenorApp::StampInput()
 int CTarvenorApp::ShowNotice(int mode, int items, bool modal, long owner, const std::wstring& body,
                              const std::wstring& title)
 {
-    // The count-down notice window belongs to the alarm area and is not part
-    // of this program yet; until then its modal uses are a plain message tip.
-    (void)owner;
-    if (!modal)
+    if (!modal) {
+        // Modeless: the notice deletes itself when it closes.
+        auto* notice = new CDlgExpiredTip(m_pMainWnd);
+        notice->SetMode(mode);
+        notice->SetReasonCode(items);
+        notice->SetDeviceId(static_cast<int>(owner));
+        notice->SetTitleText(title);
+        notice->SetBodyText(body);
+        notice->ShowModeless();
         return 2;
-    std::wstring text = body;
-    if (text.empty())
-        text = NoticeFallbackText(mode, items);
-    return ShowMsgTip(text, title, kMsgTipNotice);
+    }
+    auto runModal = [items](int noticeMode, long noticeOwner, const std::wstring& noticeTitle) {
+        // Without a parent: a main window that closes meanwhile must not
+        // delete a notice that lives on this stack.
+        CDlgExpiredTip notice(nullptr);
+        notice.SetDeviceId(static_cast<int>(noticeOwner));
+        notice.SetTitleText(noticeTitle);
+        notice.SetMode(noticeMode);
+        notice.SetReasonCode(items);
+        return notice.ShowModal();
+    };
+    if (mode != 2)
+        return runModal(mode, owner, title);
+
+    // Device requests: one prompt at a time; the others wait in the registry.
+    CAppUiContext* context = CAppUiContext::GetInstance();
+    if (context->AddDevPromptTip(static_cast<int32_t>(owner)) == 0 || context->IsDevPromptOpen())
+        return 2;
+    context->SetDevPromptOpen(1);
+    const int result = runModal(2, owner, title);
+    int32_t waiting = 0;
+    while (context->PeekDevPromptTip(waiting)) {
+        const long device = COMMONMGRDEV_FindDvsDeviceByID(waiting);
+        if (device == 0)
+            break;
+        runModal(2, waiting, COMMONDEV_GetDevStr(device, 2));
+        context->RemoveDevPromptTip(waiting); // never the same device twice
+    }
+    context->SetDevPromptOpen(0);
+    return result;
 }
 
 std::wstring CTarvenorApp::GetWebUrlSession(bool clientType) const

@@ -267,14 +267,18 @@ void CDlgLogin::OnTimerTick(uint32_t id)
             OnBtnLogin();
         return;
     }
-    if (id == kTimerHandOver) {
-        if (!m_host.isMainWindowWaiting || !m_host.isMainWindowWaiting())
-            return;
+    if (id == kTimerHandOver && TryHandOver())
         KillTimer(kTimerHandOver);
-        if (m_host.signalLoggedIn)
-            m_host.signalLoggedIn();
-        EndWith(IDOK);
-    }
+}
+
+bool CDlgLogin::TryHandOver()
+{
+    if (!m_host.isMainWindowWaiting || !m_host.isMainWindowWaiting())
+        return false;
+    if (m_host.signalLoggedIn)
+        m_host.signalLoggedIn();
+    EndWith(IDOK);
+    return true;
 }
 
 void CDlgLogin::DrawBackground(wxDC& dc)
@@ -659,7 +663,10 @@ void CDlgLogin::OnLoadStep(int step)
         m_state = State::HandingOver;
         if (m_host.onLoginFinished)
             m_host.onLoginFinished(true);
-        SetTimer(kTimerHandOver, 100);
+        // The main window usually waits already: hand over now. Otherwise
+        // poll until it does.
+        if (!TryHandOver())
+            SetTimer(kTimerHandOver, 100);
         return;
     }
     if (step == 2) {

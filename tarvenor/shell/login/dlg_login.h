@@ -134,6 +134,8 @@ private:
     void ShowMessage(const wxString& text);
     void OnLoginResult(int code);
     void OnLoadStep(int step);
+    // Ends the window with OK once the main window waits; false while it does not.
+    bool TryHandOver();
     void SaveCredentials();
     void SaveLoginHistory();
     void StartLogin();

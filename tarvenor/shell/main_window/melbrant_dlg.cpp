@@ -20,6 +20,8 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/video/sound/alarm_repeat.h"
+#include "tarvenor/video/sound/play_wav.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -52,7 +54,8 @@ CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInst
 
 CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
     : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, wxString("tarvenor"), wxDefaultPosition, wxSize(1036, 569)),
-      m_app(app)
+      m_app(app),
+      m_pSound(std::make_unique<CPlayWav>())
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CMelbrantDlg::OnPaint, this);
@@ -65,6 +68,11 @@ CMelbrantDlg::~CMelbrantDlg() = default;
 
 void CMelbrantDlg::BindMessages()
 {
+    OnMessage(MM_MCINOTIFY, [this](WPARAM code, LPARAM device, wnd::MessagePayload&) {
+        ContinueAlarmSound(*m_pSound, GetTargetId(), static_cast<uint32_t>(code), static_cast<uint32_t>(device),
+                           m_strSoundFile, m_nSoundRepeat);
+        return LRESULT(0);
+    });
     OnMessage(UM_LOGIN_STATE, [this](WPARAM code, LPARAM, wnd::MessagePayload&) {
         HandleLoginState(static_cast<int>(code));
         return LRESULT(0);
@@ -273,13 +281,12 @@ void CMelbrantDlg::OnLogoutNotice()
         g_logoutIdlePosted = false;
         return;
     }
-    // Mode 4: the log-out count-down. Until its own window exists the notice
-    // is a plain message tip, after which the operator is logged out.
-    m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
-    m_app->StampInput();
+    // Mode 4: the log-out count-down. Its OK closes the program (posting
+    // UM_CONFIRM_EXIT itself); its Cancel keeps the operator logged in.
+    const int result = m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
     g_logoutIdlePosted = false;
-    m_app->SetRestart(true);
-    wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
+    if (result == 1)
+        m_app->SetRestart(true);
 }
 
 void CMelbrantDlg::OnLoginStateCallback(int code, void* user)
@@ -420,15 +427,10 @@ void CMelbrantDlg::RestartClient()
 
 int CMelbrantDlg::PlayAlarmSound(const std::wstring& file, int count)
 {
-    struct stat st {};
-    if (file.empty() || ::stat(platform::WideToUtf8(file).c_str(), &st) != 0)
-        return 0;
-    m_strSoundFile = file;
-    m_nSoundRepeat = count;
-    // The sound player comes with the video and audio area; the repetitions
-    // are kept for it.
-    return 1;
+    return StartAlarmSound(*m_pSound, GetTargetId(), file, count, m_strSoundFile, m_nSoundRepeat);
 }
+
+uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlayingDevice(); }
 
 void CMelbrantDlg::HideAllWindows()
 {
@@ -472,8 +474,9 @@ void CMelbrantDlg::OnDestroyWindow()
     SVRLINK_RegLoginMsg(nullptr, nullptr);
     SVRLINK_MCRegMsgCB(nullptr, nullptr);
     SVRLINK_LogoutDirSvr();
-    // Alarm and position subscriptions and the sound player stop here once
-    // they exist.
+    // Alarm and position subscriptions stop here once they exist.
+    m_pSound->Close();
+    m_pSound->CloseOpenDevice();
     StopTimerService();
     if (m_bStarted)
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();

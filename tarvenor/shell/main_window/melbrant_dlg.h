@@ -13,10 +13,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class CTarvenorApp;
+class CPlayWav;
 struct _tagMngCmdMsg;
 
 class CMelbrantDlg : public wnd::CMessageWindowT<wxFrame> {
@@ -44,6 +46,9 @@ public:
 
     // Plays a sound file count times; 0 when the file does not exist.
     int PlayAlarmSound(const std::wstring& file, int count);
+    // The alarm sound now playing (0 none) and the plays still to come.
+    uint32_t GetAlarmSoundDevice() const;
+    int GetAlarmSoundRepeat() const { return m_nSoundRepeat; }
     void HideAllWindows();
     void ToggleEventPanel();
 
@@ -104,6 +109,7 @@ private:
     bool m_closing = false;
     bool m_destroyed = false;
     bool m_timerServiceStarted = false;
+    std::unique_ptr<CPlayWav> m_pSound; // the alarm sound player
     std::wstring m_strSoundFile;
     int m_nSoundRepeat = 0;
     std::optional<mainmsg::LinkageRecord> m_lastLinkage;

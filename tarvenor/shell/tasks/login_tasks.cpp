@@ -23,6 +23,7 @@
 #include "platform/tick_clock.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -185,12 +186,19 @@ void CTaskDevDown::ReleaseHeld()
     {
         std::lock_guard<std::mutex> guard(m_held->lock);
         load = std::move(m_held->load);
-        m_held->groups.clear();
-        m_held->vehicles.clear();
-        m_held->relations.clear();
+        // Swapped out, not cleared: the raw records' memory goes now.
+        std::vector<unsigned char>().swap(m_held->groups);
+        std::vector<unsigned char>().swap(m_held->vehicles);
+        std::vector<unsigned char>().swap(m_held->relations);
         m_held->groupCount = m_held->vehicleCount = m_held->relationCount = 0;
     }
     // load's destructor releases the vehicles (with their devices), then the groups.
+    if (!load)
+        return;
+    load.reset();
+    // The download's blocks and copies were the biggest allocations of the
+    // login, made on the library's threads: give their free pages back.
+    malloc_trim(0);
 }
 
 size_t CTaskDevDown::HeldGroupCount() const

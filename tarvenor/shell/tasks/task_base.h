@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <memory>
 
+// Told when a task reports done, so that its runner need not wait for its
+// next pass. Called on the thread that reports the result.
+class CTaskDoneSignal {
+public:
+    virtual void OnTaskDone() = 0;
+
+protected:
+    ~CTaskDoneSignal() = default;
+};
+
 class CTaskBase {
 public:
     explicit CTaskBase(int32_t retryCount = 0) : m_retryCount(retryCount) {}
@@ -23,11 +33,18 @@ public:
     bool IsDone() const { return m_done.load(std::memory_order_acquire); }
     bool IsFailed() const { return m_failed.load(std::memory_order_acquire); }
     // Written failed first, then done, so a reader that sees done sees the outcome.
+    // The signal is read before done is written: once done is seen, the
+    // runner may delete the task.
     void SetResult(bool failed, bool done)
     {
+        CTaskDoneSignal* signal = done ? m_doneSignal.load(std::memory_order_acquire) : nullptr;
         m_failed.store(failed, std::memory_order_release);
         m_done.store(done, std::memory_order_release);
+        if (signal)
+            signal->OnTaskDone();
     }
+    // Set by the runner that owns the task; it outlives the task.
+    void SetDoneSignal(CTaskDoneSignal* signal) { m_doneSignal.store(signal, std::memory_order_release); }
     // Takes ownership; replaces (and deletes) an earlier follow-up.
     void SetNextTask(CTaskBase* next) { m_nextTask.reset(next); }
     void SetNextTask(std::unique_ptr<CTaskBase> next) { m_nextTask = std::move(next); }
@@ -43,6 +60,7 @@ protected:
     std::atomic<bool> m_failed{false};
 
 private:
+    std::atomic<CTaskDoneSignal*> m_doneSignal{nullptr};
     int32_t m_retryCount = 0;
     std::unique_ptr<CTaskBase> m_nextTask;
 };

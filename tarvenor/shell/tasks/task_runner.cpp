@@ -1,6 +1,8 @@
 // The task runner's worker: reap finished tasks, report the finish, start pending ones.
 #include "tarvenor/shell/tasks/task_runner.h"
 
+#include <chrono>
+
 namespace {
 constexpr int kPassIntervalMs = 10;
 constexpr int32_t kDefaultLimit = 4;
@@ -21,6 +23,7 @@ void CTaskRunner::AddTask(CTaskBase* task)
 {
     if (!task)
         return;
+    task->SetDoneSignal(this);
     std::lock_guard<std::mutex> guard(m_listLock);
     m_pending.emplace_back(task);
 }
@@ -36,14 +39,45 @@ void CTaskRunner::Start(int32_t limit)
 {
     m_failures = 0;
     m_limit = (limit >= 1 && limit <= kMaxLimit) ? limit : kDefaultLimit;
+    if (IsThreadRunning())
+        RequestStopAndWake();
     CThreadBase::StopThread(-1);
+    {
+        std::lock_guard<std::mutex> guard(m_wakeLock);
+        m_woken = false;
+    }
     CThreadBase::StartThread();
 }
 
 void CTaskRunner::StopThread()
 {
-    if (IsThreadRunning())
-        CThreadBase::StopThread(-1);
+    if (!IsThreadRunning())
+        return;
+    RequestStopAndWake();
+    CThreadBase::StopThread(-1);
+}
+
+void CTaskRunner::OnTaskDone()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_wakeLock);
+        m_woken = true;
+    }
+    m_wakeCondition.notify_one();
+}
+
+void CTaskRunner::RequestStopAndWake()
+{
+    RequestStop();
+    OnTaskDone();
+}
+
+bool CTaskRunner::WaitForPass()
+{
+    std::unique_lock<std::mutex> guard(m_wakeLock);
+    m_wakeCondition.wait_for(guard, std::chrono::milliseconds(kPassIntervalMs), [this] { return m_woken; });
+    m_woken = false;
+    return IsStopRequested();
 }
 
 bool CTaskRunner::IsRunning() const
@@ -53,15 +87,19 @@ bool CTaskRunner::IsRunning() const
 
 uint32_t CTaskRunner::Run()
 {
-    while (!WaitStop(kPassIntervalMs)) {
-        if (!Pass())
+    // A pass every interval, and at once when a task reports done; after a
+    // pass that reaped a task, the next one (finish check, follow-ups) at once.
+    bool reaped = false;
+    while (reaped ? !IsStopRequested() : !WaitForPass()) {
+        if (!Pass(reaped))
             break;
     }
     return 0;
 }
 
-bool CTaskRunner::Pass()
+bool CTaskRunner::Pass(bool& reaped)
 {
+    reaped = false;
     std::unique_lock<std::mutex> lists(m_listLock);
     const bool wasIdle = m_running.empty();
     for (auto it = m_running.begin(); it != m_running.end();) {
@@ -80,9 +118,11 @@ bool CTaskRunner::Pass()
                 ++m_failures;
             }
         } else if (std::unique_ptr<CTaskBase> next = task->TakeNextTask()) {
+            next->SetDoneSignal(this);
             m_pending.push_back(std::move(next));
         }
         it = m_running.erase(it); // deletes a task that was not moved back to pending
+        reaped = true;
     }
 
     if (wasIdle && (m_failures.load() > 0 || m_pending.empty())) {

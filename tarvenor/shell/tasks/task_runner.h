@@ -5,12 +5,13 @@
 #include "tarvenor/shell/tasks/task_base.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
 
-class CTaskRunner : private CThreadBase {
+class CTaskRunner : private CThreadBase, private CTaskDoneSignal {
 public:
     // callback(failure count, user value); runs on the worker thread.
     using FinishCallback = void (*)(int32_t failures, intptr_t user);
@@ -38,9 +39,19 @@ protected:
     uint32_t Run() override;
 
 private:
-    // One reap/finish/start pass; false when the worker should end.
-    bool Pass();
+    // One reap/finish/start pass; false when the worker should end. Sets
+    // reaped when a task left the running list.
+    bool Pass(bool& reaped);
+    // A task reported done, or a stop was asked: the worker passes at once.
+    void OnTaskDone() override;
+    void RequestStopAndWake();
+    // Waits up to the pass interval or until woken; true when a stop was asked.
+    bool WaitForPass();
 
+    // Declared before the lists: tasks point at it until they are deleted.
+    std::mutex m_wakeLock;
+    std::condition_variable m_wakeCondition;
+    bool m_woken = false;
     mutable std::mutex m_listLock; // lets AddTask run beside the worker
     std::list<std::unique_ptr<CTaskBase>> m_pending;
     std::list<std::unique_ptr<CTaskBase>> m_running;

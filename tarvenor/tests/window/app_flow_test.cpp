@@ -1,7 +1,8 @@
 // The whole program flow on the main thread against a loopback platform
 // server: the login typed and sent with Enter, the downloads, the main
 // window shown (and its screenshot); the server ending the session; the idle
-// log-out on the manual clock with its relaunch; cancelling the login.
+// log-out on the manual clock with its relaunch (the count-down notices
+// answered through their shown observer); cancelling the login.
 #include "base/log_writer.h"
 #include "controls/combos/mru_combo_box.h"
 #include "controls/dialogs/dialog_results.h"
@@ -14,6 +15,7 @@
 #include "libsvrlink/svrlink.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
@@ -68,6 +70,7 @@ protected:
 
     void TearDown() override
     {
+        CDlgExpiredTip::SetShownObserver({});
         if (m_main) {
             m_main->Destroy();
             Pump(20);
@@ -187,13 +190,20 @@ TEST_F(AppFlowTest, ServerEndingTheSessionClosesWithoutAQuestion)
     CMelbrantDlg* main = m_app->GetMainWindow();
     int asked = 0;
     main->SetConfirmExitAsk([&asked] { return ++asked, 1; });
-    m_messages.texts.clear();
+    // The count-down notice runs out at once (its ticks driven).
+    std::vector<std::pair<int, int>> notices;
+    CDlgExpiredTip::SetShownObserver([&notices](CDlgExpiredTip& notice) {
+        notices.emplace_back(notice.GetMode(), notice.GetReasonCode());
+        for (int i = 0; i < 10; ++i)
+            notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
+        notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
+    });
     // Notice 7 ends the session with code 7.
     ASSERT_TRUE(m_sim->Directory().SendNotice(7));
     ASSERT_TRUE(WaitMainWindowGone());
     EXPECT_EQ(asked, 0);
-    ASSERT_EQ(m_messages.texts.size(), 1u); // the notice
-    EXPECT_NE(m_messages.texts[0].find(L"7"), std::wstring::npos);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], std::make_pair(3, 7));
     m_app->ExitInstance();
     EXPECT_TRUE(m_relaunches.programs.empty());
 }
@@ -220,18 +230,25 @@ TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
     // The per-user settings are in place once logged in.
     Settings().WriteIniInt(INI_ID_TIME_LOGOUT, 600);
     m_app->StampInput();
-    m_messages.texts.clear();
+    // The log-out count-down runs out at once (its ticks driven): OK.
+    std::vector<int> notices;
+    CDlgExpiredTip::SetShownObserver([&notices](CDlgExpiredTip& notice) {
+        notices.push_back(notice.GetMode());
+        for (int i = 0; i < 10; ++i)
+            notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
+        notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
+    });
 
     ticks.Advance(599 * 1000);
     CTimerManager::GetInstance()->Tick();
     Pump(200);
     EXPECT_TRUE(m_main);
-    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(notices.empty());
 
     ticks.Advance(2000);
     CTimerManager::GetInstance()->Tick();
     ASSERT_TRUE(WaitMainWindowGone());
-    EXPECT_EQ(m_messages.texts.size(), 1u); // the log-out notice
+    EXPECT_EQ(notices, std::vector<int>{4}); // the log-out notice
     EXPECT_TRUE(m_app->IsRestartRequested());
 
     // The relaunch: this very program, with an argument vector of its path.

@@ -213,6 +213,7 @@ TEST_F(PasswordChangeTest, InputChecksAndAccountKindSendNothing)
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.texts[0], Text(33050));
     limited->Destroy();
+    Pump(50); // gone before the next one takes the focus
 
     auto* dlg = Open();
     m_messages.texts.clear();

@@ -20,6 +20,7 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include <gtest/gtest.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/frame.h>
 #include <wx/window.h>
@@ -65,6 +66,12 @@ public:
 // in its own edit).
 inline void TypeInto(wxWindow* target, const char* text)
 {
+    // Keys from the display server go to the active window: make the field's
+    // window active first (a window just opened may not have the focus yet).
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(target))) {
+        top->Raise();
+        window_test::WaitUntil([&] { return top->IsActive(); }, 3000);
+    }
     target->SetFocus();
     const bool focused = window_test::WaitUntil(
         [&] {

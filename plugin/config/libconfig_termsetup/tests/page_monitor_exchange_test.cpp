@@ -1,9 +1,8 @@
 // The monitoring and image page's exchange with the test terminal both ways,
 // and its refusals with their English texts.
-#include "controls/base/language.h"
 #include "plugin/config/libconfig_termsetup/exchange/page_exchange.h"
 #include "plugin/config/libconfig_termsetup/pages/page_monitor_rules.h"
-#include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +11,9 @@ using namespace termsetup_test;
 
 namespace {
 
-class PageMonitorExchange : public testing::Test {
+class PageMonitorExchange : public PageExchangeTest {
 protected:
-    void SetUp() override
-    {
-        const std::string file = TermsetupHost::LanguageFile();
-        CLanguage::GetInstance()->SetLanguageFile(std::wstring(file.begin(), file.end()));
-    }
-
-    int Read(MonitorValues& values)
-    {
-        return ReadParams(MonitorQueryIds(), [&](const TermParamItem& item) {
-            ApplyMonitorItem(values, item.id, item.value, item.length);
-        });
-    }
-
-    TestTerminal terminal;
-    ConnectInProcess connection{terminal};
+    int Read(MonitorValues& values) { return ReadPageValues(MonitorQueryIds(), values, ApplyMonitorItem); }
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The monitoring and image page's request, answer, set list and checks,
 // without windows.
-#include "plugin/config/libconfig_termsetup/exchange/term_param_list.h"
 #include "plugin/config/libconfig_termsetup/pages/page_monitor_rules.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,13 @@ namespace {
 
 std::vector<uint8_t> MonitorSetBytes(const MonitorValues& values, int* refused = nullptr)
 {
-    ConfigExchangeBuffer block{};
-    TermParamWriter writer(block);
     int refusedCtrl = 0;
-    BuildMonitorSetList(values, writer, refusedCtrl);
+    auto bytes = termsetup_test::SetListBytes([&](TermParamWriter& writer) {
+        BuildMonitorSetList(values, writer, refusedCtrl);
+    });
     if (refused)
         *refused = refusedCtrl;
-    writer.FinishInto(block);
-    return std::vector<uint8_t>(block.data, block.data + block.length);
+    return bytes;
 }
 
 } // namespace

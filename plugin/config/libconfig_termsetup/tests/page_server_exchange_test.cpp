@@ -1,9 +1,8 @@
 // The server link page's exchange with the test terminal both ways, and its
 // refusals with their English texts.
-#include "controls/base/language.h"
 #include "plugin/config/libconfig_termsetup/exchange/page_exchange.h"
 #include "plugin/config/libconfig_termsetup/pages/page_server_rules.h"
-#include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +11,15 @@ using namespace termsetup_test;
 
 namespace {
 
-class PageServerExchange : public testing::Test {
+class PageServerExchange : public PageExchangeTest {
 protected:
-    void SetUp() override
-    {
-        const std::string file = TermsetupHost::LanguageFile();
-        CLanguage::GetInstance()->SetLanguageFile(std::wstring(file.begin(), file.end()));
-    }
-
-    int Read(ServerValues& values)
-    {
-        return ReadParams(ServerQueryIds(), [&](const TermParamItem& item) {
-            ApplyServerItem(values, item.id, item.value, item.length);
-        });
-    }
+    int Read(ServerValues& values) { return ReadPageValues(ServerQueryIds(), values, ApplyServerItem); }
 
     int Write(const ServerValues& values)
     {
         int refused = 0;
         return WriteParams([&](TermParamWriter& writer) { BuildServerSetList(values, writer, refused); });
     }
-
-    TestTerminal terminal;
-    ConnectInProcess connection{terminal};
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The server link page's request, answer, set list and checks, without windows.
-#include "plugin/config/libconfig_termsetup/exchange/term_param_list.h"
 #include "plugin/config/libconfig_termsetup/pages/page_server_rules.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,13 @@ namespace {
 
 std::vector<uint8_t> ServerSetBytes(const ServerValues& values, int* refused = nullptr)
 {
-    ConfigExchangeBuffer block{};
-    TermParamWriter writer(block);
     int refusedCtrl = 0;
-    BuildServerSetList(values, writer, refusedCtrl);
+    auto bytes = termsetup_test::SetListBytes([&](TermParamWriter& writer) {
+        BuildServerSetList(values, writer, refusedCtrl);
+    });
     if (refused)
         *refused = refusedCtrl;
-    writer.FinishInto(block);
-    return std::vector<uint8_t>(block.data, block.data + block.length);
+    return bytes;
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The vehicle and reporting page's exchange with the test terminal both ways,
 // and its refusals with their English texts.
-#include "controls/base/language.h"
 #include "plugin/config/libconfig_termsetup/exchange/page_exchange.h"
 #include "plugin/config/libconfig_termsetup/pages/page_vehicle_rules.h"
-#include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +11,9 @@ using namespace termsetup_test;
 
 namespace {
 
-class PageVehicleExchange : public testing::Test {
+class PageVehicleExchange : public PageExchangeTest {
 protected:
-    void SetUp() override
-    {
-        const std::string file = TermsetupHost::LanguageFile();
-        CLanguage::GetInstance()->SetLanguageFile(std::wstring(file.begin(), file.end()));
-    }
-
-    int Read(VehicleValues& values)
-    {
-        return ReadParams(VehicleQueryIds(), [&](const TermParamItem& item) {
-            ApplyVehicleItem(values, item.id, item.value, item.length);
-        });
-    }
-
-    TestTerminal terminal;
-    ConnectInProcess connection{terminal};
+    int Read(VehicleValues& values) { return ReadPageValues(VehicleQueryIds(), values, ApplyVehicleItem); }
 };
 
 } // namespace

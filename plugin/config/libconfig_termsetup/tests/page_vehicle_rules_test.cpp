@@ -1,7 +1,7 @@
 // The vehicle and reporting page's request, answer, set list and checks,
 // without windows.
-#include "plugin/config/libconfig_termsetup/exchange/term_param_list.h"
 #include "plugin/config/libconfig_termsetup/pages/page_vehicle_rules.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,13 @@ VehicleValues VehicleFilledValues()
 
 std::vector<uint8_t> VehicleSetBytes(const VehicleValues& values, bool* written = nullptr)
 {
-    ConfigExchangeBuffer block{};
-    TermParamWriter writer(block);
-    const bool ok = BuildVehicleSetList(values, writer);
+    bool ok = false;
+    auto bytes = termsetup_test::SetListBytes([&](TermParamWriter& writer) {
+        ok = BuildVehicleSetList(values, writer);
+    });
     if (written)
         *written = ok;
-    writer.FinishInto(block);
-    return std::vector<uint8_t>(block.data, block.data + block.length);
+    return bytes;
 }
 
 std::vector<uint32_t> VehicleItemIds(const std::vector<uint8_t>& list)

@@ -1,7 +1,7 @@
 // The channel list page under the display: filled from the terminal, paged
 // and edited with real clicks and keys, and set.
 #include "plugin/config/libconfig_termsetup/pages/page_channels.h"
-#include "plugin/config/libconfig_termsetup/tests/window/page_av_window_fixture.h"
+#include "plugin/config/libconfig_termsetup/tests/window/page_window_fixture.h"
 
 #include <wx/checkbox.h>
 
@@ -9,7 +9,7 @@ using termsetup_test::Bytes;
 
 namespace {
 
-class ChannelsPageWindowTest : public av_page_window::AvPageWindowTest {
+class ChannelsPageWindowTest : public termsetup_window::PageWindowTest {
 protected:
     void OpenChannels()
     {
@@ -52,7 +52,7 @@ TEST_F(ChannelsPageWindowTest, PagesThroughSixCamerasEditsAndSets)
     Type(1015, "-1");          // camera 6's logical number
     Click(Find<wxCheckBox>(4089)); // camera 5 gets a pan-tilt head
     Type(1011, "ab");          // microphone 1: letters are no number
-    PressSet();
+    PressSetByKey();
     const Bytes set = terminal.LastSetList();
     ASSERT_EQ(set.size(), 6u + 2 + 4 * 8);
     EXPECT_EQ(Bytes(set.begin(), set.begin() + 8), (Bytes{1, 0, 0, 0, 0x76, 34, 6, 2}));
@@ -80,6 +80,6 @@ TEST_F(ChannelsPageWindowTest, LoweringTheCountReturnsToTheFirstPage)
     Choose(4108, "0");
     EXPECT_EQ(channels->PageLabel(Kind::Video), "1/0");
     Choose(4112, "0");
-    PressSet();
+    PressSetByKey();
     EXPECT_EQ(terminal.LastSetList(), (Bytes{1, 0, 0, 0, 0x76, 2, 0, 0}));
 }

@@ -13,7 +13,7 @@ using termsetup_test::U32;
 
 namespace {
 
-class PageMonitorWindowTest : public page_window::PageWindowTest {
+class PageMonitorWindowTest : public termsetup_window::PageWindowTest {
 protected:
     void SetUp() override
     {

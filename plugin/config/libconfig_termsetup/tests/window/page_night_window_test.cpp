@@ -1,7 +1,7 @@
 // The night page under the display: filled through the extended exchange,
 // the percentage clamped, switches chosen by keys, and set.
 #include "plugin/config/libconfig_termsetup/pages/page_night.h"
-#include "plugin/config/libconfig_termsetup/tests/window/page_av_window_fixture.h"
+#include "plugin/config/libconfig_termsetup/tests/window/page_window_fixture.h"
 
 #include <wx/timectrl.h>
 
@@ -9,7 +9,7 @@ using termsetup_test::Bytes;
 
 namespace {
 
-class NightPageWindowTest : public av_page_window::AvPageWindowTest {};
+class NightPageWindowTest : public termsetup_window::PageWindowTest {};
 
 } // namespace
 
@@ -31,7 +31,7 @@ TEST_F(NightPageWindowTest, FilledClampedEditedAndSet)
 
     Type(CDlgNightSetup::kPercentEdit, "80");
     Choose(1016, Lang(11004));
-    PressSet();
+    PressSetByKey();
     EXPECT_TRUE(terminal.Exchanges().back().extended);
     EXPECT_EQ(terminal.LastSetList(), (Bytes{2, 0, 0, 0xF0, 0x01, 8, 1, 80, 0x22, 0x30, 0, 0x06, 0, 0, 0, 0, 0xF0,
                                              0x02, 7, 1, 0x23, 0x15, 0, 0x05, 0x45, 0x30}));

@@ -1,7 +1,7 @@
 // The time-slot photo page under the display: interval edits clamped as
 // typed, slot order checked with its text, and set.
 #include "plugin/config/libconfig_termsetup/pages/page_photo_slots.h"
-#include "plugin/config/libconfig_termsetup/tests/window/page_av_window_fixture.h"
+#include "plugin/config/libconfig_termsetup/tests/window/page_window_fixture.h"
 
 #include <wx/timectrl.h>
 
@@ -11,7 +11,7 @@ using termsetup_test::Bytes;
 
 namespace {
 
-class PhotoSlotsPageWindowTest : public av_page_window::AvPageWindowTest {
+class PhotoSlotsPageWindowTest : public termsetup_window::PageWindowTest {
 protected:
     CDlgRegion* Region() const { return dynamic_cast<CDlgRegion*>(page); }
 };
@@ -25,7 +25,7 @@ TEST_F(PhotoSlotsPageWindowTest, OpenedSlotsSetAsTheyAre)
     for (const auto& ids : terminal.ReadRequests()) // the first show asks nothing
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x1015u), 0);
     // Every slot starts and ends at the minute the page was made: accepted.
-    PressSet();
+    PressSetByKey();
     EXPECT_TRUE(tips.empty());
     const Bytes set = terminal.LastSetList();
     ASSERT_EQ(set.size(), 46u);
@@ -52,14 +52,14 @@ TEST_F(PhotoSlotsPageWindowTest, TypedIntervalsOrderAndBytes)
 
     region->StartPicker(2)->SetTime(12, 1, 0);
     region->EndPicker(2)->SetTime(12, 0, 0);
-    PressSet();
+    PressSetByKey();
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0], L"A time slot must not start after it ends.");
     EXPECT_TRUE(terminal.SetLists().empty());
     SaveShot("photo_slots");
 
     region->EndPicker(2)->SetTime(12, 30, 0);
-    PressSet();
+    PressSetByKey();
     ASSERT_EQ(tips.size(), 1u);
     const Bytes set = terminal.LastSetList();
     ASSERT_EQ(set.size(), 46u);

@@ -12,7 +12,7 @@ using termsetup_test::U32;
 
 namespace {
 
-class PageServerWindowTest : public page_window::PageWindowTest {
+class PageServerWindowTest : public termsetup_window::PageWindowTest {
 protected:
     void SetUp() override
     {

@@ -1,7 +1,7 @@
 // The stream parameter pages under the display: filled from the terminal,
 // edited with real keys, validated with their texts, and set.
 #include "plugin/config/libconfig_termsetup/pages/page_stream.h"
-#include "plugin/config/libconfig_termsetup/tests/window/page_av_window_fixture.h"
+#include "plugin/config/libconfig_termsetup/tests/window/page_window_fixture.h"
 
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/skin/cx_button.h"
@@ -20,7 +20,7 @@ namespace {
 // average bit rate, 720P, key frame 25, 15 fps, 512 kbit/s; date and plate overlays.
 const Bytes kStreamParam = {110, 1, 0x00, 0x32, 25, 0, 0, 0x04, 0x00, 2, 5, 0x00, 0x19, 15, 0, 0, 0x02, 0x00, 0x03};
 
-class StreamPageWindowTest : public av_page_window::AvPageWindowTest {
+class StreamPageWindowTest : public termsetup_window::PageWindowTest {
 protected:
     void OpenThreeChannels()
     {
@@ -72,7 +72,7 @@ TEST_F(StreamPageWindowTest, FilledFromTheTerminalValidatedAndSet)
     SaveShot("stream");
 
     Type(1010, "0");
-    PressSet();
+    PressSetByKey();
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0], L"A stream parameter is missing or out of range.");
     EXPECT_EQ(wxWindow::FindFocus(), page->FindWindow(1010));
@@ -82,13 +82,13 @@ TEST_F(StreamPageWindowTest, FilledFromTheTerminalValidatedAndSet)
     Choose(4081, Lang(18120)); // stored stream to a custom mode
     EXPECT_TRUE(page->FindWindow(4140)->IsEnabled());
     Type(4140, "99");
-    PressSet();
+    PressSetByKey();
     ASSERT_EQ(tips.size(), 2u);
     EXPECT_EQ(wxWindow::FindFocus(), page->FindWindow(4140));
 
     Type(4140, "127");
     Type(1017, "2048");
-    PressSet();
+    PressSetByKey();
     ASSERT_EQ(tips.size(), 2u);
     Bytes expected = {1, 0, 0, 0, 0x75, 19};
     expected.insert(expected.end(), kStreamParam.begin(), kStreamParam.end());
@@ -103,7 +103,7 @@ TEST_F(StreamPageWindowTest, SetBeforeAnyAnswerIsRefused)
 {
     terminal.RemoveParam(0x0075);
     OpenPage(3005, 23);
-    PressSet();
+    PressSetByKey();
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0], Lang(18124));
     EXPECT_TRUE(terminal.SetLists().empty());
@@ -111,14 +111,7 @@ TEST_F(StreamPageWindowTest, SetBeforeAnyAnswerIsRefused)
 
 TEST_F(StreamPageWindowTest, PerChannelPageShowsEntriesAndSetsTheThreshold)
 {
-    Bytes entries = {3};
-    for (uint8_t logical : {1, 2, 5}) {
-        entries.push_back(logical);
-        entries.insert(entries.end(), kStreamParam.begin(), kStreamParam.end());
-    }
-    terminal.SetParam(0x0077, entries);
-    terminal.SetParam(0x0079, Bytes{20});
-    OpenPage(3007, 23);
+    OpenThreeChannels();
     EXPECT_EQ(Find<wxChoice>(4167)->GetSelection(), 3);
     EXPECT_EQ(TextOf(4149), L"5");
     EXPECT_EQ(TextOf(4152), L"0");
@@ -129,7 +122,7 @@ TEST_F(StreamPageWindowTest, PerChannelPageShowsEntriesAndSetsTheThreshold)
     SaveShot("stream_channels");
 
     Type(4169, "99");
-    PressSet();
+    PressSetByKey();
     const Bytes set = terminal.LastSetList();
     ASSERT_EQ(set.size(), 20u * 3 + 13);
     EXPECT_EQ(Bytes(set.begin(), set.begin() + 8), (Bytes{2, 0, 0, 0, 0x77, 61, 3, 1}));
@@ -175,7 +168,7 @@ TEST_F(StreamPageWindowTest, ChannelDialogSavedTakesTheRecordButNotTheChannelNum
     EXPECT_EQ(alone->Table().entries[2].logical, 5);
     EXPECT_EQ(alone->Table().entries[2].record.liveFrameRate, 10);
     EXPECT_EQ(alone->Table().entries[2].record.liveMode, 110);
-    PressSet();
+    PressSetByKey();
     const Bytes set = terminal.LastSetList();
     ASSERT_EQ(set.size(), 20u * 3 + 13);
     EXPECT_EQ(set[7 + 40], 5);

@@ -10,7 +10,7 @@ using termsetup_test::U32;
 
 namespace {
 
-class PageVehicleWindowTest : public page_window::PageWindowTest {
+class PageVehicleWindowTest : public termsetup_window::PageWindowTest {
 protected:
     void SetUp() override
     {

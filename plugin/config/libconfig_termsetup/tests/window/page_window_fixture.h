@@ -1,8 +1,8 @@
 #pragma once
-// A page host window in a top-level frame, its exchange pointed at the test
-// terminal, the English texts loaded and the message tip captured: the
-// window tests of the vehicle, monitoring and server pages drive one page of
-// it with real input events.
+// A page host window for a type-6 device in a top-level frame, its exchange
+// pointed at the test terminal, the English texts loaded and the message tip
+// captured: the window tests of the pages drive one page of it with real
+// input events (models 23 and 24 for the audio/video pages).
 #include "controls/base/language.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/tests/window/event_pump.h"
@@ -10,9 +10,10 @@
 #include "plugin/config/libconfig_termsetup/pages/cfg_base.h"
 #include "plugin/config/libconfig_termsetup/pages/dlg_main.h"
 #include "plugin/config/libconfig_termsetup/pages/msg_tip.h"
-#include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
+#include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -22,24 +23,24 @@
 #include <string>
 #include <vector>
 
-namespace page_window {
+namespace termsetup_window {
 
 class PageWindowTest : public testing::Test {
 protected:
-    // The frame with the host window showing page pageId (read on selection).
-    void OpenPage(int pageId)
+    // The frame with the host window of a device of the model showing page
+    // pageId (read on selection from the terminal as it is now).
+    void OpenPage(int pageId, int deviceModel = 0)
     {
-        const std::string file = termsetup_test::TermsetupHost::LanguageFile();
-        CLanguage::GetInstance()->SetLanguageFile(std::wstring(file.begin(), file.end()));
+        termsetup_test::LoadEnglishTexts();
         termsetup::SetTipMessageHook([this](const std::wstring& text, int mode) {
             tips.push_back(text);
             tipModes.push_back(mode);
             return 1;
         });
-        m_connection = std::make_unique<termsetup_test::ConnectInProcess>(terminal);
+        m_connection = std::make_unique<termsetup_test::ConnectInProcess>(terminal, 6, deviceModel);
         m_frame = new wxFrame(nullptr, wxID_ANY, "termsetup", wxPoint(20, 20), wxSize(1000, 600));
         m_frame->Show();
-        host = new CDlgMain(m_frame, 6, 0);
+        host = new CDlgMain(m_frame, 6, deviceModel);
         host->SetSize(m_frame->GetClientSize());
         host->Show();
         host->InitPages();
@@ -62,7 +63,18 @@ protected:
         m_connection.reset();
     }
 
-    wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(page->FindWindow(id)); }
+    template <class Control = wxWindow>
+    Control* Find(int id) const
+    {
+        return dynamic_cast<Control*>(page->FindWindow(id));
+    }
+    wxTextCtrl* Edit(int id) const { return Find<wxTextCtrl>(id); }
+    std::wstring TextOf(int id) const
+    {
+        auto* edit = Edit(id);
+        return edit ? edit->GetValue().ToStdWstring() : std::wstring(L"<none>");
+    }
+    std::wstring Lang(int id) const { return CLanguage::GetInstance()->GetString(id); }
 
     // Focuses the control by a click on it and types the text at the end of
     // what it holds (a '\b' is a backspace); select-all first when replace.
@@ -105,12 +117,26 @@ protected:
     // A left click in the middle of the window, through the display server.
     void Click(wxWindow* window)
     {
+        ASSERT_NE(window, nullptr);
         wxUIActionSimulator sim;
         const wxRect rect = window->GetScreenRect();
         sim.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
         window_test::Pump(30);
         sim.MouseClick();
         window_test::Pump(80);
+    }
+
+    // Chooses the entry of a list by keys on the focused list.
+    void Choose(int id, const wxString& text)
+    {
+        auto* list = Find<wxChoice>(id);
+        ASSERT_NE(list, nullptr) << id;
+        list->SetFocus();
+        ASSERT_TRUE(window_test::WaitUntil([&] { return wxWindow::FindFocus() == list; }, 5000)) << id;
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(sim.Select(text)) << id << " " << text;
+        window_test::Pump(80);
+        ASSERT_EQ(list->GetStringSelection(), text) << id;
     }
 
     // A balloon is a transient popup that takes the next click to go away:
@@ -138,6 +164,18 @@ protected:
         window_test::Pump(50);
     }
 
+    // The host's set button, given the focus (the edit left behind checks
+    // and keeps its value) and pressed with the space key.
+    void PressSetByKey()
+    {
+        wxWindow* button = host->FindWindow(CDlgMain::kSetId);
+        ASSERT_NE(button, nullptr);
+        button->SetFocus();
+        ASSERT_TRUE(window_test::WaitUntil([&] { return wxWindow::FindFocus() == button; }, 5000));
+        wxUIActionSimulator().Char(' ');
+        window_test::Pump(100);
+    }
+
     // The host window as the screen shows it, into <build>/screenshots/.
     void SaveShot(const std::string& name)
     {
@@ -161,4 +199,4 @@ private:
     wxFrame* m_frame = nullptr;
 };
 
-} // namespace page_window
+} // namespace termsetup_window

@@ -16,7 +16,7 @@ using termsetup_test::U16;
 using termsetup_test::U32;
 using termsetup_test::U8;
 
-class RegistrationPageTest : public page_window::PageWindowTest {};
+class RegistrationPageTest : public termsetup_window::PageWindowTest {};
 
 TEST_F(RegistrationPageTest, ShowsTheTerminalsRegistrationWhenOpened)
 {
@@ -88,7 +88,7 @@ TEST_F(RegistrationPageTest, ProvinceOutOfRangeWarnsOnLeavingAndStopsTheWrite)
     EXPECT_EQ(host->GetStatus()->GetLog().Find("Set parameters[Registration and link] failed"), 12);
 }
 
-class AlarmPageTest : public page_window::PageWindowTest {};
+class AlarmPageTest : public termsetup_window::PageWindowTest {};
 
 TEST_F(AlarmPageTest, ReadsOnFirstSelectionOnlyAndTheGetButtonAlways)
 {
