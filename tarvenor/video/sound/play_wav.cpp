@@ -120,15 +120,15 @@ uint32_t CPlayWav::Play(wnd::TargetId notifyWindow, const std::wstring& path)
     }
 
     auto sound = std::make_unique<Sound>();
-    SDL_AudioSpec spec{};
-    if (!SDL_LoadWAV(file.c_str(), &spec, &sound->samples, &sound->length)) {
+    SDL_AudioSpec wanted{};
+    if (!SDL_LoadWAV(file.c_str(), &wanted, &sound->samples, &sound->length)) {
         sound->samples = nullptr;
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CPlayWav load: %s", SDL_GetError());
         ReportError(mci::MCIERR_INVALID_FILE, path);
         return mci::MCIERR_INVALID_FILE;
     }
-    if (spec.freq <= 0 || spec.freq > kPlayWavMaxRate || spec.channels == 0 ||
-        spec.channels > kPlayWavMaxChannels) {
+    if (wanted.freq <= 0 || wanted.freq > kPlayWavMaxRate || wanted.channels == 0 ||
+        wanted.channels > kPlayWavMaxChannels) {
         ReportError(mci::MCIERR_INVALID_FILE, path);
         return mci::MCIERR_INVALID_FILE;
     }
@@ -145,12 +145,12 @@ uint32_t CPlayWav::Play(wnd::TargetId notifyWindow, const std::wstring& path)
     }
     sound->notify = notifyWindow;
     sound->id = g_playWavNextId.fetch_add(1);
-    spec.samples = kPlayWavBlockSamples;
-    spec.callback = &Sound::Feed;
-    spec.userdata = sound.get();
+    wanted.samples = kPlayWavBlockSamples;
+    wanted.callback = &Sound::Feed;
+    wanted.userdata = sound.get();
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts the file's format for the device.
-    sound->device = SDL_OpenAudioDevice(nullptr, 0, &spec, &have, 0);
+    sound->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &have, 0);
     if (sound->device == 0) {
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CPlayWav device: %s", SDL_GetError());
         ReportError(mci::MCIERR_HARDWARE, path);
