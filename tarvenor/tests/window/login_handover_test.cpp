@@ -10,7 +10,7 @@
 
 namespace {
 
-using login_test_env::LoginEnvFixture;
+using login_test_env::LoginWindowSimFixture;
 using window_test::WaitUntil;
 
 struct HandOverJournal {
@@ -23,25 +23,8 @@ struct HandOverJournal {
     bool loopRanBeforeSignal = false;
 };
 
-class LoginHandOverTest : public LoginEnvFixture {
+class LoginHandOverTest : public LoginWindowSimFixture {
 protected:
-    void SetUp() override
-    {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim();
-        ASSERT_TRUE(m_sim);
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
-    }
-
-    void TearDown() override
-    {
-        if (m_dlg) {
-            m_dlg->Destroy();
-            m_dlg = nullptr;
-            window_test::Pump(20);
-        }
-        LoginEnvFixture::TearDown();
-    }
 
     void OpenAndLogIn()
     {
@@ -68,8 +51,6 @@ protected:
         m_dlg->OnBtnLogin();
     }
 
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    CDlgLogin* m_dlg = nullptr;
     HandOverJournal m_journal;
 };
 

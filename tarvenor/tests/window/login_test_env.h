@@ -14,6 +14,7 @@
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libsvrlink/svrlink.h"
+#include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
@@ -159,6 +160,32 @@ protected:
     std::unique_ptr<ScopedEnv> m_xdg;
     std::unique_ptr<ScopedEnv> m_bus;
     RecordedMessages m_messages;
+};
+
+// A login window of the test's making against a platform server on the port
+// of the settings; the window is destroyed after the test.
+class LoginWindowSimFixture : public LoginEnvFixture {
+protected:
+    void SetUp() override
+    {
+        LoginEnvFixture::SetUp();
+        m_sim = StartSim();
+        ASSERT_TRUE(m_sim);
+        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
+    }
+
+    void TearDown() override
+    {
+        if (m_dlg) {
+            m_dlg->Destroy();
+            m_dlg = nullptr;
+            window_test::Pump(20);
+        }
+        LoginEnvFixture::TearDown();
+    }
+
+    std::unique_ptr<sim::PlatformSim> m_sim;
+    CDlgLogin* m_dlg = nullptr;
 };
 
 } // namespace login_test_env

@@ -27,7 +27,7 @@
 
 namespace {
 
-using login_test_env::LoginEnvFixture;
+using login_test_env::LoginWindowSimFixture;
 using window_test::WaitUntil;
 
 // What the program around the window was told.
@@ -54,25 +54,8 @@ LoginHost JournalHost(HostJournal& journal)
     return host;
 }
 
-class LoginWindowTest : public LoginEnvFixture {
+class LoginWindowTest : public LoginWindowSimFixture {
 protected:
-    void SetUp() override
-    {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim();
-        ASSERT_TRUE(m_sim);
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
-    }
-
-    void TearDown() override
-    {
-        if (m_dlg) {
-            m_dlg->Destroy();
-            m_dlg = nullptr;
-            window_test::Pump(20);
-        }
-        LoginEnvFixture::TearDown();
-    }
 
     CDlgLogin* OpenWindow()
     {
@@ -92,8 +75,6 @@ protected:
 
     bool WaitIdle() { return WaitUntil([&] { return m_dlg->GetState() == CDlgLogin::State::Idle; }, 30000); }
 
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    CDlgLogin* m_dlg = nullptr;
     HostJournal m_host;
 };
 
