@@ -126,23 +126,37 @@ function(tarvenor_add_test name)
 endfunction()
 
 # Window test executables: real windows under X (cmake/with-display.sh),
-# with their own main (tests/window/main.cpp of the module) that starts the
+# with the shared main (controls/tests/window/main.cpp) that starts the
 # toolkit only when tests run, so listing them needs no display. They take
 # turns on the display: windows of parallel tests would overlap and spoil
-# each other's pictures.
+# each other's pictures. Each executable runs as SHARDS processes (default 3):
+# starting the toolkit costs more than most cases.
 # Not in the sanitizer build, which runs without a display.
 function(tarvenor_add_window_test name)
   if(TARVENOR_SANITIZE)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SHARDS)
+    set(T_SHARDS 3)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with-display.sh)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK display
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;GDK_BACKEND=x11")
+  set(window_env "SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;GDK_BACKEND=x11")
+  if(TARVENOR_TEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK display
+      ENVIRONMENT "${window_env}")
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.${i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${i} PROPERTIES TIMEOUT 900 LABELS window RESOURCE_LOCK display
+      ENVIRONMENT "${window_env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # A shared library of the program folder, built from every *.cpp of the
