@@ -130,13 +130,14 @@ endfunction()
 # toolkit only when tests run, so listing them needs no display. They take
 # turns on the display: windows of parallel tests would overlap and spoil
 # each other's pictures. Each executable runs as SHARDS processes (default 3):
-# starting the toolkit costs more than most cases.
+# starting the toolkit costs more than most cases; PER_CASE runs each case in
+# a process of its own.
 # Not in the sanitizer build, which runs without a display.
 function(tarvenor_add_window_test name)
   if(TARVENOR_SANITIZE)
     return()
   endif()
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SHARDS)
     set(T_SHARDS 3)
   endif()
@@ -146,7 +147,7 @@ function(tarvenor_add_window_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with-display.sh)
   set(window_env "SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;GDK_BACKEND=x11")
-  if(TARVENOR_TEST_PER_CASE)
+  if(TARVENOR_TEST_PER_CASE OR T_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK display
       ENVIRONMENT "${window_env}")
     return()

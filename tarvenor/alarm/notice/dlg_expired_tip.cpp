@@ -146,15 +146,27 @@ bool CDlgExpiredTip::OnInitDialog()
         std::lock_guard<std::mutex> guard(g_noticeObserverLock);
         observer = g_noticeObserver;
     }
-    if (observer) {
-        // Once the notice's own loop runs, so that the observer may end it.
-        wxWeakRef<CDlgExpiredTip> self(this);
-        CallAfter([self, observer] {
-            if (self)
-                observer(*self);
-        });
-    }
+    if (observer)
+        NotifyShownObserver(wxWeakRef<CDlgExpiredTip>(this), observer);
     return true;
+}
+
+void CDlgExpiredTip::NotifyShownObserver(wxWeakRef<CDlgExpiredTip> self, ShownObserver observer)
+{
+    // Once the notice's own loop runs, so that the observer may end it: the
+    // toolkit may deliver a queued call while it is still showing the
+    // window, before the modal loop has begun.
+    if (!self)
+        return;
+    self->CallAfter([self, observer] {
+        if (!self)
+            return;
+        if (!self->m_modeless && !self->IsModal()) {
+            NotifyShownObserver(self, observer);
+            return;
+        }
+        observer(*self);
+    });
 }
 
 void CDlgExpiredTip::ApplyTexts()

@@ -4,6 +4,7 @@
 // talk-back (kind 2). It counts down on window timers and acts by itself.
 #include "controls/dialogs/dlg_popup_base.h"
 
+#include <wx/weakref.h>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,7 @@ protected:
     void OnSizeHook(int sizeType, int cx, int cy) override;
 
 private:
+    static void NotifyShownObserver(wxWeakRef<CDlgExpiredTip> self, ShownObserver observer);
     void ApplyTexts();
     void ShowCountDown();
     void StopTimers();
