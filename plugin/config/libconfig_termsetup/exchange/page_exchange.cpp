@@ -21,22 +21,27 @@ bool BuildRequestInto(const std::vector<uint32_t>& ids, Block& request)
 
 } // namespace
 
-int ReadParams(const std::vector<uint32_t>& ids, const ItemHandler& onItem)
+namespace {
+
+// One read or write through the callback of the block's size.
+template <class Buffer, class ExchangeFn>
+int ReadWith(ExchangeFn exchange, const std::vector<uint32_t>& ids, const ItemHandler& onItem)
 {
-    auto request = std::make_unique<ConfigExchangeBuffer>();
-    auto response = std::make_unique<ConfigExchangeBuffer>();
+    auto request = std::make_unique<Buffer>();
+    auto response = std::make_unique<Buffer>();
     if (!BuildRequestInto(ids, *request))
         return 0;
-    if (!Exchange(0, *request, *response))
+    if (!exchange(0, *request, *response))
         return 0;
     WalkTermParamAnswer(*response, onItem);
     return 1;
 }
 
-int WriteParams(const ListBuilder& build)
+template <class Buffer, class ExchangeFn>
+int WriteWith(ExchangeFn exchange, const ListBuilder& build)
 {
-    auto request = std::make_unique<ConfigExchangeBuffer>();
-    auto response = std::make_unique<ConfigExchangeBuffer>();
+    auto request = std::make_unique<Buffer>();
+    auto response = std::make_unique<Buffer>();
     std::memset(request.get(), 0, sizeof(*request));
     TermParamWriter writer(*request);
     if (build)
@@ -46,33 +51,35 @@ int WriteParams(const ListBuilder& build)
     if (writer.Overflowed())
         return 0;
     writer.FinishInto(*request);
-    return Exchange(1, *request, *response);
+    return exchange(1, *request, *response);
+}
+
+} // namespace
+
+int ReadParams(const std::vector<uint32_t>& ids, const ItemHandler& onItem)
+{
+    return ReadWith<ConfigExchangeBuffer>(
+        [](int op, ConfigExchangeBuffer& in, ConfigExchangeBuffer& out) { return Exchange(op, in, out); }, ids, onItem);
+}
+
+int WriteParams(const ListBuilder& build)
+{
+    return WriteWith<ConfigExchangeBuffer>(
+        [](int op, ConfigExchangeBuffer& in, ConfigExchangeBuffer& out) { return Exchange(op, in, out); }, build);
 }
 
 int ReadParamsEx(const std::vector<uint32_t>& ids, const ItemHandler& onItem)
 {
-    auto request = std::make_unique<ConfigExchangeBufferEx>();
-    auto response = std::make_unique<ConfigExchangeBufferEx>();
-    if (!BuildRequestInto(ids, *request))
-        return 0;
-    if (!ExchangeEx(0, *request, *response))
-        return 0;
-    WalkTermParamAnswer(*response, onItem);
-    return 1;
+    return ReadWith<ConfigExchangeBufferEx>(
+        [](int op, ConfigExchangeBufferEx& in, ConfigExchangeBufferEx& out) { return ExchangeEx(op, in, out); }, ids,
+        onItem);
 }
 
 int WriteParamsEx(const ListBuilder& build)
 {
-    auto request = std::make_unique<ConfigExchangeBufferEx>();
-    auto response = std::make_unique<ConfigExchangeBufferEx>();
-    std::memset(request.get(), 0, sizeof(*request));
-    TermParamWriter writer(*request);
-    if (build)
-        build(writer);
-    if (writer.Overflowed())
-        return 0;
-    writer.FinishInto(*request);
-    return ExchangeEx(1, *request, *response);
+    return WriteWith<ConfigExchangeBufferEx>(
+        [](int op, ConfigExchangeBufferEx& in, ConfigExchangeBufferEx& out) { return ExchangeEx(op, in, out); },
+        build);
 }
 
 } // namespace termsetup
