@@ -2,7 +2,7 @@
 // then re-sorting it by a column, against filling a std::vector with the same
 // rows and sorting it with std::sort in the same run; and a 20,000-vehicle
 // check tree built and fully expanded. Times, and the memory per row beyond
-// the rows' own texts. Needs a display (run under cmake/with-display.sh).
+// the rows' own texts. Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_memory.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/trees/dg_tree_ctrl.h"

@@ -1,7 +1,7 @@
 // Painting an owner-data status list page by page while scrolling through
 // it: 100,000 rows against the same list with 1,000 rows. Time per page and
 // the memory the list takes must not grow with the row count.
-// Needs a display (run under cmake/with-display.sh).
+// Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_memory.h"
 #include "controls/lists/x_list_ctrl.h"
 

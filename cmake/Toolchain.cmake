@@ -92,72 +92,133 @@ function(tarvenor_use_test_pch name)
   target_compile_options(${name} PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
 endfunction()
 
-# How CTest runs a test executable. By default each executable runs as SHARDS
-# processes (GoogleTest's sharding), each running its share of the cases: a
-# process per case costs more in start-up, and under the sanitizers in the
-# exit-time leak scan, than most cases cost to run. Executables whose cases
-# mostly wait on time-outs take more shards so the waits overlap.
-option(TARVENOR_TEST_PER_CASE "Register every test case as a CTest test of its own, each in its own process" OFF)
-function(tarvenor_register_tests name shards)
-  # Sound goes to SDL's dummy driver in tests.
-  if(TARVENOR_TEST_PER_CASE)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 ENVIRONMENT SDL_AUDIODRIVER=dummy)
+# How CTest runs a test process: through cmake/test-env.sh, which gives it
+# its own HOME, XDG folders and temporary folder under the build tree (and a
+# virtual display of its own to a window test), so every test runs in
+# parallel and nothing outside the build tree is written.
+# build/test-env and build/test-env-display run any command that way by hand.
+foreach(kind IN ITEMS "" "-display")
+  set(option)
+  if(kind)
+    set(option " --display")
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-env${kind} CONTENT
+"#!/bin/sh
+# Runs a command as the tests of this build run (cmake/test-env.sh).
+exec \"${PROJECT_SOURCE_DIR}/cmake/test-env.sh\" --root \"${CMAKE_BINARY_DIR}/test-homes\"${option} \"$@\"
+")
+  file(CHMOD ${CMAKE_BINARY_DIR}/test-env${kind} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
+set(TARVENOR_TEST_ENV ${CMAKE_BINARY_DIR}/test-env)
+# Time limits: each test process (TIMEOUT, seconds) and each case in it
+# (CASE_TIMEOUT, the watchdog of testsupport/case_watchdog.h) are sized to
+# what it does; the sanitizer builds run slower and scale both.
+if(TARVENOR_SANITIZE OR TARVENOR_TSAN)
+  set(TARVENOR_TEST_TIME_SCALE 3)
+else()
+  set(TARVENOR_TEST_TIME_SCALE 1)
+endif()
+set(TARVENOR_TEST_BASE_ENV "SDL_AUDIODRIVER=dummy;TARVENOR_TEST_TIME_SCALE=${TARVENOR_TEST_TIME_SCALE}")
+
+# What every test executable links besides its sources: the per-case
+# watchdog, and (without windows) the main that installs it.
+function(tarvenor_test_support_targets)
+  if(TARGET tarvenor_test_support)
     return()
   endif()
-  math(EXPR last "${shards} - 1")
+  # Two small files: no precompiled header (made for executables, not for
+  # these position-independent objects).
+  add_library(tarvenor_test_support OBJECT ${PROJECT_SOURCE_DIR}/testsupport/case_watchdog.cpp)
+  target_include_directories(tarvenor_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(tarvenor_test_support PUBLIC GTest::gtest)
+  target_compile_options(tarvenor_test_support PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
+  add_library(tarvenor_test_main OBJECT ${PROJECT_SOURCE_DIR}/testsupport/test_main.cpp)
+  target_link_libraries(tarvenor_test_main PUBLIC tarvenor_test_support)
+  target_compile_options(tarvenor_test_main PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
+endfunction()
+
+# Registers a test executable with CTest: by default as SHARDS processes
+# (GoogleTest's sharding), each running its share of the cases: a process
+# per case costs more in start-up, and under the sanitizers in the exit-time
+# leak scan, than most cases cost to run. PER_CASE (or TARVENOR_TEST_PER_CASE)
+# runs each case in a process of its own. WINDOW gives each process a display.
+option(TARVENOR_TEST_PER_CASE "Register every test case as a CTest test of its own, each in its own process" OFF)
+function(tarvenor_register_tests name)
+  cmake_parse_arguments(R "WINDOW;PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "" ${ARGN})
+  if(NOT R_SHARDS)
+    set(R_SHARDS 1)
+  endif()
+  if(NOT R_TIMEOUT)
+    set(R_TIMEOUT 60)
+  endif()
+  if(NOT R_CASE_TIMEOUT)
+    set(R_CASE_TIMEOUT 30)
+  endif()
+  math(EXPR timeout "${R_TIMEOUT} * ${TARVENOR_TEST_TIME_SCALE}")
+  math(EXPR case_timeout "${R_CASE_TIMEOUT} * ${TARVENOR_TEST_TIME_SCALE}")
+  set(env "${TARVENOR_TEST_BASE_ENV};TARVENOR_CASE_TIMEOUT=${R_CASE_TIMEOUT}")
+  set(runner ${TARVENOR_TEST_ENV})
+  set(labels unit)
+  if(R_WINDOW)
+    set(runner ${TARVENOR_TEST_ENV}-display)
+    set(labels window)
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
+  if(TARVENOR_TEST_PER_CASE OR R_PER_CASE)
+    # A process per case: its limit is the case's, and a little for the start.
+    math(EXPR case_process_timeout "${case_timeout} + 15 * ${TARVENOR_TEST_TIME_SCALE}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${case_process_timeout} LABELS ${labels} ENVIRONMENT "${env}")
+    return()
+  endif()
+  math(EXPR last "${R_SHARDS} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${name}.${i} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}.${i} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+    set_tests_properties(${name}.${i} PROPERTIES TIMEOUT ${timeout} LABELS ${labels}
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${R_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
 
-# Test executables: one per module.
+# Test executables: one per module. SHARDS, TIMEOUT (of one process) and
+# CASE_TIMEOUT as for tarvenor_register_tests.
 function(tarvenor_add_test name)
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT T_SHARDS)
-    set(T_SHARDS 1)
-  endif()
+  cmake_parse_arguments(T "" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  tarvenor_test_support_targets()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_main
+    tarvenor_test_support)
   tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  tarvenor_register_tests(${name} ${T_SHARDS})
+  tarvenor_register_tests(${name} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}" CASE_TIMEOUT "${T_CASE_TIMEOUT}")
 endfunction()
 
-# Window test executables: real windows under X (cmake/with-display.sh),
-# with the shared main (controls/tests/window/main.cpp) that starts the
-# toolkit only when tests run, so listing them needs no display. They take
-# turns on the display: windows of parallel tests would overlap and spoil
-# each other's pictures. Each executable runs as SHARDS processes (default 3):
-# starting the toolkit costs more than most cases; PER_CASE runs each case in
-# a process of its own.
+# Window test executables: real windows under X, each process on a virtual
+# display of its own (so they run in parallel like the others), with the
+# shared main (controls/tests/window/main.cpp) that starts the toolkit only
+# when tests run, so listing them needs no display. Each executable runs as
+# SHARDS processes (default 3): starting the toolkit costs more than most
+# cases; PER_CASE runs each case in a process of its own.
 # Not in the sanitizer build, which runs without a display.
 function(tarvenor_add_window_test name)
   if(TARVENOR_SANITIZE)
     return()
   endif()
-  cmake_parse_arguments(T "PER_CASE" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SHARDS)
     set(T_SHARDS 3)
   endif()
+  tarvenor_test_support_targets()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_support)
   tarvenor_use_test_pch(${name})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/with-display.sh)
-  set(window_env "SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;GDK_BACKEND=x11")
-  if(TARVENOR_TEST_PER_CASE OR T_PER_CASE)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 LABELS window RESOURCE_LOCK display
-      ENVIRONMENT "${window_env}")
-    return()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(per_case)
+  if(T_PER_CASE)
+    set(per_case PER_CASE)
   endif()
-  math(EXPR last "${T_SHARDS} - 1")
-  foreach(i RANGE ${last})
-    add_test(NAME ${name}.${i} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}.${i} PROPERTIES TIMEOUT 900 LABELS window RESOURCE_LOCK display
-      ENVIRONMENT "${window_env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
-  endforeach()
+  tarvenor_register_tests(${name} WINDOW ${per_case} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}"
+    CASE_TIMEOUT "${T_CASE_TIMEOUT}")
 endfunction()
 
 # A shared library of the program folder, built from every *.cpp of the
@@ -166,7 +227,7 @@ endfunction()
 # module's exports; LINK are its dependencies; TEST_LINK what its tests need
 # besides (tests/*.cpp make <name>_tests); TEST_SHARDS how many processes run them.
 function(tarvenor_add_module name)
-  cmake_parse_arguments(M "" "DEFINE;TEST_SHARDS" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(M "" "DEFINE;TEST_SHARDS;TEST_TIMEOUT;TEST_CASE_TIMEOUT" "LINK;TEST_LINK" ${ARGN})
   # Sources of the folder and of its family sub-folders, not its tests.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
@@ -179,6 +240,7 @@ function(tarvenor_add_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(TARVENOR_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-    tarvenor_add_test(${name}_tests SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK} SHARDS ${M_TEST_SHARDS})
+    tarvenor_add_test(${name}_tests SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK} SHARDS "${M_TEST_SHARDS}"
+      TIMEOUT "${M_TEST_TIMEOUT}" CASE_TIMEOUT "${M_TEST_CASE_TIMEOUT}")
   endif()
 endfunction()

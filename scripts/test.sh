@@ -12,17 +12,6 @@ source scripts/phase_times.sh
 phase "set-up" scripts/deps.sh
 source scripts/ccache_env.sh
 
-# One virtual display for every window test of the run (each test would
-# otherwise start its own, cmake/with-display.sh).
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
-
 # The fuzz corpora are replayed in the sanitizer build below, not here too.
 phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF
 phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
@@ -46,8 +35,12 @@ phase "model tests under ThreadSanitizer (pushes against reloads, late geocoder 
 # Figures, not tests: a benchmark that cannot measure says so without failing the run.
 run_benchmarks() {
   for b in build/bench/*; do
-    # Every benchmark runs on a display: those of windows need one.
-    if [ -f "$b" ] && [ -x "$b" ]; then cmake/with-display.sh "$b" || echo "== $(basename "$b") could not measure (exit $?)"; fi
+    # Every benchmark runs as a test does: on a display of its own (those of
+    # windows need one), with its folders under the build tree.
+    if [ -f "$b" ] && [ -x "$b" ]; then
+      SDL_AUDIODRIVER=dummy cmake/test-env.sh --display --root build/test-homes "$b" ||
+        echo "== $(basename "$b") could not measure (exit $?)"
+    fi
   done
 }
 phase "benchmarks" run_benchmarks

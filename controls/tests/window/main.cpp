@@ -3,12 +3,12 @@
 #include "controls/window/main_thread.h"
 #include "controls/window/messaging.h"
 #include "controls/skin/img_gdiplus.h"
+#include "testsupport/case_watchdog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include <cstring>
 
 namespace {
 
@@ -17,15 +17,6 @@ public:
     bool OnInit() override { return true; }
 };
 
-bool IsListing(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(WindowTestApp);
@@ -33,8 +24,10 @@ wxIMPLEMENT_APP_NO_MAIN(WindowTestApp);
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (IsListing(argc, argv))
+    // Listing needs no toolkit (GoogleTest took the flag out of argv).
+    if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    test_support::InstallCaseWatchdog();
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "window tests: the toolkit did not start (no display?)\n");
         return 1;

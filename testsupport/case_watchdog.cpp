@@ -1,0 +1,154 @@
+// The per-case time limit of every test process.
+#include "testsupport/case_watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double EnvNumber(const char* name, double fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end && *end == '\0' && value > 0 ? value : fallback;
+}
+
+// Every thread's stack through gdb, when there is one; bounded in time.
+void PrintStacks()
+{
+    const char* gdb = "/usr/bin/gdb";
+    if (access(gdb, X_OK) != 0)
+        return;
+    // Under Yama's restricted ptrace only a chosen tracer may attach.
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    const std::string pid = std::to_string(getpid());
+    const char* argv[] = {gdb, "-nx", "-batch", "-p", pid.c_str(), "-ex", "thread apply all bt 40", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Its output goes where the test's errors go.
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, gdb, &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() > end) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// What the listener and its thread share: the thread may outlive the
+// listener when a test leaves the process with exit().
+struct WatchState {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::string name;
+    Clock::time_point deadline{};
+    bool running = false;
+    bool stop = false;
+};
+
+void Watch(std::shared_ptr<WatchState> state, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(state->lock);
+    while (!state->stop) {
+        state->wake.wait_for(guard, std::chrono::milliseconds(200));
+        if (state->stop || !state->running || Clock::now() < state->deadline)
+            continue;
+        const std::string name = state->name;
+        guard.unlock();
+        std::fprintf(stderr, "\n*** %s ran over its limit of %lld s: ending the test process\n", name.c_str(),
+                     static_cast<long long>(limit.count() / 1000));
+        std::fflush(stderr);
+        PrintStacks();
+        std::fprintf(stderr, "*** %s ran over its limit: the test process ends\n", name.c_str());
+        std::fflush(nullptr);
+        // No exit handlers: the hung threads would stop them too.
+        std::_Exit(124);
+    }
+}
+
+class CaseWatchdog : public testing::EmptyTestEventListener {
+public:
+    explicit CaseWatchdog(std::chrono::milliseconds limit) : m_limit(limit) {}
+    ~CaseWatchdog() override { Stop(); }
+
+    void OnTestProgramStart(const testing::UnitTest&) override
+    {
+        // Detached at once: the thread owns its share of the state and ends
+        // by itself, also when a test leaves the process with exit() or
+        // forks a child in which the thread does not exist.
+        std::thread(Watch, m_state, m_limit).detach();
+    }
+    void OnTestProgramEnd(const testing::UnitTest&) override { Stop(); }
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->name = std::string(info.test_suite_name()) + "." + info.name();
+        m_state->deadline = Clock::now() + m_limit;
+        m_state->running = true;
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->running = false;
+    }
+
+private:
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_state->lock);
+            m_state->stop = true;
+        }
+        m_state->wake.notify_all();
+    }
+
+    const std::chrono::milliseconds m_limit;
+    std::shared_ptr<WatchState> m_state = std::make_shared<WatchState>();
+};
+
+} // namespace
+
+void InstallCaseWatchdog()
+{
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    const double seconds = EnvNumber("TARVENOR_CASE_TIMEOUT", 30) * EnvNumber("TARVENOR_TEST_TIME_SCALE", 1);
+    const auto limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    // GoogleTest owns and deletes the listener.
+    testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(limit));
+}
+
+} // namespace test_support
