@@ -74,6 +74,15 @@ endif()
 # toolkit's flags bring it to some, so that the one precompiled header fits
 # every test.
 set(TARVENOR_TEST_COMPILE_OPTIONS -O0 -pthread)
+# Under AddressSanitizer the libraries are what is checked: test sources
+# compile without its instrumentation (it doubles their compile time) and
+# link with its runtime as before.
+if(TARVENOR_SANITIZE)
+  list(APPEND TARVENOR_TEST_COMPILE_OPTIONS -fno-sanitize=address,undefined)
+  if(TARVENOR_FUZZ)
+    list(APPEND TARVENOR_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+  endif()
+endif()
 
 # One precompiled header (GoogleTest and the standard library) for every test
 # executable, built once by a small executable of the same flags.
@@ -181,9 +190,17 @@ function(tarvenor_register_tests name)
 endfunction()
 
 # Test executables: one per module. SHARDS, TIMEOUT (of one process) and
-# CASE_TIMEOUT as for tarvenor_register_tests.
+# CASE_TIMEOUT as for tarvenor_register_tests. SANITIZED marks the tests that
+# the sanitizer build runs too: with TARVENOR_SANITIZED_TESTS OFF a build
+# without sanitizers leaves them out (CI compiles and runs them once, under
+# the sanitizers; their libraries' optimised code is exercised by the
+# program's, the tools' and the window tests and the benchmarks).
+option(TARVENOR_SANITIZED_TESTS "Also build, without sanitizers, the tests that the sanitizer build runs" ON)
 function(tarvenor_add_test name)
-  cmake_parse_arguments(T "" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SANITIZED" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(T_SANITIZED AND NOT TARVENOR_SANITIZED_TESTS AND NOT TARVENOR_SANITIZE AND NOT TARVENOR_TSAN)
+    return()
+  endif()
   tarvenor_test_support_targets()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_main
@@ -227,7 +244,7 @@ endfunction()
 # module's exports; LINK are its dependencies; TEST_LINK what its tests need
 # besides (tests/*.cpp make <name>_tests); TEST_SHARDS how many processes run them.
 function(tarvenor_add_module name)
-  cmake_parse_arguments(M "" "DEFINE;TEST_SHARDS;TEST_TIMEOUT;TEST_CASE_TIMEOUT" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(M "TESTS_SANITIZED" "DEFINE;TEST_SHARDS;TEST_TIMEOUT;TEST_CASE_TIMEOUT" "LINK;TEST_LINK" ${ARGN})
   # Sources of the folder and of its family sub-folders, not its tests.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
@@ -240,7 +257,11 @@ function(tarvenor_add_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(TARVENOR_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-    tarvenor_add_test(${name}_tests SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK} SHARDS "${M_TEST_SHARDS}"
-      TIMEOUT "${M_TEST_TIMEOUT}" CASE_TIMEOUT "${M_TEST_CASE_TIMEOUT}")
+    set(sanitized)
+    if(M_TESTS_SANITIZED)
+      set(sanitized SANITIZED)
+    endif()
+    tarvenor_add_test(${name}_tests ${sanitized} SOURCES ${tests} LIBS ${name}_objects ${M_TEST_LINK}
+      SHARDS "${M_TEST_SHARDS}" TIMEOUT "${M_TEST_TIMEOUT}" CASE_TIMEOUT "${M_TEST_CASE_TIMEOUT}")
   endif()
 endfunction()

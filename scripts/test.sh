@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build,
-# then the libraries and the model's tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# Installs what is missing, builds, and runs every test: the normal build
+# with the program's, the tools' and the window tests, then the libraries'
+# and the model's tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # with the fuzz targets replaying their corpora, then the model's tests under
-# ThreadSanitizer, then the benchmarks. Prints the wall and CPU time of each
-# phase and the CPU total.
+# ThreadSanitizer, then the benchmarks. Each test process runs in folders of
+# its own under the build tree, window tests on a display of their own
+# (cmake/test-env.sh). Prints the wall and CPU time of each phase and the
+# CPU total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,14 +15,19 @@ source scripts/phase_times.sh
 phase "set-up" scripts/deps.sh
 source scripts/ccache_env.sh
 
-# The fuzz corpora are replayed in the sanitizer build below, not here too.
-phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF
+# The fuzz corpora and the libraries' own tests run in the sanitizer build
+# below, not here too.
+phase "build (g++, RelWithDebInfo)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF \
+  -DTARVENOR_SANITIZED_TESTS=OFF
 phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The address-sanitizer build at -O0, the thread-sanitizer build at -O1 (cmake/Toolchain.cmake).
-phase "build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer)" \
+# The address-sanitizer build at -O0, the thread-sanitizer build at -O1
+# (cmake/Toolchain.cmake). The fuzz targets replay their corpora here;
+# -DTARVENOR_FUZZ=ON makes them libFuzzer programs for fuzzing by hand.
+phase "build (clang, AddressSanitizer + UndefinedBehaviorSanitizer)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=ON -DTARVENOR_BENCH=OFF -DTARVENOR_TEST_MEDIA_FROM="$PWD/build/testmedia"
+  -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=OFF -DTARVENOR_FUZZ_REPLAY=ON -DTARVENOR_BENCH=OFF \
+  -DTARVENOR_TEST_MEDIA_FROM="$PWD/build/testmedia"
 # No display here: this build has no windows, and with one the sound
 # library's session-bus lookup leaks inside libdbus.
 phase "tests under sanitizers, fuzz corpora replayed" \
@@ -30,7 +38,8 @@ phase "build (clang, ThreadSanitizer): the device and vehicle model's tests" \
   env CC=clang CXX=clang++ scripts/build.sh build-tsan deskbase_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVENOR_TSAN=ON -DTARVENOR_BENCH=OFF
 phase "model tests under ThreadSanitizer (pushes against reloads, late geocoder answers)" \
-  env -u DISPLAY TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/deskbase_tests --gtest_brief=1
+  env -u DISPLAY TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^deskbase_tests\.'
 
 # Figures, not tests: a benchmark that cannot measure says so without failing the run.
 run_benchmarks() {
