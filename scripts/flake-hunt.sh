@@ -62,7 +62,10 @@ split_failures() {
     function flush() { if (file != "") close(file); file = "" }
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
       flush()
-      if ($0 ~ /\*\*\*|Failed|Timeout|Exception|Not Run/) {
+      # The result follows the dots after the name ("Passed", "***Failed", ...).
+      result = $0
+      sub(/^.*[.][.][.]+ +/, "", result)
+      if (result !~ /^Passed/) {
         name = $0
         sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name)
         sub(/ .*/, "", name)
