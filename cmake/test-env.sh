@@ -24,6 +24,8 @@ for a in "$@"; do
 done
 
 mkdir -p "$root" || exit 2
+# Absolute: the program reads no relative XDG folder.
+root=$(cd "$root" && pwd) || exit 2
 dir=$(mktemp -d "$root/run.XXXXXX") || exit 2
 mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/data" "$dir/state" "$dir/runtime" "$dir/tmp"
 # Others may pass through (a test may run a program as another user).
