@@ -192,6 +192,30 @@ TEST_F(ArmActionStoreTest, OlderFilesStayWhenTheNewFilesCannotBeWritten)
     EXPECT_EQ(temp.Entries(), (std::vector<std::string>{"action_ex", "default_ex"}));
 }
 
+TEST_F(ArmActionStoreTest, OlderFilesStayUntilBothNewFilesAreWritten)
+{
+    const _tagArmAction older = OldRecord(5);
+    const std::string olderBytes = Bytes(&older, sizeof(older));
+    for (const char* blocked : {"action_ex", "default_ex"}) {
+        WriteFileBytes(temp.File("action"), olderBytes);
+        WriteFileBytes(temp.File("default"), olderBytes);
+        // A folder in the way of one new file: only the other can be written.
+        std::filesystem::create_directory(temp.File(blocked));
+
+        CArmAction store = MakeStore();
+        store.Load();
+        // Both older files stay as they were (compared without printing them).
+        EXPECT_TRUE(ReadFileBytes(temp.File("action")) == olderBytes) << blocked;
+        EXPECT_TRUE(ReadFileBytes(temp.File("default")) == olderBytes) << blocked;
+
+        std::filesystem::remove(temp.File(blocked));
+        store.Load();
+        EXPECT_EQ(temp.Entries(), (std::vector<std::string>{"action_ex", "default_ex"})) << blocked;
+        for (const std::string& name : temp.Entries())
+            std::filesystem::remove(temp.File(name));
+    }
+}
+
 TEST_F(ArmActionStoreTest, ConversionKeepsWhatOnlyTheCurrentFilesHold)
 {
     const _tagArmActionEx current[2] = {Record(1, 4), Record(5, 8)};
