@@ -87,8 +87,9 @@ void CArmAction::ConvertLegacyFiles()
     m_pathActionEx = PathOf("action_ex");
     m_pathDefaultEx = PathOf("default_ex");
 
-    // An older file goes only once its records are safely in the new file,
-    // so a failed write leaves it for the next load.
+    // The older files go only once both new files are written whole, so a
+    // failed write leaves them for the next load.
+    bool written = true;
     if (oldActions) {
         // Vehicles that only the current file holds keep their records; the
         // converted ones take the place of their own.
@@ -99,8 +100,7 @@ void CArmAction::ConvertLegacyFiles()
             ConvertOldRecord(old, record);
             m_records.insert_or_assign(id, record);
         }
-        if (SaveActionFile())
-            RemoveActionFile(m_pathAction);
+        written = SaveActionFile();
     }
     if (oldDefaultFound) {
         // Items the older default lacks come from the current default file.
@@ -112,12 +112,15 @@ void CArmAction::ConvertLegacyFiles()
         }
         _tagArmActionEx record = m_default;
         ConvertOldRecord(m_oldDefault, record);
-        if (SaveDefaultFile(record))
-            RemoveActionFile(m_pathDefault);
-    } else if (oldDefaults) {
-        // Opened, but no whole record to carry over.
-        RemoveActionFile(m_pathDefault);
+        written = SaveDefaultFile(record) && written;
     }
+    if (!written)
+        return;
+    if (oldActions)
+        RemoveActionFile(m_pathAction);
+    // A default file without a whole record has nothing to carry over.
+    if (oldDefaults)
+        RemoveActionFile(m_pathDefault);
 }
 
 void CArmAction::GetDefaultRecord(_tagArmActionEx& out) const

@@ -5,25 +5,18 @@
 #include "platform/code_page.h"
 #include "plugin/config/libconfig_termsetup/exchange/exchange_context.h"
 #include "plugin/config/libconfig_termsetup/pages/dlg_main.h"
+#include "plugin/config/libconfig_termsetup/pages/page_host_slot.h"
 
 #include <wx/window.h>
 
 namespace {
 
-// The one page host window; forgotten when closed.
-CDlgMain*& PageHost()
-{
-    static CDlgMain* window = nullptr;
-    return window;
-}
-
 void ClosePageHost()
 {
-    CDlgMain*& window = PageHost();
-    if (!window)
+    CDlgMain* closing = termsetup::OpenPageHost();
+    if (!closing)
         return;
-    CDlgMain* closing = window;
-    window = nullptr;
+    termsetup::SetOpenPageHost(nullptr);
     closing->DestroyPages();
     closing->Destroy(); // a child window is deleted at once
 }
@@ -84,7 +77,7 @@ void* VORU_DisplayConfig(void* parent, const char* /*path*/)
     ClosePageHost();
     const termsetup::ExchangeContext& context = termsetup::Context();
     auto* window = new CDlgMain(parentWindow, context.deviceType, context.deviceModel);
-    PageHost() = window;
+    termsetup::SetOpenPageHost(window);
     window->SetSize(parentWindow->GetClientSize());
     window->Move(0, 0);
     window->Show();
@@ -98,7 +91,7 @@ int VORU_DllPreTranslateMessage(MSG* msg)
 {
     if (!msg)
         return 0;
-    if (msg->message == voru::kWmClose && PageHost())
+    if (msg->message == voru::kWmClose && termsetup::OpenPageHost())
         ClosePageHost();
     if (msg->wParam == voru::kVkEscape)
         return 1;

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace arm_action_store_test {
 namespace {
@@ -48,6 +51,35 @@ _tagArmAction OldRecord(int32_t vehicle)
     record.items[47].nSoundCount = 9;
     return record;
 }
+
+// While it lives no file of the process grows past the limit: a write beyond
+// it fails part-way (EFBIG), as on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t limit)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_saved = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit lower = m_old;
+        lower.rlim_cur = limit;
+        m_set = m_saved && setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        if (m_saved)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_saved = false;
+    bool m_set = false;
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
 
 class ArmActionStoreTest : public testing::Test {
 protected:
@@ -192,6 +224,30 @@ TEST_F(ArmActionStoreTest, OlderFilesStayWhenTheNewFilesCannotBeWritten)
     EXPECT_EQ(temp.Entries(), (std::vector<std::string>{"action_ex", "default_ex"}));
 }
 
+TEST_F(ArmActionStoreTest, OlderFilesStayUntilBothNewFilesAreWritten)
+{
+    const _tagArmAction older = OldRecord(5);
+    const std::string olderBytes = Bytes(&older, sizeof(older));
+    for (const char* blocked : {"action_ex", "default_ex"}) {
+        WriteFileBytes(temp.File("action"), olderBytes);
+        WriteFileBytes(temp.File("default"), olderBytes);
+        // A folder in the way of one new file: only the other can be written.
+        std::filesystem::create_directory(temp.File(blocked));
+
+        CArmAction store = MakeStore();
+        store.Load();
+        // Both older files stay as they were (compared without printing them).
+        EXPECT_TRUE(ReadFileBytes(temp.File("action")) == olderBytes) << blocked;
+        EXPECT_TRUE(ReadFileBytes(temp.File("default")) == olderBytes) << blocked;
+
+        std::filesystem::remove(temp.File(blocked));
+        store.Load();
+        EXPECT_EQ(temp.Entries(), (std::vector<std::string>{"action_ex", "default_ex"})) << blocked;
+        for (const std::string& name : temp.Entries())
+            std::filesystem::remove(temp.File(name));
+    }
+}
+
 TEST_F(ArmActionStoreTest, ConversionKeepsWhatOnlyTheCurrentFilesHold)
 {
     const _tagArmActionEx current[2] = {Record(1, 4), Record(5, 8)};
@@ -243,10 +299,22 @@ TEST_F(ArmActionStoreTest, FailedWriteKeepsTheEarlierFileWhole)
     store.HoldRecord(1, Record(1, 2));
     ASSERT_TRUE(store.SaveActionFile());
     const std::string before = ReadFileBytes(temp.File("action_ex"));
+    ASSERT_EQ(before.size(), sizeof(_tagArmActionEx));
+
+    // The disk fills up part-way through the second record: the file keeps
+    // its earlier content, and no temporary file stays behind.
+    store.HoldRecord(2, Record(2, 3));
+    {
+        ScopedFileSizeLimit limit(sizeof(_tagArmActionEx) + 512);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(store.SaveActionFile());
+    }
+    EXPECT_TRUE(ReadFileBytes(temp.File("action_ex")) == before);
+    EXPECT_EQ(temp.Entries(), (std::vector<std::string>{"action_ex"}));
+
     // The folder goes away: the write fails and nothing half-written appears.
     const std::string moved = temp.Path() + ".moved";
     std::filesystem::rename(temp.Path(), moved);
-    store.HoldRecord(2, Record(2, 3));
     EXPECT_FALSE(store.SaveActionFile());
     std::filesystem::rename(moved, temp.Path());
     EXPECT_EQ(ReadFileBytes(temp.File("action_ex")), before);

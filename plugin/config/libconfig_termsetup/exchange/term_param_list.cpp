@@ -88,20 +88,10 @@ bool TermParamWriter::AppendBytes(uint32_t id, const uint8_t* source, size_t len
     return true;
 }
 
-bool TermParamWriter::AppendText(uint32_t id, std::wstring_view text, size_t maxChars)
+bool TermParamWriter::AppendText(uint32_t id, std::wstring_view text, size_t maxBytes)
 {
-    if (text.size() > std::min(maxChars, kMaxValueLength)) {
-        m_overflowed = true;
-        return false;
-    }
-    std::vector<uint8_t> bytes(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(text[i]) & 0xFF);
-    return AppendBytes(id, bytes.data(), bytes.size());
-}
-
-bool TermParamWriter::AppendAnsiText(uint32_t id, std::wstring_view text, size_t maxBytes)
-{
+    // Encoded as the answer's text was decoded, so a value read and written
+    // back keeps its bytes.
     const std::string ansi = platform::WideToAnsi(text);
     if (ansi.size() > std::min(maxBytes, kMaxValueLength)) {
         m_overflowed = true;
@@ -180,13 +170,11 @@ bool PackItemText(uint8_t* buffer, size_t capacity, uint32_t id, uint8_t length,
     outCount = 0;
     // The length byte is the parameter's size: a longer text would not fit
     // the value the list announces. The item says how many bytes it carries.
-    if (text.size() > length)
+    const std::string ansi = platform::WideToAnsi(text);
+    if (ansi.size() > length)
         return false;
-    std::vector<uint8_t> bytes(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(text[i]) & 0xFF);
-    return PackItem(buffer, capacity, id, static_cast<uint8_t>(text.size()), bytes.data(), bytes.size(),
-                    outCount);
+    return PackItem(buffer, capacity, id, static_cast<uint8_t>(ansi.size()),
+                    reinterpret_cast<const uint8_t*>(ansi.data()), ansi.size(), outCount);
 }
 
 bool PackItemU8(uint8_t* buffer, size_t capacity, uint32_t id, uint8_t length, uint32_t value, size_t& outCount)

@@ -41,13 +41,10 @@ public:
 
     // id, L, then L bytes of source.
     bool AppendBytes(uint32_t id, const uint8_t* source, size_t length);
-    // One byte per character (the low 8 bits of each UTF-16 unit), L = the
-    // number of characters; a text over maxChars (the parameter's size, at
-    // most 255) is refused.
-    bool AppendText(uint32_t id, std::wstring_view text, size_t maxChars = kMaxValueLength);
-    // A text in the system ANSI code page, L = its byte count; refused when
-    // the bytes exceed maxBytes (the parameter's size, at most 255).
-    bool AppendAnsiText(uint32_t id, std::wstring_view text, size_t maxBytes = kMaxValueLength);
+    // A text in the system ANSI code page, as answers carry it (an ASCII text
+    // is one byte per character), L = its byte count; refused when the bytes
+    // exceed maxBytes (the parameter's size, at most 255).
+    bool AppendText(uint32_t id, std::wstring_view text, size_t maxBytes = kMaxValueLength);
     bool AppendU8(uint32_t id, uint32_t value);  // L 1, the low byte
     bool AppendU16(uint32_t id, uint32_t value); // L 2, low 16 bits big-endian
     bool AppendU32(uint32_t id, uint32_t value); // L 4, big-endian
@@ -78,8 +75,8 @@ private:
 // false (nothing written, outCount 0) when the item does not fit.
 bool PackItemBytes(uint8_t* buffer, size_t capacity, uint32_t id, uint8_t length, const uint8_t* source,
                    size_t& outCount);
-// The given length byte, then the low 8 bits of each character; refused when
-// the text is longer than the length byte (the parameter's size).
+// The text in the system ANSI code page, its byte count as the length byte;
+// refused when the bytes exceed length (the parameter's size).
 bool PackItemText(uint8_t* buffer, size_t capacity, uint32_t id, uint8_t length, std::wstring_view text,
                   size_t& outCount);
 bool PackItemU8(uint8_t* buffer, size_t capacity, uint32_t id, uint8_t length, uint32_t value,

@@ -122,7 +122,7 @@ void BuildDevSetupList(const DevSetupFields& f, TermParamWriter& writer)
     if (!f.city.empty())
         writer.AppendU16(0x0082, FieldNumber(f.city));
     if (!f.plate.empty())
-        writer.AppendAnsiText(0x0083, f.plate);
+        writer.AppendText(0x0083, f.plate);
     writer.AppendU8(0x0084, static_cast<uint32_t>(PlateColourCode(f.colourIndex)));
     for (const DevSetupLinkField& link : kDevSetupLinkFields) {
         const std::wstring& text = f.*link.field;

@@ -8,6 +8,7 @@
 #include "plugin/config/libconfig_termsetup/pages/cfg_base.h"
 #include "plugin/config/libconfig_termsetup/pages/dialog_units.h"
 #include "plugin/config/libconfig_termsetup/pages/dlg_status.h"
+#include "plugin/config/libconfig_termsetup/pages/page_host_slot.h"
 #include "plugin/config/libconfig_termsetup/pages/page_registry.h"
 #include "plugin/config/libconfig_termsetup/pages/status_log.h"
 #include "plugin/config/libconfig_termsetup/pages/term_text.h"
@@ -46,6 +47,9 @@ CDlgMain::CDlgMain(wxWindow* parent, int deviceType, int deviceModel)
 
 CDlgMain::~CDlgMain()
 {
+    // The host may destroy its container first: the entry points must not
+    // reach this window afterwards.
+    termsetup::ForgetPageHost(this);
     DestroyPages();
 }
 

@@ -249,6 +249,13 @@ int CDlgVideoParam::SetParam()
     return ok;
 }
 
+void CDlgVideoParam::SetHideButtons(bool hide)
+{
+    m_hideButtons = hide;
+    m_save->Show(!hide);
+    m_exit->Show(!hide);
+}
+
 void CDlgVideoParam::OnSave(wxCommandEvent&)
 {
     if (Validate())
@@ -345,8 +352,23 @@ bool CDlgVideoPararmAlone::Validate()
         return false;
     }
     m_table.threshold = static_cast<int>(threshold);
-    if (m_count->GetSelection() == wxNOT_FOUND) {
+    const int selection = m_count->GetSelection();
+    if (selection == wxNOT_FOUND) {
         TipMessageById(kStreamRefusedText);
+        return false;
+    }
+    // The operator's count and channel numbers go out with the entries.
+    const int count = static_cast<int>(reinterpret_cast<intptr_t>(m_count->GetClientData(static_cast<unsigned>(selection))));
+    std::array<std::wstring, kStreamChannels> logical;
+    for (size_t row = 0; row < logical.size(); ++row)
+        logical[row] = EditText(kChannelEditIds[row]);
+    if (const auto refusal = TakeStreamChannelRows(m_table, count, logical)) {
+        TipMessageById(kStreamRefusedText);
+        const size_t row = static_cast<size_t>(refusal->row);
+        const int focusId =
+            refusal->fault == StreamRowFault::LogicalChannel ? kChannelEditIds[row] : kChannelButtonIds[row];
+        if (wxWindow* target = FindWindow(focusId))
+            target->SetFocus();
         return false;
     }
     return true;
@@ -403,6 +425,8 @@ CDlgPopupContain::CDlgPopupContain(wxWindow* parent, const StreamRecord& record)
 int CDlgPopupContain::OnCreateHook()
 {
     m_content = new CDlgVideoParam(this);
+    // Its save button is the one way to confirm the channel's record.
+    m_content->SetHideButtons(false);
     m_content->SetRecord(m_record);
     m_content->ExchangeRecord(0);
     m_contentSize = m_content->GetClientSize();

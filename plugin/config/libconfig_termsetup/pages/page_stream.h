@@ -31,6 +31,10 @@ public:
     // The checks in their order; a refusal shows text 18124 and moves the focus.
     bool Validate();
 
+    // The save and exit buttons show only where the page confirms a record
+    // for a container (the per-channel dialog); as a page they stay hidden.
+    void SetHideButtons(bool hide);
+
     const termsetup::StreamRecord& Record() const { return m_record; }
     void SetRecord(const termsetup::StreamRecord& record) { m_record = record; }
     termsetup::StreamView ReadView() const;

@@ -146,6 +146,28 @@ bool ApplyStreamChannels(std::span<const uint8_t> value, StreamChannelTable& tab
     return true;
 }
 
+std::optional<StreamRowRefusal> TakeStreamChannelRows(StreamChannelTable& table, int count,
+                                                      const std::array<std::wstring, kStreamChannels>& logical)
+{
+    const int n = std::clamp(count, 0, kStreamChannels);
+    std::array<uint8_t, kStreamChannels> numbers{};
+    for (int k = 0; k < n; ++k) {
+        const size_t row = static_cast<size_t>(k);
+        // A number that does not fit the entry's byte is refused, not cut.
+        const auto number = ReadSignedNumber(logical[row]);
+        if (!number || *number < 1 || *number > 255)
+            return StreamRowRefusal{k, StreamRowFault::LogicalChannel};
+        // A row the operator enabled but never set up holds no usable stream.
+        if (ValidateStream(LoadStreamRecord(table.entries[row].record)))
+            return StreamRowRefusal{k, StreamRowFault::Record};
+        numbers[row] = static_cast<uint8_t>(*number);
+    }
+    for (int k = 0; k < n; ++k)
+        table.entries[static_cast<size_t>(k)].logical = numbers[static_cast<size_t>(k)];
+    table.count = n;
+    return std::nullopt;
+}
+
 int ThresholdFromValue(std::span<const uint8_t> value)
 {
     if (value.size() == 1 || value.size() == 2 || value.size() == 4) {

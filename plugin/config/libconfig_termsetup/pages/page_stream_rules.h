@@ -102,6 +102,20 @@ bool ApplyStreamChannels(std::span<const uint8_t> value, StreamChannelTable& tab
 // The 0x0077 value: the count, then that many entries.
 std::vector<uint8_t> BuildStreamChannels(const StreamChannelTable& table);
 
+// A per-channel row the set refuses: its logical channel number is not
+// 1-255, or its stream record would not pass the stream page's checks.
+enum class StreamRowFault { LogicalChannel, Record };
+struct StreamRowRefusal {
+    int row; // 0-7
+    StreamRowFault fault;
+};
+// The operator's rows into the table before a set: count (0-8, the count
+// list's choice) becomes the entry count, and the logical channel number of
+// each row it enables the first byte of that row's entry. The first enabled
+// row that fails refuses, and then the table stays as it was.
+std::optional<StreamRowRefusal> TakeStreamChannelRows(StreamChannelTable& table, int count,
+                                                      const std::array<std::wstring, kStreamChannels>& logical);
+
 // The threshold from a 0x0079 value: 1, 2 or 4 bytes as a big-endian
 // number, any other length as text read as a number (0 when it is none).
 int ThresholdFromValue(std::span<const uint8_t> value);

@@ -7,6 +7,7 @@
 #include "plugin/config/libconfig_termsetup/pages/term_text.h"
 
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 using namespace termsetup;
@@ -16,42 +17,47 @@ namespace {
 const TermPageRegistrar kCarSetupPage{{3002, 2, 14005, TermPageCondition::kAlways,
                                        [](wxWindow* parent) -> CDlgCfgBase* { return new CDlgCarSetup(parent); }}};
 
-// One row of the page: label, edit, unit (a language id or a fixed text).
+// One row of the page: label, edit, unit (a language id or a fixed text) and,
+// for the edits with a range, the range label right after the unit.
 struct VehicleRow {
     VehicleField field;
     int labelCtrl;
     int unitCtrl;
-    int unitTextId;         // 0: unitText as it stands
-    const wchar_t* unitText; // appended after the language text (ranges show in the balloons)
-    int column;             // 0 left, 1 right
-    int y;                  // dialog units
+    int unitTextId;          // 0: unitText as it stands
+    const wchar_t* unitText; // appended after the language text
+    const wchar_t* range;    // the range label's text, null for none
+    int column;              // 0 left, 1 right
+    int y;                   // dialog units
 };
 
 constexpr int kVehicleUnitSeconds = 12015;
 constexpr int kVehicleUnitMetres = 12028;
 constexpr VehicleRow kVehicleRows[] = {
     // Driving-time group.
-    {kVehMaximumSpeed, 1178, 1301, 0, L"(km/h)", 0, 16},
-    {kVehOverspeedDuration, 1180, 1184, kVehicleUnitSeconds, L"", 1, 16},
-    {kVehOdometer, 1179, 1303, 0, L"(1/10km)", 0, 32},
-    {kVehDayDriving, 1143, 1146, kVehicleUnitSeconds, L"", 1, 32},
-    {kVehContinuousDriving, 1137, 1139, kVehicleUnitSeconds, L"", 0, 48},
-    {kVehMaximumParking, 1145, 1148, kVehicleUnitSeconds, L"", 1, 48},
-    {kVehMinimumRest, 1144, 1147, kVehicleUnitSeconds, L"", 0, 64},
-    {kVehFatigueWarning, 1188, 1190, kVehicleUnitSeconds, L"", 1, 64},
-    {kVehOverspeedWarning, 1185, 1332, 0, L"(1/10Km/h)", 0, 80},
+    {kVehMaximumSpeed, 1178, 1301, 0, L"(km/h)", L"(0~300)", 0, 16},
+    {kVehOverspeedDuration, 1180, 1184, kVehicleUnitSeconds, L"", nullptr, 1, 16},
+    {kVehOdometer, 1179, 1303, 0, L"(1/10km)", nullptr, 0, 32},
+    {kVehDayDriving, 1143, 1146, kVehicleUnitSeconds, L"", nullptr, 1, 32},
+    {kVehContinuousDriving, 1137, 1139, kVehicleUnitSeconds, L"", nullptr, 0, 48},
+    {kVehMaximumParking, 1145, 1148, kVehicleUnitSeconds, L"", nullptr, 1, 48},
+    {kVehMinimumRest, 1144, 1147, kVehicleUnitSeconds, L"", nullptr, 0, 64},
+    {kVehFatigueWarning, 1188, 1190, kVehicleUnitSeconds, L"", L"(1~65535)", 1, 64},
+    {kVehOverspeedWarning, 1185, 1332, 0, L"(1/10Km/h)", L"(0~65535)", 0, 80},
     // Report intervals.
-    {kVehIntervalSleeping, 1150, 1152, kVehicleUnitSeconds, L"", 0, 184},
-    {kVehIntervalEmergency, 1153, 1155, kVehicleUnitSeconds, L"", 1, 184},
-    {kVehIntervalDefault, 1156, 1158, kVehicleUnitSeconds, L"", 0, 200},
-    {kVehIntervalNoDriver, 1160, 1177, kVehicleUnitSeconds, L"", 1, 200},
+    {kVehIntervalSleeping, 1150, 1152, kVehicleUnitSeconds, L"", nullptr, 0, 184},
+    {kVehIntervalEmergency, 1153, 1155, kVehicleUnitSeconds, L"", nullptr, 1, 184},
+    {kVehIntervalDefault, 1156, 1158, kVehicleUnitSeconds, L"", nullptr, 0, 200},
+    {kVehIntervalNoDriver, 1160, 1177, kVehicleUnitSeconds, L"", nullptr, 1, 200},
     // Report distances.
-    {kVehDistanceDefault, 1162, 1170, kVehicleUnitMetres, L"", 0, 240},
-    {kVehDistanceNoDriver, 1164, 1171, kVehicleUnitMetres, L"", 1, 240},
-    {kVehDistanceSleeping, 1163, 1172, kVehicleUnitMetres, L"", 0, 256},
-    {kVehDistanceEmergency, 1165, 1173, kVehicleUnitMetres, L"", 1, 256},
-    {kVehTurnAngle, 1174, 1176, 16305, L"", 0, 272},
+    {kVehDistanceDefault, 1162, 1170, kVehicleUnitMetres, L"", nullptr, 0, 240},
+    {kVehDistanceNoDriver, 1164, 1171, kVehicleUnitMetres, L"", nullptr, 1, 240},
+    {kVehDistanceSleeping, 1163, 1172, kVehicleUnitMetres, L"", nullptr, 0, 256},
+    {kVehDistanceEmergency, 1165, 1173, kVehicleUnitMetres, L"", nullptr, 1, 256},
+    {kVehTurnAngle, 1174, 1176, 16305, L"", L"(0~179)", 0, 272},
 };
+// Where the columns start; the right one leaves the left one room for a unit
+// and a range label.
+constexpr int kVehicleColumnX[2] = {14, 236};
 
 constexpr int kVehicleStrategyIds[kReportStrategyCount] = {1219, 1220, 1221};
 constexpr int kVehicleStrategyTexts[kReportStrategyCount] = {12087, 12088, 12089};
@@ -77,17 +83,26 @@ CDlgCarSetup::CDlgCarSetup(wxWindow* parent) : CDlgCfgBase(parent, 1009)
 
     for (const VehicleRow& row : kVehicleRows) {
         const VehicleFieldInfo& info = VehicleFieldAt(row.field);
-        const int x = row.column == 0 ? 14 : 212;
+        const int x = kVehicleColumnX[row.column];
         wxWindow* label = AddLabel(row.labelCtrl, info.labelId, x, row.y + 2, 100, 10);
         wxTextCtrl* edit = AddEdit(info.ctrlId, x + 102, row.y, 44, 12, info.maxChars, true);
         const wxString unit = (row.unitTextId ? TermText(row.unitTextId) : wxString()) + row.unitText;
-        wxWindow* unitLabel = AddLabelText(row.unitCtrl, unit, x + 149, row.y + 2, row.column == 0 ? 46 : 54, 10);
+        wxWindow* unitLabel = AddLabelText(row.unitCtrl, unit, x + 149, row.y + 2, row.column == 0 ? 46 : 32, 10);
+        // The range label follows the unit's text, whatever the font makes of it.
+        wxWindow* rangeLabel = nullptr;
+        if (row.range) {
+            const int unitWidth = unitLabel->GetTextExtent(unit).x;
+            unitLabel->SetSize(unitWidth, unitLabel->GetSize().y);
+            rangeLabel = new wxStaticText(this, wxID_ANY, row.range,
+                                          wxPoint(unitLabel->GetPosition().x + unitWidth + DluX(3), DluY(row.y + 2)));
+        }
         if (VehicleBalloonFor(info.ctrlId))
             edit->Bind(wxEVT_KILL_FOCUS, &CDlgCarSetup::OnBalloonEditLeft, this);
         if (IsHiddenVehicleField(row.field)) {
-            label->Hide();
-            edit->Hide();
-            unitLabel->Hide();
+            for (wxWindow* control : {label, static_cast<wxWindow*>(edit), unitLabel, rangeLabel}) {
+                if (control)
+                    control->Hide();
+            }
         }
     }
     for (int i = 0; i < kReportStrategyCount; ++i) {

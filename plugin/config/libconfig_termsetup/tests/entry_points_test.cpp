@@ -5,8 +5,13 @@
 #include "platform/code_page.h"
 #include "plugin/config/libconfig_termsetup/pages/status_log.h"
 #include "plugin/config/libconfig_termsetup/pages/term_text.h"
+#include "plugin/config/libconfig_termsetup/voru_api.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace entry_points_tests {
 
@@ -51,6 +56,31 @@ TEST(EntryPointsTest, PreTranslationDropsEscapeAndClosesOnlyAnOpenWindow)
 
 TEST(EntryPointsTest, LanguagePathAndHostOrderBeforeTheWindow)
 {
+    // The module keeps its language table to itself: the same entry point
+    // linked into the test shows what becomes of the path. A language file
+    // of its own in a folder with a Chinese name, whose path the host hands
+    // over in the legacy code page.
+    ASSERT_EQ(platform::LegacyCodePage(), "GBK");
+    TempFolder temp{"termsetup-language"};
+    const std::string folder = temp.Path() + "/\u8BED\u8A00"; // UTF-8 on disk
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string file = folder + "/english";
+    WriteFileBytes(file, "[STRING]\n14001=Registration (copy)\n");
+    const std::wstring english = platform::Utf8ToWide(TermsetupHost::LanguageFile());
+    CLanguage* language = CLanguage::GetInstance();
+    language->SetLanguageFile(english);
+    ASSERT_EQ(language->LanguageFile(), english);
+
+    EXPECT_EQ(VORU_SetLangPath(platform::Utf8ToAnsi(file).c_str()), 1);
+    EXPECT_EQ(language->LanguageFile(), platform::Utf8ToWide(file));
+    EXPECT_EQ(termsetup::TermTextW(14001), L"Registration (copy)");
+    // A null path, or one that cannot be opened, keeps the file and its texts.
+    EXPECT_EQ(VORU_SetLangPath(nullptr), 1);
+    EXPECT_EQ(VORU_SetLangPath("/no/such/language/file"), 1);
+    EXPECT_EQ(language->LanguageFile(), platform::Utf8ToWide(file));
+    EXPECT_EQ(termsetup::TermTextW(14001), L"Registration (copy)");
+    language->SetLanguageFile(english);
+
     TermsetupHost host;
     ASSERT_TRUE(host.IsLoaded()) << host.LoadError();
     EXPECT_EQ(host.setLangPath(nullptr), 1);

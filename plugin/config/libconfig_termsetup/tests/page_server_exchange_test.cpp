@@ -4,6 +4,8 @@
 #include "plugin/config/libconfig_termsetup/pages/page_server_rules.h"
 #include "plugin/config/libconfig_termsetup/tests/page_test_support.h"
 
+#include "platform/code_page.h"
+
 #include <gtest/gtest.h>
 
 using namespace termsetup;
@@ -54,6 +56,29 @@ TEST_F(PageServerExchange, ReadsTheTerminalsValuesAndWritesEditsBack)
     EXPECT_EQ(DecodeList(terminal.LastSetList()), expected);
     // The backup address was cleared on the terminal.
     EXPECT_EQ(terminal.Param(0x0017), Text(""));
+}
+
+TEST_F(PageServerExchange, TextsInTheLegacyCodePageKeepTheirBytesWhenWrittenBack)
+{
+    ASSERT_EQ(platform::LegacyCodePage(), "GBK");
+    // A user name and a password with Chinese characters, in GBK.
+    const Bytes user = {0xD5, 0xC5, 0xC8, 0xFD};
+    const Bytes password = {0xD2, 0xC6, 0xB6, 0xAF, '8', '8'};
+    terminal.SetParam(0x0011, user);
+    terminal.SetParam(0x0012, password);
+    ServerValues values;
+    ASSERT_EQ(Read(values), 1);
+    EXPECT_EQ(values.texts[kSrvMainUser], L"\u5F20\u4E09");
+    EXPECT_EQ(values.texts[kSrvMainPassword], L"\u79FB\u52A888");
+
+    ASSERT_FALSE(ValidateServer(values));
+    ASSERT_EQ(Write(values), 1);
+    const std::vector<Item> items = DecodeList(terminal.LastSetList());
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[1], Item(0x0011, user));
+    EXPECT_EQ(items[2], Item(0x0012, password));
+    EXPECT_EQ(terminal.Param(0x0011), user);
+    EXPECT_EQ(terminal.Param(0x0012), password);
 }
 
 TEST_F(PageServerExchange, RealisticTableReadsWholeAndFailedWriteReportsZero)

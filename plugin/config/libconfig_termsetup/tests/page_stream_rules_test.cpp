@@ -14,6 +14,12 @@ namespace {
 const std::vector<uint8_t> kStreamValue = {110, 1, 0x01, 0x2C, 25, 0x00, 0x00, 0x08, 0x00,
                                            1,   5, 0x00, 0x32, 15, 0x00, 0x00, 0x02, 0x00, 0x83};
 
+StreamRecord DecodeStreamValueForTest(const std::vector<uint8_t>& value)
+{
+    const auto record = DecodeStreamRecord(value);
+    return record ? *record : StreamRecord{};
+}
+
 } // namespace
 
 TEST(PageStreamRules, RecordLoadsIntoFieldsAndStoresBackToTheSameBytes)
@@ -134,4 +140,51 @@ TEST(PageStreamRules, ThresholdFromValue)
     EXPECT_EQ(ThresholdFromValue(two), 99);
     EXPECT_EQ(ThresholdFromValue(text), 42);
     EXPECT_EQ(ThresholdFromValue(letters), 0);
+}
+
+TEST(PageStreamRules, OperatorsRowsGoIntoTheTableBeforeASet)
+{
+    StreamChannelTable table;
+    const auto record = DecodeStreamValueForTest(kStreamValue);
+    for (int k = 0; k < 3; ++k) {
+        table.entries[static_cast<size_t>(k)].logical = static_cast<uint8_t>(k + 1);
+        table.entries[static_cast<size_t>(k)].record = record;
+    }
+    table.count = 3;
+    table.entries[5].logical = 44; // from an earlier answer, beyond the rows kept
+
+    // Fewer rows, a channel number changed: the set list carries both.
+    std::array<std::wstring, kStreamChannels> logical = {L"9", L"2", L"33", L"", L"", L"", L"", L""};
+    ASSERT_FALSE(TakeStreamChannelRows(table, 2, logical));
+    EXPECT_EQ(table.count, 2);
+    EXPECT_EQ(table.entries[0].logical, 9);
+    EXPECT_EQ(table.entries[2].logical, 3) << "a row beyond the count keeps its entry";
+    const std::vector<uint8_t> built = BuildStreamChannels(table);
+    ASSERT_EQ(built.size(), 41u);
+    EXPECT_EQ(built[0], 2);
+    EXPECT_EQ(built[1], 9);
+    EXPECT_EQ(built[21], 2);
+
+    // Refusals name the first failing row and change nothing.
+    struct Case {
+        int count;
+        std::array<std::wstring, kStreamChannels> logical;
+        int row;
+        StreamRowFault fault;
+    };
+    const Case cases[] = {
+        {3, {L"9", L"256", L"5"}, 1, StreamRowFault::LogicalChannel}, // does not fit a byte
+        {3, {L"9", L"2", L"0"}, 2, StreamRowFault::LogicalChannel},
+        {3, {L"", L"2", L"5"}, 0, StreamRowFault::LogicalChannel},
+        {4, {L"9", L"2", L"5", L"6"}, 3, StreamRowFault::Record}, // enabled, never set up
+    };
+    for (const Case& c : cases) {
+        StreamChannelTable before = table;
+        const auto refusal = TakeStreamChannelRows(table, c.count, c.logical);
+        ASSERT_TRUE(refusal) << c.count << " " << c.row;
+        EXPECT_EQ(refusal->row, c.row);
+        EXPECT_EQ(refusal->fault, c.fault);
+        EXPECT_EQ(table.count, before.count);
+        EXPECT_EQ(table.entries[0].logical, before.entries[0].logical);
+    }
 }

@@ -5,6 +5,8 @@
 #include "plugin/config/libconfig_termsetup/exchange/value_format.h"
 #include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
 
+#include "platform/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -81,6 +83,12 @@ TEST(TermParamListTest, TextsLongerThanTheirParameterAreRefused)
     ASSERT_TRUE(termsetup::PackItemText(buffer, sizeof(buffer), 0x10, 8, L"CMNET", count));
     EXPECT_EQ(count, 10u);
     EXPECT_EQ(Bytes(buffer, buffer + 10), (Bytes{0, 0, 0, 0x10, 5, 'C', 'M', 'N', 'E', 'T'}));
+    // A text goes out in the legacy code page, as answers carry it: its
+    // bytes, not its characters, count against the parameter's size.
+    ASSERT_EQ(platform::LegacyCodePage(), "GBK");
+    EXPECT_FALSE(termsetup::PackItemText(buffer, sizeof(buffer), 0x11, 3, L"\u5F20\u4E09", count));
+    ASSERT_TRUE(termsetup::PackItemText(buffer, sizeof(buffer), 0x11, 4, L"\u5F20\u4E09", count));
+    EXPECT_EQ(Bytes(buffer, buffer + count), (Bytes{0, 0, 0, 0x11, 4, 0xD5, 0xC5, 0xC8, 0xFD}));
     // An item never runs past the buffer it is written into.
     EXPECT_FALSE(termsetup::PackItemU32(buffer, 8, 0x01, 4, 1, count));
 
@@ -99,7 +107,7 @@ TEST(TermParamListTest, TextsLongerThanTheirParameterAreRefused)
     ConnectInProcess connect(terminal);
     EXPECT_EQ(termsetup::WriteParams([](TermParamWriter& w) {
                   w.AppendU32(0x01, 5);
-                  w.AppendAnsiText(0x83, std::wstring(300, L'A'));
+                  w.AppendText(0x83, std::wstring(300, L'A'));
               }),
               0);
     EXPECT_TRUE(terminal.Exchanges().empty());

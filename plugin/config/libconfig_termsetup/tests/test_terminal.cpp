@@ -29,6 +29,14 @@ Bytes Text(const std::string& bytes)
     return Bytes(bytes.begin(), bytes.end());
 }
 
+Bytes Concat(const std::vector<Bytes>& parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
 Bytes ParamList(const std::vector<Item>& items, int countByte)
 {
     Bytes list;
@@ -105,8 +113,8 @@ TestTerminal::TestTerminal()
     m_params[0x0029] = U32(30);
     m_params[0x002C] = U32(500);
     m_params[0x002D] = U32(1000);
-    m_params[0x002E] = U32(100);
-    m_params[0x002F] = U32(200);
+    m_params[0x002E] = U32(2000);
+    m_params[0x002F] = U32(100);
     m_params[0x0030] = U32(30);
     m_params[0x0031] = U16(500);
     // Phone numbers.
@@ -142,12 +150,27 @@ TestTerminal::TestTerminal()
     m_params[0x0072] = U32(64);
     m_params[0x0073] = U32(64);
     m_params[0x0074] = U32(64);
-    // Audio and video (JT/T 1078): stream parameters and channel list.
-    m_params[0x0075] = Bytes{0x01, 0x02, 0x00, 0x02, 0x19, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
-                             0x02, 0x19, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x01};
-    m_params[0x0076] = Bytes{0x04, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01, 0x02, 0x02, 0x00, 0x02, 0x03,
-                             0x02, 0x00, 0x03, 0x04, 0x02, 0x00};
-    m_params[0x0079] = Bytes{0x1E, 0x05, 0x05};
+    // Audio and video (JT/T 1078), in the records the pages read: streams
+    // (live CIF, 15 fps, key frame every 30, 256 kbit/s at constant bit rate;
+    // stored 720P, 25 fps, key frame every 50, 2048 kbit/s at variable bit
+    // rate; date, plate and channel overlaid), four cameras (the third on a
+    // pan-tilt head) and the driver's microphone with audio output, stored
+    // streams of the driver's and the road camera set apart, and a fifth of
+    // the main storage for alarm recordings.
+    const Bytes live = {0, 0, 0x00, 0x1E, 15, 0x00, 0x00, 0x01, 0x00};
+    const Bytes stored = {1, 5, 0x00, 0x32, 25, 0x00, 0x00, 0x08, 0x00};
+    const Bytes overlay = {0x07};
+    const Bytes stream = Concat({live, stored, overlay});
+    m_params[0x0075] = stream;
+    m_params[0x0076] = Bytes{4, 1, 1, 1, 0, 0, 2, 2, 0, 0, 3, 3, 0, 1, 4, 4, 0, 0, 1, 33, 1, 1};
+    const Bytes driverStored = {1, 1, 0x00, 0x32, 25, 0x00, 0x00, 0x04, 0x00}; // D1, 1024 kbit/s
+    const Bytes roadStored = {1, 6, 0x00, 0x32, 25, 0x00, 0x00, 0x10, 0x00};   // 1080P, 4096 kbit/s
+    m_params[0x0077] = Concat({Bytes{2, 1}, live, driverStored, overlay, Bytes{2}, live, roadStored, overlay});
+    m_params[0x0079] = U8(20);
+    // Night rules (vendor ids): 80 % of the day's limit from 22:00 to 06:00,
+    // movement alarm from 23:00 to 05:00.
+    m_params[0xF001] = Bytes{1, 80, 0x22, 0x00, 0x00, 0x06, 0x00, 0x00};
+    m_params[0xF002] = Bytes{1, 0x23, 0x00, 0x00, 0x05, 0x00, 0x00};
     // Vehicle.
     m_params[0x0080] = U32(123456);
     m_params[0x0081] = U16(44);

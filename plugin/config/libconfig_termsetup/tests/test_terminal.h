@@ -33,6 +33,7 @@ Bytes U8(uint32_t value);
 Bytes U16(uint32_t value);
 Bytes U32(uint32_t value);
 Bytes Text(const std::string& bytes);
+Bytes Concat(const std::vector<Bytes>& parts);
 // A parameter list: count (or the given count byte) and the items.
 Bytes ParamList(const std::vector<Item>& items, int countByte = -1);
 // The items of a parameter list, decoded by the test's own reader; stops at

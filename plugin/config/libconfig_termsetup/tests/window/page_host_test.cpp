@@ -9,12 +9,14 @@
 #include "plugin/config/libconfig_termsetup/pages/dlg_status.h"
 #include "plugin/config/libconfig_termsetup/pages/edit_check.h"
 #include "plugin/config/libconfig_termsetup/pages/msg_tip.h"
+#include "plugin/config/libconfig_termsetup/pages/page_host_slot.h"
 #include "plugin/config/libconfig_termsetup/tests/test_terminal.h"
 #include "plugin/config/libconfig_termsetup/voru_api.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/uiaction.h>
 
 #include <vector>
@@ -47,15 +49,16 @@ protected:
     }
 
     // The host's order, in process: the code linked into the test.
-    CDlgMain* Open(int model)
+    CDlgMain* Open(int model) { return Open(model, m_frame); }
+    CDlgMain* Open(int model, wxWindow* container)
     {
         VORU_SetLangPath(TermsetupHost::LanguageFile().c_str());
         VORU_IsEnableDll(6, model, 0);
         VORU_SetDevChannelNum(4);
         VORU_SetConfigFunction(&TestTerminal::ExchangeCallback, &TestTerminal::FileCallback, &terminal);
         VORU_SetConfigFunctionEx(&TestTerminal::ExchangeCallbackEx, 0);
-        VORU_DisplayConfig(m_frame, "");
-        for (wxWindow* child : m_frame->GetChildren()) {
+        VORU_DisplayConfig(container, "");
+        for (wxWindow* child : container->GetChildren()) {
             if (auto* host = dynamic_cast<CDlgMain*>(child))
                 return host;
         }
@@ -172,6 +175,27 @@ TEST_F(PageHostTest, ModuleFromTheProgramFolderOpensAndClosesItsWindow)
     EXPECT_EQ(terminal.ReadRequests().size(), 2u);
     EXPECT_EQ(plugin.Close(), 0);
     EXPECT_TRUE(m_frame->GetChildren().empty());
+}
+
+TEST_F(PageHostTest, ContainerDestroyedBeforeTheCloseRequest)
+{
+    // The host's container window goes first, taking the page host with it.
+    auto* container = new wxPanel(m_frame, wxID_ANY, wxPoint(0, 0), m_frame->GetClientSize());
+    CDlgMain* host = Open(0, container);
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(termsetup::OpenPageHost(), host);
+    container->Destroy();
+    window_test::Pump(50);
+    ASSERT_EQ(termsetup::OpenPageHost(), nullptr) << "the entry points still know the destroyed window";
+    // The close request that follows is an ordinary message, and the next
+    // display works with the stored callbacks.
+    MSG close{};
+    close.message = voru::kWmClose;
+    EXPECT_EQ(VORU_DllPreTranslateMessage(&close), 0);
+    EXPECT_EQ(VORU_DisplayConfig(m_frame, ""), nullptr);
+    ASSERT_EQ(m_frame->GetChildren().size(), 1u);
+    EXPECT_EQ(termsetup::OpenPageHost(), m_frame->GetChildren().front());
+    EXPECT_EQ(terminal.ReadRequests().size(), 2u);
 }
 
 TEST_F(PageHostTest, AsciiEditRefusesPastedWideText)

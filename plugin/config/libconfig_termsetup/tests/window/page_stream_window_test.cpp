@@ -175,6 +175,58 @@ TEST_F(StreamPageWindowTest, ChannelDialogSavedTakesTheRecordButNotTheChannelNum
     EXPECT_EQ(set[7 + 40 + 1 + 4], 10);
 }
 
+TEST_F(StreamPageWindowTest, OperatorsChangesToTheChannelTableAreWritten)
+{
+    OpenThreeChannels();
+    auto* alone = dynamic_cast<CDlgVideoPararmAlone*>(page);
+    ASSERT_NE(alone, nullptr);
+    // Channel 2 to 10 fps, confirmed with the dialog's own save button.
+    bool saved = false;
+    WhileChannelDialogRuns([&](CDlgPopupContain* dialog) {
+        wxWindow* save = dialog->Content()->FindWindow(4141);
+        if (!save || !save->IsShownOnScreen()) {
+            ADD_FAILURE() << "the channel dialog shows no save button";
+            wnd::Post(dialog->GetTargetId(), UM_CFG_POPUP_CLOSE, 0, 0);
+            return;
+        }
+        dynamic_cast<wxChoice*>(dialog->Content()->FindWindow(1013))->SetSelection(9);
+        Click(save);
+        saved = window_test::WaitUntil([&] { return !dialog->IsModal(); }, 5000);
+        if (!saved)
+            wnd::Post(dialog->GetTargetId(), UM_CFG_POPUP_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(alone->OpenChannelDialog(1), wxID_OK);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(alone->Table().entries[1].record.liveFrameRate, 10);
+
+    // Two channels left, the first renumbered.
+    Choose(4167, "2");
+    Type(4144, "9");
+    PressSetByKey();
+    EXPECT_TRUE(tips.empty());
+    const Bytes set = terminal.LastSetList();
+    ASSERT_EQ(set.size(), 20u * 2 + 13);
+    EXPECT_EQ(Bytes(set.begin(), set.begin() + 8), (Bytes{2, 0, 0, 0, 0x77, 41, 2, 9}));
+    EXPECT_EQ(set[7 + 20], 2);
+    EXPECT_EQ(set[7 + 20 + 1 + 4], 10);
+    EXPECT_EQ(Bytes(set.end() - 6, set.end()), (Bytes{0, 0, 0, 0x79, 1, 20}));
+
+    // A row enabled but never set up, or a channel number that does not fit
+    // a byte, stops the set with the page's refusal.
+    terminal.ClearLog();
+    Type(4144, "300");
+    PressSetByKey();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], Lang(18124));
+    EXPECT_EQ(wxWindow::FindFocus(), page->FindWindow(4144));
+    Type(4144, "9");
+    Choose(4167, "4");
+    Type(4152, "7");
+    PressSetByKey();
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_TRUE(terminal.SetLists().empty());
+}
+
 TEST_F(StreamPageWindowTest, EnterAndEscapeDoNothingOnTheStreamPage)
 {
     terminal.SetParam(0x0075, kStreamParam);

@@ -4,6 +4,8 @@
 #include "plugin/config/libconfig_termsetup/tests/window/page_window_fixture.h"
 
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 
 using termsetup_test::Item;
 using termsetup_test::U32;
@@ -82,4 +84,42 @@ TEST_F(PageVehicleWindowTest, OutOfRangeSpeedShowsTheBalloonAndStopsTheWrite)
     ASSERT_TRUE(window_test::WaitUntil([&] { return tips.size() == 2; }, 5000));
     EXPECT_EQ(tips.back(), L"Turn-point angle:invalid value");
     EXPECT_TRUE(terminal.SetLists().empty());
+}
+
+TEST_F(PageVehicleWindowTest, RangeLabelsStandBesideTheirEdits)
+{
+    struct Case {
+        const char* text;
+        int editId;
+    };
+    const Case cases[] = {
+        {"(0~300)", 1181}, {"(0~179)", 1175}, {"(0~65535)", 1186}, {"(1~65535)", 1189}};
+    for (const Case& c : cases) {
+        std::vector<wxWindow*> found;
+        for (wxWindow* child : page->GetChildren()) {
+            if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == c.text)
+                found.push_back(child);
+        }
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        wxWindow* label = found[0];
+        wxTextCtrl* edit = Edit(c.editId);
+        ASSERT_NE(edit, nullptr);
+        // Shown with its edit (the warning differences never show), on the
+        // edit's row, to its right.
+        EXPECT_EQ(label->IsShown(), edit->IsShown()) << c.text;
+        const wxRect rect = label->GetRect();
+        const wxRect editRect = edit->GetRect();
+        EXPECT_GT(rect.GetLeft(), editRect.GetRight()) << c.text;
+        EXPECT_LT(rect.GetTop(), editRect.GetBottom()) << c.text;
+        EXPECT_GT(rect.GetBottom(), editRect.GetTop()) << c.text;
+        if (!label->IsShown())
+            continue;
+        // Its text is whole on the page and covers no other control.
+        EXPECT_GE(rect.GetWidth(), label->GetTextExtent(c.text).x) << c.text;
+        for (wxWindow* other : page->GetChildren()) {
+            if (other == label || !other->IsShown() || dynamic_cast<wxStaticBox*>(other))
+                continue;
+            EXPECT_FALSE(rect.Intersects(other->GetRect())) << c.text << " covers " << other->GetLabel();
+        }
+    }
 }
