@@ -153,4 +153,12 @@ DESKBASE_API void WithVehicleManagerLock(const std::function<void()>& work);
 // the manager can delete a vehicle meanwhile, while lists, searches and other
 // pushes go on. The push exports run their work so.
 DESKBASE_API void WithVehicleManagerShared(const std::function<void()>& work);
+// The same for work with a result.
+template <class Work>
+auto SharedWithVehicleManager(Work&& work) -> decltype(work())
+{
+    decltype(work()) result{};
+    WithVehicleManagerShared([&] { result = work(); });
+    return result;
+}
 } // namespace deskbase
