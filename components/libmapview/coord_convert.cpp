@@ -14,6 +14,13 @@ constexpr double kSemiMajor = 6378245.0;                  // Krasovsky 1940
 constexpr double kEccentricity2 = 0.00669342162296594323; // its first eccentricity squared
 constexpr double kSecondPi = kPi * 3000.0 / 180.0;
 constexpr int kMaxIterations = 40;
+// The rectangle in which the national offset applies, and a bound of how far
+// the offset moves a point (it stays below 0.01 degrees).
+constexpr double kAreaWest = 72.004;
+constexpr double kAreaEast = 137.8347;
+constexpr double kAreaSouth = 0.8293;
+constexpr double kAreaNorth = 55.8271;
+constexpr double kOffsetReach = 0.05;
 constexpr double kIterationEpsilon = 1e-12;
 
 double OffsetLatitude(double x, double y)
@@ -56,24 +63,10 @@ void Invert(Forward forward, double lng, double lat, double& outLng, double& out
     outLat = gLat;
 }
 
-bool IsKnownSystem(int system) { return system >= COORD_WGS84 && system <= COORD_GCJ02_ALIAS; }
-
-int Canonical(int system) { return system == COORD_GCJ02_ALIAS ? COORD_GCJ02 : system; }
-
-} // namespace
-
-bool IsOutsideOffsetArea(double lng, double lat)
+// The national offset of a point, wherever it lies (the area is the
+// caller's to check).
+void AddNationalOffset(double lng, double lat, double& outLng, double& outLat)
 {
-    return lng < 72.004 || lng > 137.8347 || lat < 0.8293 || lat > 55.8271;
-}
-
-void Wgs84ToGcj02(double lng, double lat, double& outLng, double& outLat)
-{
-    if (IsOutsideOffsetArea(lng, lat)) {
-        outLng = lng;
-        outLat = lat;
-        return;
-    }
     double dLat = OffsetLatitude(lng - 105.0, lat - 35.0);
     double dLng = OffsetLongitude(lng - 105.0, lat - 35.0);
     const double radLat = lat / 180.0 * kPi;
@@ -86,9 +79,38 @@ void Wgs84ToGcj02(double lng, double lat, double& outLng, double& outLat)
     outLat = lat + dLat;
 }
 
-void Gcj02ToWgs84(double lng, double lat, double& outLng, double& outLat)
+bool IsKnownSystem(int system) { return system >= COORD_WGS84 && system <= COORD_GCJ02_ALIAS; }
+
+int Canonical(int system) { return system == COORD_GCJ02_ALIAS ? COORD_GCJ02 : system; }
+
+} // namespace
+
+bool IsOutsideOffsetArea(double lng, double lat)
+{
+    return lng < kAreaWest || lng > kAreaEast || lat < kAreaSouth || lat > kAreaNorth;
+}
+
+void Wgs84ToGcj02(double lng, double lat, double& outLng, double& outLat)
 {
     if (IsOutsideOffsetArea(lng, lat)) {
+        outLng = lng;
+        outLat = lat;
+        return;
+    }
+    AddNationalOffset(lng, lat, outLng, outLat);
+}
+
+// Inside or outside is a property of the WGS-84 point, so it is decided on
+// the inverted point, not on the GCJ-02 one: near the east and north borders
+// the offset carries points of the area out of it. There a GCJ-02 point can
+// also be an untouched outside point; the point of the area is preferred.
+// Near the west and south borders the offset leaves a strip that no point
+// maps to; there the inverted point, just outside, is the nearest answer.
+void Gcj02ToWgs84(double lng, double lat, double& outLng, double& outLat)
+{
+    const bool nearArea = lng >= kAreaWest - kOffsetReach && lng <= kAreaEast + kOffsetReach &&
+                          lat >= kAreaSouth - kOffsetReach && lat <= kAreaNorth + kOffsetReach;
+    if (!nearArea) {
         outLng = lng;
         outLat = lat;
         return;
@@ -96,10 +118,17 @@ void Gcj02ToWgs84(double lng, double lat, double& outLng, double& outLat)
     // First guess: subtract the offset measured at the target point.
     double fLng = 0;
     double fLat = 0;
-    Wgs84ToGcj02(lng, lat, fLng, fLat);
-    outLng = 2.0 * lng - fLng;
-    outLat = 2.0 * lat - fLat;
-    Invert(&Wgs84ToGcj02, lng, lat, outLng, outLat);
+    AddNationalOffset(lng, lat, fLng, fLat);
+    double wLng = 2.0 * lng - fLng;
+    double wLat = 2.0 * lat - fLat;
+    Invert(&AddNationalOffset, lng, lat, wLng, wLat);
+    if (IsOutsideOffsetArea(wLng, wLat) && IsOutsideOffsetArea(lng, lat)) {
+        outLng = lng;
+        outLat = lat;
+        return;
+    }
+    outLng = wLng;
+    outLat = wLat;
 }
 
 void Gcj02ToSecond(double lng, double lat, double& outLng, double& outLat)

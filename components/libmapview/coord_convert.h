@@ -17,7 +17,10 @@ enum CoordSystem {
 bool IsOutsideOffsetArea(double lng, double lat);
 
 void Wgs84ToGcj02(double lng, double lat, double& outLng, double& outLat);
-// Inverted by iteration: a round trip agrees within about 1e-9 degrees.
+// Inverted by iteration: a round trip of a WGS-84 point agrees within about
+// 1e-9 degrees, also at the border of the area. Where a GCJ-02 point is both
+// the image of a point of the area and an untouched outside point (beyond
+// the east and north borders) the point of the area is given.
 void Gcj02ToWgs84(double lng, double lat, double& outLng, double& outLat);
 void Gcj02ToSecond(double lng, double lat, double& outLng, double& outLat);
 void SecondToGcj02(double lng, double lat, double& outLng, double& outLat);

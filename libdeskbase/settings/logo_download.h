@@ -1,8 +1,8 @@
 #pragma once
 // Fetches the platform's logo picture into the operator's logo folder: only
 // from the logged-in server's own address, no larger than the limit, and
-// stored (as svrlogo.png, through the download file svrlogo.png.tmp) only
-// when it decodes as a picture. Runs on the caller's thread and blocks for
+// stored (as svrlogo.png, replaced whole through a private temporary file)
+// only when it is a whole picture of sensible size. Runs on the caller's thread and blocks for
 // the transfer, so the program calls it from a worker.
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/settings/http_get.h"
@@ -31,8 +31,9 @@ constexpr int kLogoMaxSide = 4096;
 DESKBASE_API int DownloadServerLogo(CMgrLogo* logo = nullptr, const CMgrAppInfo* appInfo = nullptr,
                                     const HttpGetLimits& limits = {});
 
-// Whether the bytes decode as a PNG, JPEG, GIF or BMP picture whose sides
-// are 1 to kLogoMaxSide pixels.
+// Whether the bytes are a whole PNG, JPEG, GIF or BMP picture whose headers
+// claim sides of 1 to kLogoMaxSide pixels (checked before anything is
+// decoded) and that decodes.
 DESKBASE_API bool IsLogoPicture(const void* bytes, size_t size);
 
 } // namespace deskbase

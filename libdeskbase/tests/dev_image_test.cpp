@@ -210,7 +210,14 @@ TEST(DevImageIndices, MapChannelAndUserPictures)
 
 namespace {
 
-// Writes 16 x 16 bitmaps of the given names into a new folder.
+// A 16 x 16 picture: a white frame (the transparent colour) around a square
+// whose colour tells which file it came from.
+wxColour MarkOf(size_t n)
+{
+    return wxColour(static_cast<unsigned char>(10 + n % 200), static_cast<unsigned char>(20 + n / 200 * 40), 90);
+}
+
+// Writes one such bitmap per name into a new folder.
 std::filesystem::path ThemeFolder(const std::vector<std::string>& names)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "dev-image.XXXXXX").string();
@@ -218,14 +225,17 @@ std::filesystem::path ThemeFolder(const std::vector<std::string>& names)
         return {};
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
-    wxImage image(16, 16);
-    image.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
-    image.SetRGB(wxRect(4, 4, 8, 8), 200, 0, 0);
-    for (const std::string& name : names)
-        image.SaveFile(pattern + "/" + name, wxBITMAP_TYPE_BMP);
+    for (size_t n = 0; n < names.size(); ++n) {
+        wxImage image(16, 16);
+        image.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
+        const wxColour mark = MarkOf(n);
+        image.SetRGB(wxRect(4, 4, 8, 8), mark.Red(), mark.Green(), mark.Blue());
+        image.SaveFile(pattern + "/" + names[n], wxBITMAP_TYPE_BMP);
+    }
     return pattern;
 }
 
+// The theme files the state list reads.
 std::vector<std::string> StateListNames(bool withGroup)
 {
     std::vector<std::string> names = {"root.bmp", "chn_normal.bmp", "chn_alarm.bmp", "chn_recording.bmp",
@@ -238,48 +248,133 @@ std::vector<std::string> StateListNames(bool withGroup)
     return names;
 }
 
+// The file each image of a list came from, told by its colour; "?" for an
+// image of no known colour, "opaque" when its white frame is not transparent.
+std::vector<std::string> ListFiles(wxImageList& list, const std::vector<std::string>& names)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < list.GetImageCount(); ++i) {
+        const wxImage image = list.GetBitmap(i).ConvertToImage();
+        if (!image.IsTransparent(0, 0)) {
+            files.push_back("opaque");
+            continue;
+        }
+        const wxColour centre(image.GetRed(8, 8), image.GetGreen(8, 8), image.GetBlue(8, 8));
+        std::string file = "?";
+        for (size_t n = 0; n < names.size(); ++n)
+            if (MarkOf(n) == centre)
+                file = names[n];
+        files.push_back(file);
+    }
+    return files;
+}
+
+// The device-state list as laid out for the tree: the fixed images, then
+// ten per icon type, k = 0 to 6 the state's picture and 7 to 9 parked.
+std::vector<std::string> ExpectedStateList(bool withGroup)
+{
+    std::vector<std::string> files = {"root.bmp"};
+    if (withGroup)
+        files.insert(files.end(), 4, "group.bmp");
+    files.insert(files.end(), {"chn_normal.bmp", "chn_alarm.bmp", "chn_recording.bmp", "chn_videoing.bmp"});
+    files.insert(files.end(), 6, "chn_record_faild.bmp");
+    for (int t = 1; t <= 13; ++t)
+        for (const char* k : {"alarm", "offline", "online", "parkaccon", "stopaccoff", "stopaccon", "IOName",
+                              "parkaccon", "parkaccon", "parkaccon"})
+            files.push_back(std::to_string(t) + "_" + k + ".bmp");
+    return files;
+}
+
 std::wstring Wide(const std::filesystem::path& p) { return p.wstring() + L"/"; }
 
 } // namespace
 
-TEST(DevImageLists, StateListHas145ImagesAndSkipsMissingFiles)
+TEST(DevImageLists, StateListHoldsEachPictureAtItsIndexAndSkipsMissingFiles)
 {
-    const auto full = ThemeFolder(StateListNames(true));
-    const auto noGroup = ThemeFolder(StateListNames(false));
-    wxImageList list(16, 16, true, 0);
+    const std::vector<std::string> fullNames = StateListNames(true);
+    const std::vector<std::string> noGroupNames = StateListNames(false);
+    const auto full = ThemeFolder(fullNames);
+    const auto noGroup = ThemeFolder(noGroupNames);
     CDevImgMgr mgr;
-    mgr.InitDevStateImgList(list, Wide(full));
-    EXPECT_EQ(list.GetImageCount(), 15 + 13 * 10);
 
+    wxImageList list(16, 16, true, 0);
+    mgr.InitDevStateImgList(list, Wide(full));
+    const std::vector<std::string> files = ListFiles(list, fullNames);
+    EXPECT_EQ(files, ExpectedStateList(true));
+    // The tree icon of a vehicle of icon type 13 in state 6 shows its I/O picture.
+    ASSERT_GT(files.size(), 141u);
+    EXPECT_EQ(files[141], "13_IOName.bmp");
+
+    // Without group.bmp the later images move up.
     wxImageList shorter(16, 16, true, 0);
     mgr.InitDevStateImgList(shorter, Wide(noGroup));
-    EXPECT_EQ(shorter.GetImageCount(), 11 + 13 * 10); // the later images move up
-
-    wxImageList chuan(16, 16, true, 0);
-    mgr.InitChuanTreeImgList(chuan, Wide(full)); // no user pictures there
-    EXPECT_EQ(chuan.GetImageCount(), 2);
-
-    std::wstring missing = Wide(full) + L"none.bmp";
-    EXPECT_EQ(COMMONDEVIMG_AddBmp(missing, 0xFFFFFF, chuan), 0);
-    std::wstring root = Wide(full) + L"root.bmp";
-    EXPECT_EQ(COMMONDEVIMG_AddBmp(root, 0xFFFFFF, chuan), 1);
-    EXPECT_EQ(chuan.GetImageCount(), 3);
+    EXPECT_EQ(ListFiles(shorter, noGroupNames), ExpectedStateList(false));
     std::filesystem::remove_all(full);
     std::filesystem::remove_all(noGroup);
 }
 
-// The theme shipped with the program has every picture the lists ask for.
+TEST(DevImageLists, RegionalTreeListAndSingleBitmaps)
+{
+    const std::vector<std::string> names = {"chuan_user_online.bmp", "group.bmp", "chuan_user.bmp", "root.bmp"};
+    const auto folder = ThemeFolder(names);
+    CDevImgMgr mgr;
+    wxImageList chuan(16, 16, true, 0);
+    mgr.InitChuanTreeImgList(chuan, Wide(folder));
+    EXPECT_EQ(ListFiles(chuan, names),
+              (std::vector<std::string>{"root.bmp", "group.bmp", "chuan_user.bmp", "chuan_user_online.bmp"}));
+
+    std::wstring missing = Wide(folder) + L"none.bmp";
+    EXPECT_EQ(COMMONDEVIMG_AddBmp(missing, 0xFFFFFF, chuan), 0);
+    std::wstring user = Wide(folder) + L"chuan_user.bmp";
+    EXPECT_EQ(COMMONDEVIMG_AddBmp(user, 0xFFFFFF, chuan), 1);
+    // Another transparent colour leaves the white frame opaque.
+    EXPECT_EQ(COMMONDEVIMG_AddBmp(user, 0x0000FF, chuan), 1);
+    const std::vector<std::string> files = ListFiles(chuan, names);
+    ASSERT_EQ(files.size(), 6u);
+    EXPECT_EQ(files[4], "chuan_user.bmp");
+    EXPECT_EQ(files[5], "opaque");
+    std::filesystem::remove_all(folder);
+}
+
+// The theme shipped with the program has every picture the lists ask for,
+// and each image of the lists is the picture of its place, white left out.
 TEST(DevImageLists, TheShippedThemeHasEveryPicture)
 {
     const std::filesystem::path common =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dist/Theme/Common";
+    auto samePicture = [&](wxImageList& list, int i, const std::string& file) {
+        wxImage expected;
+        if (!expected.LoadFile(wxString((common / file).string()), wxBITMAP_TYPE_BMP))
+            return false;
+        const wxImage shown = list.GetBitmap(i).ConvertToImage();
+        if (shown.GetSize() != expected.GetSize())
+            return false;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x) {
+                const bool white = expected.GetRed(x, y) == 255 && expected.GetGreen(x, y) == 255 &&
+                                   expected.GetBlue(x, y) == 255;
+                if (white != shown.IsTransparent(x, y))
+                    return false;
+                if (!white && (shown.GetRed(x, y) != expected.GetRed(x, y) ||
+                               shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
+                               shown.GetBlue(x, y) != expected.GetBlue(x, y)))
+                    return false;
+            }
+        return true;
+    };
     CDevImgMgr mgr;
     wxImageList states(16, 16, true, 0);
     mgr.InitDevStateImgList(states, Wide(common));
-    EXPECT_EQ(states.GetImageCount(), 145);
+    const std::vector<std::string> stateFiles = ExpectedStateList(true);
+    ASSERT_EQ(states.GetImageCount(), 145);
+    for (int i = 0; i < 145; ++i)
+        EXPECT_TRUE(samePicture(states, i, stateFiles[static_cast<size_t>(i)])) << i << " " << stateFiles[i];
     wxImageList chuan(16, 16, true, 0);
     mgr.InitChuanTreeImgList(chuan, Wide(common));
-    EXPECT_EQ(chuan.GetImageCount(), 4);
+    ASSERT_EQ(chuan.GetImageCount(), 4);
+    const char* const chuanFiles[] = {"root.bmp", "group.bmp", "chuan_user.bmp", "chuan_user_online.bmp"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(samePicture(chuan, i, chuanFiles[i])) << chuanFiles[i];
 }
 
 } // namespace dev_image_test

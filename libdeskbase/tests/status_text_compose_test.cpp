@@ -144,6 +144,14 @@ TEST_F(StatusTextCompose, AlarmTestStopsAtTheFirstAlarm)
     // The input fragment sets the vehicle's IO-status flag in the test too.
     EXPECT_EQ(0, COMMON_IsAlarmStatus(Gps((1u << 8) | (1u << 20)), dev));
     EXPECT_EQ(1, COMMONVEHICLE_GetDevInt(v, 39));
+    // The test ends at the first alarm, so the input fragment behind it is
+    // never reached: with input 1 active, the flag keeps the value it had.
+    // A fence alarm of part A and a disk alarm of part B end it alike.
+    for (const _tagGPSVehicleGps& gps : {Gps((1u << 8) | (1u << 20), 1u << 6), Gps((1u << 9) | (1u << 20))}) {
+        COMMONVEHICLE_SetIOStatusAlarm(v, 0);
+        EXPECT_EQ(1, COMMON_IsAlarmStatus(gps, dev));
+        EXPECT_EQ(0, COMMONVEHICLE_GetDevInt(v, 39));
+    }
 
     // The vehicle's state text follows the same test.
     COMMONVEHICLE_SetOnline(v, 1);

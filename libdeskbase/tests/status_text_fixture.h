@@ -74,6 +74,16 @@ protected:
     // Loads the vehicle into the manager; its handle there.
     long LoadVehicle(const VehicleSetup& setup)
     {
+        const long vehicle = CallerVehicle(setup);
+        COMMONMGRVEHI_UpdateVehiInfo(const_cast<long*>(&vehicle), 1, nullptr, 0);
+        COMMONFACTORYVEHI_DeleteObject(vehicle);
+        return COMMONMGRVEHI_FindDvsDeviceByID(kVehicleId);
+    }
+
+    // The vehicle as the caller's load builds it, for COMMONMGRVEHI_UpdateVehiInfo;
+    // the caller deletes it.
+    static long CallerVehicle(const VehicleSetup& setup)
+    {
         const long vehicle = COMMONFACTORYVEHI_CreateObject(1);
         _tagGPSDevInfo rec{};
         rec.nID = kVehicleId;
@@ -99,9 +109,7 @@ protected:
             COMMONVEHICLE_AddDevice(vehicle, dev);
             COMMONFACTORYDEV_DeleteObject(dev);
         }
-        COMMONMGRVEHI_UpdateVehiInfo(const_cast<long*>(&vehicle), 1, nullptr, 0);
-        COMMONFACTORYVEHI_DeleteObject(vehicle);
-        return COMMONMGRVEHI_FindDvsDeviceByID(kVehicleId);
+        return vehicle;
     }
 
     // A device of the caller with the id of the vehicle's device `index`

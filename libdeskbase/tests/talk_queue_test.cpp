@@ -23,12 +23,37 @@ namespace {
 
 constexpr time_t kStart = 1760000000; // 2025-10-09 08:53:20 UTC
 
+// A device of the caller, as the load makes them.
+long TalkDevice(int id, const std::string& number)
+{
+    const long dev = COMMONFACTORYDEV_CreateObject(1);
+    _tagGPSVehiDevRelation rel{};
+    rel.nDevID = id;
+    rel.nDevType = 1;
+    model_test::Put(rel.szDevIDNO, number);
+    COMMONDEV_SetDevRelationInfo(dev, &rel);
+    return dev;
+}
+
 class TalkQueueTest : public model_test::ModelTest {
 protected:
+    // Only devices of the device list are queued: the list holds devices 1
+    // to 12 and 4242.
     void SetUp() override
     {
         ModelTest::SetUp();
         Setting(INI_ID_DEV_REQUEST_TIPTIME, 10);
+        for (int id = 1; id <= 12; ++id)
+            m_devices.push_back(TalkDevice(id, "D" + std::to_string(id)));
+        m_devices.push_back(TalkDevice(4242, "D4242"));
+        COMMONMGRDEV_UpdateDevInfo(m_devices.data(), static_cast<int>(m_devices.size()));
+    }
+    void TearDown() override
+    {
+        COMMONMGRDEV_FreeDevInfo();
+        for (long dev : m_devices)
+            COMMONFACTORYDEV_DeleteObject(dev);
+        ModelTest::TearDown();
     }
 
     // Device ids of the rows, top to bottom.
@@ -56,6 +81,7 @@ protected:
     }
 
     platform::ScopedManualTime m_time{kStart};
+    std::vector<long> m_devices;
 };
 
 // A tick clock that moves 30 ms each time it is read.
@@ -64,18 +90,6 @@ uint32_t TalkTicksStepping()
 {
     g_talkTicks += 30;
     return g_talkTicks;
-}
-
-// A device of the caller, as the load makes them.
-long TalkDevice(int id, const std::string& number)
-{
-    const long dev = COMMONFACTORYDEV_CreateObject(1);
-    _tagGPSVehiDevRelation rel{};
-    rel.nDevID = id;
-    rel.nDevType = 1;
-    model_test::Put(rel.szDevIDNO, number);
-    COMMONDEV_SetDevRelationInfo(dev, &rel);
-    return dev;
 }
 
 } // namespace
@@ -92,6 +106,10 @@ TEST_F(TalkQueueTest, RequestsOfOneDeviceShareAnEntry)
     EXPECT_EQ(e->GetRequestCount(), 2);
     EXPECT_EQ(e->GetLastRequestTime(), kStart + 3);
     EXPECT_EQ(q.FindRequestFromDevID(8), nullptr);
+    // A device the list does not hold gets no entry.
+    q.InsertRequest(77);
+    EXPECT_EQ(q.FindRequestFromDevID(77), nullptr);
+    EXPECT_EQ(q.GetAllCount(), 1);
 }
 
 TEST_F(TalkQueueTest, NewestRequestFirstARenewedPendingOneKeepsItsPlace)
@@ -208,6 +226,10 @@ TEST_F(TalkQueueTest, Cells)
     q.InsertRequest(4242);
     m_time.Advance(4);
     EXPECT_EQ(Cell(q, 0, 0), L"1");
+    EXPECT_EQ(Cell(q, 0, 1), L"D4242");
+    // This queue is not the library's, which the device list's changes reach:
+    // its entry stays when the device goes.
+    COMMONMGRDEV_FreeDevInfo();
     EXPECT_EQ(Cell(q, 0, 1), L"DevID:4242"); // the device manager does not hold it
     EXPECT_EQ(Cell(q, 0, 2), L"1");
     EXPECT_EQ(Cell(q, 0, 3), L"2025-10-09 08:53:20");
@@ -283,8 +305,15 @@ TEST_F(TalkQueueTest, RequestsOfRemovedDevicesLeaveTheQueue)
     // A row pointer the window still holds stays readable until it deletes a row.
     EXPECT_EQ(shown->GetDevID(), 11);
 
-    // A pending entry goes the same way; so does every entry when the list is emptied.
-    q->InsertRequest(11); // a late request of the removed device
+    // A late request of the removed device is not taken.
+    q->InsertRequest(11);
+    EXPECT_EQ(Rows(*q), std::vector<int>{12});
+    EXPECT_EQ(q->FindRequestFromDevID(11), nullptr);
+    // A pending entry goes the same way as a timed-out one; so does every
+    // entry when the list is emptied.
+    COMMONMGRDEV_UpdateDevInfo(both, 2);
+    q->InsertRequest(11);
+    ASSERT_EQ(Rows(*q), (std::vector<int>{11, 12}));
     COMMONMGRDEV_UpdateDevInfo(only12, 1);
     EXPECT_EQ(Rows(*q), std::vector<int>{12});
     COMMONMGRDEV_FreeDevInfo();

@@ -352,6 +352,38 @@ TEST_F(VehicleMgrTest, DuplicateIdsAndNumbers)
     EXPECT_EQ(0, mgr->GetDuplicateCount());
 }
 
+// The device indexes after reloads in which devices change vehicles: a
+// device is found on the vehicle that carries it now, also when it moved to
+// a vehicle of a lower id; a number two vehicles carry stays with the one it
+// named before.
+TEST_F(VehicleMgrTest, DevicesAreFoundOnTheVehicleThatCarriesThemNow)
+{
+    Load(kGroups, BaseVehicles());
+    CVehicleBase* v10 = mgr->FindDvsDeviceByID(10);
+    CVehicleBase* v11 = mgr->FindDvsDeviceByID(11);
+    CVehicleBase* v12 = mgr->FindDvsDeviceByID(12);
+
+    std::vector<VehiSetup> moved = BaseVehicles();
+    moved[0].devices.push_back({110, "D110"}); // from vehicle 11 to vehicle 10
+    moved[1].devices = {{111, "D111"}};
+    moved[2].devices.push_back({111, "D111"}); // vehicle 12 carries D111 too
+    Load(kGroups, moved);
+    EXPECT_EQ(v10, mgr->FindVehicleFromDev("D110"));
+    EXPECT_EQ(v10, mgr->FindVechicleFromDevID(110));
+    EXPECT_EQ(v11, mgr->FindVehicleFromDev("D111")); // named vehicle 11 before
+    EXPECT_EQ(v11, mgr->FindVechicleFromDevID(111));
+    EXPECT_EQ(v12, mgr->FindVehicleFromDev("D120"));
+    EXPECT_EQ(4, mgr->GetCount(6)); // D100, D110, D111, D120
+
+    // Vehicle 11 goes: its number passes to vehicle 12, which carries it too.
+    moved.erase(moved.begin() + 1);
+    Load(kGroups, moved);
+    EXPECT_EQ(v12, mgr->FindVehicleFromDev("D111"));
+    EXPECT_EQ(v12, mgr->FindVechicleFromDevID(111));
+    EXPECT_EQ(v10, mgr->FindVehicleFromDev("D110"));
+    EXPECT_EQ(nullptr, mgr->FindVehicleFromDev("D999"));
+}
+
 TEST_F(VehicleMgrTest, HeldVehicleTakesANewNumberUnlessTaken)
 {
     Load(kGroups, BaseVehicles());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,52 @@ TEST(CoordConvert, NationalOffsetStopsAtTheAreaBorder)
     // Just inside, the offset applies.
     const Pair inside = Convert(0, 72.1, 30.0, 1);
     EXPECT_NE(72.1, inside.lng);
+}
+
+// Points along the four borders of the offset area, at several distances
+// inside and outside. The offset carries points near the east and north
+// borders out of the area, so the inverse must judge the WGS-84 point, not
+// the GCJ-02 one: every point of the area comes back where it started. An
+// outside point whose GCJ-02 value an inside point also reaches cannot be
+// told from it; its inverse must still map forward to the same value.
+TEST(CoordConvert, RoundTripsAlongTheAreaBorder)
+{
+    constexpr double kWest = 72.004, kEast = 137.8347, kSouth = 0.8293, kNorth = 55.8271;
+    const double distances[] = {1e-7, 1e-4, 2e-3, 8e-3, 3e-2};
+    struct Sample {
+        double lng, lat;
+        bool inside;
+    };
+    std::vector<Sample> samples;
+    for (double d : distances) {
+        for (double t = 0.02; t < 1.0; t += 0.049) {
+            const double lat = kSouth + t * (kNorth - kSouth);
+            const double lng = kWest + t * (kEast - kWest);
+            samples.push_back({kWest + d, lat, true});
+            samples.push_back({kWest - d, lat, false});
+            samples.push_back({kEast - d, lat, true});
+            samples.push_back({kEast + d, lat, false});
+            samples.push_back({lng, kSouth + d, true});
+            samples.push_back({lng, kSouth - d, false});
+            samples.push_back({lng, kNorth - d, true});
+            samples.push_back({lng, kNorth + d, false});
+        }
+    }
+    samples.push_back({137.834, 35.0, true}); // came back 5e-3 degrees off
+    for (const Sample& s : samples) {
+        for (int to : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << s.lng << "," << s.lat << " to " << to);
+            const Pair there = Convert(0, s.lng, s.lat, to);
+            const Pair back = Convert(to, there.lng, there.lat, 0);
+            if (s.inside) {
+                ASSERT_NEAR(s.lng, back.lng, kRoundTripTolerance);
+                ASSERT_NEAR(s.lat, back.lat, kRoundTripTolerance);
+            }
+            const Pair again = Convert(0, back.lng, back.lat, to);
+            ASSERT_NEAR(there.lng, again.lng, kRoundTripTolerance);
+            ASSERT_NEAR(there.lat, again.lat, kRoundTripTolerance);
+        }
+    }
 }
 
 TEST(CoordConvert, SameSystemIsIdentity)

@@ -5,6 +5,7 @@
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/library_reads.h"
 #include "libdeskbase/model/live_handles.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/texts/status_alarm.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -50,6 +51,9 @@ int CDevImgMgr::StateOfRecord(const _tagGPSVehicleGps& gps, bool alarm)
     return dev_img_rules::StateOfBlock(gps, [alarm] { return alarm; });
 }
 
+// The vehicle's main device is used after the vehicle's list lock is let
+// go; the vehicle manager's lock, held shared, keeps a reload from deleting
+// it meanwhile.
 int CDevImgMgr::GetDevCurState(CVehicleBase* vehicle)
 {
     if (!vehicle)
@@ -58,8 +62,10 @@ int CDevImgMgr::GetDevCurState(CVehicleBase* vehicle)
     if (vehicle->IsOnline()) {
         _GPSVehicleState rec{};
         vehicle->CopyVehiRunning(rec);
-        state = dev_img_rules::StateOfBlock(rec.Gps, [&] {
-            return deskbase::IsAlarmStatus(rec.Gps, vehicle->GetMainDevice()) || vehicle->GetIOStatusAlarm() != 0;
+        deskbase::WithVehicleManagerShared([&] {
+            state = dev_img_rules::StateOfBlock(rec.Gps, [&] {
+                return deskbase::IsAlarmStatus(rec.Gps, vehicle->GetMainDevice()) || vehicle->GetIOStatusAlarm() != 0;
+            });
         });
     }
     if (state == DEV_IMG_NO_POSITION &&
@@ -93,10 +99,13 @@ int CDevImgMgr::GetDevIconEx(CDevBase* device)
 {
     if (!device)
         return 0;
-    CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVechicleFromDevID(device->GetDevID()));
-    if (!vehicle)
-        return 0;
-    return (vehicle->GetIconType() - 1) * kPicturesPerIconType + GetDevCurStateEx(device) + kFirstIconImage;
+    int icon = 0;
+    deskbase::WithVehicleManagerShared([&] { // the vehicle found stays meanwhile
+        CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVechicleFromDevID(device->GetDevID()));
+        if (vehicle)
+            icon = (vehicle->GetIconType() - 1) * kPicturesPerIconType + GetDevCurStateEx(device) + kFirstIconImage;
+    });
+    return icon;
 }
 
 int CDevImgMgr::MapImageOfState(int state)

@@ -6,7 +6,9 @@
 #include "libdeskbase/model/device/factory_vehicle.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -50,7 +52,7 @@ CVehicleBaseMgr::~CVehicleBaseMgr()
         deskbase::SetDevVehicleLink(nullptr);
     {
         CExclusiveAutoLock lock(m_lock);
-        for (auto& [key, vehicle] : m_mapByIDNO)
+        for (const auto& [key, vehicle] : m_mapByIDNO)
             delete vehicle;
         m_mapByIDNO.clear();
         m_mapByID.clear();
@@ -151,35 +153,39 @@ void CVehicleBaseMgr::UpdateVehiInfo(CVehicleBase* const* vehicles, int nVehicle
         RecordVehicleChanges(inVehicles);
 
     // Removals, in number order.
-    for (auto it = m_mapByIDNO.begin(); it != m_mapByIDNO.end();) {
-        CVehicleBase* held = it->second;
-        const int id = held->GetID();
-        if (inVehicles.count(id)) {
-            ++it;
-            continue;
-        }
-        UnindexDevices(held);
-        auto byId = m_mapByID.find(id);
-        if (byId != m_mapByID.end() && byId->second == held)
-            m_mapByID.erase(byId);
-        {
-            CAutoLock set(&m_vehicleSetLock);
-            m_setVehicle.erase(held);
-        }
-        RemoveFromGroupNode(held); // from the node it is filed under, wherever its group moved since
-        delete held;
-        it = m_mapByIDNO.erase(it);
-    }
+    std::vector<CVehicleBase*> removed;
+    for (const auto& [key, held] : m_mapByIDNO)
+        if (!inVehicles.count(held->GetID()))
+            removed.push_back(held);
+    RemoveVehicles(removed);
 
+    // Additions are gathered and merged into the indexes in one pass.
+    std::vector<std::pair<int, CVehicleBase*>> added;
     for (const auto& [id, in] : inVehicles) {
-        auto it = m_mapByID.find(id);
-        if (it == m_mapByID.end()) {
-            if (AddVehicleCopy(in) && record)
-                changes.Add(CHANGE_VEHICLE | CHANGE_ADDED, id);
+        CVehicleBase* held = m_mapByID.Find(id);
+        if (!held) {
+            if (CVehicleBase* copy = AddVehicleCopy(in)) {
+                added.emplace_back(id, copy);
+                if (record)
+                    changes.Add(CHANGE_VEHICLE | CHANGE_ADDED, id);
+            }
             continue;
         }
-        UpdateHeldVehicle(it->second, in);
+        UpdateHeldVehicle(held, in);
     }
+    std::vector<std::pair<std::string, CVehicleBase*>> byNumber(m_addedByIDNO.begin(), m_addedByIDNO.end());
+    m_addedByIDNO.clear();
+    m_mapByIDNO.Merge(std::move(byNumber));
+    std::vector<const CVehicleBase*> live;
+    live.reserve(added.size());
+    for (const auto& [id, vehicle] : added)
+        live.push_back(vehicle);
+    m_mapByID.Merge(std::move(added));
+    {
+        CAutoLock set(&m_vehicleSetLock);
+        m_setVehicle.Merge(std::move(live));
+    }
+    RebuildDeviceIndexes();
 }
 
 bool CVehicleBaseMgr::GetChangeInfo(std::vector<_tagChangeInfo_S>& records)
@@ -306,8 +312,7 @@ CVehicleBaseMgr::GroupNode* CVehicleBaseMgr::FiledNodeLocked(CVehicleBase* vehic
                                                               int* filedGroup)
 {
     auto holds = [&](GroupNode& node) {
-        auto entry = node.vehicles.find(id);
-        return entry != node.vehicles.end() && entry->second == vehicle;
+        return node.vehicles.Find(id) == vehicle;
     };
     if (auto node = m_groupTree.find(group); node != m_groupTree.end() && holds(node->second)) {
         if (filedGroup)
@@ -330,7 +335,7 @@ void CVehicleBaseMgr::RemoveFromGroupNode(CVehicleBase* vehicle)
     const int id = vehicle->GetID();
     CAutoLock tree(&m_groupTreeLock);
     if (GroupNode* node = FiledNodeLocked(vehicle, id, vehicle->GetGroup(), nullptr))
-        node->vehicles.erase(id);
+        node->vehicles.Erase(id);
 }
 
 // Files the vehicle under the node of its group (node created if there is none).
@@ -339,7 +344,7 @@ void CVehicleBaseMgr::AddToGroupNode(CVehicleBase* vehicle)
     const int group = vehicle->GetGroup();
     const int id = vehicle->GetID();
     CAutoLock tree(&m_groupTreeLock);
-    m_groupTree[group].vehicles[id] = vehicle;
+    m_groupTree[group].vehicles.Set(id, vehicle);
 }
 
 // The vehicle's group id is read under the group-tree lock, so that of two
@@ -357,8 +362,8 @@ void CVehicleBaseMgr::FollowGroup(CVehicleBase* vehicle)
     if (node && filed == group)
         return;
     if (node)
-        node->vehicles.erase(id);
-    m_groupTree[group].vehicles[id] = vehicle;
+        node->vehicles.Erase(id);
+    m_groupTree[group].vehicles.Set(id, vehicle);
 }
 
 bool CVehicleBaseMgr::GetFiledGroup(CVehicleBase* vehicle, int& groupId)
@@ -371,65 +376,113 @@ bool CVehicleBaseMgr::GetFiledGroup(CVehicleBase* vehicle, int& groupId)
     return FiledNodeLocked(vehicle, id, vehicle->GetGroup(), &groupId) != nullptr;
 }
 
-// A device number or id already indexed keeps its vehicle.
-void CVehicleBaseMgr::IndexDevices(CVehicleBase* vehicle)
+// The vehicles an update removes leave every index in one pass each, then
+// their group nodes, and are deleted with their devices.
+void CVehicleBaseMgr::RemoveVehicles(const std::vector<CVehicleBase*>& removed)
 {
-    const std::vector<CDevBase*> devices = vehicle->GetDevList();
-    CAutoLock index(&m_devIndexLock);
-    for (CDevBase* d : devices) {
-        if (!d)
-            continue;
-        m_mapDevIDNO.emplace(DeviceKeyOf(d), vehicle);
-        m_mapDevID.emplace(d->GetDevID(), vehicle);
+    if (removed.empty())
+        return;
+    std::vector<const CVehicleBase*> gone(removed.begin(), removed.end());
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](const CVehicleBase* v) { return std::binary_search(gone.begin(), gone.end(), v); };
+    auto entryGone = [&](const auto& entry) { return isGone(entry.second); };
+    m_mapByIDNO.EraseWhere(entryGone);
+    m_mapByID.EraseWhere(entryGone);
+    {
+        CAutoLock set(&m_vehicleSetLock);
+        m_setVehicle.EraseWhere(isGone);
+    }
+    {
+        CAutoLock index(&m_devIndexLock);
+        m_mapDevIDNO.EraseWhere(entryGone);
+        m_mapDevID.EraseWhere(entryGone);
+    }
+    for (CVehicleBase* held : removed) {
+        RemoveFromGroupNode(held); // from the node it is filed under, wherever its group moved since
+        delete held;
     }
 }
 
-// Only the entries that name this vehicle go, so another vehicle's entry
-// for the same number stays.
-void CVehicleBaseMgr::UnindexDevices(CVehicleBase* vehicle)
+namespace {
+
+// Of the entries of one key (stable-sorted by key, so in ascending vehicle
+// id within a key), the one of the vehicle that held the key before stays;
+// else the first.
+template <class Key>
+std::vector<std::pair<Key, CVehicleBase*>> KeepHolderOrFirst(std::vector<std::pair<Key, CVehicleBase*>> entries,
+                                                             const deskbase::FlatIndex<Key, CVehicleBase*>& before)
 {
-    const std::vector<CDevBase*> devices = vehicle->GetDevList();
-    CAutoLock index(&m_devIndexLock);
-    for (CDevBase* d : devices) {
-        if (!d)
-            continue;
-        auto byNumber = m_mapDevIDNO.find(DeviceKeyOf(d));
-        if (byNumber != m_mapDevIDNO.end() && byNumber->second == vehicle)
-            m_mapDevIDNO.erase(byNumber);
-        auto byId = m_mapDevID.find(d->GetDevID());
-        if (byId != m_mapDevID.end() && byId->second == vehicle)
-            m_mapDevID.erase(byId);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<Key, CVehicleBase*>> kept;
+    kept.reserve(entries.size());
+    for (auto first = entries.begin(); first != entries.end();) {
+        auto last = first;
+        while (last != entries.end() && !(first->first < last->first))
+            ++last;
+        CVehicleBase* holder = before.Find(first->first);
+        auto pick = first;
+        for (auto it = first; holder && it != last; ++it)
+            if (it->second == holder)
+                pick = it;
+        kept.push_back(std::move(*pick));
+        first = last;
     }
+    return kept;
 }
 
-// A copy of an incoming vehicle with copies of its devices. A vehicle whose
-// number another vehicle already has is dropped and counted.
-bool CVehicleBaseMgr::AddVehicleCopy(CVehicleBase* in)
+} // namespace
+
+// The device indexes name, for every device number and id, the vehicle that
+// carries it. A number or id two vehicles carry stays with the vehicle it
+// named before, else goes to the lower vehicle id.
+void CVehicleBaseMgr::RebuildDeviceIndexes()
+{
+    std::vector<std::pair<std::string, CVehicleBase*>> numbers;
+    std::vector<std::pair<int, CVehicleBase*>> ids;
+    for (const auto& [id, vehicle] : m_mapByID)
+        for (CDevBase* d : vehicle->GetDevList()) {
+            if (!d)
+                continue;
+            numbers.emplace_back(DeviceKeyOf(d), vehicle);
+            ids.emplace_back(d->GetDevID(), vehicle);
+        }
+    CAutoLock index(&m_devIndexLock);
+    m_mapDevIDNO.Assign(KeepHolderOrFirst(std::move(numbers), m_mapDevIDNO));
+    m_mapDevID.Assign(KeepHolderOrFirst(std::move(ids), m_mapDevID));
+}
+
+// Main lock held; during an update also the vehicles it has added so far.
+CVehicleBase* CVehicleBaseMgr::FindByIDNOLocked(const std::string& key) const
+{
+    if (CVehicleBase* v = m_mapByIDNO.Find(key))
+        return v;
+    const auto added = m_addedByIDNO.find(key);
+    return added == m_addedByIDNO.end() ? nullptr : added->second;
+}
+
+// A copy of an incoming vehicle with copies of its devices, filed under its
+// group; the update enters it in the other indexes. A vehicle whose number
+// another vehicle already has is dropped and counted.
+CVehicleBase* CVehicleBaseMgr::AddVehicleCopy(CVehicleBase* in)
 {
     const std::string key = VehicleKeyOf(in);
-    if (m_mapByIDNO.count(key)) {
+    if (CVehicleBase* other = FindByIDNOLocked(key)) {
         ++m_nDuplicates;
         DebugPrint("CVehicleBaseMgr: vehicle %d skipped, number \"%s\" is taken by vehicle %d", in->GetID(),
-                   key.c_str(), m_mapByIDNO[key]->GetID());
-        return false;
+                   key.c_str(), other->GetID());
+        return nullptr;
     }
     std::unique_ptr<CVehicleBase> copy(deskbase::VehicleFactory().CreateObject(in->GetDevType()));
     if (!copy)
-        return false;
+        return nullptr;
     copy->CopyFrom(*in);
     for (CDevBase* d : in->GetDevList())
         if (d)
             copy->AddDevice(d);
     CVehicleBase* v = copy.release();
-    m_mapByIDNO.emplace(key, v);
-    m_mapByID.emplace(v->GetID(), v);
-    {
-        CAutoLock set(&m_vehicleSetLock);
-        m_setVehicle.insert(v);
-    }
+    m_addedByIDNO.emplace(key, v);
     AddToGroupNode(v);
-    IndexDevices(v);
-    return true;
+    return v;
 }
 
 void CVehicleBaseMgr::UpdateHeldVehicle(CVehicleBase* held, CVehicleBase* in)
@@ -445,10 +498,7 @@ void CVehicleBaseMgr::UpdateHeldVehicle(CVehicleBase* held, CVehicleBase* in)
     in->CopyVehiRunning(state);
     held->UpdateVehiRunning(&state, 1);
     held->SetOnline(in->IsOnline());
-
-    UnindexDevices(held);
-    ReplaceDevices(held, in->GetDevList());
-    IndexDevices(held);
+    ReplaceDevices(held, in->GetDevList()); // the device indexes are built afresh at the update's end
 }
 
 // A held vehicle whose number changed takes the new one, unless another
@@ -458,18 +508,15 @@ void CVehicleBaseMgr::RekeyVehicle(CVehicleBase* held, const std::string& key)
     const std::string oldKey = VehicleKeyOf(held);
     if (key == oldKey)
         return;
-    auto other = m_mapByIDNO.find(key);
-    if (other != m_mapByIDNO.end()) {
+    if (CVehicleBase* other = FindByIDNOLocked(key)) {
         ++m_nDuplicates;
         DebugPrint("CVehicleBaseMgr: vehicle %d keeps number \"%s\", \"%s\" is taken by vehicle %d", held->GetID(),
-                   oldKey.c_str(), key.c_str(), other->second->GetID());
+                   oldKey.c_str(), key.c_str(), other->GetID());
         return;
     }
-    auto mine = m_mapByIDNO.find(oldKey);
-    if (mine != m_mapByIDNO.end() && mine->second == held)
-        m_mapByIDNO.erase(mine);
+    m_mapByIDNO.Erase(oldKey, held);
     held->SetVehiIDNO(key.c_str());
-    m_mapByIDNO.emplace(key, held);
+    m_addedByIDNO.emplace(key, held); // merged with the update's additions
 }
 
 // The held vehicle's devices are replaced by copies of the incoming ones. A
@@ -513,8 +560,7 @@ void CVehicleBaseMgr::ReplaceDevices(CVehicleBase* held, const std::vector<CDevB
 CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByID(int vehicleId)
 {
     CSharedAutoLock lock(m_lock);
-    auto it = m_mapByID.find(vehicleId);
-    return it == m_mapByID.end() ? nullptr : it->second;
+    return m_mapByID.Find(vehicleId);
 }
 
 CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByIDNO(const char* vehicleIdno)
@@ -522,8 +568,7 @@ CVehicleBase* CVehicleBaseMgr::FindDvsDeviceByIDNO(const char* vehicleIdno)
     if (!vehicleIdno)
         return nullptr;
     CSharedAutoLock lock(m_lock);
-    auto it = m_mapByIDNO.find(vehicleIdno);
-    return it == m_mapByIDNO.end() ? nullptr : it->second;
+    return m_mapByIDNO.Find(std::string_view(vehicleIdno));
 }
 
 CDevGroup* CVehicleBaseMgr::FindDvsGroupByID(int groupId)
@@ -594,15 +639,13 @@ CVehicleBase* CVehicleBaseMgr::FindVehicleFromDev(const char* devIdno)
     if (!devIdno)
         return nullptr;
     CAutoLock index(&m_devIndexLock);
-    auto it = m_mapDevIDNO.find(devIdno);
-    return it == m_mapDevIDNO.end() ? nullptr : it->second;
+    return m_mapDevIDNO.Find(std::string_view(devIdno));
 }
 
 CVehicleBase* CVehicleBaseMgr::FindVechicleFromDevID(int devId)
 {
     CAutoLock index(&m_devIndexLock);
-    auto it = m_mapDevID.find(devId);
-    return it == m_mapDevID.end() ? nullptr : it->second;
+    return m_mapDevID.Find(devId);
 }
 
 CDevBase* CVehicleBaseMgr::FindDevByVehicleIDNO(const char* vehicleIdno)
@@ -642,7 +685,7 @@ CVehicleBase* CVehicleBaseMgr::CheckVehiclePoint(const CVehicleBase* vehicle)
     if (!vehicle)
         return nullptr;
     CAutoLock set(&m_vehicleSetLock);
-    return m_setVehicle.count(vehicle) ? const_cast<CVehicleBase*>(vehicle) : nullptr;
+    return m_setVehicle.Contains(vehicle) ? const_cast<CVehicleBase*>(vehicle) : nullptr;
 }
 
 int CVehicleBaseMgr::UpdateRunningByDevIDNO(const _GPSVehicleState& rec, const _tagGPSVehicleGps* gps)
@@ -679,9 +722,8 @@ CVehicleBase* CVehicleBaseMgr::LinkVehicle(const char* vehicleKey)
 {
     if (!vehicleKey)
         return nullptr;
-    auto it = m_mapByIDNO.find(vehicleKey);
-    if (it != m_mapByIDNO.end())
-        return it->second;
+    if (CVehicleBase* v = FindByIDNOLocked(vehicleKey))
+        return v;
     return FindVehicleFromDev(vehicleKey);
 }
 

@@ -11,11 +11,16 @@
 // counters and pushes hold it shared and do not wait for each other; an
 // update holds it exclusive, so nothing a reader or a push uses is deleted
 // under it.
+//
+// The fleet-sized indexes are sorted vectors (flat_index.h): an update
+// gathers what it adds and merges it in one pass, and builds the device
+// indexes afresh from the vehicles it leaves.
 #include "base/mutex_lock.h"
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/model/managers/change_recorder.h"
 #include "libdeskbase/model/device/dev_vehicle_link.h"
+#include "libdeskbase/model/managers/flat_index.h"
 #include "libdeskbase/model/managers/shared_lock.h"
 
 #include <functional>
@@ -23,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDevBase;
@@ -104,8 +110,8 @@ public:
 
 private:
     struct GroupNode {
-        std::map<int, CVehicleBase*> vehicles; // by vehicle id
-        std::set<int> children;                // child group ids
+        deskbase::FlatIndex<int, CVehicleBase*> vehicles; // by vehicle id
+        std::set<int> children;                           // child group ids
     };
 
     // Update steps (vehicle_mgr.cpp); main lock held.
@@ -119,9 +125,10 @@ private:
     void RemoveFromGroupNode(CVehicleBase* vehicle);
     void AddToGroupNode(CVehicleBase* vehicle);
     GroupNode* FiledNodeLocked(CVehicleBase* vehicle, int id, int group, int* filedGroup);
-    void IndexDevices(CVehicleBase* vehicle);
-    void UnindexDevices(CVehicleBase* vehicle);
-    bool AddVehicleCopy(CVehicleBase* in);
+    void RemoveVehicles(const std::vector<CVehicleBase*>& removed);
+    void RebuildDeviceIndexes();
+    CVehicleBase* FindByIDNOLocked(const std::string& key) const; // with the update's additions
+    CVehicleBase* AddVehicleCopy(CVehicleBase* in);
     void UpdateHeldVehicle(CVehicleBase* held, CVehicleBase* in);
     void RekeyVehicle(CVehicleBase* held, const std::string& key);
     void ReplaceDevices(CVehicleBase* held, const std::vector<CDevBase*>& incoming);
@@ -131,13 +138,16 @@ private:
     CMutexLock m_devIndexLock; // device indexes
     CMutexLock m_vehicleSetLock;
     CMutexLock m_groupTreeLock;
-    std::map<std::string, CVehicleBase*> m_mapByIDNO; // owning
-    std::map<int, CVehicleBase*> m_mapByID;
-    std::map<int, CDevGroup*> m_mapGroup;             // owning
-    std::map<std::string, CVehicleBase*> m_mapDevIDNO; // device number -> vehicle
-    std::map<int, CVehicleBase*> m_mapDevID;           // device id -> vehicle
-    std::set<const CVehicleBase*> m_setVehicle;
+    deskbase::FlatIndex<std::string, CVehicleBase*> m_mapByIDNO; // owning
+    deskbase::FlatIndex<int, CVehicleBase*> m_mapByID;
+    std::map<int, CDevGroup*> m_mapGroup;                         // owning
+    deskbase::FlatIndex<std::string, CVehicleBase*> m_mapDevIDNO; // device number -> vehicle
+    deskbase::FlatIndex<int, CVehicleBase*> m_mapDevID;           // device id -> vehicle
+    deskbase::FlatSet<const CVehicleBase*> m_setVehicle;
     std::map<int, GroupNode> m_groupTree;
+    // Vehicles an update has added so far by number, merged into
+    // m_mapByIDNO at its end (main lock held exclusive).
+    std::unordered_map<std::string, CVehicleBase*> m_addedByIDNO;
     int m_nDuplicates = 0;
 };
 
@@ -153,4 +163,12 @@ DESKBASE_API void WithVehicleManagerLock(const std::function<void()>& work);
 // the manager can delete a vehicle meanwhile, while lists, searches and other
 // pushes go on. The push exports run their work so.
 DESKBASE_API void WithVehicleManagerShared(const std::function<void()>& work);
+// The same for work with a result.
+template <class Work>
+auto SharedWithVehicleManager(Work&& work) -> decltype(work())
+{
+    decltype(work()) result{};
+    WithVehicleManagerShared([&] { result = work(); });
+    return result;
+}
 } // namespace deskbase

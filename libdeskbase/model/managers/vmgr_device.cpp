@@ -7,10 +7,11 @@
 #include "platform/code_page.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string_view>
 
 namespace {
-
 
 // The relation record's number field is 32 bytes and need not be
 // terminated; pushed records carry the same field.
@@ -44,23 +45,24 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
     CExclusiveAutoLock lock(m_lock);
     // The number index points at devices about to go; it is rebuilt below.
     m_mapDevByIDNO.clear();
-    for (auto it = m_mapDevByID.begin(); it != m_mapDevByID.end();) {
-        if (incoming.count(it->first)) {
-            ++it;
-            continue;
-        }
-        delete it->second;
-        it = m_mapDevByID.erase(it);
-    }
+    std::vector<CDevBase*> gone;
+    m_mapDevByID.EraseWhere([&](const auto& entry) {
+        if (incoming.count(entry.first))
+            return false;
+        gone.push_back(entry.second);
+        return true;
+    });
+    for (CDevBase* dev : gone)
+        delete dev;
 
+    std::vector<std::pair<int, CDevBase*>> added;
     for (const auto& [id, source] : incoming) {
-        auto held = m_mapDevByID.find(id);
-        if (held == m_mapDevByID.end()) {
+        CDevBase* dev = m_mapDevByID.Find(id);
+        if (!dev) {
             if (DevicePtr copy = CopyDevice(source))
-                m_mapDevByID.emplace(id, copy.release());
+                added.emplace_back(id, copy.release());
             continue;
         }
-        CDevBase* dev = held->second;
         if (dev == source)
             continue; // handed its own device back: nothing to take
         // Updated in place: the object (and its kind) stays.
@@ -70,17 +72,20 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
         dev->UpdateVehiRunning(&running, 1);
         dev->SetOnline(source->GetOnline());
     }
+    m_mapDevByID.Merge(std::move(added));
 
-    m_mapDevByIDNO.reserve(m_mapDevByID.size());
+    std::vector<std::pair<std::string, CDevBase*>> numbers;
+    numbers.reserve(m_mapDevByID.size());
     for (const auto& [id, dev] : m_mapDevByID)
-        m_mapDevByIDNO.emplace(std::string(DeviceIDNO(dev)), dev); // lower id keeps a shared number
+        numbers.emplace_back(std::string(DeviceIDNO(dev)), dev);
+    m_mapDevByIDNO.Assign(std::move(numbers)); // in id order: the lower id keeps a shared number
 }
 
 int CVMgrDevice::FreeDevInfo()
 {
     CExclusiveAutoLock lock(m_lock);
     m_mapDevByIDNO.clear();
-    for (auto& [id, dev] : m_mapDevByID)
+    for (const auto& [id, dev] : m_mapDevByID)
         delete dev;
     m_mapDevByID.clear();
     return 1;
@@ -89,8 +94,7 @@ int CVMgrDevice::FreeDevInfo()
 CDevBase* CVMgrDevice::FindDvsDeviceByID(int id)
 {
     CSharedAutoLock lock(m_lock);
-    const auto it = m_mapDevByID.find(id);
-    return it == m_mapDevByID.end() ? nullptr : it->second;
+    return m_mapDevByID.Find(id);
 }
 
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno)
@@ -98,8 +102,7 @@ CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno)
     if (!idno)
         return nullptr;
     CSharedAutoLock lock(m_lock);
-    const auto it = m_mapDevByIDNO.find(std::string_view(idno));
-    return it == m_mapDevByIDNO.end() ? nullptr : it->second;
+    return m_mapDevByIDNO.Find(std::string_view(idno));
 }
 
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
@@ -114,10 +117,8 @@ int CVMgrDevice::UpdateRunningByIDNO(const _GPSVehicleState& rec)
 {
     const std::string_view idno = BoundedText(rec.szDevIDNO);
     CSharedAutoLock lock(m_lock);
-    const auto it = m_mapDevByIDNO.find(idno);
-    if (it == m_mapDevByIDNO.end())
-        return 0;
-    return it->second->UpdateVehiRunning(&rec, 1) ? 1 : 0;
+    CDevBase* dev = m_mapDevByIDNO.Find(idno);
+    return dev && dev->UpdateVehiRunning(&rec, 1) ? 1 : 0;
 }
 
 int CVMgrDevice::IsMatchOnline(CDevBase* dev, int online)
@@ -222,8 +223,7 @@ bool CVMgrDevice::HoldsDevice(const CDevBase* dev)
     // while the lock is held.
     if (!deskbase::IsLive(reinterpret_cast<long>(dev), deskbase::ObjKind::Device))
         return false;
-    const auto it = m_mapDevByID.find(const_cast<CDevBase*>(dev)->GetDevInt(DEV_INT_ID));
-    return it != m_mapDevByID.end() && it->second == dev;
+    return m_mapDevByID.Find(const_cast<CDevBase*>(dev)->GetDevInt(DEV_INT_ID)) == dev;
 }
 
 bool CVMgrDevice::RunLocked(const std::function<void()>& work)

@@ -1,18 +1,18 @@
 #pragma once
 // The registry of all the operator's devices, independent of their vehicles.
 // It keeps its own copies of the devices handed to UpdateDevInfo, finds them
-// by id and by number, lists and counts them. One lock guards both maps: a
-// re-entrant reader-writer lock that lookups, lists, counters and pushes
+// by id and by number, lists and counts them. One lock guards both indexes:
+// a re-entrant reader-writer lock that lookups, lists, counters and pushes
 // hold shared (they do not wait for each other) and updates hold exclusive.
+// The indexes are sorted vectors (a fleet's devices cost their entries
+// only), rebuilt in one pass by every update.
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
+#include "libdeskbase/model/managers/flat_index.h"
 #include "libdeskbase/model/managers/shared_lock.h"
 
 #include <functional>
-#include <map>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CDevBase;
@@ -68,13 +68,9 @@ public:
     bool RunShared(const std::function<void()>& work);
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     CSharedMutexLock m_lock;
-    std::map<int, CDevBase*> m_mapDevByID;                                         // owning
-    std::unordered_map<std::string, CDevBase*, TextHash, std::equal_to<>> m_mapDevByIDNO; // by number
+    deskbase::FlatIndex<int, CDevBase*> m_mapDevByID;           // owning
+    deskbase::FlatIndex<std::string, CDevBase*> m_mapDevByIDNO; // by number
 };
 
 namespace deskbase {

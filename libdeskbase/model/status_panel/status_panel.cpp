@@ -9,6 +9,7 @@
 #include "libdeskbase/model/helpers/text_helpers.h"
 #include "libdeskbase/model/library_reads.h"
 #include "libdeskbase/model/live_handles.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/status_panel/line_break.h"
 #include "libdeskbase/model/status_panel/panel_status_source.h"
 #include "libdeskbase/model/texts/gps_texts.h"
@@ -374,15 +375,23 @@ std::wstring OtherStatus(CDevBase* d, const _tagGPSVehicleGps& gps)
 
 } // namespace running_panel
 
+// The panels read the vehicle of the device and the devices it lists: the
+// handle check and the whole panel run under the vehicle manager's lock held
+// shared, so a reload cannot delete them meanwhile.
+
 std::wstring COMMON_GetVehicleRunningStaus(const _tagGPSVehicleGps& gps, long device, int trackPoint,
                                            float distanceKm, int distanceOnly, const std::wstring& address)
 {
-    CDevBase* d = deskbase::LiveDevice(device);
-    return d ? running_panel::RunningStatus(gps, d, trackPoint, distanceKm, distanceOnly, address) : std::wstring();
+    return deskbase::SharedWithVehicleManager([&] {
+        CDevBase* d = deskbase::LiveDevice(device);
+        return d ? running_panel::RunningStatus(gps, d, trackPoint, distanceKm, distanceOnly, address) : std::wstring();
+    });
 }
 
 std::wstring COMMON_FormatDevOtherStatus(long device, const _tagGPSVehicleGps& gps)
 {
-    CDevBase* d = deskbase::LiveDevice(device);
-    return d ? running_panel::OtherStatus(d, gps) : std::wstring();
+    return deskbase::SharedWithVehicleManager([&] {
+        CDevBase* d = deskbase::LiveDevice(device);
+        return d ? running_panel::OtherStatus(d, gps) : std::wstring();
+    });
 }

@@ -53,7 +53,19 @@ CRequestTalkbackMgr::CRequestTalkbackMgr() = default;
 
 CRequestTalkbackMgr::~CRequestTalkbackMgr() = default;
 
+// Only a device of the device list may ask: a late request of a device an
+// update removed is dropped. The check and the entry are made under the
+// device manager's lock, so an update runs either before the check (the
+// request is refused) or after the entry is made (and its drop takes it).
 void CRequestTalkbackMgr::InsertRequest(int devId)
+{
+    deskbase::WithDeviceManagerShared([&] {
+        if (deskbase::DeviceManager().FindDvsDeviceByID(devId))
+            InsertRequestOfListedDevice(devId);
+    });
+}
+
+void CRequestTalkbackMgr::InsertRequestOfListedDevice(int devId)
 {
     CAutoLock lock(&m_lock);
     auto it = m_mapRequest.find(devId);

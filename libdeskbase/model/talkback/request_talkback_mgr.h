@@ -9,15 +9,16 @@
 // timed-out list; a new request of a timed-out device brings its entry back.
 // Rows: the pending entries first, then the timed-out ones.
 //
-// When the device list changes (COMMONMGRDEV_UpdateDevInfo, FreeDevInfo),
-// the entries of devices the device manager no longer holds leave the queue:
-// the operator is never asked to answer a device that is gone.
+// Only devices the device manager holds are queued, and when the device list
+// changes (COMMONMGRDEV_UpdateDevInfo, FreeDevInfo) the entries of devices it
+// no longer holds leave the queue: the operator is never asked to answer a
+// device that is gone.
 //
-// Locks: the manager lock, then the timed-out lock; an entry's own lock last
-// and alone. A pointer that FindRequestFromIndex or FindRequestFromDevID
-// gave stays valid until the next DeleteRequest or Clear, which the window
-// calls on its own thread; entries that leave because their device went are
-// kept aside until then.
+// Locks: the device manager's lock (InsertRequest), then the queue's lock,
+// then the timed-out lock; an entry's own lock last and alone. A pointer
+// that FindRequestFromIndex or FindRequestFromDevID gave stays valid until
+// the next DeleteRequest or Clear, which the window calls on its own thread;
+// entries that leave because their device went are kept aside until then.
 #include "base/mutex_lock.h"
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/model/talkback/list_item_text.h"
@@ -37,7 +38,8 @@ public:
     CRequestTalkbackMgr(const CRequestTalkbackMgr&) = delete;
     CRequestTalkbackMgr& operator=(const CRequestTalkbackMgr&) = delete;
 
-    // Records a request of the device now.
+    // Records a request of the device now; nothing for a device the device
+    // manager does not hold.
     void InsertRequest(int devId);
     CRequestInfo* FindRequestFromDevID(int devId);
     // Row below the pending count: that pending entry; from there on: the
@@ -68,6 +70,7 @@ public:
     std::wstring CellText(int row, int column);
 
 private:
+    void InsertRequestOfListedDevice(int devId); // device manager's lock held
     // Removes the entry from every list and the map; the caller owns it then.
     // Both locks held.
     std::unique_ptr<CRequestInfo> Detach(CRequestInfo* entry);

@@ -4,6 +4,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/library_reads.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/texts/status_fragments.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -183,7 +184,10 @@ void ComposeStatusTexts(const _tagGPSVehicleGps& gps, CDevBase* device, StatusTe
 {
     if (!device)
         return;
-    status_compose_detail::Composer(device, texts, withTemperatures, alarmOnly).Run(gps);
+    // The vehicle found for the device and the devices it lists are read all
+    // through the composition: a reload must not delete them meanwhile.
+    WithVehicleManagerShared(
+        [&] { status_compose_detail::Composer(device, texts, withTemperatures, alarmOnly).Run(gps); });
 }
 
 } // namespace deskbase

@@ -19,7 +19,8 @@ struct StatusTexts {
 // Appends to the three texts. alarmOnly runs only what can write the alarm
 // text and stops at the first fragment that leaves it non-empty (the alarm
 // test); withTemperatures adds the sensors to the status text. Nothing for
-// a null device.
+// a null device. Runs under the vehicle manager's lock held shared, so a
+// caller that holds a vehicle's own lock must take that one first.
 void ComposeStatusTexts(const _tagGPSVehicleGps& gps, CDevBase* device, StatusTexts texts, bool withTemperatures,
                         bool alarmOnly);
 

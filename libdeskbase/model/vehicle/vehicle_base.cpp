@@ -22,6 +22,7 @@
 #include "libdeskbase/model/live_registry.h"
 #include "libdeskbase/model/texts/status_alarm.h"
 #include "libdeskbase/model/texts/status_fragments.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/library_objects.h"
@@ -227,19 +228,23 @@ std::wstring CVehicleBase::GetStateText()
         return LangText(kTextOffline);
     _GPSVehicleState rec{};
     CopyVehiRunning(rec);
-    CAutoLock lock(&m_lock);
-    if (!deskbase::IsAlarmStatus(rec.Gps, GetMainDevice()))
-        return GetOnlineText();
-    std::vector<CDevBase*> devices;
-    for (CDevBase* d : m_devices)
-        if (d)
-            devices.push_back(d);
-    if (devices.size() == 2 && (devices[0]->GetOnline() != 0) != (devices[1]->GetOnline() != 0)) {
-        CDevBase* on = devices[0]->GetOnline() ? devices[0] : devices[1];
-        CDevBase* off = on == devices[0] ? devices[1] : devices[0];
-        return MixedText(LangText(kTextAlarm), on->GetIDNO(), LangText(kTextOffline), off->GetIDNO());
-    }
-    return LangText(kTextAlarm);
+    // The alarm test takes the vehicle manager's lock: it comes before this
+    // vehicle's own.
+    return deskbase::SharedWithVehicleManager([&] {
+        CAutoLock lock(&m_lock);
+        if (!deskbase::IsAlarmStatus(rec.Gps, GetMainDevice()))
+            return GetOnlineText();
+        std::vector<CDevBase*> devices;
+        for (CDevBase* d : m_devices)
+            if (d)
+                devices.push_back(d);
+        if (devices.size() == 2 && (devices[0]->GetOnline() != 0) != (devices[1]->GetOnline() != 0)) {
+            CDevBase* on = devices[0]->GetOnline() ? devices[0] : devices[1];
+            CDevBase* off = on == devices[0] ? devices[1] : devices[0];
+            return MixedText(LangText(kTextAlarm), on->GetIDNO(), LangText(kTextOffline), off->GetIDNO());
+        }
+        return LangText(kTextAlarm);
+    });
 }
 
 // Main device forwards.

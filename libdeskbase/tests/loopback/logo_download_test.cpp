@@ -5,6 +5,7 @@
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/logo_download.h"
 #include "libdeskbase/settings/mgr_logo.h"
+#include "libdeskbase/tests/logo_pictures.h"
 #include "platform/code_page.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/http_server.h"
@@ -12,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -29,28 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLogoTarget = "/product/orvex/install/logo.png";
 
-std::string PngPicture(int width, int height)
-{
-    GdiplusStartupImages();
-    wxImage image(width, height);
-    image.SetRGB(wxRect(0, 0, width, height), 30, 120, 200);
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
-// A PNG whose header claims sides far beyond what a logo may have.
-std::string PngClaiming(uint32_t width, uint32_t height)
-{
-    std::string bytes = PngPicture(4, 4);
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-        bytes[20 + i] = static_cast<char>(height >> (24 - 8 * i));
-    }
-    return bytes;
-}
+std::string PngPicture(int width, int height) { return logo_pictures::Encoded(wxBITMAP_TYPE_PNG, width, height); }
 
 std::string ReadFile(const std::string& path)
 {
@@ -92,7 +74,16 @@ protected:
     }
 
     std::string Stored() const { return m_dir.File("user/logo/svrlogo.png"); }
-    std::string Temporary() const { return m_dir.File("user/logo/svrlogo.png.tmp"); }
+
+    // The names in the logo folder: a download leaves nothing beside the logo.
+    std::vector<std::string> LogoFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.File("user/logo")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     sim::PlatformSim m_sim;
     TempFolder m_dir{"logo-download-test"};
@@ -106,7 +97,7 @@ TEST_F(LogoDownload, PictureIsStoredUnderItsFixedName)
     Serve(Picture(png));
     EXPECT_EQ(deskbase::DownloadServerLogo(&m_logo, &m_appInfo), deskbase::kLogoStored);
     EXPECT_EQ(ReadFile(Stored()), png);
-    EXPECT_FALSE(fs::exists(Temporary()));
+    EXPECT_EQ(LogoFolder(), std::vector<std::string>{"svrlogo.png"});
     const auto requests = m_sim.Http().Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
@@ -138,9 +129,13 @@ TEST_F(LogoDownload, RefusedAnswersLeaveTheStoredLogo)
         {"larger than the limit, no length announced", unannounced, 4096, deskbase::kLogoTooLarge},
         {"a web page", Picture("<html><body>logo</body></html>"), 4096, deskbase::kLogoNotAnImage},
         {"half a picture", truncated, 65536, deskbase::kLogoNotAnImage},
-        {"a picture claiming huge sides", Picture(PngClaiming(100000, 100000)), 65536, deskbase::kLogoNotAnImage},
+        {"a picture claiming huge sides", Picture(logo_pictures::JpegClaiming(20000, 20000)), 65536,
+         deskbase::kLogoNotAnImage},
         {"not found", missing, 4096, deskbase::kLogoFetchFailed},
     };
+    // A decoder in front that takes anything: a picture that is not one is
+    // refused before any decoder is asked.
+    logo_pictures::ClaimingDecoder decoder;
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         {
@@ -151,8 +146,9 @@ TEST_F(LogoDownload, RefusedAnswersLeaveTheStoredLogo)
         limits.maxBytes = c.maxBytes;
         EXPECT_EQ(deskbase::DownloadServerLogo(&m_logo, &m_appInfo, limits), c.result);
         EXPECT_EQ(ReadFile(Stored()), previous);
-        EXPECT_FALSE(fs::exists(Temporary()));
+        EXPECT_EQ(LogoFolder(), std::vector<std::string>{"svrlogo.png"});
     }
+    EXPECT_EQ(decoder.Asked(), 0);
 }
 
 TEST_F(LogoDownload, OnlyTheLoggedInServerIsAsked)
