@@ -77,8 +77,9 @@ set(TARVENOR_TEST_COMPILE_OPTIONS -O0 -pthread)
 # Under AddressSanitizer the libraries are what is checked: test sources
 # compile without its instrumentation (it doubles their compile time) and
 # link with its runtime as before.
+# TARVENOR_SANITIZER_RUNTIME tells such a test that the runtime is there.
 if(TARVENOR_SANITIZE)
-  list(APPEND TARVENOR_TEST_COMPILE_OPTIONS -fno-sanitize=address,undefined)
+  list(APPEND TARVENOR_TEST_COMPILE_OPTIONS -fno-sanitize=address,undefined -DTARVENOR_SANITIZER_RUNTIME)
   if(TARVENOR_FUZZ)
     list(APPEND TARVENOR_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
   endif()

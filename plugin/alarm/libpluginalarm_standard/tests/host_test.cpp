@@ -63,12 +63,10 @@ TEST_F(AlarmPluginHostTest, FreshModuleRefusesWorkBeforeItsPreparation)
 {
     // The module was not resident before this test loaded it.
     host.library.Close();
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if defined(TARVENOR_SANITIZER_RUNTIME)
     // The sanitizer runtime keeps closed modules mapped.
     if (dlopen(AlarmPluginHost::ProgramFolderModule().c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr)
         GTEST_SKIP() << "the module stays resident under the address sanitizer";
-#endif
 #endif
     ASSERT_EQ(dlopen(AlarmPluginHost::ProgramFolderModule().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     ASSERT_TRUE(host.Load(AlarmPluginHost::ProgramFolderModule()));
