@@ -153,19 +153,13 @@ bool CDlgExpiredTip::OnInitDialog()
 
 void CDlgExpiredTip::NotifyShownObserver(wxWeakRef<CDlgExpiredTip> self, ShownObserver observer)
 {
-    // Once the notice's own loop runs, so that the observer may end it: the
-    // toolkit may deliver a queued call while it is still showing the
-    // window, before the modal loop has begun.
+    // From the next dispatch: the observer may end the notice then, whether
+    // or not its modal loop runs yet (the dialog base keeps an early end).
     if (!self)
         return;
     self->CallAfter([self, observer] {
-        if (!self)
-            return;
-        if (!self->m_modeless && !self->IsModal()) {
-            NotifyShownObserver(self, observer);
-            return;
-        }
-        observer(*self);
+        if (self)
+            observer(*self);
     });
 }
 
