@@ -2,6 +2,7 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 
 #include "base/log_writer.h"
+#include "controls/base/dialog_checks.h"
 #include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "controls/window/registered_message.h"
@@ -24,9 +25,11 @@
 #include "tarvenor/video/sound/play_wav.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 
 #include <sys/stat.h>
+#include <vector>
 
 using namespace mainmsg;
 
@@ -281,12 +284,12 @@ void CMelbrantDlg::OnLogoutNotice()
         g_logoutIdlePosted = false;
         return;
     }
-    // Mode 4: the log-out count-down. Its OK closes the program (posting
-    // UM_CONFIRM_EXIT itself); its Cancel keeps the operator logged in.
-    const int result = m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
+    // Mode 4: the log-out count-down. Its OK closes the program without a
+    // question (it posts UM_CONFIRM_EXIT with 0 itself) and nothing starts
+    // again; its Cancel keeps the operator logged in. This window may be
+    // gone once the notice returns: nothing of it is touched afterwards.
+    m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
     g_logoutIdlePosted = false;
-    if (result == 1)
-        m_app->SetRestart(true);
 }
 
 void CMelbrantDlg::OnLoginStateCallback(int code, void* user)
@@ -320,7 +323,10 @@ void CMelbrantDlg::HandleLoginState(int code)
         return;
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState session ended %d", code);
     SVRLINK_RegLoginMsg(reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId())), nullptr);
+    const wxWeakRef<CMelbrantDlg> self(this);
     m_app->ShowNotice(3, code, true, 0, std::wstring(), std::wstring());
+    if (!IsStillOpen(self))
+        return;
     HideAllWindows();
     wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
 }
@@ -339,8 +345,11 @@ void CMelbrantDlg::OnConfirmExit(uintptr_t ask)
     if (ask == 0) {
         m_bCloseConfirmed = 1;
     } else if (!m_bCloseConfirmed) {
+        const wxWeakRef<CMelbrantDlg> self(this);
         const int answer = m_confirmAsk ? m_confirmAsk()
                                         : ShowMsgTipById(kTextConfirmExit, std::wstring(), kMsgTipQuestion);
+        if (!IsStillOpen(self))
+            return; // closed while the question was open (the idle log-out, the server)
         if (answer == 1)
             m_bCloseConfirmed = 1;
     }
@@ -406,6 +415,7 @@ int CMelbrantDlg::NoteRestartNeeded(int changed, int bit)
         return 7;
     }
     CLanguage* language = CLanguage::GetInstance();
+    const wxWeakRef<CMelbrantDlg> self(this);
     int result = 0;
     if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18)) {
         result = ShowMsgTip(language->GetString(kTextRestartNeeded), std::wstring(), kMsgTipNotice);
@@ -413,7 +423,8 @@ int CMelbrantDlg::NoteRestartNeeded(int changed, int bit)
         result = ShowMsgTip(language->GetString(kTextRestartNeeded) + language->GetString(kTextRestartNow),
                             std::wstring(), kMsgTipQuestion);
     }
-    m_dwRestartBits |= mask;
+    if (IsStillOpen(self))
+        m_dwRestartBits |= mask;
     return result;
 }
 
@@ -462,14 +473,39 @@ bool CMelbrantDlg::Destroy()
     return CMessageWindowT<wxFrame>::Destroy();
 }
 
+bool CMelbrantDlg::IsStillOpen(const wxWeakRef<CMelbrantDlg>& self)
+{
+    return self && !self->m_destroyed;
+}
+
+void CMelbrantDlg::CloseModalDialogsOverThis()
+{
+    CloseChildModalDialogs(this);
+    // The program's message boxes and notices run without a parent, so that
+    // this window going cannot delete them under their loops; this window is
+    // their owner all the same.
+    std::vector<wxWeakRef<wxDialog>> boxes;
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(top, wxDialog);
+        if (dialog && !dialog->GetParent() && dialog->IsModal())
+            boxes.emplace_back(dialog);
+    }
+    for (const wxWeakRef<wxDialog>& box : boxes) {
+        if (box)
+            CloseChildModalDialogs(box.get());
+    }
+}
+
 void CMelbrantDlg::OnDestroyWindow()
 {
     KillTimer(TIMER_UPDATER);
     KillTimer(TIMER_SNAPSHOT_QUEUE);
     KillTimer(TIMER_AUTO_OPEN_VIDEO);
-    // Closing the modal dialogs owned by this window comes with the dialogs
-    // that can be open then. No more messages from here on: a countdown that
-    // sends now is cancelled instead of waiting for us.
+    // Every modal box over this window ends now: a handler of ours that
+    // waits in one returns to find this window closing.
+    CloseModalDialogsOverThis();
+    // No more messages from here on: a countdown that sends now is
+    // cancelled instead of waiting for us.
     DetachMessages();
     SVRLINK_RegLoginMsg(nullptr, nullptr);
     SVRLINK_MCRegMsgCB(nullptr, nullptr);

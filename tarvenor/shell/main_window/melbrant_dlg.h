@@ -97,6 +97,10 @@ private:
     void CloseWhenIdle();
     void HandleLoginState(int code);
     void HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payload);
+    // After a modal box run from a handler of ours: false when this window
+    // was destroyed meanwhile (it may be deleted already; touch nothing).
+    static bool IsStillOpen(const wxWeakRef<CMelbrantDlg>& self);
+    void CloseModalDialogsOverThis();
 
     CTarvenorApp* m_app;
     std::atomic<bool> m_quitSignalled{false};

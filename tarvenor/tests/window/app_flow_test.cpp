@@ -1,8 +1,9 @@
 // The whole program flow on the main thread against a loopback platform
 // server: the login typed and sent with Enter, the downloads, the main
 // window shown (and its screenshot); the server ending the session; the idle
-// log-out on the manual clock with its relaunch (the count-down notices
-// answered through their shown observer); cancelling the login.
+// log-out on the manual clock, also under the open close question (the
+// count-down notices answered through their shown observer); cancelling
+// the login.
 #include "base/log_writer.h"
 #include "controls/combos/mru_combo_box.h"
 #include "controls/dialogs/dialog_results.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/window/held_delivery.h"
 #include "controls/window/messaging.h"
 #include "libsvrlink/svrlink.h"
@@ -17,10 +19,12 @@
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/dialogs/dlg_msg_tip.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/directory_server.h"
@@ -41,6 +45,35 @@ namespace {
 using login_test_env::LoginEnvFixture;
 using window_test::Pump;
 using window_test::WaitUntil;
+
+// Runs the count-down of a notice out at once (its ticks driven).
+void RunNoticeOut(CDlgExpiredTip& notice)
+{
+    for (int i = 0; i < 10; ++i)
+        notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
+    notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
+}
+
+// The program's message box on the screen, or nullptr.
+CDlgMsgTip* ShownMessageBox()
+{
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* box = dynamic_cast<CDlgMsgTip*>(top);
+        if (box && box->IsShown())
+            return box;
+    }
+    return nullptr;
+}
+
+// A real click in the middle of a window.
+void ClickOn(wxWindow* window)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+    Pump(50);
+    mouse.MouseClick();
+    Pump(50);
+}
 
 struct Relaunches {
     std::vector<std::string> programs;
@@ -222,7 +255,7 @@ TEST_F(AppFlowTest, LinkStatesAndOtherCodesKeepTheWindowOpen)
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
-TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
+TEST_F(AppFlowTest, IdleLogOutOnTheManualClockClosesTheProgramWithoutStartingItAgain)
 {
     platform::ScopedManualTicks ticks(1000);
     m_app->StampInput(); // on the manual clock from here on
@@ -234,9 +267,7 @@ TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
     std::vector<int> notices;
     CDlgExpiredTip::SetShownObserver([&notices](CDlgExpiredTip& notice) {
         notices.push_back(notice.GetMode());
-        for (int i = 0; i < 10; ++i)
-            notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
-        notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
+        RunNoticeOut(notice);
     });
 
     ticks.Advance(599 * 1000);
@@ -249,14 +280,66 @@ TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
     CTimerManager::GetInstance()->Tick();
     ASSERT_TRUE(WaitMainWindowGone());
     EXPECT_EQ(notices, std::vector<int>{4}); // the log-out notice
-    EXPECT_TRUE(m_app->IsRestartRequested());
-
-    // The relaunch: this very program, with an argument vector of its path.
+    // The program closes: no new instance starts.
+    EXPECT_FALSE(m_app->IsRestartRequested());
     m_app->TearDown();
     m_app->ExitInstance();
-    ASSERT_EQ(m_relaunches.programs.size(), 1u);
-    EXPECT_EQ(m_relaunches.programs[0], platform::ProgramPath());
-    EXPECT_EQ(m_relaunches.argvs[0], std::vector<std::string>{platform::ProgramPath()});
+    EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, IdleLogOutUnderTheCloseQuestionEndsTheQuestionWithTheMainWindow)
+{
+    platform::ScopedManualTicks ticks(1000);
+    m_app->StampInput();
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    Settings().WriteIniInt(INI_ID_TIME_LOGOUT, 15);
+    m_app->StampInput();
+    // The real question box, not the recorded answers.
+    SetMsgTipResponder({});
+    std::vector<int> notices;
+    CDlgExpiredTip::SetShownObserver([&notices](CDlgExpiredTip& notice) {
+        notices.push_back(notice.GetMode());
+        RunNoticeOut(notice); // nobody answers: the log-out runs out
+    });
+
+    // Everything below runs inside the question's modal loop, driven by a
+    // timer: once the question is up the operator stays idle for 16 s; once
+    // the main window has gone, a question still on the screen is answered
+    // with a real click, as an operator would.
+    wxWeakRef<CDlgMsgTip> question;
+    bool idle = false;
+    bool answeredAfterMainWindowWent = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!idle) {
+            question = ShownMessageBox();
+            if (!question)
+                return;
+            idle = true;
+            ticks.Advance(16000);
+            CTimerManager::GetInstance()->Tick();
+            return;
+        }
+        if (!m_main && question && question->IsShown() && !answeredAfterMainWindowWent) {
+            answeredAfterMainWindowWent = true;
+            if (wxWindow* ok = question->FindWindow(IDOK))
+                ClickOn(ok);
+        }
+    });
+    driver.Start(20);
+    window_test::LoopRescue rescue(40000);
+
+    m_app->GetMainWindow()->Close(); // asks "Do you really want to exit?"
+    const bool over = WaitUntil([&] { return idle && !m_main && !question; }, 30000);
+    driver.Stop();
+    EXPECT_TRUE(over);
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_EQ(notices, std::vector<int>{4});
+    EXPECT_FALSE(answeredAfterMainWindowWent) << "the question outlived the main window it belonged to";
+    EXPECT_FALSE(m_app->IsRestartRequested());
+    m_app->TearDown();
+    m_app->ExitInstance();
+    EXPECT_TRUE(m_relaunches.programs.empty());
 }
 
 TEST_F(AppFlowTest, CountdownExpiryReachesTheMainWindowAsALinkageStop)
