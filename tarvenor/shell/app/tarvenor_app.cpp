@@ -233,11 +233,9 @@ bool CTarvenorApp::DefaultRunLogin()
 #ifdef TARVENOR_HAS_LOGIN_WINDOW
     CDlgLogin login(nullptr);
     const AppRunOptions options = m_options;
-    std::wstring password;
-    if (!options.passwordEnv.empty()) {
-        if (const char* value = std::getenv(options.passwordEnv.c_str()))
-            password = platform::Utf8ToWide(value);
-    }
+    // Read once and taken out of the environment, so that neither a
+    // relaunched instance nor the updater inherits it.
+    const std::wstring password = TakePasswordFromEnvironment(options.passwordEnv);
     // Fields from the command line, then (when asked) the login button, as
     // soon as the window's loop runs.
     login.CallAfter([&login, options, password] {

@@ -26,6 +26,10 @@ struct AppRunOptions {
 
 // Parses argv[1..]; unknown arguments are ignored. False on a flag without its value.
 bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& options);
+// The password in the environment variable of --password-env; the variable
+// is removed (and its text cleared), so that no program started later
+// inherits it. Empty when the name is empty or the variable is not set.
+std::wstring TakePasswordFromEnvironment(const std::string& variable);
 
 class CTarvenorApp : public wxApp {
 public:

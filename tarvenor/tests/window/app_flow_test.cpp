@@ -27,6 +27,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/login_test_env.h"
+#include "testsupport/scoped_env.h"
 #include "tools/platform-sim/directory_server.h"
 
 #include <wx/button.h>
@@ -37,8 +38,11 @@
 #include <wx/weakref.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+extern char** environ;
 
 namespace {
 
@@ -340,6 +344,39 @@ TEST_F(AppFlowTest, IdleLogOutUnderTheCloseQuestionEndsTheQuestionWithTheMainWin
     m_app->TearDown();
     m_app->ExitInstance();
     EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, PasswordFromTheEnvironmentLogsInAndIsPassedToNoProgramStartedLater)
+{
+    // As the program's own command line has it, with its own modal login.
+    ScopedEnv password("TARVENOR_FLOW_PASSWORD", "demo");
+    AppRunOptions options;
+    options.server = L"127.0.0.1";
+    options.user = L"demo";
+    options.passwordEnv = "TARVENOR_FLOW_PASSWORD";
+    options.autoLogin = true;
+    m_app->SetRunOptions(options);
+    std::vector<std::string> inherited; // the environment a relaunch hands on
+    m_app->SetRelaunchHandler([&inherited](const std::string&, const std::vector<std::string>&) {
+        for (char** entry = environ; *entry; ++entry)
+            inherited.emplace_back(*entry);
+        return true;
+    });
+    window_test::LoopRescue rescue(60000);
+    ASSERT_TRUE(m_app->RunLoginAndMainWindow()) << "the password from the environment did not log in";
+    m_main = m_app->GetMainWindow();
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_EQ(std::getenv("TARVENOR_FLOW_PASSWORD"), nullptr);
+
+    // A log-out as the top bar does it: the program starts again at exit.
+    m_app->SetRestart(true);
+    ASSERT_TRUE(wnd::Post(m_app->GetMainWindow()->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0));
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->TearDown();
+    m_app->ExitInstance();
+    ASSERT_FALSE(inherited.empty());
+    for (const std::string& entry : inherited)
+        EXPECT_NE(entry.rfind("TARVENOR_FLOW_PASSWORD=", 0), 0u) << entry;
 }
 
 TEST_F(AppFlowTest, CountdownExpiryReachesTheMainWindowAsALinkageStop)
