@@ -111,9 +111,11 @@ void CTarvenorApp::SetRelaunchHandler(RelaunchHandler handler) { m_relaunch = st
 
 void CTarvenorApp::SetLoginRunner(LoginRunner runner) { m_loginRunner = std::move(runner); }
 
+CLogWriter* CTarvenorApp::Log() const { return m_log ? m_log : CLogWriter::GetInstance(); }
+
 void CTarvenorApp::LogStep(int step)
 {
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp::InitInstance()  %d", step);
+    CLogWriter::Write(Log(), 2, "CTarvenorApp::InitInstance()  %d", step);
 }
 
 bool CTarvenorApp::OnInit()
@@ -162,7 +164,7 @@ void CTarvenorApp::StartUp()
     m_pUpgradeManifest->Read(platform::Utf8ToWide(GetModuleDir()));
     m_hInstanceMutex = std::make_unique<CAppInstanceLock>(CAppInstanceLock::DefaultPath());
     if (m_hInstanceMutex->IsOpen() && !m_hInstanceMutex->IsHeld())
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp::InitInstance another instance runs");
+        CLogWriter::Write(Log(), 2, "CTarvenorApp::InitInstance another instance runs");
     LogStep(4);
     // 5: libdeskbase.
     LIBCOMMON_Initialize();
@@ -222,7 +224,7 @@ bool CTarvenorApp::RunLoginAndMainWindow()
     hold.Release();
     m_pMainWnd->RunAfterLogin();
     if (m_pMainWnd->IsStarted() && m_options.exitAfterLogin) {
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp exit after login");
+        CLogWriter::Write(Log(), 2, "CTarvenorApp exit after login");
         wnd::Post(m_pMainWnd->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0);
     }
     return m_pMainWnd->IsStarted();
@@ -251,7 +253,7 @@ bool CTarvenorApp::DefaultRunLogin()
     const int result = login.ShowModal();
     return result == wxID_OK || result == 1;
 #else
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp no login window in this build");
+    CLogWriter::Write(Log(), 2, "CTarvenorApp no login window in this build");
     return false;
 #endif
 }
@@ -360,7 +362,7 @@ std::wstring CTarvenorApp::GetWebUrlSession(bool clientType) const
     parts.lang = CStaticObject<CLangMgr>::GetInstance()->GetCurrentWebLang();
     const std::wstring url = ComposeWebUrlSession(parts);
     // Never the session itself in a log line.
-    CLogWriter::Write(CLogWriter::GetInstance(), 1, "GetWebUrlSession[%s]",
+    CLogWriter::Write(Log(), 1, "GetWebUrlSession[%s]",
                       platform::WideToUtf8(RedactWebUrlSession(url)).c_str());
     return url;
 }
@@ -426,7 +428,7 @@ void CTarvenorApp::ExitInstance()
     m_exited = true;
     if (m_bRestart)
         Relaunch();
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp ExitInstance");
+    CLogWriter::Write(Log(), 2, "CTarvenorApp ExitInstance");
     // The configuration plug-in manager is not part of this program yet.
     m_pUpgradeManifest.reset();
     if (m_manageLibraries) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CLogWriter;
 class CMelbrantDlg;
 class CUpgradeManifest;
 class CAppInstanceLock;
@@ -62,6 +63,8 @@ public:
     // for the whole run turn it off.
     void SetManageLibraries(bool manage) { m_manageLibraries = manage; }
     void SetLoginRunner(LoginRunner runner);
+    // The log its own lines go to (default, or nullptr: the module's log).
+    void SetLogWriter(CLogWriter* log) { m_log = log; }
 
     // Called by the login side: TRUE after the login and its downloads
     // succeeded (post-login media set-up), FALSE when it was cancelled
@@ -106,6 +109,7 @@ public:
     int m_bAllowEsc = 0;
 
 private:
+    CLogWriter* Log() const;
     void LogStep(int step);
     void PostLoginMediaSetup();
     bool Relaunch();
@@ -117,6 +121,7 @@ private:
     AppRunOptions m_options;
     RelaunchHandler m_relaunch;
     LoginRunner m_loginRunner;
+    CLogWriter* m_log = nullptr;
     bool m_manageLibraries = true;
     bool m_loginModal = false; // the login window's own loop runs
     bool m_started = false;

@@ -28,6 +28,7 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/temp_folder.h"
 #include "tools/platform-sim/directory_server.h"
 
 #include <wx/button.h>
@@ -414,17 +415,30 @@ TEST_F(AppFlowTest, CancellingTheLoginEndsWithoutShowingTheMainWindow)
     EXPECT_TRUE(m_relaunches.programs.empty());
 }
 
-TEST_F(AppFlowTest, WebAddressCarriesTheSessionOfTheLogin)
+TEST_F(AppFlowTest, WebAddressCarriesTheSessionOfTheLoginAndItsLogLineDoesNot)
 {
     ASSERT_TRUE(RunFlow(&FillAndSend));
     char session[65] = {};
     ASSERT_EQ(SVRLINK_GetSession(session, sizeof(session)), 0);
     const std::string sessionText(session);
     ASSERT_FALSE(sessionText.empty());
-    // The address has it; its log line does not (web_url_test.cpp).
+    // The program's log at level 1, where the address is logged.
+    TempFolder logs("tarvenor-web-log");
+    std::ofstream(logs.File("LOG.INI")) << "[LOG]\r\nLEVEL=1\r\n";
+    CLogWriter log(logs.Path() + "/", logs.Path() + "/Log/");
+    m_app->SetLogWriter(&log);
     const std::wstring url = m_app->GetWebUrlSession(true);
+    m_app->SetLogWriter(nullptr);
     EXPECT_NE(url.find(L"userSession=" + std::wstring(sessionText.begin(), sessionText.end()) + L"&ctype=1"),
               std::wstring::npos);
+
+    const std::string logPath = log.CurrentFilePath();
+    ASSERT_FALSE(logPath.empty()) << "nothing was logged";
+    std::ifstream logFile(logPath);
+    const std::string written((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("GetWebUrlSession["), std::string::npos) << written;
+    EXPECT_NE(written.find("userSession=***&ctype=1&lang="), std::string::npos) << written;
+    EXPECT_EQ(written.find(sessionText), std::string::npos) << "the session id is in the log: " << written;
 }
 
 TEST_F(AppFlowTest, EscAndEnterReachADialogOnlyWhenItsPopupAskedForThem)
@@ -478,15 +492,38 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
             delete copy;
         }
     };
-    const uint32_t kinds[] = {mainmsg::NOTIFY_ALARM, mainmsg::NOTIFY_RELATION_CHANGE, mainmsg::NOTIFY_ALARM_132,
-                              mainmsg::NOTIFY_PLATFORM_RECORD, 0x9999u};
-    for (uint32_t kind : kinds) {
+    const auto makeCopy = [](uint32_t kind) {
         std::unique_ptr<mainmsg::RecordCopy, CountingDelete> copy(new mainmsg::RecordCopy);
         copy->kind = kind;
-        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0,
-                              wnd::MessagePayload::Adopt(std::move(copy))));
+        return wnd::MessagePayload::Adopt(std::move(copy));
+    };
+    const uint32_t kinds[] = {mainmsg::NOTIFY_ALARM, mainmsg::NOTIFY_RELATION_CHANGE, mainmsg::NOTIFY_ALARM_132,
+                              mainmsg::NOTIFY_PLATFORM_RECORD, 0x9999u};
+
+    // The receiver frees what nobody takes while it handles the message, not
+    // the window layer afterwards: handed to the handler directly, the copy
+    // is gone when the handler returns.
+    for (uint32_t kind : kinds) {
+        const int before = freed;
+        wnd::MessagePayload payload = makeCopy(kind);
+        main->HandleMessage(mainmsg::UM_DEVICE_NOTIFY, kind, 0, payload);
+        EXPECT_TRUE(payload.IsEmpty()) << std::hex << kind;
+        EXPECT_EQ(freed, before + 1) << std::hex << kind;
     }
     int released = 0;
+    {
+        wnd::MessagePayload message =
+            wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); });
+        main->HandleMessage(mainmsg::UM_SERVER_MSG, 0, 0, message);
+        EXPECT_TRUE(message.IsEmpty());
+        EXPECT_EQ(released, 1);
+    }
+
+    // Posted as the subscription and the library do: each freed once.
+    freed = 0;
+    released = 0;
+    for (uint32_t kind : kinds)
+        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0, makeCopy(kind)));
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0,
                           wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); })));
     ASSERT_TRUE(WaitUntil([&] { return freed == 5 && released == 1; }, 5000));
