@@ -48,10 +48,15 @@ CDlgExpiredTip::ShownObserver g_noticeObserver;
 
 std::wstring NoticeText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-wnd::TargetId MainWindowTarget()
+CMelbrantDlg* MainWindow()
 {
     CTarvenorApp* app = GetTarvenorApp();
-    CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
+    return app ? app->GetMainWindow() : nullptr;
+}
+
+wnd::TargetId MainWindowTarget()
+{
+    CMelbrantDlg* main = MainWindow();
     return main ? main->GetTargetId() : wnd::kNoTarget;
 }
 
@@ -287,7 +292,8 @@ void CDlgExpiredTip::OnOK()
         // The main window closes the program without a question.
         wnd::Post(MainWindowTarget(), mainmsg::UM_CONFIRM_EXIT, 0, 0);
     } else if (m_mode == 2 && m_deviceId != 0) {
-        wnd::Post(MainWindowTarget(), mainmsg::UM_START_VOIP, static_cast<WPARAM>(m_deviceId), 0);
+        if (CMelbrantDlg* main = MainWindow())
+            main->PostStartVoipCall(m_deviceId);
     }
     Finish(IDOK);
 }

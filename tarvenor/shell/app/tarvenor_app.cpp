@@ -31,6 +31,7 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
@@ -205,7 +206,7 @@ bool CTarvenorApp::RunLoginAndMainWindow()
     // 9: the main window, built hidden with its pages, under held delivery
     // while the login window runs modally on this thread.
     m_pMainWnd = new CMelbrantDlg(this);
-    SetTopWindow(m_pMainWnd);
+    SetTopWindow(m_pMainWnd.get());
     wnd::CDeliveryHold hold;
     wnd::PlaceUnderHold(m_pMainWnd->GetTargetId());
     if (m_pMainWnd->CreatePermanentChildren()) {
@@ -261,6 +262,8 @@ bool CTarvenorApp::DefaultRunLogin()
 void CTarvenorApp::OnLoginFinished(int bLoggedIn)
 {
     if (bLoggedIn) {
+        // The account kind the user-information download brought.
+        m_nUserType = CTaskUserInfo::GetAccountKind();
         PostLoginMediaSetup();
         return;
     }
@@ -310,7 +313,7 @@ int CTarvenorApp::ShowNotice(int mode, int items, bool modal, long owner, const 
 {
     if (!modal) {
         // Modeless: the notice deletes itself when it closes.
-        auto* notice = new CDlgExpiredTip(m_pMainWnd);
+        auto* notice = new CDlgExpiredTip(m_pMainWnd.get());
         notice->SetMode(mode);
         notice->SetReasonCode(items);
         notice->SetDeviceId(static_cast<int>(owner));
@@ -388,7 +391,11 @@ int CTarvenorApp::FilterEvent(wxEvent& event)
     }
     if (enter && !m_bAllowEnter)
         return Event_Processed;
-    // Hot keys and the configuration plug-in on screen have no place here yet.
+    // Local hot keys; the configuration plug-in on screen has no place here yet.
+    const auto& keyEvent = static_cast<wxKeyEvent&>(event);
+    if (CHotKeyMgr::GetInstance()->PreTranslateKeyDown(CHotKeyMgr::VirtualKeyOf(key), keyEvent.ControlDown(),
+                                                        keyEvent.AltDown(), keyEvent.ShiftDown()))
+        return Event_Processed;
     return Event_Skip;
 }
 
@@ -406,8 +413,9 @@ void CTarvenorApp::TearDown()
         LIBCOMMON_UnInitialize();
         CLanguage::ReleaseInstance();
     }
-    // Drawing surface, hot keys and the decoder card are not part of this
-    // program yet. The main window is a top-level window the toolkit deletes.
+    // The drawing surface and the decoder card are not part of this program
+    // yet. The main window is a top-level window the toolkit deletes.
+    CHotKeyMgr::GetInstance()->RemoveAll();
     m_pMainWnd = nullptr;
 }
 

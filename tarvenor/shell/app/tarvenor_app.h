@@ -2,7 +2,10 @@
 // The application object: brings the process up in a fixed order, runs the
 // login modally on the main thread while the main window waits hidden under
 // held delivery, tears down in a fixed order and relaunches on request.
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +15,6 @@
 #include <vector>
 
 class CLogWriter;
-class CMelbrantDlg;
 class CUpgradeManifest;
 class CAppInstanceLock;
 
@@ -91,7 +93,8 @@ public:
     // The web address with the login session; the log line never shows the session.
     std::wstring GetWebUrlSession(bool clientType) const;
 
-    CMelbrantDlg* GetMainWindow() const { return m_pMainWnd; }
+    // Null once the toolkit has deleted it.
+    CMelbrantDlg* GetMainWindow() const { return m_pMainWnd.get(); }
     bool IsLoginModal() const { return m_loginModal; }
     bool IsRestartRequested() const { return m_bRestart != 0; }
     void SetRestart(bool restart) { m_bRestart = restart ? 1 : 0; }
@@ -117,7 +120,7 @@ private:
 
     std::unique_ptr<CAppInstanceLock> m_hInstanceMutex;
     std::unique_ptr<CUpgradeManifest> m_pUpgradeManifest;
-    CMelbrantDlg* m_pMainWnd = nullptr; // a top-level window: the toolkit deletes it
+    wxWeakRef<CMelbrantDlg> m_pMainWnd; // a top-level window: the toolkit deletes it
     AppRunOptions m_options;
     RelaunchHandler m_relaunch;
     LoginRunner m_loginRunner;

@@ -8,6 +8,8 @@
 #include "controls/window/registered_message.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/app_info.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -19,6 +21,7 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
@@ -29,6 +32,8 @@
 #include <wx/display.h>
 
 #include <sys/stat.h>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace mainmsg;
@@ -39,6 +44,7 @@ constexpr int kTextConfirmExit = 69308;
 constexpr int kTextRestartNeeded = 39013;
 constexpr int kTextRestartNow = 39073;
 constexpr uint32_t kCloseIdleStepMs = 50;
+constexpr int kLayoutRecordPage = 5;
 
 // The logout-idle callback posts once until the notice has been handled.
 std::atomic<bool> g_logoutIdlePosted{false};
@@ -63,7 +69,11 @@ CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CMelbrantDlg::OnPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMelbrantDlg::OnCloseWindow, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleEventPanel(); }, CMD_TOGGLE_EVENT_PANEL);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommandId(static_cast<uint32_t>(event.GetId())); },
+         CMD_TOGGLE_EVENT_PANEL);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommandId(static_cast<uint32_t>(event.GetId())); },
+         CMD_CUSTOMISATION_TOOL);
+    Bind(wxEVT_ACTIVATE, &CMelbrantDlg::OnActivateWindow, this);
     BindMessages();
 }
 
@@ -106,6 +116,23 @@ void CMelbrantDlg::BindMessages()
         // The relay (0x7ea) goes to the event pane, which is not built yet.
         (void)result;
         m_bModalBusy = 0;
+        return LRESULT(0);
+    });
+    OnMessage(WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        OnCommandId(static_cast<uint32_t>(id));
+        return LRESULT(0);
+    });
+    OnMessage(WM_HOTKEY, [](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        // A hot key the system reported: its record's message goes out.
+        CHotKeyMgr::GetInstance()->PostItem(static_cast<int32_t>(id));
+        return LRESULT(0);
+    });
+    OnMessage(UM_START_VOIP, [this](WPARAM device, LPARAM, wnd::MessagePayload&) {
+        StartVoipCall(static_cast<int>(device));
+        return LRESULT(0);
+    });
+    OnMessage(UM_ALARM_RECORD, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        OnAlarmRecord(payload);
         return LRESULT(0);
     });
     OnMessage(UM_CONFIRM_EXIT, [this](WPARAM ask, LPARAM, wnd::MessagePayload&) {
@@ -188,8 +215,10 @@ void CMelbrantDlg::PostLoginStart()
     // snapshot queue timer (17) comes with the snapshot queue.
     SetTimer(TIMER_UPDATER, 1000);
     SetTimer(TIMER_AUTO_OPEN_VIDEO, 3500);
-    // 15-19: alarm-centre link, alarm and configuration plug-ins, record
-    // page lists and the test-server hot key come with their areas.
+    // 15-18: alarm-centre link, alarm and configuration plug-ins and the
+    // record page lists come with their areas.
+    // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
+    RegisterTestServerHotKey();
     // 20: start picture.
     const int showTime = Settings()->ReadIniInt(INI_ID_START_PICTURE_SHOW_TIME);
     if (showTime != 0 && !m_pStartPicture) {
@@ -445,9 +474,92 @@ uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlaying
 
 void CMelbrantDlg::HideAllWindows()
 {
-    // The other children join this list as their areas come.
+    // Of the windows this hides (the on-demand device windows, the work
+    // area, the track and record pages, the text-command, alarm picture,
+    // SMS, area search and command windows, the push-to-talk, fence, area
+    // upload windows and the real-time bottom bar) only the start picture
+    // exists yet; the others join here as their areas come.
     if (m_pStartPicture)
         m_pStartPicture->Hide();
+}
+
+void CMelbrantDlg::OnCommandId(uint32_t id)
+{
+    switch (id) {
+    case CMD_TOGGLE_EVENT_PANEL:
+        ToggleEventPanel();
+        break;
+    case CMD_CUSTOMISATION_TOOL:
+        OpenCustomisationTool();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMelbrantDlg::OpenCustomisationTool()
+{
+    // The customisation tool (created on demand with this window as parent,
+    // shown in front) is not part of this program yet.
+    ++m_customisationToolRequests;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg customisation tool asked for (not built)");
+}
+
+void CMelbrantDlg::RegisterTestServerHotKey()
+{
+    if (!CStaticObject<CMgrAppInfo>::GetInstance()->IsTestIP())
+        return;
+    CHotKeyItem item;
+    item.Reset(kHotKeyCustomisationTool);
+    item.Init(true, false, false, false, kVirtualKeyF1, GetTargetId(), WM_COMMAND, CMD_CUSTOMISATION_TOOL, 0);
+    item.SetActive(true);
+    CHotKeyMgr::GetInstance()->AddItem(item);
+}
+
+void CMelbrantDlg::OnActivateWindow(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!event.GetActive() || !m_bStarted)
+        return;
+    // On the record page its refresh timer starts again; the record page is
+    // not part of this program yet.
+    if (CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() == kLayoutRecordPage)
+        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CMelbrantDlg activated on the record page");
+}
+
+bool CMelbrantDlg::PostStartVoipCall(int deviceId)
+{
+    return wnd::Post(GetTargetId(), UM_START_VOIP, static_cast<WPARAM>(deviceId), 0);
+}
+
+void CMelbrantDlg::StartVoipCall(int deviceId)
+{
+    if (!m_bStarted || deviceId == 0)
+        return;
+    // The camera pane calls the device (mode 2, channel 98); it is not part
+    // of this program yet.
+    m_lastVoipDevice = deviceId;
+    ++m_voipCallRequests;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg voice call to %d mode %d chn %d (no camera pane)",
+                      deviceId, kVoipCallMode, kVoipCallChannel);
+}
+
+void CMelbrantDlg::OnAlarmRecord(wnd::MessagePayload& payload)
+{
+    const RecordCopy* record = payload.Peek<RecordCopy>();
+    if (m_bStarted && record && record->bytes && record->size >= kAlarmRecordSize) {
+        // The check-post entry: the alarm record at the start of a zeroed entry.
+        std::vector<uint8_t> entry(kCheckPostEntrySize, 0);
+        std::memcpy(entry.data(), record->bytes.get(), kAlarmRecordSize);
+        // The check-post list, the event pane's alarm rows, the prompt (the
+        // JT808 panel's host window) and its voice reminder (timer 50) come
+        // with the alarm area; the entry is kept here until then.
+        m_lastCheckPostEntry = std::move(entry);
+        ++m_checkPostEntries;
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg check-post record (no check-post list)");
+    }
+    // The copy is freed at the end in every case.
+    payload.Reset();
 }
 
 void CMelbrantDlg::ToggleEventPanel()

@@ -4,6 +4,7 @@
 // log-out on the manual clock, also under the open close question (the
 // count-down notices answered through their shown observer); cancelling
 // the login.
+#include "base/download_records.h"
 #include "base/log_writer.h"
 #include "controls/combos/mru_combo_box.h"
 #include "controls/dialogs/dialog_results.h"
@@ -14,7 +15,9 @@
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/window/held_delivery.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/app_info.h"
 #include "libsvrlink/svrlink.h"
+#include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
@@ -24,12 +27,15 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet_downloads.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -531,6 +537,113 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
     EXPECT_EQ(freed, 5);
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(m_main);
+}
+
+TEST_F(AppFlowTest, AccountKindOfTheUserInformationBecomesTheUserType)
+{
+    // The user-information reply with account kind 2 (section 4, after the
+    // client functions, privileges, map configuration and users).
+    std::vector<uint8_t> reply(4);
+    const uint32_t mask = sim::kUserConfigAllSections;
+    std::memcpy(reply.data(), &mask, 4);
+    const size_t sections = reply.size();
+    for (size_t size : kDownUserConfigSectionSize)
+        reply.resize(reply.size() + size, 0);
+    size_t accountKindAt = sections;
+    for (int section = 0; section < 4; ++section)
+        accountKindAt += kDownUserConfigSectionSize[section];
+    const int32_t accountKind = 2;
+    std::memcpy(reply.data() + accountKindAt, &accountKind, sizeof accountKind);
+    m_sim->Downloads().SetReply(kDownTypeConfig, kDownCmdUserConfig, sim::DownloadReply{.payload = reply});
+
+    EXPECT_EQ(m_app->m_nUserType, 0);
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    EXPECT_EQ(m_app->m_nUserType, 2);
+    // Not a test server: no hot key for the customisation tool.
+    EXPECT_FALSE(CHotKeyMgr::GetInstance()->FindItem(mainmsg::kHotKeyCustomisationTool).has_value());
+}
+
+TEST_F(AppFlowTest, CtrlF1OpensTheCustomisationToolOnlyAfterALoginToATestServer)
+{
+    // "dev" is a test alias, here for the loopback server.
+    std::ofstream(m_folder.File("aliases.ini")) << "[TEST_ALIAS]\r\nAlias0=dev\r\nAddress0=127.0.0.1\r\n";
+    CMgrAppInfo* appInfo = CStaticObject<CMgrAppInfo>::GetInstance();
+    appInfo->SetAliasFile(platform::Utf8ToWide(m_folder.File("aliases.ini")));
+    const bool started = RunFlow([](CDlgLogin& login) {
+        login.GetUserCombo()->SetWindowText("demo");
+        login.GetPasswordEdit()->ChangeValue("demo");
+        login.GetServerCombo()->SetWindowText("dev");
+        login.OnBtnLogin();
+    });
+    ASSERT_TRUE(started) << "login result " << m_loginResult;
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_EQ(main->GetCustomisationToolRequests(), 0);
+
+    // Real keys, while a control of the main window has the focus (its pages
+    // are not built yet: a button stands in for them).
+    auto* control = new wxButton(main, wxID_ANY, "page", wxPoint(40, 40));
+    main->Raise();
+    control->SetFocus();
+    ASSERT_TRUE(WaitUntil([main, control] { return main->IsActive() && wxWindow::FindFocus() == control; }, 5000));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    Pump(200);
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 0) << "F1 alone is no hot key";
+    keys.Char(WXK_F1, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationToolRequests() == 1; }, 5000));
+    keys.Char(WXK_F1, wxMOD_CONTROL | wxMOD_SHIFT);
+    Pump(200);
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 1) << "Ctrl+Shift+F1 is another key";
+
+    // The same record answers the system's report of the hot key.
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, mainmsg::kHotKeyCustomisationTool, 0));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationToolRequests() == 2; }, 5000));
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, 4098, 0)); // no such record
+    Pump(100);
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 2);
+
+    // At the end the application drops every hot key.
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->TearDown();
+    EXPECT_FALSE(CHotKeyMgr::GetInstance()->FindItem(mainmsg::kHotKeyCustomisationTool).has_value());
+    appInfo->SetAliasFile(std::wstring());
+}
+
+TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+
+    // A device prompt's OK asks for a voice call to its device.
+    ASSERT_TRUE(main->PostStartVoipCall(1234));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetVoipCallRequests() == 1; }, 5000));
+    EXPECT_EQ(main->GetLastVoipDevice(), 1234);
+
+    // An alarm record for the check-post prompt: its 748 bytes start a zeroed
+    // 1008-byte entry, and the copy is freed by the handler; a short record
+    // is dropped, freed all the same.
+    std::vector<uint8_t> alarm(800);
+    for (size_t i = 0; i < alarm.size(); ++i)
+        alarm[i] = static_cast<uint8_t>(i * 7 + 1);
+    wnd::MessagePayload record = mainmsg::MakeRecordPayload(0, alarm.data(), alarm.size());
+    main->HandleMessage(mainmsg::UM_ALARM_RECORD, 0, 0, record);
+    EXPECT_TRUE(record.IsEmpty());
+    ASSERT_EQ(main->GetCheckPostEntries(), 1);
+    const std::vector<uint8_t>& entry = main->GetLastCheckPostEntry();
+    ASSERT_EQ(entry.size(), 1008u);
+    EXPECT_TRUE(std::equal(alarm.begin(), alarm.begin() + 748, entry.begin()));
+    EXPECT_TRUE(std::all_of(entry.begin() + 748, entry.end(), [](uint8_t b) { return b == 0; }));
+
+    wnd::MessagePayload shortRecord = mainmsg::MakeRecordPayload(0, alarm.data(), 100);
+    main->HandleMessage(mainmsg::UM_ALARM_RECORD, 0, 0, shortRecord);
+    EXPECT_TRUE(shortRecord.IsEmpty());
+    EXPECT_EQ(main->GetCheckPostEntries(), 1);
+
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_ALARM_RECORD, 0, 0,
+                          mainmsg::MakeRecordPayload(0, alarm.data(), 748)));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCheckPostEntries() == 2; }, 5000));
 }
 
 } // namespace
