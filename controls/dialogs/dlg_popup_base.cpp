@@ -146,6 +146,10 @@ void CDlgPopupBase::EndDialog(int code)
             EndModal(code);
         return;
     }
+    if (IsModal()) {
+        EndModal(code); // a run that did not come through ShowModal above
+        return;
+    }
     SetReturnCode(code);
     Hide();
 }
