@@ -32,7 +32,6 @@
 #include <wx/display.h>
 
 #include <sys/stat.h>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
