@@ -9,12 +9,64 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kPendingEndCheckMs = 10;
+
+// Every modal run of the process (any wx dialog), innermost last, with the
+// event loop that was running when it began. A dialog's own modal loop is
+// the running one exactly when the dialog is the innermost run and another
+// loop than the one it began under is active: its loop is made after the
+// run begins, and a loop of a dialog opened above it would put that dialog
+// above it here.
+class PopupModalRuns : public wxModalDialogHook {
+public:
+    PopupModalRuns() { Register(); }
+
+    bool OwnLoopRuns(const wxDialog* dialog) const
+    {
+        return !m_runs.empty() && m_runs.back().dialog == dialog &&
+               wxEventLoopBase::GetActive() != m_runs.back().loopBelow;
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_runs.push_back({dialog, wxEventLoopBase::GetActive()});
+        return wxID_NONE;
+    }
+
+    void Exit(wxDialog* dialog) override
+    {
+        for (auto it = m_runs.rbegin(); it != m_runs.rend(); ++it) {
+            if (it->dialog == dialog) {
+                m_runs.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+
+private:
+    struct Run {
+        const wxDialog* dialog;
+        const wxEventLoopBase* loopBelow;
+    };
+    std::vector<Run> m_runs;
+};
+
+PopupModalRuns g_popupModalRuns;
+
+} // namespace
 
 CDlgPopupBase::CDlgPopupBase() = default;
 
@@ -44,6 +96,8 @@ bool CDlgPopupBase::Create(wxWindow* parent, const wxSize& size, wxWindowID id, 
     Bind(wxEVT_MOTION, &CDlgPopupBase::OnMouseMove, this);
     Bind(wxEVT_LEFT_UP, &CDlgPopupBase::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDlgPopupBase::OnCaptureLost, this);
+    m_pendingEnd.SetOwner(this);
+    Bind(wxEVT_TIMER, &CDlgPopupBase::OnPendingEndTimer, this, m_pendingEnd.GetId());
 
     if (!m_title) {
         const wxSize client = GetClientSize();
@@ -87,12 +141,56 @@ wxColour CDlgPopupBase::GetCtrlBkColour() const
 
 void CDlgPopupBase::EndDialog(int code)
 {
-    if (IsModal()) {
-        EndModal(code);
-    } else {
-        SetReturnCode(code);
-        Hide();
+    if (m_modalRun) {
+        if (!m_modalEnded)
+            EndModal(code);
+        return;
     }
+    if (IsModal()) {
+        EndModal(code); // a run that did not come through ShowModal above
+        return;
+    }
+    SetReturnCode(code);
+    Hide();
+}
+
+int CDlgPopupBase::ShowModal()
+{
+    m_modalRun = true;
+    m_modalEnded = false;
+    const int result = wxDialog::ShowModal();
+    m_pendingEnd.Stop();
+    m_modalRun = false;
+    m_modalEnded = false;
+    return result;
+}
+
+void CDlgPopupBase::EndModal(int code)
+{
+    if (m_modalRun && m_modalEnded)
+        return;
+    const bool loopRuns = g_popupModalRuns.OwnLoopRuns(this);
+    // Sets the result, hides the dialog and ends the loop when it runs.
+    wxDialog::EndModal(code);
+    if (!m_modalRun)
+        return;
+    m_modalEnded = true;
+    if (!loopRuns)
+        m_pendingEnd.Start(kPendingEndCheckMs);
+}
+
+void CDlgPopupBase::OnPendingEndTimer(wxTimerEvent&)
+{
+    if (!m_modalRun) {
+        m_pendingEnd.Stop();
+        return;
+    }
+    if (!g_popupModalRuns.OwnLoopRuns(this))
+        return; // not yet, or a dialog opened above it still runs
+    m_pendingEnd.Stop();
+    Hide();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->ScheduleExit(GetReturnCode());
 }
 
 bool CDlgPopupBase::OnInitDialog()
@@ -178,8 +276,11 @@ void CDlgPopupBase::OnPaint(wxPaintEvent&)
 
 bool CDlgPopupBase::Show(bool show)
 {
-    if (show)
+    if (show) {
         EnsureInit();
+        if (m_modalRun && m_modalEnded)
+            return false; // ended by its own initialisation
+    }
     return wxDialog::Show(show);
 }
 

@@ -14,6 +14,7 @@
 #include "controls/window/message_window.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 class CWndPopoTitle;
 
@@ -39,10 +40,21 @@ public:
     wxColour GetCtrlBkColour() const;
 
     // Ends a modal dialog with code, or hides a modeless one (keeping code
-    // as its return code).
+    // as its return code). While a modal run is ending, later calls change
+    // nothing: the first end decides the result.
     void EndDialog(int code);
 
+    // The toolkit's modal run. The toolkit ends a modal loop only while that
+    // loop is the running one: an end that comes before the loop runs (from
+    // the dialog's own initialisation, or from anything dispatched while
+    // the dialog is being shown) or while a dialog opened above it runs
+    // would leave the loop running for ever, hidden. Such an end is kept and
+    // carried out as soon as the dialog's own loop runs.
+    int ShowModal() override;
+    void EndModal(int code) override;
+
     // The first Show (modal or not) initialises the dialog (OnInitDialog).
+    // A modal dialog that was ended during its initialisation is not shown.
     bool Show(bool show = true) override;
 
     // What a press on the client point does: a border zone of
@@ -97,10 +109,15 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void ResizeTo(const wxPoint& cursor);
+    void OnPendingEndTimer(wxTimerEvent& event);
 
     CWndPopoTitle* m_title = nullptr; // child window, destroyed with the dialog
     bool m_resizable = false;
     bool m_initDone = false;
+
+    bool m_modalRun = false;   // inside ShowModal
+    bool m_modalEnded = false; // this run's end was asked for
+    wxTimer m_pendingEnd;      // carries out an end asked for before the loop ran
 
     CWindowDrag m_bodyDrag{false};
     int m_resizeZone = 0;     // hit code of the border being dragged, 0 = none

@@ -3,6 +3,7 @@
 #include "tarvenor/shell/app/instance_lock.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/app/web_url.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,15 @@ TEST(AppRunOptions, FlagsAndValuesAreTakenAndAMissingValueRefuses)
 
     AppRunOptions broken;
     EXPECT_FALSE(ParseAppRunOptions({"--user"}, broken));
+}
+
+TEST(AppRunOptions, PasswordIsTakenOutOfTheEnvironmentOnce)
+{
+    ScopedEnv variable("TARVENOR_OPTIONS_PASSWORD", "p\xC3\xA4ss");
+    EXPECT_EQ(TakePasswordFromEnvironment("TARVENOR_OPTIONS_PASSWORD"), L"p\u00E4ss");
+    EXPECT_EQ(std::getenv("TARVENOR_OPTIONS_PASSWORD"), nullptr);
+    EXPECT_EQ(TakePasswordFromEnvironment("TARVENOR_OPTIONS_PASSWORD"), L"");
+    EXPECT_EQ(TakePasswordFromEnvironment(""), L"");
 }
 
 TEST(WebUrlSession, AddressByGenerationAndItsLogFormHidesTheSession)

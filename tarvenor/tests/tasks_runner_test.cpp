@@ -6,10 +6,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__) && defined(__x86_64__)
+#include <csignal>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+#define TASKS_STORE_ORDER_PROBE 1
+#endif
 
 namespace {
 
@@ -241,17 +251,113 @@ TEST(TaskRunner, DeletingRunnerStopsRunningAndDropsPendingUnstarted)
     EXPECT_EQ(deletes, (std::vector<std::string>{"pending", "pending-next", "running"}));
 }
 
+#ifdef TASKS_STORE_ORDER_PROBE
+
+// Records, in order, every address that code writes to inside one page: the
+// page is made read-only, each write faults, the fault handler notes the
+// address, opens the page and lets that one instruction run (trap flag),
+// and the trap handler closes the page again.
+class StoreOrderProbe {
+public:
+    StoreOrderProbe()
+    {
+        s_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        s_page = mmap(nullptr, s_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    ~StoreOrderProbe()
+    {
+        if (s_page != MAP_FAILED)
+            munmap(s_page, s_size);
+    }
+    bool Ok() const { return s_page != MAP_FAILED; }
+    void* Page() const { return s_page; }
+
+    // Runs f with the page read-only; the written addresses, in order.
+    template <typename F>
+    std::vector<uintptr_t> Record(F f)
+    {
+        s_count.store(0);
+        struct sigaction action {};
+        action.sa_sigaction = &StoreOrderProbe::OnSignal;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        struct sigaction oldSegv {}, oldTrap {};
+        sigaction(SIGSEGV, &action, &oldSegv);
+        sigaction(SIGTRAP, &action, &oldTrap);
+        mprotect(s_page, s_size, PROT_READ);
+        f();
+        mprotect(s_page, s_size, PROT_READ | PROT_WRITE);
+        sigaction(SIGSEGV, &oldSegv, nullptr);
+        sigaction(SIGTRAP, &oldTrap, nullptr);
+        return std::vector<uintptr_t>(s_writes, s_writes + s_count.load());
+    }
+
+private:
+    static constexpr greg_t kTrapFlag = 0x100;
+
+    static void OnSignal(int signal, siginfo_t* info, void* context)
+    {
+        auto* uc = static_cast<ucontext_t*>(context);
+        if (signal == SIGTRAP) {
+            mprotect(s_page, s_size, PROT_READ);
+            uc->uc_mcontext.gregs[REG_EFL] &= ~kTrapFlag;
+            return;
+        }
+        const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+        const auto page = reinterpret_cast<uintptr_t>(s_page);
+        if (address < page || address >= page + s_size) {
+            // Not ours: a real fault, which the default action reports.
+            std::signal(SIGSEGV, SIG_DFL);
+            return;
+        }
+        const int count = s_count.load();
+        if (count < kMaxWrites) {
+            s_writes[count] = address;
+            s_count.store(count + 1);
+        }
+        mprotect(s_page, s_size, PROT_READ | PROT_WRITE);
+        uc->uc_mcontext.gregs[REG_EFL] |= kTrapFlag;
+    }
+
+    static constexpr int kMaxWrites = 16;
+    static inline void* s_page = MAP_FAILED;
+    static inline size_t s_size = 0;
+    static inline uintptr_t s_writes[kMaxWrites] = {};
+    static inline std::atomic<int> s_count{0}; // lock-free: safe in the handler
+};
+
+// A task that tells where its flags are.
+class FlagTask : public ScriptedTask {
+public:
+    using ScriptedTask::ScriptedTask;
+    uintptr_t DoneAddress() const { return reinterpret_cast<uintptr_t>(&m_done); }
+    uintptr_t FailedAddress() const { return reinterpret_cast<uintptr_t>(&m_failed); }
+};
+
 TEST(TaskBase, ResultFlagsAreWrittenFailedFirst)
 {
+    // A reader that sees done must see the outcome: the failed flag is
+    // written before the done flag, in both directions.
     RunnerJournal journal;
-    ScriptedTask task(journal, "t", ScriptedTask::OnStart::Wait);
-    EXPECT_FALSE(task.IsDone());
-    task.SetResult(true, true);
-    EXPECT_TRUE(task.IsDone());
-    EXPECT_TRUE(task.IsFailed());
-    task.SetResult(false, false);
-    EXPECT_FALSE(task.IsDone());
-    EXPECT_FALSE(task.IsFailed());
+    StoreOrderProbe probe;
+    ASSERT_TRUE(probe.Ok());
+    static_assert(sizeof(FlagTask) < 4096);
+    auto* task = new (probe.Page()) FlagTask(journal, "t", ScriptedTask::OnStart::Wait);
+    EXPECT_FALSE(task->IsDone());
+
+    const std::vector<uintptr_t> failedFirst = {task->FailedAddress(), task->DoneAddress()};
+    EXPECT_EQ(probe.Record([&] { task->SetResult(true, true); }), failedFirst);
+    EXPECT_TRUE(task->IsDone());
+    EXPECT_TRUE(task->IsFailed());
+    EXPECT_EQ(probe.Record([&] { task->SetResult(false, true); }), failedFirst);
+    EXPECT_TRUE(task->IsDone());
+    EXPECT_FALSE(task->IsFailed());
+    EXPECT_EQ(probe.Record([&] { task->SetResult(false, false); }), failedFirst);
+    EXPECT_FALSE(task->IsDone());
+    EXPECT_FALSE(task->IsFailed());
+    task->~FlagTask();
 }
+
+#endif // TASKS_STORE_ORDER_PROBE
 
 } // namespace

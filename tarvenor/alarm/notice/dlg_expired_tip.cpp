@@ -48,10 +48,15 @@ CDlgExpiredTip::ShownObserver g_noticeObserver;
 
 std::wstring NoticeText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-wnd::TargetId MainWindowTarget()
+CMelbrantDlg* MainWindow()
 {
     CTarvenorApp* app = GetTarvenorApp();
-    CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
+    return app ? app->GetMainWindow() : nullptr;
+}
+
+wnd::TargetId MainWindowTarget()
+{
+    CMelbrantDlg* main = MainWindow();
     return main ? main->GetTargetId() : wnd::kNoTarget;
 }
 
@@ -153,19 +158,13 @@ bool CDlgExpiredTip::OnInitDialog()
 
 void CDlgExpiredTip::NotifyShownObserver(wxWeakRef<CDlgExpiredTip> self, ShownObserver observer)
 {
-    // Once the notice's own loop runs, so that the observer may end it: the
-    // toolkit may deliver a queued call while it is still showing the
-    // window, before the modal loop has begun.
+    // From the next dispatch: the observer may end the notice then, whether
+    // or not its modal loop runs yet (the dialog base keeps an early end).
     if (!self)
         return;
     self->CallAfter([self, observer] {
-        if (!self)
-            return;
-        if (!self->m_modeless && !self->IsModal()) {
-            NotifyShownObserver(self, observer);
-            return;
-        }
-        observer(*self);
+        if (self)
+            observer(*self);
     });
 }
 
@@ -293,7 +292,8 @@ void CDlgExpiredTip::OnOK()
         // The main window closes the program without a question.
         wnd::Post(MainWindowTarget(), mainmsg::UM_CONFIRM_EXIT, 0, 0);
     } else if (m_mode == 2 && m_deviceId != 0) {
-        wnd::Post(MainWindowTarget(), mainmsg::UM_START_VOIP, static_cast<WPARAM>(m_deviceId), 0);
+        if (CMelbrantDlg* main = MainWindow())
+            main->PostStartVoipCall(m_deviceId);
     }
     Finish(IDOK);
 }

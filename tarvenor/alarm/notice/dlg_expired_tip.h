@@ -45,8 +45,9 @@ public:
     // itself when it closes.
     void ShowModeless();
 
-    // Called (from the notice's own event loop, once it runs) for every
-    // notice that is shown; tests and automation answer notices through it.
+    // Called (from the first dispatch after the notice initialised) for
+    // every notice that is shown; tests and automation answer notices
+    // through it.
     using ShownObserver = std::function<void(CDlgExpiredTip&)>;
     static void SetShownObserver(ShownObserver observer);
 

@@ -3,6 +3,9 @@
 
 #include "platform/code_page.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 std::wstring WideFromUtf8(const std::string& text) { return platform::Utf8ToWide(text); }
@@ -31,4 +34,19 @@ bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& opt
         }
     }
     return true;
+}
+
+std::wstring TakePasswordFromEnvironment(const std::string& variable)
+{
+    if (variable.empty())
+        return std::wstring();
+    std::wstring password;
+    if (char* value = std::getenv(variable.c_str())) {
+        password = platform::Utf8ToWide(value);
+        // The process's first environment block keeps the text after
+        // unsetenv (and shows it in /proc/<pid>/environ): clear it too.
+        std::memset(value, 0, std::strlen(value));
+    }
+    unsetenv(variable.c_str());
+    return password;
 }

@@ -31,6 +31,7 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
@@ -111,9 +112,11 @@ void CTarvenorApp::SetRelaunchHandler(RelaunchHandler handler) { m_relaunch = st
 
 void CTarvenorApp::SetLoginRunner(LoginRunner runner) { m_loginRunner = std::move(runner); }
 
+CLogWriter* CTarvenorApp::Log() const { return m_log ? m_log : CLogWriter::GetInstance(); }
+
 void CTarvenorApp::LogStep(int step)
 {
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp::InitInstance()  %d", step);
+    CLogWriter::Write(Log(), 2, "CTarvenorApp::InitInstance()  %d", step);
 }
 
 bool CTarvenorApp::OnInit()
@@ -162,7 +165,7 @@ void CTarvenorApp::StartUp()
     m_pUpgradeManifest->Read(platform::Utf8ToWide(GetModuleDir()));
     m_hInstanceMutex = std::make_unique<CAppInstanceLock>(CAppInstanceLock::DefaultPath());
     if (m_hInstanceMutex->IsOpen() && !m_hInstanceMutex->IsHeld())
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp::InitInstance another instance runs");
+        CLogWriter::Write(Log(), 2, "CTarvenorApp::InitInstance another instance runs");
     LogStep(4);
     // 5: libdeskbase.
     LIBCOMMON_Initialize();
@@ -203,7 +206,7 @@ bool CTarvenorApp::RunLoginAndMainWindow()
     // 9: the main window, built hidden with its pages, under held delivery
     // while the login window runs modally on this thread.
     m_pMainWnd = new CMelbrantDlg(this);
-    SetTopWindow(m_pMainWnd);
+    SetTopWindow(m_pMainWnd.get());
     wnd::CDeliveryHold hold;
     wnd::PlaceUnderHold(m_pMainWnd->GetTargetId());
     if (m_pMainWnd->CreatePermanentChildren()) {
@@ -222,7 +225,7 @@ bool CTarvenorApp::RunLoginAndMainWindow()
     hold.Release();
     m_pMainWnd->RunAfterLogin();
     if (m_pMainWnd->IsStarted() && m_options.exitAfterLogin) {
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp exit after login");
+        CLogWriter::Write(Log(), 2, "CTarvenorApp exit after login");
         wnd::Post(m_pMainWnd->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0);
     }
     return m_pMainWnd->IsStarted();
@@ -233,11 +236,9 @@ bool CTarvenorApp::DefaultRunLogin()
 #ifdef TARVENOR_HAS_LOGIN_WINDOW
     CDlgLogin login(nullptr);
     const AppRunOptions options = m_options;
-    std::wstring password;
-    if (!options.passwordEnv.empty()) {
-        if (const char* value = std::getenv(options.passwordEnv.c_str()))
-            password = platform::Utf8ToWide(value);
-    }
+    // Read once and taken out of the environment, so that neither a
+    // relaunched instance nor the updater inherits it.
+    const std::wstring password = TakePasswordFromEnvironment(options.passwordEnv);
     // Fields from the command line, then (when asked) the login button, as
     // soon as the window's loop runs.
     login.CallAfter([&login, options, password] {
@@ -253,7 +254,7 @@ bool CTarvenorApp::DefaultRunLogin()
     const int result = login.ShowModal();
     return result == wxID_OK || result == 1;
 #else
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp no login window in this build");
+    CLogWriter::Write(Log(), 2, "CTarvenorApp no login window in this build");
     return false;
 #endif
 }
@@ -261,6 +262,8 @@ bool CTarvenorApp::DefaultRunLogin()
 void CTarvenorApp::OnLoginFinished(int bLoggedIn)
 {
     if (bLoggedIn) {
+        // The account kind the user-information download brought.
+        m_nUserType = CTaskUserInfo::GetAccountKind();
         PostLoginMediaSetup();
         return;
     }
@@ -310,7 +313,7 @@ int CTarvenorApp::ShowNotice(int mode, int items, bool modal, long owner, const 
 {
     if (!modal) {
         // Modeless: the notice deletes itself when it closes.
-        auto* notice = new CDlgExpiredTip(m_pMainWnd);
+        auto* notice = new CDlgExpiredTip(m_pMainWnd.get());
         notice->SetMode(mode);
         notice->SetReasonCode(items);
         notice->SetDeviceId(static_cast<int>(owner));
@@ -362,7 +365,7 @@ std::wstring CTarvenorApp::GetWebUrlSession(bool clientType) const
     parts.lang = CStaticObject<CLangMgr>::GetInstance()->GetCurrentWebLang();
     const std::wstring url = ComposeWebUrlSession(parts);
     // Never the session itself in a log line.
-    CLogWriter::Write(CLogWriter::GetInstance(), 1, "GetWebUrlSession[%s]",
+    CLogWriter::Write(Log(), 1, "GetWebUrlSession[%s]",
                       platform::WideToUtf8(RedactWebUrlSession(url)).c_str());
     return url;
 }
@@ -388,7 +391,11 @@ int CTarvenorApp::FilterEvent(wxEvent& event)
     }
     if (enter && !m_bAllowEnter)
         return Event_Processed;
-    // Hot keys and the configuration plug-in on screen have no place here yet.
+    // Local hot keys; the configuration plug-in on screen has no place here yet.
+    const auto& keyEvent = static_cast<wxKeyEvent&>(event);
+    if (CHotKeyMgr::GetInstance()->PreTranslateKeyDown(CHotKeyMgr::VirtualKeyOf(key), keyEvent.ControlDown(),
+                                                        keyEvent.AltDown(), keyEvent.ShiftDown()))
+        return Event_Processed;
     return Event_Skip;
 }
 
@@ -406,8 +413,9 @@ void CTarvenorApp::TearDown()
         LIBCOMMON_UnInitialize();
         CLanguage::ReleaseInstance();
     }
-    // Drawing surface, hot keys and the decoder card are not part of this
-    // program yet. The main window is a top-level window the toolkit deletes.
+    // The drawing surface and the decoder card are not part of this program
+    // yet. The main window is a top-level window the toolkit deletes.
+    CHotKeyMgr::GetInstance()->RemoveAll();
     m_pMainWnd = nullptr;
 }
 
@@ -428,7 +436,7 @@ void CTarvenorApp::ExitInstance()
     m_exited = true;
     if (m_bRestart)
         Relaunch();
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CTarvenorApp ExitInstance");
+    CLogWriter::Write(Log(), 2, "CTarvenorApp ExitInstance");
     // The configuration plug-in manager is not part of this program yet.
     m_pUpgradeManifest.reset();
     if (m_manageLibraries) {

@@ -2,7 +2,10 @@
 // The application object: brings the process up in a fixed order, runs the
 // login modally on the main thread while the main window waits hidden under
 // held delivery, tears down in a fixed order and relaunches on request.
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <cstdint>
@@ -11,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class CMelbrantDlg;
+class CLogWriter;
 class CUpgradeManifest;
 class CAppInstanceLock;
 
@@ -26,6 +29,10 @@ struct AppRunOptions {
 
 // Parses argv[1..]; unknown arguments are ignored. False on a flag without its value.
 bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& options);
+// The password in the environment variable of --password-env; the variable
+// is removed (and its text cleared), so that no program started later
+// inherits it. Empty when the name is empty or the variable is not set.
+std::wstring TakePasswordFromEnvironment(const std::string& variable);
 
 class CTarvenorApp : public wxApp {
 public:
@@ -58,6 +65,8 @@ public:
     // for the whole run turn it off.
     void SetManageLibraries(bool manage) { m_manageLibraries = manage; }
     void SetLoginRunner(LoginRunner runner);
+    // The log its own lines go to (default, or nullptr: the module's log).
+    void SetLogWriter(CLogWriter* log) { m_log = log; }
 
     // Called by the login side: TRUE after the login and its downloads
     // succeeded (post-login media set-up), FALSE when it was cancelled
@@ -84,7 +93,8 @@ public:
     // The web address with the login session; the log line never shows the session.
     std::wstring GetWebUrlSession(bool clientType) const;
 
-    CMelbrantDlg* GetMainWindow() const { return m_pMainWnd; }
+    // Null once the toolkit has deleted it.
+    CMelbrantDlg* GetMainWindow() const { return m_pMainWnd.get(); }
     bool IsLoginModal() const { return m_loginModal; }
     bool IsRestartRequested() const { return m_bRestart != 0; }
     void SetRestart(bool restart) { m_bRestart = restart ? 1 : 0; }
@@ -102,6 +112,7 @@ public:
     int m_bAllowEsc = 0;
 
 private:
+    CLogWriter* Log() const;
     void LogStep(int step);
     void PostLoginMediaSetup();
     bool Relaunch();
@@ -109,10 +120,11 @@ private:
 
     std::unique_ptr<CAppInstanceLock> m_hInstanceMutex;
     std::unique_ptr<CUpgradeManifest> m_pUpgradeManifest;
-    CMelbrantDlg* m_pMainWnd = nullptr; // a top-level window: the toolkit deletes it
+    wxWeakRef<CMelbrantDlg> m_pMainWnd; // a top-level window: the toolkit deletes it
     AppRunOptions m_options;
     RelaunchHandler m_relaunch;
     LoginRunner m_loginRunner;
+    CLogWriter* m_log = nullptr;
     bool m_manageLibraries = true;
     bool m_loginModal = false; // the login window's own loop runs
     bool m_started = false;

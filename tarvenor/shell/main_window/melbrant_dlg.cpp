@@ -2,11 +2,14 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 
 #include "base/log_writer.h"
+#include "controls/base/dialog_checks.h"
 #include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "controls/window/registered_message.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/app_info.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -18,15 +21,19 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 
 #include <sys/stat.h>
+#include <cstring>
+#include <vector>
 
 using namespace mainmsg;
 
@@ -36,6 +43,7 @@ constexpr int kTextConfirmExit = 69308;
 constexpr int kTextRestartNeeded = 39013;
 constexpr int kTextRestartNow = 39073;
 constexpr uint32_t kCloseIdleStepMs = 50;
+constexpr int kLayoutRecordPage = 5;
 
 // The logout-idle callback posts once until the notice has been handled.
 std::atomic<bool> g_logoutIdlePosted{false};
@@ -60,7 +68,11 @@ CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CMelbrantDlg::OnPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMelbrantDlg::OnCloseWindow, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleEventPanel(); }, CMD_TOGGLE_EVENT_PANEL);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommandId(static_cast<uint32_t>(event.GetId())); },
+         CMD_TOGGLE_EVENT_PANEL);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommandId(static_cast<uint32_t>(event.GetId())); },
+         CMD_CUSTOMISATION_TOOL);
+    Bind(wxEVT_ACTIVATE, &CMelbrantDlg::OnActivateWindow, this);
     BindMessages();
 }
 
@@ -103,6 +115,23 @@ void CMelbrantDlg::BindMessages()
         // The relay (0x7ea) goes to the event pane, which is not built yet.
         (void)result;
         m_bModalBusy = 0;
+        return LRESULT(0);
+    });
+    OnMessage(WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        OnCommandId(static_cast<uint32_t>(id));
+        return LRESULT(0);
+    });
+    OnMessage(WM_HOTKEY, [](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        // A hot key the system reported: its record's message goes out.
+        CHotKeyMgr::GetInstance()->PostItem(static_cast<int32_t>(id));
+        return LRESULT(0);
+    });
+    OnMessage(UM_START_VOIP, [this](WPARAM device, LPARAM, wnd::MessagePayload&) {
+        StartVoipCall(static_cast<int>(device));
+        return LRESULT(0);
+    });
+    OnMessage(UM_ALARM_RECORD, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        OnAlarmRecord(payload);
         return LRESULT(0);
     });
     OnMessage(UM_CONFIRM_EXIT, [this](WPARAM ask, LPARAM, wnd::MessagePayload&) {
@@ -185,8 +214,10 @@ void CMelbrantDlg::PostLoginStart()
     // snapshot queue timer (17) comes with the snapshot queue.
     SetTimer(TIMER_UPDATER, 1000);
     SetTimer(TIMER_AUTO_OPEN_VIDEO, 3500);
-    // 15-19: alarm-centre link, alarm and configuration plug-ins, record
-    // page lists and the test-server hot key come with their areas.
+    // 15-18: alarm-centre link, alarm and configuration plug-ins and the
+    // record page lists come with their areas.
+    // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
+    RegisterTestServerHotKey();
     // 20: start picture.
     const int showTime = Settings()->ReadIniInt(INI_ID_START_PICTURE_SHOW_TIME);
     if (showTime != 0 && !m_pStartPicture) {
@@ -281,12 +312,12 @@ void CMelbrantDlg::OnLogoutNotice()
         g_logoutIdlePosted = false;
         return;
     }
-    // Mode 4: the log-out count-down. Its OK closes the program (posting
-    // UM_CONFIRM_EXIT itself); its Cancel keeps the operator logged in.
-    const int result = m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
+    // Mode 4: the log-out count-down. Its OK closes the program without a
+    // question (it posts UM_CONFIRM_EXIT with 0 itself) and nothing starts
+    // again; its Cancel keeps the operator logged in. This window may be
+    // gone once the notice returns: nothing of it is touched afterwards.
+    m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring());
     g_logoutIdlePosted = false;
-    if (result == 1)
-        m_app->SetRestart(true);
 }
 
 void CMelbrantDlg::OnLoginStateCallback(int code, void* user)
@@ -320,7 +351,10 @@ void CMelbrantDlg::HandleLoginState(int code)
         return;
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState session ended %d", code);
     SVRLINK_RegLoginMsg(reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId())), nullptr);
+    const wxWeakRef<CMelbrantDlg> self(this);
     m_app->ShowNotice(3, code, true, 0, std::wstring(), std::wstring());
+    if (!IsStillOpen(self))
+        return;
     HideAllWindows();
     wnd::Post(GetTargetId(), UM_CONFIRM_EXIT, 0, 0);
 }
@@ -339,8 +373,11 @@ void CMelbrantDlg::OnConfirmExit(uintptr_t ask)
     if (ask == 0) {
         m_bCloseConfirmed = 1;
     } else if (!m_bCloseConfirmed) {
+        const wxWeakRef<CMelbrantDlg> self(this);
         const int answer = m_confirmAsk ? m_confirmAsk()
                                         : ShowMsgTipById(kTextConfirmExit, std::wstring(), kMsgTipQuestion);
+        if (!IsStillOpen(self))
+            return; // closed while the question was open (the idle log-out, the server)
         if (answer == 1)
             m_bCloseConfirmed = 1;
     }
@@ -406,6 +443,7 @@ int CMelbrantDlg::NoteRestartNeeded(int changed, int bit)
         return 7;
     }
     CLanguage* language = CLanguage::GetInstance();
+    const wxWeakRef<CMelbrantDlg> self(this);
     int result = 0;
     if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18)) {
         result = ShowMsgTip(language->GetString(kTextRestartNeeded), std::wstring(), kMsgTipNotice);
@@ -413,7 +451,8 @@ int CMelbrantDlg::NoteRestartNeeded(int changed, int bit)
         result = ShowMsgTip(language->GetString(kTextRestartNeeded) + language->GetString(kTextRestartNow),
                             std::wstring(), kMsgTipQuestion);
     }
-    m_dwRestartBits |= mask;
+    if (IsStillOpen(self))
+        m_dwRestartBits |= mask;
     return result;
 }
 
@@ -434,9 +473,92 @@ uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlaying
 
 void CMelbrantDlg::HideAllWindows()
 {
-    // The other children join this list as their areas come.
+    // Of the windows this hides (the on-demand device windows, the work
+    // area, the track and record pages, the text-command, alarm picture,
+    // SMS, area search and command windows, the push-to-talk, fence, area
+    // upload windows and the real-time bottom bar) only the start picture
+    // exists yet; the others join here as their areas come.
     if (m_pStartPicture)
         m_pStartPicture->Hide();
+}
+
+void CMelbrantDlg::OnCommandId(uint32_t id)
+{
+    switch (id) {
+    case CMD_TOGGLE_EVENT_PANEL:
+        ToggleEventPanel();
+        break;
+    case CMD_CUSTOMISATION_TOOL:
+        OpenCustomisationTool();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMelbrantDlg::OpenCustomisationTool()
+{
+    // The customisation tool (created on demand with this window as parent,
+    // shown in front) is not part of this program yet.
+    ++m_customisationToolRequests;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg customisation tool asked for (not built)");
+}
+
+void CMelbrantDlg::RegisterTestServerHotKey()
+{
+    if (!CStaticObject<CMgrAppInfo>::GetInstance()->IsTestIP())
+        return;
+    CHotKeyItem item;
+    item.Reset(kHotKeyCustomisationTool);
+    item.Init(true, false, false, false, kVirtualKeyF1, GetTargetId(), WM_COMMAND, CMD_CUSTOMISATION_TOOL, 0);
+    item.SetActive(true);
+    CHotKeyMgr::GetInstance()->AddItem(item);
+}
+
+void CMelbrantDlg::OnActivateWindow(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!event.GetActive() || !m_bStarted)
+        return;
+    // On the record page its refresh timer starts again; the record page is
+    // not part of this program yet.
+    if (CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() == kLayoutRecordPage)
+        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CMelbrantDlg activated on the record page");
+}
+
+bool CMelbrantDlg::PostStartVoipCall(int deviceId)
+{
+    return wnd::Post(GetTargetId(), UM_START_VOIP, static_cast<WPARAM>(deviceId), 0);
+}
+
+void CMelbrantDlg::StartVoipCall(int deviceId)
+{
+    if (!m_bStarted || deviceId == 0)
+        return;
+    // The camera pane calls the device (mode 2, channel 98); it is not part
+    // of this program yet.
+    m_lastVoipDevice = deviceId;
+    ++m_voipCallRequests;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg voice call to %d mode %d chn %d (no camera pane)",
+                      deviceId, kVoipCallMode, kVoipCallChannel);
+}
+
+void CMelbrantDlg::OnAlarmRecord(wnd::MessagePayload& payload)
+{
+    const RecordCopy* record = payload.Peek<RecordCopy>();
+    if (m_bStarted && record && record->bytes && record->size >= kAlarmRecordSize) {
+        // The check-post entry: the alarm record at the start of a zeroed entry.
+        std::vector<uint8_t> entry(kCheckPostEntrySize, 0);
+        std::memcpy(entry.data(), record->bytes.get(), kAlarmRecordSize);
+        // The check-post list, the event pane's alarm rows, the prompt (the
+        // JT808 panel's host window) and its voice reminder (timer 50) come
+        // with the alarm area; the entry is kept here until then.
+        m_lastCheckPostEntry = std::move(entry);
+        ++m_checkPostEntries;
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg check-post record (no check-post list)");
+    }
+    // The copy is freed at the end in every case.
+    payload.Reset();
 }
 
 void CMelbrantDlg::ToggleEventPanel()
@@ -462,14 +584,39 @@ bool CMelbrantDlg::Destroy()
     return CMessageWindowT<wxFrame>::Destroy();
 }
 
+bool CMelbrantDlg::IsStillOpen(const wxWeakRef<CMelbrantDlg>& self)
+{
+    return self && !self->m_destroyed;
+}
+
+void CMelbrantDlg::CloseModalDialogsOverThis()
+{
+    CloseChildModalDialogs(this);
+    // The program's message boxes and notices run without a parent, so that
+    // this window going cannot delete them under their loops; this window is
+    // their owner all the same.
+    std::vector<wxWeakRef<wxDialog>> boxes;
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(top, wxDialog);
+        if (dialog && !dialog->GetParent() && dialog->IsModal())
+            boxes.emplace_back(dialog);
+    }
+    for (const wxWeakRef<wxDialog>& box : boxes) {
+        if (box)
+            CloseChildModalDialogs(box.get());
+    }
+}
+
 void CMelbrantDlg::OnDestroyWindow()
 {
     KillTimer(TIMER_UPDATER);
     KillTimer(TIMER_SNAPSHOT_QUEUE);
     KillTimer(TIMER_AUTO_OPEN_VIDEO);
-    // Closing the modal dialogs owned by this window comes with the dialogs
-    // that can be open then. No more messages from here on: a countdown that
-    // sends now is cancelled instead of waiting for us.
+    // Every modal box over this window ends now: a handler of ours that
+    // waits in one returns to find this window closing.
+    CloseModalDialogsOverThis();
+    // No more messages from here on: a countdown that sends now is
+    // cancelled instead of waiting for us.
     DetachMessages();
     SVRLINK_RegLoginMsg(nullptr, nullptr);
     SVRLINK_MCRegMsgCB(nullptr, nullptr);

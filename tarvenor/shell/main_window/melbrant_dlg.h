@@ -16,9 +16,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CTarvenorApp;
 class CPlayWav;
+class wxActivateEvent;
 struct _tagMngCmdMsg;
 
 class CMelbrantDlg : public wnd::CMessageWindowT<wxFrame> {
@@ -51,6 +53,17 @@ public:
     int GetAlarmSoundRepeat() const { return m_nSoundRepeat; }
     void HideAllWindows();
     void ToggleEventPanel();
+    // Command 33307 (the test-server hot key): the customisation tool.
+    void OpenCustomisationTool();
+    int GetCustomisationToolRequests() const { return m_customisationToolRequests; }
+    // Asks for a voice call to a device that requested one (UM_START_VOIP).
+    bool PostStartVoipCall(int deviceId);
+    // The voice calls and check-post records taken for the windows that
+    // carry them out (not built yet): how many, and the last of each.
+    int GetVoipCallRequests() const { return m_voipCallRequests; }
+    int GetLastVoipDevice() const { return m_lastVoipDevice; }
+    int GetCheckPostEntries() const { return m_checkPostEntries; }
+    const std::vector<uint8_t>& GetLastCheckPostEntry() const { return m_lastCheckPostEntry; }
 
     // The last linkage record taken (0x1409) and how many came.
     std::optional<mainmsg::LinkageRecord> GetLastLinkageRecord() const { return m_lastLinkage; }
@@ -97,6 +110,15 @@ private:
     void CloseWhenIdle();
     void HandleLoginState(int code);
     void HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payload);
+    void OnCommandId(uint32_t id);
+    void OnActivateWindow(wxActivateEvent& event);
+    void RegisterTestServerHotKey();
+    void StartVoipCall(int deviceId);
+    void OnAlarmRecord(wnd::MessagePayload& payload);
+    // After a modal box run from a handler of ours: false when this window
+    // was destroyed meanwhile (it may be deleted already; touch nothing).
+    static bool IsStillOpen(const wxWeakRef<CMelbrantDlg>& self);
+    void CloseModalDialogsOverThis();
 
     CTarvenorApp* m_app;
     std::atomic<bool> m_quitSignalled{false};
@@ -118,4 +140,9 @@ private:
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
+    int m_customisationToolRequests = 0;
+    int m_voipCallRequests = 0;
+    int m_lastVoipDevice = 0;
+    int m_checkPostEntries = 0;
+    std::vector<uint8_t> m_lastCheckPostEntry;
 };

@@ -26,6 +26,8 @@ enum MainWindowMessage : uint32_t {
     UM_CONFIRM_EXIT = 0x1655,   // wParam 0 close without asking, other ask first
     UM_ALARM_RECORD = 0x3500,   // payload: heap copy of a 748-byte alarm record
     MM_MCINOTIFY = 0x3B9,       // wParam notification code (alarm sound replay)
+    WM_COMMAND = 0x111,         // wParam command id (MainWindowCommand), as hot keys post it
+    WM_HOTKEY = 0x312,          // wParam hot-key id: the record's message is posted
 };
 
 // Kinds of UM_DEVICE_NOTIFY.
@@ -94,6 +96,14 @@ static_assert(offsetof(LinkageRecord, alarmSubType) == 18);
 
 // Alarm record as the subscription hands it over (at least 748 bytes).
 constexpr std::size_t kAlarmRecordSize = 748;
+// A check-post list entry: the alarm record at its start, zero-filled.
+constexpr std::size_t kCheckPostEntrySize = 1008;
+// The camera pane's voice call to a device that asked for one.
+constexpr int kVoipCallMode = 2;
+constexpr int kVoipCallChannel = 98;
+// The hot key that opens the customisation tool after a login to a test server.
+constexpr int32_t kHotKeyCustomisationTool = 4099;
+constexpr int32_t kVirtualKeyF1 = 0x70;
 constexpr std::size_t kRelationRecordSize = 672;
 
 // A heap copy of a record of raw bytes, as UM_DEVICE_NOTIFY and

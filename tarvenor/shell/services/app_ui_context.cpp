@@ -84,6 +84,8 @@ void CAppUiContext::ApplyListColors(CXListCtrl* list)
     const CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
     list->SetHeaderColors(ui->GetUIColorEx(13), ui->GetUIColorEx(14));
     list->SetHeaderSortColors(ui->GetUIColorEx(15), ui->GetUIColorEx(16));
+    // Colour 20 is the header's text colour: the one further colour the list draws with.
+    list->SetHeaderTextColor(ui->GetUIColorEx(20));
     list->SetRowBrushes(ui->GetUIColorEx(17), ui->GetUIColorEx(18));
     list->SetBkBrush(ui->GetUIColorEx(19));
 }

@@ -1,8 +1,10 @@
 // The whole program flow on the main thread against a loopback platform
 // server: the login typed and sent with Enter, the downloads, the main
 // window shown (and its screenshot); the server ending the session; the idle
-// log-out on the manual clock with its relaunch (the count-down notices
-// answered through their shown observer); cancelling the login.
+// log-out on the manual clock, also under the open close question (the
+// count-down notices answered through their shown observer); cancelling
+// the login.
+#include "base/download_records.h"
 #include "base/log_writer.h"
 #include "controls/combos/mru_combo_box.h"
 #include "controls/dialogs/dialog_results.h"
@@ -10,20 +12,30 @@
 #include <filesystem>
 #include <thread>
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/window/held_delivery.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/app_info.h"
 #include "libsvrlink/svrlink.h"
+#include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/dialogs/dlg_msg_tip.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/login_test_env.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_folder.h"
 #include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet_downloads.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -33,14 +45,46 @@
 #include <wx/weakref.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+extern char** environ;
 
 namespace {
 
 using login_test_env::LoginEnvFixture;
 using window_test::Pump;
 using window_test::WaitUntil;
+
+// Runs the count-down of a notice out at once (its ticks driven).
+void RunNoticeOut(CDlgExpiredTip& notice)
+{
+    for (int i = 0; i < 10; ++i)
+        notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
+    notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
+}
+
+// The program's message box on the screen, or nullptr.
+CDlgMsgTip* ShownMessageBox()
+{
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* box = dynamic_cast<CDlgMsgTip*>(top);
+        if (box && box->IsShown())
+            return box;
+    }
+    return nullptr;
+}
+
+// A real click in the middle of a window.
+void ClickOn(wxWindow* window)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+    Pump(50);
+    mouse.MouseClick();
+    Pump(50);
+}
 
 struct Relaunches {
     std::vector<std::string> programs;
@@ -222,7 +266,7 @@ TEST_F(AppFlowTest, LinkStatesAndOtherCodesKeepTheWindowOpen)
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
-TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
+TEST_F(AppFlowTest, IdleLogOutOnTheManualClockClosesTheProgramWithoutStartingItAgain)
 {
     platform::ScopedManualTicks ticks(1000);
     m_app->StampInput(); // on the manual clock from here on
@@ -234,9 +278,7 @@ TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
     std::vector<int> notices;
     CDlgExpiredTip::SetShownObserver([&notices](CDlgExpiredTip& notice) {
         notices.push_back(notice.GetMode());
-        for (int i = 0; i < 10; ++i)
-            notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
-        notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
+        RunNoticeOut(notice);
     });
 
     ticks.Advance(599 * 1000);
@@ -249,14 +291,99 @@ TEST_F(AppFlowTest, IdleLogOutOnTheManualClockRestartsTheProgram)
     CTimerManager::GetInstance()->Tick();
     ASSERT_TRUE(WaitMainWindowGone());
     EXPECT_EQ(notices, std::vector<int>{4}); // the log-out notice
-    EXPECT_TRUE(m_app->IsRestartRequested());
-
-    // The relaunch: this very program, with an argument vector of its path.
+    // The program closes: no new instance starts.
+    EXPECT_FALSE(m_app->IsRestartRequested());
     m_app->TearDown();
     m_app->ExitInstance();
-    ASSERT_EQ(m_relaunches.programs.size(), 1u);
-    EXPECT_EQ(m_relaunches.programs[0], platform::ProgramPath());
-    EXPECT_EQ(m_relaunches.argvs[0], std::vector<std::string>{platform::ProgramPath()});
+    EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, IdleLogOutUnderTheCloseQuestionEndsTheQuestionWithTheMainWindow)
+{
+    platform::ScopedManualTicks ticks(1000);
+    m_app->StampInput();
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    Settings().WriteIniInt(INI_ID_TIME_LOGOUT, 15);
+    m_app->StampInput();
+    // The real question box, not the recorded answers.
+    SetMsgTipResponder({});
+    std::vector<int> notices;
+    CDlgExpiredTip::SetShownObserver([&notices](CDlgExpiredTip& notice) {
+        notices.push_back(notice.GetMode());
+        RunNoticeOut(notice); // nobody answers: the log-out runs out
+    });
+
+    // Everything below runs inside the question's modal loop, driven by a
+    // timer: once the question is up the operator stays idle for 16 s; once
+    // the main window has gone, a question still on the screen is answered
+    // with a real click, as an operator would.
+    wxWeakRef<CDlgMsgTip> question;
+    bool idle = false;
+    bool answeredAfterMainWindowWent = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!idle) {
+            question = ShownMessageBox();
+            if (!question)
+                return;
+            idle = true;
+            ticks.Advance(16000);
+            CTimerManager::GetInstance()->Tick();
+            return;
+        }
+        if (!m_main && question && question->IsShown() && !answeredAfterMainWindowWent) {
+            answeredAfterMainWindowWent = true;
+            if (wxWindow* ok = question->FindWindow(IDOK))
+                ClickOn(ok);
+        }
+    });
+    driver.Start(20);
+    window_test::LoopRescue rescue(40000);
+
+    m_app->GetMainWindow()->Close(); // asks "Do you really want to exit?"
+    const bool over = WaitUntil([&] { return idle && !m_main && !question; }, 30000);
+    driver.Stop();
+    EXPECT_TRUE(over);
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_EQ(notices, std::vector<int>{4});
+    EXPECT_FALSE(answeredAfterMainWindowWent) << "the question outlived the main window it belonged to";
+    EXPECT_FALSE(m_app->IsRestartRequested());
+    m_app->TearDown();
+    m_app->ExitInstance();
+    EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, PasswordFromTheEnvironmentLogsInAndIsPassedToNoProgramStartedLater)
+{
+    // As the program's own command line has it, with its own modal login.
+    ScopedEnv password("TARVENOR_FLOW_PASSWORD", "demo");
+    AppRunOptions options;
+    options.server = L"127.0.0.1";
+    options.user = L"demo";
+    options.passwordEnv = "TARVENOR_FLOW_PASSWORD";
+    options.autoLogin = true;
+    m_app->SetRunOptions(options);
+    std::vector<std::string> inherited; // the environment a relaunch hands on
+    m_app->SetRelaunchHandler([&inherited](const std::string&, const std::vector<std::string>&) {
+        for (char** entry = environ; *entry; ++entry)
+            inherited.emplace_back(*entry);
+        return true;
+    });
+    window_test::LoopRescue rescue(60000);
+    ASSERT_TRUE(m_app->RunLoginAndMainWindow()) << "the password from the environment did not log in";
+    m_main = m_app->GetMainWindow();
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_EQ(std::getenv("TARVENOR_FLOW_PASSWORD"), nullptr);
+
+    // A log-out as the top bar does it: the program starts again at exit.
+    m_app->SetRestart(true);
+    ASSERT_TRUE(wnd::Post(m_app->GetMainWindow()->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0));
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->TearDown();
+    m_app->ExitInstance();
+    ASSERT_FALSE(inherited.empty());
+    for (const std::string& entry : inherited)
+        EXPECT_NE(entry.rfind("TARVENOR_FLOW_PASSWORD=", 0), 0u) << entry;
 }
 
 TEST_F(AppFlowTest, CountdownExpiryReachesTheMainWindowAsALinkageStop)
@@ -294,17 +421,30 @@ TEST_F(AppFlowTest, CancellingTheLoginEndsWithoutShowingTheMainWindow)
     EXPECT_TRUE(m_relaunches.programs.empty());
 }
 
-TEST_F(AppFlowTest, WebAddressCarriesTheSessionOfTheLogin)
+TEST_F(AppFlowTest, WebAddressCarriesTheSessionOfTheLoginAndItsLogLineDoesNot)
 {
     ASSERT_TRUE(RunFlow(&FillAndSend));
     char session[65] = {};
     ASSERT_EQ(SVRLINK_GetSession(session, sizeof(session)), 0);
     const std::string sessionText(session);
     ASSERT_FALSE(sessionText.empty());
-    // The address has it; its log line does not (web_url_test.cpp).
+    // The program's log at level 1, where the address is logged.
+    TempFolder logs("tarvenor-web-log");
+    std::ofstream(logs.File("LOG.INI")) << "[LOG]\r\nLEVEL=1\r\n";
+    CLogWriter log(logs.Path() + "/", logs.Path() + "/Log/");
+    m_app->SetLogWriter(&log);
     const std::wstring url = m_app->GetWebUrlSession(true);
+    m_app->SetLogWriter(nullptr);
     EXPECT_NE(url.find(L"userSession=" + std::wstring(sessionText.begin(), sessionText.end()) + L"&ctype=1"),
               std::wstring::npos);
+
+    const std::string logPath = log.CurrentFilePath();
+    ASSERT_FALSE(logPath.empty()) << "nothing was logged";
+    std::ifstream logFile(logPath);
+    const std::string written((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("GetWebUrlSession["), std::string::npos) << written;
+    EXPECT_NE(written.find("userSession=***&ctype=1&lang="), std::string::npos) << written;
+    EXPECT_EQ(written.find(sessionText), std::string::npos) << "the session id is in the log: " << written;
 }
 
 TEST_F(AppFlowTest, EscAndEnterReachADialogOnlyWhenItsPopupAskedForThem)
@@ -358,15 +498,38 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
             delete copy;
         }
     };
-    const uint32_t kinds[] = {mainmsg::NOTIFY_ALARM, mainmsg::NOTIFY_RELATION_CHANGE, mainmsg::NOTIFY_ALARM_132,
-                              mainmsg::NOTIFY_PLATFORM_RECORD, 0x9999u};
-    for (uint32_t kind : kinds) {
+    const auto makeCopy = [](uint32_t kind) {
         std::unique_ptr<mainmsg::RecordCopy, CountingDelete> copy(new mainmsg::RecordCopy);
         copy->kind = kind;
-        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0,
-                              wnd::MessagePayload::Adopt(std::move(copy))));
+        return wnd::MessagePayload::Adopt(std::move(copy));
+    };
+    const uint32_t kinds[] = {mainmsg::NOTIFY_ALARM, mainmsg::NOTIFY_RELATION_CHANGE, mainmsg::NOTIFY_ALARM_132,
+                              mainmsg::NOTIFY_PLATFORM_RECORD, 0x9999u};
+
+    // The receiver frees what nobody takes while it handles the message, not
+    // the window layer afterwards: handed to the handler directly, the copy
+    // is gone when the handler returns.
+    for (uint32_t kind : kinds) {
+        const int before = freed;
+        wnd::MessagePayload payload = makeCopy(kind);
+        main->HandleMessage(mainmsg::UM_DEVICE_NOTIFY, kind, 0, payload);
+        EXPECT_TRUE(payload.IsEmpty()) << std::hex << kind;
+        EXPECT_EQ(freed, before + 1) << std::hex << kind;
     }
     int released = 0;
+    {
+        wnd::MessagePayload message =
+            wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); });
+        main->HandleMessage(mainmsg::UM_SERVER_MSG, 0, 0, message);
+        EXPECT_TRUE(message.IsEmpty());
+        EXPECT_EQ(released, 1);
+    }
+
+    // Posted as the subscription and the library do: each freed once.
+    freed = 0;
+    released = 0;
+    for (uint32_t kind : kinds)
+        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0, makeCopy(kind)));
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0,
                           wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); })));
     ASSERT_TRUE(WaitUntil([&] { return freed == 5 && released == 1; }, 5000));
@@ -374,6 +537,113 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
     EXPECT_EQ(freed, 5);
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(m_main);
+}
+
+TEST_F(AppFlowTest, AccountKindOfTheUserInformationBecomesTheUserType)
+{
+    // The user-information reply with account kind 2 (section 4, after the
+    // client functions, privileges, map configuration and users).
+    std::vector<uint8_t> reply(4);
+    const uint32_t mask = sim::kUserConfigAllSections;
+    std::memcpy(reply.data(), &mask, 4);
+    const size_t sections = reply.size();
+    for (size_t size : kDownUserConfigSectionSize)
+        reply.resize(reply.size() + size, 0);
+    size_t accountKindAt = sections;
+    for (int section = 0; section < 4; ++section)
+        accountKindAt += kDownUserConfigSectionSize[section];
+    const int32_t accountKind = 2;
+    std::memcpy(reply.data() + accountKindAt, &accountKind, sizeof accountKind);
+    m_sim->Downloads().SetReply(kDownTypeConfig, kDownCmdUserConfig, sim::DownloadReply{.payload = reply});
+
+    EXPECT_EQ(m_app->m_nUserType, 0);
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    EXPECT_EQ(m_app->m_nUserType, 2);
+    // Not a test server: no hot key for the customisation tool.
+    EXPECT_FALSE(CHotKeyMgr::GetInstance()->FindItem(mainmsg::kHotKeyCustomisationTool).has_value());
+}
+
+TEST_F(AppFlowTest, CtrlF1OpensTheCustomisationToolOnlyAfterALoginToATestServer)
+{
+    // "dev" is a test alias, here for the loopback server.
+    std::ofstream(m_folder.File("aliases.ini")) << "[TEST_ALIAS]\r\nAlias0=dev\r\nAddress0=127.0.0.1\r\n";
+    CMgrAppInfo* appInfo = CStaticObject<CMgrAppInfo>::GetInstance();
+    appInfo->SetAliasFile(platform::Utf8ToWide(m_folder.File("aliases.ini")));
+    const bool started = RunFlow([](CDlgLogin& login) {
+        login.GetUserCombo()->SetWindowText("demo");
+        login.GetPasswordEdit()->ChangeValue("demo");
+        login.GetServerCombo()->SetWindowText("dev");
+        login.OnBtnLogin();
+    });
+    ASSERT_TRUE(started) << "login result " << m_loginResult;
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_EQ(main->GetCustomisationToolRequests(), 0);
+
+    // Real keys, while a control of the main window has the focus (its pages
+    // are not built yet: a button stands in for them).
+    auto* control = new wxButton(main, wxID_ANY, "page", wxPoint(40, 40));
+    main->Raise();
+    control->SetFocus();
+    ASSERT_TRUE(WaitUntil([main, control] { return main->IsActive() && wxWindow::FindFocus() == control; }, 5000));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    Pump(200);
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 0) << "F1 alone is no hot key";
+    keys.Char(WXK_F1, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationToolRequests() == 1; }, 5000));
+    keys.Char(WXK_F1, wxMOD_CONTROL | wxMOD_SHIFT);
+    Pump(200);
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 1) << "Ctrl+Shift+F1 is another key";
+
+    // The same record answers the system's report of the hot key.
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, mainmsg::kHotKeyCustomisationTool, 0));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationToolRequests() == 2; }, 5000));
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, 4098, 0)); // no such record
+    Pump(100);
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 2);
+
+    // At the end the application drops every hot key.
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->TearDown();
+    EXPECT_FALSE(CHotKeyMgr::GetInstance()->FindItem(mainmsg::kHotKeyCustomisationTool).has_value());
+    appInfo->SetAliasFile(std::wstring());
+}
+
+TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
+{
+    ASSERT_TRUE(RunFlow(&FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+
+    // A device prompt's OK asks for a voice call to its device.
+    ASSERT_TRUE(main->PostStartVoipCall(1234));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetVoipCallRequests() == 1; }, 5000));
+    EXPECT_EQ(main->GetLastVoipDevice(), 1234);
+
+    // An alarm record for the check-post prompt: its 748 bytes start a zeroed
+    // 1008-byte entry, and the copy is freed by the handler; a short record
+    // is dropped, freed all the same.
+    std::vector<uint8_t> alarm(800);
+    for (size_t i = 0; i < alarm.size(); ++i)
+        alarm[i] = static_cast<uint8_t>(i * 7 + 1);
+    wnd::MessagePayload record = mainmsg::MakeRecordPayload(0, alarm.data(), alarm.size());
+    main->HandleMessage(mainmsg::UM_ALARM_RECORD, 0, 0, record);
+    EXPECT_TRUE(record.IsEmpty());
+    ASSERT_EQ(main->GetCheckPostEntries(), 1);
+    const std::vector<uint8_t>& entry = main->GetLastCheckPostEntry();
+    ASSERT_EQ(entry.size(), 1008u);
+    EXPECT_TRUE(std::equal(alarm.begin(), alarm.begin() + 748, entry.begin()));
+    EXPECT_TRUE(std::all_of(entry.begin() + 748, entry.end(), [](uint8_t b) { return b == 0; }));
+
+    wnd::MessagePayload shortRecord = mainmsg::MakeRecordPayload(0, alarm.data(), 100);
+    main->HandleMessage(mainmsg::UM_ALARM_RECORD, 0, 0, shortRecord);
+    EXPECT_TRUE(shortRecord.IsEmpty());
+    EXPECT_EQ(main->GetCheckPostEntries(), 1);
+
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_ALARM_RECORD, 0, 0,
+                          mainmsg::MakeRecordPayload(0, alarm.data(), 748)));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCheckPostEntries() == 2; }, 5000));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
@@ -22,6 +23,7 @@
 #include "tarvenor/tests/window/login_test_env.h"
 
 #include <wx/checkbox.h>
+#include <wx/eventfilter.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
@@ -51,6 +53,28 @@ void PressNoticeButton(CDlgExpiredTip& notice, int id)
     click.SetEventObject(id == IDOK ? static_cast<wxWindow*>(notice.GetOkButton()) : notice.GetCancelButton());
     notice.GetEventHandler()->ProcessEvent(click);
 }
+
+// Presses a button of every notice at the toolkit's init-dialog event, that
+// is while ShowModal shows the window, before the notice's modal loop runs.
+class PressWhileShowing : public wxEventFilter {
+public:
+    explicit PressWhileShowing(int id) : m_id(id) { wxEvtHandler::AddFilter(this); }
+    ~PressWhileShowing() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_INIT_DIALOG) {
+            if (auto* notice = dynamic_cast<CDlgExpiredTip*>(event.GetEventObject())) {
+                ++pressed;
+                PressNoticeButton(*notice, m_id);
+            }
+        }
+        return Event_Skip;
+    }
+    int pressed = 0;
+
+private:
+    int m_id;
+};
 
 // Drives the ten one-second ticks and then the time-out, as the window
 // timers would after ten seconds.
@@ -169,15 +193,39 @@ TEST_F(NoticeFlowTest, IdleNoticeCountsDownAndClosesTheProgramWithoutAQuestion)
 
 TEST_F(NoticeFlowTest, IdleNoticePressedOkClosesAndCancelKeepsTheOperatorLoggedIn)
 {
+    // Each answer comes either from the notice's running loop (the shown
+    // observer) or before that loop runs; neither may leave the loop running.
     platform::ScopedManualTicks ticks(5000);
-    Observe([](CDlgExpiredTip& notice) { PressNoticeButton(notice, IDCANCEL); });
     ticks.Advance(4000);
-    EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDCANCEL);
+    {
+        PressWhileShowing press(IDCANCEL);
+        window_test::LoopRescue rescue;
+        EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDCANCEL);
+        EXPECT_FALSE(rescue.Fired()) << "the notice's modal loop did not end";
+        EXPECT_EQ(press.pressed, 1);
+    }
     EXPECT_EQ(m_app->GetLastInputTick(), 9000u); // the idle count starts again
     EXPECT_TRUE(MainWindowStaysOpen());
 
-    Observe([](CDlgExpiredTip& notice) { PressNoticeButton(notice, IDOK); });
-    EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDOK);
+    ticks.Advance(1000);
+    Observe([](CDlgExpiredTip& notice) { PressNoticeButton(notice, IDCANCEL); });
+    {
+        window_test::LoopRescue rescue;
+        EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDCANCEL);
+        EXPECT_FALSE(rescue.Fired()) << "the notice's modal loop did not end";
+    }
+    EXPECT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_app->GetLastInputTick(), 10000u);
+    EXPECT_TRUE(MainWindowStaysOpen());
+
+    CDlgExpiredTip::SetShownObserver({});
+    {
+        PressWhileShowing press(IDOK);
+        window_test::LoopRescue rescue;
+        EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDOK);
+        EXPECT_FALSE(rescue.Fired()) << "the notice's modal loop did not end";
+        EXPECT_EQ(press.pressed, 1);
+    }
     ASSERT_TRUE(WaitUntil([&] { return !m_main; }, 20000));
     EXPECT_EQ(m_asked, 0);
 }

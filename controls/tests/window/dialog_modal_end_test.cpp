@@ -1,0 +1,101 @@
+// Ending a popup dialog's modal run: from its running loop, from its own
+// initialisation before the loop runs, and while a dialog opened above it
+// runs; the first end decides the result.
+#include "controls/dialogs/dialog_results.h"
+#include "controls/dialogs/dlg_popup_base.h"
+#include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/loop_rescue.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using window_test::LoopRescue;
+
+// A popup that ends itself with `codes` (in order) while it initialises,
+// that is inside ShowModal before the modal loop exists.
+class SelfEndingPopup : public CDlgPopupBase {
+public:
+    explicit SelfEndingPopup(std::vector<int> codes) : m_codes(std::move(codes))
+    {
+        Create(nullptr, wxSize(220, 120));
+    }
+
+protected:
+    bool OnInitDialog() override
+    {
+        CDlgPopupBase::OnInitDialog();
+        for (int code : m_codes)
+            EndDialog(code);
+        return true;
+    }
+
+private:
+    std::vector<int> m_codes;
+};
+
+TEST(PopupModalEnd, EndedFromItsRunningLoopTheFirstEndDecides)
+{
+    CDlgPopupBase popup(nullptr, wxSize(220, 120));
+    popup.CallAfter([&popup] {
+        popup.EndDialog(IDOK);
+        popup.EndDialog(IDCANCEL); // e.g. a count-down running out in the same pass
+    });
+    LoopRescue rescue;
+    EXPECT_EQ(popup.ShowModal(), IDOK);
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_FALSE(popup.IsModal());
+}
+
+TEST(PopupModalEnd, EndedBeforeItsLoopRunsReturnsAtOnceWithoutShowing)
+{
+    for (const std::vector<int>& codes : {std::vector<int>{IDOK}, std::vector<int>{IDCANCEL, IDOK}}) {
+        SelfEndingPopup popup(codes);
+        bool shownWhileRunning = false;
+        popup.CallAfter([&] { shownWhileRunning = popup.IsShown(); });
+        LoopRescue rescue;
+        EXPECT_EQ(popup.ShowModal(), codes.front());
+        EXPECT_FALSE(rescue.Fired()) << "the modal loop did not end by itself";
+        EXPECT_FALSE(shownWhileRunning);
+        EXPECT_FALSE(popup.IsShown());
+        EXPECT_FALSE(popup.IsModal());
+        window_test::Pump(20);
+    }
+}
+
+TEST(PopupModalEnd, EndedWhileADialogAboveItRunsEndsWhenThatOneCloses)
+{
+    CDlgPopupBase outer(nullptr, wxSize(300, 200));
+    std::vector<std::string> order;
+    bool outerShownAfterEnd = true;
+    outer.CallAfter([&] {
+        wxDialog inner(&outer, wxID_ANY, "inner");
+        inner.CallAfter([&] {
+            // The outer loop is not the running one now.
+            outer.EndDialog(IDOK);
+            outerShownAfterEnd = outer.IsShown();
+            inner.EndModal(wxID_OK);
+        });
+        inner.ShowModal();
+        order.push_back("inner");
+    });
+    LoopRescue rescue;
+    EXPECT_EQ(outer.ShowModal(), IDOK);
+    order.push_back("outer");
+    EXPECT_FALSE(rescue.Fired()) << "the outer loop did not end once the inner one closed";
+    EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
+    EXPECT_FALSE(outerShownAfterEnd);
+
+    // The same dialog runs modally again, as usual.
+    outer.CallAfter([&outer] { outer.EndDialog(IDCANCEL); });
+    LoopRescue again;
+    EXPECT_EQ(outer.ShowModal(), IDCANCEL);
+    EXPECT_FALSE(again.Fired());
+}
+
+} // namespace
