@@ -68,23 +68,30 @@ bool StartProcessW(const std::wstring& application, const std::wstring& commandL
         return false;
     if (args.empty())
         args.push_back(program);
+    return StartProgram(program, args, application.empty()) == 0;
+}
+
+int StartProgram(const std::string& path, const std::vector<std::string>& args, bool searchPath)
+{
+    if (path.empty())
+        return EINVAL;
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return false;
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (const int error = posix_spawn_file_actions_init(&actions); error != 0)
+        return error;
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3); // none of our sockets or files
     pid_t pid = 0;
-    const bool search = application.empty() && program.find('/') == std::string::npos;
-    const int rc = search ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-                          : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const bool search = searchPath && path.find('/') == std::string::npos;
+    const int rc = search ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ)
+                          : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        return false;
+        return rc;
     // Nobody waits for the child; reap it when it ends so it leaves no zombie.
     try {
         std::thread([pid] {
@@ -94,5 +101,5 @@ bool StartProcessW(const std::wstring& application, const std::wstring& commandL
         }).detach();
     } catch (...) {
     }
-    return true;
+    return 0;
 }

@@ -19,3 +19,9 @@ std::vector<std::string> SplitCommandLine(const std::wstring& commandLine);
 // descriptors beyond standard input, output and error. The caller does not
 // wait; the child is reaped in the background. True when the program started.
 bool StartProcessW(const std::wstring& application, const std::wstring& commandLine);
+
+// Starts the program at path (searched on PATH when searchPath and it has no
+// '/') with the argument vector args (args[0] included), as StartProcessW
+// does: same environment and folder, no descriptor beyond the standard three,
+// reaped in the background. 0 when it started, else the error number.
+int StartProgram(const std::string& path, const std::vector<std::string>& args, bool searchPath = false);

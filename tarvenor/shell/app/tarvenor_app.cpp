@@ -4,6 +4,7 @@
 #include "base/file_name_part.h"
 #include "base/log_writer.h"
 #include "base/module_path.h"
+#include "controls/base/process_start.h"
 #include "controls/base/crash_report.h"
 #include "controls/base/language.h"
 #include "controls/skin/img_base.h"
@@ -50,10 +51,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -71,17 +68,6 @@ void RequestUpdaterFromTasks(int32_t /*offered*/)
 }
 
 uint32_t LastInputForTimers() { return g_app ? g_app->GetLastInputTick() : 0; }
-
-bool SpawnWithArgv(const std::string& program, const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
-}
 
 // Fills a text field of the login window.
 void SetLoginField(wxWindow* control, const std::wstring& text)
@@ -426,7 +412,8 @@ bool CTarvenorApp::Relaunch()
     const std::vector<std::string> args{path.empty() ? program : path};
     if (m_relaunch)
         return m_relaunch(path.empty() ? program : path, args);
-    return SpawnWithArgv(path.empty() ? program : path, args);
+    // None of our sockets or files go to the new instance.
+    return StartProgram(path.empty() ? program : path, args) == 0;
 }
 
 void CTarvenorApp::ExitInstance()

@@ -2,22 +2,18 @@
 #include "tarvenor/shell/upgrade/upgrade_manifest.h"
 
 #include "base/log_writer.h"
+#include "controls/base/process_start.h"
 #include "libdeskbase/settings/app_info.h"
 #include "platform/code_page.h"
 #include "platform/ini_profile.h"
 #include "platform/program_paths.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -118,24 +114,11 @@ bool LaunchUpdaterProcess(const std::wstring& programFolder, const std::wstring&
         return false;
 
     std::string argument = platform::WideToUtf8(UpdaterArgument(programFileName, serverAddress, serverPort, webPort));
-    std::string program = updater;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3); // none of our sockets or files
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, updater.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
+    // The client keeps running; the updater is reaped when it ends.
+    if (const int error = StartProgram(updater, {updater, argument}); error != 0) {
         CLogWriter::Write(CLogWriter::GetInstance(), 1, "LaunchUpdater failed:%d", error);
         return false;
     }
-    // The client keeps running; the updater is reaped when it ends.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
     return true;
 }
 
