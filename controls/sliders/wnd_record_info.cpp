@@ -69,7 +69,7 @@ void CWndRecordInfo::SetDevice(int vehicleId)
 {
     m_nVehiId = vehicleId;
     if (const auto vehicle = FindVehicle())
-        m_nChannelCount = vehicle->channelCount;
+        m_nChannelCount = std::max(0, vehicle->channelCount);
     Refresh();
 }
 
@@ -173,12 +173,15 @@ void CWndRecordInfo::PaintTo(wxDC& dc)
             FillRectColor(dc, segment.rect, segment.type == 1 ? kAlarmColor : kNormalColor);
     }
 
+    // The count comes from the device: rows are painted only while each has
+    // room (so never more rows than pixels), however large the count.
     const int rowHeight = record_timeline::RowHeight(line, m_nChannelCount);
-    DrawScale(dc, line, rowHeight);
+    const int paintedRows = rowHeight > 0 ? m_nChannelCount : 0;
+    DrawScale(dc, line, rowHeight, paintedRows);
 
     if (const auto vehicle = FindVehicle()) {
         dc.SetTextForeground(*wxBLACK);
-        for (int i = 0; i < m_nChannelCount; ++i) {
+        for (int i = 0; i < paintedRows; ++i) {
             const int bottom = line.top + i * rowHeight + rowHeight / 2 + kTimelineLabelBoxHeight / 2;
             const wxRect box(0, bottom - kTimelineLabelBoxHeight, line.right - 100, kTimelineLabelBoxHeight);
             dc.DrawLabel(ChannelName(vehicle, i), box, wxALIGN_CENTER);
@@ -191,17 +194,17 @@ void CWndRecordInfo::PaintTo(wxDC& dc)
         m_ptCursor = wxPoint(0, 0);
 }
 
-void CWndRecordInfo::DrawScale(wxDC& dc, const record_timeline::Timeline& line, int rowHeight)
+void CWndRecordInfo::DrawScale(wxDC& dc, const record_timeline::Timeline& line, int rowHeight, int rows)
 {
     const wxPen oldPen = dc.GetPen();
     dc.SetPen(wxPen(m_lightEdition ? ToWxColour(kTimelineLightGridColor) : *wxBLACK, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(line.left, line.top, line.Width(), line.bottom - line.top);
 
-    for (int k = 1; k <= m_nChannelCount; ++k) {
+    for (int k = 1; k <= rows; ++k) {
         const int y = line.top + k * rowHeight;
         dc.DrawLine(line.left, y, line.right, y);
-        if (k == m_nChannelCount)
+        if (k == rows)
             m_nScaleLineY = y;
     }
 

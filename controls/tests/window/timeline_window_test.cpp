@@ -183,6 +183,32 @@ TEST_F(TimelineWindowTest, ClickTracksTheTimeUnderTheMouseUntilRightClick)
     EXPECT_EQ(m_timeline->GetCursorPoint(), wxPoint(0, 0));
 }
 
+TEST_F(TimelineWindowTest, ChannelCountsWithoutRoomPaintNoRows)
+{
+    // A device that reports more channels than the timeline has pixels: the
+    // rows get no height and nothing is painted for them, names neither.
+    m_timeline->SetVehicleLookup([](int id) -> std::optional<RecordVehicle> {
+        if (id == 1)
+            return RecordVehicle{200000, {"Front camera", "Cabin"}};
+        return RecordVehicle{-3, {"Front camera"}};
+    });
+    m_timeline->SetDevice(1);
+    EXPECT_EQ(m_timeline->GetChannelCount(), 200000);
+    const wxImage image = Paint();
+    int dark = 0;
+    for (int y = 3; y < 40; ++y) {
+        for (int x = 2; x < 959; ++x)
+            dark += image.GetRed(x, y) < 128 ? 1 : 0;
+    }
+    EXPECT_EQ(dark, 0);
+    EXPECT_TRUE(Is(image, 500, 1, 0x000000)); // the day's outline is still there
+    EXPECT_TRUE(Is(image, 500, 20, 0xF2F2F2));
+
+    // A negative count is no channel at all.
+    m_timeline->SetDevice(2);
+    EXPECT_EQ(m_timeline->GetChannelCount(), 0);
+}
+
 TEST_F(TimelineWindowTest, NoChannelsIsNoCrash)
 {
     m_timeline->SetVehicleLookup([](int) { return std::optional<RecordVehicle>(RecordVehicle{0, {}}); });
