@@ -4,6 +4,7 @@
 #include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
 #include "controls/skin/img_base.h"
+#include "controls/skin/img_gdiplus.h"
 #include "controls/skin/layout_helpers.h"
 #include "controls/skin/path_manager.h"
 
@@ -154,6 +155,48 @@ TEST(SkinDraw, ImageDrawsNaturalOrScaled)
     EXPECT_EQ(Pixel(drawn, 24, 19), 0xFF0000u);
     EXPECT_EQ(Pixel(drawn, 25, 19), 0xFFFFFFu);
     EXPECT_EQ(Pixel(drawn, 24, 20), 0xFFFFFFu);
+}
+
+TEST(SkinDraw, ImageEnlargedPastTheSurfaceMakesOnlyTheShownPart)
+{
+    GdiplusStartupImages();
+    // 40 x 20: left half red, right half green; stretched 20 times over a
+    // rectangle that reaches far past a 100 x 100 surface on every side.
+    wxImage source(40, 20);
+    source.SetRGB(wxRect(0, 0, 20, 20), 255, 0, 0);
+    source.SetRGB(wxRect(20, 0, 20, 20), 0, 160, 0);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(source.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::vector<unsigned char> bytes(out.GetLength());
+    out.CopyTo(bytes.data(), bytes.size());
+    CImgGdiPlus image;
+    ASSERT_TRUE(image.LoadFromMemory(bytes.data(), bytes.size()));
+
+    // The halves meet at x = -350 + 20 * 20 = 50.
+    const wxImage drawn = Draw(100, 100, [&](wxDC& dc) { image.DrawToRect(dc, wxRect(-350, -50, 800, 400)); });
+    EXPECT_EQ(Pixel(drawn, 0, 0), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(Pixel(drawn, 38, 99), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(Pixel(drawn, 62, 0), MakeColorRef(0, 160, 0));
+    EXPECT_EQ(Pixel(drawn, 99, 99), MakeColorRef(0, 160, 0));
+    // Only the part the surface shows was made.
+    EXPECT_LE(image.GetCachedSize().x, 100);
+    EXPECT_LE(image.GetCachedSize().y, 100);
+
+    // Shifted by one pixel, the picture moves by one pixel.
+    const wxImage moved = Draw(100, 100, [&](wxDC& dc) { image.DrawToRect(dc, wxRect(-349, -50, 800, 400)); });
+    for (int x = 30; x < 70; ++x)
+        EXPECT_EQ(Pixel(moved, x + 1, 40), Pixel(drawn, x, 40)) << x;
+
+    // A clipping box narrows what is made further.
+    Draw(100, 100, [&](wxDC& dc) {
+        dc.SetClippingRegion(10, 10, 30, 20);
+        image.DrawToRect(dc, wxRect(-350, -50, 800, 400));
+    });
+    EXPECT_EQ(image.GetCachedSize(), wxSize(30, 20));
+
+    // Wholly on the surface it is scaled whole, as before.
+    Draw(100, 100, [&](wxDC& dc) { image.DrawToRect(dc, wxRect(10, 10, 80, 40)); });
+    EXPECT_EQ(image.GetCachedSize(), wxSize(80, 40));
 }
 
 TEST(SkinFonts, SharedFontsHaveTheirSizesAndWeights)
