@@ -20,6 +20,7 @@ constexpr COLORREF kTimelineLightGridColor = 0xCFCED0;
 constexpr COLORREF kTimelineLightLabelColor = 0x888888;
 constexpr int kTimelineLabelBoxWidth = 40;
 constexpr int kTimelineLabelBoxHeight = 28;
+constexpr int kTimelineNamePadding = 3;
 
 } // namespace
 
@@ -181,10 +182,22 @@ void CWndRecordInfo::PaintTo(wxDC& dc)
 
     if (const auto vehicle = FindVehicle()) {
         dc.SetTextForeground(*wxBLACK);
+        const COLORREF backing = m_lightEdition ? kTimelineLightLineColor : kTimelineLineColor;
         for (int i = 0; i < paintedRows; ++i) {
             const int bottom = line.top + i * rowHeight + rowHeight / 2 + kTimelineLabelBoxHeight / 2;
             const wxRect box(0, bottom - kTimelineLabelBoxHeight, line.right - 100, kTimelineLabelBoxHeight);
-            dc.DrawLabel(ChannelName(vehicle, i), box, wxALIGN_CENTER);
+            const wxString name = ChannelName(vehicle, i);
+            if (name.empty())
+                continue;
+            // The name stands on a patch of the day's colour: black text
+            // cannot be read on the dark green of a recording.
+            const wxSize text = dc.GetTextExtent(name);
+            const wxRect patch(box.x + (box.width - text.x) / 2 - kTimelineNamePadding,
+                               box.y + (box.height - text.y) / 2, text.x + 2 * kTimelineNamePadding, text.y);
+            FillRectColor(dc, patch.Intersect(wxRect(line.left + 1, line.top + i * rowHeight + 1, line.Width() - 2,
+                                                     std::max(0, rowHeight - 1))),
+                          backing);
+            dc.DrawLabel(name, box, wxALIGN_CENTER);
         }
     }
 

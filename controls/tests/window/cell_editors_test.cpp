@@ -10,6 +10,7 @@
 #include "controls/tests/window_test_target.h"
 #include "controls/window/message_window.h"
 #include "event_pump.h"
+#include "text_ink.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,37 @@ TEST_F(CellComboTest, ChoosingInTheDropListCompletes)
     EXPECT_EQ(m_messages, (std::vector<Message>{{WM_XCOMBOLIST_COMPLETE, 0}}));
     // The drop window never took the focus.
     EXPECT_EQ(wxWindow::FindFocus(), m_combo);
+}
+
+TEST_F(CellComboTest, ChoicesAreAsTallAsTextTypedInAnEdit)
+{
+    // The same digits in the choice, its drop list and an edit beside it.
+    m_combo->SetCurSel(m_combo->AddString("1024"));
+    m_combo->SetVisibleItems(4);
+    m_other->ChangeValue("1024");
+    m_combo->ShowDropDown(true);
+    ASSERT_TRUE(WaitUntil([&] { return m_combo->IsDroppedDown(); }, 5000));
+    wxWindow* drop = m_combo->GetDropWindow();
+    // The fourth row, inside its selection band.
+    const wxRect last(4, 1 + CAdvComboBox::kItemHeight * 3 + 3, drop->GetClientSize().x - 8,
+                      CAdvComboBox::kItemHeight - 6);
+    window_test::InkBand edit, shown, item;
+    ASSERT_TRUE(WaitUntil([&] {
+        m_combo->Refresh();
+        drop->Refresh();
+        const wxImage typed = CaptureScreenImage(m_other->GetScreenRect());
+        const wxImage chosen = CaptureScreenImage(m_combo->GetScreenRect());
+        const wxImage listed = CaptureScreenImage(drop->GetScreenRect());
+        if (!typed.IsOk() || !chosen.IsOk() || !listed.IsOk())
+            return false;
+        edit = window_test::FindInkBand(typed, wxRect(typed.GetSize()).Deflate(4, 4));
+        shown = window_test::FindInkBand(chosen, wxRect(2, 2, chosen.GetWidth() - 24, chosen.GetHeight() - 4));
+        item = window_test::FindInkBand(listed, last);
+        return edit.Found() && shown.Found() && item.Found();
+    }, 5000)) << edit.Height() << " " << shown.Height() << " " << item.Height();
+    EXPECT_EQ(shown.Height(), edit.Height());
+    EXPECT_EQ(item.Height(), edit.Height());
+    m_combo->ShowDropDown(false);
 }
 
 TEST_F(CellComboTest, FocusLossSendsCancelThenComplete)

@@ -23,6 +23,7 @@
 #include <wx/listctrl.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -199,7 +200,7 @@ TEST(SkinDraw, ImageEnlargedPastTheSurfaceMakesOnlyTheShownPart)
     EXPECT_EQ(image.GetCachedSize(), wxSize(80, 40));
 }
 
-TEST(SkinFonts, SharedFontsHaveTheirSizesAndWeights)
+TEST(SkinFonts, SharedFontsFollowTheDesktopsGuiFont)
 {
     const CGlobalFont* fonts = CGlobalFont::GetInstance();
     ASSERT_TRUE(fonts->GetNormalFont().IsOk());
@@ -207,21 +208,31 @@ TEST(SkinFonts, SharedFontsHaveTheirSizesAndWeights)
     ASSERT_TRUE(fonts->GetTitleFont().IsOk());
     EXPECT_EQ(fonts->GetBoldFont().GetNumericWeight(), 700);
     EXPECT_EQ(fonts->GetTitleFont().GetNumericWeight(), 700);
-    // Pixel heights as the toolkit reports them back (rounded through points).
-    EXPECT_NEAR(fonts->GetBoldFont().GetPixelSize().y, 11, 1);
-    EXPECT_NEAR(fonts->GetTitleFont().GetPixelSize().y, 18, 1);
-    // The title font draws taller text than the normal one.
+
+    // The normal font is the one native edits and combo boxes show: the
+    // same face and size, so drawn captions stand level with typed text.
+    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    EXPECT_DOUBLE_EQ(fonts->GetNormalFont().GetFractionalPointSize(), gui.GetFractionalPointSize());
+    EXPECT_DOUBLE_EQ(fonts->GetBoldFont().GetFractionalPointSize(), gui.GetFractionalPointSize());
+    EXPECT_NEAR(fonts->GetTitleFont().GetFractionalPointSize(), gui.GetFractionalPointSize() * 18 / 11, 0.01);
     wxBitmap bitmap(10, 10);
     wxMemoryDC dc(bitmap);
+    dc.SetFont(gui);
+    const wxSize guiText = dc.GetTextExtent("Login 0123 Hg");
     dc.SetFont(fonts->GetNormalFont());
-    const int normal = dc.GetTextExtent("Hg").y;
+    EXPECT_EQ(dc.GetTextExtent("Login 0123 Hg"), guiText);
     dc.SetFont(fonts->GetTitleFont());
-    EXPECT_GT(dc.GetTextExtent("Hg").y, normal);
+    EXPECT_GT(dc.GetTextExtent("Hg").y, guiText.y);
 
+    // Heights of the description scale with the desktop's font: -22 is twice
+    // the dialog size, a cell height of 13 the dialog size itself.
     CGlobalFont own;
     own.ResetFont(0, 2 * -11, 700, "Tahoma");
     EXPECT_EQ(own.GetNormalFont().GetNumericWeight(), 700);
-    EXPECT_NEAR(own.GetNormalFont().GetPixelSize().y, 22, 1);
+    EXPECT_NEAR(own.GetNormalFont().GetFractionalPointSize(), 2 * gui.GetFractionalPointSize(), 0.01);
+    EXPECT_NEAR(CGlobalFont::MakeFont(0, 13, 400, "MS Sans Serif").GetFractionalPointSize(),
+                gui.GetFractionalPointSize(), 0.01);
+    EXPECT_NEAR(CGlobalFont::PointSizeFor(0), gui.GetFractionalPointSize(), 0.01);
 }
 
 TEST_F(SkinWindowTest, ButtonsCentredAtTheBottom)
