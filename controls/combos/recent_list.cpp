@@ -41,7 +41,11 @@ bool CRecentFileList::Add(const std::wstring& text)
 {
     if (text.empty() || text.size() > kMaxEntryLength || m_entries.empty())
         return false;
+    // The stored entry is the full path: that is what must fit, or it
+    // would read back empty.
     const std::wstring path = FullPath(text);
+    if (path.size() > kMaxEntryLength)
+        return false;
     // The slot that frees: an equal path among all but the last, else the last.
     size_t freed = m_entries.size() - 1;
     for (size_t i = 0; i + 1 < m_entries.size(); ++i) {

@@ -20,8 +20,8 @@ public:
     const std::wstring& operator[](int index) const { return m_entries[static_cast<size_t>(index)]; }
 
     // Puts the text at the top (an equal path moves up, otherwise the oldest
-    // falls out). False, and nothing changes, for an empty text or one
-    // longer than kMaxEntryLength.
+    // falls out). False, and nothing changes, for an empty text or one whose
+    // full path is longer than kMaxEntryLength.
     bool Add(const std::wstring& text);
     // Removes slot index; later entries move up, the last slot empties.
     void Remove(int index);

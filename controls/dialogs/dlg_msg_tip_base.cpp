@@ -25,9 +25,10 @@ CDlgMsgTipBase::CDlgMsgTipBase(int mode, wxWindow* parent) : m_mode(mode)
     if (m_icon)
         m_icon->LoadFromFile(SkinImagePath("msg_tip.png"));
 
-    // A 220 x 122 dialog-unit popup in "Tahoma" 8.
+    // A 220 x 122 dialog-unit popup in "Tahoma" 8, which the font rule makes
+    // the shared normal font.
     Create(parent, wxSize(300, 175));
-    SetFont(wxFont(wxFontInfo(8).FaceName("Tahoma")));
+    SetFont(CGlobalFont::MakeFont(0, -11, 0, "Tahoma"));
     SetSize(ConvertDialogToPixels(wxSize(220, 122)));
 
     m_ok = new CCxTextButton(this, IDOK, "OK");

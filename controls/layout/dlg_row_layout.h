@@ -27,7 +27,8 @@ public:
     // Sets the visible value of every entry of row (-1: every row) and shows
     // or hides the controls that exist. Moves nothing: arrange afterwards.
     void ShowRow(int row, int show);
-    // Lays the visible controls out from the start point, row under row.
+    // Lays the visible controls out from the start point, row under row;
+    // the texts of a row's controls stand on the tallest one's centre line.
     void Arrange();
     void Clear() { m_rows.clear(); }
 

@@ -67,15 +67,10 @@ void MoveCtrlToWinPos(wxWindow* window, const WinPosRect& stored)
         return;
     const WinPosRect rect = IsUsableWinPosRect(stored) ? stored : WinPosRect{};
     wxRect target(rect.left, rect.top, rect.Width(), rect.Height());
-    if (!rect.IsNull()) {
-        wxWindow* parent = window->IsTopLevel() ? nullptr : window->GetParent();
-        const wxPoint origin = parent ? parent->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
-        wxRect onScreen = target;
-        onScreen.Offset(origin);
-        onScreen = KeepOnMonitors(onScreen, MonitorRects());
-        onScreen.Offset(-origin);
-        target = onScreen;
-    }
+    // Only a top-level window can be lost off every monitor; a control goes
+    // where its pane's layout puts it, in the pane's coordinates.
+    if (!rect.IsNull() && window->IsTopLevel())
+        target = KeepOnMonitors(target, MonitorRects());
     window->SetSize(target.x, target.y, target.width, target.height, wxSIZE_ALLOW_MINUS_ONE);
     window->Refresh();
 }

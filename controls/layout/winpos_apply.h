@@ -1,6 +1,6 @@
 #pragma once
 // Placing windows at the rectangles of the layout file: each value is
-// range-checked first, and a window is kept on a visible monitor.
+// range-checked first, and a top-level window is kept on a visible monitor.
 #include "controls/layout/winpos_file.h"
 
 #include <string>
@@ -20,8 +20,9 @@ wxRect KeepOnMonitors(const wxRect& screenRect, const std::vector<wxRect>& monit
 // Moves window to rect, given in its parent's client coordinates (screen
 // coordinates for a top-level window), and repaints it. A rectangle that is
 // not usable (IsUsableWinPosRect) counts as no stored position: the empty
-// rectangle at (0, 0), as for a control the file does not list. A rectangle
-// that would lie outside every monitor is moved onto the nearest one.
+// rectangle at (0, 0), as for a control the file does not list. A top-level
+// window that would lie outside every monitor is moved onto the nearest one;
+// a child control is placed as the file says.
 void MoveCtrlToWinPos(wxWindow* window, const WinPosRect& rect);
 
 // A pane's layout pass: every child of pane, in z-order, except the ids in

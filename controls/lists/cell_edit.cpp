@@ -1,6 +1,7 @@
 // The in-place cell edit: keys, rule check on focus loss, error balloon.
 #include "controls/lists/cell_edit.h"
 
+#include "controls/skin/draw_helpers.h"
 #include "controls/window/message_window.h"
 #include "controls/window/messaging.h"
 
@@ -109,8 +110,10 @@ CXEdit::~CXEdit() = default;
 
 bool CXEdit::CreateEdit(wxWindow* parent, wxWindowID id, const wxRect& rect)
 {
-    if (!Create(parent, id, m_initialText, rect.GetPosition(), rect.GetSize(), wxTE_CENTRE | wxBORDER_SIMPLE))
+    // No border of its own: its frame is the one PaintFrame draws.
+    if (!Create(parent, id, m_initialText, rect.GetPosition(), rect.GetSize(), wxTE_CENTRE | wxBORDER_NONE))
         return false;
+    m_placedRect = rect;
     Hide();
     SetFont(parent->GetFont());
     SelectAll();
@@ -295,4 +298,26 @@ void CXEdit::OnFocusLost()
 wxWindow* CXEdit::GetBalloonWindow() const
 {
     return m_balloon;
+}
+
+void CXEdit::PlaceAt(const wxRect& rect)
+{
+    m_placedRect = rect;
+    SetSize(rect.x, rect.y, rect.width, std::max(1, rect.height - 2));
+}
+
+void CXEdit::PaintFrame(wxDC& dc) const
+{
+    if (!IsShown())
+        return;
+    const wxRect& r = m_placedRect;
+    FillRectColor(dc, wxRect(r.x, r.y, r.width + 2, r.height),
+                  FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    // Four one-pixel edges, exact to the pixel at the corners too.
+    const COLORREF frame = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION));
+    const wxRect outline(r.x - 1, r.y - 1, r.width + 3, r.height);
+    FillRectColor(dc, wxRect(outline.x, outline.y, outline.width, 1), frame);
+    FillRectColor(dc, wxRect(outline.x, outline.GetBottom(), outline.width, 1), frame);
+    FillRectColor(dc, wxRect(outline.x, outline.y, 1, outline.height), frame);
+    FillRectColor(dc, wxRect(outline.GetRight(), outline.y, 1, outline.height), frame);
 }

@@ -73,6 +73,16 @@ public:
     // The balloon window while one was shown; null before.
     wxWindow* GetBalloonWindow() const;
 
+    // Puts the edit over rect (its parent's coordinates): the text field
+    // takes rect but for the two bottom rows, where PaintFrame's frame runs.
+    void PlaceAt(const wxRect& rect);
+    const wxRect& GetPlacedRect() const { return m_placedRect; }
+    // The edit's second drawing step, painted by its parent around it while
+    // it shows: the placed rectangle, 2 pixels wider on the right, filled
+    // with the window colour, and a one-pixel frame in the inactive-caption
+    // colour from (left - 1, top - 1) to (right + 2, bottom - 1), exclusive.
+    void PaintFrame(wxDC& dc) const;
+
 protected:
     // Shows the error balloon with the expanded templates (a popup below
     // the edit that never takes the focus and hides after 5 s).
@@ -90,4 +100,5 @@ private:
     wxString m_balloonText;
     int m_balloonCount = 0;
     CCellErrorBalloon* m_balloon = nullptr;
+    wxRect m_placedRect;
 };

@@ -77,7 +77,7 @@ int CHeaderCtrl::InsertItem(int index, const HDItem& item)
     HDItem stored;
     stored.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_LPARAM | HDI_BITMAP | HDI_IMAGE;
     if (item.mask & HDI_WIDTH)
-        stored.cxy = std::max(0, item.cxy);
+        stored.cxy = ClampItemWidth(item.cxy);
     if (item.mask & HDI_TEXT)
         stored.text = item.text;
     if (item.mask & HDI_FORMAT)
@@ -128,7 +128,7 @@ bool CHeaderCtrl::SetItem(int index, const HDItem& item)
         return false;
     HDItem& s = m_items[static_cast<size_t>(index)];
     if (item.mask & HDI_WIDTH)
-        s.cxy = std::max(0, item.cxy);
+        s.cxy = ClampItemWidth(item.cxy);
     if (item.mask & HDI_TEXT)
         s.text = item.text;
     if (item.mask & HDI_FORMAT)
@@ -297,7 +297,7 @@ void CHeaderCtrl::OnLeftDClick(wxMouseEvent& event)
 void CHeaderCtrl::OnMotion(wxMouseEvent& event)
 {
     if (m_trackItem >= 0 && event.LeftIsDown()) {
-        const int width = std::max(0, m_trackStartWidth + event.GetPosition().x - m_trackStartX);
+        const int width = ClampItemWidth(m_trackStartWidth + event.GetPosition().x - m_trackStartX);
         m_items[static_cast<size_t>(m_trackItem)].cxy = width;
         Refresh(false);
         if (auto* list = GetOwnerList())
@@ -544,7 +544,7 @@ bool CListCtrl::SetColumnWidth(int column, int width)
 {
     HDItem item;
     item.mask = HDI_WIDTH;
-    item.cxy = std::max(0, width);
+    item.cxy = CHeaderCtrl::ClampItemWidth(width);
     if (!m_header || !m_header->SetItem(column, item))
         return false;
     UpdateScrollbars();

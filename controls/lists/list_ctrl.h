@@ -259,6 +259,11 @@ public:
     ~CHeaderCtrl() override;
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
 
+    // Widest item: what a 16-bit width holds. Widths are kept in 0 ... this,
+    // so sums over the columns stay far inside the int range.
+    static constexpr int kMaxItemWidth = 0x7FFF;
+    static int ClampItemWidth(int width) { return width < 0 ? 0 : (width > kMaxItemWidth ? kMaxItemWidth : width); }
+
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     // Inserts before index (at the end when beyond it); the new index or -1.
     int InsertItem(int index, const HDItem& item);

@@ -5,6 +5,7 @@
 #include "controls/lists/multi_list_ctrl.h"
 #include "controls/lists/x_list_ctrl.h"
 
+#include <algorithm>
 #include <set>
 
 #include <wx/frame.h>
@@ -28,9 +29,9 @@ void FillDeviceList(CGalleryDeviceList& list)
 {
     enum { kPlate, kId, kStatus, kColour, kSpeed, kTime };
     list.SetExtendedStyle(LVS_EX_CHECKBOXES);
-    list.InsertColumnEx(kPlate, "Vehicle", LVCFMT_LEFT, 150);
+    list.InsertColumnEx(kPlate, "Vehicle", LVCFMT_LEFT, 130);
     list.InsertColumnEx(kId, "Id", LVCFMT_LEFT, 70);
-    list.InsertColumnEx(kStatus, "Status", LVCFMT_LEFT, 120);
+    list.InsertColumnEx(kStatus, "Status", LVCFMT_LEFT, 140); // fits "ConfirmedWarning"
     list.InsertColumnEx(kColour, "Colour", LVCFMT_LEFT, 70);
     list.InsertColumnEx(kSpeed, "Speed", LVCFMT_RIGHT, 70);
     list.InsertColumnEx(kTime, "Last update", LVCFMT_LEFT, 140);
@@ -65,6 +66,9 @@ void FillParameterList(CMultiListCtrl& list, std::vector<wxString>& modes)
     list.InsertColumn(kMode, "Mode", LVCFMT_LEFT, 110);
     list.InsertColumn(kValue, "Value", LVCFMT_CENTER, 100);
     list.SetHeaderCheck(kOn, 1);
+    // The check box column is as wide as its check box and heading need.
+    if (const CXHeaderCtrl* header = list.GetXHeader())
+        list.SetColumnWidth(kOn, std::max(80, header->FullItemWidth(kOn)));
     struct Row {
         const char* name;
         int check;

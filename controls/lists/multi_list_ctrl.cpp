@@ -125,7 +125,27 @@ void CMultiListCtrl::OnDestroyList()
 
 void CMultiListCtrl::OnDeleteItemData(LPARAM data)
 {
+    // The editors hold row numbers that no longer name their rows.
+    EndEditorsForRowChange();
     m_records.erase(data);
+}
+
+void CMultiListCtrl::EndEditorsForRowChange()
+{
+    KillTimer(kNextCellTimer);
+    if (m_edit && (m_editing || m_edit->IsShown())) {
+        // Hidden first, so its focus loss commits nothing; the cell keeps its text.
+        const bool hadFocus = wxWindow::FindFocus() == m_edit;
+        m_edit->Hide();
+        if (hadFocus && IsShownOnScreen())
+            SetFocus();
+    }
+    m_editing = false;
+    m_editRow = m_editColumn = -1;
+    KillTimer(kComboCancelTimer);
+    KillTimer(kComboCompleteTimer);
+    CloseCombo();
+    m_comboRow = m_comboColumn = -1;
 }
 
 // ------------------------------------------------------------------ records
@@ -174,6 +194,20 @@ int CMultiListCtrl::InsertItemColors(int row, const wxString& text, COLORREF tex
     const LPARAM key = m_nextRecord++;
     m_records[key] = std::move(cells);
     SetItemData(index, key);
+    // An open editor's row moves down with the rows after the new one, and
+    // the edit with it.
+    if (m_editRow >= index) {
+        ++m_editRow;
+        wxRect bounds;
+        if (m_editing && m_edit && GetItemRect(m_editRow, bounds, LVIR_BOUNDS)) {
+            wxRect placed = m_edit->GetPlacedRect();
+            placed.y = bounds.y;
+            m_edit->PlaceAt(placed);
+            Refresh(false);
+        }
+    }
+    if (m_comboRow >= index)
+        ++m_comboRow;
     return index;
 }
 
@@ -512,6 +546,12 @@ void CMultiListCtrl::DrawCellText(wxDC& dc, int row, int column, const wxRect& r
     dc.DrawLabel(shown, area, align);
 }
 
+void CMultiListCtrl::OnPaintDone(wxDC& dc)
+{
+    if (m_edit)
+        m_edit->PaintFrame(dc);
+}
+
 bool CMultiListCtrl::OnEraseRows(wxDC& dc)
 {
     const wxSize client = GetClientSize();
@@ -686,7 +726,8 @@ void CMultiListCtrl::EditCell(int row, int column)
     m_textBefore = CListCtrl::GetItemText(row, column);
     if (!m_editing && m_edit) {
         m_edit->SetRule(cell->rule);
-        m_edit->SetSize(editRect);
+        m_edit->PlaceAt(editRect);
+        RefreshRect(wxRect(editRect).Inflate(2), false); // the edit's frame
         m_editRow = row;
         m_editColumn = column;
         m_edit->Show();

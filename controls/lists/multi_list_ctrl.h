@@ -58,6 +58,8 @@ public:
 
     int InsertItemColors(int row, const wxString& text, COLORREF textColor, COLORREF bkColor);
     int InsertItem(int row, const wxString& text);
+    // Deleting rows (this or DeleteItem) ends an open edit or choice
+    // without writing it; an inserted row moves the edited row along.
     bool DeleteAllItems();
     bool SetItemText(int row, int column, const wxString& text);
     wxString GetItemText(int row, int column) const;
@@ -106,6 +108,8 @@ public:
 protected:
     LRESULT OnCustomDraw(NMLVCustomDraw& cd) override;
     bool OnEraseRows(wxDC& dc) override;
+    // The open edit's frame around it.
+    void OnPaintDone(wxDC& dc) override;
     void OnLeftButtonDown(wxMouseEvent& event) override;
     void OnLeftButtonDClick(wxMouseEvent& event) override;
     void OnRightButtonDown(wxMouseEvent& event) override;
@@ -134,6 +138,8 @@ private:
     void HandleLeftDown(const wxPoint& pt, bool ctrl, bool shift);
     void CancelCombo();
     void CloseCombo();
+    // Rows were deleted: the open edit and choice end without writing.
+    void EndEditorsForRowChange();
     void SendToParent(uint32_t msg, int row, int column);
     void OnCharHook(wxKeyEvent& event);
     bool NextEditableCell(int& row, int& column) const;

@@ -3,6 +3,8 @@
 #include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
 
+#include <vector>
+
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 
@@ -77,16 +79,20 @@ void CSortHeaderCtrl::Serialize(CByteArchive& ar)
         }
         return;
     }
+    // The stored widths come from a file: all of them are read before any is
+    // applied, so a cut record changes nothing, and each is kept in range.
     int32_t count = 0;
     if (!ar.ReadInt(count) || count != GetItemCount())
         return;
-    for (int i = 0; i < count; ++i) {
-        int32_t width = 0;
+    std::vector<int32_t> widths(static_cast<size_t>(count));
+    for (int32_t& width : widths) {
         if (!ar.ReadInt(width))
             return;
+    }
+    for (int i = 0; i < count; ++i) {
         HDItem item;
         item.mask = HDI_WIDTH;
-        item.cxy = width;
+        item.cxy = ClampItemWidth(widths[static_cast<size_t>(i)]);
         SetItem(i, item);
     }
     if (auto* list = GetOwnerList())

@@ -4,6 +4,7 @@
 #include "controls/skin/draw_helpers.h"
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 namespace {
@@ -101,6 +102,25 @@ void CXHeaderCtrl::OnPaintHeader(wxDC& dc)
         DrawLineColor(dc, wxPoint(0, client.y - 1), wxPoint(w, client.y - 1), m_shadow);
         DrawLineColor(dc, wxPoint(w - 1, 0), wxPoint(w - 1, client.y), m_shadow);
     }
+}
+
+int CXHeaderCtrl::FullItemWidth(int index) const
+{
+    HDItem item;
+    item.mask = HDI_TEXT | HDI_FORMAT | HDI_BITMAP | HDI_IMAGE;
+    if (!GetItem(index, item))
+        return 0;
+    int width = 2 * m_spacing;
+    if (item.image != 0)
+        width += (GetImageList() ? m_imageWidth : kHeaderCheckSide) + m_spacing;
+    if ((item.fmt & HDF_BITMAP) && item.bitmap.IsOk())
+        width += item.bitmap.GetWidth() + m_spacing;
+    if (!item.text.empty() && (item.fmt & HDF_STRING)) {
+        wxClientDC dc(const_cast<CXHeaderCtrl*>(this));
+        dc.SetFont(GetFont());
+        width += dc.GetTextExtent(item.text).x;
+    }
+    return width;
 }
 
 void CXHeaderCtrl::DrawHeaderItem(wxDC& dc, const wxRect& rect, const HDItem& item)

@@ -21,6 +21,10 @@ public:
     // Reloads the system colours (as on a system colour change).
     void ReloadSystemColors();
 
+    // The width that shows the item whole: its image or check box, bitmap
+    // and text with the spacing around and between them; 0 for a bad index.
+    int FullItemWidth(int index) const;
+
     // One item into rect (already narrowed by the spacing).
     virtual void DrawHeaderItem(wxDC& dc, const wxRect& rect, const HDItem& item);
 

@@ -2,6 +2,8 @@
 // A picture viewer: the picture is fitted into the window on load (reduced,
 // never enlarged), the mouse wheel zooms by 1.2 per notch and a drag with
 // the left button pans a picture larger than the window, as far as its edges.
+// The zoom stops at eight times the picture's size, and a paint scales only
+// the part of the picture the window shows.
 // A mouse press takes the keyboard focus so that the wheel reaches it.
 #include "controls/skin/img_base.h"
 
@@ -26,6 +28,8 @@ public:
     wxRect GetFitRect() const;
 
     double GetZoom() const { return m_dZoom; }
+    // The picture object the control draws.
+    const CImgBase& GetPicture() const { return *m_image; }
     wxPoint GetPanOffset() const { return wxPoint(m_nOffsetX, m_nOffsetY); }
     bool IsDragging() const { return m_bDragging; }
     // Where the next paint puts the picture (pins the pan offset as the paint does).

@@ -1,5 +1,6 @@
 #include "controls/skin/cx_button.h"
 
+#include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
@@ -161,7 +162,10 @@ void CCxButton::PaintTo(wxDC& dc)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(wxRect(size));
 
-    m_images[state]->Draw(dc, 0, 0, size.x, size.y);
+    if (m_images[state]->IsLoaded())
+        m_images[state]->Draw(dc, 0, 0, size.x, size.y);
+    else
+        DrawPlainFace(dc, state, size);
 
     const wxString text = CaptionForState(state);
     if (text.empty())
@@ -177,6 +181,28 @@ void CCxButton::PaintTo(wxDC& dc)
     dc.SetTextForeground(ToWxColour(color));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.DrawText(text, CaptionPoint(size, dc.GetTextExtent(text)));
+}
+
+void CCxButton::DrawPlainFace(wxDC& dc, int state, const wxSize& size)
+{
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    struct Face {
+        COLORREF top, bottom, frame;
+    };
+    static const Face faces[kStateCount] = {
+        {MakeColorRef(252, 252, 252), MakeColorRef(224, 224, 224), MakeColorRef(140, 140, 140)}, // normal
+        {MakeColorRef(236, 245, 254), MakeColorRef(198, 224, 248), MakeColorRef(60, 127, 177)},  // hover
+        {MakeColorRef(190, 218, 245), MakeColorRef(160, 198, 234), MakeColorRef(44, 98, 139)},   // pressed
+        {MakeColorRef(244, 244, 244), MakeColorRef(244, 244, 244), MakeColorRef(196, 196, 196)}, // disabled
+    };
+    const Face& face = faces[state >= 0 && state < kStateCount ? state : kNormal];
+    const wxRect all(size);
+    FillGradientV(dc, all, face.top, face.bottom);
+    FillRectColor(dc, wxRect(0, 0, size.x, 1), face.frame);
+    FillRectColor(dc, wxRect(0, size.y - 1, size.x, 1), face.frame);
+    FillRectColor(dc, wxRect(0, 0, 1, size.y), face.frame);
+    FillRectColor(dc, wxRect(size.x - 1, 0, 1, size.y), face.frame);
 }
 
 void CCxButton::OnPaint(wxPaintEvent&)

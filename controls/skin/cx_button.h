@@ -60,7 +60,10 @@ public:
     const CImgBase* GetStateImage(int state) const;
 
     // Paints the whole button into dc at (0, 0); the paint handler uses it.
+    // A state whose picture is missing shows a plain framed face, so the
+    // control still reads as a button whatever the theme holds.
     void PaintTo(wxDC& dc);
+    static void DrawPlainFace(wxDC& dc, int state, const wxSize& size);
     // Where the caption goes for a text of textSize in a button of size:
     // the caption position, or centred, one pixel up.
     wxPoint CaptionPoint(const wxSize& size, const wxSize& textSize) const;

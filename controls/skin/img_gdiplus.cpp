@@ -2,6 +2,7 @@
 
 #include "base/log_writer.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <wx/dc.h>
@@ -65,7 +66,8 @@ void CImgGdiPlus::Release()
     m_bytes.clear();
     m_bytes.shrink_to_fit();
     m_cache = wxBitmap();
-    m_cacheSize = wxSize();
+    m_cacheDest = wxRect();
+    m_cachePart = wxRect();
 }
 
 bool CImgGdiPlus::LoadFromFile(const wxString& path)
@@ -120,6 +122,75 @@ bool CImgGdiPlus::IsLoaded() const
     return GetWidth() != 0 && GetHeight() != 0;
 }
 
+namespace {
+
+// The part of the device context that can show anything, in its logical
+// coordinates: its whole surface cut by the clipping box when there is one.
+wxRect ImgVisibleArea(const wxDC& dc)
+{
+    const wxSize size = dc.GetSize();
+    wxRect area(dc.DeviceToLogical(0, 0), dc.DeviceToLogical(size.x, size.y));
+    wxCoord cx = 0, cy = 0, cw = 0, ch = 0;
+    dc.GetClippingBox(&cx, &cy, &cw, &ch);
+    if (cw > 0 && ch > 0)
+        area.Intersect(wxRect(cx, cy, cw, ch));
+    return area;
+}
+
+// One channel of a bilinear sample at (u, v) (source pixel centres at +0.5).
+inline unsigned char ImgLerp(unsigned char a, unsigned char b, unsigned char c, unsigned char d, double fx, double fy)
+{
+    const double top = a + (b - a) * fx;
+    const double bottom = c + (d - c) * fx;
+    return static_cast<unsigned char>(top + (bottom - top) * fy + 0.5);
+}
+
+} // namespace
+
+wxImage CImgGdiPlus::ScalePart(const wxRect& dest, const wxRect& part) const
+{
+    // Every pixel of part takes the source point it covers in the picture
+    // stretched over dest, sampled bilinearly: the work and the memory follow
+    // the part, whatever the size of dest.
+    const int pw = m_image.GetWidth(), ph = m_image.GetHeight();
+    wxImage out(part.width, part.height, false);
+    const bool alpha = m_image.HasAlpha();
+    if (alpha)
+        out.InitAlpha();
+    const unsigned char* src = m_image.GetData();
+    const unsigned char* srcAlpha = alpha ? m_image.GetAlpha() : nullptr;
+    unsigned char* rgb = out.GetData();
+    unsigned char* outAlpha = alpha ? out.GetAlpha() : nullptr;
+    const double sx = static_cast<double>(pw) / dest.width;
+    const double sy = static_cast<double>(ph) / dest.height;
+    std::vector<int> x0(static_cast<size_t>(part.width)), x1(x0.size());
+    std::vector<double> fx(x0.size());
+    for (int i = 0; i < part.width; ++i) {
+        const double u = std::clamp((part.x + i - dest.x + 0.5) * sx - 0.5, 0.0, pw - 1.0);
+        x0[static_cast<size_t>(i)] = static_cast<int>(u);
+        x1[static_cast<size_t>(i)] = std::min(x0[static_cast<size_t>(i)] + 1, pw - 1);
+        fx[static_cast<size_t>(i)] = u - x0[static_cast<size_t>(i)];
+    }
+    for (int j = 0; j < part.height; ++j) {
+        const double v = std::clamp((part.y + j - dest.y + 0.5) * sy - 0.5, 0.0, ph - 1.0);
+        const int y0 = static_cast<int>(v);
+        const int y1 = std::min(y0 + 1, ph - 1);
+        const double fy = v - y0;
+        const size_t row0 = static_cast<size_t>(y0) * pw, row1 = static_cast<size_t>(y1) * pw;
+        for (int i = 0; i < part.width; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            const size_t a = row0 + x0[k], b = row0 + x1[k], c = row1 + x0[k], d = row1 + x1[k];
+            unsigned char* p = rgb + 3 * (static_cast<size_t>(j) * part.width + i);
+            for (int ch = 0; ch < 3; ++ch)
+                p[ch] = ImgLerp(src[3 * a + ch], src[3 * b + ch], src[3 * c + ch], src[3 * d + ch], fx[k], fy);
+            if (alpha)
+                outAlpha[static_cast<size_t>(j) * part.width + i] =
+                    ImgLerp(srcAlpha[a], srcAlpha[b], srcAlpha[c], srcAlpha[d], fx[k], fy);
+        }
+    }
+    return out;
+}
+
 bool CImgGdiPlus::Draw(wxDC& dc, int x, int y, int width, int height)
 {
     if (!m_hasImage)
@@ -132,16 +203,22 @@ bool CImgGdiPlus::Draw(wxDC& dc, int x, int y, int width, int height)
         height = GetHeight();
     if (width <= 0 || height <= 0)
         return true;
-    const wxSize size(width, height);
-    if (!m_cache.IsOk() || m_cacheSize != size) {
-        if (size == m_image.GetSize())
+    const wxRect dest(x, y, width, height);
+    const wxRect part = dest.Intersect(ImgVisibleArea(dc));
+    if (part.IsEmpty())
+        return true;
+    if (!m_cache.IsOk() || m_cacheDest != dest || m_cachePart != part) {
+        if (part != dest)
+            m_cache = wxBitmap(ScalePart(dest, part)); // partly hidden: only what shows is made
+        else if (dest.GetSize() == m_image.GetSize())
             m_cache = wxBitmap(m_image);
         else
             m_cache = wxBitmap(m_image.Scale(width, height, wxIMAGE_QUALITY_BILINEAR));
-        m_cacheSize = size;
+        m_cacheDest = dest;
+        m_cachePart = part;
     }
     if (m_cache.IsOk())
-        dc.DrawBitmap(m_cache, x, y, true);
+        dc.DrawBitmap(m_cache, part.x, part.y, true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The image interface's implementation on wxImage (kept under the interface's
-// historical name). Scaled drawing keeps one cached bitmap of the last size.
+// historical name). Scaled drawing makes only the part the device context
+// shows and keeps it as one cached bitmap.
 #include "controls/skin/img_base.h"
 
 #include <vector>
@@ -26,13 +27,20 @@ public:
 
     // The decoded picture (invalid when none is held).
     const wxImage& GetImage() const { return m_image; }
+    // The bitmap the last draw made: never larger than what the device
+    // context could show of the picture.
+    wxSize GetCachedSize() const { return m_cache.IsOk() ? m_cache.GetSize() : wxSize(); }
 
 private:
     void Release();
+    // The pixels of part (device-context coordinates) of the picture
+    // stretched over dest.
+    wxImage ScalePart(const wxRect& dest, const wxRect& part) const;
 
     bool m_hasImage = false;       // an image object exists (usable or not)
     wxImage m_image;
     std::vector<unsigned char> m_bytes;  // copy of the bytes a memory load read
-    wxBitmap m_cache;
-    wxSize m_cacheSize;
+    wxBitmap m_cache;   // the shown part of the last draw
+    wxRect m_cacheDest; // where the whole picture went
+    wxRect m_cachePart; // the part of it that was shown
 };

@@ -19,8 +19,11 @@ Layout LayoutIn(const wxRect& client, const Settings& settings, int pos)
         layout.pixelsPerUnit =
             static_cast<double>(trackRight - settings.leftMargin - client.GetLeft()) / settings.maxPos;
 
-    int left = static_cast<int>(std::trunc(layout.pixelsPerUnit * pos)) - settings.thumbWidth / 2 +
-               settings.leftMargin;
+    // The position is stored unchecked: work in double and bring the thumb
+    // into the client before it becomes an int, so no value can overflow.
+    const double wanted = std::trunc(layout.pixelsPerUnit * pos) - settings.thumbWidth / 2 + settings.leftMargin;
+    int left = static_cast<int>(std::clamp(wanted, static_cast<double>(client.GetLeft()),
+                                           static_cast<double>(std::max(client.GetLeft(), trackRight))));
     if (left < client.GetLeft())
         left = client.GetLeft();
     int right = left + settings.thumbWidth;

@@ -20,6 +20,7 @@ constexpr COLORREF kTimelineLightGridColor = 0xCFCED0;
 constexpr COLORREF kTimelineLightLabelColor = 0x888888;
 constexpr int kTimelineLabelBoxWidth = 40;
 constexpr int kTimelineLabelBoxHeight = 28;
+constexpr int kTimelineNamePadding = 3;
 
 } // namespace
 
@@ -69,7 +70,7 @@ void CWndRecordInfo::SetDevice(int vehicleId)
 {
     m_nVehiId = vehicleId;
     if (const auto vehicle = FindVehicle())
-        m_nChannelCount = vehicle->channelCount;
+        m_nChannelCount = std::max(0, vehicle->channelCount);
     Refresh();
 }
 
@@ -173,15 +174,30 @@ void CWndRecordInfo::PaintTo(wxDC& dc)
             FillRectColor(dc, segment.rect, segment.type == 1 ? kAlarmColor : kNormalColor);
     }
 
+    // The count comes from the device: rows are painted only while each has
+    // room (so never more rows than pixels), however large the count.
     const int rowHeight = record_timeline::RowHeight(line, m_nChannelCount);
-    DrawScale(dc, line, rowHeight);
+    const int paintedRows = rowHeight > 0 ? m_nChannelCount : 0;
+    DrawScale(dc, line, rowHeight, paintedRows);
 
     if (const auto vehicle = FindVehicle()) {
         dc.SetTextForeground(*wxBLACK);
-        for (int i = 0; i < m_nChannelCount; ++i) {
+        const COLORREF backing = m_lightEdition ? kTimelineLightLineColor : kTimelineLineColor;
+        for (int i = 0; i < paintedRows; ++i) {
             const int bottom = line.top + i * rowHeight + rowHeight / 2 + kTimelineLabelBoxHeight / 2;
             const wxRect box(0, bottom - kTimelineLabelBoxHeight, line.right - 100, kTimelineLabelBoxHeight);
-            dc.DrawLabel(ChannelName(vehicle, i), box, wxALIGN_CENTER);
+            const wxString name = ChannelName(vehicle, i);
+            if (name.empty())
+                continue;
+            // The name stands on a patch of the day's colour: black text
+            // cannot be read on the dark green of a recording.
+            const wxSize text = dc.GetTextExtent(name);
+            const wxRect patch(box.x + (box.width - text.x) / 2 - kTimelineNamePadding,
+                               box.y + (box.height - text.y) / 2, text.x + 2 * kTimelineNamePadding, text.y);
+            FillRectColor(dc, patch.Intersect(wxRect(line.left + 1, line.top + i * rowHeight + 1, line.Width() - 2,
+                                                     std::max(0, rowHeight - 1))),
+                          backing);
+            dc.DrawLabel(name, box, wxALIGN_CENTER);
         }
     }
 
@@ -191,17 +207,17 @@ void CWndRecordInfo::PaintTo(wxDC& dc)
         m_ptCursor = wxPoint(0, 0);
 }
 
-void CWndRecordInfo::DrawScale(wxDC& dc, const record_timeline::Timeline& line, int rowHeight)
+void CWndRecordInfo::DrawScale(wxDC& dc, const record_timeline::Timeline& line, int rowHeight, int rows)
 {
     const wxPen oldPen = dc.GetPen();
     dc.SetPen(wxPen(m_lightEdition ? ToWxColour(kTimelineLightGridColor) : *wxBLACK, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(line.left, line.top, line.Width(), line.bottom - line.top);
 
-    for (int k = 1; k <= m_nChannelCount; ++k) {
+    for (int k = 1; k <= rows; ++k) {
         const int y = line.top + k * rowHeight;
         dc.DrawLine(line.left, y, line.right, y);
-        if (k == m_nChannelCount)
+        if (k == rows)
             m_nScaleLineY = y;
     }
 

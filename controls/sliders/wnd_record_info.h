@@ -83,7 +83,7 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
-    void DrawScale(wxDC& dc, const record_timeline::Timeline& line, int rowHeight);
+    void DrawScale(wxDC& dc, const record_timeline::Timeline& line, int rowHeight, int rows);
     void DrawCursor(wxDC& dc, const record_timeline::Timeline& line);
     std::optional<RecordVehicle> FindVehicle() const;
     static wxString ChannelName(const std::optional<RecordVehicle>& vehicle, int channel);

@@ -63,15 +63,39 @@ TEST_F(RecentListTest, NewestFirstEqualMovesUpFullDropsOldest)
 
 TEST_F(RecentListTest, OverlongEntryIsRefusedAndChangesNothing)
 {
+    // The limit holds for the stored full path: the current folder, "/" and the text.
+    const size_t folder = Full(L"x").size() - 1;
+    ASSERT_LT(folder, 200u);
+    const std::wstring longest(259 - folder, L'a');
+    const std::wstring oneMore(260 - folder, L'b');
+    ASSERT_EQ(Full(longest).size(), 259u);
+
     CRecentFileList list(1, L"Servers", L"#%d", 5, 30);
     ASSERT_TRUE(list.Add(L"keep"));
-    EXPECT_TRUE(list.Add(std::wstring(259, L'a')));
-    EXPECT_FALSE(list.Add(std::wstring(260, L'b')));
+    EXPECT_TRUE(list.Add(longest));
+    EXPECT_FALSE(list.Add(oneMore));
+    EXPECT_FALSE(list.Add(std::wstring(259, L'd'))); // short enough typed, too long with its folder
     EXPECT_FALSE(list.Add(std::wstring(100000, L'c')));
     EXPECT_FALSE(list.Add(L""));
-    EXPECT_EQ(list[0], Full(std::wstring(259, L'a')));
+    EXPECT_EQ(list[0], Full(longest));
     EXPECT_EQ(list[1], Full(L"keep"));
     EXPECT_TRUE(list[2].empty());
+
+    // What was accepted reads back as it was stored.
+    ASSERT_TRUE(list.WriteList(m_profile));
+    CRecentFileList loaded(1, L"Servers", L"#%d", 5, 30);
+    loaded.ReadList(m_profile);
+    EXPECT_EQ(loaded[0], Full(longest));
+    EXPECT_EQ(loaded[1], Full(L"keep"));
+}
+
+TEST_F(RecentListTest, AbsoluteTextsCountAsTheyStand)
+{
+    CRecentFileList list(1, L"Servers", L"#%d", 2, 30);
+    EXPECT_TRUE(list.Add(L"/" + std::wstring(258, L'p')));
+    EXPECT_FALSE(list.Add(L"/" + std::wstring(259, L'q')));
+    EXPECT_EQ(list[0], L"/" + std::wstring(258, L'p'));
+    EXPECT_TRUE(list[1].empty());
 }
 
 TEST_F(RecentListTest, SaveRewritesTheSectionAndLoadSkipsOverlongValues)

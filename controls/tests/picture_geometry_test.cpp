@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 PictureGrid DefaultPictureGrid()
@@ -110,6 +112,36 @@ TEST(PictureZoom, WheelZoomsPerWhole120)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ZoomAfterWheel(1.0, c.delta), c.zoom, 1e-9) << c.delta;
+}
+
+TEST(PictureZoom, WheelStopsAtTheLargestZoom)
+{
+    EXPECT_DOUBLE_EQ(ZoomAfterWheel(0.25, 20 * 120), kMaxZoom);
+    EXPECT_DOUBLE_EQ(ZoomAfterWheel(kMaxZoom, 120), kMaxZoom);
+    EXPECT_NEAR(ZoomAfterWheel(kMaxZoom, -120), kMaxZoom / 1.2, 1e-9);
+    EXPECT_NEAR(ZoomAfterWheel(5.0, 120), 6.0, 1e-9); // below the cap nothing changes
+}
+
+TEST(PictureZoom, HugeDrawnSizesDoNotOverflow)
+{
+    // A picture whose zoomed size passes the int range: a positive size, and
+    // a place that still covers the window and follows the pan rules.
+    const wxSize client(400, 300);
+    int panX = 0, panY = 0;
+    const wxRect rect = ZoomPlacePicture(client, 1 << 30, 1 << 29, 8.0, panX, panY);
+    EXPECT_GT(rect.width, 400);
+    EXPECT_GT(rect.height, 300);
+    EXPECT_LE(rect.x, 0);
+    EXPECT_LE(rect.y, 0);
+    EXPECT_GE(static_cast<long long>(rect.x) + rect.width, 400);
+    EXPECT_GE(static_cast<long long>(rect.y) + rect.height, 300);
+    // Panned far past the left edge: pinned to it.
+    panX = INT_MAX;
+    EXPECT_EQ(ZoomPlacePicture(client, 1 << 30, 1 << 29, 8.0, panX, panY).x, 0);
+    EXPECT_GT(panX, 0);
+    // A zoom above the largest counts as the largest.
+    panX = panY = 0;
+    EXPECT_EQ(ZoomPlacePicture(client, 1600, 800, 50.0, panX, panY).GetSize(), wxSize(12800, 6400));
 }
 
 TEST(PictureZoom, PanStopsAtThePictureEdgesAndSmallPicturesStayCentred)

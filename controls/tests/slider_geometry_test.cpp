@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using picture_slider::LayoutIn;
@@ -33,6 +35,19 @@ TEST(PictureSliderGeometry, GrooveAndThumb)
     EXPECT_EQ(LayoutIn(wxRect(0, 0, 220, 18), s, 255).thumb, wxRect(203, 2, 7, 12));
     Settings noMargin;
     EXPECT_EQ(LayoutIn(wxRect(0, 0, 80, 18), noMargin, 0).thumb, wxRect(0, 2, 7, 12));
+}
+
+TEST(PictureSliderGeometry, PositionsBeyondTheRangeKeepTheThumbAtTheTrackEnds)
+{
+    // Owners store any position; the thumb then stays at the track's ends,
+    // also where pixels x position passes the int range (125 px per unit).
+    const Settings s;
+    const wxRect client(0, 0, 1000, 18);
+    for (int pos : {9, 100000, 20000000, INT_MAX})
+        EXPECT_EQ(LayoutIn(client, s, pos).thumb, wxRect(993, 2, 7, 12)) << pos;
+    for (int pos : {-20, -100000, -20000000, INT_MIN})
+        EXPECT_EQ(LayoutIn(client, s, pos).thumb, wxRect(0, 2, 7, 12)) << pos;
+    EXPECT_EQ(LayoutIn(client, s, 4).thumb, wxRect(497, 2, 7, 12));
 }
 
 TEST(PictureSliderGeometry, PositionUnderAPoint)

@@ -194,6 +194,12 @@ LRESULT CDGTreeCtrl::OnNotifyRClick()
     return 0;
 }
 
+void CDGTreeCtrl::OnDeleteItem(HTREEITEM item)
+{
+    if (item == m_rightClickedItem)
+        m_rightClickedItem = nullptr;
+}
+
 void CDGTreeCtrl::OnBeginDrag(HTREEITEM item)
 {
     if (m_dragMessage == 0)

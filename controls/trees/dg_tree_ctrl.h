@@ -61,6 +61,7 @@ protected:
     LRESULT OnNotifyClick() override;
     LRESULT OnNotifyRClick() override;
     void OnBeginDrag(HTREEITEM item) override;
+    void OnDeleteItem(HTREEITEM item) override;
     void DrawItemLabel(wxDC& dc, HTREEITEM item, const wxRect& textRect, bool selected) override;
 
 private:

@@ -80,13 +80,8 @@ CTreeCtrl::~CTreeCtrl() = default;
 
 bool CTreeCtrl::Owns(HTREEITEM item) const
 {
-    if (!item || item == TVI_LAST || item == TVI_FIRST)
-        return false;
-    for (const CTreeItemNode* node = item; node; node = node->parent) {
-        if (node == m_root.get())
-            return item != m_root.get();
-    }
-    return false;
+    // Looked up by address only: a stale handle is never dereferenced.
+    return item && m_items.count(item) != 0;
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const wxString& text, HTREEITEM parent, HTREEITEM after)
@@ -108,6 +103,7 @@ HTREEITEM CTreeCtrl::InsertItem(const wxString& text, HTREEITEM parent, HTREEITE
             ++where;
     }
     list.insert(where, std::move(node));
+    m_items.insert(handle);
     m_scrollDirty = true;
     Refresh(false);
     return handle;
@@ -130,11 +126,20 @@ void CTreeCtrl::Unlink(HTREEITEM item)
     }
 }
 
+void CTreeCtrl::ForgetSubtree(HTREEITEM item)
+{
+    for (const auto& child : item->children)
+        ForgetSubtree(child.get());
+    OnDeleteItem(item);
+    m_items.erase(item);
+}
+
 bool CTreeCtrl::DeleteItem(HTREEITEM item)
 {
     if (!Owns(item))
         return false;
     Unlink(item);
+    ForgetSubtree(item);
     auto& list = item->parent->children;
     list.erase(std::find_if(list.begin(), list.end(), [item](const auto& c) { return c.get() == item; }));
     m_scrollDirty = true;
@@ -144,7 +149,10 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item)
 
 void CTreeCtrl::DeleteAllItems()
 {
+    for (const auto& child : m_root->children)
+        ForgetSubtree(child.get());
     m_root->children.clear();
+    m_items.clear();
     m_selected = nullptr;
     m_pressedItem = nullptr;
     m_dragArmed = false;

@@ -8,6 +8,7 @@
 #include "platform/win_types.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/control.h>
@@ -112,6 +113,9 @@ protected:
     virtual LRESULT OnNotifyRClick() { return 0; }
     virtual LRESULT OnNotifyKeyDown(int /*key*/) { return 0; }
     virtual void OnBeginDrag(HTREEITEM /*item*/) {}
+    // An item is being deleted (each item of a deleted subtree, children
+    // first); a subclass drops what it holds of it. The item is still valid.
+    virtual void OnDeleteItem(HTREEITEM /*item*/) {}
 
     // Paints the label of one item into its text rectangle.
     virtual void DrawItemLabel(wxDC& dc, HTREEITEM item, const wxRect& textRect, bool selected);
@@ -131,13 +135,15 @@ private:
     int LabelWidth(HTREEITEM item) const;
     void Paint();
     void Unlink(HTREEITEM item);
-    void DeleteSubtree(HTREEITEM item);
+    void ForgetSubtree(HTREEITEM item);
+    // True for a live item of this tree; never reads through the handle.
     bool Owns(HTREEITEM item) const;
     int RowsPerPage() const;
     void ScrollToRow(int row);
     void UpdateScrollBar();
 
     std::unique_ptr<CTreeItemNode> m_root;
+    std::unordered_set<const CTreeItemNode*> m_items; // every live item but the root
     HTREEITEM m_selected = nullptr;
     HTREEITEM m_pressedItem = nullptr;
     wxPoint m_pressPoint;

@@ -7,15 +7,19 @@
 #include "controls/lists/drag_list_ctrl.h"
 #include "controls/lists/x_combo.h"
 #include "controls/lists/x_header_ctrl.h"
+#include "controls/tests/window_test_target.h"
 #include "controls/window/message_window.h"
 #include "event_pump.h"
+#include "text_ink.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -154,6 +158,53 @@ TEST_F(CellEditTest, LeavingWithTheStartTextOnlyReportsNoError)
     EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == m_list; }, 5000));
 }
 
+TEST_F(CellEditTest, FrameIsTheInactiveCaptionColourAroundAFieldTwoPixelsWider)
+{
+    const COLORREF window = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    const COLORREF frame = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION));
+    ASSERT_NE(window, frame);
+    m_edit->PlaceAt(wxRect(20, 10, 60, 20));
+    // The text field leaves the two bottom rows to the frame.
+    EXPECT_EQ(m_edit->GetRect(), wxRect(20, 10, 60, 18));
+    wxBitmap bitmap(120, 50, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        m_edit->PaintFrame(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto at = [&](int x, int y) { return MakeColorRef(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+    // Frame from (19, 9) to (82, 29) exclusive: left 19, right 81, top 9, bottom 28.
+    for (int y = 9; y <= 28; ++y) {
+        EXPECT_EQ(at(19, y), frame) << y;
+        EXPECT_EQ(at(81, y), frame) << y;
+    }
+    for (int x = 19; x <= 81; ++x) {
+        EXPECT_EQ(at(x, 9), frame) << x;
+        EXPECT_EQ(at(x, 28), frame) << x;
+    }
+    // Inside it the window colour, to 2 pixels right of the field; the last
+    // row of the field is below the frame.
+    EXPECT_EQ(at(20, 10), window);
+    EXPECT_EQ(at(80, 20), window);
+    EXPECT_EQ(at(50, 29), window);
+    EXPECT_EQ(at(18, 20), 0u);
+    EXPECT_EQ(at(82, 20), 0u);
+    EXPECT_EQ(at(50, 30), 0u);
+    EXPECT_EQ(at(50, 8), 0u);
+
+    // A hidden edit paints nothing.
+    m_edit->Hide();
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        m_edit->PaintFrame(dc);
+    }
+    EXPECT_EQ(bitmap.ConvertToImage().GetRed(19, 20), 0);
+}
+
 TEST_F(CellEditTest, LimitCutsTyping)
 {
     CellEditRule rule = m_edit->GetRule();
@@ -218,6 +269,37 @@ TEST_F(CellComboTest, ChoosingInTheDropListCompletes)
     EXPECT_EQ(wxWindow::FindFocus(), m_combo);
 }
 
+TEST_F(CellComboTest, ChoicesAreAsTallAsTextTypedInAnEdit)
+{
+    // The same digits in the choice, its drop list and an edit beside it.
+    m_combo->SetCurSel(m_combo->AddString("1024"));
+    m_combo->SetVisibleItems(4);
+    m_other->ChangeValue("1024");
+    m_combo->ShowDropDown(true);
+    ASSERT_TRUE(WaitUntil([&] { return m_combo->IsDroppedDown(); }, 5000));
+    wxWindow* drop = m_combo->GetDropWindow();
+    // The fourth row, inside its selection band.
+    const wxRect last(4, 1 + CAdvComboBox::kItemHeight * 3 + 3, drop->GetClientSize().x - 8,
+                      CAdvComboBox::kItemHeight - 6);
+    window_test::InkBand edit, shown, item;
+    ASSERT_TRUE(WaitUntil([&] {
+        m_combo->Refresh();
+        drop->Refresh();
+        const wxImage typed = CaptureScreenImage(m_other->GetScreenRect());
+        const wxImage chosen = CaptureScreenImage(m_combo->GetScreenRect());
+        const wxImage listed = CaptureScreenImage(drop->GetScreenRect());
+        if (!typed.IsOk() || !chosen.IsOk() || !listed.IsOk())
+            return false;
+        edit = window_test::FindInkBand(typed, wxRect(typed.GetSize()).Deflate(4, 4));
+        shown = window_test::FindInkBand(chosen, wxRect(2, 2, chosen.GetWidth() - 24, chosen.GetHeight() - 4));
+        item = window_test::FindInkBand(listed, last);
+        return edit.Found() && shown.Found() && item.Found();
+    }, 5000)) << edit.Height() << " " << shown.Height() << " " << item.Height();
+    EXPECT_EQ(shown.Height(), edit.Height());
+    EXPECT_EQ(item.Height(), edit.Height());
+    m_combo->ShowDropDown(false);
+}
+
 TEST_F(CellComboTest, FocusLossSendsCancelThenComplete)
 {
     FocusOn(m_other);
@@ -225,18 +307,52 @@ TEST_F(CellComboTest, FocusLossSendsCancelThenComplete)
               (std::vector<Message>{{WM_XCOMBOLIST_VK_ESCAPE, 0}, {WM_XCOMBOLIST_COMPLETE, 0}}));
 }
 
-TEST(CellComboNoList, HooksWithoutAListSendNothing)
+// A choice made without a list: its hooks run and reach nobody.
+class CountingCombo : public CXCombo {
+public:
+    CountingCombo() : CXCombo(nullptr) {}
+    int cancels = 0;
+    int completes = 0;
+
+protected:
+    void OnComboCancel() override
+    {
+        ++cancels;
+        CXCombo::OnComboCancel();
+    }
+    void OnComboComplete() override
+    {
+        ++completes;
+        CXCombo::OnComboComplete();
+    }
+};
+
+using CellComboNoList = CellEditorFixture;
+
+TEST_F(CellComboNoList, HooksWithoutAListSendNothing)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "no list", wxPoint(30, 30), wxSize(200, 100));
-    auto* combo = new CXCombo(nullptr);
-    ASSERT_TRUE(combo->CreateOver(frame, wxRect(frame->ClientToScreen(wxPoint(5, 5)), wxSize(100, 20))));
-    frame->Show();
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
-    key.SetEventObject(combo);
-    key.m_keyCode = WXK_ESCAPE;
-    combo->ProcessWindowEvent(key); // nothing to send to, nothing reported
-    frame->Destroy();
-    Pump(20);
+    UnreachedReports unreached;
+    // Its window's parent is the list stand-in, which hears every message.
+    auto* combo = new CountingCombo;
+    ASSERT_TRUE(combo->CreateOver(m_list, wxRect(m_list->ClientToScreen(wxPoint(100, 30)), wxSize(120, 20))));
+    combo->AddString("Main");
+    combo->SetCurSel(0);
+    FocusOn(combo);
+
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return combo->cancels == 1; }, 5000));
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return combo->completes == 1; }, 5000));
+    // A focus loss cancels through the hook and completes by the message
+    // it would send to a list.
+    FocusOn(m_other);
+    ASSERT_TRUE(WaitUntil([&] { return combo->cancels == 2; }, 5000));
+    Pump(50);
+
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(unreached.seen.empty());
+    combo->Destroy();
 }
 
 // The header's check boxes, read back from the screen.

@@ -19,4 +19,10 @@ TEST(ColourThemeGallery, WritesAPictureOfEachControl)
                                                         "color_picker_open.png"}));
     for (const std::string& path : written)
         EXPECT_TRUE(gallery_checks::IsRealPicture(path));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[1], {{"flat border", 0x80, 0x80, 0x80, 500}}));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[2], {{"the picker's colour", 0, 153, 255, 300}}));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[3], {{"grid lines", 0, 0, 0, 3000},
+                                                      {"light grey strip", 0xC0, 0xC0, 0xC0, 2500},
+                                                      {"red cell", 255, 0, 0, 60},
+                                                      {"yellow cell", 255, 255, 0, 60}}));
 }

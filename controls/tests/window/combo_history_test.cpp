@@ -103,6 +103,8 @@ TEST_F(HistoryComboTest, OverlongEntryIsRefusedCleanly)
     m_combo->SetSaveOnAdd(true);
     ASSERT_TRUE(m_combo->AddEntry("srvA"));
     EXPECT_FALSE(m_combo->AddEntry(wxString(260, 'x')));
+    // 259 typed characters fit no path once the folder stands before them.
+    EXPECT_FALSE(m_combo->AddEntry(wxString(259, 'z')));
     EXPECT_FALSE(m_combo->AddEntry(wxString(5000, 'y')));
     EXPECT_EQ(Shown(m_combo), (std::vector<wxString>{"srvA"}));
     EXPECT_EQ(Stored(L"#1"), CRecentFileList::FullPath(L"srvA"));

@@ -20,6 +20,18 @@ TEST(DialogGallery, WritesAScreenshotOfEachDialog)
                                                         "msg_tip_many_lines.png", "buttons.png", "loading.png"}));
     for (const std::string& path : written)
         EXPECT_TRUE(gallery_checks::IsRealPicture(path));
+    using gallery_checks::Shows;
+    // Popups: the title gradient starts at its top colour, the frame runs down the left edge.
+    for (int popup : {0, 1}) {
+        EXPECT_TRUE(gallery_checks::ShowsAll(written[popup], {{"title gradient top", 0xB4, 0xB4, 0xB4, 400, {0, 0, 420, 3}},
+                                                              {"frame", 0x7F, 0x7F, 0x7F, 250, {0, 0, 1, 260}}}));
+    }
+    // Message tips: their text colour and frame.
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[2], {{"message text", 0x3C, 0x3C, 0x3C, 80},
+                                                      {"frame", 0x7F, 0x7F, 0x7F, 170, {0, 0, 1, 175}}}));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[3], {{"message text", 0x3C, 0x3C, 0x3C, 1000}}));
+    // The disabled button's caption colour.
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[4], {{"disabled caption", 0x7F, 0x7F, 0x7F, 60}}));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
-// Checks shared by the gallery tests: the folder the pictures go to, and
-// that a file written is a real picture and not a blank.
+// Checks shared by the gallery tests: the folder the pictures go to, that a
+// file written is a real picture and not a blank, and that it shows the
+// colours its control paints.
 #include "base/module_path.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +55,48 @@ inline ::testing::AssertionResult IsRealPicture(const std::string& path, const P
     if (colours.size() < floor.colours)
         return ::testing::AssertionFailure() << path << " shows only " << colours.size() << " colours";
     return ::testing::AssertionSuccess();
+}
+
+// What a picture must show of the control in it: at least minPixels pixels
+// within tolerance (per channel) of a colour the control paints, inside area
+// (the whole picture when empty). A control painted wrongly, or not at all,
+// misses its colours.
+struct Shows {
+    const char* what;
+    unsigned char red, green, blue;
+    int minPixels;
+    wxRect area = wxRect();
+    int tolerance = 6;
+};
+
+inline ::testing::AssertionResult ShowsAll(const std::string& path, std::initializer_list<Shows> expected)
+{
+    wxImage image;
+    if (!image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
+        return ::testing::AssertionFailure() << path << " does not open as a PNG";
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    bool failed = false;
+    for (const Shows& e : expected) {
+        wxRect area = e.area.IsEmpty() ? wxRect(0, 0, image.GetWidth(), image.GetHeight()) : e.area;
+        area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+        int found = 0;
+        for (int y = area.y; y <= area.GetBottom(); ++y) {
+            for (int x = area.x; x <= area.GetRight(); ++x) {
+                found += std::abs(image.GetRed(x, y) - e.red) <= e.tolerance &&
+                                 std::abs(image.GetGreen(x, y) - e.green) <= e.tolerance &&
+                                 std::abs(image.GetBlue(x, y) - e.blue) <= e.tolerance
+                             ? 1
+                             : 0;
+            }
+        }
+        if (found < e.minPixels) {
+            if (!failed)
+                result = ::testing::AssertionFailure() << path << ":";
+            failed = true;
+            result << " " << e.what << " shows " << found << " of at least " << e.minPixels << " pixels;";
+        }
+    }
+    return result;
 }
 
 } // namespace gallery_checks

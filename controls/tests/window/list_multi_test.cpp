@@ -1,6 +1,7 @@
 // The multi-column list as a real window: editing cells with the keyboard,
 // check cells and header check boxes, choices, disabled rows, and the
 // registered messages reaching the parent.
+#include "controls/dialogs/window_capture.h"
 #include "controls/lists/multi_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/window/message_window.h"
@@ -14,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -155,6 +157,40 @@ TEST_F(MultiListTest, EnterCommitsEscapeCancelsAndTabMovesToTheNextEditableCell)
     EditKey(WXK_ESCAPE);
 }
 
+TEST_F(MultiListTest, OpenEditIsFramedOnTheScreen)
+{
+    const COLORREF window = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    const COLORREF frame = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION));
+    Click(1, kValue);
+    ASSERT_TRUE(m_list->IsEditing());
+    const wxRect r = m_list->GetEdit()->GetRect(); // the text field
+    // Read through the parent: the list's rows are drawn there on the screen.
+    const wxPoint origin = m_parent->ScreenToClient(m_list->ClientToScreen(wxPoint(0, 0)));
+    auto at = [&](const wxImage& shot, int x, int y) {
+        return MakeColorRef(shot.GetRed(origin.x + x, origin.y + y), shot.GetGreen(origin.x + x, origin.y + y),
+                            shot.GetBlue(origin.x + x, origin.y + y));
+    };
+    const int mid = r.y + r.height / 2;
+    wxImage shot;
+    ASSERT_TRUE(window_test::WaitUntil([&] {
+        m_list->Update();
+        shot = CaptureWindowImage(m_parent);
+        return shot.IsOk() && at(shot, r.x - 1, mid) == frame;
+    }, 5000));
+    EXPECT_EQ(at(shot, r.GetRight() + 2, mid), frame);      // right line, 2 pixels past the field
+    EXPECT_EQ(at(shot, r.GetRight() + 1, mid), window);     // the fill between
+    EXPECT_EQ(at(shot, r.x + 4, r.y - 1), frame);           // top line
+    EXPECT_EQ(at(shot, r.x + 4, r.GetBottom() + 1), frame); // bottom line, under the field
+
+    // Committed: the frame goes with the edit.
+    EditKey(WXK_ESCAPE);
+    ASSERT_TRUE(window_test::WaitUntil([&] {
+        m_list->Update();
+        shot = CaptureWindowImage(m_parent);
+        return shot.IsOk() && at(shot, r.x - 1, mid) != frame;
+    }, 5000));
+}
+
 TEST_F(MultiListTest, EmptyCommitKeepsTheOldTextButStillTellsTheParent)
 {
     Click(2, kValue);
@@ -163,6 +199,63 @@ TEST_F(MultiListTest, EmptyCommitKeepsTheOldTextButStillTellsTheParent)
     EXPECT_EQ(m_list->GetItemText(2, kValue), "30");
     EXPECT_FALSE(m_list->GetModified(2, kValue));
     EXPECT_EQ(m_messages, (std::vector<MultiMessage>{{WM_XLISTCTRL_EDIT_END, 2, kValue}}));
+}
+
+TEST_F(MultiListTest, DeletingRowsEndsTheEditAndTheChoiceWithoutWriting)
+{
+    // The owner deletes a row above the one being edited: the edit ends,
+    // nothing is written, into that row or another.
+    Click(2, kValue);
+    ASSERT_TRUE(m_list->IsEditing());
+    CXEdit* edit = m_list->GetEdit();
+    ASSERT_TRUE(window_test::WaitUntil([edit] { return edit->HasFocus(); }, 3000));
+    edit->ChangeValue("25");
+    ASSERT_TRUE(m_list->DeleteItem(0));
+    EXPECT_FALSE(m_list->IsEditing());
+    EXPECT_FALSE(edit->IsShown());
+    EditKey(WXK_RETURN);
+    window_test::Pump(60);
+    EXPECT_EQ(m_list->GetItemText(0, kValue), "20");
+    EXPECT_EQ(m_list->GetItemText(1, kValue), "30");
+    EXPECT_EQ(m_list->GetItemText(2, kValue), "40");
+    EXPECT_FALSE(m_list->IsListModified());
+    EXPECT_EQ(Count(WM_XLISTCTRL_EDIT_END), 0);
+
+    // A choice open on a row when the rows change is closed unchosen.
+    std::vector<wxString> choices = {"Auto", "Manual"};
+    ASSERT_TRUE(m_list->SetCombo(1, kMode, true, &choices));
+    Click(1, kMode);
+    ASSERT_NE(m_list->GetCombo(), nullptr);
+    m_list->GetCombo()->SetCurSel(1);
+    wnd::Send(m_list->GetTargetId(), WM_XCOMBOLIST_COMPLETE);
+    m_list->DeleteItem(0);
+    EXPECT_EQ(m_list->GetCombo(), nullptr);
+    window_test::Pump(60);
+    EXPECT_EQ(m_list->GetItemText(0, kMode), "Auto");
+    EXPECT_EQ(m_list->GetItemText(1, kMode), "");
+    EXPECT_EQ(Count(WM_XLISTCTRL_COMBO_SELECTION), 0);
+
+    // Deleting every row ends an edit too.
+    Click(0, kValue);
+    ASSERT_TRUE(m_list->IsEditing());
+    m_list->DeleteAllItems();
+    EXPECT_FALSE(m_list->IsEditing());
+    EXPECT_FALSE(edit->IsShown());
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(MultiListTest, ARowInsertedAboveTheEditMovesTheEditedRowAlong)
+{
+    Click(1, kValue);
+    ASSERT_TRUE(m_list->IsEditing());
+    m_list->GetEdit()->ChangeValue("15");
+    ASSERT_EQ(m_list->InsertItem(0, "Heartbeat"), 0);
+    EXPECT_EQ(m_list->GetEditRow(), 2);
+    EditKey(WXK_RETURN);
+    ASSERT_TRUE(window_test::WaitUntil([this] { return Count(WM_XLISTCTRL_EDIT_END) == 1; }, 3000));
+    EXPECT_EQ(m_messages.back(), MultiMessage(WM_XLISTCTRL_EDIT_END, 2, kValue));
+    EXPECT_EQ(m_list->GetItemText(2, kValue), "15");
+    EXPECT_EQ(m_list->GetItemText(0, kValue), "");
 }
 
 TEST_F(MultiListTest, DisabledRowRefusesClicksAndEdits)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -334,10 +335,33 @@ TEST_F(StatusListTest, HeaderWidthsSurviveSerializeOnlyForTheSameColumnCount)
     EXPECT_EQ(m_list->GetColumnWidth(0), 120);
     std::vector<uint8_t> cut = store.GetBytes();
     cut.resize(cut.size() - 2);
+    m_list->SetColumnWidth(0, 44);
     m_list->SetColumnWidth(1, 33);
     CByteArchive loadCut(cut);
     m_list->GetSortHeader()->Serialize(loadCut);
+    EXPECT_EQ(m_list->GetColumnWidth(0), 44); // a cut record changes no column
     EXPECT_EQ(m_list->GetColumnWidth(1), 33);
+
+    // Widths from a damaged file are kept in range: the columns still add up.
+    CByteArchive huge;
+    huge.WriteInt(2);
+    huge.WriteInt(INT32_MAX);
+    huge.WriteInt(-5);
+    CByteArchive loadHuge(huge.GetBytes());
+    m_list->GetSortHeader()->Serialize(loadHuge);
+    EXPECT_EQ(m_list->GetColumnWidth(0), CHeaderCtrl::kMaxItemWidth);
+    EXPECT_EQ(m_list->GetColumnWidth(1), 0);
+    CByteArchive twoHuge;
+    twoHuge.WriteInt(2);
+    twoHuge.WriteInt(INT32_MAX);
+    twoHuge.WriteInt(INT32_MAX);
+    CByteArchive loadTwoHuge(twoHuge.GetBytes());
+    m_list->GetSortHeader()->Serialize(loadTwoHuge);
+    EXPECT_EQ(m_list->GetSortHeader()->GetTotalWidth(), 2 * CHeaderCtrl::kMaxItemWidth);
+    wxRect second;
+    ASSERT_TRUE(m_list->GetSortHeader()->GetItemRect(1, second));
+    EXPECT_EQ(second.x + m_list->GetSortHeader()->GetScrollX(), CHeaderCtrl::kMaxItemWidth);
+    EXPECT_EQ(second.width, CHeaderCtrl::kMaxItemWidth);
 }
 
 TEST_F(StatusListTest, CtrlCCopiesTheCellAndCtrlShiftCTheRowWithoutZeroWidthColumns)

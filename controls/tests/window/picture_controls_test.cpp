@@ -5,6 +5,7 @@
 #include "controls/pictures/pic_zoom_ctrl.h"
 #include "controls/pictures/st_picture.h"
 #include "controls/pictures/st_picture_ex.h"
+#include "controls/skin/img_gdiplus.h"
 #include "event_pump.h"
 #include "window_probes.h"
 
@@ -318,4 +319,41 @@ TEST_F(PictureControlsTest, ZoomViewerFitsWheelsAndPansWithinTheEdges)
     image = window_test::PaintedImage(zoom);
     EXPECT_TRUE(Is(image, 0, 0, *wxWHITE, 0));
     EXPECT_TRUE(Is(image, 200, 150, *wxWHITE, 0));
+}
+
+TEST_F(PictureControlsTest, ZoomViewerStopsAtItsLargestZoomAndScalesOnlyWhatShows)
+{
+    auto* zoom = new CPicZoomCtrl(m_panel, wxID_ANY, wxPoint(10, 10), wxSize(400, 300));
+    ASSERT_TRUE(zoom->LoadPicture(TwoColourPicture(1600, 800)));
+    ASSERT_DOUBLE_EQ(zoom->GetZoom(), 0.25);
+    // Twenty notches would make 9.58; the zoom stops at eight times.
+    for (int notch = 0; notch < 20; ++notch)
+        Wheel(zoom, 120);
+    ASSERT_DOUBLE_EQ(zoom->GetZoom(), 8.0);
+    // 12800 x 6400, centred: the halves meet in the middle of the window.
+    EXPECT_EQ(zoom->PictureRect(), wxRect(-6200, -3050, 12800, 6400));
+    wxImage image = window_test::PaintedImage(zoom);
+    EXPECT_TRUE(Is(image, 0, 0, kPictureLeftRed));
+    EXPECT_TRUE(Is(image, 190, 150, kPictureLeftRed));
+    EXPECT_TRUE(Is(image, 210, 150, kPictureRightGreen));
+    EXPECT_TRUE(Is(image, 399, 299, kPictureRightGreen));
+    const auto& picture = dynamic_cast<const CImgGdiPlus&>(zoom->GetPicture());
+    EXPECT_LE(picture.GetCachedSize().x, 400);
+    EXPECT_LE(picture.GetCachedSize().y, 300);
+
+    // Panned to the right edge: the picture's right end at the window's.
+    window_test::SendMouse(zoom, wxEVT_LEFT_DOWN, 300, 100, true);
+    window_test::SendMouse(zoom, wxEVT_MOTION, -30000, 100, true);
+    window_test::SendMouse(zoom, wxEVT_LEFT_UP, -30000, 100, false);
+    EXPECT_EQ(zoom->PictureRect(), wxRect(400 - 12800, -3050, 12800, 6400));
+    image = window_test::PaintedImage(zoom);
+    EXPECT_TRUE(Is(image, 0, 150, kPictureRightGreen));
+    EXPECT_TRUE(Is(image, 399, 150, kPictureRightGreen));
+    EXPECT_LE(picture.GetCachedSize().x, 400);
+
+    // More notches change nothing; one back down leaves the largest zoom.
+    Wheel(zoom, 240);
+    EXPECT_DOUBLE_EQ(zoom->GetZoom(), 8.0);
+    Wheel(zoom, -120);
+    EXPECT_NEAR(zoom->GetZoom(), 8.0 / 1.2, 1e-9);
 }

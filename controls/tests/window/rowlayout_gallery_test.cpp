@@ -15,6 +15,8 @@ TEST(LayoutPrintGallery, WritesTheSettingsPageAndThePrintPreview)
     ASSERT_EQ(written, gallery_checks::PathsIn(folder, {"layout_settings_rows.png", "print_preview.png"}));
     for (const std::string& path : written)
         EXPECT_TRUE(gallery_checks::IsRealPicture(path, {200, 200, 8}));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[0], {{"page background", 245, 246, 248, 50000}}));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[1], {{"printed picture", 0x28, 0x28, 0x30, 10000}}));
 }
 
 } // namespace

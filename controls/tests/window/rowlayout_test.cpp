@@ -3,9 +3,13 @@
 #include "controls/layout/ctrl_row.h"
 #include "controls/layout/dlg_row_layout.h"
 
+#include "controls/dialogs/window_capture.h"
 #include "event_pump.h"
+#include "text_ink.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -150,10 +154,13 @@ TEST_F(SettingsRowsTest, RowsLayOutAndCloseUpWhenOneIsHidden)
     EXPECT_EQ(m_layout.Rows().size(), 3u);
     m_layout.Arrange();
     // Row 0 at y 25 + gap 25; row 1 after 30 + 25; a spacer first, so the check box's gap counts.
-    EXPECT_EQ(m_nameLabel->GetPosition(), wxPoint(0, 50));
+    // A label's lines (shown from the top of its box) stand on the field's centre line.
+    const int lines = m_nameLabel->GetBestSize().y;
+    ASSERT_GT(lines, 8);
+    EXPECT_EQ(m_nameLabel->GetPosition(), wxPoint(0, 50 + 15 - (lines - 1) / 2));
     EXPECT_EQ(m_name->GetPosition(), wxPoint(70, 50));
     EXPECT_EQ(m_check->GetPosition(), wxPoint(135, 88));
-    EXPECT_EQ(m_portLabel->GetPosition(), wxPoint(0, 112)); // 80 + 18 + 8, then its own gap 6
+    EXPECT_EQ(m_portLabel->GetPosition(), wxPoint(0, 112 + 15 - (lines - 1) / 2)); // 80 + 18 + 8, then its own gap 6
     EXPECT_EQ(m_port->GetPosition(), wxPoint(64, 112));
 
     // Hiding row 1 moves the rows below up by its height plus its first gap.
@@ -161,13 +168,13 @@ TEST_F(SettingsRowsTest, RowsLayOutAndCloseUpWhenOneIsHidden)
     EXPECT_FALSE(m_check->IsShown());
     EXPECT_EQ(m_check->GetPosition(), wxPoint(135, 88)); // nothing moves before Arrange
     m_layout.Arrange();
-    EXPECT_EQ(m_portLabel->GetPosition(), wxPoint(0, 86));
+    EXPECT_EQ(m_portLabel->GetPosition(), wxPoint(0, 86 + 15 - (lines - 1) / 2));
     EXPECT_EQ(m_port->GetPosition(), wxPoint(64, 86));
 
     m_layout.ShowRow(1, kRowShowShow);
     EXPECT_TRUE(m_check->IsShown());
     m_layout.Arrange();
-    EXPECT_EQ(m_portLabel->GetPosition(), wxPoint(0, 112));
+    EXPECT_EQ(m_portLabel->GetPosition(), wxPoint(0, 112 + 15 - (lines - 1) / 2));
 
     // Row 0 hidden: its controls take no room and row 1 starts at the top.
     m_layout.ShowRow(0, kRowShowHide);
@@ -181,6 +188,28 @@ TEST_F(SettingsRowsTest, RowsLayOutAndCloseUpWhenOneIsHidden)
         EXPECT_FALSE(w->IsShown());
     m_layout.ShowRow(-1, kRowShowShow);
     EXPECT_TRUE(m_port->IsShown());
+}
+
+TEST_F(SettingsRowsTest, LabelTextStandsLevelWithTheFieldText)
+{
+    m_layout.Arrange();
+    m_frame->Raise();
+    // Read off the screen: the middle of the label's ink and of the edit's.
+    wxImage shot;
+    window_test::InkBand label, field;
+    ASSERT_TRUE(window_test::WaitUntil([&] {
+        m_page->Update();
+        shot = CaptureWindowImage(m_page);
+        if (!shot.IsOk())
+            return false;
+        label = window_test::FindInkBand(shot, m_nameLabel->GetRect());
+        field = window_test::FindInkBand(shot, m_name->GetRect().Deflate(6, 5));
+        return label.Found() && field.Found();
+    }, 5000));
+    EXPECT_NEAR(label.TwiceCentre(), field.TwiceCentre(), 1)
+        << "label rows " << label.top << ".." << label.bottom << ", field rows " << field.top << ".." << field.bottom;
+    // One font for both: the same height of ink for the same letters' kind.
+    EXPECT_NEAR(label.Height(), field.Height(), 2);
 }
 
 TEST_F(SettingsRowsTest, ASpacerAfterAControlMakesTheRowOnePixelTaller)

@@ -6,6 +6,7 @@
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
+#include "controls/tests/window/text_ink.h"
 #include "controls/tests/window/window_probes.h"
 #include "controls/window/message_window.h"
 
@@ -22,6 +23,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 
 namespace fs = std::filesystem;
 
@@ -223,6 +225,53 @@ TEST_F(SkinButtonTest, MissingNormalPictureGivesAnEmptyButton)
     button->SetImages();
     EXPECT_EQ(button->GetSize(), wxSize(0, 0));
     EXPECT_FALSE(button->GetStateImage(CCxButton::kNormal)->IsLoaded());
+}
+
+TEST_F(SkinButtonTest, AButtonWithoutPicturesStillLooksLikeAButton)
+{
+    ScopedSkinImageFolder nowhere(m_dir + "none/");
+    auto* button = new CCxTextButton(m_parent, 1012, "Get");
+    button->SetImages();
+    button->SetSize(80, 24); // the owner's size
+    const wxImage normal = Paint(button);
+    const wxColour back = m_parent->GetBackgroundColour();
+    auto brightness = [](const wxImage& image, int x, int y) {
+        return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+    };
+    // A frame on every edge, darker than the face and the parent.
+    const int face = brightness(normal, 40, 4);
+    for (const wxPoint& edge : {wxPoint(0, 12), wxPoint(79, 12), wxPoint(40, 0), wxPoint(40, 23)}) {
+        EXPECT_LT(brightness(normal, edge.x, edge.y) + 150, face) << edge.x << "," << edge.y;
+        EXPECT_LT(brightness(normal, edge.x, edge.y) + 150, back.Red() + back.Green() + back.Blue());
+    }
+    // Hovered, it changes its face.
+    window_test::SendMouse(button, wxEVT_MOTION, 5, 5, false);
+    ASSERT_TRUE(button->IsHovered());
+    const wxImage hovered = Paint(button);
+    EXPECT_GT(hovered.GetBlue(3, 12) - hovered.GetRed(3, 12), normal.GetBlue(3, 12) - normal.GetRed(3, 12) + 20);
+}
+
+TEST_F(SkinButtonTest, CaptionIsAsTallAsTextInTheGuiFont)
+{
+    // Edits and combo boxes show the desktop's GUI font: the same digits in
+    // a caption stand exactly as tall.
+    auto* button = new CCxButton(m_parent, 1013);
+    button->SetImages();
+    button->SetSize(80, 24);
+    button->SetButtonText("1024");
+    wxBitmap bitmap(80, 24, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText("1024", 10, 2);
+    }
+    const window_test::InkBand typed = window_test::FindInkBand(bitmap.ConvertToImage(), wxRect(0, 0, 80, 24));
+    const window_test::InkBand caption = window_test::FindInkBand(Paint(button), wxRect(0, 0, 80, 24));
+    ASSERT_TRUE(typed.Found());
+    EXPECT_EQ(caption.Height(), typed.Height());
 }
 
 TEST_F(SkinButtonTest, LongButtonUsesTheWidePictures)

@@ -4,6 +4,7 @@
 #include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
 #include "controls/skin/img_base.h"
+#include "controls/skin/img_gdiplus.h"
 #include "controls/skin/layout_helpers.h"
 #include "controls/skin/path_manager.h"
 
@@ -22,6 +23,7 @@
 #include <wx/listctrl.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -156,7 +158,49 @@ TEST(SkinDraw, ImageDrawsNaturalOrScaled)
     EXPECT_EQ(Pixel(drawn, 24, 20), 0xFFFFFFu);
 }
 
-TEST(SkinFonts, SharedFontsHaveTheirSizesAndWeights)
+TEST(SkinDraw, ImageEnlargedPastTheSurfaceMakesOnlyTheShownPart)
+{
+    GdiplusStartupImages();
+    // 40 x 20: left half red, right half green; stretched 20 times over a
+    // rectangle that reaches far past a 100 x 100 surface on every side.
+    wxImage source(40, 20);
+    source.SetRGB(wxRect(0, 0, 20, 20), 255, 0, 0);
+    source.SetRGB(wxRect(20, 0, 20, 20), 0, 160, 0);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(source.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::vector<unsigned char> bytes(out.GetLength());
+    out.CopyTo(bytes.data(), bytes.size());
+    CImgGdiPlus image;
+    ASSERT_TRUE(image.LoadFromMemory(bytes.data(), bytes.size()));
+
+    // The halves meet at x = -350 + 20 * 20 = 50.
+    const wxImage drawn = Draw(100, 100, [&](wxDC& dc) { image.DrawToRect(dc, wxRect(-350, -50, 800, 400)); });
+    EXPECT_EQ(Pixel(drawn, 0, 0), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(Pixel(drawn, 38, 99), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(Pixel(drawn, 62, 0), MakeColorRef(0, 160, 0));
+    EXPECT_EQ(Pixel(drawn, 99, 99), MakeColorRef(0, 160, 0));
+    // Only the part the surface shows was made.
+    EXPECT_LE(image.GetCachedSize().x, 100);
+    EXPECT_LE(image.GetCachedSize().y, 100);
+
+    // Shifted by one pixel, the picture moves by one pixel.
+    const wxImage moved = Draw(100, 100, [&](wxDC& dc) { image.DrawToRect(dc, wxRect(-349, -50, 800, 400)); });
+    for (int x = 30; x < 70; ++x)
+        EXPECT_EQ(Pixel(moved, x + 1, 40), Pixel(drawn, x, 40)) << x;
+
+    // A clipping box narrows what is made further.
+    Draw(100, 100, [&](wxDC& dc) {
+        dc.SetClippingRegion(10, 10, 30, 20);
+        image.DrawToRect(dc, wxRect(-350, -50, 800, 400));
+    });
+    EXPECT_EQ(image.GetCachedSize(), wxSize(30, 20));
+
+    // Wholly on the surface it is scaled whole, as before.
+    Draw(100, 100, [&](wxDC& dc) { image.DrawToRect(dc, wxRect(10, 10, 80, 40)); });
+    EXPECT_EQ(image.GetCachedSize(), wxSize(80, 40));
+}
+
+TEST(SkinFonts, SharedFontsFollowTheDesktopsGuiFont)
 {
     const CGlobalFont* fonts = CGlobalFont::GetInstance();
     ASSERT_TRUE(fonts->GetNormalFont().IsOk());
@@ -164,21 +208,31 @@ TEST(SkinFonts, SharedFontsHaveTheirSizesAndWeights)
     ASSERT_TRUE(fonts->GetTitleFont().IsOk());
     EXPECT_EQ(fonts->GetBoldFont().GetNumericWeight(), 700);
     EXPECT_EQ(fonts->GetTitleFont().GetNumericWeight(), 700);
-    // Pixel heights as the toolkit reports them back (rounded through points).
-    EXPECT_NEAR(fonts->GetBoldFont().GetPixelSize().y, 11, 1);
-    EXPECT_NEAR(fonts->GetTitleFont().GetPixelSize().y, 18, 1);
-    // The title font draws taller text than the normal one.
+
+    // The normal font is the one native edits and combo boxes show: the
+    // same face and size, so drawn captions stand level with typed text.
+    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    EXPECT_DOUBLE_EQ(fonts->GetNormalFont().GetFractionalPointSize(), gui.GetFractionalPointSize());
+    EXPECT_DOUBLE_EQ(fonts->GetBoldFont().GetFractionalPointSize(), gui.GetFractionalPointSize());
+    EXPECT_NEAR(fonts->GetTitleFont().GetFractionalPointSize(), gui.GetFractionalPointSize() * 18 / 11, 0.01);
     wxBitmap bitmap(10, 10);
     wxMemoryDC dc(bitmap);
+    dc.SetFont(gui);
+    const wxSize guiText = dc.GetTextExtent("Login 0123 Hg");
     dc.SetFont(fonts->GetNormalFont());
-    const int normal = dc.GetTextExtent("Hg").y;
+    EXPECT_EQ(dc.GetTextExtent("Login 0123 Hg"), guiText);
     dc.SetFont(fonts->GetTitleFont());
-    EXPECT_GT(dc.GetTextExtent("Hg").y, normal);
+    EXPECT_GT(dc.GetTextExtent("Hg").y, guiText.y);
 
+    // Heights of the description scale with the desktop's font: -22 is twice
+    // the dialog size, a cell height of 13 the dialog size itself.
     CGlobalFont own;
     own.ResetFont(0, 2 * -11, 700, "Tahoma");
     EXPECT_EQ(own.GetNormalFont().GetNumericWeight(), 700);
-    EXPECT_NEAR(own.GetNormalFont().GetPixelSize().y, 22, 1);
+    EXPECT_NEAR(own.GetNormalFont().GetFractionalPointSize(), 2 * gui.GetFractionalPointSize(), 0.01);
+    EXPECT_NEAR(CGlobalFont::MakeFont(0, 13, 400, "MS Sans Serif").GetFractionalPointSize(),
+                gui.GetFractionalPointSize(), 0.01);
+    EXPECT_NEAR(CGlobalFont::PointSizeFor(0), gui.GetFractionalPointSize(), 0.01);
 }
 
 TEST_F(SkinWindowTest, ButtonsCentredAtTheBottom)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -129,6 +130,32 @@ TEST_F(TimelineWindowTest, SegmentsArePaintedByTypeOnTheirRows)
     EXPECT_TRUE(Is(Paint(), 20, 30, 0xF5F5F5));
 }
 
+TEST_F(TimelineWindowTest, ChannelNamesStayReadableOnRecordings)
+{
+    m_timeline->SetDevice(77);
+    m_timeline->AddSegment(0, 0, 86400, 0); // the whole day of "Front" is dark green
+    const wxImage image = Paint();
+    // The name's ink in the middle of row 0 (y 1..63).
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int y = 5; y < 60; ++y) {
+        for (int x = 300; x < 560; ++x) {
+            if (image.GetRed(x, y) < 80 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80) {
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    ASSERT_GE(left, 0) << "no name drawn";
+    EXPECT_GE(bottom - top, 6);
+    // Around the letters the day's light colour, not the recording's green.
+    const int middle = (top + bottom) / 2;
+    EXPECT_TRUE(Is(image, left - 2, middle, 0xF2F2F2));
+    EXPECT_TRUE(Is(image, right + 2, middle, 0xF2F2F2));
+    EXPECT_TRUE(Is(image, left - 10, middle, CWndRecordInfo::kNormalColor)); // the recording around it
+}
+
 TEST_F(TimelineWindowTest, VehicleGivesChannelCountAndResizeMovesSegments)
 {
     m_timeline->SetDevice(78);
@@ -181,6 +208,32 @@ TEST_F(TimelineWindowTest, ClickTracksTheTimeUnderTheMouseUntilRightClick)
     EXPECT_FALSE(m_timeline->IsTracking());
     Paint();
     EXPECT_EQ(m_timeline->GetCursorPoint(), wxPoint(0, 0));
+}
+
+TEST_F(TimelineWindowTest, ChannelCountsWithoutRoomPaintNoRows)
+{
+    // A device that reports more channels than the timeline has pixels: the
+    // rows get no height and nothing is painted for them, names neither.
+    m_timeline->SetVehicleLookup([](int id) -> std::optional<RecordVehicle> {
+        if (id == 1)
+            return RecordVehicle{200000, {"Front camera", "Cabin"}};
+        return RecordVehicle{-3, {"Front camera"}};
+    });
+    m_timeline->SetDevice(1);
+    EXPECT_EQ(m_timeline->GetChannelCount(), 200000);
+    const wxImage image = Paint();
+    int dark = 0;
+    for (int y = 3; y < 40; ++y) {
+        for (int x = 2; x < 959; ++x)
+            dark += image.GetRed(x, y) < 128 ? 1 : 0;
+    }
+    EXPECT_EQ(dark, 0);
+    EXPECT_TRUE(Is(image, 500, 1, 0x000000)); // the day's outline is still there
+    EXPECT_TRUE(Is(image, 500, 20, 0xF2F2F2));
+
+    // A negative count is no channel at all.
+    m_timeline->SetDevice(2);
+    EXPECT_EQ(m_timeline->GetChannelCount(), 0);
 }
 
 TEST_F(TimelineWindowTest, NoChannelsIsNoCrash)

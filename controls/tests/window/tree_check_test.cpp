@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,25 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+
+// The drag test watches one array the owner hands to the tree: this
+// program's array delete notes when exactly that array is freed.
+namespace tree_check_watch {
+std::atomic<void*> watched{nullptr};
+std::atomic<int> freed{0};
+} // namespace tree_check_watch
+
+void operator delete[](void* p) noexcept
+{
+    if (p && p == tree_check_watch::watched.load())
+        ++tree_check_watch::freed;
+    ::operator delete(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete[](p);
+}
 
 namespace tree_check_test {
 
@@ -241,6 +262,45 @@ TEST_F(DGTreeTest, LabelAndRightClickMessages)
     EXPECT_EQ(m_messages, (std::vector<Message>{{kRightMsg, W(m_b1), 0}}));
 }
 
+TEST_F(DGTreeTest, DeletedItemsAreForgottenAndTheirHandlesRefused)
+{
+    m_tree->SetRightClickMessage(kRightMsg);
+    const wxPoint label = LabelOf(m_b1x);
+    wxUIActionSimulator().MouseMove(m_tree->ClientToScreen(label));
+    ASSERT_TRUE(window_test::WaitUntil([&] { return m_tree->ScreenToClient(wxGetMousePosition()) == label; }, 5000));
+    Mouse(wxEVT_RIGHT_DOWN, label);
+    ASSERT_EQ(m_tree->GetRightClickedItem(), m_b1x);
+
+    // Deleting an item of another branch keeps the right-clicked one.
+    ASSERT_TRUE(m_tree->DeleteItem(m_a2));
+    EXPECT_EQ(m_tree->GetRightClickedItem(), m_b1x);
+    // Deleting its ancestor forgets it.
+    ASSERT_TRUE(m_tree->DeleteItem(m_b1));
+    EXPECT_EQ(m_tree->GetRightClickedItem(), nullptr);
+
+    // The handles of deleted items belong to no item any more.
+    for (HTREEITEM gone : {m_a2, m_b1, m_b1x, m_b1y}) {
+        EXPECT_FALSE(m_tree->SetItemState(gone, INDEXTOSTATEIMAGEMASK(3), TVIS_STATEIMAGEMASK));
+        EXPECT_EQ(m_tree->GetStateImage(gone), 0);
+        EXPECT_EQ(m_tree->GetItemText(gone), wxString());
+        EXPECT_EQ(m_tree->GetParentItem(gone), nullptr);
+        EXPECT_FALSE(m_tree->DeleteItem(gone));
+    }
+    EXPECT_EQ(m_tree->GetChildItem(m_b), m_b2);
+    EXPECT_EQ(m_tree->GetCount(), 6u);
+
+    // A new right click, then every item goes.
+    const wxPoint other = LabelOf(m_b2);
+    wxUIActionSimulator().MouseMove(m_tree->ClientToScreen(other));
+    ASSERT_TRUE(window_test::WaitUntil([&] { return m_tree->ScreenToClient(wxGetMousePosition()) == other; }, 5000));
+    Mouse(wxEVT_RIGHT_DOWN, other);
+    ASSERT_EQ(m_tree->GetRightClickedItem(), m_b2);
+    m_tree->DeleteAllItems();
+    EXPECT_EQ(m_tree->GetRightClickedItem(), nullptr);
+    EXPECT_EQ(m_tree->GetItemText(m_root), wxString());
+    EXPECT_EQ(m_tree->InsertItem("orphan", m_b), nullptr); // under a gone parent: refused
+}
+
 TEST_F(DGTreeTest, SingleItemModeDoesNotPropagate)
 {
     m_tree->SetSingleItemChecks(true);
@@ -278,6 +338,8 @@ TEST_F(DGTreeTest, DragOffersTheOwnersBytes)
         EXPECT_EQ(request->data, nullptr);
         EXPECT_EQ(request->size, 0);
         request->data = new uint8_t[sizeof kBytes];
+        tree_check_watch::watched = request->data;
+        tree_check_watch::freed = 0;
         std::memcpy(request->data, kBytes, sizeof kBytes);
         request->size = sizeof kBytes;
         request->format = 49300;
@@ -307,6 +369,8 @@ TEST_F(DGTreeTest, DragOffersTheOwnersBytes)
     ASSERT_EQ(dragged.size(), 1u);
     EXPECT_EQ(dragged[0], std::string(kBytes, sizeof kBytes));
     EXPECT_EQ(Of(kDragMsg), (std::vector<Message>{{kDragMsg, W(m_b1), 0}}));
+    // The owner's array was freed once the drag had its copy.
+    EXPECT_EQ(tree_check_watch::freed, 1);
     Mouse(wxEVT_LEFT_UP, label + wxPoint(12, 3));
     EXPECT_FALSE(m_tree->IsDragging());
 
@@ -316,6 +380,8 @@ TEST_F(DGTreeTest, DragOffersTheOwnersBytes)
     Mouse(wxEVT_MOTION, label + wxPoint(12, 3));
     EXPECT_EQ(dragged.size(), 1u);
     EXPECT_EQ(Of(kDragMsg).size(), 2u);
+    EXPECT_EQ(tree_check_watch::freed, 1);
+    tree_check_watch::watched = nullptr;
     CDGTreeCtrl::SetDragRunner({});
 }
 

@@ -1,6 +1,7 @@
 // The layout file applied to a real pane: listed controls move, unlisted and
-// damaged ones get the empty rectangle, kept ids stay, and a position off
-// every monitor is brought back onto one.
+// damaged ones get the empty rectangle, kept ids stay; a top-level window
+// stored off every monitor is brought back onto one, a control never moves
+// but to where the file says.
 #include "controls/layout/winpos_apply.h"
 
 #include "event_pump.h"
@@ -59,11 +60,22 @@ TEST_F(WinPosApplyTest, PaneControlsGoWhereTheFileSays)
     EXPECT_EQ(Button(1004)->GetRect(), wxRect(0, 0, 0, 0));
     EXPECT_EQ(Button(1005)->GetRect(), wxRect(200, 200, 70, 26));
 
-    // Off every monitor: kept at its size, but on the screen.
-    const wxRect off = Button(1006)->GetScreenRect();
-    EXPECT_EQ(off.GetSize(), wxSize(80, 24));
-    EXPECT_NE(wxDisplay::GetFromPoint(off.GetTopLeft()), wxNOT_FOUND) << off.x << "," << off.y;
-    EXPECT_NE(wxDisplay::GetFromPoint(off.GetBottomRight()), wxNOT_FOUND) << off.GetRight() << "," << off.GetBottom();
+    // A control goes where the file puts it in its pane, even where no
+    // monitor shows it: only top-level windows are brought back.
+    EXPECT_EQ(Button(1006)->GetRect(), wxRect(9000, 9000, 80, 24));
+}
+
+TEST_F(WinPosApplyTest, AControlNearThePaneEdgeStaysInThePane)
+{
+    // The frame sits near the screen's right edge: a control at the pane's
+    // right keeps its place instead of being pulled left onto the monitor.
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    m_frame->Move(screen.GetRight() - 120, 40);
+    window_test::WaitUntil([&] { return m_frame->GetPosition().x > screen.GetRight() - 200; }, 3000);
+    window_test::Pump(50);
+    MoveCtrlToWinPos(Button(1001), {300, 10, 380, 34});
+    window_test::Pump(50);
+    EXPECT_EQ(Button(1001)->GetRect(), wxRect(300, 10, 80, 24));
 }
 
 TEST_F(WinPosApplyTest, ATopLevelWindowStoredOffScreenComesBackOnScreen)

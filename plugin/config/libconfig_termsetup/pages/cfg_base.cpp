@@ -1,6 +1,9 @@
 // The page base: exchange, item writers, checks, tips and control builders.
 #include "plugin/config/libconfig_termsetup/pages/cfg_base.h"
 
+#include "controls/layout/native_fit.h"
+#include "controls/layout/text_centre.h"
+#include "controls/skin/cx_button.h"
 #include "plugin/config/libconfig_termsetup/exchange/page_exchange.h"
 #include "plugin/config/libconfig_termsetup/exchange/value_format.h"
 #include "plugin/config/libconfig_termsetup/pages/dialog_units.h"
@@ -9,9 +12,19 @@
 #include "plugin/config/libconfig_termsetup/pages/term_text.h"
 #include "plugin/config/libconfig_termsetup/pages/text_checks.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <wx/anybutton.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 #include <wx/valtext.h>
 
 CDlgCfgBase::CDlgCfgBase(wxWindow* parent, int templateId)
@@ -134,6 +147,100 @@ wxTextCtrl* CDlgCfgBase::AddEdit(int id, int x, int y, int w, int h, int maxChar
     if (numberOnly)
         edit->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     return edit;
+}
+
+namespace {
+
+// A control a label can name: what holds or picks a value, or a button.
+bool CfgIsField(const wxWindow* w)
+{
+    return dynamic_cast<const wxTextCtrl*>(w) || dynamic_cast<const wxChoice*>(w) ||
+           dynamic_cast<const wxComboBox*>(w) || dynamic_cast<const wxSpinCtrl*>(w) ||
+           dynamic_cast<const wxSpinButton*>(w) || dynamic_cast<const wxTimePickerCtrl*>(w) ||
+           dynamic_cast<const wxDatePickerCtrl*>(w) || dynamic_cast<const wxAnyButton*>(w) ||
+           dynamic_cast<const CCxButton*>(w);
+}
+
+int CfgVerticalOverlap(const wxRect& a, const wxRect& b)
+{
+    return std::min(a.GetBottom(), b.GetBottom()) - std::max(a.y, b.y) + 1;
+}
+
+int CfgHorizontalGap(const wxRect& a, const wxRect& b)
+{
+    if (a.GetRight() < b.x)
+        return b.x - a.GetRight();
+    if (b.GetRight() < a.x)
+        return a.x - b.GetRight();
+    return -1; // they share columns: one stands above the other
+}
+
+// The field on the same line as the label: the most vertical overlap, then
+// the nearest; none when no field shares a pixel row with it.
+const wxWindow* CfgFieldBeside(const std::vector<wxWindow*>& children, const wxWindow* label)
+{
+    const wxRect l = label->GetRect();
+    const wxWindow* best = nullptr;
+    int bestOverlap = 0, bestGap = 0;
+    for (const wxWindow* w : children) {
+        if (w == label || !w->IsShown() || !CfgIsField(w))
+            continue;
+        const wxRect f = w->GetRect();
+        const int overlap = CfgVerticalOverlap(l, f);
+        const int gap = CfgHorizontalGap(l, f);
+        if (overlap <= 0 || gap < 0)
+            continue;
+        if (!best || overlap > bestOverlap || (overlap == bestOverlap && gap < bestGap)) {
+            best = w;
+            bestOverlap = overlap;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// The edit a spin button steps: the nearest edit ending left of it on its line.
+wxWindow* CfgEditLeftOf(const std::vector<wxWindow*>& children, const wxWindow* spin)
+{
+    const wxRect s = spin->GetRect();
+    wxWindow* best = nullptr;
+    int bestGap = 0;
+    for (wxWindow* w : children) {
+        if (!dynamic_cast<wxTextCtrl*>(w))
+            continue;
+        const wxRect e = w->GetRect();
+        if (CfgVerticalOverlap(s, e) <= 0 || e.GetRight() >= s.x)
+            continue;
+        const int gap = s.x - e.GetRight();
+        if (!best || gap < bestGap) {
+            best = w;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void CDlgCfgBase::FitControls()
+{
+    const std::vector<wxWindow*> children(GetChildren().begin(), GetChildren().end());
+    for (wxWindow* w : children) {
+        auto* spin = dynamic_cast<wxSpinButton*>(w);
+        if (!spin)
+            continue;
+        if (wxWindow* edit = CfgEditLeftOf(children, spin)) {
+            FitNativeHeight(spin, edit->GetSize().y);
+            spin->Move(spin->GetPosition().x, edit->GetPosition().y);
+        }
+    }
+    for (wxWindow* w : children) {
+        auto* label = dynamic_cast<wxStaticText*>(w);
+        if (!label)
+            continue;
+        if (const wxWindow* field = CfgFieldBeside(children, label))
+            CentreLabelOnField(label, field);
+    }
 }
 
 std::wstring CDlgCfgBase::EditText(int id) const

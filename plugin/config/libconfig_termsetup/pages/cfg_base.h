@@ -76,6 +76,13 @@ public:
     static std::wstring FormatValue(size_t length, const uint8_t* data, size_t dataLength, size_t position,
                                     int mode);
 
+    // Brings what the page's template placed to this desktop, once the
+    // page's controls exist (the host calls it): a spin button takes the
+    // height and line of the edit it steps, and a label stands on the centre
+    // line of the field beside it (the template's label heights put their
+    // text above the text of the fields here).
+    void FitControls();
+
     void SetLoaded() { m_loaded = 1; }
     int IsLoaded() const { return m_loaded; }
 

@@ -3,7 +3,8 @@
 
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/draw_helpers.h"
-#include "controls/skin/path_manager.h"
+#include "controls/skin/global_font.h"
+#include "controls/skin/theme_source.h"
 #include "controls/window/messaging.h"
 #include "plugin/config/libconfig_termsetup/pages/cfg_base.h"
 #include "plugin/config/libconfig_termsetup/pages/dialog_units.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 
 CDlgMain::CDlgMain(wxWindow* parent, int deviceType, int deviceModel)
     : CDlgChildBase(parent, wxID_ANY, wxDefaultPosition, termsetup::DluSize(698, 349))
@@ -31,9 +33,11 @@ CDlgMain::CDlgMain(wxWindow* parent, int deviceType, int deviceModel)
         if (!page)
             continue;
         page->Hide();
+        page->FitControls();
         m_pages[row.pageId].page = page;
         AddPageHeader(row.pageId, row.captionId);
     }
+    FitHeaderWidths();
     m_get->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGetParam(); });
     m_set->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetParam(); });
     Bind(
@@ -60,9 +64,7 @@ void CDlgMain::AddPageHeader(int id, int captionId)
         delete header;
         return;
     }
-    const std::string style = CPathManager::GetInstance()->GetStylePath();
-    header->SetImages(wxString::FromUTF8(style + "playback_tab_config.jpg"),
-                      wxString::FromUTF8(style + "playback_tab_config_over.jpg"));
+    header->SetImages(SkinImagePath("playback_tab_config.jpg"), SkinImagePath("playback_tab_config_over.jpg"));
     // A theme without the header pictures still gets usable headers.
     if (header->GetSize().x <= 1 || header->GetSize().y <= 1)
         header->SetSize(kHeaderWidth, kHeaderHeight);
@@ -73,15 +75,46 @@ void CDlgMain::AddPageHeader(int id, int captionId)
     m_pages[id].header = header;
 }
 
+void CDlgMain::FitHeaderWidths()
+{
+    // Every header as wide as the widest caption needs, and never narrower
+    // than its picture: a caption is never cut.
+    int width = 0;
+    for (const auto& [id, entry] : m_pages) {
+        if (entry.header)
+            width = std::max({width, entry.header->GetSize().x, CaptionWidth(entry.header) + 2 * kCaptionMargin});
+    }
+    for (const auto& [id, entry] : m_pages) {
+        if (entry.header)
+            entry.header->SetSize(width, entry.header->GetSize().y);
+    }
+}
+
+int CDlgMain::CaptionWidth(CCxButton* button)
+{
+    const wxFont& font = CGlobalFont::GetInstance()->GetNormalFont();
+    wxClientDC dc(button);
+    if (font.IsOk())
+        dc.SetFont(font);
+    return dc.GetTextExtent(button->GetButtonText()).x;
+}
+
 void CDlgMain::InitPages()
 {
     m_get->SetImages();
     m_get->SetButtonText(termsetup::TermText(16600));
     m_set->SetImages();
     m_set->SetButtonText(termsetup::TermText(16601));
-    // The buttons keep their template size whatever the pictures measure.
-    m_get->SetSize(termsetup::DluSize(47, 17));
-    m_set->SetSize(termsetup::DluSize(47, 17));
+    // The buttons keep their template size whatever the pictures measure,
+    // widened where a caption needs more: set ends where the template's set
+    // ends, get stands the template's gap before it.
+    const wxSize size = termsetup::DluSize(47, 17);
+    const int gap = termsetup::DluX(437 - 375 - 47);
+    const int setRight = termsetup::DluX(437 + 47);
+    const int setWidth = std::max(size.x, CaptionWidth(m_set) + 2 * kCaptionMargin);
+    const int getWidth = std::max(size.x, CaptionWidth(m_get) + 2 * kCaptionMargin);
+    m_set->SetSize(setRight - setWidth, m_set->GetPosition().y, setWidth, size.y);
+    m_get->SetSize(setRight - setWidth - gap - getWidth, m_get->GetPosition().y, getWidth, size.y);
     LayoutPages();
     SelectPage(kFirstPageId);
 }

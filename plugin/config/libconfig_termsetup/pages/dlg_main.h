@@ -48,8 +48,13 @@ public:
     static constexpr int kHeaderWidth = 120;
     static constexpr int kHeaderHeight = 30;
 
+    // Room left and right of a button's caption.
+    static constexpr int kCaptionMargin = 8;
+
 private:
     void AddPageHeader(int id, int captionId);
+    void FitHeaderWidths();
+    static int CaptionWidth(CCxButton* button);
     void OnPaint(wxPaintEvent& event);
     void SendStatus(uint32_t message, int id, int result);
 

@@ -1,0 +1,13 @@
+#pragma once
+// Native controls at the heights the layouts give them. The desktop theme
+// gives some native controls (the spin button's pair of steps) a minimum
+// height of about twice an edit's; beside an edit of a template's height
+// they stand out. FitNativeHeight lowers that minimum for one control and
+// then gives it the height.
+class wxWindow;
+
+// Lets control shrink to height (its own stylesheet drops the theme's
+// minimum heights and vertical padding) and sets that height, keeping its
+// position and width. False when the toolkit's style functions are not there;
+// the height is set all the same.
+bool FitNativeHeight(wxWindow* control, int height);
