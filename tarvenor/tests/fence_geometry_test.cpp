@@ -12,7 +12,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace fence_geometry_test {
 
 // Frees a fence through the factory at the end of a test.
 struct FenceDeleter {
@@ -213,4 +213,4 @@ TEST(FenceObjPool, GrowsByOneAndTakesBackARefusedObject)
     EXPECT_EQ(stranger.released, 0);
 }
 
-} // namespace
+} // namespace fence_geometry_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fence_search_areas_test {
 
 std::string SourceRoot()
 {
@@ -441,4 +441,4 @@ TEST_F(FenceSearchAreasTest, ResultMenuItemsAndChoice)
     EXPECT_EQ(shown[1], std::vector<PopupMenuItem>{clear});
 }
 
-} // namespace
+} // namespace fence_search_areas_test

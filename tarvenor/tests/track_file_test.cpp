@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace track_file_test {
 
 namespace fs = std::filesystem;
 
@@ -413,4 +413,4 @@ TEST_F(OldTrackFormTest, DriftPointsAreMarkedAndPlausibleIndexesFollow)
     EXPECT_EQ(m_state.lastPlausible, 5);
 }
 
-} // namespace
+} // namespace track_file_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace track_geo_test {
 
 _VehicleTrack_S Point(double lat, double lng, uint32_t odometer, uint32_t packedTime, bool valid = true)
 {
@@ -138,4 +138,4 @@ TEST(TrackGeo, MileageFromOdometersOrDistances)
     }
 }
 
-} // namespace
+} // namespace track_geo_test

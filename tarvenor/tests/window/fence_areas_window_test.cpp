@@ -22,7 +22,7 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
-namespace {
+namespace fence_areas_window_test {
 
 using window_test::Pump;
 using window_test::WaitUntil;
@@ -225,4 +225,4 @@ TEST_F(FenceAreasWindowTest, ResultListRowsAndTheMenuOfARightClick)
     EXPECT_TRUE(gallery_checks::IsRealPicture(path));
 }
 
-} // namespace
+} // namespace fence_areas_window_test

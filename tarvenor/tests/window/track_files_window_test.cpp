@@ -11,7 +11,7 @@
 
 #include <wx/frame.h>
 
-namespace {
+namespace track_files_window_test {
 
 TEST(TrackFilesWindowTest, ListsNameAndWriteTimeOfEachRecognisedFile)
 {
@@ -44,4 +44,4 @@ TEST(TrackFilesWindowTest, ListsNameAndWriteTimeOfEachRecognisedFile)
     window_test::Pump(20);
 }
 
-} // namespace
+} // namespace track_files_window_test
