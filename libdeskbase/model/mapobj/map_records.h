@@ -1,7 +1,10 @@
 #pragma once
 // The operator's map objects as the server sends them (marker 672 bytes,
 // line 220672 bytes), the in-memory extended marker, and the user's map
-// configuration (144 bytes). Little-endian, 32-bit Windows layout.
+// configuration (144 bytes), and the 700-byte area of the multi-area vehicle
+// search, which wraps a marker. Little-endian, 32-bit Windows layout.
+#include "platform/win_types.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +53,24 @@ struct _tagUserMapConfig {
     int32_t nZoom;
     uint8_t cReserve[128];    // kept and handed on whole
 };
+
+// Area types of the multi-area vehicle search.
+enum ESearchAreaType {
+    SEARCH_AREA_PASS = 0,    // an area the track passes through
+    SEARCH_AREA_START = 1,
+    SEARCH_AREA_END = 2,
+};
+
+// One area of the multi-area vehicle search (700 bytes); the map pane draws it
+// from this record. The area store sets the marker's id (the area id), kind
+// (2), colour and map type.
+struct _tagSearchAreaInfo {
+    _tagGPSMapMarker marker;
+    int32_t nShown;           // 0/1: drawn on the map
+    int32_t nAreaType;        // ESearchAreaType
+    SYSTEMTIME stRefTime;     // reference time of a start or end area
+    int32_t nSpanSeconds;     // half-width of its time window
+};
 #pragma pack(pop)
 
 // In memory only: for a line (kind 4) the lists; else both null and the
@@ -76,6 +97,11 @@ static_assert(offsetof(_tagGPSMapMarker, usRadiusHigh) == 648);
 static_assert(sizeof(_tagGPSMapLine) == 220672);
 static_assert(offsetof(_tagGPSMapLine, szJingDu) == 672);
 static_assert(offsetof(_tagGPSMapLine, szWeiDu) == 110672);
+static_assert(sizeof(_tagSearchAreaInfo) == 700);
+static_assert(offsetof(_tagSearchAreaInfo, nShown) == 672);
+static_assert(offsetof(_tagSearchAreaInfo, nAreaType) == 676);
+static_assert(offsetof(_tagSearchAreaInfo, stRefTime) == 680);
+static_assert(offsetof(_tagSearchAreaInfo, nSpanSeconds) == 696);
 static_assert(sizeof(_tagUserMapConfig) == 144);
 static_assert(offsetof(_tagUserMapConfig, nCentreLongitude) == 4);
 static_assert(offsetof(_tagUserMapConfig, nCentreLatitude) == 8);
