@@ -1,4 +1,5 @@
 // The application object: start-up, login, main window, tear-down, relaunch.
+#include "tarvenor/track/file_gps.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 
 #include "base/file_name_part.h"
@@ -267,13 +268,7 @@ void CTarvenorApp::PostLoginMediaSetup()
 {
     // The local recording library is not part of this program yet.
     // The track files' folder: <application data>/GPSData/<server>-<user>/.
-    CMgrConfig* folders = CStaticObject<CMgrConfig>::GetInstance();
-    const std::string server = FileNamePart(platform::WideToUtf8(
-        CStaticObject<CMgrAppInfo>::GetInstance()->GetDirSvrIP(1)).c_str());
-    const std::string user = FileNamePart(platform::WideToUtf8(m_strLoginUser).c_str());
-    const std::string appData = platform::WideToUtf8(folders->GetAppDataPath());
-    if (!appData.empty())
-        MakeDirPath(appData + "/GPSData/" + server + "-" + user + "/");
+    CFileGPS::GetInstance()->SetTrackFolder();
     if (AVDEC_DEC_HANDLE dec = AVDEC_GetDecHandle())
         AVDEC_SetDDrawParam(dec, CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_DDRAWRGB16));
 }

@@ -158,6 +158,8 @@ TEST(AppInstall, ReadOnlyInstalledProgramLogsInAndWritesOnlyIntoTheUsersFolders)
     for (const auto& entry : fs::directory_iterator(xdg / "orvex"))
         userFolder = userFolder || entry.path().filename().string().rfind("demo_", 0) == 0;
     EXPECT_TRUE(userFolder);
+    // The track files' folder of this server and user.
+    EXPECT_TRUE(fs::is_directory(xdg / "orvex" / "GPSData" / "127.0.0.1-demo"));
 
     // The program folder is exactly as installed.
     const auto after = Snapshot(program);
