@@ -6,6 +6,7 @@
 // request, then the connection, then the family's own OnTimer.
 #include "base/mutex_lock.h"
 #include "components/libworkpool/workpool.h"
+#include "libmedialink/media_handle.h"
 #include "libmedialink/medialink.h"
 
 #include <atomic>
@@ -16,7 +17,8 @@
 class CReqSvrAddr;
 class CSessConn;
 
-class CIOBase : public CWorkPoolThreadBase {
+// The handle root comes first, so a handle is the session's own address.
+class CIOBase : public CMediaHandle, public CWorkPoolThreadBase {
 public:
     static constexpr size_t kDevIdMax = 31;
     static constexpr size_t kHostMax = 31;

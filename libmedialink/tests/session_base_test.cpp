@@ -120,3 +120,40 @@ TEST(SessionExports, NullMinusOneAndOtherFamiliesAreRefused)
     EXPECT_EQ(MEDIALINK_RACloseRealAudio(audio), 0);
     EXPECT_EQ(MEDIALINK_BCCloseBroadcast(broadcast), 0);
 }
+
+// A record search or download handle is no media session, and a media
+// session is no search or download: the shared exports refuse them.
+TEST(SessionExports, SearchAndDownloadHandlesAreNoMediaSessions)
+{
+    MEDIALINK_HANDLE search = nullptr;
+    MEDIALINK_HANDLE download = nullptr;
+    MEDIALINK_HANDLE talk = nullptr;
+    ASSERT_EQ(MEDIALINK_SFOpenSrchFile(&search, "d", 1, 0), 0);
+    ASSERT_EQ(MEDIALINK_DFOpenDownFile(&download, 2), 0);
+    ASSERT_EQ(MEDIALINK_TBOpenTalkback("d", 0, 0, &talk), 0);
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(download, nullptr);
+
+    const std::vector<std::pair<const char*, std::function<int(MEDIALINK_HANDLE)>>> sessionExports = {
+        {"GetFlowRate", [](MEDIALINK_HANDLE h) { int r = 0; return MEDIALINK_GetFlowRate(h, &r); }},
+        {"SetRealServer", [](MEDIALINK_HANDLE h) { return MEDIALINK_SetRealServer(h, "x", 1, 0); }},
+        {"RASetRAudioMsgCallBack", [](MEDIALINK_HANDLE h) { return MEDIALINK_RASetRAudioMsgCallBack(h, nullptr, nullptr); }},
+        {"TBSetTalkbackMsgCallBack", [](MEDIALINK_HANDLE h) { return MEDIALINK_TBSetTalkbackMsgCallBack(h, nullptr, nullptr); }},
+    };
+    for (const auto& [name, call] : sessionExports) {
+        EXPECT_EQ(call(search), 1) << name << " took a search handle";
+        EXPECT_EQ(call(download), 1) << name << " took a download handle";
+        EXPECT_EQ(call(talk), 0) << name << " refused a media session";
+    }
+
+    int kind = 0;
+    int value = 0;
+    EXPECT_EQ(MEDIALINK_DFGetDFileMsg(talk, &kind, &value), 1);
+    EXPECT_EQ(MEDIALINK_DFGetFlowRate(talk, &value), 1);
+    EXPECT_EQ(MEDIALINK_SFSetSearchParam(talk, 1), 1);
+    EXPECT_EQ(MEDIALINK_SFCloseSearchFile(talk), 1) << "a media session is not deleted as a search";
+    EXPECT_EQ(MEDIALINK_DFCloseDownFile(talk), 1);
+    EXPECT_EQ(MEDIALINK_TBCloseTalkback(talk), 0);
+    EXPECT_EQ(MEDIALINK_SFCloseSearchFile(search), 0);
+    EXPECT_EQ(MEDIALINK_DFCloseDownFile(download), 0);
+}
