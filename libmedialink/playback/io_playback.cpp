@@ -566,9 +566,7 @@ void CPlayback::OnTimer()
     if (fed == 0 && waiting == 0 && counted) {
         if (m_endReceived) {
             PostMsg(MEDIALINK_MSG_PLAYBACK_SHOWN);
-            SetRestartMode(0);
-            Restart();
-            SetRestartMode(1);
+            EndConnection();
         } else {
             m_waitBuffer = 1;
         }

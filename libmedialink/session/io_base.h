@@ -58,6 +58,9 @@ public:
     void CallData(const uint8_t* data, uint32_t length, uint32_t tag, uint32_t stamp1, uint32_t stamp2);
     void CallDataEx(const uint8_t* data, uint32_t length, uint32_t tag, uint32_t stamp1, uint32_t stamp2);
     void Restart();
+    // What a restart does in restart mode 0: stopping, and the connection
+    // closes; the session stays idle until the caller stops and starts it.
+    void EndConnection();
     void SetAddress(const uint8_t* record, uint32_t extra);
     void KeepAlive();
     void Reconnect();
@@ -83,7 +86,8 @@ public:
     CSessConn* Connection() const { return m_conn; }
 
 protected:
-    void SetRestartMode(int mode) { m_restartMode = mode; }
+    // Set once at creation; the pools' threads read it on every restart.
+    void SetRestartMode(int mode) { m_restartMode.store(mode); }
     void SetNoConnection(int flag) { m_noConnection = flag; }
     void SetDevIdText(const char* devId);
     CMutexLock& StartLock() { return m_startLock; }
@@ -104,7 +108,7 @@ private:
     CMutexLock m_startLock;
     std::atomic<int> m_running{0};
     std::atomic<int> m_stopping{0};
-    int m_restartMode = 1;
+    std::atomic<int> m_restartMode{1};
     CMutexLock m_msgLock;
     void* m_msgUser = nullptr;
     MEDIALINK_MsgCB m_msgFn = nullptr;

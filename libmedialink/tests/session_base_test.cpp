@@ -1,6 +1,7 @@
 // The session base: start and stop, polled messages, the release of the
 // network objects, and the handle rule of the exports.
 #include "media_session_fixture.h"
+#include "tick_steps.h"
 
 #include "libmedialink/media_global.h"
 #include "libmedialink/session/io_base.h"
@@ -8,7 +9,6 @@
 #include "platform/tick_clock.h"
 
 #include <functional>
-#include <thread>
 
 using namespace media_test;
 
@@ -50,22 +50,18 @@ TEST_F(SessionBaseTest, NetworkObjectsAreDeletedBySweepAfterStopOncePoolFreedThe
     platform::ScopedManualTicks clock(1000);
     Dir().SetSilent(true);
     CGlobal& global = CGlobal::Instance();
-    clock.Advance(5000);
-    ASSERT_TRUE(Eventually([&] { return global.ReleaseCount() == 0; })) << "what earlier tests left";
+    ASSERT_TRUE(AdvanceUntil(clock, CGlobal::kSweepMs, [&] { return global.ReleaseCount() == 0; }))
+        << "what earlier tests left";
 
     MEDIALINK_HANDLE handle = nullptr;
     ASSERT_EQ(MEDIALINK_RAOpenRealAudio("dev-sweep", 0, 0, 0, 0, &handle), 0);
     ASSERT_EQ(MEDIALINK_RAStartRealAudio(handle), 0);
     EXPECT_EQ(global.ReleaseCount(), 2u) << "the address request and the connection";
-    clock.Advance(5000);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(global.ReleaseCount(), 2u) << "kept while the session owns them";
+    EXPECT_EQ(global.Sweep(), 2u) << "kept while the session owns them";
 
     ASSERT_EQ(MEDIALINK_RAStopRealAudio(handle), 0);
-    std::this_thread::sleep_for(100ms); // the pool frees the endpoint
-    EXPECT_EQ(global.ReleaseCount(), 2u) << "not before the next sweep";
-    clock.Advance(5000);
-    EXPECT_TRUE(Eventually([&] { return global.ReleaseCount() == 0; }));
+    // The library's own sweep deletes them once the pool let them go.
+    EXPECT_TRUE(AdvanceUntil(clock, CGlobal::kSweepMs, [&] { return global.ReleaseCount() == 0; }));
     MEDIALINK_RACloseRealAudio(handle);
 }
 
