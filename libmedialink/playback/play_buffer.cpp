@@ -110,10 +110,10 @@ bool CPlayBuffer::WriteHead(const _tagGPSFile& file, int32_t startOffsetMs, int3
         return read;
     }
     m_head = PlayDownHeadMake(file, startOffsetMs, endOffsetMs);
-    // Behind whatever a short file held ("ab+" writes at the end).
+    // Behind whatever a short file held ("ab+" writes at the end). Flushed
+    // here, so a full disk shows now and not at some later frame.
     const bool written = std::fwrite(&m_head, 1, sizeof(m_head), f) == sizeof(m_head);
-    std::fflush(f);
-    return written;
+    return std::fflush(f) == 0 && written;
 }
 
 void CPlayBuffer::SetFileInfo(const _tagPlayFileInfo& info)

@@ -78,6 +78,7 @@ struct PlaybackScript {
     bool sendEnd = true;               // type 14 after the last frame
     int endEarlyMs = 0;                // the end frame comes this long before the recording's end
     bool honourEnd = true;             // false: the request's end offset is not looked at
+    int holdAtMs = 0;                  // above 0: frames from this offset on wait until the client seeks
     enum class Fault {
         None,
         ShortFrame,    // a type-16 frame of 10 payload bytes (no whole head)
