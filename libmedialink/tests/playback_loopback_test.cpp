@@ -330,25 +330,26 @@ TEST_F(PlaybackLoopback, AReconnectAsksFromTheLastReceivedFrame)
     EXPECT_EQ(ConnRequest(1).iStartOffsetMs, 29 * 40) << "the 30th picture was the last received";
 }
 
-// The server sends the first 3 s at once and the rest only after a seek.
-// Pictures come every 40 ms, a key picture every second.
+// The server sends the first 11 s at once (more than the 10 s a dry decoder
+// waits for) and the rest only after a seek. Pictures come every 40 ms, a key
+// picture every second.
 TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
 {
     sim::PlaybackScript playback;
-    playback.durationMs = 6000;
-    playback.holdAtMs = 3000;
+    playback.durationMs = 14000;
+    playback.holdAtMs = 11000;
     Script(playback);
     PbCountingTarget target;
-    const _tagGPSFile file = PbRecord(6);
+    const _tagGPSFile file = PbRecord(14);
     EXPECT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 1000), 1) << "nothing known of the file yet";
     ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
     auto* session = static_cast<CPlayback*>(m_handle);
     ASSERT_TRUE(Eventually([&] { return target.Presents() >= 5; }));
 
-    // Pause: once it returned no picture is shown, while the first 3 s arrive.
+    // Pause: once it returned no picture is shown, while the first 11 s arrive.
     ASSERT_EQ(MEDIALINK_PBPause(m_handle, 1), 0);
     const int paused = target.Presents();
-    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 2900000) != 0; }));
+    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 10900000) != 0; }));
     EXPECT_EQ(target.Presents(), paused);
 
     // Seek back inside what arrived, still paused: no control frame; the
@@ -375,25 +376,25 @@ TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
     // position stays the seek's, also once its frames are in, until a picture
     // of them is shown.
     ASSERT_EQ(MEDIALINK_PBPause(m_handle, 1), 0);
-    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 5000), 0);
+    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 13000), 0);
     EXPECT_EQ(MEDIALINK_PBGetPlayTime(m_handle, &ms), 0);
-    EXPECT_EQ(ms, 5000) << "the start offset while the seek is pending";
+    EXPECT_EQ(ms, 13000) << "the start offset while the seek is pending";
     ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && !records.back().playSeeks.empty(); }));
-    EXPECT_EQ(ConnRecords().at(0).playSeeks.front(), 5000u);
+    EXPECT_EQ(ConnRecords().at(0).playSeeks.front(), 13000u);
     const auto controls = ClientFrames(0, kMediaFramePlayCtrl);
     ASSERT_EQ(controls.size(), 1u);
     ASSERT_EQ(controls[0].payload.size(), 8u);
     uint32_t words[2] = {};
     std::memcpy(words, controls[0].payload.data(), 8);
     EXPECT_EQ(words[0], 2u);
-    EXPECT_EQ(words[1], 5000u);
-    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 5000000) != 0; }));
+    EXPECT_EQ(words[1], 13000u);
+    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 13000000) != 0; }));
     EXPECT_EQ(MEDIALINK_PBGetPlayTime(m_handle, &ms), 0);
-    EXPECT_EQ(ms, 5000) << "the decoder shows nothing new yet";
+    EXPECT_EQ(ms, 13000) << "the decoder shows nothing new yet";
     const int beforeEnd = target.Presents();
     ASSERT_EQ(MEDIALINK_PBPause(m_handle, 0), 0);
     ASSERT_TRUE(Eventually([&] { return target.Presents() > beforeEnd; }));
-    EXPECT_EQ(target.Stamp(beforeEnd), kPbBaseUs + 5000000);
+    EXPECT_EQ(target.Stamp(beforeEnd), kPbBaseUs + 13000000);
 
     // The end: -12 when the file ends, -16 once the last picture was shown.
     ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
