@@ -1,12 +1,18 @@
 // The media-server address request against the simulator's directory server.
+#include "conn_probe.h"
 #include "media_session_fixture.h"
 #include "tick_steps.h"
 
 #include "base/media_records.h"
+#include "libmedialink/conn/req_svr_addr.h"
+#include "libmedialink/media_global.h"
 #include "libmedialink/session/media_messages.h"
 #include "platform/tick_clock.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 using namespace media_test;
 
@@ -115,6 +121,84 @@ TEST_F(MediaAddressTest, ForgedMalformedAndStaleAnswersAreDropped)
     ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return AddressRequests() == 3; }));
     ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return m_msgs.Count(MEDIALINK_MSG_NO_ADDRESS) >= 3; }))
         << "the answer to another request was taken";
+}
+
+namespace {
+
+// A tick clock that notes when one chosen thread reads it.
+std::atomic<uint32_t> g_watchTicks{1000};
+std::atomic<std::thread::id> g_watchThread{};
+std::atomic<bool> g_watchRead{false};
+
+uint32_t WatchTicks()
+{
+    if (std::this_thread::get_id() == g_watchThread.load())
+        g_watchRead = true;
+    return g_watchTicks.load();
+}
+
+struct TickDuringAnswer {
+    TickDuringAnswer()
+    {
+        g_watchTicks = 1000;
+        g_watchThread = std::thread::id();
+        g_watchRead = false;
+        platform::SetTickSource(&WatchTicks);
+    }
+    ~TickDuringAnswer()
+    {
+        if (checker.joinable())
+            checker.join();
+        platform::SetTickSource(nullptr);
+    }
+
+    CReqSvrAddr* request = nullptr;
+    std::thread checker;
+    MsgLog messages;
+    std::atomic<bool> started{false};
+
+    // The refusal is being handled (on the pool's thread, under the owner
+    // lock): 5 s pass and the session's turn checks the time-out meanwhile.
+    static void OnMsg(int message, void* user)
+    {
+        auto* self = static_cast<TickDuringAnswer*>(user);
+        self->messages.Add(message);
+        if (message != MEDIALINK_MSG_ADDR_REFUSED || self->started)
+            return;
+        self->started = true;
+        g_watchTicks += CReqSvrAddr::kWaitMs;
+        self->checker = std::thread([self] {
+            g_watchThread = std::this_thread::get_id();
+            self->request->Tick();
+        });
+        // A check made outside the lock reads the clock now; one made under it
+        // waits for this handling to end (then this wait runs out).
+        Eventually([] { return g_watchRead.load(); }, std::chrono::milliseconds(500));
+        self->request->Reset(); // the session's restart
+    }
+};
+
+} // namespace
+
+// An answer and the time-out never both act on one request: a time-out check
+// that comes while a refusal is handled finds the request no longer waiting.
+TEST_F(MediaAddressTest, ATimeOutCheckDuringAnAnswerFindsTheRequestAnswered)
+{
+    Dir().SetMediaAddressRefusal(2);
+    TickDuringAnswer probe;
+    conn_probe::ProbeSession session;
+    session.SetMsgCallBack(&probe, &TickDuringAnswer::OnMsg);
+    auto request = std::make_unique<CReqSvrAddr>();
+    ASSERT_TRUE(request->Open());
+    request->SetOwner(&session);
+    probe.request = request.get();
+    request->SendGetMSvrReq();
+    ASSERT_TRUE(Eventually([&] { return probe.messages.Count(MEDIALINK_MSG_ADDR_REFUSED) == 1 && probe.started; }));
+    probe.checker.join();
+    EXPECT_EQ(probe.messages.All(), std::vector<int>{MEDIALINK_MSG_ADDR_REFUSED}) << "the time-out acted as well";
+    EXPECT_EQ(AddressRequests(), 1);
+    request->SetOwner(nullptr);
+    CGlobal::Instance().AddRelease(std::move(request));
 }
 
 TEST_F(MediaAddressTest, SessionWithAFixedServerNeverAsksTheDirectoryServer)
