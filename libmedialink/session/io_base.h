@@ -73,6 +73,7 @@ public:
 
     bool IsRunning() const { return m_running.load() != 0; }
     bool IsStopping() const { return m_stopping.load() != 0; }
+    int RestartMode() const { return m_restartMode.load(); }
     int KindWord() const { return m_kindWord; }
     int RequestKind() const { return m_requestKind; }
     int ConnCommand() const { return m_connCommand; }

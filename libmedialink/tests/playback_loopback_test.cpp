@@ -11,6 +11,8 @@
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -401,6 +403,47 @@ TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
     ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_PLAYBACK_SHOWN));
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 1);
+}
+
+namespace {
+
+// A tick clock of real time that notes, whenever a pool thread reads it, the
+// restart mode the watched session has at that moment.
+std::atomic<CIOBase*> g_modeWatched{nullptr};
+std::atomic<bool> g_modeChanged{false};
+
+uint32_t ModeWatchTicks()
+{
+    if (CIOBase* session = g_modeWatched.load(); session != nullptr && session->RestartMode() != 1)
+        g_modeChanged = true;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace
+
+// The end of a playback closes its connection (sending the goodbye, which
+// reads the clock) without changing the restart mode that pool threads read.
+TEST_F(PlaybackLoopback, TheRestartModeStaysWhileThePlaybackEnds)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 1000;
+    Script(playback);
+    PbCountingTarget target;
+    const _tagGPSFile file = PbRecord(1);
+    g_modeChanged = false;
+    g_modeWatched = static_cast<CIOBase*>(m_handle);
+    platform::SetTickSource(&ModeWatchTicks);
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    const bool shown = m_msgs.WaitFor(MEDIALINK_MSG_PLAYBACK_SHOWN);
+    const bool goodbye = Media().WaitFor([](const auto& records) { return !records.empty() && records[0].goodbyes > 0; });
+    platform::SetTickSource(nullptr);
+    g_modeWatched = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(goodbye);
+    EXPECT_FALSE(g_modeChanged.load());
+    EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
 }
 
 // A start the library refuses (its pools are down; the decoder front stays
