@@ -279,10 +279,10 @@ TEST_F(SnapTimerLoopback, AJobLeavingTheMapClosesItsSession)
     silent.itemSilent = true; // the shot never ends by itself
     Media().SetDefaultConnScript(silent);
     CMgrSnapshot manager;
+    // The server holds a silent shot's connection until the client goes (its
+    // goodbye, its close, or a write that fails because it went).
     auto clientGone = [&](size_t index) {
-        return Media().WaitFor([index](const auto& records) {
-            return records.size() > index && (records[index].goodbyes > 0 || records[index].closedByClient);
-        });
+        return Media().WaitFor([index](const auto& records) { return records.size() > index && records[index].finished; });
     };
 
     ASSERT_EQ(manager.SetSnapshotDev("dev-l", 0, 0, 60, 1, 1), 0);
