@@ -84,10 +84,17 @@ int CFrameRing::Put(const FrameRingInfo& info, const void* data)
 
 int CFrameRing::Get(FrameRingInfo& info, void* destination)
 {
+    return GetFitting(info, destination, UINT32_MAX);
+}
+
+int CFrameRing::GetFitting(FrameRingInfo& info, void* destination, uint32_t maxLength)
+{
     CAutoLock guard(&m_lock);
     if (m_queued <= 0 || m_readSlot == m_writeSlot)
         return 0;
     info = m_readSlot->info;
+    if (info.length > maxLength)
+        return -1;
     const int32_t length = static_cast<int32_t>(info.length);
     if (destination && length > 0) {
         auto* out = static_cast<uint8_t*>(destination);

@@ -30,6 +30,9 @@ public:
     int Put(const FrameRingInfo& info, const void* data);
     // 1 when the oldest frame was taken (copied to destination unless it is null).
     int Get(FrameRingInfo& info, void* destination);
+    // Get, but only a frame of at most maxLength bytes; -1 when the oldest is
+    // longer (info describes it; it stays queued).
+    int GetFitting(FrameRingInfo& info, void* destination, uint32_t maxLength);
     void Free();
 
 private:

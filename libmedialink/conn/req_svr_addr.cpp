@@ -49,19 +49,20 @@ void CReqSvrAddr::Reset()
 
 void CReqSvrAddr::Tick()
 {
+    // Under the owner lock, like the receive path: an answer and the time-out
+    // never both act on one request.
+    CAutoLock guard(&OwnerLock());
     if (m_waiting) {
-        const uint32_t sent = m_sentTick;
-        if (!IsTimeElapsed(sent, kWaitMs))
+        if (!IsTimeElapsed(m_sentTick, kWaitMs))
             return;
-        WithOwner([](CIOBase& session) {
-            session.PostMsg(MEDIALINK_MSG_NO_ADDRESS);
-            session.Restart();
-        });
+        if (CIOBase* session = OwnerLocked()) {
+            session->PostMsg(MEDIALINK_MSG_NO_ADDRESS);
+            session->Restart();
+        }
         m_waiting = 0;
         return;
     }
-    const uint32_t last = m_lastRequestTick;
-    if (m_sendNow || IsTimeElapsed(last, kWaitMs))
+    if (m_sendNow || IsTimeElapsed(m_lastRequestTick, kWaitMs))
         SendGetMSvrReq();
 }
 
@@ -109,6 +110,7 @@ void CReqSvrAddr::SendGetMSvrReq()
 
 int CReqSvrAddr::ProcRecvData(const uint8_t* data, uint32_t length, uint32_t)
 {
+    CAutoLock guard(&OwnerLock());
     if (!m_waiting) {
         CLogWriter::Write(CLogWriter::GetInstance(), 1, "CReqSvrAddr[%08X]::ProcUdpRecvData Unvalid Wait",
                           AddrReqTag(this));
@@ -137,40 +139,40 @@ int CReqSvrAddr::ProcRecvData(const uint8_t* data, uint32_t length, uint32_t)
                           AddrReqTag(this), length);
         return 0;
     }
-
-    WithOwner([&](CIOBase& session) {
-        switch (head.ucResult) {
-        case 0: {
-            const uint8_t* record = data + offsetof(_tagMediaAddrRet, record);
-            uint32_t extra = 0;
-            if (length >= kAddrAnswerFull)
-                std::memcpy(&extra, data + offsetof(_tagMediaAddrRet, uiExtra), sizeof(extra));
-            session.SetAddress(record, extra);
-            m_answered = 1;
-            _tagServerAddress address{};
-            ServerAddressRead(record + kMediaAddrRecordServerOffset, kMediaAddrRecordSize - kMediaAddrRecordServerOffset,
-                              address);
-            CLogWriter::Write(CLogWriter::GetInstance(), 1,
-                              "CReqSvrAddr[%08X]::ProcRecvData ClientIP:%s,%s, LanIP:%s, Port:%d", AddrReqTag(this),
-                              AddrReqText(address.szAddress2, sizeof(address.szAddress2)).c_str(),
-                              AddrReqText(address.szAddress3, sizeof(address.szAddress3)).c_str(),
-                              AddrReqText(address.szAddress1, sizeof(address.szAddress1)).c_str(), address.usPort);
-            break;
-        }
-        case 2:
-            session.PostMsg(MEDIALINK_MSG_ADDR_REFUSED);
-            session.Restart();
-            break;
-        case 45:
-            session.PostMsg(MEDIALINK_MSG_ADDR_REFUSED_45);
-            session.Restart();
-            break;
-        default:
-            session.PostMsg(MEDIALINK_MSG_NO_ADDRESS);
-            session.Restart();
-            break;
-        }
-        m_waiting = 0;
-    });
+    CIOBase* session = OwnerLocked();
+    if (session == nullptr)
+        return 0;
+    switch (head.ucResult) {
+    case 0: {
+        const uint8_t* record = data + offsetof(_tagMediaAddrRet, record);
+        uint32_t extra = 0;
+        if (length >= kAddrAnswerFull)
+            std::memcpy(&extra, data + offsetof(_tagMediaAddrRet, uiExtra), sizeof(extra));
+        session->SetAddress(record, extra);
+        m_answered = 1;
+        _tagServerAddress address{};
+        ServerAddressRead(record + kMediaAddrRecordServerOffset, kMediaAddrRecordSize - kMediaAddrRecordServerOffset,
+                          address);
+        CLogWriter::Write(CLogWriter::GetInstance(), 1,
+                          "CReqSvrAddr[%08X]::ProcRecvData ClientIP:%s,%s, LanIP:%s, Port:%d", AddrReqTag(this),
+                          AddrReqText(address.szAddress2, sizeof(address.szAddress2)).c_str(),
+                          AddrReqText(address.szAddress3, sizeof(address.szAddress3)).c_str(),
+                          AddrReqText(address.szAddress1, sizeof(address.szAddress1)).c_str(), address.usPort);
+        break;
+    }
+    case 2:
+        session->PostMsg(MEDIALINK_MSG_ADDR_REFUSED);
+        session->Restart();
+        break;
+    case 45:
+        session->PostMsg(MEDIALINK_MSG_ADDR_REFUSED_45);
+        session->Restart();
+        break;
+    default:
+        session->PostMsg(MEDIALINK_MSG_NO_ADDRESS);
+        session->Restart();
+        break;
+    }
+    m_waiting = 0;
     return 0;
 }

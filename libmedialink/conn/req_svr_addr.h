@@ -24,7 +24,8 @@ public:
     uint16_t LastSequence() const { return m_sequence; }
 
 private:
-    // The turn and the pool's receive thread both use these.
+    // Changed under the owner lock by the turn and the pool's receive thread;
+    // atomic for the session's reads of the answered flag outside it.
     std::atomic<uint32_t> m_sentTick{0};
     std::atomic<int> m_answered{0};
     std::atomic<int> m_waiting{0};

@@ -1,3 +1,4 @@
+// The local file of a record download.
 #include "libmedialink/download/down_chunk.h"
 
 #include <algorithm>
@@ -31,7 +32,9 @@ DownLocalFile::Write DownLocalFile::WriteAt(int64_t position, const uint8_t* dat
 {
     if (m_fd < 0)
         return Write::Failed;
-    if (position < 0 || position > m_size + kMaxGapBytes)
+    if (position < 0)
+        return Write::BadOffset;
+    if (m_limit > 0 ? position + static_cast<int64_t>(n) > m_limit : position > m_size + kMaxGapBytes)
         return Write::BadOffset;
     size_t done = 0;
     while (done < n) {

@@ -8,8 +8,8 @@
 
 class DownLocalFile {
 public:
-    // A chunk may start at most this far beyond the file's end; the gap stays
-    // a hole, it is never written out as zeros.
+    // Without a known record length, a chunk may start at most this far
+    // beyond the file's end. A gap stays a hole, never written out as zeros.
     static constexpr int64_t kMaxGapBytes = 16 * 1024 * 1024;
 
     enum class Write { Ok, BadOffset, Failed };
@@ -20,11 +20,15 @@ public:
     DownLocalFile& operator=(const DownLocalFile&) = delete;
 
     bool Open(const std::string& path);
+    // The size the record has: no chunk may end beyond it, however small the
+    // steps a peer takes. 0: not known (the gap rule above holds instead).
+    void SetLimit(int64_t bytes) { m_limit = bytes; }
     bool IsOpen() const { return m_fd >= 0; }
     // Current size (kept while the file is open); -1 when closed.
     int64_t Size() const { return m_fd >= 0 ? m_size : -1; }
     // Writes n bytes at position (the chunk's remote offset minus the base
-    // offset). BadOffset: negative, or too far beyond the end.
+    // offset). BadOffset: negative, past the limit, or without a limit too
+    // far beyond the end.
     Write WriteAt(int64_t position, const uint8_t* data, size_t n);
     // Closes the file and removes it when it is empty. Returns the size it had.
     int64_t CloseAndDropEmpty();
@@ -34,5 +38,6 @@ public:
 private:
     int m_fd = -1;
     int64_t m_size = 0;
+    int64_t m_limit = 0;
     std::string m_path;
 };

@@ -1,8 +1,10 @@
+// The record file download session.
 #include "libmedialink/download/down_file.h"
 
 #include "base/log_writer.h"
 #include "base/tick.h"
 #include "libmedialink/media_global.h"
+#include "libmedialink/medialink_config.h"
 #include "platform/tick_clock.h"
 
 #include <cstring>
@@ -17,6 +19,16 @@ void CopyDownText(char (&to)[N], const char* from, size_t maxChars)
 }
 
 } // namespace
+
+int64_t DownRecordLimit(const _tagGPSFile& file)
+{
+    // The length word read unsigned: a record of 2 to 4 GiB stays bounded.
+    int64_t bytes = static_cast<uint32_t>(file.iFileLen);
+    // Device searches may have given the length in KiB (RecSearchMBSize).
+    if (MediaLinkConfigInt("RecSearchMBSize", 0) != 0)
+        bytes *= 1024;
+    return bytes;
+}
 
 CIDownFile::CIDownFile(int value) : m_value(value)
 {
@@ -69,6 +81,7 @@ int CIDownFile::StartDown(const _tagGPSFile& file, const char* path)
     m_block.iLocation = file.iLocation;
     m_block.iValue324 = file.iValue324;
     m_block.iResumeOffset = static_cast<int32_t>(m_file.Size());
+    m_file.SetLimit(DownRecordLimit(file));
     m_baseOffset = file.iBaseOffset;
     std::memcpy(&m_params, &m_block, sizeof(m_params));
     m_progressTick = platform::GetTickCount();

@@ -12,6 +12,10 @@
 
 #include <string>
 
+// The size a download of the record may reach (0: unknown): the record's
+// file length, in KiB when device searches deliver KiB (RecSearchMBSize).
+int64_t DownRecordLimit(const _tagGPSFile& file);
+
 class CIDownFile : public CRecvJob, public CIDataRecv {
 public:
     static constexpr uint32_t kParseBytes = 102400;

@@ -67,11 +67,15 @@ void CPlayback::SetStartValues(const _tagGPSFile* file, int first, int startMs, 
     m_feedNow = 1;
     m_seekPending = 0;
     m_seekCmdPending = 0;
+    m_decoderResetPending = 0;
     m_connLost = 0;
     m_endReceived = 0;
     m_seekStamp = 0;
     m_lastStamp = 0;
     SetNoConnection(0);
+    CAutoLock decGuard(&m_decLock);
+    m_positionHeld = false;
+    m_heldStampKnown = false;
 }
 
 int CPlayback::StartPlayback(const _tagGPSFile* file, int first, int startMs, int endMs, int keyFrame,
@@ -99,7 +103,13 @@ int CPlayback::StartPlayback(const _tagGPSFile* file, int first, int startMs, in
         CloseDecoder();
         return 1;
     }
-    return Start(kFrameBufferSize);
+    if (Start(kFrameBufferSize) != 0) {
+        // Nothing of a refused start stays open: the next start begins afresh.
+        CloseDecoder();
+        m_buffer.Close(true);
+        return 1;
+    }
+    return 0;
 }
 
 int CPlayback::StartDown(const _tagGPSFile* file, int first, int startMs, int endMs, int keyFrame, const char* path,
@@ -119,9 +129,15 @@ int CPlayback::StartDown(const _tagGPSFile* file, int first, int startMs, int en
         start = m_startMs;
         end = m_endMs;
     }
-    m_buffer.WriteHead(*file, start, end);
+    if (!m_buffer.WriteHead(*file, start, end)) {
+        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CPlayback::StartDown WriteFileHead failed");
+        m_buffer.Close(false);
+        return 1;
+    }
     PlayLog("CPlayback::StartDown WriteFileHead");
     const int result = Start(kFrameBufferSize);
+    if (result != 0)
+        m_buffer.Close(false); // the caller's file is kept, but not held open
     PlayLog("CPlayback::StartDown end");
     return result;
 }
@@ -134,6 +150,28 @@ void CPlayback::CloseDecoder()
     AVDEC_CloseStream(m_play);
     AVDEC_ClosePlayHandle(m_play);
     m_play = nullptr;
+}
+
+bool CPlayback::HasDecoder()
+{
+    CAutoLock guard(&m_decLock);
+    return m_play != nullptr;
+}
+
+bool CPlayback::DecoderFramesWaiting(uint32_t& frames)
+{
+    CAutoLock guard(&m_decLock);
+    frames = 0;
+    return m_play != nullptr && AVDEC_GetVideoFrameNum(m_play, &frames) == 0;
+}
+
+void CPlayback::ArmPositionHold()
+{
+    uint64_t stamp = 0;
+    if (m_play != nullptr)
+        AVDEC_GetPlayStamp(m_play, &stamp);
+    m_heldStamp = stamp;
+    m_heldStampKnown = true;
 }
 
 int CPlayback::StopPlayback()
@@ -206,13 +244,18 @@ int CPlayback::SetPlayTime(int ms)
     if (first == 0 && InfoWord8() == 0)
         return 1;
     const uint64_t target = first + static_cast<uint64_t>(ms < 0 ? 0 : ms) * 1000;
+    m_positionHeld = true;
+    m_heldMs = ms;
     if (m_buffer.InRange(target)) {
         m_buffer.Seek(target);
         if (m_play != nullptr)
             AVDEC_ResetStream(m_play);
+        ArmPositionHold();
         m_feedNow = 1;
         return 0;
     }
+    // The decoder is reset when the seek goes out (OnTimer).
+    m_heldStampKnown = false;
     CAutoLock seekGuard(&m_seekLock);
     {
         CAutoLock valueGuard(&m_valueLock);
@@ -222,6 +265,7 @@ int CPlayback::SetPlayTime(int ms)
     m_seekStamp = target;
     m_seekPending = 1;
     m_seekCmdPending = 1;
+    m_decoderResetPending = 1;
     m_endReceived = 0;
     SetNoConnection(0);
     if (!m_download)
@@ -234,12 +278,16 @@ int CPlayback::GetPlayTime(int& ms)
 {
     int32_t start = 0;
     _tagGPSFile file{};
+    bool seekPending = false;
     {
+        // The pending seek and the start offset are read as one.
+        CAutoLock seekGuard(&m_seekLock);
+        seekPending = m_seekPending != 0;
         CAutoLock guard(&m_valueLock);
         start = m_startMs;
         file = m_file;
     }
-    if (m_seekPending) {
+    if (seekPending) {
         ms = start;
         return 0;
     }
@@ -248,6 +296,21 @@ int CPlayback::GetPlayTime(int& ms)
         CAutoLock guard(&m_decLock);
         if (m_play != nullptr)
             AVDEC_GetPlayStamp(m_play, &stamp);
+        if (m_positionHeld) {
+            if (!m_heldStampKnown) {
+                if (m_decoderResetPending) {
+                    ms = m_heldMs;
+                    return 0;
+                }
+                // A reconnection took the seek over: no reset came.
+                ArmPositionHold();
+            }
+            if (stamp == m_heldStamp) {
+                ms = m_heldMs;
+                return 0;
+            }
+            m_positionHeld = false;
+        }
     }
     if (stamp == 0) {
         ms = start;
@@ -367,6 +430,7 @@ void CPlayback::OnConnected()
     // The new connection's request already carries the position.
     CAutoLock guard(&m_seekLock);
     m_seekCmdPending = 0;
+    m_decoderResetPending = 0;
 }
 
 void CPlayback::OnDisConn()
@@ -477,6 +541,10 @@ void CPlayback::DoRecvVodData(const uint8_t* payload, uint32_t payloadLength)
         return;
     }
     CAutoLock guard(&m_seekLock);
+    // Until the seek goes out the old stream still arrives: the store is
+    // cleared when it does, and none of these frames may end the seek.
+    if (m_seekCmdPending)
+        return;
     if (m_seekPending) {
         if (stamp < m_seekStamp) {
             CLogWriter::Write(CLogWriter::GetInstance(), 1, "CPlayback::DoRecvVodData SetPlayTime Unvalid Stamp:%lld",
@@ -531,8 +599,13 @@ void CPlayback::OnTimer()
         return;
     // The decoder lock is taken after the seek lock is let go: the seek takes them the other way round.
     CAutoLock guard(&m_decLock);
-    if (resetDecoder && m_play != nullptr)
-        AVDEC_ResetStream(m_play);
+    if (resetDecoder) {
+        if (m_play != nullptr)
+            AVDEC_ResetStream(m_play);
+        m_decoderResetPending = 0;
+        if (m_positionHeld)
+            ArmPositionHold();
+    }
     bool feed = false;
     if (m_paused) {
         feed = m_feedNow != 0;
@@ -566,9 +639,7 @@ void CPlayback::OnTimer()
     if (fed == 0 && waiting == 0 && counted) {
         if (m_endReceived) {
             PostMsg(MEDIALINK_MSG_PLAYBACK_SHOWN);
-            SetRestartMode(0);
-            Restart();
-            SetRestartMode(1);
+            EndConnection();
         } else {
             m_waitBuffer = 1;
         }

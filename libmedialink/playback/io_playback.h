@@ -58,6 +58,9 @@ public:
 
     // For tests.
     int DelayMinMs() const { return m_delayMin; }
+    bool HasDecoder();
+    // Video frames the decoder holds and has not shown; false without a decoder.
+    bool DecoderFramesWaiting(uint32_t& frames);
     CPlayBuffer& Buffer() { return m_buffer; }
     _tagPlaybackReq Request();
     // The decoder's user-data callback.
@@ -69,6 +72,8 @@ private:
     void Finished();
     void CloseDecoder();
     void SendSeek(int32_t offsetMs);
+    // Under the decoder lock, right after the decoder was reset for a seek.
+    void ArmPositionHold();
     uint64_t FirstStamp();
     uint32_t InfoWord8();
     void UsrData(const uint8_t* data, int length, uint32_t code);
@@ -82,6 +87,13 @@ private:
     int32_t m_keyFrame = 0;
     CMutexLock m_decLock;
     AVDEC_HANDLE m_play = nullptr;
+    // After a seek the position is the seek's until the decoder shows a
+    // picture of its own: the decoder's stamp is stale until then. Under the
+    // decoder lock; the stale stamp is taken once the decoder was reset.
+    bool m_positionHeld = false;
+    bool m_heldStampKnown = false;
+    uint64_t m_heldStamp = 0;
+    int32_t m_heldMs = 0;
     CMutexLock m_seekLock;
     std::atomic<int> m_download{0};
     std::atomic<int> m_paused{0};
@@ -89,6 +101,7 @@ private:
     std::atomic<int> m_feedNow{0};
     std::atomic<int> m_seekPending{0};
     std::atomic<int> m_seekCmdPending{0};
+    std::atomic<int> m_decoderResetPending{0}; // a seek's decoder reset not yet done
     std::atomic<int> m_connLost{0};
     std::atomic<int> m_endReceived{0};
     uint64_t m_seekStamp = 0;

@@ -51,14 +51,16 @@ int CPlayBuffer::Open(const char* path, int append)
     return 1;
 }
 
-int CPlayBuffer::Close(bool deleteFile)
+int CPlayBuffer::Close([[maybe_unused]] bool deleteFile)
 {
     CAutoLock guard(&m_lock);
     if (!m_file)
         return 0;
     m_file.reset();
-    if (deleteFile && m_ownsFile)
-        ::unlink(m_path.c_str());
+    // A buffer file of the store's own is of no use to anyone once closed: it
+    // always goes. A caller's file is never deleted.
+    if (m_ownsFile)
+        PlayTempFileRemove(m_path);
     m_path.clear();
     m_ownsFile = false;
     m_index.clear();
@@ -108,10 +110,10 @@ bool CPlayBuffer::WriteHead(const _tagGPSFile& file, int32_t startOffsetMs, int3
         return read;
     }
     m_head = PlayDownHeadMake(file, startOffsetMs, endOffsetMs);
-    // Behind whatever a short file held ("ab+" writes at the end).
+    // Behind whatever a short file held ("ab+" writes at the end). Flushed
+    // here, so a full disk shows now and not at some later frame.
     const bool written = std::fwrite(&m_head, 1, sizeof(m_head), f) == sizeof(m_head);
-    std::fflush(f);
-    return written;
+    return std::fflush(f) == 0 && written;
 }
 
 void CPlayBuffer::SetFileInfo(const _tagPlayFileInfo& info)
@@ -147,13 +149,13 @@ int CPlayBuffer::AddFrameInfo(const _tagPlayDataHead& sub, const uint8_t* data, 
     if (!m_file)
         return 0;
     FILE* f = m_file.get();
-    if (std::fseek(f, 0, SEEK_END) != 0)
+    if (::fseeko(f, 0, SEEK_END) != 0)
         return 0;
-    const long position = std::ftell(f);
+    const off_t position = ::ftello(f);
     if (position < 0)
         return 0;
     const size_t written = length > 0 ? std::fwrite(data, 1, length, f) : 0;
-    m_index.push_back(Entry{sub.u64Stamp, tag, static_cast<uint32_t>(position), length, 0});
+    m_index.push_back(Entry{sub.u64Stamp, static_cast<uint64_t>(position), tag, length});
     return written == length ? 1 : 0;
 }
 
@@ -211,7 +213,7 @@ int CPlayBuffer::ReadNext(const uint8_t*& data, uint32_t& code, uint32_t& length
         m_readBuffer.resize(static_cast<size_t>(entry.length) + kPlayReadSlack);
     FILE* f = m_file.get();
     std::fflush(f);
-    if (std::fseek(f, static_cast<long>(entry.offset), SEEK_SET) != 0)
+    if (::fseeko(f, static_cast<off_t>(entry.offset), SEEK_SET) != 0)
         return 0;
     const size_t got = std::fread(m_readBuffer.data(), 1, entry.length, f);
     std::fseek(f, 0, SEEK_END);

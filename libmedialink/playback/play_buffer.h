@@ -17,12 +17,13 @@ class CPlayBuffer {
 public:
     static constexpr size_t kPathMax = 259;
 
+    // Still 24 bytes, but the offset is a full 64-bit file position: a store
+    // may grow past 4 GiB.
     struct Entry {
         uint64_t stamp;
+        uint64_t offset;
         uint32_t tag;
-        uint32_t offset;
         uint32_t length;
-        uint32_t zero;
     };
     static_assert(sizeof(Entry) == 24);
 
@@ -35,8 +36,9 @@ public:
     // caller's file, "ab+" with append, else "wb+". 0 when a file is already
     // open or the file does not open.
     int Open(const char* path, int append);
-    // 1 when a file was open. Only a buffer file the store made itself is
-    // deleted: a caller's file is always kept.
+    // 1 when a file was open. A buffer file the store made itself is always
+    // deleted (with deleteFile or without: nothing else could find it); a
+    // caller's file is always kept.
     int Close(bool deleteFile);
     // Empties the index; a buffer file (not append) is truncated and the wait
     // for a key frame starts again.

@@ -1,11 +1,15 @@
 #pragma once
 // Buffer files of playbacks: made with mkstemp ("ovx" and six characters) in
-// one private folder of the process under the temporary folder.
+// a private folder of the process under the temporary folder. The folder
+// exists only while a buffer file does, so no process leaves one behind.
 #include <cstdio>
 #include <string>
 
 // Opens a new empty buffer file for reading and writing; null on failure.
 // path receives its name.
 FILE* PlayTempFileOpen(std::string& path);
-// The private folder ("" when it cannot be made).
+// Deletes a buffer file made by PlayTempFileOpen; the private folder goes
+// with the last one.
+void PlayTempFileRemove(const std::string& path);
+// The private folder ("" while there is none).
 std::string PlayTempFolder();

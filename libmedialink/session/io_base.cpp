@@ -267,13 +267,18 @@ int CIOBase::Stop()
 
 void CIOBase::Restart()
 {
-    if (m_restartMode == 1) {
-        if (m_req != nullptr)
-            m_req->Reset();
-        if (m_conn != nullptr)
-            m_conn->Reset();
+    if (m_restartMode.load() != 1) {
+        EndConnection();
         return;
     }
+    if (m_req != nullptr)
+        m_req->Reset();
+    if (m_conn != nullptr)
+        m_conn->Reset();
+}
+
+void CIOBase::EndConnection()
+{
     m_stopping = 1;
     if (m_conn != nullptr)
         m_conn->Close();

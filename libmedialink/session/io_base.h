@@ -6,6 +6,7 @@
 // request, then the connection, then the family's own OnTimer.
 #include "base/mutex_lock.h"
 #include "components/libworkpool/workpool.h"
+#include "libmedialink/media_handle.h"
 #include "libmedialink/medialink.h"
 
 #include <atomic>
@@ -16,7 +17,8 @@
 class CReqSvrAddr;
 class CSessConn;
 
-class CIOBase : public CWorkPoolThreadBase {
+// The handle root comes first, so a handle is the session's own address.
+class CIOBase : public CMediaHandle, public CWorkPoolThreadBase {
 public:
     static constexpr size_t kDevIdMax = 31;
     static constexpr size_t kHostMax = 31;
@@ -56,6 +58,9 @@ public:
     void CallData(const uint8_t* data, uint32_t length, uint32_t tag, uint32_t stamp1, uint32_t stamp2);
     void CallDataEx(const uint8_t* data, uint32_t length, uint32_t tag, uint32_t stamp1, uint32_t stamp2);
     void Restart();
+    // What a restart does in restart mode 0: stopping, and the connection
+    // closes; the session stays idle until the caller stops and starts it.
+    void EndConnection();
     void SetAddress(const uint8_t* record, uint32_t extra);
     void KeepAlive();
     void Reconnect();
@@ -68,6 +73,7 @@ public:
 
     bool IsRunning() const { return m_running.load() != 0; }
     bool IsStopping() const { return m_stopping.load() != 0; }
+    int RestartMode() const { return m_restartMode.load(); }
     int KindWord() const { return m_kindWord; }
     int RequestKind() const { return m_requestKind; }
     int ConnCommand() const { return m_connCommand; }
@@ -81,7 +87,8 @@ public:
     CSessConn* Connection() const { return m_conn; }
 
 protected:
-    void SetRestartMode(int mode) { m_restartMode = mode; }
+    // Set once at creation; the pools' threads read it on every restart.
+    void SetRestartMode(int mode) { m_restartMode.store(mode); }
     void SetNoConnection(int flag) { m_noConnection = flag; }
     void SetDevIdText(const char* devId);
     CMutexLock& StartLock() { return m_startLock; }
@@ -102,7 +109,7 @@ private:
     CMutexLock m_startLock;
     std::atomic<int> m_running{0};
     std::atomic<int> m_stopping{0};
-    int m_restartMode = 1;
+    std::atomic<int> m_restartMode{1};
     CMutexLock m_msgLock;
     void* m_msgUser = nullptr;
     MEDIALINK_MsgCB m_msgFn = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
-// The handle rule of the session exports: a handle is the session's CIOBase
-// pointer; null and -1 are refused, and so is a handle of another family.
+// The handle rule of the session exports: a handle is the session as its
+// CMediaHandle root; null and -1 are refused, and so is a handle of another
+// family (a search or download handle is no media session).
+#include "libmedialink/media_handle.h"
 #include "libmedialink/medialink.h"
 #include "libmedialink/session/io_base.h"
 
@@ -13,7 +15,7 @@ inline bool IsBadHandle(MEDIALINK_HANDLE handle)
 
 inline MEDIALINK_HANDLE HandleOf(CIOBase* session)
 {
-    return static_cast<MEDIALINK_HANDLE>(session);
+    return static_cast<MEDIALINK_HANDLE>(static_cast<CMediaHandle*>(session));
 }
 
 // The session behind a handle, or null for a refused handle.
@@ -22,5 +24,5 @@ T* SessionOf(MEDIALINK_HANDLE handle)
 {
     if (IsBadHandle(handle))
         return nullptr;
-    return dynamic_cast<T*>(static_cast<CIOBase*>(handle));
+    return dynamic_cast<T*>(static_cast<CMediaHandle*>(handle));
 }

@@ -8,6 +8,7 @@
 #include "libmedialink/conn/sess_conn.h"
 #include "libmedialink/session/audio_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,7 +25,14 @@ CIOTalkback::CIOTalkback(int requestKind) : CIOBase(kTalkbackKindWord, requestKi
     m_sendFrame.resize(kQueueBytes);
 }
 
-CIOTalkback::~CIOTalkback() { StopTalkback(); }
+// Whatever start left open closes, running or not: the capture thread must
+// not call into a deleted session.
+CIOTalkback::~CIOTalkback()
+{
+    StopTalkback();
+    CloseCaptureAndEncoder();
+    ClosePlayer();
+}
 
 void CIOTalkback::OnCaptureThunk(const uint8_t* pcm, int length, void* user)
 {
@@ -45,17 +53,21 @@ int CIOTalkback::StartTalkback()
         }
     }
     OpenPlayer();
-    return Start(kFrameBufferSize);
+    if (Start(kFrameBufferSize) != 0) {
+        // A refused start leaves no microphone open.
+        CloseCaptureAndEncoder();
+        ClosePlayer();
+        return 1;
+    }
+    return 0;
 }
 
 int CIOTalkback::StopTalkback()
 {
-    if (!IsRunning())
-        return 1;
-    Stop();
+    const int result = Stop();
     CloseCaptureAndEncoder();
     ClosePlayer();
-    return 0;
+    return result;
 }
 
 void CIOTalkback::CloseCaptureAndEncoder()
@@ -74,6 +86,12 @@ void CIOTalkback::CloseCaptureAndEncoder()
         AVDEC_CloseAudioEncoder(m_encoder);
         m_encoder = nullptr;
     }
+}
+
+bool CIOTalkback::HasCapture()
+{
+    CAutoLock guard(&m_captureLock);
+    return m_capture != nullptr;
 }
 
 void CIOTalkback::EncodeCaptured(const uint8_t* pcm, int length)
@@ -164,15 +182,24 @@ void CIOTalkback::SendQueuedFrames()
         return;
     uint32_t used = 0;
     for (int taken = 0; taken < kBatchMax; ++taken) {
+        const uint32_t room = buffer.uiSize - used;
+        const uint32_t fits = room > kTalkbackFrameHead
+                                  ? std::min<uint32_t>(room - kTalkbackFrameHead, static_cast<uint32_t>(m_sendFrame.size()))
+                                  : 0;
         FrameRingInfo info{};
-        if (!m_queue.Get(info, m_sendFrame.data()))
+        const int got = m_queue.GetFitting(info, m_sendFrame.data(), fits);
+        if (got == 0)
             break;
-        const uint32_t frameLength = kTalkbackFrameHead + info.length;
-        if (info.length > m_sendFrame.size() || frameLength > buffer.uiSize - used) {
+        if (got < 0) {
+            // Too long for the rest of this buffer: it goes first next turn.
+            if (used > 0)
+                break;
+            m_queue.Get(info, nullptr); // too long for any buffer
             CLogWriter::Write(CLogWriter::GetInstance(), 1, "CIOTalkback::OnTimer frame of %u bytes dropped",
                               info.length);
             continue;
         }
+        const uint32_t frameLength = kTalkbackFrameHead + info.length;
         _tagStreamFrameHead head{};
         StreamFrameInit(head, kMediaFrameAudio, frameLength);
         const _tagAudioSubHead subHead{info.kind, info.length, info.stamp1, info.stamp2};

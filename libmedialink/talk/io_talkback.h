@@ -23,9 +23,10 @@ public:
     CIOTalkback();
     ~CIOTalkback() override;
 
-    // Opens the capture (1 when it does not open) and the player, then starts.
+    // Opens the capture (1 when it does not open) and the player, then
+    // starts; a refused start closes both again.
     virtual int StartTalkback();
-    // 1 when not running; else stops and closes capture, encoder and player.
+    // Stops and closes capture, encoder and player; 1 when it was not running.
     virtual int StopTalkback();
     // PCM from the capture, on its thread.
     virtual void EncodeCaptured(const uint8_t* pcm, int length);
@@ -35,6 +36,7 @@ public:
     void OnRecvPack(const uint8_t* head, const uint8_t* payload, uint32_t payloadLength) override;
 
     int QueuedFrames() { return m_queue.Count(); }
+    bool HasCapture();
 
 protected:
     explicit CIOTalkback(int requestKind);

@@ -1,11 +1,17 @@
 // The media-server address request against the simulator's directory server.
+#include "conn_probe.h"
 #include "media_session_fixture.h"
+#include "tick_steps.h"
 
 #include "base/media_records.h"
+#include "libmedialink/conn/req_svr_addr.h"
+#include "libmedialink/media_global.h"
 #include "libmedialink/session/media_messages.h"
 #include "platform/tick_clock.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 using namespace media_test;
@@ -26,9 +32,6 @@ protected:
         MEDIALINK_RASetRAudioMsgCallBack(m_handle, &m_msgs, &MsgLog::Callback);
         ASSERT_EQ(MEDIALINK_RAStartRealAudio(m_handle), 0);
     }
-    // Gives the session's turns (every 10 ms) time to see a tick change.
-    static void LetTurnsRun() { std::this_thread::sleep_for(100ms); }
-
     MEDIALINK_HANDLE m_handle = nullptr;
 };
 
@@ -39,7 +42,7 @@ TEST_F(MediaAddressTest, FirstRequestAtOnceThenOneEveryTenSecondsWhileUnanswered
     platform::ScopedManualTicks clock(50000);
     Dir().SetSilent(true);
     OpenAndStart("dev-addr", 2, 0x1FF);
-    ASSERT_TRUE(Eventually([&] { return AddressRequests() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return AddressRequests() == 1; })) << "the first turn asks at once";
 
     const sim::RequestRecord first = AddressRequestRecords().front();
     EXPECT_EQ(first.sequence, 1);
@@ -55,16 +58,18 @@ TEST_F(MediaAddressTest, FirstRequestAtOnceThenOneEveryTenSecondsWhileUnanswered
     EXPECT_EQ(request.uiChannel, 2u);
     EXPECT_EQ(request.iStreamType, -1) << "the low byte, sign-extended";
 
+    // The request went out at 50000: -1 not before 55000.
     clock.Advance(4999);
-    LetTurnsRun();
-    EXPECT_EQ(m_msgs.Count(MEDIALINK_MSG_NO_ADDRESS), 0);
-    clock.Advance(1);
-    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_NO_ADDRESS));
-    clock.Advance(4999);
-    LetTurnsRun();
-    EXPECT_EQ(AddressRequests(), 1) << "the next request 5 s after the time-out";
-    clock.Advance(1);
-    ASSERT_TRUE(Eventually([&] { return AddressRequests() == 2; }));
+    const auto timedOut = AdvanceUntil(clock, 1, [&] { return m_msgs.Count(MEDIALINK_MSG_NO_ADDRESS) >= 1; });
+    ASSERT_TRUE(timedOut);
+    EXPECT_GE(*timedOut, 1u) << "-1 came before 5000 ms";
+    EXPECT_EQ(AddressRequests(), 1);
+
+    // The next request 5 s after the time-out: one every 10 s.
+    const uint32_t sinceFirst = 4999 + *timedOut;
+    const auto repeated = AdvanceUntil(clock, 100, [&] { return AddressRequests() == 2; });
+    ASSERT_TRUE(repeated);
+    EXPECT_GE(sinceFirst + *repeated, 10000u);
     EXPECT_EQ(AddressRequestRecords().back().sequence, 2);
 }
 
@@ -83,54 +88,130 @@ TEST_F(MediaAddressTest, RefusalsBecomeMessagesAndTheRequestIsRepeatedFiveSecond
         Dir().ClearRequests();
         m_msgs.Clear();
         OpenAndStart();
+        // The clock stands still until the refusal is in: its restart is not
+        // earlier than the request.
         ASSERT_TRUE(m_msgs.WaitFor(row.message));
-        clock.Advance(4999);
-        LetTurnsRun();
         EXPECT_EQ(AddressRequests(), 1);
-        clock.Advance(1);
-        ASSERT_TRUE(Eventually([&] { return AddressRequests() == 2; }));
+        const auto repeated = AdvanceUntil(clock, 250, [&] { return AddressRequests() == 2; });
+        ASSERT_TRUE(repeated);
+        EXPECT_GE(*repeated, 5000u) << "asked again before 5 s";
         ASSERT_TRUE(m_msgs.WaitFor(row.message, 2));
         MEDIALINK_RACloseRealAudio(m_handle);
         m_handle = nullptr;
     }
 }
 
-// Answers count only from the server asked and for the request sent last.
+// Answers count only from the server asked and for the request sent last: a
+// taken answer would end the waiting, and no -1 would come.
 TEST_F(MediaAddressTest, ForgedMalformedAndStaleAnswersAreDropped)
 {
     platform::ScopedManualTicks clock(1000);
     Dir().ForgeNextReplies(1);
     OpenAndStart();
     ASSERT_TRUE(Eventually([&] { return AddressRequests() == 1; }));
-    LetTurnsRun();
-    clock.Advance(5000);
-    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_NO_ADDRESS)) << "the forged answer was not taken";
+    ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return m_msgs.Count(MEDIALINK_MSG_NO_ADDRESS) >= 1; }))
+        << "the forged answer was taken";
 
     Dir().MalformNextReplies(sim::Malform::WrongType, 1);
-    clock.Advance(5000);
-    ASSERT_TRUE(Eventually([&] { return AddressRequests() == 2; }));
-    LetTurnsRun();
-    clock.Advance(5000);
-    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_NO_ADDRESS, 2)) << "the wrong type was not taken";
+    ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return AddressRequests() == 2; }));
+    ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return m_msgs.Count(MEDIALINK_MSG_NO_ADDRESS) >= 2; }))
+        << "the wrong type was taken";
 
     Dir().MalformNextReplies(sim::Malform::WrongSequence, 1);
-    clock.Advance(5000);
-    ASSERT_TRUE(Eventually([&] { return AddressRequests() == 3; }));
-    LetTurnsRun();
-    clock.Advance(5000);
-    ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_NO_ADDRESS, 3)) << "the answer to another request was not taken";
+    ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return AddressRequests() == 3; }));
+    ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return m_msgs.Count(MEDIALINK_MSG_NO_ADDRESS) >= 3; }))
+        << "the answer to another request was taken";
+}
+
+namespace {
+
+// A tick clock that notes when one chosen thread reads it.
+std::atomic<uint32_t> g_watchTicks{1000};
+std::atomic<std::thread::id> g_watchThread{};
+std::atomic<bool> g_watchRead{false};
+
+uint32_t WatchTicks()
+{
+    if (std::this_thread::get_id() == g_watchThread.load())
+        g_watchRead = true;
+    return g_watchTicks.load();
+}
+
+struct TickDuringAnswer {
+    TickDuringAnswer()
+    {
+        g_watchTicks = 1000;
+        g_watchThread = std::thread::id();
+        g_watchRead = false;
+        platform::SetTickSource(&WatchTicks);
+    }
+    ~TickDuringAnswer()
+    {
+        if (checker.joinable())
+            checker.join();
+        platform::SetTickSource(nullptr);
+    }
+
+    CReqSvrAddr* request = nullptr;
+    std::thread checker;
+    MsgLog messages;
+    std::atomic<bool> started{false};
+
+    // The refusal is being handled (on the pool's thread, under the owner
+    // lock): 5 s pass and the session's turn checks the time-out meanwhile.
+    static void OnMsg(int message, void* user)
+    {
+        auto* self = static_cast<TickDuringAnswer*>(user);
+        self->messages.Add(message);
+        if (message != MEDIALINK_MSG_ADDR_REFUSED || self->started)
+            return;
+        self->started = true;
+        g_watchTicks += CReqSvrAddr::kWaitMs;
+        self->checker = std::thread([self] {
+            g_watchThread = std::this_thread::get_id();
+            self->request->Tick();
+        });
+        // A check made outside the lock reads the clock now; one made under it
+        // waits for this handling to end (then this wait runs out).
+        Eventually([] { return g_watchRead.load(); }, std::chrono::milliseconds(500));
+        self->request->Reset(); // the session's restart
+    }
+};
+
+} // namespace
+
+// An answer and the time-out never both act on one request: a time-out check
+// that comes while a refusal is handled finds the request no longer waiting.
+TEST_F(MediaAddressTest, ATimeOutCheckDuringAnAnswerFindsTheRequestAnswered)
+{
+    Dir().SetMediaAddressRefusal(2);
+    TickDuringAnswer probe;
+    conn_probe::ProbeSession session;
+    session.SetMsgCallBack(&probe, &TickDuringAnswer::OnMsg);
+    auto request = std::make_unique<CReqSvrAddr>();
+    ASSERT_TRUE(request->Open());
+    request->SetOwner(&session);
+    probe.request = request.get();
+    request->SendGetMSvrReq();
+    ASSERT_TRUE(Eventually([&] { return probe.messages.Count(MEDIALINK_MSG_ADDR_REFUSED) == 1 && probe.started; }));
+    probe.checker.join();
+    EXPECT_EQ(probe.messages.All(), std::vector<int>{MEDIALINK_MSG_ADDR_REFUSED}) << "the time-out acted as well";
+    EXPECT_EQ(AddressRequests(), 1);
+    request->SetOwner(nullptr);
+    CGlobal::Instance().AddRelease(std::move(request));
 }
 
 TEST_F(MediaAddressTest, SessionWithAFixedServerNeverAsksTheDirectoryServer)
 {
+    platform::ScopedManualTicks clock(1000);
     sim::PlatformSim fixed;
     ASSERT_TRUE(fixed.Start());
     fixed.Directory().SetSilent(true);
     ASSERT_EQ(MEDIALINK_RAOpenRealAudio("dev-fixed", 0, 0, 0, 0, &m_handle), 0);
     ASSERT_EQ(MEDIALINK_RASetRealServer(m_handle, "127.0.0.1", fixed.DirectoryPort(), 0), 0);
     ASSERT_EQ(MEDIALINK_RAStartRealAudio(m_handle), 0);
-    ASSERT_TRUE(fixed.Directory().WaitForCommand(3, 1));
-    LetTurnsRun();
+    // A second request to the fixed server: later turns still ask it alone.
+    ASSERT_TRUE(AdvanceUntil(clock, 500, [&] { return fixed.Directory().Count(3, 1) >= 2; }));
     EXPECT_EQ(AddressRequests(), 0);
     MEDIALINK_RACloseRealAudio(m_handle);
     m_handle = nullptr;

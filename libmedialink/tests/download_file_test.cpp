@@ -6,10 +6,12 @@
 #include "base/search_records.h"
 #include "libmedialink/download/down_chunk.h"
 #include "platform/tick_clock.h"
+#include "testsupport/temp_folder.h"
 #include "tools/platform-sim/data_listener.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
@@ -184,11 +186,40 @@ TEST_F(DownloadFileTest, ProgressComesAtMostOncePerSecondOfTheTickClock)
     EXPECT_TRUE(m_msgs2.Has(4, 30)) << "the end of the last chunk, relative to the base offset";
 }
 
+TEST_F(DownloadFileTest, AChunkPastTheRecordsLengthEndsTheDownload)
+{
+    // The record holds 5000 bytes behind its base offset of 100.
+    m_sim.Data().QueueScripts({sim::DataScript()
+                                   .Record(100, kDownItemChunk, DownBytes(10, 1))
+                                   .Record(100 + 4990, kDownItemChunk, DownBytes(10, 2)) // ends at 5000
+                                   .Record(100 + 5000, kDownItemChunk, DownBytes(10, 3)) // past it
+                                   .Pause(std::chrono::seconds(5))});
+    ASSERT_EQ(MEDIALINK_DFStartDownFile(m_handle, &m_file, m_path.c_str()), 0);
+    ASSERT_TRUE(Eventually([&] { return m_msgs2.Has(1, 101); }));
+    EXPECT_EQ(DownReadAll(m_path).size(), 5000u);
+}
+
+// A local file that takes no byte (a full disk) ends the download with
+// (1, 102), and no progress follows.
+TEST_F(DownloadFileTest, ALocalWriteFailureEndsTheDownload)
+{
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    std::filesystem::create_symlink("/dev/full", m_path);
+    m_sim.Data().QueueScripts({sim::DataScript()
+                                   .Record(100, kDownItemChunk, DownBytes(10, 1))
+                                   .Record(110, kDownItemChunk, DownBytes(10, 2))
+                                   .End()});
+    ASSERT_EQ(MEDIALINK_DFStartDownFile(m_handle, &m_file, m_path.c_str()), 0);
+    ASSERT_TRUE(Eventually([&] { return m_msgs2.Has(1, 102); }));
+    EXPECT_EQ(MEDIALINK_DFStopDownFile(m_handle), 0);
+    EXPECT_EQ(m_msgs2.Count(4), 0);
+    EXPECT_EQ(m_msgs2.Count(1), 1);
+}
+
 TEST(DownLocalFileTest, WriteFailureIsReportedAndGapsStayHoles)
 {
-    char pattern[] = "/tmp/downlocal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/f";
+    TempFolder folder;
+    const std::string path = folder.File("f");
     {
         DownLocalFile file;
         ASSERT_TRUE(file.Open(path));
@@ -196,13 +227,30 @@ TEST(DownLocalFileTest, WriteFailureIsReportedAndGapsStayHoles)
         EXPECT_EQ(file.WriteAt(8, data, 4), DownLocalFile::Write::Ok);
         EXPECT_EQ(file.Size(), 12);
         EXPECT_EQ(file.WriteAt(-1, data, 4), DownLocalFile::Write::BadOffset);
-        EXPECT_EQ(file.WriteAt(12 + DownLocalFile::kMaxGapBytes + 1, data, 4), DownLocalFile::Write::BadOffset);
-        EXPECT_EQ(file.CloseAndDropEmpty(), 12);
+        EXPECT_EQ(file.WriteAt(12 + DownLocalFile::kMaxGapBytes + 1, data, 4), DownLocalFile::Write::BadOffset)
+            << "without a record length: too far beyond the end";
+        // With the record's length no chunk ends beyond it, however close.
+        file.SetLimit(14);
+        EXPECT_EQ(file.WriteAt(12, data, 2), DownLocalFile::Write::Ok);
+        EXPECT_EQ(file.WriteAt(13, data, 2), DownLocalFile::Write::BadOffset);
+        EXPECT_EQ(file.CloseAndDropEmpty(), 14);
     }
-    const std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
+    const std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 1, 2};
     EXPECT_EQ(DownReadAll(path), expected);
-    std::remove(path.c_str());
-    rmdir(pattern);
+
+    // A full disk: /dev/full takes no byte. Through a link, so dropping the
+    // empty file removes only the link.
+    const std::string full = folder.File("full");
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    std::filesystem::create_symlink("/dev/full", full);
+    DownLocalFile file;
+    ASSERT_TRUE(file.Open(full));
+    const uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(file.WriteAt(0, data, 4), DownLocalFile::Write::Failed);
+    EXPECT_EQ(file.Size(), 0);
+    EXPECT_EQ(file.CloseAndDropEmpty(), 0);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_FALSE(std::filesystem::is_symlink(full));
 }
 
 } // namespace

@@ -81,6 +81,23 @@ TEST(FrameRing, NullDestinationDropsTheOldestAndResetEmpties)
     EXPECT_EQ(ring.Put(Info(4, 30), Bytes(30, 0).data()), 1) << "the whole capacity is free again";
 }
 
+TEST(FrameRing, AFrameLongerThanAskedForStaysQueued)
+{
+    CFrameRing ring;
+    ring.Init(4, 100);
+    const auto data = Bytes(30, 5);
+    ASSERT_EQ(ring.Put(Info(1, 30), data.data()), 1);
+    FrameRingInfo info{};
+    std::vector<uint8_t> out(30, 0);
+    EXPECT_EQ(ring.GetFitting(info, out.data(), 29), -1);
+    EXPECT_EQ(info.length, 30u) << "described";
+    EXPECT_EQ(out, std::vector<uint8_t>(30, 0)) << "not copied";
+    EXPECT_EQ(ring.Count(), 1);
+    EXPECT_EQ(ring.GetFitting(info, out.data(), 30), 1);
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(ring.GetFitting(info, out.data(), 30), 0);
+}
+
 TEST(FrameRing, UninitialisedRingRefusesEverything)
 {
     CFrameRing ring;

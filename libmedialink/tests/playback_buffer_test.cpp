@@ -118,19 +118,53 @@ TEST(PlayBuffer, ClosingWithDeleteRemovesOnlyItsOwnBufferFile)
     EXPECT_EQ(download.Close(true), 1);
     EXPECT_EQ(ReadFileBytes(mine), "the user's bytes") << "a caller's file is never deleted";
 
-    auto buffers = [] {
+    // Two playbacks share the private buffer folder; it goes with the last
+    // buffer file, so no process leaves one in the temporary folder.
+    CPlayBuffer play;
+    CPlayBuffer other;
+    ASSERT_EQ(play.Open(nullptr, 0), 1);
+    ASSERT_EQ(other.Open(nullptr, 0), 1);
+    StoreAdd(play, kTagKeyVideo, 1);
+    const std::filesystem::path folderPath = PlayTempFolder();
+    ASSERT_FALSE(folderPath.empty());
+    EXPECT_EQ(folderPath.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(folderPath.filename().string().rfind("ovxplay.", 0), 0u) << folderPath;
+    auto buffers = [&] {
         size_t n = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(PlayTempFolder()))
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folderPath))
             ++n;
         return n;
     };
-    const size_t before = buffers();
-    CPlayBuffer play;
-    ASSERT_EQ(play.Open(nullptr, 0), 1);
-    StoreAdd(play, kTagKeyVideo, 1);
-    EXPECT_EQ(buffers(), before + 1);
+    EXPECT_EQ(buffers(), 2u);
     EXPECT_EQ(play.Close(true), 1);
-    EXPECT_EQ(buffers(), before) << "the store's own buffer file is deleted";
+    EXPECT_EQ(buffers(), 1u) << "the store's own buffer file is deleted";
+    EXPECT_EQ(other.Close(false), 1);
+    EXPECT_FALSE(std::filesystem::exists(folderPath)) << "a buffer file of its own goes even without delete";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("ovxplay.", 0), 0u) << entry.path();
+}
+
+// A frame stored past 4 GiB reads back from its own place. The file is sparse:
+// nothing of the 4 GiB before it is written.
+TEST(PlayBuffer, AFrameStoredPastFourGibReadsBackFromItsPlace)
+{
+    TempFolder folder;
+    const std::string path = folder.File("big.bin");
+    WriteFileBytes(path, std::string(512, 'h'));
+    const uintmax_t size = (uintmax_t{4} << 30) + 1000;
+    std::filesystem::resize_file(path, size);
+    CPlayBuffer store;
+    ASSERT_EQ(store.Open(path.c_str(), 1), 1) << "appended: frames go at its end";
+    ASSERT_TRUE(store.WriteHead(StoreRecord(), 0, 0));
+    ASSERT_EQ(StoreAdd(store, kTagKeyVideo, 7, "the far key frame"), 1);
+    const uint8_t* data = nullptr;
+    uint32_t code = 0;
+    uint32_t length = 0;
+    uint64_t stamp = 0;
+    ASSERT_EQ(store.ReadNext(data, code, length, stamp), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), length), "the far key frame");
+    store.Close(false);
+    EXPECT_EQ(std::filesystem::file_size(path), size + 17);
 }
 
 TEST(PlayBuffer, DownloadHeadCarriesTheTimesAndTheFileInformation)

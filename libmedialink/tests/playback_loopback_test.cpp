@@ -11,6 +11,8 @@
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -78,20 +80,26 @@ int PbCount(const std::vector<PbDownRecord>& records, uint32_t tag)
 
 class PbCountingTarget : public PLAYCORE_RenderTarget {
 public:
-    void Present(const PLAYCORE_PICTURE&) override
+    void Present(const PLAYCORE_PICTURE& picture) override
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        ++m_presents;
+        m_stamps.push_back(picture.stamp);
     }
     int Presents()
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        return m_presents;
+        return static_cast<int>(m_stamps.size());
+    }
+    // The stamp of the index-th picture shown.
+    uint64_t Stamp(int index)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_stamps.at(static_cast<size_t>(index));
     }
 
 private:
     std::mutex m_mutex;
-    int m_presents = 0;
+    std::vector<uint64_t> m_stamps;
 };
 
 class PlaybackLoopback : public MediaSimFixture {
@@ -324,55 +332,158 @@ TEST_F(PlaybackLoopback, AReconnectAsksFromTheLastReceivedFrame)
     EXPECT_EQ(ConnRequest(1).iStartOffsetMs, 29 * 40) << "the 30th picture was the last received";
 }
 
+// The server sends the first 11 s at once (more than the 10 s a dry decoder
+// waits for) and the rest only after a seek. Pictures come every 40 ms, a key
+// picture every second.
 TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
 {
     sim::PlaybackScript playback;
-    playback.durationMs = 6000;
-    playback.speedPercent = 200;
+    playback.durationMs = 14000;
+    playback.holdAtMs = 11000;
     Script(playback);
     PbCountingTarget target;
-    const _tagGPSFile file = PbRecord(6);
+    const _tagGPSFile file = PbRecord(14);
     EXPECT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 1000), 1) << "nothing known of the file yet";
     ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    auto* session = static_cast<CPlayback*>(m_handle);
     ASSERT_TRUE(Eventually([&] { return target.Presents() >= 5; }));
 
-    // Pause: the pictures stop.
+    // Pause: once it returned no picture is shown, while the first 11 s arrive.
     ASSERT_EQ(MEDIALINK_PBPause(m_handle, 1), 0);
-    std::this_thread::sleep_for(200ms);
     const int paused = target.Presents();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_LE(target.Presents(), paused + 1);
+    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 10900000) != 0; }));
+    EXPECT_EQ(target.Presents(), paused);
 
-    // Seek inside what arrived: no control frame; the position follows.
-    ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && records.back().playFramesSent > 60; }));
-    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 400), 0);
+    // Seek back inside what arrived, still paused: no control frame; the
+    // decoder gets the frames from the key picture at 0 at once (a step), and
+    // the position is the seek's until a picture of it is shown.
+    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 500), 0);
+    uint32_t waiting = 0;
+    EXPECT_TRUE(Eventually([&] { return session->DecoderFramesWaiting(waiting) && waiting > 0; }))
+        << "a paused session fed nothing after the seek";
     int ms = -1;
+    EXPECT_EQ(MEDIALINK_PBGetPlayTime(m_handle, &ms), 0);
+    EXPECT_EQ(ms, 500);
+    EXPECT_EQ(target.Presents(), paused);
     ASSERT_EQ(MEDIALINK_PBPause(m_handle, 0), 0);
+    ASSERT_TRUE(Eventually([&] { return target.Presents() > paused; }));
+    EXPECT_EQ(target.Stamp(paused), kPbBaseUs) << "the first picture after the seek: the key picture before 500 ms";
     ASSERT_TRUE(Eventually([&] {
         MEDIALINK_PBGetPlayTime(m_handle, &ms);
-        return ms >= 400 && ms < 3000;
+        return ms >= 0 && ms < 1000;
     })) << ms;
     EXPECT_TRUE(ConnRecords().at(0).playSeeks.empty());
 
-    // Seek past what arrived: command 2 with the new start.
-    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 5000), 0);
+    // Seek past what arrived, paused again: command 2 with the new start. The
+    // position stays the seek's, also once its frames are in, until a picture
+    // of them is shown.
+    ASSERT_EQ(MEDIALINK_PBPause(m_handle, 1), 0);
+    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 13000), 0);
     EXPECT_EQ(MEDIALINK_PBGetPlayTime(m_handle, &ms), 0);
-    EXPECT_EQ(ms, 5000) << "the start offset while the seek is pending";
+    EXPECT_EQ(ms, 13000) << "the start offset while the seek is pending";
     ASSERT_TRUE(Media().WaitFor([](const auto& records) { return !records.empty() && !records.back().playSeeks.empty(); }));
-    EXPECT_EQ(ConnRecords().at(0).playSeeks.front(), 5000u);
+    EXPECT_EQ(ConnRecords().at(0).playSeeks.front(), 13000u);
     const auto controls = ClientFrames(0, kMediaFramePlayCtrl);
     ASSERT_EQ(controls.size(), 1u);
     ASSERT_EQ(controls[0].payload.size(), 8u);
     uint32_t words[2] = {};
     std::memcpy(words, controls[0].payload.data(), 8);
     EXPECT_EQ(words[0], 2u);
-    EXPECT_EQ(words[1], 5000u);
+    EXPECT_EQ(words[1], 13000u);
+    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 13000000) != 0; }));
+    EXPECT_EQ(MEDIALINK_PBGetPlayTime(m_handle, &ms), 0);
+    EXPECT_EQ(ms, 13000) << "the decoder shows nothing new yet";
+    const int beforeEnd = target.Presents();
+    ASSERT_EQ(MEDIALINK_PBPause(m_handle, 0), 0);
+    ASSERT_TRUE(Eventually([&] { return target.Presents() > beforeEnd; }));
+    EXPECT_EQ(target.Stamp(beforeEnd), kPbBaseUs + 13000000);
 
     // The end: -12 when the file ends, -16 once the last picture was shown.
     ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_FINISHED));
     ASSERT_TRUE(m_msgs.WaitFor(MEDIALINK_MSG_PLAYBACK_SHOWN));
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 1);
+}
+
+namespace {
+
+// A tick clock of real time that notes, whenever a pool thread reads it, the
+// restart mode the watched session has at that moment.
+std::atomic<CIOBase*> g_modeWatched{nullptr};
+std::atomic<bool> g_modeChanged{false};
+
+uint32_t ModeWatchTicks()
+{
+    if (CIOBase* session = g_modeWatched.load(); session != nullptr && session->RestartMode() != 1)
+        g_modeChanged = true;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace
+
+// The end of a playback closes its connection (sending the goodbye, which
+// reads the clock) without changing the restart mode that pool threads read.
+TEST_F(PlaybackLoopback, TheRestartModeStaysWhileThePlaybackEnds)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 1000;
+    Script(playback);
+    PbCountingTarget target;
+    const _tagGPSFile file = PbRecord(1);
+    g_modeChanged = false;
+    g_modeWatched = static_cast<CIOBase*>(m_handle);
+    platform::SetTickSource(&ModeWatchTicks);
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    const bool shown = m_msgs.WaitFor(MEDIALINK_MSG_PLAYBACK_SHOWN);
+    const bool goodbye = Media().WaitFor([](const auto& records) { return !records.empty() && records[0].goodbyes > 0; });
+    platform::SetTickSource(nullptr);
+    g_modeWatched = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(goodbye);
+    EXPECT_FALSE(g_modeChanged.load());
+    EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 0);
+}
+
+// A start the library refuses (its pools are down; the decoder front stays
+// up) keeps nothing open: the same handle starts afterwards. A download whose
+// head cannot be written is refused and keeps nothing open either.
+TEST(PlaybackStart, ARefusedStartLeavesTheHandleUsable)
+{
+    TempFolder folder;
+    ASSERT_EQ(MEDIALINK_Initialize(0, 128, 2000, 2), 0);
+    MEDIALINK_UnInitialize();
+    MEDIALINK_HANDLE handle = nullptr;
+    ASSERT_EQ(MEDIALINK_PBOpenPlayBack(&handle), 0);
+    auto* session = static_cast<CPlayback*>(handle);
+    PbCountingTarget target;
+    const _tagGPSFile file = PbRecord(2);
+    EXPECT_EQ(MEDIALINK_PBStartPlayback(handle, &file, 0, 0, 0, 0, &target, 0), 1);
+    EXPECT_FALSE(session->HasDecoder());
+    EXPECT_FALSE(session->Buffer().IsOpen());
+    const std::string path = folder.File("down.bin");
+    EXPECT_EQ(MEDIALINK_PBStartDown(handle, &file, 0, 0, 2000, 0, path.c_str(), 0), 1);
+    EXPECT_FALSE(session->Buffer().IsOpen()) << "the caller's file is not held open";
+
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_EQ(MEDIALINK_PBStartDown(handle, &file, 0, 0, 2000, 0, "/dev/full", 0), 1) << "the head was not written";
+    EXPECT_FALSE(session->Buffer().IsOpen());
+
+    sim::PlatformSim sim;
+    ASSERT_TRUE(sim.Start());
+    ASSERT_EQ(MEDIALINK_Initialize(0, 128, 2000, 2), 0);
+    MEDIALINK_SetDirSvr("127.0.0.1", sim.DirectoryPort());
+    MsgLog msgs;
+    MEDIALINK_PBSetPlayMsgCallBack(handle, &msgs, &MsgLog::Callback);
+    ASSERT_EQ(MEDIALINK_PBStartDown(handle, &file, 0, 0, 2000, 0, path.c_str(), 0), 0);
+    EXPECT_TRUE(msgs.WaitFor(MEDIALINK_MSG_FINISHED));
+    EXPECT_EQ(MEDIALINK_PBStopDown(handle), 0);
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    EXPECT_TRUE(Eventually([&] { return target.Presents() > 0; }));
+    EXPECT_EQ(MEDIALINK_PBClosePlayback(handle), 0);
+    MEDIALINK_UnInitialize();
+    sim.Stop();
 }
 
 namespace {

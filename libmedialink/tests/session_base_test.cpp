@@ -1,6 +1,7 @@
 // The session base: start and stop, polled messages, the release of the
 // network objects, and the handle rule of the exports.
 #include "media_session_fixture.h"
+#include "tick_steps.h"
 
 #include "libmedialink/media_global.h"
 #include "libmedialink/session/io_base.h"
@@ -8,7 +9,6 @@
 #include "platform/tick_clock.h"
 
 #include <functional>
-#include <thread>
 
 using namespace media_test;
 
@@ -50,22 +50,18 @@ TEST_F(SessionBaseTest, NetworkObjectsAreDeletedBySweepAfterStopOncePoolFreedThe
     platform::ScopedManualTicks clock(1000);
     Dir().SetSilent(true);
     CGlobal& global = CGlobal::Instance();
-    clock.Advance(5000);
-    ASSERT_TRUE(Eventually([&] { return global.ReleaseCount() == 0; })) << "what earlier tests left";
+    ASSERT_TRUE(AdvanceUntil(clock, CGlobal::kSweepMs, [&] { return global.ReleaseCount() == 0; }))
+        << "what earlier tests left";
 
     MEDIALINK_HANDLE handle = nullptr;
     ASSERT_EQ(MEDIALINK_RAOpenRealAudio("dev-sweep", 0, 0, 0, 0, &handle), 0);
     ASSERT_EQ(MEDIALINK_RAStartRealAudio(handle), 0);
     EXPECT_EQ(global.ReleaseCount(), 2u) << "the address request and the connection";
-    clock.Advance(5000);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(global.ReleaseCount(), 2u) << "kept while the session owns them";
+    EXPECT_EQ(global.Sweep(), 2u) << "kept while the session owns them";
 
     ASSERT_EQ(MEDIALINK_RAStopRealAudio(handle), 0);
-    std::this_thread::sleep_for(100ms); // the pool frees the endpoint
-    EXPECT_EQ(global.ReleaseCount(), 2u) << "not before the next sweep";
-    clock.Advance(5000);
-    EXPECT_TRUE(Eventually([&] { return global.ReleaseCount() == 0; }));
+    // The library's own sweep deletes them once the pool let them go.
+    EXPECT_TRUE(AdvanceUntil(clock, CGlobal::kSweepMs, [&] { return global.ReleaseCount() == 0; }));
     MEDIALINK_RACloseRealAudio(handle);
 }
 
@@ -119,4 +115,41 @@ TEST(SessionExports, NullMinusOneAndOtherFamiliesAreRefused)
     EXPECT_EQ(MEDIALINK_RACloseRealAudio(broadcast), 1);
     EXPECT_EQ(MEDIALINK_RACloseRealAudio(audio), 0);
     EXPECT_EQ(MEDIALINK_BCCloseBroadcast(broadcast), 0);
+}
+
+// A record search or download handle is no media session, and a media
+// session is no search or download: the shared exports refuse them.
+TEST(SessionExports, SearchAndDownloadHandlesAreNoMediaSessions)
+{
+    MEDIALINK_HANDLE search = nullptr;
+    MEDIALINK_HANDLE download = nullptr;
+    MEDIALINK_HANDLE talk = nullptr;
+    ASSERT_EQ(MEDIALINK_SFOpenSrchFile(&search, "d", 1, 0), 0);
+    ASSERT_EQ(MEDIALINK_DFOpenDownFile(&download, 2), 0);
+    ASSERT_EQ(MEDIALINK_TBOpenTalkback("d", 0, 0, &talk), 0);
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(download, nullptr);
+
+    const std::vector<std::pair<const char*, std::function<int(MEDIALINK_HANDLE)>>> sessionExports = {
+        {"GetFlowRate", [](MEDIALINK_HANDLE h) { int r = 0; return MEDIALINK_GetFlowRate(h, &r); }},
+        {"SetRealServer", [](MEDIALINK_HANDLE h) { return MEDIALINK_SetRealServer(h, "x", 1, 0); }},
+        {"RASetRAudioMsgCallBack", [](MEDIALINK_HANDLE h) { return MEDIALINK_RASetRAudioMsgCallBack(h, nullptr, nullptr); }},
+        {"TBSetTalkbackMsgCallBack", [](MEDIALINK_HANDLE h) { return MEDIALINK_TBSetTalkbackMsgCallBack(h, nullptr, nullptr); }},
+    };
+    for (const auto& [name, call] : sessionExports) {
+        EXPECT_EQ(call(search), 1) << name << " took a search handle";
+        EXPECT_EQ(call(download), 1) << name << " took a download handle";
+        EXPECT_EQ(call(talk), 0) << name << " refused a media session";
+    }
+
+    int kind = 0;
+    int value = 0;
+    EXPECT_EQ(MEDIALINK_DFGetDFileMsg(talk, &kind, &value), 1);
+    EXPECT_EQ(MEDIALINK_DFGetFlowRate(talk, &value), 1);
+    EXPECT_EQ(MEDIALINK_SFSetSearchParam(talk, 1), 1);
+    EXPECT_EQ(MEDIALINK_SFCloseSearchFile(talk), 1) << "a media session is not deleted as a search";
+    EXPECT_EQ(MEDIALINK_DFCloseDownFile(talk), 1);
+    EXPECT_EQ(MEDIALINK_TBCloseTalkback(talk), 0);
+    EXPECT_EQ(MEDIALINK_SFCloseSearchFile(search), 0);
+    EXPECT_EQ(MEDIALINK_DFCloseDownFile(download), 0);
 }

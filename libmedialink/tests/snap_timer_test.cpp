@@ -98,6 +98,25 @@ TEST(SnapJobSchedule, BusyJobIsNeverDueAndAFailedShotStillCounts)
     EXPECT_TRUE(job.TakeDue()) << "the next shot at its due time";
 }
 
+// A shot whose session does not start (the library's pools are down) ends at
+// once: it counts, and the job is not left busy for ever.
+TEST(SnapJobSchedule, AShotWhoseSessionDoesNotStartEndsAtOnce)
+{
+    MEDIALINK_UnInitialize();
+    platform::ScopedManualTicks clock(1000);
+    CSnapDeliveryList delivery;
+    CDownSnapshot job;
+    job.Assign("dev-ns", 0, &delivery);
+    job.SetTiming(60, 1, 2);
+    job.Step();
+    EXPECT_FALSE(job.IsBusy());
+    EXPECT_EQ(job.ShotsInBurst(), 1);
+    clock.Advance(1000);
+    job.Step();
+    EXPECT_EQ(job.ShotsInBurst(), 2) << "the next shot at its due time";
+    EXPECT_EQ(delivery.Count(), 0u);
+}
+
 TEST(SnapPictureAssembly, PiecesOutOfOrderAndBeyondTheFirstBuffer)
 {
     CSnapPicture picture;
@@ -249,6 +268,41 @@ TEST_F(SnapTimerLoopback, FailedShotIsNotDelivered)
     clock.Advance(1000);
     manager.SweepTurn();
     EXPECT_TRUE(Eventually([&] { return manager.PendingDeliveries() == 1; })) << "the next shot is taken";
+}
+
+// A job that leaves the map, by removal or by the manager's stop, closes the
+// session of its shot at once: the server sees the client go.
+TEST_F(SnapTimerLoopback, AJobLeavingTheMapClosesItsSession)
+{
+    platform::ScopedManualTicks clock(1000);
+    sim::MediaConnScript silent;
+    silent.itemSilent = true; // the shot never ends by itself
+    Media().SetDefaultConnScript(silent);
+    CMgrSnapshot manager;
+    // The server holds a silent shot's connection until the client goes (its
+    // goodbye, its close, or a write that fails because it went).
+    auto clientGone = [&](size_t index) {
+        return Media().WaitFor([index](const auto& records) { return records.size() > index && records[index].finished; });
+    };
+
+    ASSERT_EQ(manager.SetSnapshotDev("dev-l", 0, 0, 60, 1, 1), 0);
+    clock.Advance(100);
+    manager.SweepTurn();
+    CDownSnapshot* removed = manager.FindJob("dev-l", 0);
+    ASSERT_TRUE(Media().WaitFor([](const auto& records) { return records.size() == 1; }));
+    ASSERT_TRUE(removed->HasSession());
+    ASSERT_EQ(manager.SetSnapshotDev("dev-l", 0, 1, 0, 0, 0), 0);
+    EXPECT_FALSE(removed->HasSession());
+    EXPECT_TRUE(clientGone(0)) << "removal";
+
+    ASSERT_EQ(manager.SetSnapshotDev("dev-m", 1, 0, 60, 1, 1), 0);
+    clock.Advance(100);
+    manager.SweepTurn();
+    CDownSnapshot* stopped = manager.FindJob("dev-m", 1);
+    ASSERT_TRUE(Media().WaitFor([](const auto& records) { return records.size() == 2; }));
+    ASSERT_EQ(manager.StopTimer(), 0);
+    EXPECT_FALSE(stopped->HasSession());
+    EXPECT_TRUE(clientGone(1)) << "stop";
 }
 
 // Through the exports, with the manager's own threads (they wait on real

@@ -116,6 +116,52 @@ TEST_F(TalkLoopback, MicrophoneTalkbackEncodesWithTheAnsweredCodec)
     EXPECT_EQ(MEDIALINK_TBStopTalkback(m_handle), 1);
 }
 
+// Three frames of 5000 bytes fill a pool buffer of 16 KiB: the fourth does not
+// fit the rest of that batch and goes first in the next one; none is lost.
+TEST_F(TalkLoopback, AFrameThatDoesNotFitTheBatchWaitsForTheNextTurn)
+{
+    ASSERT_EQ(MEDIALINK_TBOpenTalkbackTran("dev-tb", 3, 1, &m_handle), 0);
+    MEDIALINK_TBSetTalkbackMsgCallBack(m_handle, &m_msgs, &MsgLog::Callback);
+    Input(12, {'P', 'C', 'A', 'H', 1, 0, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 16, 0});
+    for (uint32_t i = 0; i < 4; ++i)
+        Input(4, std::vector<uint8_t>(5000, static_cast<uint8_t>(i)), i);
+    ASSERT_EQ(MEDIALINK_TBStartTalkback(m_handle), 0);
+    ASSERT_TRUE(Eventually([&] { return ClientFrames(0, 4).size() == 3; }));
+    // One waits; with three more the batch of four goes out.
+    for (uint32_t i = 4; i < 7; ++i)
+        Input(4, std::vector<uint8_t>(5000, static_cast<uint8_t>(i)), i);
+    ASSERT_TRUE(Eventually([&] { return ClientFrames(0, 4).size() == 6; }));
+    const auto frames = ClientFrames(0, 4);
+    for (uint32_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].payload.size(), 16u + 5000u) << i;
+        _tagAudioSubHead sub{};
+        std::memcpy(&sub, frames[i].payload.data(), sizeof(sub));
+        EXPECT_EQ(sub.uiStampLow, i) << "in order, none dropped";
+        EXPECT_EQ(frames[i].payload.back(), i);
+    }
+}
+
+// The library's shut-down stops the pools but leaves the decoder front up: the
+// session's start is refused after the microphone opened. Nothing stays open,
+// and deleting the session leaves no capture that calls into it.
+TEST(TalkbackStart, ARefusedStartLeavesNoMicrophoneOpen)
+{
+    ASSERT_EQ(MEDIALINK_Initialize(0, 128, 2000, 2), 0);
+    MEDIALINK_UnInitialize();
+    for (const bool callerFed : {false, true}) {
+        MEDIALINK_HANDLE handle = nullptr;
+        ASSERT_EQ(callerFed ? MEDIALINK_TBOpenTalkbackTran("dev-mic", 0, 0, &handle)
+                            : MEDIALINK_TBOpenTalkback("dev-mic", 0, 0, &handle),
+                  0);
+        auto* session = static_cast<CIOTalkback*>(handle);
+        EXPECT_EQ(MEDIALINK_TBStartTalkback(handle), 1) << callerFed;
+        EXPECT_FALSE(session->HasCapture()) << callerFed;
+        EXPECT_FALSE(session->HasPlayer()) << callerFed;
+        EXPECT_EQ(MEDIALINK_TBStopTalkback(handle), 1) << "it never ran";
+        EXPECT_EQ(MEDIALINK_TBCloseTalkback(handle), 0);
+    }
+}
+
 TEST_F(TalkLoopback, BroadcastSendsItsListOnConnectionAndAfterARemoval)
 {
     ASSERT_EQ(MEDIALINK_BCOpenBroadcast(&m_handle), 0);

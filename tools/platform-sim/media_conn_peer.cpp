@@ -249,8 +249,11 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
         (devReq.uiRequestKind == kMediaRequestLiveAudio || devReq.uiRequestKind == kMediaRequestTalkback)) {
         audio = m_media.Audio(m_lookup(device, static_cast<int>(devReq.uiChannel)).audio);
         const PLAYCORE_AUDIO_HEAD audioHead = MakeAudioHead(audio->codec);
-        if (!Send(MakeFrame(kMediaFrameAudioHead, AsBytes(&audioHead, sizeof(audioHead)))))
+        const std::vector<uint8_t> headFrame = MakeFrame(kMediaFrameAudioHead, AsBytes(&audioHead, sizeof(audioHead)));
+        if (!Send(headFrame))
             return;
+        const int64_t statusBytes = m_script.sendStatus ? static_cast<int64_t>(MakeCodeFrame(kMediaFrameStatus, m_script.status).size()) : 0;
+        m_update([&](MediaConnRecord& r) { r.streamBytes += statusBytes + static_cast<int64_t>(headFrame.size()); });
         if (audio->frames.empty())
             audio.reset();
     }
@@ -270,7 +273,9 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
             break;
         const Clock::time_point now = Clock::now();
         int audioSent = 0;
-        while (audio && !m_done && start + audio->frameDuration * audioFrames <= now) {
+        int64_t audioBytes = 0;
+        while (audio && !m_done && start + audio->frameDuration * audioFrames <= now &&
+               (m_script.streamFrames <= 0 || audioFrames < m_script.streamFrames)) {
             const std::vector<uint8_t>& data =
                 audio->frames[static_cast<size_t>(audioFrames % static_cast<int64_t>(audio->frames.size()))];
             const uint64_t stamp = baseUs + static_cast<uint64_t>(audio->frameDuration.count() * audioFrames);
@@ -280,12 +285,18 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
             sub.uiStampHigh = static_cast<uint32_t>(stamp >> 32);
             std::vector<uint8_t> payload = AsBytes(&sub, sizeof(sub));
             payload.insert(payload.end(), data.begin(), data.end());
-            if (Send(MakeFrame(kMediaFrameAudio, payload)))
+            const std::vector<uint8_t> frame = MakeFrame(kMediaFrameAudio, payload);
+            if (Send(frame)) {
                 ++audioSent;
+                audioBytes += static_cast<int64_t>(frame.size());
+            }
             ++audioFrames;
         }
         if (audioSent > 0)
-            m_update([audioSent](MediaConnRecord& r) { r.audioPacketsSent += audioSent; });
+            m_update([audioSent, audioBytes](MediaConnRecord& r) {
+                r.audioPacketsSent += audioSent;
+                r.streamBytes += audioBytes;
+            });
         if (m_script.keepAliveEvery.count() > 0 && now >= nextKeepAlive) {
             nextKeepAlive += m_script.keepAliveEvery;
             Send(MakeFrame(kMediaFrameKeepAlive));

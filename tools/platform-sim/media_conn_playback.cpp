@@ -59,12 +59,16 @@ void MediaConnPeer::ServePlayback(const std::vector<uint8_t>& body)
     Clock::time_point paceStart = Clock::now();
     uint64_t paceStamp = next < frames.size() ? frames[next].stamp : base;
     Clock::time_point nextKeepAlive = Clock::now() + m_script.keepAliveEvery;
+    const uint64_t holdStamp =
+        script.holdAtMs > 0 ? base + static_cast<uint64_t>(script.holdAtMs) * 1000 : UINT64_MAX;
+    bool holding = script.holdAtMs > 0;
     int sent = 0;
     bool silent = false;
     bool ended = false;
 
     while (!m_done && !m_io.Stopping()) {
-        ReadTurn(silent || ended ? kPlaybackTurn : 0ms);
+        const bool held = holding && next < frames.size() && frames[next].stamp >= holdStamp;
+        ReadTurn(silent || ended || held ? kPlaybackTurn : 0ms);
         if (m_done || m_byeSeen)
             break;   // a playback server closes once the client said goodbye
         for (const MediaClientFrame& control : m_controls) {
@@ -79,6 +83,7 @@ void MediaConnPeer::ServePlayback(const std::vector<uint8_t>& body)
             paceStart = Clock::now();
             paceStamp = next < frames.size() ? frames[next].stamp : base;
             ended = false;
+            holding = false;
         }
         m_controls.clear();
         if (m_script.keepAliveEvery.count() > 0 && Clock::now() >= nextKeepAlive) {
@@ -90,7 +95,7 @@ void MediaConnPeer::ServePlayback(const std::vector<uint8_t>& body)
         int sentNow = 0;
         for (size_t batch = 0; batch < kPlaybackBatch && next < frames.size(); ++batch) {
             const PlaybackFrame& frame = frames[next];
-            if (frame.stamp >= endStamp || frame.stamp >= earlyEnd)
+            if (frame.stamp >= endStamp || frame.stamp >= earlyEnd || (holding && frame.stamp >= holdStamp))
                 break;
             if (script.speedPercent > 0) {
                 const auto due = paceStart + std::chrono::microseconds((frame.stamp - paceStamp) * 100 /
@@ -139,6 +144,8 @@ void MediaConnPeer::ServePlayback(const std::vector<uint8_t>& body)
         if (sentNow > 0)
             m_update([sent](MediaConnRecord& r) { r.playFramesSent = sent; });
         const bool atEnd = next >= frames.size() || frames[next].stamp >= endStamp || frames[next].stamp >= earlyEnd;
+        if (holding && !atEnd && frames[next].stamp >= holdStamp)
+            continue;
         if (!silent && atEnd) {
             ended = true;
             if (script.sendEnd && Send(MakeFrame(kStreamFrameEnd)))

@@ -78,6 +78,7 @@ struct PlaybackScript {
     bool sendEnd = true;               // type 14 after the last frame
     int endEarlyMs = 0;                // the end frame comes this long before the recording's end
     bool honourEnd = true;             // false: the request's end offset is not looked at
+    int holdAtMs = 0;                  // above 0: frames from this offset on wait until the client seeks
     enum class Fault {
         None,
         ShortFrame,    // a type-16 frame of 10 payload bytes (no whole head)
@@ -102,6 +103,7 @@ struct MediaConnScript {
     size_t splitBytes = 0;             // write in pieces of this size (0: whole)
     std::chrono::milliseconds closeAfter{0}; // close this long after the reply (0: never)
     bool stream = true;                // live audio and talkback: stream audio after the status
+    int streamFrames = 0;              // live audio and talkback: audio frames to stream (0: no end)
     // Snapshots and transparent queries (command 5), after the reply and status:
     // the picture or the answer in type-16 frames, then the closing frames.
     std::vector<uint8_t> item;         // snapshot: the picture (empty: the test JPEG); query:
@@ -154,6 +156,9 @@ struct MediaConnRecord {
     std::vector<MediaClientFrame> frames; // every frame the client sent except keep-alives and goodbyes
     int keepAlives = 0;
     int goodbyes = 0;
+    // Live audio and talkback: the bytes sent after the reply (status, audio
+    // head and audio frames).
+    int64_t streamBytes = 0;
     // Snapshot (_tagSnapReq) and transparent query (_tagQTReq) requests.
     uint8_t snapOption = 0;
     uint8_t snapInitFlag = 0;
