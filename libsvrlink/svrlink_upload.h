@@ -27,7 +27,8 @@ SVRLINK_API int SVRLINK_ULOpenFile2SvrMD5Ex(SVRLINK_ULHANDLE* handle);
 SVRLINK_API int SVRLINK_ULSetFileInfoMD5Ex(SVRLINK_ULHANDLE handle, const char* path, const void* info);
 SVRLINK_API int SVRLINK_ULSetFileInfoMD5ExW(SVRLINK_ULHANDLE handle, const wchar_t* path, const void* info);
 SVRLINK_API int SVRLINK_ULSetUploadMsgCB(SVRLINK_ULHANDLE handle, void* user, SVRLINK_TransferMsgCB fn);
-// 1 when a file is open already or cannot be opened, else 0.
+// 1 when a file is open already or cannot be opened, or the upload cannot
+// start its worker; else 0.
 SVRLINK_API int SVRLINK_ULStartUpload(SVRLINK_ULHANDLE handle);
 // 1 when no file is open, else 0.
 SVRLINK_API int SVRLINK_ULStopUpload(SVRLINK_ULHANDLE handle);

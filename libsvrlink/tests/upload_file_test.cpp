@@ -10,8 +10,10 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -266,6 +268,43 @@ TEST(UploadStoredName, ClientFileNamesCannotLeaveTheStoreFolder)
     EXPECT_EQ(stored(".."), "5___");
     EXPECT_EQ(stored(""), "5_upload");
     EXPECT_EQ(stored("a\nb"), "5_a_b");
+}
+
+// An upload stopped and started again from its own message callback: the
+// stopped worker is still ending on that thread, so the new start cannot
+// run and says so instead of reporting an upload that never sends.
+TEST_F(UploadTest, AStartWhoseWorkerCannotRunIsRefused)
+{
+    const std::string path = m_folder.File("dev.cfg");
+    WriteFileBytes(path, UploadPattern(3 * 4096 + 100));
+    Data().QueueScripts({sim::UploadScript(0, "2024/dev_0001.cfg", 9001, 0)});
+    SVRLINK_ULHANDLE handle = nullptr;
+    ASSERT_EQ(SVRLINK_ULOpenDevParamFile(&handle, path.c_str()), 0);
+    struct Restart {
+        SVRLINK_ULHANDLE handle = nullptr;
+        std::mutex lock;
+        std::condition_variable done;
+        int result = -1;
+    } restart;
+    restart.handle = handle;
+    auto callback = [](int, int, void* user) {
+        auto* r = static_cast<Restart*>(user);
+        std::lock_guard<std::mutex> guard(r->lock);
+        if (r->result != -1)
+            return;
+        SVRLINK_ULStopUpload(r->handle);
+        r->result = SVRLINK_ULStartUpload(r->handle);
+        r->done.notify_all();
+    };
+    ASSERT_EQ(SVRLINK_ULSetUploadMsgCB(handle, &restart, callback), 0);
+    ASSERT_EQ(SVRLINK_ULStartUpload(handle), 0);
+    {
+        std::unique_lock<std::mutex> guard(restart.lock);
+        ASSERT_TRUE(restart.done.wait_for(guard, std::chrono::seconds(20), [&] { return restart.result != -1; }));
+    }
+    EXPECT_EQ(restart.result, 1);
+    SVRLINK_ULStopUpload(handle);
+    SVRLINK_ULCloseUpload(handle);
 }
 
 } // namespace

@@ -91,7 +91,12 @@ int CULFile::StartUpload()
         CAutoLock lock(&m_resultLock);
         m_result = _tagUploadResult{};
     }
-    StartSend();
+    // A worker that cannot start (or an earlier one still ending) sends
+    // nothing: that is a failed start, not an upload under way.
+    if (StartSend() != 1) {
+        m_file.reset();
+        return 1;
+    }
     return 0;
 }
 

@@ -15,8 +15,8 @@ class CULFile : public CIDataSend {
 public:
     ~CULFile() override;
 
-    // 1 when a file is open already or cannot be opened; else opens it,
-    // starts the worker and returns 0.
+    // 1 when a file is open already or cannot be opened, or the worker does
+    // not start; else opens it, starts the worker and returns 0.
     int StartUpload();
     // 1 when no file is open; else stops the worker, closes the file, 0.
     int StopUpload();
