@@ -4,6 +4,8 @@
 // handed to the command callbacks. Shared by the client and the loopback
 // server; integers little-endian, texts NUL-padded in their fields, bytes not
 // named here are 0.
+#include "platform/win_types.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -146,6 +148,15 @@ struct _tagMngCmdUserText {
     uint8_t ucReserved[16];
 };
 
+// JT/T 809 business request (7/4), sent whole.
+struct _tagJT809BusinessReq {
+    int32_t nType;        // business type: 1-4 per vehicle, 6-8 the platform link
+    char szDevIDNO[32];   // at most 31 characters; empty for the link types
+    SYSTEMTIME BeginTime; // types 1, 2 and 4
+    SYSTEMTIME EndTime;
+    uint8_t ucReserved[512];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(_tagMngCmdSMS) == 216);
@@ -217,6 +228,12 @@ static_assert(offsetof(_tagMngCmdUserText, szText) == 4);
 static_assert(offsetof(_tagMngCmdUserText, usValueA) == 260);
 static_assert(offsetof(_tagMngCmdUserText, usValueB) == 262);
 
+static_assert(sizeof(_tagJT809BusinessReq) == 580);
+static_assert(offsetof(_tagJT809BusinessReq, szDevIDNO) == 4);
+static_assert(offsetof(_tagJT809BusinessReq, BeginTime) == 36);
+static_assert(offsetof(_tagJT809BusinessReq, EndTime) == 52);
+static_assert(offsetof(_tagJT809BusinessReq, ucReserved) == 68);
+
 // Alarm-shield setting (6/1): a u32 count, then count 32-bit alarm types.
 constexpr size_t kMngCmdShieldHeadBytes = 4;
 
@@ -227,7 +244,7 @@ constexpr size_t kMngCmdMapConfigBytes = 144;    // user map configuration (6/34
 constexpr size_t kMngCmdFixGpsBytes = 44;        // fixed position (2/56); device id in the first 32
 constexpr size_t kMngCmdHandleAlarmBytes = 464;  // alarm handling (6/70)
 constexpr size_t kMngCmdAck809Bytes = 596;       // 809 platform acknowledgement (7/2)
-constexpr size_t kMngCmdJT809Bytes = 580;        // 809 business message (7/4)
+constexpr size_t kMngCmdJT809Bytes = 580;        // 809 business message (7/4): _tagJT809BusinessReq
 
 // Reply payloads that reading commands keep (exact sizes).
 constexpr size_t kMngCmdStatusBytes = 380;       // 2/11

@@ -26,7 +26,7 @@ has_display() {
 }
 if has_display; then
     sim_log=$(mktemp)
-    build/bin/platform-sim --port 6605 --vehicles 20 --alarm-every 2000 >"$sim_log" 2>&1 &
+    build/bin/platform-sim --port 6605 --vehicles 20 --alarm-every 2000 --alarm-kinds all >"$sim_log" 2>&1 &
     sim_window_pid=$!
     trap 'kill "$sim_window_pid" 2>/dev/null || true; rm -f "$sim_log"' EXIT
     for _ in $(seq 1 100); do
@@ -62,7 +62,7 @@ stop_sim() {
 trap stop_sim EXIT
 trap 'exit 130' INT TERM
 
-build/bin/platform-sim --vehicles 20 --alarm-every 2000 --seconds 60 >"$sim_out" 2>&1 &
+build/bin/platform-sim --vehicles 20 --alarm-every 2000 --alarm-kinds all --seconds 60 >"$sim_out" 2>&1 &
 sim_pid=$!
 port=
 for _ in $(seq 1 100); do
@@ -80,7 +80,7 @@ out_dir=build/run-output
 mkdir -p "$out_dir"
 echo "platform-sim runs on 127.0.0.1 port $port; svrlink-cli loads the device list, decodes 5 s of live video of"
 echo "the first vehicle (one JPEG snapshot into $out_dir/), downloads one of its recordings there and follows its"
-echo "20 vehicles for 15 s:"
+echo "20 vehicles for 15 s (alarms of every pushed kind; the first platform message also as its event line):"
 build/bin/svrlink-cli --server 127.0.0.1 --port "$port" --user demo --password demo --fleet --seconds 15 \
     --live-video 5 --out "$out_dir"
 echo

@@ -1,5 +1,7 @@
 #include "tools/platform-sim/fleet.h"
 
+#include "tools/platform-sim/push_kinds.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -88,6 +90,7 @@ struct Fleet::Impl {
     std::map<int, AlarmListener> listeners;
     int nextListener = 1;
     int alarmEveryMs = 0;
+    bool alarmKindsMixed = false;
     size_t nextAlarmVehicle = 0;
     std::string webAddress;
     int webPort = 0;
@@ -236,16 +239,19 @@ bool Fleet::Start(int periodMs)
             }
             int every = 0;
             std::string alarmDevice;
+            PushKind kind{2, 0};
             {
                 std::lock_guard<std::mutex> l(t.lock);
                 every = t.alarmEveryMs;
                 if (every > 0 && now >= nextAlarm && !t.vehicles.empty()) {
                     alarmDevice = t.vehicles[t.nextAlarmVehicle % t.vehicles.size()].deviceId;
+                    if (t.alarmKindsMixed)
+                        kind = MixedPushKinds()[t.nextAlarmVehicle % MixedPushKinds().size()];
                     ++t.nextAlarmVehicle;
                 }
             }
             if (!alarmDevice.empty()) {
-                RaiseAlarm(alarmDevice);
+                RaiseAlarm(alarmDevice, kind.type, kind.subType);
                 nextAlarm = now + std::chrono::milliseconds(every);
             }
             g.lock();
@@ -448,6 +454,12 @@ void Fleet::SetAlarmEvery(int alarmEveryMs)
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
     m_impl->alarmEveryMs = alarmEveryMs;
+}
+
+void Fleet::SetAlarmKindsMixed(bool mixed)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->alarmKindsMixed = mixed;
 }
 
 void Fleet::SetPosition(const std::string& deviceId, int32_t longitude, int32_t latitude)

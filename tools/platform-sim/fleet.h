@@ -119,12 +119,15 @@ public:
 
     // Alarm source: RaiseAlarm builds an alarm record and passes it to every
     // listener (on the caller's thread). With alarmEveryMs > 0 the timer raises
-    // one alarm for the next vehicle's first device in turn at that interval.
+    // one alarm for the next vehicle's first device in turn at that interval:
+    // of type 2, or with mixed kinds of the kinds of MixedPushKinds() in turn
+    // (push_kinds.h; the subscription server pushes each as its kind's record).
     using AlarmListener = std::function<void(const _tagGPSVehicleAlarm&)>;
     int AddAlarmListener(AlarmListener listener);   // returns an id
     void RemoveAlarmListener(int id);
     void RaiseAlarm(const std::string& deviceId, int16_t alarmType = 2, int16_t subType = 0);
     void SetAlarmEvery(int alarmEveryMs);
+    void SetAlarmKindsMixed(bool mixed);
 
     // Moves a device's vehicle to a position (millionths of a degree); its
     // route starts again from there.

@@ -1,7 +1,8 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
-//                [--alarm-every MS] [--media-port N] [--media-dir FOLDER]
+//                [--alarm-every MS] [--alarm-kinds alarm|all]
+//                [--media-port N] [--media-dir FOLDER]
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. The media
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
@@ -44,7 +45,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
-                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--media-port N] [--media-dir FOLDER]\n");
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
+                 " [--media-dir FOLDER]\n");
     return 2;
 }
 
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     options.vehicles = 10;
     long seconds = 0;
     long alarmEveryMs = 0;
+    bool alarmKindsMixed = false;
     bool mediaDirGiven = false;
     for (int i = 1; i < argc; i += 2) { // every option takes one value
         const std::string arg = argv[i];
@@ -104,6 +107,10 @@ int main(int argc, char** argv)
             seconds = number;
         } else if (arg == "--alarm-every" && ParseNumber(value, 0, 100000000, number)) {
             alarmEveryMs = number;
+        } else if (arg == "--alarm-kinds" && value != nullptr &&
+                   (std::strcmp(value, "alarm") == 0 || std::strcmp(value, "all") == 0)) {
+            // all: the alarms go through every pushed kind, not type 2 only.
+            alarmKindsMixed = std::strcmp(value, "all") == 0;
         } else if (arg == "--media-port" && ParseNumber(value, 0, 65535, number)) {
             options.mediaPort = static_cast<uint16_t>(number);
         } else if (arg == "--media-dir" && value != nullptr) {
@@ -130,6 +137,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "platform-sim: cannot start on %s\n", options.bindAddress.c_str());
         return 1;
     }
+    platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
     platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
     // The directory port serves HTTP too; the application information names it.
     platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());

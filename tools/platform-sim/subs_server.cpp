@@ -4,6 +4,7 @@
 #include "base/sock.h"
 #include "base/subs_records.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/push_kinds.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -313,11 +314,14 @@ bool SubsServer::Start()
     d.pusher = std::thread([&d] { d.Push(); });
     d.alarmGate = std::make_shared<Impl::AlarmGate>();
     d.alarmGate->owner = this;
-    d.alarmListener = d.fleet.AddAlarmListener([gate = d.alarmGate](const _tagGPSVehicleAlarm& alarm) {
+    d.alarmListener = d.fleet.AddAlarmListener([gate = d.alarmGate, &fleet = d.fleet](const _tagGPSVehicleAlarm& alarm) {
         std::lock_guard<std::mutex> guard(gate->mutex);
-        if (gate->owner != nullptr)
-            gate->owner->PushRecord(kSubsKindAlarm, DeviceText(alarm.szDevIDNO, sizeof(alarm.szDevIDNO)), &alarm,
-                                    sizeof(alarm));
+        if (gate->owner == nullptr)
+            return;
+        // Each alarm as the record of its kind.
+        const std::vector<uint8_t> record = BuildPushRecord(fleet, alarm);
+        gate->owner->PushRecord(kSubsKindAlarm, DeviceText(alarm.szDevIDNO, sizeof(alarm.szDevIDNO)), record.data(),
+                                record.size());
     });
     return true;
 }

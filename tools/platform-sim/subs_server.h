@@ -9,7 +9,8 @@
 // Records come from the Fleet: every push interval each running-state link
 // receives the 104-byte and the 552-byte record of each followed fleet
 // device, and every alarm the fleet raises goes to the alarm links that
-// follow its device. Tests push any record at once with PushRecord.
+// follow its device, as the record of its kind (push_kinds.h). Tests push
+// any record at once with PushRecord.
 #include "base/net_records.h"
 
 #include <chrono>

@@ -9,7 +9,10 @@
 #include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/library_objects.h"
+#include "controls/base/language.h"
+#include "libdeskbase/settings/lang_mgr.h"
 #include "platform/code_page.h"
+#include "tarvenor/fleet/push_data/platform_message_text.h"
 
 #include <cstring>
 
@@ -26,6 +29,10 @@ FleetModel::FleetModel()
     CStaticObject<CMgrConfig>::GetInstance()->Init(0);
     CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
+    // The program's language texts, for the platform messages.
+    std::wstring language;
+    CStaticObject<CLangMgr>::GetInstance()->ReadLanguage(language);
+    CLanguage::GetInstance()->SetLanguageFile(language);
 }
 
 FleetModel::~FleetModel()
@@ -120,6 +127,14 @@ std::vector<std::string> FleetModel::Summary() const
     lines.push_back("model: " + std::to_string(vehicles) + " vehicles in " + std::to_string(groupCount) +
                     " groups, " + std::to_string(online) + " online");
     return lines;
+}
+
+std::string FleetModel::PlatformMessageText(const _tagGPSVehicleAlarm& record)
+{
+    if (record.sAlarmType != 113 || record.sSubType < pushdata::kPlatformMessageFirst ||
+        record.sSubType > pushdata::kPlatformMessageLast)
+        return std::string();
+    return Narrow(pushdata::FormatPlatformMessageText(record.sSubType, record).text);
 }
 
 } // namespace cli

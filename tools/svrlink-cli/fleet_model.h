@@ -32,6 +32,9 @@ public:
     void ParseAddresses();
     // One line per device, in device id order, then the fleet's counters.
     std::vector<std::string> Summary() const;
+    // The event line of a platform message (type 113, sub-types 22 to 32)
+    // as the program's event pane shows it, in UTF-8; empty for other records.
+    static std::string PlatformMessageText(const _tagGPSVehicleAlarm& record);
 };
 
 } // namespace cli

@@ -81,6 +81,8 @@ public:
 
     std::atomic<uint64_t> positions{0};
     std::atomic<uint64_t> alarms{0};
+    // The first platform message is also printed as the event line it makes.
+    std::atomic<bool> platformMessageShown{false};
 #if defined(SVRLINK_CLI_MODEL)
     // Set before the subscriptions start and cleared after they stopped.
     cli::FleetModel* model = nullptr;
@@ -117,6 +119,13 @@ void OnAlarm(const _tagGPSVehicleAlarm* record, int length, void* user)
     auto* out = static_cast<Output*>(user);
     out->alarms.fetch_add(1);
     out->Line(cli::AlarmLine(*record));
+#if defined(SVRLINK_CLI_MODEL)
+    if (out->model && !out->platformMessageShown.load()) {
+        const std::string text = cli::FleetModel::PlatformMessageText(*record);
+        if (!text.empty() && !out->platformMessageShown.exchange(true))
+            out->Line("platform message " + std::to_string(record->sSubType) + ": " + text);
+    }
+#endif
 }
 
 // The two subscriptions, closed (stopped first) when it goes.

@@ -6,6 +6,8 @@
 #include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "controls/window/registered_message.h"
+#include "libdeskbase/model/common_array.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
@@ -18,6 +20,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
@@ -192,7 +195,11 @@ void CMelbrantDlg::PostLoginStart()
     // 3: per-user settings and the local alarm shield.
     CStaticObject<CMgrConfig>::GetInstance()->Init(1);
     CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->LoadLocalAlarmShield();
-    // 4: the alarm subscription (target of UM_DEVICE_NOTIFY) comes with the alarm area.
+    // 4: the alarm subscription, posting to us (UM_DEVICE_NOTIFY); it follows
+    // every device of the model until the device pane hands it its lists.
+    CSubVehiAlarm::GetInstance()->SetNotify(GetTargetId(), UM_DEVICE_NOTIFY);
+    CSubVehiAlarm::GetInstance()->Open();
+    SetAlarmDevicesFromModel();
     // 5: reverse geocoding.
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
     // 6: custom vehicle lists, work area, top bar, launcher, record page,
@@ -361,11 +368,34 @@ void CMelbrantDlg::HandleLoginState(int code)
 
 void CMelbrantDlg::HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payload)
 {
+    const RecordCopy* record = payload.Peek<RecordCopy>();
+    DeviceNotifySeen& seen = m_deviceNotifySeen[kind];
+    ++seen.count;
+    seen.lastSize = record ? record->size : 0;
     // Alarm dispatch, relation changes and the event pane come with the
     // alarm and fleet areas; until then nobody takes the copy and it is freed
     // here, whatever the kind.
-    (void)kind;
     payload.Reset();
+}
+
+CMelbrantDlg::DeviceNotifySeen CMelbrantDlg::GetDeviceNotifySeen(uint32_t kind) const
+{
+    const auto it = m_deviceNotifySeen.find(kind);
+    return it == m_deviceNotifySeen.end() ? DeviceNotifySeen{} : it->second;
+}
+
+void CMelbrantDlg::SetAlarmDevices(const char* ids, int count)
+{
+    CSubVehiAlarm::GetInstance()->SetDevices(ids, count);
+}
+
+void CMelbrantDlg::SetAlarmDevicesFromModel()
+{
+    _tagGPSDeviceIDNO* ids = nullptr;
+    int count = 0;
+    COMMONMGRDEV_GetAllDev(&ids, count);
+    SetAlarmDevices(reinterpret_cast<const char*>(ids), count);
+    LIBCOMMON_Release(ids);
 }
 
 void CMelbrantDlg::OnConfirmExit(uintptr_t ask)
@@ -621,7 +651,8 @@ void CMelbrantDlg::OnDestroyWindow()
     SVRLINK_RegLoginMsg(nullptr, nullptr);
     SVRLINK_MCRegMsgCB(nullptr, nullptr);
     SVRLINK_LogoutDirSvr();
-    // Alarm and position subscriptions stop here once they exist.
+    CSubVehiAlarm::GetInstance()->Close();
+    // The position subscription stops here once it exists.
     m_pSound->Close();
     m_pSound->CloseOpenDevice();
     StopTimerService();

@@ -11,8 +11,10 @@
 #include <wx/weakref.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +67,16 @@ public:
     int GetCheckPostEntries() const { return m_checkPostEntries; }
     const std::vector<uint8_t>& GetLastCheckPostEntry() const { return m_lastCheckPostEntry; }
 
+    // The device notices (UM_DEVICE_NOTIFY) handled, by kind: how many and
+    // the size of the last copy.
+    struct DeviceNotifySeen {
+        int count = 0;
+        std::size_t lastSize = 0;
+    };
+    DeviceNotifySeen GetDeviceNotifySeen(uint32_t kind) const;
+    // The device list of the alarm subscription: count ids of 32 bytes.
+    void SetAlarmDevices(const char* ids, int count);
+
     // The last linkage record taken (0x1409) and how many came.
     std::optional<mainmsg::LinkageRecord> GetLastLinkageRecord() const { return m_lastLinkage; }
     int GetLinkageRecordCount() const { return m_linkageCount; }
@@ -115,6 +127,8 @@ private:
     void RegisterTestServerHotKey();
     void StartVoipCall(int deviceId);
     void OnAlarmRecord(wnd::MessagePayload& payload);
+    // Every device of the model to the alarm subscription.
+    void SetAlarmDevicesFromModel();
     // After a modal box run from a handler of ours: false when this window
     // was destroyed meanwhile (it may be deleted already; touch nothing).
     static bool IsStillOpen(const wxWeakRef<CMelbrantDlg>& self);
@@ -145,4 +159,5 @@ private:
     int m_lastVoipDevice = 0;
     int m_checkPostEntries = 0;
     std::vector<uint8_t> m_lastCheckPostEntry;
+    std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
 };

@@ -1,6 +1,7 @@
 // Helpers of the main program's window messages.
 #include "tarvenor/shell/messages/main_messages.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace mainmsg {
@@ -20,14 +21,42 @@ bool IsSessionEndCode(int code)
     }
 }
 
+namespace {
+
+std::atomic<std::size_t> g_liveRecordCopies{0};
+
+} // namespace
+
+void RecordBytesDelete::operator()(unsigned char* bytes) const
+{
+    if (!bytes)
+        return;
+    delete[] bytes;
+    g_liveRecordCopies.fetch_sub(1, std::memory_order_relaxed);
+}
+
+RecordCopy MakeRecordCopy(uint32_t kind, std::size_t size)
+{
+    RecordCopy copy;
+    copy.kind = kind;
+    if (size == 0)
+        return copy;
+    copy.bytes.reset(new unsigned char[size]()); // zeroed
+    g_liveRecordCopies.fetch_add(1, std::memory_order_relaxed);
+    copy.size = size;
+    return copy;
+}
+
+std::size_t LiveRecordCopies()
+{
+    return g_liveRecordCopies.load(std::memory_order_relaxed);
+}
+
 wnd::MessagePayload MakeRecordPayload(uint32_t kind, const void* data, std::size_t size)
 {
     if (!data || size == 0)
         return wnd::MessagePayload();
-    RecordCopy copy;
-    copy.kind = kind;
-    copy.size = size;
-    copy.bytes = std::make_unique<unsigned char[]>(size);
+    RecordCopy copy = MakeRecordCopy(kind, size);
     std::memcpy(copy.bytes.get(), data, size);
     return wnd::MessagePayload::Copy(std::move(copy));
 }

@@ -106,14 +106,24 @@ constexpr int32_t kHotKeyCustomisationTool = 4099;
 constexpr int32_t kVirtualKeyF1 = 0x70;
 constexpr std::size_t kRelationRecordSize = 672;
 
+// The bytes of a record copy are counted while they live, so that a test
+// sees a copy freed (the program is not in the sanitizer build).
+struct RecordBytesDelete {
+    void operator()(unsigned char* bytes) const;
+};
+
 // A heap copy of a record of raw bytes, as UM_DEVICE_NOTIFY and
 // UM_ALARM_RECORD carry it.
 struct RecordCopy {
     uint32_t kind = 0;
     std::size_t size = 0;
-    std::unique_ptr<unsigned char[]> bytes;
+    std::unique_ptr<unsigned char[], RecordBytesDelete> bytes;
 };
+// A copy of size bytes, all zero; without bytes when size is 0.
+RecordCopy MakeRecordCopy(uint32_t kind, std::size_t size);
 wnd::MessagePayload MakeRecordPayload(uint32_t kind, const void* data, std::size_t size);
+// Byte blocks of record copies alive in the process.
+std::size_t LiveRecordCopies();
 
 // Splits a stream key "device-channel-stream" into its three numbers;
 // false unless it holds exactly three decimal integers.

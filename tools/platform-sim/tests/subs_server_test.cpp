@@ -236,3 +236,18 @@ TEST(SubsServerInSim, LinksArriveOnTheDirectoryPort)
 }
 
 } // namespace
+
+TEST_F(SubsServerTest, RaisedAlarmsGoOutAsTheRecordOfTheirKind)
+{
+    Raw alarm;
+    ASSERT_TRUE(alarm.Connect(server.ListenPort()));
+    ASSERT_TRUE(alarm.Send(OpenRequest(kSubsKindAlarm, "SESS")));
+    ASSERT_EQ(alarm.OpenReply(), 0);
+    ASSERT_TRUE(alarm.Send(ListFrame({"10001"})));
+    ASSERT_TRUE(Devices({"10001"}));
+    const std::pair<int16_t, int> kinds[] = {{131, 1420}, {132, 1180}, {113, 748}, {116, 748}, {2, 748}};
+    for (const auto& [type, length] : kinds) {
+        fleet.RaiseAlarm("10001", type, 22);
+        EXPECT_EQ(alarm.Record(), (std::pair<std::string, int>{"10001", length})) << type;
+    }
+}

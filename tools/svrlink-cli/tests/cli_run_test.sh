@@ -2,7 +2,8 @@
 # Runs platform-sim and svrlink-cli against it for a few seconds: the CLI
 # must download the device list, decode live video of the first device and save a JPEG of it,
 # find the device's recordings of today and download the first one, exit 0
-# and print at least one position line (and an alarm line, the simulator raising one every 500 ms).
+# and print at least one position line (and an alarm line, the simulator raising one every 500 ms,
+# of every pushed kind in turn).
 # With "unanswered" the CLI logs in at the simulator's data port, where no
 # login is answered: it must print the failure code and exit non-zero.
 #   cli_run_test.sh PLATFORM_SIM SVRLINK_CLI [unanswered]
@@ -24,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 >"$work/sim.out" 2>&1 &
+"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 --alarm-kinds all >"$work/sim.out" 2>&1 &
 sim_pid=$!
 
 port=
@@ -54,7 +55,7 @@ if [[ $mode == unanswered ]]; then
 fi
 
 rc=0
-"$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --fleet --seconds 3 \
+"$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --fleet --seconds 5 \
     --live-video 2 --out "$work" >"$work/cli.out" 2>&1 || rc=$?
 cat "$work/cli.out"
 
@@ -101,5 +102,9 @@ if [[ ${CLI_EXPECT_MODEL:-0} == 1 ]]; then
         { echo "FAIL: no status text in the model"; fail=1; }
     grep -Eq '^model: 5 vehicles in [0-9]+ groups, [0-9]+ online$' "$work/cli.out" ||
         { echo "FAIL: no vehicles in the model"; fail=1; }
+    # The alarms go through every pushed kind: one platform message is
+    # printed as the program's event line, with the vehicle's name.
+    grep -Eq '^platform message (2[2-9]|3[0-2]): .+' "$work/cli.out" ||
+        { echo "FAIL: no platform message line"; fail=1; }
 fi
 exit $fail

@@ -1,0 +1,167 @@
+// The alarm subscription of the program after a real login to a loopback
+// platform server with 20,000 vehicles: the alarm link follows every device
+// of the model and the notice pseudo device, each pushed kind reaches the
+// main window's message table with its kind and size, and the link goes
+// with the main window.
+#include "base/log_writer.h"
+#include "base/subs_records.h"
+#include "controls/dialogs/dialog_results.h"
+#include "controls/tests/window/event_pump.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/login/dlg_login.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/tests/window/login_test_env.h"
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/push_kinds.h"
+#include "tools/platform-sim/subs_server.h"
+
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using login_test_env::LoginEnvFixture;
+using window_test::Pump;
+using window_test::WaitUntil;
+
+constexpr int kFleetSize = 20000;
+
+class AlarmSubscriptionWindowTest : public LoginEnvFixture {
+protected:
+    void SetUp() override
+    {
+        LoginEnvFixture::SetUp();
+        m_sim = StartSim("127.0.0.1", kFleetSize);
+        ASSERT_TRUE(m_sim);
+        m_sim->Subs().SetPushInterval(0);
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app = std::make_unique<CTarvenorApp>();
+        wxApp::SetInstance(toolkitApp);
+        m_app->SetManageLibraries(false);
+        m_app->SetRelaunchHandler([](const std::string&, const std::vector<std::string>&) { return true; });
+        m_app->StartUp();
+        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
+    }
+
+    void TearDown() override
+    {
+        if (m_main) {
+            m_main->Destroy();
+            Pump(20);
+        }
+        CTimerManager::GetInstance()->Stop();
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app.reset();
+        wxApp::SetInstance(toolkitApp);
+        CLogWriter::DeleteInstance();
+        LoginEnvFixture::TearDown();
+    }
+
+    // Logs in as the operator would; true when the main window started.
+    bool LogIn()
+    {
+        m_app->SetLoginRunner([](CTarvenorApp&) {
+            auto* login = new CDlgLogin(nullptr);
+            login->Show();
+            Pump(50);
+            login->GetUserCombo()->SetWindowText("demo");
+            login->GetPasswordEdit()->ChangeValue("demo");
+            login->GetServerCombo()->SetWindowText("127.0.0.1");
+            login->OnBtnLogin();
+            WaitUntil([login] { return !login->IsShown(); }, 60000);
+            const int result = login->GetReturnCode();
+            login->Destroy();
+            Pump(20);
+            return result == IDOK;
+        });
+        const bool started = m_app->RunLoginAndMainWindow();
+        m_main = m_app->GetMainWindow();
+        return started;
+    }
+
+    bool AlarmLinkOpen()
+    {
+        const auto links = m_sim->Subs().Links();
+        return std::any_of(links.begin(), links.end(),
+                           [](const sim::SubsLinkInfo& link) { return link.kind == kSubsKindAlarm; });
+    }
+
+    void Push(const std::string& device, int16_t type, int16_t subType, size_t length = 0)
+    {
+        const std::vector<uint8_t> record =
+            sim::BuildPushRecord(m_sim->GetFleet(), device, type, subType, length);
+        ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+    }
+
+    std::unique_ptr<sim::PlatformSim> m_sim;
+    std::unique_ptr<CTarvenorApp> m_app;
+    wxWeakRef<wxWindow> m_main;
+};
+
+TEST_F(AlarmSubscriptionWindowTest, EveryDeviceIsFollowedAndEachKindReachesTheMainWindow)
+{
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+
+    // Every device of the model, then the pseudo device of the notices.
+    std::vector<std::string> expected = m_sim->GetFleet().Devices();
+    std::sort(expected.begin(), expected.end());
+    bool followed = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const sim::SubsLinkInfo& link : m_sim->Subs().Links()) {
+                if (link.kind != kSubsKindAlarm || link.devices.size() != expected.size() + 1 ||
+                    link.devices.back() != "@@NOTIFY_EVENT@@")
+                    continue;
+                std::vector<std::string> devices(link.devices.begin(), link.devices.end() - 1);
+                std::sort(devices.begin(), devices.end());
+                followed = devices == expected;
+            }
+            return followed;
+        },
+        30000));
+
+    // Short records of a kind are dropped; each other record arrives as its kind.
+    Push("10001", 131, 0, 1419);
+    Push("10001", 132, 0, 1179);
+    Push("30000", 2, 0);
+    Push("30000", 131, 0);
+    Push("20000", 132, 0);
+    Push("20000", 113, 41);
+    Push("10002", 116, 9);
+    Push("10002", 113, 29);
+    Push("@@NOTIFY_EVENT@@", 113, 20);
+    const auto seen = [main](uint32_t kind) { return main->GetDeviceNotifySeen(kind); };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return seen(5122).count + seen(5127).count + seen(5137).count + seen(5138).count >= 7;
+        },
+        20000));
+    Pump(50);
+    EXPECT_EQ(seen(5122).count, 2);
+    EXPECT_EQ(seen(5122).lastSize, 748u);
+    EXPECT_EQ(seen(5127).count, 1);
+    EXPECT_EQ(seen(5127).lastSize, 724u);
+    EXPECT_EQ(seen(5137).count, 1);
+    EXPECT_EQ(seen(5137).lastSize, 1180u);
+    EXPECT_EQ(seen(5138).count, 3);
+    EXPECT_EQ(seen(5138).lastSize, 748u);
+    // The main window freed every copy.
+    EXPECT_EQ(mainmsg::LiveRecordCopies(), 0u);
+
+    // The subscription ends with the main window.
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitUntil([&] { return !m_main; }, 20000));
+    EXPECT_TRUE(WaitUntil([&] { return !AlarmLinkOpen(); }, 20000));
+}
+
+} // namespace
