@@ -9,9 +9,12 @@
 #include "base/media_tags.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
+#include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/svr_ver.h"
 #include "libmedialink/tests/media_session_fixture.h"
 #include "tarvenor/video/streams/pv_data_proc.h"
 #include "tarvenor/video/streams/pv_data_recv.h"
@@ -78,6 +81,13 @@ bool LoadVehicle()
         return false;
     load.UpdateManagers();
     return true;
+}
+
+void ClearVehicles()
+{
+    COMMONMGRVEHI_UpdateVehiInfo(nullptr, 0, nullptr, 0);
+    COMMONMGRDEV_UpdateDevInfo(nullptr, 0);
+    COMMONMGRDEV_FreeDevInfo();
 }
 
 // One frame as a consumer saw it.
@@ -158,12 +168,14 @@ protected:
     void SetUp() override
     {
         MediaSimFixture::SetUp();
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
         ASSERT_TRUE(LoadVehicle());
     }
     void TearDown() override
     {
         m_table.reset(); // every stream closes before the library stops
         MediaSimFixture::TearDown();
+        ClearVehicles();
     }
 
     std::vector<sim::MediaConnRecord> RtspConnections()
