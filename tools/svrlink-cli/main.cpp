@@ -17,6 +17,9 @@
 #if defined(SVRLINK_CLI_MODEL)
 #include "tools/svrlink-cli/fleet_model.h"
 #endif
+#if defined(SVRLINK_CLI_SHARED_CHANNEL)
+#include "tools/svrlink-cli/shared_channel.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -221,6 +224,20 @@ int RunLive(const cli::CliOptions& options, const std::string& device, Output& o
     return RunRecords(media, device, options.outDir, out);
 }
 
+#if defined(SVRLINK_CLI_SHARED_CHANNEL)
+// The first vehicle's channel 0 through the program's shared live streams:
+// two consumers, one media session.
+int RunShared(const cli::CliOptions& options, int vehicleId, Output& out)
+{
+    out.Line("shared channel: vehicle " + std::to_string(vehicleId) + " channel 0 with two consumers for " +
+             std::to_string(options.liveSeconds) + " s");
+    const cli::SharedChannelResult shared = cli::RunSharedChannel(vehicleId, 0, options.liveSeconds, g_stop);
+    for (const std::string& line : cli::SharedChannelLines(vehicleId, 0, shared))
+        out.Line(line);
+    return shared.mediaSessions == 1 && shared.consumers[0].frames > 0 && shared.consumers[1].frames > 0 ? 0 : 1;
+}
+#endif
+
 int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
 {
     api.RegLoginMsg(&out, OnLoginMsg);
@@ -240,6 +257,7 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         return 1;
     }
     std::vector<std::string> devices = options.devices;
+    [[maybe_unused]] int firstVehicle = 0;
 #if defined(SVRLINK_CLI_MODEL)
     std::unique_ptr<cli::FleetModel> model;
 #endif
@@ -253,6 +271,8 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         out.Line("device list: " + std::to_string(fleet.groups) + " groups, " + std::to_string(fleet.vehicles) +
                  " vehicles, " + std::to_string(fleet.devices.size()) + " devices");
         devices = std::move(fleet.devices);
+        if (!fleet.vehicleRecords.empty())
+            firstVehicle = fleet.vehicleRecords.front().nID;
 #if defined(SVRLINK_CLI_MODEL)
         model = std::make_unique<cli::FleetModel>();
         out.Line("model: " + std::to_string(model->Load(fleet.groupRecords, fleet.vehicleRecords, fleet.relationRecords)) + " devices in the device manager");
@@ -261,6 +281,10 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
     }
     if (options.liveSeconds > 0 && !devices.empty() && RunLive(options, devices.front(), out) != 0)
         return 1;
+#if defined(SVRLINK_CLI_SHARED_CHANNEL)
+    if (options.liveSeconds > 0 && model && firstVehicle != 0 && RunShared(options, firstVehicle, out) != 0)
+        return 1;
+#endif
     out.Line("logged in; following " + std::to_string(devices.size()) + " devices");
 
     {

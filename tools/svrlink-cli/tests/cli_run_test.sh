@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs platform-sim and svrlink-cli against it for a few seconds: the CLI
 # must download the device list, decode live video of the first device and save a JPEG of it,
+# share the first vehicle's channel between two consumers (when built with the program's objects),
 # find the device's recordings of today and download the first one, exit 0
 # and print at least one position line (and an alarm line, the simulator raising one every 500 ms,
 # of every pushed kind in turn).
@@ -106,5 +107,18 @@ if [[ ${CLI_EXPECT_MODEL:-0} == 1 ]]; then
     # printed as the program's event line, with the vehicle's name.
     grep -Eq '^platform message (2[2-9]|3[0-2]): .+' "$work/cli.out" ||
         { echo "FAIL: no platform message line"; fail=1; }
+fi
+# Built with the program's shared live streams (CLI_EXPECT_SHARED=1): the
+# first vehicle's channel with two consumers over one media session, each
+# starting from the stream head, the late one told the running state.
+if [[ ${CLI_EXPECT_SHARED:-0} == 1 ]]; then
+    grep -Eq '^shared channel: 1 media session for 2 consumers$' "$work/cli.out" ||
+        { echo "FAIL: the two consumers did not share one media session"; fail=1; }
+    for n in 1 2; do
+        grep -Eq "^shared channel consumer $n: [1-9][0-9]* frames \([1-9][0-9]* key frames\) after a stream head of [1-9][0-9]* bytes" \
+            "$work/cli.out" || { echo "FAIL: consumer $n got no frames"; fail=1; }
+    done
+    grep -Eq '^shared channel consumer 2: .*, told message 0 as it joined$' "$work/cli.out" ||
+        { echo "FAIL: the late consumer was not told the stream runs"; fail=1; }
 fi
 exit $fail
