@@ -2,10 +2,14 @@
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
 //                [--alarm-every MS] [--media-port N] [--media-dir FOLDER]
-// Prints its ports and runs until SIGINT/SIGTERM or S seconds. The media
+//                [--account USER:PASSWORD]...
+// Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
+// in with their passwords only: "demo" with password "demo", and every
+// --account (which may also change demo's password); other names are refused. The media
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
 #include "platform/program_paths.h"
+#include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
 
@@ -18,6 +22,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,7 +50,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
-                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--media-port N] [--media-dir FOLDER]\n");
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--media-port N] [--media-dir FOLDER]"
+                 " [--account USER:PASSWORD]...\n");
     return 2;
 }
 
@@ -88,6 +95,7 @@ int main(int argc, char** argv)
     long seconds = 0;
     long alarmEveryMs = 0;
     bool mediaDirGiven = false;
+    std::vector<std::pair<std::string, std::string>> accounts;
     for (int i = 1; i < argc; i += 2) { // every option takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -111,6 +119,11 @@ int main(int argc, char** argv)
             mediaDirGiven = true;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
+        } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
+                   *value != ':') {
+            const std::string account = value;
+            const size_t colon = account.find(':');
+            accounts.emplace_back(account.substr(0, colon), account.substr(colon + 1));
         } else {
             return Usage();
         }
@@ -130,6 +143,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "platform-sim: cannot start on %s\n", options.bindAddress.c_str());
         return 1;
     }
+    // The demo's users, and no one else.
+    platform.Directory().SetAcceptUnknownUsers(false);
+    for (const auto& [user, password] : accounts)
+        platform.Directory().SetUserPassword(user, password);
     platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
     // The directory port serves HTTP too; the application information names it.
     platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());

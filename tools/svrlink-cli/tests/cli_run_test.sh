@@ -24,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 >"$work/sim.out" 2>&1 &
+"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 --account demo:secret-pw >"$work/sim.out" 2>&1 &
 sim_pid=$!
 
 port=
