@@ -103,6 +103,7 @@ CDlgLogin::CDlgLogin(wxWindow* parent, LoginHost host)
     CreateControls();
     Bind(wxEVT_CHAR_HOOK, &CDlgLogin::OnCharHookLogin, this);
     Bind(wxEVT_BUTTON, &CDlgLogin::OnButtonClick, this);
+    Bind(wxEVT_COMBOBOX, &CDlgLogin::OnUserChosen, this, IDC_USER);
     Bind(wxEVT_CLOSE_WINDOW, &CDlgLogin::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &CDlgLogin::OnSizeEdition, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { m_drag.OnButtonDown(this, event); });
@@ -239,18 +240,27 @@ bool CDlgLogin::OnInitDialogImpl()
         SetupHistory(m_user, L"Pelquin-Dovrale-User");
         SetupHistory(m_credentials, L"user-psw-ip");
     }
-    if (m_server->GetItemCount() > 1)
+    if (m_server->GetItemCount() > 0)
         m_server->SetCurSel(0);
     if (m_user->GetItemCount() > 0)
         m_user->SetCurSel(0);
-    if (m_user->GetCurSel() >= 0)
-        m_password->SetFocus();
-    else
-        m_user->SetFocus();
+    PlaceCaret();
+    // Fields the program fills in as the window's loop starts (a user name
+    // given on the command line) come first: look again after them.
+    CallAfter(&CDlgLogin::PlaceCaret);
     CentreOnScreen();
     ApplyEditionLayout();
     SetTimer(kTimerStart, 1);
     return true;
+}
+
+void CDlgLogin::PlaceCaret()
+{
+    // The operator types next into the password once a user name stands.
+    if (m_user->GetWindowText().empty())
+        m_user->SetFocus();
+    else
+        m_password->SetFocus();
 }
 
 void CDlgLogin::OnTimerTick(uint32_t id)
@@ -382,6 +392,12 @@ void CDlgLogin::OnCharHookLogin(wxKeyEvent& event)
 }
 
 void CDlgLogin::OnCloseWindow(wxCloseEvent&) { OnBtnExit(); }
+
+void CDlgLogin::OnUserChosen(wxCommandEvent& event)
+{
+    OnSelchangeUser();
+    event.Skip();
+}
 
 void CDlgLogin::OnSelchangeUser()
 {

@@ -145,6 +145,10 @@ private:
     void LogTiming(const char* what, uint32_t since);
     void OnCharHookLogin(wxKeyEvent& event);
     void OnButtonClick(wxCommandEvent& event);
+    // A user chosen from the user list.
+    void OnUserChosen(wxCommandEvent& event);
+    // The caret to the user name, or to the password once a name stands.
+    void PlaceCaret();
     void OnCloseWindow(wxCloseEvent& event);
     static void LoginCallback(int code, void* user);
     static void FinishCallback(int32_t failures, intptr_t user);

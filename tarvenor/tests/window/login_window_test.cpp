@@ -17,7 +17,9 @@
 #include "tools/platform-sim/download_server.h"
 #include "base/download_records.h"
 
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
@@ -343,6 +345,120 @@ TEST_F(LoginWindowTest, ExitCancelsAndTellsTheProgram)
     ASSERT_TRUE(WaitUntil([&] { return m_host.finishedFalse.load() == 1; }, 5000));
     EXPECT_EQ(m_dlg->GetReturnCode(), IDCANCEL);
     EXPECT_FALSE(m_dlg->IsShown());
+}
+
+TEST_F(LoginWindowTest, OneRememberedServerIsFilledIn)
+{
+    login_test_env::SeedHistory(L"Pelquin-Dovrale-IP", {L"127.0.0.1"});
+    OpenWindow();
+    EXPECT_EQ(m_dlg->GetServerCombo()->GetCurSel(), 0);
+    EXPECT_EQ(m_dlg->GetServerCombo()->GetWindowText(), "127.0.0.1");
+}
+
+// Clicks the combo's drop button and then the entry `index` of its list, as
+// the operator does.
+void ChooseFromList(CMRUComboBox* combo, int index)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(combo));
+    ASSERT_NE(top, nullptr);
+    top->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return top->IsActive(); }, 5000));
+    wxUIActionSimulator mouse;
+    const wxRect box = combo->GetScreenRect();
+    mouse.MouseMove(box.GetRight() - combo->GetButtonSize().x / 2, box.GetTop() + box.GetHeight() / 2);
+    window_test::Pump(30);
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return combo->IsPopupShown(); }, 5000));
+    auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
+    window_test::Pump(50);
+    const wxRect item = list->GetItemRect(static_cast<size_t>(index));
+    mouse.MouseMove(list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2)));
+    window_test::Pump(50);
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return !combo->IsPopupShown(); }, 5000));
+    window_test::Pump(50);
+}
+
+TEST_F(LoginWindowTest, ChoosingAUserFromTheListFillsHisPasswordAndServer)
+{
+    auto* secrets = new MemorySecrets();
+    secrets->secrets[L"10.0.0.9\nbob"] = L"bobs-pw";
+    auto previous = secret_store::SetBackend(std::unique_ptr<ISecretBackend>(secrets));
+    login_test_env::SeedHistory(L"Pelquin-Dovrale-User", {L"alice", L"bob"});
+    login_test_env::SeedHistory(L"Pelquin-Dovrale-IP", {L"127.0.0.1", L"10.0.0.9"});
+    login_test_env::SeedHistory(L"user-psw-ip", {L"bob,,10.0.0.9"});
+    OpenWindow();
+    // The first user has nothing remembered.
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetUserCombo()->GetWindowText() == "alice"; }, 5000));
+    EXPECT_TRUE(m_dlg->GetPasswordEdit()->GetValue().empty());
+    EXPECT_EQ(m_dlg->GetRememberBox()->m_bCheck, 0);
+
+    ChooseFromList(m_dlg->GetUserCombo(), 1);
+    EXPECT_EQ(m_dlg->GetUserCombo()->GetWindowText(), "bob");
+    EXPECT_EQ(m_dlg->GetPasswordEdit()->GetValue(), "bobs-pw");
+    EXPECT_EQ(m_dlg->GetServerCombo()->GetWindowText(), "10.0.0.9");
+    EXPECT_EQ(m_dlg->GetRememberBox()->m_bCheck, 1);
+
+    // Back to the first: nothing remembered, the password goes.
+    ChooseFromList(m_dlg->GetUserCombo(), 0);
+    EXPECT_EQ(m_dlg->GetUserCombo()->GetWindowText(), "alice");
+    EXPECT_TRUE(m_dlg->GetPasswordEdit()->GetValue().empty());
+    EXPECT_EQ(m_dlg->GetRememberBox()->m_bCheck, 0);
+    secret_store::SetBackend(std::move(previous));
+}
+
+TEST_F(LoginWindowTest, FirstStartWithTheUserGivenTakesTheTypedPasswordInThePasswordField)
+{
+    // As the program opens it with --server and --user: nothing remembered,
+    // the fields filled as soon as the window's loop runs.
+    m_dlg = new CDlgLogin(nullptr, JournalHost(m_host));
+    m_dlg->CallAfter([this] {
+        m_dlg->GetServerCombo()->SetWindowText("127.0.0.1");
+        m_dlg->GetUserCombo()->SetWindowText("demo");
+    });
+    m_dlg->Show();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsActive() && wxWindow::FindFocus() != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetUserCombo()->GetWindowText() == "demo"; }, 5000));
+    window_test::Pump(100);
+
+    // The operator types the password and Enter, touching nothing else.
+    wxUIActionSimulator keys;
+    for (const char c : std::string("demo")) {
+        keys.Char(c);
+        window_test::Pump(15);
+    }
+    window_test::Pump(50);
+    EXPECT_EQ(m_dlg->GetUserCombo()->GetWindowText(), "demo");
+    EXPECT_EQ(m_dlg->GetPasswordEdit()->GetValue(), "demo");
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
+}
+
+TEST_F(LoginWindowTest, TheServerRefusesAWrongPasswordAndAnUnknownUser)
+{
+    // The platform's own users: demo with password demo, and no one else.
+    m_sim->Directory().SetAcceptUnknownUsers(false);
+    const struct {
+        const char* user;
+        const char* password;
+        int textId;
+    } cases[] = {{"demo", "not-demo", 10119}, {"demo", "", 10119}, {"nobody", "demo", 10118}};
+    OpenWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        m_messages.texts.clear();
+        Fill(c.user, c.password, "127.0.0.1");
+        m_dlg->OnBtnLogin();
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts[0], Text(c.textId));
+    }
+    EXPECT_EQ(m_host.signalled.load(), 0);
+    Fill("demo", "demo", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
 }
 
 TEST_F(LoginWindowTest, Screenshot)
