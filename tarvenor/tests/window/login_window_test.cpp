@@ -23,6 +23,7 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -461,6 +462,32 @@ TEST_F(LoginWindowTest, TheServerRefusesAWrongPasswordAndAnUnknownUser)
     ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
 }
 
+// Pixels inside the picture (a border of 3 left out) that stand clearly apart
+// from its most common colour: the drawing on a button, 0 on a blank one.
+int InkPixels(const wxImage& image)
+{
+    std::map<unsigned long, int> counts;
+    for (int y = 3; y < image.GetHeight() - 3; ++y)
+        for (int x = 3; x < image.GetWidth() - 3; ++x)
+            ++counts[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
+    if (counts.empty())
+        return 0;
+    unsigned long ground = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most)
+            ground = colour, most = n;
+    int ink = 0;
+    for (int y = 3; y < image.GetHeight() - 3; ++y)
+        for (int x = 3; x < image.GetWidth() - 3; ++x) {
+            const int d = std::abs(image.GetRed(x, y) - static_cast<int>(ground >> 16)) +
+                          std::abs(image.GetGreen(x, y) - static_cast<int>((ground >> 8) & 0xFF)) +
+                          std::abs(image.GetBlue(x, y) - static_cast<int>(ground & 0xFF));
+            ink += d > 150 ? 1 : 0;
+        }
+    return ink;
+}
+
 TEST_F(LoginWindowTest, Screenshot)
 {
     OpenWindow();
@@ -470,6 +497,18 @@ TEST_F(LoginWindowTest, Screenshot)
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     ASSERT_TRUE(CaptureWindowPng(m_dlg, path));
     EXPECT_TRUE(std::filesystem::exists(path));
+
+    // The settings, minimise and close buttons at the top right show their
+    // pictures from the theme, as the picture saved shows them.
+    wxImage shot;
+    ASSERT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
+    for (wxWindow* button : {m_dlg->GetSettingButton(), m_dlg->GetMinButton(), m_dlg->GetCloseButton()}) {
+        SCOPED_TRACE(button->GetId());
+        EXPECT_EQ(button->GetSize(), wxSize(24, 20));
+        const wxRect area(button->GetPosition() + (m_dlg->GetClientAreaOrigin()), button->GetSize());
+        ASSERT_TRUE(wxRect(shot.GetSize()).Contains(area));
+        EXPECT_GT(InkPixels(shot.GetSubImage(area)), 10);
+    }
 }
 
 } // namespace
