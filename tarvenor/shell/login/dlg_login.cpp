@@ -5,6 +5,7 @@
 #include "base/text_helpers.h"
 #include "controls/combos/combo_box.h"
 #include "controls/combos/mru_combo_box.h"
+#include "controls/dialogs/dlg_loading.h"
 #include "controls/inputs/gui_check_box.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/colorref.h"
@@ -106,6 +107,12 @@ CDlgLogin::CDlgLogin(wxWindow* parent, LoginHost host)
     Bind(wxEVT_COMBOBOX, &CDlgLogin::OnUserChosen, this, IDC_USER);
     Bind(wxEVT_CLOSE_WINDOW, &CDlgLogin::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &CDlgLogin::OnSizeEdition, this);
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        // The overlay stays over the middle of a window dragged away.
+        if (m_loading && m_loading->IsShown() && m_loadingWanted)
+            m_loading->ShowCentered(this);
+        event.Skip();
+    });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { m_drag.OnButtonDown(this, event); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { m_drag.OnMouseMove(this, this, event); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) { m_drag.OnButtonUp(this, this, event); });
@@ -527,12 +534,15 @@ void CDlgLogin::StartLogin()
     m_state = State::LoggingIn;
     m_lastMessage.clear();
     EnableInputs(false);
+    KeepKeyboard();
+    ShowLoading(true);
     if (started != 0)
         FailLogin(LoginText(login_rules::ResultTextId(1)));
 }
 
 void CDlgLogin::CancelLogin()
 {
+    ShowLoading(false);
     UnregisterCallback();
     SVRLINK_LogoutDirSvr();
     m_loggingIn = false;
@@ -563,6 +573,7 @@ void CDlgLogin::FailLogin(const wxString& text)
 {
     if (!m_loggingIn)
         return;
+    ShowLoading(false);
     SVRLINK_LogoutDirSvr();
     m_loggingIn = false;
     m_state = State::Idle;
@@ -591,6 +602,7 @@ void CDlgLogin::OnLoginResult(int code)
     }
     LogTiming("login", m_loginTick);
     m_login->Enable(false);
+    KeepKeyboard();
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
     if (m_host.postLoginDone)
         m_host.postLoginDone();
@@ -705,6 +717,47 @@ void CDlgLogin::OnBtnExit()
     EndWith(IDCANCEL);
 }
 
+void CDlgLogin::KeepKeyboard()
+{
+    // A field disabled under the caret leaves nothing focused, and the keys
+    // then reach no window: Enter (cancel) and Esc (exit) would be lost.
+    const wxWindow* focus = FindFocus();
+    if (focus && focus->IsEnabled() && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == this)
+        return;
+    for (wxWindow* button : {static_cast<wxWindow*>(m_login), static_cast<wxWindow*>(m_exit),
+                             static_cast<wxWindow*>(m_close)}) {
+        if (button->IsShown() && button->IsEnabled()) {
+            button->SetFocus();
+            return;
+        }
+    }
+}
+
+void CDlgLogin::ShowLoading(bool show)
+{
+    m_loadingWanted = show;
+    if (!show) {
+        if (m_loading && m_loading->IsShown())
+            m_loading->HideLoading();
+        return;
+    }
+    if (!m_loading) {
+        m_loading = new CDlgLoading(this);
+        m_loading->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            // The toolkit may complete a first show only once the window's
+            // frame is known, after the login has ended: hide it again.
+            if (event.IsShown() && !m_loadingWanted)
+                CallAfter([this] { ShowLoading(false); });
+        });
+    }
+    // Shown without taking the keyboard: Enter (cancel) and Esc (exit) stay
+    // the login window's while it waits.
+    if (!m_loading->IsShown())
+        m_loading->ShowWithoutActivating();
+    m_loading->ShowCentered(this);
+}
+
 void CDlgLogin::UnregisterCallback()
 {
     if (!m_callbackRegistered)
@@ -715,6 +768,7 @@ void CDlgLogin::UnregisterCallback()
 
 void CDlgLogin::EndWith(int code)
 {
+    ShowLoading(false);
     UnregisterCallback();
     if (IsModal()) {
         EndModal(code);

@@ -4,6 +4,8 @@
 // and its screenshot.
 #include "controls/combos/mru_combo_box.h"
 #include "controls/dialogs/dialog_results.h"
+#include "controls/dialogs/dlg_loading.h"
+#include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/inputs/gui_check_box.h"
 #include "controls/skin/cx_text_button.h"
@@ -15,6 +17,8 @@
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/fleet_downloads.h"
 #include "base/download_records.h"
 
 #include <wx/odcombo.h>
@@ -23,7 +27,10 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <future>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -460,6 +467,140 @@ TEST_F(LoginWindowTest, TheServerRefusesAWrongPasswordAndAnUnknownUser)
     Fill("demo", "demo", "127.0.0.1");
     m_dlg->OnBtnLogin();
     ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
+}
+
+// Holds the alarm-shield download until released (or 20 s passed), then
+// answers it as the fleet would: the downloads after login take that long.
+class HeldDownload {
+public:
+    explicit HeldDownload(sim::PlatformSim& platform) : m_released(m_release.get_future().share())
+    {
+        sim::Fleet* fleet = &platform.GetFleet();
+        auto released = m_released;
+        platform.Downloads().SetProvider(kDownTypeConfig, kDownCmdArmShield,
+                                         [fleet, released](const _tagNetHead&, const std::vector<uint8_t>&) {
+                                             released.wait_for(std::chrono::seconds(20));
+                                             sim::DownloadReply reply;
+                                             reply.payload = sim::BuildAlarmShield(*fleet);
+                                             return reply;
+                                         });
+    }
+    ~HeldDownload() { Release(); }
+    void Release()
+    {
+        if (!m_done) {
+            m_done = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released;
+    bool m_done = false;
+};
+
+bool LoadingShown(CDlgLogin* dlg) { return dlg->GetLoadingWindow() && dlg->GetLoadingWindow()->IsShown(); }
+
+TEST_F(LoginWindowTest, LoadingOverlayTurnsOverTheWindowWhileTheDownloadsRun)
+{
+    HeldDownload held(*m_sim);
+    OpenWindow();
+    m_dlg->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsActive(); }, 5000));
+    Fill("admin", "pw", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(LoadingShown(m_dlg));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetState() == CDlgLogin::State::Loading; }, 30000))
+        << m_dlg->GetLastMessage();
+    CDlgLoading* loading = m_dlg->GetLoadingWindow();
+    ASSERT_TRUE(WaitUntil([&] { return loading->IsShownOnScreen(); }, 5000));
+    // Over the middle of the login window.
+    const wxRect window = m_dlg->GetScreenRect();
+    const wxRect overlay = loading->GetScreenRect();
+    EXPECT_TRUE(window.Contains(overlay));
+    EXPECT_LE(std::abs(overlay.x + overlay.width / 2 - (window.x + window.width / 2)), 2);
+    EXPECT_LE(std::abs(overlay.y + overlay.height / 2 - (window.y + window.height / 2)), 2);
+
+    // The main thread keeps painting while the downloads run: the picture on
+    // the screen moves on.
+    window_test::Pump(50);
+    const wxImage first = CaptureScreenImage(overlay);
+    ASSERT_TRUE(first.IsOk());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const wxImage now = CaptureScreenImage(overlay);
+            return now.IsOk() && std::memcmp(now.GetData(), first.GetData(), 3 * overlay.width * overlay.height) != 0;
+        },
+        5000));
+    const std::string path = gallery_checks::ScreenshotFolder() + "login_loading.png";
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureScreenImage(window).SaveFile(path, wxBITMAP_TYPE_PNG));
+    // The login window keeps the keyboard: it is still the active window.
+    EXPECT_TRUE(m_dlg->IsActive());
+
+    held.Release();
+    ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
+    EXPECT_FALSE(LoadingShown(m_dlg));
+}
+
+TEST_F(LoginWindowTest, LoadingOverlayGoesWithAFailureOrTheOperatorLeaving)
+{
+    OpenWindow();
+    // A refused login, then a failed download: the overlay goes before the message.
+    sim::LoginOutcome refusal;
+    refusal.result = 2;
+    m_sim->Directory().QueueLoginOutcomes({refusal});
+    std::vector<bool> shownAtMessage;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        m_messages.texts.push_back(text);
+        shownAtMessage.push_back(LoadingShown(m_dlg));
+        return 1;
+    });
+    for (int textId : {10119, 10124}) {
+        SCOPED_TRACE(textId);
+        if (textId == 10124) {
+            sim::DownloadReply closed;
+            closed.fault = sim::DownloadReply::Fault::Close;
+            m_sim->Downloads().SetReply(kDownTypeConfig, kDownCmdArmShield, closed);
+        }
+        Fill("admin", "pw", "127.0.0.1");
+        m_dlg->OnBtnLogin();
+        EXPECT_TRUE(LoadingShown(m_dlg));
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_FALSE(m_messages.texts.empty());
+        EXPECT_EQ(m_messages.texts.back(), Text(textId));
+        EXPECT_FALSE(shownAtMessage.back());
+        // Hidden, and it stays hidden once the toolkit is done with it.
+        window_test::Pump(100);
+        EXPECT_FALSE(LoadingShown(m_dlg));
+        EXPECT_FALSE(m_dlg->GetLoadingWindow()->IsShownOnScreen());
+    }
+    m_sim->Downloads().ClearScripts();
+
+    // Cancelled with the login button: the overlay goes with the login.
+    HeldDownload held(*m_sim);
+    m_messages.texts.clear();
+    Fill("admin", "pw", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetState() == CDlgLogin::State::Loading; }, 30000));
+    m_dlg->OnBtnLogin();
+    EXPECT_EQ(m_dlg->GetState(), CDlgLogin::State::Idle);
+    EXPECT_FALSE(LoadingShown(m_dlg));
+
+    // Esc while it shows: the keys are still the login window's, which ends.
+    m_dlg->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsActive(); }, 5000));
+    Fill("admin", "pw", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(WaitUntil([&] { return LoadingShown(m_dlg) && m_dlg->GetLoadingWindow()->IsShownOnScreen(); }, 5000));
+    window_test::Pump(100);
+    EXPECT_TRUE(m_dlg->IsActive());
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return m_host.finishedFalse.load() == 1; }, 5000));
+    EXPECT_EQ(m_dlg->GetReturnCode(), IDCANCEL);
+    EXPECT_FALSE(LoadingShown(m_dlg));
+    EXPECT_TRUE(m_messages.texts.empty());
 }
 
 // Pixels inside the picture (a border of 3 left out) that stand clearly apart
