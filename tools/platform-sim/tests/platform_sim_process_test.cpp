@@ -139,8 +139,9 @@ TEST(PlatformSimProcess, StartLoginStop)
             ASSERT_TRUE(LoginOnce(static_cast<uint16_t>(port), c.user, c.password, answer));
             EXPECT_TRUE(NetHeadMatch(answer.head, kNetTypeLogin, kLoginCmdLogin + 1));
             EXPECT_EQ(answer.head.ucResult, c.result);
-            if (c.result == 0)
+            if (c.result == 0) {
                 EXPECT_EQ(answer.addr.usPort, port);
+            }
         }
     }
 
