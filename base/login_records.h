@@ -116,6 +116,8 @@ constexpr uint16_t kDataCmdAddress = 1;        // answer 2
 constexpr uint16_t kDataCmdQueryAddress = 18;  // answer 19
 
 // Login outcomes carried in ucResult.
+constexpr uint8_t kLoginOutcomeNoSuchUser = 1;
+constexpr uint8_t kLoginOutcomeWrongPassword = 2;
 constexpr uint8_t kLoginOutcomeRedirect = 8;
 
 constexpr char kLoginClientVersion[] = "V3.0.1.2 120109";

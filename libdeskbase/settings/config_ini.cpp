@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cwctype>
 
+#include "base/module_path.h"
 #include "controls/base/wide_helpers.h"
 #include "libdeskbase/settings/lang_mgr.h"
 #include "libdeskbase/settings/mgr_config.h"
@@ -76,6 +77,17 @@ bool CopyFileAtomically(const std::wstring& source, const std::wstring& target)
     if (platform::ini::ReadWholeFile(platform::WideToUtf8(source), bytes) != platform::ini::ReadStatus::Ok)
         return false;
     return platform::ini::WriteFileAtomically(platform::WideToUtf8(target), bytes);
+}
+
+// The value stored under section/key of the file, or none when the file,
+// the section or the key is missing (an empty value is stored).
+std::optional<std::wstring> StoredValue(const std::wstring& section, const std::wstring& key, const std::string& path)
+{
+    const std::wstring a = platform::ProfileGetString(section, key, L"\x01", path);
+    const std::wstring b = platform::ProfileGetString(section, key, L"\x02", path);
+    if (a != b)
+        return std::nullopt;
+    return a;
 }
 
 } // namespace
@@ -195,7 +207,16 @@ void CConfigPelquinINI::CheckTarvenorIni(const wchar_t* userDir, const wchar_t* 
     const std::wstring program = programDir ? programDir : L"";
     // An empty folder would put the files at the file-system root or in the
     // working folder: such a file stays unplaced (reads give defaults).
-    const auto inProgram = [&](const wchar_t* name) { return program.empty() ? std::wstring() : program + name; };
+    // Program-folder files are read-only defaults: each has a copy of the
+    // same name in userDir that takes the writes and is read first.
+    m_userCopies.clear();
+    const auto inProgram = [&](const wchar_t* name) {
+        if (program.empty())
+            return std::wstring();
+        if (!user.empty())
+            m_userCopies[program + name] = user + L"/" + name;
+        return program + name;
+    };
     m_strAppIni = inProgram(L"app.ini");
     m_strConfigIni = user.empty() ? std::wstring() : user + L"/config.ini";
     m_strVerIni = inProgram(L"ver.ini");
@@ -245,6 +266,40 @@ void CConfigPelquinINI::SettleSavePath(int id, const wchar_t* folderName)
         WriteIniStr(id, path);
 }
 
+// ---- the user's copies of program-folder files ----
+
+std::string CConfigPelquinINI::UserCopyOf(const std::wstring& file) const
+{
+    const auto it = m_userCopies.find(file);
+    return it == m_userCopies.end() ? std::string() : platform::WideToUtf8(it->second);
+}
+
+std::optional<std::wstring> CConfigPelquinINI::LookUp(const std::wstring& file, const std::wstring& section,
+                                                      const std::wstring& key) const
+{
+    const std::string copy = UserCopyOf(file);
+    if (!copy.empty()) {
+        if (auto value = StoredValue(section, key, copy))
+            return value;
+    }
+    return StoredValue(section, key, platform::WideToUtf8(file));
+}
+
+bool CConfigPelquinINI::WriteValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                                   const std::wstring& value, bool remove)
+{
+    const std::string program = platform::WideToUtf8(file);
+    const std::string copy = UserCopyOf(file);
+    if (copy.empty())
+        return platform::ProfileWriteString(section.c_str(), key.c_str(), remove ? nullptr : value.c_str(), program);
+    // Never into the program folder. A key removed from the user's copy
+    // would let the program folder's value show again: then it is written.
+    if (remove && !StoredValue(section, key, program))
+        return platform::ProfileWriteString(section.c_str(), key.c_str(), nullptr, copy);
+    MakeDirPath(copy.substr(0, copy.rfind('/') + 1)); // Map/ of Map/map.ini
+    return platform::ProfileWriteString(section.c_str(), key.c_str(), value.c_str(), copy);
+}
+
 // ---- reads ----
 
 std::wstring CConfigPelquinINI::ReadProfile(const _tagIniItem& item, const std::wstring& section,
@@ -253,7 +308,7 @@ std::wstring CConfigPelquinINI::ReadProfile(const _tagIniItem& item, const std::
     const std::wstring* file = item.pFile ? &(this->*item.pFile) : nullptr;
     std::wstring text = item.strValue;
     if (file && !file->empty())
-        text = platform::ProfileGetString(section, key, item.strValue, platform::WideToUtf8(*file));
+        text = LookUp(*file, section, key).value_or(item.strValue);
     // What the growing buffer holds at most.
     if (text.size() > static_cast<size_t>(bufferLimit - 1))
         text.resize(bufferLimit - 1);
@@ -336,9 +391,7 @@ int CConfigPelquinINI::WriteIniStr(int id, const std::wstring& value)
         return 0;
     // A value equal to the integer default is not kept in the file.
     const bool isDefault = value == std::to_wstring(item->nDefault);
-    const bool ok = platform::ProfileWriteString(item->strSection.c_str(), item->strKey.c_str(),
-                                                 isDefault ? nullptr : value.c_str(),
-                                                 platform::WideToUtf8(file));
+    const bool ok = WriteValue(file, item->strSection, item->strKey, value, isDefault);
     if (!ok)
         return 0;
     item->strValue = value;
@@ -374,10 +427,7 @@ int CConfigPelquinINI::WriteIniStrEx(int id, int index, const std::wstring& valu
     const bool inSection = item->nFlags & INI_FLAG_SECTION_INDEX;
     const std::wstring section = inSection ? FormatIndex(item->strSection, index) : item->strSection;
     const std::wstring key = inSection ? item->strKey : FormatIndex(item->strKey, index);
-    return platform::ProfileWriteString(section.c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
-                                        platform::WideToUtf8(file))
-               ? 1
-               : 0;
+    return WriteValue(file, section, key, value, value.empty()) ? 1 : 0;
 }
 
 void CConfigPelquinINI::SaveINIToFile(const wchar_t* file)
@@ -388,25 +438,22 @@ void CConfigPelquinINI::SaveINIToFile(const wchar_t* file)
         if ((item.nFlags & INI_FLAG_READONLY) || !item.pFile)
             continue;
         const std::wstring& own = this->*item.pFile;
-        const std::string ownPath = own.empty() ? std::string() : platform::WideToUtf8(own);
         std::wstring value = item.strValue;
-        if (!(item.nFlags & INI_FLAG_LOADED) && !ownPath.empty()) {
+        if (!(item.nFlags & INI_FLAG_LOADED) && !own.empty()) {
             // Never loaded in this run: the file holds the value, not strValue.
             // Keep a stored key as it is (and carry it whole into another file);
             // only a missing key takes strValue, the default or the updated text.
-            const std::wstring a = platform::ProfileGetString(item.strSection, item.strKey, L"\x01", ownPath);
-            const std::wstring b = platform::ProfileGetString(item.strSection, item.strKey, L"\x02", ownPath);
-            if (a == b) {
+            if (const auto stored = LookUp(own, item.strSection, item.strKey)) {
                 if (target.empty())
                     continue;
-                value = a;
+                value = *stored;
             }
         }
-        const std::string& path = target.empty() ? ownPath : target;
-        if (path.empty())
-            continue;
         const bool remove = value == std::to_wstring(item.nDefault) || (item.nDefault == 0 && value.empty());
-        platform::ProfileWriteString(item.strSection.c_str(), item.strKey.c_str(),
-                                     remove ? nullptr : value.c_str(), path);
+        if (!target.empty())
+            platform::ProfileWriteString(item.strSection.c_str(), item.strKey.c_str(),
+                                         remove ? nullptr : value.c_str(), target);
+        else if (!own.empty())
+            WriteValue(own, item.strSection, item.strKey, value, remove);
     }
 }

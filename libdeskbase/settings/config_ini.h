@@ -7,6 +7,11 @@
 // platform/ini_profile.h; values equal to the integer default are not kept in
 // the files.
 //
+// The program folder is read only: an item of a program-folder file (app.ini,
+// ver.ini, ...) is read from the user's copy of that file (same name in the
+// application-data folder) when the key is there, else from the program
+// folder's file; writes go to the user's copy.
+//
 // Calling order: CMgrConfig::Init(0) places the files (CheckTarvenorIni),
 // then Init registers the items; after login CMgrConfig::Init(1) places the
 // per-user files (CheckTarvenorUserIni, SetTreeAttentionCfg).
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "libdeskbase/deskbase_api.h"
@@ -118,6 +124,8 @@ protected:
     std::wstring m_strPlatformIni;
     std::wstring m_strAlarmDealTextIni;
     std::wstring m_strMapIni;
+    // Program-folder file -> the user's copy that is read first and written.
+    std::map<std::wstring, std::wstring> m_userCopies;
     std::map<int32_t, _tagIniItem> m_mapIniItem;   // plain items
     std::map<int32_t, _tagIniItem> m_mapIniItemEx; // indexed items
 
@@ -129,6 +137,15 @@ private:
     void SettleSavePath(int id, const wchar_t* folderName);
     std::wstring ReadProfile(const _tagIniItem& item, const std::wstring& section,
                              const std::wstring& key, int bufferLimit) const;
+    // The user's copy of a program-folder file ("" for other files).
+    std::string UserCopyOf(const std::wstring& file) const;
+    // The stored value: the user's copy first, then the file itself.
+    std::optional<std::wstring> LookUp(const std::wstring& file, const std::wstring& section,
+                                       const std::wstring& key) const;
+    // Writes (or, with remove, deletes) the key: into the user's copy for a
+    // program-folder file, else into the file.
+    bool WriteValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                    const std::wstring& value, bool remove);
     _tagIniItem* FindPlain(int id);
     _tagIniItem* FindIndexed(int id);
 

@@ -247,8 +247,8 @@ void CMgrConfig::Init(int nType, const Collaborators& with)
     CheckOvxConfigPath(m_strAlarmActionPath);
     m_strMarkerPicturePath = m_strUserAppDataPath;
     CheckOvxConfigPath(m_strMarkerPicturePath);
+    // Shipped sounds, read only: the folder is not made here.
     m_strAlarmWavPath = m_strAppPath + L"AlarmWav/";
-    CheckOvxConfigPath(m_strAlarmWavPath);
     m_strTreeInfoPath = m_strUserAppDataPath + L"/TreeInfo/";
     CheckOvxConfigPath(m_strTreeInfoPath);
     if (with.pConfig)

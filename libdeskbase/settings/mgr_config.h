@@ -58,12 +58,22 @@ public:
     std::wstring GetUserAppDataPath() const { return m_strUserAppDataPath; }
     std::wstring GetPreviewPath() const { return m_strPreviewPath; }
     std::wstring GetArmActionPath() const { return m_strAlarmActionPath; }
+    // <program folder>AlarmWav/: the shipped alarm sounds, read only.
     std::wstring GetAlarmWavPath() const { return m_strAlarmWavPath; }
     std::wstring GetDevUserInfoPath() const { return m_strDevUserInfoPath; }
     std::wstring GetMarkerPicturFolder() const { return m_strMarkerPicturePath; }
     std::wstring GetTempPathW() const { return m_strTempPath; }
     std::wstring GetVideoPollGroupPath() const { return m_strVideoPollGroupPath; }
     std::wstring GetTreeInfoPath() const { return m_strTreeInfoPath; }
+
+    // The user's copy of a file or folder of the program folder, by its path
+    // relative to the program folder: the same path under the application-data
+    // folder. The program folder is read only: what the program changes of
+    // its files goes to the user's copy, and reads look there first.
+    std::wstring GetUserCopyPath(const std::wstring& programRelative) const
+    {
+        return m_strAppDataPath + L"/" + programRelative;
+    }
 
     // A new empty file <temp folder><prefix>XXXXXX, created; its full path,
     // or empty when it cannot be made.

@@ -1,6 +1,7 @@
 // The logo picture's choice among the user's, the theme's and the server's.
 #include "libdeskbase/settings/mgr_logo.h"
 
+#include "base/module_path.h"
 #include "controls/skin/path_manager.h"
 #include "libdeskbase/model/helpers/file_helpers.h"
 #include "libdeskbase/settings/app_info.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr const wchar_t* kLogoIniName = L"logo.ini";
+// The theme's logo folder, relative to the program folder.
+constexpr const wchar_t* kThemeLogoFolder = L"Theme/Logo/";
 constexpr const wchar_t* kLogoSection = L"LOGO";
 constexpr const wchar_t* kLogoPlacementKey = L"LEFTRIGHT";
 
@@ -68,14 +71,24 @@ std::wstring CMgrLogo::GetSvrLogoURL() const
     return appInfo->GetWebUrl() + L"product/orvex/install/logo.png";
 }
 
+std::wstring CMgrLogo::GetUserThemeLogoIni() const
+{
+    if (!m_strUserThemeLogoIni.empty())
+        return m_strUserThemeLogoIni;
+    return CStaticObject<CMgrConfig>::GetInstance()->GetUserCopyPath(std::wstring(kThemeLogoFolder) + kLogoIniName);
+}
+
 int CMgrLogo::GetLogoShowRect() const
 {
-    const std::string ini = platform::WideToUtf8(GetThemeLogoFolder() + kLogoIniName);
-    return platform::ProfileGetInt(kLogoSection, kLogoPlacementKey, 0, ini);
+    const std::string theme = platform::WideToUtf8(GetThemeLogoFolder() + kLogoIniName);
+    const int shipped = platform::ProfileGetInt(kLogoSection, kLogoPlacementKey, 0, theme);
+    return platform::ProfileGetInt(kLogoSection, kLogoPlacementKey, shipped, platform::WideToUtf8(GetUserThemeLogoIni()));
 }
 
 void CMgrLogo::SetLogoShowRect(int value)
 {
-    const std::string ini = platform::WideToUtf8(GetThemeLogoFolder() + kLogoIniName);
+    // Never into the theme of the program folder.
+    const std::string ini = platform::WideToUtf8(GetUserThemeLogoIni());
+    MakeDirPath(ini.substr(0, ini.rfind('/') + 1));
     platform::ProfileWriteString(kLogoSection, kLogoPlacementKey, std::to_wstring(value).c_str(), ini);
 }

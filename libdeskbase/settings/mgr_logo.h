@@ -34,7 +34,9 @@ public:
     std::wstring GetLocalLogoPath() const;
     // <web base address>product/orvex/install/logo.png.
     std::wstring GetSvrLogoURL() const;
-    // [LOGO] LEFTRIGHT of the theme's logo.ini, default 0; the setter writes it.
+    // [LOGO] LEFTRIGHT of the theme's logo.ini, default 0. The theme lies in
+    // the read-only program folder: the setter writes the user's copy of
+    // that logo.ini, which the getter reads first.
     int GetLogoShowRect() const;
     void SetLogoShowRect(int value);
 
@@ -48,6 +50,10 @@ public:
     // The theme's logo folder (ending in '/'); the library's theme otherwise.
     void SetThemeLogoFolder(const std::wstring& folder) { m_strThemeLogoFolder = folder; }
     std::wstring GetThemeLogoFolder() const;
+    // The user's copy of the theme's logo.ini; by default the one in the
+    // application-data folder (CMgrConfig::GetUserCopyPath).
+    void SetUserThemeLogoIni(const std::wstring& path) { m_strUserThemeLogoIni = path; }
+    std::wstring GetUserThemeLogoIni() const;
 
 private:
     std::wstring m_strDefineLogo;
@@ -55,6 +61,7 @@ private:
     std::wstring m_strTmpLogo;
     int32_t m_nLevel = 0;
     std::wstring m_strThemeLogoFolder;
+    std::wstring m_strUserThemeLogoIni;
     const CMgrAppInfo* m_pAppInfo;
 };
 

@@ -221,6 +221,8 @@ enum ESettingId : int32_t {
 
 // Files of the store. A path item names the file whose full path it holds.
 enum EIniFile : int32_t {
+    // Program-folder files are read only: their items are written to the
+    // user's copy of the file (CConfigPelquinINI).
     INI_FILE_APP,           // program folder: app.ini
     INI_FILE_CONFIG,        // application-data folder: config.ini
     INI_FILE_VER,           // program folder: ver.ini

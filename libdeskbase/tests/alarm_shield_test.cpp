@@ -1,6 +1,7 @@
 // The user's alarm shield: its three lists, the text form of the local list
-// in setting 118, the fixed list of setting 212 minus the plug-ins' types,
-// and a failed write that leaves memory and file as they were.
+// in setting 118 (written to the user's copy of app.ini, the shipped one
+// read only), the fixed list of setting 212 minus the plug-ins' types, and
+// a failed write that leaves memory and file as they were.
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -38,7 +39,9 @@ protected:
     }
 
     fs::path Program() const { return m_dir.File("prog"); }
+    // The shipped app.ini, read only, and the user's copy that takes the writes.
     fs::path AppIni() const { return Program() / "app.ini"; }
+    fs::path UserAppIni() const { return fs::path(m_dir.File("user")) / "app.ini"; }
 
     // Places the files (app.ini holding `appIni`) and registers the items.
     void Start(const std::string& appIni = "")
@@ -50,10 +53,11 @@ protected:
         m_store.Init();
     }
 
-    std::string FileShield() const
+    std::string FileShield(const fs::path& file) const
     {
-        return platform::ProfileGetString("Alarm", "Shield", "<missing>", AppIni().string());
+        return platform::ProfileGetString("Alarm", "Shield", "<missing>", file.string());
     }
+    std::string FileShield() const { return FileShield(UserAppIni()); }
 
     bool Shielded(int key) { return m_shield.FindAlarmType(key) != 0; }
 
@@ -77,37 +81,40 @@ TEST_F(AlarmShield, LocalListFromSetting)
 
 TEST_F(AlarmShield, AddAlarmTypeWritesTheWholeLocalList)
 {
-    Start();
+    Start("[Alarm]\r\nShield=5,\r\n");
     m_shield.LoadLocalAlarmShield();
     m_shield.AddAlarmType(12, -1);
-    EXPECT_EQ("12,", FileShield());
+    EXPECT_EQ("5,12,", FileShield());
     m_shield.AddAlarmType(3, 12);
-    EXPECT_EQ("3,12,", FileShield());
+    EXPECT_EQ("3,5,12,", FileShield());
     // Type 113 keys carry their sub-type: only the exact key is shielded.
     m_shield.AddAlarmType(65649, -1);
-    EXPECT_EQ("3,12,65649,", FileShield());
+    EXPECT_EQ("3,5,12,65649,", FileShield());
     EXPECT_TRUE(Shielded(65649));
     EXPECT_FALSE(Shielded(113));
 
     EXPECT_EQ(1, m_shield.WriteAlarmShield(L"4,"));
     EXPECT_TRUE(Shielded(4));
     EXPECT_FALSE(Shielded(12));
+    // The shipped list stays as it was in the program folder.
+    EXPECT_EQ("5,", FileShield(AppIni()));
 }
 
 TEST_F(AlarmShield, FailedWriteKeepsMemoryAndFile)
 {
-    Start("[Alarm]\r\nShield=6,\r\n");
-    m_shield.LoadLocalAlarmShield();
-    // A folder in app.ini's place: the write cannot replace it.
-    fs::rename(AppIni(), m_dir.File("app.ini.kept"));
-    fs::create_directories(AppIni() / "inside");
+    Start();
+    EXPECT_EQ(1, m_shield.WriteAlarmShield(L"6,"));
+    // A folder in the place of the user's app.ini: the write cannot replace it.
+    fs::rename(UserAppIni(), m_dir.File("app.ini.kept"));
+    fs::create_directories(UserAppIni() / "inside");
     const int result = m_shield.WriteAlarmShield(L"8,");
-    fs::remove_all(AppIni());
-    fs::rename(m_dir.File("app.ini.kept"), AppIni());
+    fs::remove_all(UserAppIni());
+    fs::rename(m_dir.File("app.ini.kept"), UserAppIni());
     EXPECT_EQ(0, result);
     EXPECT_TRUE(Shielded(6));
     EXPECT_FALSE(Shielded(8));
     EXPECT_EQ("6,", FileShield());
+    EXPECT_EQ("<missing>", FileShield(AppIni()));
 }
 
 TEST_F(AlarmShield, ServerListIsReplacedWhole)

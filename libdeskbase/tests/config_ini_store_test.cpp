@@ -121,11 +121,17 @@ TEST_F(ConfigIniStore, EveryItemLandsInItsFileSectionAndKey)
         {INI_FILE_ALARMDEALTEXT, user / "ops_10.0.0.5" / "AlarmDealText.ini"},
         {INI_FILE_MAP, program / "Map" / "map.ini"},
     };
+    // What is written of a program-folder file goes to the user's copy.
+    const auto writtenTo = [&](EIniFile file) {
+        const fs::path path = files.at(file);
+        const fs::path relative = path.lexically_relative(program);
+        return relative.empty() || *relative.begin() == ".." ? path : user / relative;
+    };
     for (const SettingRow& row : SettingRows()) {
         SCOPED_TRACE("id " + std::to_string(row.nId));
-        const fs::path& file = files.at(row.eFile);
+        const fs::path file = writtenTo(row.eFile);
         if ((row.nFlags & INI_FLAGS_PATH_ITEM) == INI_FLAGS_PATH_ITEM && !row.bIndexed) {
-            EXPECT_EQ(store.ReadIniStr(row.nId), W(file));
+            EXPECT_EQ(store.ReadIniStr(row.nId), W(files.at(row.eFile)));
             EXPECT_EQ(store.WriteIniStr(row.nId, L"x"), 0);
             EXPECT_EQ(store.UpdateIniStr(row.nId, L"x"), 0);
             EXPECT_EQ(store.ReadIniInt(row.nId), 0);
@@ -159,6 +165,59 @@ TEST_F(ConfigIniStore, EveryItemLandsInItsFileSectionAndKey)
         EXPECT_EQ(Value(file, section.c_str(), key.c_str()), value);
         EXPECT_EQ(store.ReadIniStr(row.nId), wide);
     }
+    // Nothing was written into the program folder.
+    EXPECT_TRUE(fs::is_empty(program / "Map"));
+    for (const auto& entry : fs::directory_iterator(program))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
+TEST_F(ConfigIniStore, ProgramFolderFilesAreReadOnlyDefaults)
+{
+    const std::string shippedApp = "[Alarm]\r\nShield=5,7,\r\n[NO_ALARM]\r\nNO_GPS=1\r\n";
+    const std::string shippedMap = "[Geocoder]\r\nMapType=2\r\n";
+    WriteFile(program / "app.ini", shippedApp);
+    WriteFile(program / "Map" / "map.ini", shippedMap);
+    WriteFile(program / "MapType.ini", "[MAP_1]\r\nVALUE=4\r\n");
+    Start();
+    // The shipped values read until the user has his own.
+    EXPECT_EQ(store.ReadIniStr(INI_ID_ALARM_SHIELD), L"5,7,");
+    EXPECT_EQ(store.ReadIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE), 2);
+    EXPECT_EQ(store.ReadIniStrEx(INI_ID_MAP_TYPE_VALUE, 1), L"4");
+
+    // Saved: into the user's copies (Map/ made for map.ini), read back from there.
+    EXPECT_EQ(store.WriteIniStr(INI_ID_ALARM_SHIELD, L"3,14,"), 1);
+    EXPECT_EQ(store.WriteIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE, 5), 1);
+    EXPECT_EQ(store.WriteIniStrEx(INI_ID_MAP_TYPE_VALUE, 1, L"6"), 1);
+    EXPECT_EQ(Value(user / "app.ini", "Alarm", "Shield"), "3,14,");
+    EXPECT_EQ(Value(user / "Map" / "map.ini", "Geocoder", "MapType"), "5");
+    EXPECT_EQ(Value(user / "MapType.ini", "MAP_1", "VALUE"), "6");
+    // Back to the default (which is not kept in a file) or empty: the
+    // shipped value must not show through again.
+    EXPECT_EQ(store.WriteIniInt(INI_ID_NO_ALARM_NO_GPS, 0), 1);
+    EXPECT_EQ(store.WriteIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE, -1), 1);
+    EXPECT_EQ(store.WriteIniStrEx(INI_ID_MAP_TYPE_VALUE, 1, L""), 1);
+    // A default with nothing shipped under the key is simply not kept.
+    EXPECT_EQ(store.WriteIniInt(INI_ID_MAPMARKER_B_MARKER, 0), 1);
+    EXPECT_EQ(store.WriteIniInt(INI_ID_MAPMARKER_B_MARKER, 1), 1);
+    EXPECT_EQ(Value(user / "MapMarker.ini", "MARKER", "bMarker"), "<missing>");
+    store.UpdateIniInt(INI_ID_UI_STYLE, 3);
+    store.SaveINIToFile(nullptr);
+    EXPECT_EQ(Value(user / "UIStyle.ini", "CONFIG", "UI_STYLE"), "3");
+
+    TestStore next;
+    next.CheckTarvenorIni(W(user).c_str(), (W(program) + L"/").c_str());
+    next.Init();
+    EXPECT_EQ(next.ReadIniStr(INI_ID_ALARM_SHIELD), L"3,14,");
+    EXPECT_EQ(next.ReadIniInt(INI_ID_NO_ALARM_NO_GPS), 0);
+    EXPECT_EQ(next.ReadIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE), -1);
+    EXPECT_EQ(next.ReadIniStrEx(INI_ID_MAP_TYPE_VALUE, 1), L"");
+    EXPECT_EQ(next.ReadIniInt(INI_ID_UI_STYLE), 3);
+    // The program folder as shipped.
+    EXPECT_EQ(ReadFile(program / "app.ini"), shippedApp);
+    EXPECT_EQ(ReadFile(program / "Map" / "map.ini"), shippedMap);
+    EXPECT_EQ(ReadFile(program / "MapType.ini"), "[MAP_1]\r\nVALUE=4\r\n");
+    EXPECT_FALSE(fs::exists(program / "UIStyle.ini"));
+    EXPECT_FALSE(fs::exists(program / "MapMarker.ini"));
 }
 
 TEST_F(ConfigIniStore, AbsentIdsAnswerEmptyAndWriteNothing)

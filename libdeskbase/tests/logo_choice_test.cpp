@@ -33,6 +33,7 @@ protected:
         for (const char* folder : {"prog/Theme/Logo", "user"})
             fs::create_directories(m_dir.File(folder));
         m_logo.SetThemeLogoFolder(Wide(m_dir.File("prog/Theme/Logo/")));
+        m_logo.SetUserThemeLogoIni(Wide(m_dir.File("appdata/Theme/Logo/logo.ini")));
     }
 
     std::wstring User() const { return Wide(m_dir.File("user")); }
@@ -83,9 +84,17 @@ TEST_F(LogoChoice, ServerAddressesFollowTheWebBase)
 TEST_F(LogoChoice, ThemePlacement)
 {
     EXPECT_EQ(m_logo.GetLogoShowRect(), 0);
+    // The theme's logo.ini is a read-only default; the placement chosen goes
+    // to the user's copy, which is read first.
+    const std::string shipped = m_dir.File("prog/Theme/Logo/logo.ini");
+    WriteText(shipped, "[LOGO]\r\nLEFTRIGHT=1\r\n");
+    EXPECT_EQ(m_logo.GetLogoShowRect(), 1);
     m_logo.SetLogoShowRect(2);
     EXPECT_EQ(m_logo.GetLogoShowRect(), 2);
-    EXPECT_EQ(platform::ProfileGetString("LOGO", "LEFTRIGHT", "", m_dir.File("prog/Theme/Logo/logo.ini")), "2");
+    EXPECT_EQ(platform::ProfileGetString("LOGO", "LEFTRIGHT", "", m_dir.File("appdata/Theme/Logo/logo.ini")), "2");
+    EXPECT_EQ(platform::ProfileGetString("LOGO", "LEFTRIGHT", "", shipped), "1");
+    m_logo.SetLogoShowRect(0);
+    EXPECT_EQ(m_logo.GetLogoShowRect(), 0);
 }
 
 struct NameCase {

@@ -27,6 +27,15 @@ using platform::WideToUtf8;
 // The repository's dist folder, found from this file's path.
 fs::path DistDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "dist"; }
 
+// Every path below root.
+std::set<std::string> ListTree(const std::string& root)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        paths.insert(entry.path().lexically_relative(root).string());
+    return paths;
+}
+
 // A home, a configuration folder that does not exist yet, a temporary folder
 // and a program folder, all inside one temporary folder.
 class MgrConfigTest : public ::testing::Test {
@@ -106,6 +115,7 @@ TEST_F(MgrConfigTest, LoginBuildsThePerUserFolders)
     m_cfg.Init(0, m_with);
     config.Init(); // writes the download folders it settles to config.ini
     m_lang.SaveLang(1);
+    const auto programBefore = ListTree(m_dir.File("prog"));
     Login(L"ops", L"10.0.0.5");
     const std::wstring user = Orvex() + L"/ops_10.0.0.5";
     EXPECT_EQ(m_cfg.GetUserAppDataPath(), user);
@@ -117,12 +127,15 @@ TEST_F(MgrConfigTest, LoginBuildsThePerUserFolders)
         {m_cfg.GetDevUserInfoPath(), user + L"/DevUserInfo/"},
         {m_cfg.GetVideoPollGroupPath(), user + L"/VideoPollGroup/"},
         {m_cfg.GetTreeInfoPath(), user + L"/TreeInfo/"},
-        {m_cfg.GetAlarmWavPath(), Prog() + L"AlarmWav/"},
     };
     for (const auto& [got, expected] : folders) {
         EXPECT_EQ(got, expected);
         EXPECT_TRUE(fs::is_directory(WideToUtf8(got))) << WideToUtf8(got);
     }
+    // The program folder is read only: the shipped sounds' folder is named,
+    // not made, and nothing else appears there.
+    EXPECT_FALSE(fs::exists(WideToUtf8(m_cfg.GetAlarmWavPath())));
+    EXPECT_EQ(ListTree(m_dir.File("prog")), programBefore);
     EXPECT_EQ(config.ReadIniStr(191), user + L"/AlarmDealText.ini");
     EXPECT_EQ(config.ReadIniStr(134), user + L"/TreeInfo/TreeInfo.ini");
 

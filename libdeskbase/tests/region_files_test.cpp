@@ -236,12 +236,13 @@ TEST(RegionSelection, SelectedCitiesAreStoredAndReadBack)
     {
         CAdministrativeRegion regions;
         regions.Init(folder.Sources());
-        EXPECT_FALSE(folder.Exists("SelCityID"));
+        EXPECT_FALSE(folder.Exists("user/SelCityID"));
         regions.AddSelCityID(120000);
-        EXPECT_EQ(folder.Read("SelCityID"), "5,7,");
+        EXPECT_EQ(folder.Read("user/SelCityID"), "5,7,");
         regions.AddSelCityID(1101);
-        EXPECT_EQ(folder.Read("SelCityID"), "5,7,1101,");
+        EXPECT_EQ(folder.Read("user/SelCityID"), "5,7,1101,");
     }
+    EXPECT_FALSE(folder.Exists("SelCityID"));
     CAdministrativeRegion next;
     next.Init(folder.Sources());
     EXPECT_EQ(next.IsSelCity(5) + next.IsSelCity(7) + next.IsSelCity(1101), 3);
@@ -251,7 +252,46 @@ TEST(RegionSelection, SelectedCitiesAreStoredAndReadBack)
         ids.push_back(next.GetSelData(i)->nID);
     EXPECT_EQ(ids, (std::vector<int>{5, 7, 901, 1101}));
     next.DelSelCityID(0);
-    EXPECT_EQ(folder.Read("SelCityID"), "");
+    EXPECT_EQ(folder.Read("user/SelCityID"), "");
+}
+
+TEST(RegionSelection, TheShippedSelectionHoldsUntilTheUserChooses)
+{
+    RegionFolder folder;
+    folder.WriteTinySet();
+    folder.Write("SelCityID", "7,");
+    {
+        CAdministrativeRegion regions;
+        regions.Init(folder.Sources());
+        EXPECT_EQ(regions.IsSelCity(7), 1);
+        regions.AddSelCityID(1101);
+    }
+    // The choice is the user's; the program folder keeps what it shipped.
+    EXPECT_EQ(folder.Read("user/SelCityID"), "7,1101,");
+    EXPECT_EQ(folder.Read("SelCityID"), "7,");
+    {
+        CAdministrativeRegion regions;
+        regions.Init(folder.Sources());
+        EXPECT_EQ(regions.IsSelCity(7) + regions.IsSelCity(1101), 2);
+        regions.DelSelCityID(0);
+    }
+    // An empty choice is a choice too.
+    CAdministrativeRegion last;
+    last.Init(folder.Sources());
+    EXPECT_EQ(last.IsSelCity(7), 0);
+    EXPECT_EQ(folder.Read("SelCityID"), "7,");
+
+    // Without a user's folder nothing is kept, nor written anywhere.
+    RegionFolder bare;
+    bare.WriteTinySet();
+    CAdministrativeRegion::Sources from = bare.Sources();
+    from.selectionFolder.clear();
+    CAdministrativeRegion regions;
+    regions.Init(from);
+    regions.AddSelCityID(7);
+    EXPECT_EQ(regions.IsSelCity(7), 1);
+    EXPECT_FALSE(bare.Exists("SelCityID"));
+    EXPECT_FALSE(bare.Exists("user"));
 }
 
 TEST(RegionSelection, UnreadableOrOddSelectionFiles)
@@ -288,16 +328,16 @@ TEST(RegionSelection, AnUnwritableFileKeepsTheChoiceInMemory)
 {
     RegionFolder folder;
     folder.WriteTinySet();
-    fs::create_directory(folder.Path() / "SelCityID");
+    fs::create_directories(folder.Path() / "user" / "SelCityID");
     CAdministrativeRegion regions;
     regions.Init(folder.Sources());
     regions.AddSelCityID(7);
     EXPECT_EQ(regions.IsSelCity(7), 1);
-    EXPECT_TRUE(fs::is_directory(folder.Path() / "SelCityID"));
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "user" / "SelCityID"));
     size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path()))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path() / "user"))
         ++entries;
-    EXPECT_EQ(entries, 3u); // no temporary file left behind
+    EXPECT_EQ(entries, 1u); // no temporary file left behind
 }
 
 TEST(RegionData, LoadsOnceAndUnInitFreesTheRegionsOnly)

@@ -77,13 +77,15 @@ public:
     bool Exists(const std::string& name) const { return fs::exists(m_path / name); }
     const fs::path& Path() const { return m_path; }
 
-    // Sources for a language ("chinese" by default) in this folder; the
-    // regions handed to the map store are collected in *stored.
+    // Sources for a language ("chinese" by default) in this folder, the
+    // user's selection in its sub-folder user/ (made when first written);
+    // the regions handed to the map store are collected in *stored.
     CAdministrativeRegion::Sources Sources(const std::wstring& language = L"chinese",
                                            std::vector<_tagAdministrativeRegions>* stored = nullptr) const
     {
         CAdministrativeRegion::Sources from;
         from.folder = platform::Utf8ToWide(m_path.string()) + L"/";
+        from.selectionFolder = platform::Utf8ToWide((m_path / "user").string()) + L"/";
         from.language = language;
         if (stored)
             from.mapStore = [stored](const _tagAdministrativeRegions& r) { stored->push_back(r); };

@@ -6,6 +6,7 @@
 #include "base/status_records.h"
 #include "tools/platform-sim/directory_service.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/sim_accounts.h"
 #include "tools/platform-sim/sim_socket.h"
 #include "tools/platform-sim/sim_wire.h"
 #include "tools/platform-sim/subs_server.h"
@@ -96,6 +97,7 @@ struct DirectoryServer::Impl {
     LoginOutcome globalOutcome;
     std::map<std::string, LoginOutcome> userOutcomes;
     std::deque<LoginOutcome> queuedOutcomes;
+    Accounts accounts;
     uint32_t sessionCounter = 0;
     std::string lastSession;
     bool haveClient = false;
@@ -151,7 +153,8 @@ struct DirectoryServer::Impl {
     void Log(RequestRecord record);
     void QueueReply(std::vector<uint8_t> bytes, const sockaddr_in& to,
                     std::chrono::milliseconds extraDelay = std::chrono::milliseconds(0), bool forged = false);
-    std::vector<uint8_t> LoginAnswer(const _tagNetHead& request, const std::string& user, const sockaddr_in& from);
+    std::vector<uint8_t> LoginAnswer(const _tagNetHead& request, const std::string& user,
+                                     const std::string& passwordDigest, const sockaddr_in& from);
     std::vector<uint8_t> AddressAnswer(const _tagNetHead& request, uint16_t replyCommand);
     std::vector<uint8_t> MediaAddressAnswer(const _tagNetHead& request);
     bool TcpReply(int fd, const std::vector<uint8_t>& bytes);
@@ -318,6 +321,24 @@ void DirectoryServer::QueueLoginOutcomes(std::vector<LoginOutcome> outcomes)
     std::lock_guard<std::mutex> g(m_impl->lock);
     for (LoginOutcome& o : outcomes)
         m_impl->queuedOutcomes.push_back(std::move(o));
+}
+
+void DirectoryServer::SetUserPassword(const std::string& user, const std::string& password)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->accounts.SetPassword(user, password);
+}
+
+void DirectoryServer::RemoveUser(const std::string& user)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->accounts.Remove(user);
+}
+
+void DirectoryServer::SetAcceptUnknownUsers(bool accept)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->accounts.SetAcceptUnknown(accept);
 }
 
 LoginOutcome DirectoryServer::Redirect(const std::string& address1, const std::string& address2,
@@ -654,7 +675,7 @@ void DirectoryServer::Impl::SenderLoop()
 }
 
 std::vector<uint8_t> DirectoryServer::Impl::LoginAnswer(const _tagNetHead& request, const std::string& user,
-                                                        const sockaddr_in& from)
+                                                        const std::string& passwordDigest, const sockaddr_in& from)
 {
     LoginOutcome outcome;
     std::string session;
@@ -665,6 +686,8 @@ std::vector<uint8_t> DirectoryServer::Impl::LoginAnswer(const _tagNetHead& reque
             queuedOutcomes.pop_front();
         } else if (auto it = userOutcomes.find(user); it != userOutcomes.end()) {
             outcome = it->second;
+        } else if (const uint8_t refusal = accounts.Check(user, passwordDigest); refusal != 0) {
+            outcome.result = refusal;
         } else {
             outcome = globalOutcome;
         }
@@ -763,6 +786,7 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
     RequestRecord record = Record(RequestRecord::Udp, data, size, from);
     const bool valid = record.valid;
     const std::string user = record.user;
+    const std::string passwordDigest = record.password;
     const size_t payloadSize = record.payload.size();
     Log(std::move(record));
     if (!valid)
@@ -774,7 +798,7 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
         switch (head.usCommand) {
         case kLoginCmdLogin:
             if (payloadSize >= sizeof(_tagLoginData))
-                QueueReply(LoginAnswer(head, user, from), from);
+                QueueReply(LoginAnswer(head, user, passwordDigest, from), from);
             return;
         case kLoginCmdHeartbeat:
             QueueReply(MakeReply(head, kLoginCmdHeartbeat, 0, nullptr, 0), from);
@@ -977,12 +1001,16 @@ void DirectoryServer::Impl::ServeConnection(TcpConnection& conn)
             break;
         RequestRecord record = Record(RequestRecord::Tcp, bytes.data(), bytes.size(), peer);
         const std::vector<uint8_t> payload = record.payload;
+        const std::string user = record.user;
+        const std::string passwordDigest = record.password;
         Log(std::move(record));
 
         std::vector<uint8_t> reply;
         if (head.ucType == kNetTypeLogin && head.usCommand == kLoginCmdCheckLogin) {
             std::lock_guard<std::mutex> g(lock);
-            reply = MakeReply(head, kLoginCmdCheckLogin + 1, checkLoginResult, nullptr, 0);
+            // A scripted result, else the user's password decides.
+            const uint8_t result = checkLoginResult != 0 ? checkLoginResult : accounts.Check(user, passwordDigest);
+            reply = MakeReply(head, kLoginCmdCheckLogin + 1, result, nullptr, 0);
         } else if (head.ucType == kNetTypeLogin && head.usCommand == kLoginCmdCheckOnline) {
             std::lock_guard<std::mutex> g(lock);
             reply = MakeReply(head, kLoginCmdCheckOnline + 1, checkOnlineResult, nullptr, 0);

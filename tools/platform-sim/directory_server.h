@@ -94,6 +94,18 @@ public:
     // added before Start.
     void AddService(std::shared_ptr<DirectoryService> service);
 
+    // ---- users
+    // The users the server knows and their passwords: a known user with
+    // another password is refused with outcome 2 (wrong password). Built in:
+    // user "demo" with password "demo". Scripted outcomes below for a user
+    // or queued come before this check, the global outcome after it.
+    void SetUserPassword(const std::string& user, const std::string& password);
+    void RemoveUser(const std::string& user);
+    // Users it does not know: let in with any password (the default, for
+    // tests of the protocol under any name), or refused with outcome 1
+    // (no such user), as the demo does.
+    void SetAcceptUnknownUsers(bool accept);
+
     // ---- login scripting
     // Outcome of every login without a more specific rule.
     void SetLoginOutcome(const LoginOutcome& outcome);

@@ -1,12 +1,21 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
+<<<<<<< HEAD
 //                [--alarm-every MS] [--alarm-kinds alarm|all]
 //                [--media-port N] [--media-dir FOLDER]
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. The media
+=======
+//                [--alarm-every MS] [--media-port N] [--media-dir FOLDER]
+//                [--account USER:PASSWORD]...
+// Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
+// in with their passwords only: "demo" with password "demo", and every
+// --account (which may also change demo's password); other names are refused. The media
+>>>>>>> fix-login
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
 #include "platform/program_paths.h"
+#include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
 
@@ -19,6 +28,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,8 +56,13 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
+<<<<<<< HEAD
                  " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
                  " [--media-dir FOLDER]\n");
+=======
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--media-port N] [--media-dir FOLDER]"
+                 " [--account USER:PASSWORD]...\n");
+>>>>>>> fix-login
     return 2;
 }
 
@@ -91,6 +107,7 @@ int main(int argc, char** argv)
     long alarmEveryMs = 0;
     bool alarmKindsMixed = false;
     bool mediaDirGiven = false;
+    std::vector<std::pair<std::string, std::string>> accounts;
     for (int i = 1; i < argc; i += 2) { // every option takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -118,6 +135,11 @@ int main(int argc, char** argv)
             mediaDirGiven = true;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
+        } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
+                   *value != ':') {
+            const std::string account = value;
+            const size_t colon = account.find(':');
+            accounts.emplace_back(account.substr(0, colon), account.substr(colon + 1));
         } else {
             return Usage();
         }
@@ -137,7 +159,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "platform-sim: cannot start on %s\n", options.bindAddress.c_str());
         return 1;
     }
+<<<<<<< HEAD
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
+=======
+    // The demo's users, and no one else.
+    platform.Directory().SetAcceptUnknownUsers(false);
+    for (const auto& [user, password] : accounts)
+        platform.Directory().SetUserPassword(user, password);
+>>>>>>> fix-login
     platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
     // The directory port serves HTTP too; the application information names it.
     platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());

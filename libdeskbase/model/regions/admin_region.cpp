@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
 
 namespace {
 
@@ -45,7 +46,9 @@ CAdministrativeRegion::~CAdministrativeRegion() = default;
 CAdministrativeRegion::Sources CAdministrativeRegion::LibrarySources()
 {
     Sources from;
-    from.folder = CStaticObject<CMgrConfig>::GetInstance()->GetAppPath() + L"AdministrativeRegion/";
+    const CMgrConfig* folders = CStaticObject<CMgrConfig>::GetInstance();
+    from.folder = folders->GetAppPath() + L"AdministrativeRegion/";
+    from.selectionFolder = folders->GetUserCopyPath(L"AdministrativeRegion/");
     from.language = CStaticObject<CLangMgr>::GetInstance()->GetCurrentLangFile();
     from.englishShown = CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_ADMINISTRATIVEREGION_SHOW) != 0;
     from.mapStore = [](const _tagAdministrativeRegions& region) {
@@ -70,7 +73,9 @@ void CAdministrativeRegion::Init(const Sources& from)
     const std::string folder = platform::WideToUtf8(from.folder);
     m_regionPath = folder + platform::WideToUtf8(from.language);
     m_outlinePath = folder + "LatitudeAndLongitude";
-    m_selCityPath = folder + "SelCityID";
+    m_selCityDefaultPath = folder + "SelCityID";
+    m_selCityPath = from.selectionFolder.empty() ? std::string()
+                                                 : platform::WideToUtf8(from.selectionFolder) + "SelCityID";
 
     ReadRegionFile(from);
     bool regionsRead = false;
@@ -120,15 +125,22 @@ void CAdministrativeRegion::ReadOutlineFile()
 
 void CAdministrativeRegion::ReadSelCityFile()
 {
-    m_selCities = deskbase::ReadSelectedCities(m_selCityPath);
+    // The user's choice once made, else the one shipped with the program.
+    std::error_code ec;
+    const bool chosen = !m_selCityPath.empty() && std::filesystem::exists(m_selCityPath, ec);
+    m_selCities = deskbase::ReadSelectedCities(chosen ? m_selCityPath : m_selCityDefaultPath);
     for (int32_t city : m_selCities)
         AddSelID(city);
 }
 
 void CAdministrativeRegion::WriteSelCityFile() const
 {
-    if (!m_selCityPath.empty())
-        deskbase::WriteSelectedCities(m_selCityPath, m_selCities); // on failure the choice stays in memory
+    if (m_selCityPath.empty())
+        return;
+    // Never into the program folder: the user's folder, made when missing.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(m_selCityPath).parent_path(), ec);
+    deskbase::WriteSelectedCities(m_selCityPath, m_selCities); // on failure the choice stays in memory
 }
 
 void CAdministrativeRegion::UnInit()

@@ -22,10 +22,15 @@
 class DESKBASE_API CAdministrativeRegion {
 public:
     // Where Init takes its data from. Init() fills it from the library's
-    // objects: <program folder>AdministrativeRegion/, the current language,
-    // setting 136 and the map-object store.
+    // objects: <program folder>AdministrativeRegion/, the user's copy of that
+    // folder in the application-data folder, the current language, setting
+    // 136 and the map-object store.
     struct Sources {
-        std::wstring folder;   // ending in '/'
+        std::wstring folder;   // ending in '/'; read only
+        // Ending in '/': the selected cities are kept here. SelCityID is read
+        // from here first, else from `folder` as the shipped default; empty:
+        // the selection is not kept.
+        std::wstring selectionFolder;
         std::wstring language; // the region file's name
         bool englishShown = false;
         std::function<void(const _tagAdministrativeRegions&)> mapStore; // gets every region read
@@ -101,7 +106,8 @@ private:
 
     std::string m_regionPath;
     std::string m_outlinePath;
-    std::string m_selCityPath;
+    std::string m_selCityPath;        // the user's copy, written
+    std::string m_selCityDefaultPath; // the program folder's, read only
 
     std::set<int32_t> m_selCities;
     // Copies, so the list stays readable whatever happens to the tree.

@@ -5,6 +5,7 @@
 #include "base/text_helpers.h"
 #include "controls/combos/combo_box.h"
 #include "controls/combos/mru_combo_box.h"
+#include "controls/dialogs/dlg_loading.h"
 #include "controls/inputs/gui_check_box.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/colorref.h"
@@ -103,8 +104,15 @@ CDlgLogin::CDlgLogin(wxWindow* parent, LoginHost host)
     CreateControls();
     Bind(wxEVT_CHAR_HOOK, &CDlgLogin::OnCharHookLogin, this);
     Bind(wxEVT_BUTTON, &CDlgLogin::OnButtonClick, this);
+    Bind(wxEVT_COMBOBOX, &CDlgLogin::OnUserChosen, this, IDC_USER);
     Bind(wxEVT_CLOSE_WINDOW, &CDlgLogin::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &CDlgLogin::OnSizeEdition, this);
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        // The overlay stays over the middle of a window dragged away.
+        if (m_loading && m_loading->IsShown() && m_loadingWanted)
+            m_loading->ShowCentered(this);
+        event.Skip();
+    });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { m_drag.OnButtonDown(this, event); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { m_drag.OnMouseMove(this, this, event); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) { m_drag.OnButtonUp(this, this, event); });
@@ -239,18 +247,27 @@ bool CDlgLogin::OnInitDialogImpl()
         SetupHistory(m_user, L"Pelquin-Dovrale-User");
         SetupHistory(m_credentials, L"user-psw-ip");
     }
-    if (m_server->GetItemCount() > 1)
+    if (m_server->GetItemCount() > 0)
         m_server->SetCurSel(0);
     if (m_user->GetItemCount() > 0)
         m_user->SetCurSel(0);
-    if (m_user->GetCurSel() >= 0)
-        m_password->SetFocus();
-    else
-        m_user->SetFocus();
+    PlaceCaret();
+    // Fields the program fills in as the window's loop starts (a user name
+    // given on the command line) come first: look again after them.
+    CallAfter(&CDlgLogin::PlaceCaret);
     CentreOnScreen();
     ApplyEditionLayout();
     SetTimer(kTimerStart, 1);
     return true;
+}
+
+void CDlgLogin::PlaceCaret()
+{
+    // The operator types next into the password once a user name stands.
+    if (m_user->GetWindowText().empty())
+        m_user->SetFocus();
+    else
+        m_password->SetFocus();
 }
 
 void CDlgLogin::OnTimerTick(uint32_t id)
@@ -383,6 +400,12 @@ void CDlgLogin::OnCharHookLogin(wxKeyEvent& event)
 
 void CDlgLogin::OnCloseWindow(wxCloseEvent&) { OnBtnExit(); }
 
+void CDlgLogin::OnUserChosen(wxCommandEvent& event)
+{
+    OnSelchangeUser();
+    event.Skip();
+}
+
 void CDlgLogin::OnSelchangeUser()
 {
     const int selected = m_user->GetCurSel();
@@ -511,12 +534,15 @@ void CDlgLogin::StartLogin()
     m_state = State::LoggingIn;
     m_lastMessage.clear();
     EnableInputs(false);
+    KeepKeyboard();
+    ShowLoading(true);
     if (started != 0)
         FailLogin(LoginText(login_rules::ResultTextId(1)));
 }
 
 void CDlgLogin::CancelLogin()
 {
+    ShowLoading(false);
     UnregisterCallback();
     SVRLINK_LogoutDirSvr();
     m_loggingIn = false;
@@ -547,6 +573,7 @@ void CDlgLogin::FailLogin(const wxString& text)
 {
     if (!m_loggingIn)
         return;
+    ShowLoading(false);
     SVRLINK_LogoutDirSvr();
     m_loggingIn = false;
     m_state = State::Idle;
@@ -575,6 +602,7 @@ void CDlgLogin::OnLoginResult(int code)
     }
     LogTiming("login", m_loginTick);
     m_login->Enable(false);
+    KeepKeyboard();
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
     if (m_host.postLoginDone)
         m_host.postLoginDone();
@@ -689,6 +717,47 @@ void CDlgLogin::OnBtnExit()
     EndWith(IDCANCEL);
 }
 
+void CDlgLogin::KeepKeyboard()
+{
+    // A field disabled under the caret leaves nothing focused, and the keys
+    // then reach no window: Enter (cancel) and Esc (exit) would be lost.
+    const wxWindow* focus = FindFocus();
+    if (focus && focus->IsEnabled() && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == this)
+        return;
+    for (wxWindow* button : {static_cast<wxWindow*>(m_login), static_cast<wxWindow*>(m_exit),
+                             static_cast<wxWindow*>(m_close)}) {
+        if (button->IsShown() && button->IsEnabled()) {
+            button->SetFocus();
+            return;
+        }
+    }
+}
+
+void CDlgLogin::ShowLoading(bool show)
+{
+    m_loadingWanted = show;
+    if (!show) {
+        if (m_loading && m_loading->IsShown())
+            m_loading->HideLoading();
+        return;
+    }
+    if (!m_loading) {
+        m_loading = new CDlgLoading(this);
+        m_loading->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            // The toolkit may complete a first show only once the window's
+            // frame is known, after the login has ended: hide it again.
+            if (event.IsShown() && !m_loadingWanted)
+                CallAfter([this] { ShowLoading(false); });
+        });
+    }
+    // Shown without taking the keyboard: Enter (cancel) and Esc (exit) stay
+    // the login window's while it waits.
+    if (!m_loading->IsShown())
+        m_loading->ShowWithoutActivating();
+    m_loading->ShowCentered(this);
+}
+
 void CDlgLogin::UnregisterCallback()
 {
     if (!m_callbackRegistered)
@@ -699,6 +768,7 @@ void CDlgLogin::UnregisterCallback()
 
 void CDlgLogin::EndWith(int code)
 {
+    ShowLoading(false);
     UnregisterCallback();
     if (IsModal()) {
         EndModal(code);

@@ -3,7 +3,8 @@
 // remember password, automatic login, the login request, the downloads
 // after login on its task runner, and the hand-over to the main window.
 // Runs modally on the main thread; OK once the main window took over,
-// Cancel when the operator left (exit, close, Esc).
+// Cancel when the operator left (exit, close, Esc). While the login and the
+// downloads run, the animated loading overlay shows over the window.
 #include "controls/dialogs/skin_png_dlg.h"
 #include "controls/dialogs/window_drag.h"
 #include "tarvenor/shell/login/login_edition.h"
@@ -19,6 +20,7 @@ class CCxButton;
 class CCxTextButton;
 class CComboBox;
 class CTaskRunner;
+class CDlgLoading;
 class wxStaticText;
 class wxTextCtrl;
 struct LoginPlanFactory;
@@ -109,6 +111,9 @@ public:
     wxWindow* GetCloseButton() const;
     wxWindow* GetMinButton() const;
     wxWindow* GetLabel(int id) const;
+    // The loading overlay shown over the window from the login request to
+    // its end (null before the first login).
+    CDlgLoading* GetLoadingWindow() const { return m_loading; }
     const LoginEditionTraits& GetEdition() const { return m_edition; }
 
 protected:
@@ -130,6 +135,11 @@ private:
     wxWindow* ServerControl() const;
     void ApplyTexts();
     void EnableInputs(bool enable);
+    // The animated overlay while the login and the downloads run.
+    void ShowLoading(bool show);
+    // Moves the keyboard focus from a disabled field to a button still
+    // enabled, so Enter and Esc keep working while the login runs.
+    void KeepKeyboard();
     void FailLogin(const wxString& text);
     void ShowMessage(const wxString& text);
     void OnLoginResult(int code);
@@ -145,6 +155,10 @@ private:
     void LogTiming(const char* what, uint32_t since);
     void OnCharHookLogin(wxKeyEvent& event);
     void OnButtonClick(wxCommandEvent& event);
+    // A user chosen from the user list.
+    void OnUserChosen(wxCommandEvent& event);
+    // The caret to the user name, or to the password once a name stands.
+    void PlaceCaret();
     void OnCloseWindow(wxCloseEvent& event);
     static void LoginCallback(int code, void* user);
     static void FinishCallback(int32_t failures, intptr_t user);
@@ -177,6 +191,8 @@ private:
     CCxButton* m_setting = nullptr;
     wxStaticText* m_labels[3] = {nullptr, nullptr, nullptr};
     wxStaticText* m_hint = nullptr;
+    CDlgLoading* m_loading = nullptr; // child window, made at the first login
+    bool m_loadingWanted = false;     // the overlay is to show now
 
     wxString m_userName;
     wxString m_serverText;

@@ -4,6 +4,8 @@
 // and its screenshot.
 #include "controls/combos/mru_combo_box.h"
 #include "controls/dialogs/dialog_results.h"
+#include "controls/dialogs/dlg_loading.h"
+#include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/inputs/gui_check_box.h"
 #include "controls/skin/cx_text_button.h"
@@ -15,12 +17,20 @@
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/fleet_downloads.h"
 #include "base/download_records.h"
 
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <future>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -345,6 +355,280 @@ TEST_F(LoginWindowTest, ExitCancelsAndTellsTheProgram)
     EXPECT_FALSE(m_dlg->IsShown());
 }
 
+TEST_F(LoginWindowTest, OneRememberedServerIsFilledIn)
+{
+    login_test_env::SeedHistory(L"Pelquin-Dovrale-IP", {L"127.0.0.1"});
+    OpenWindow();
+    EXPECT_EQ(m_dlg->GetServerCombo()->GetCurSel(), 0);
+    EXPECT_EQ(m_dlg->GetServerCombo()->GetWindowText(), "127.0.0.1");
+}
+
+// Clicks the combo's drop button and then the entry `index` of its list, as
+// the operator does.
+void ChooseFromList(CMRUComboBox* combo, int index)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(combo));
+    ASSERT_NE(top, nullptr);
+    top->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return top->IsActive(); }, 5000));
+    wxUIActionSimulator mouse;
+    const wxRect box = combo->GetScreenRect();
+    mouse.MouseMove(box.GetRight() - combo->GetButtonSize().x / 2, box.GetTop() + box.GetHeight() / 2);
+    window_test::Pump(30);
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return combo->IsPopupShown(); }, 5000));
+    auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
+    window_test::Pump(50);
+    const wxRect item = list->GetItemRect(static_cast<size_t>(index));
+    mouse.MouseMove(list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2)));
+    window_test::Pump(50);
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return !combo->IsPopupShown(); }, 5000));
+    window_test::Pump(50);
+}
+
+TEST_F(LoginWindowTest, ChoosingAUserFromTheListFillsHisPasswordAndServer)
+{
+    auto* secrets = new MemorySecrets();
+    secrets->secrets[L"10.0.0.9\nbob"] = L"bobs-pw";
+    auto previous = secret_store::SetBackend(std::unique_ptr<ISecretBackend>(secrets));
+    login_test_env::SeedHistory(L"Pelquin-Dovrale-User", {L"alice", L"bob"});
+    login_test_env::SeedHistory(L"Pelquin-Dovrale-IP", {L"127.0.0.1", L"10.0.0.9"});
+    login_test_env::SeedHistory(L"user-psw-ip", {L"bob,,10.0.0.9"});
+    OpenWindow();
+    // The first user has nothing remembered.
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetUserCombo()->GetWindowText() == "alice"; }, 5000));
+    EXPECT_TRUE(m_dlg->GetPasswordEdit()->GetValue().empty());
+    EXPECT_EQ(m_dlg->GetRememberBox()->m_bCheck, 0);
+
+    ChooseFromList(m_dlg->GetUserCombo(), 1);
+    EXPECT_EQ(m_dlg->GetUserCombo()->GetWindowText(), "bob");
+    EXPECT_EQ(m_dlg->GetPasswordEdit()->GetValue(), "bobs-pw");
+    EXPECT_EQ(m_dlg->GetServerCombo()->GetWindowText(), "10.0.0.9");
+    EXPECT_EQ(m_dlg->GetRememberBox()->m_bCheck, 1);
+
+    // Back to the first: nothing remembered, the password goes.
+    ChooseFromList(m_dlg->GetUserCombo(), 0);
+    EXPECT_EQ(m_dlg->GetUserCombo()->GetWindowText(), "alice");
+    EXPECT_TRUE(m_dlg->GetPasswordEdit()->GetValue().empty());
+    EXPECT_EQ(m_dlg->GetRememberBox()->m_bCheck, 0);
+    secret_store::SetBackend(std::move(previous));
+}
+
+TEST_F(LoginWindowTest, FirstStartWithTheUserGivenTakesTheTypedPasswordInThePasswordField)
+{
+    // As the program opens it with --server and --user: nothing remembered,
+    // the fields filled as soon as the window's loop runs.
+    m_dlg = new CDlgLogin(nullptr, JournalHost(m_host));
+    m_dlg->CallAfter([this] {
+        m_dlg->GetServerCombo()->SetWindowText("127.0.0.1");
+        m_dlg->GetUserCombo()->SetWindowText("demo");
+    });
+    m_dlg->Show();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsActive() && wxWindow::FindFocus() != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetUserCombo()->GetWindowText() == "demo"; }, 5000));
+    window_test::Pump(100);
+
+    // The operator types the password and Enter, touching nothing else.
+    wxUIActionSimulator keys;
+    for (const char c : std::string("demo")) {
+        keys.Char(c);
+        window_test::Pump(15);
+    }
+    window_test::Pump(50);
+    EXPECT_EQ(m_dlg->GetUserCombo()->GetWindowText(), "demo");
+    EXPECT_EQ(m_dlg->GetPasswordEdit()->GetValue(), "demo");
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
+}
+
+TEST_F(LoginWindowTest, TheServerRefusesAWrongPasswordAndAnUnknownUser)
+{
+    // The platform's own users: demo with password demo, and no one else.
+    m_sim->Directory().SetAcceptUnknownUsers(false);
+    const struct {
+        const char* user;
+        const char* password;
+        int textId;
+    } cases[] = {{"demo", "not-demo", 10119}, {"demo", "", 10119}, {"nobody", "demo", 10118}};
+    OpenWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        m_messages.texts.clear();
+        Fill(c.user, c.password, "127.0.0.1");
+        m_dlg->OnBtnLogin();
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(m_messages.texts.size(), 1u);
+        EXPECT_EQ(m_messages.texts[0], Text(c.textId));
+    }
+    EXPECT_EQ(m_host.signalled.load(), 0);
+    Fill("demo", "demo", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
+}
+
+// Holds the alarm-shield download until released (or 20 s passed), then
+// answers it as the fleet would: the downloads after login take that long.
+class HeldDownload {
+public:
+    explicit HeldDownload(sim::PlatformSim& platform) : m_released(m_release.get_future().share())
+    {
+        sim::Fleet* fleet = &platform.GetFleet();
+        auto released = m_released;
+        platform.Downloads().SetProvider(kDownTypeConfig, kDownCmdArmShield,
+                                         [fleet, released](const _tagNetHead&, const std::vector<uint8_t>&) {
+                                             released.wait_for(std::chrono::seconds(20));
+                                             sim::DownloadReply reply;
+                                             reply.payload = sim::BuildAlarmShield(*fleet);
+                                             return reply;
+                                         });
+    }
+    ~HeldDownload() { Release(); }
+    void Release()
+    {
+        if (!m_done) {
+            m_done = true;
+            m_release.set_value();
+        }
+    }
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_released;
+    bool m_done = false;
+};
+
+bool LoadingShown(CDlgLogin* dlg) { return dlg->GetLoadingWindow() && dlg->GetLoadingWindow()->IsShown(); }
+
+TEST_F(LoginWindowTest, LoadingOverlayTurnsOverTheWindowWhileTheDownloadsRun)
+{
+    HeldDownload held(*m_sim);
+    OpenWindow();
+    m_dlg->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsActive(); }, 5000));
+    Fill("admin", "pw", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(LoadingShown(m_dlg));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetState() == CDlgLogin::State::Loading; }, 30000))
+        << m_dlg->GetLastMessage();
+    CDlgLoading* loading = m_dlg->GetLoadingWindow();
+    ASSERT_TRUE(WaitUntil([&] { return loading->IsShownOnScreen(); }, 5000));
+    // Over the middle of the login window.
+    const wxRect window = m_dlg->GetScreenRect();
+    const wxRect overlay = loading->GetScreenRect();
+    EXPECT_TRUE(window.Contains(overlay));
+    EXPECT_LE(std::abs(overlay.x + overlay.width / 2 - (window.x + window.width / 2)), 2);
+    EXPECT_LE(std::abs(overlay.y + overlay.height / 2 - (window.y + window.height / 2)), 2);
+
+    // The main thread keeps painting while the downloads run: the picture on
+    // the screen moves on.
+    window_test::Pump(50);
+    const wxImage first = CaptureScreenImage(overlay);
+    ASSERT_TRUE(first.IsOk());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const wxImage now = CaptureScreenImage(overlay);
+            return now.IsOk() && std::memcmp(now.GetData(), first.GetData(), 3 * overlay.width * overlay.height) != 0;
+        },
+        5000));
+    const std::string path = gallery_checks::ScreenshotFolder() + "login_loading.png";
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureScreenImage(window).SaveFile(path, wxBITMAP_TYPE_PNG));
+    // The login window keeps the keyboard: it is still the active window.
+    EXPECT_TRUE(m_dlg->IsActive());
+
+    held.Release();
+    ASSERT_TRUE(WaitUntil([&] { return m_host.signalled.load() == 1; }, 30000)) << m_dlg->GetLastMessage();
+    EXPECT_FALSE(LoadingShown(m_dlg));
+}
+
+TEST_F(LoginWindowTest, LoadingOverlayGoesWithAFailureOrTheOperatorLeaving)
+{
+    OpenWindow();
+    // A refused login, then a failed download: the overlay goes before the message.
+    sim::LoginOutcome refusal;
+    refusal.result = 2;
+    m_sim->Directory().QueueLoginOutcomes({refusal});
+    std::vector<bool> shownAtMessage;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        m_messages.texts.push_back(text);
+        shownAtMessage.push_back(LoadingShown(m_dlg));
+        return 1;
+    });
+    for (int textId : {10119, 10124}) {
+        SCOPED_TRACE(textId);
+        if (textId == 10124) {
+            sim::DownloadReply closed;
+            closed.fault = sim::DownloadReply::Fault::Close;
+            m_sim->Downloads().SetReply(kDownTypeConfig, kDownCmdArmShield, closed);
+        }
+        Fill("admin", "pw", "127.0.0.1");
+        m_dlg->OnBtnLogin();
+        EXPECT_TRUE(LoadingShown(m_dlg));
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_FALSE(m_messages.texts.empty());
+        EXPECT_EQ(m_messages.texts.back(), Text(textId));
+        EXPECT_FALSE(shownAtMessage.back());
+        // Hidden, and it stays hidden once the toolkit is done with it.
+        window_test::Pump(100);
+        EXPECT_FALSE(LoadingShown(m_dlg));
+        EXPECT_FALSE(m_dlg->GetLoadingWindow()->IsShownOnScreen());
+    }
+    m_sim->Downloads().ClearScripts();
+
+    // Cancelled with the login button: the overlay goes with the login.
+    HeldDownload held(*m_sim);
+    m_messages.texts.clear();
+    Fill("admin", "pw", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetState() == CDlgLogin::State::Loading; }, 30000));
+    m_dlg->OnBtnLogin();
+    EXPECT_EQ(m_dlg->GetState(), CDlgLogin::State::Idle);
+    EXPECT_FALSE(LoadingShown(m_dlg));
+
+    // Esc while it shows: the keys are still the login window's, which ends.
+    m_dlg->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsActive(); }, 5000));
+    Fill("admin", "pw", "127.0.0.1");
+    m_dlg->OnBtnLogin();
+    ASSERT_TRUE(WaitUntil([&] { return LoadingShown(m_dlg) && m_dlg->GetLoadingWindow()->IsShownOnScreen(); }, 5000));
+    window_test::Pump(100);
+    EXPECT_TRUE(m_dlg->IsActive());
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return m_host.finishedFalse.load() == 1; }, 5000));
+    EXPECT_EQ(m_dlg->GetReturnCode(), IDCANCEL);
+    EXPECT_FALSE(LoadingShown(m_dlg));
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Pixels inside the picture (a border of 3 left out) that stand clearly apart
+// from its most common colour: the drawing on a button, 0 on a blank one.
+int InkPixels(const wxImage& image)
+{
+    std::map<unsigned long, int> counts;
+    for (int y = 3; y < image.GetHeight() - 3; ++y)
+        for (int x = 3; x < image.GetWidth() - 3; ++x)
+            ++counts[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
+    if (counts.empty())
+        return 0;
+    unsigned long ground = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most)
+            ground = colour, most = n;
+    int ink = 0;
+    for (int y = 3; y < image.GetHeight() - 3; ++y)
+        for (int x = 3; x < image.GetWidth() - 3; ++x) {
+            const int d = std::abs(image.GetRed(x, y) - static_cast<int>(ground >> 16)) +
+                          std::abs(image.GetGreen(x, y) - static_cast<int>((ground >> 8) & 0xFF)) +
+                          std::abs(image.GetBlue(x, y) - static_cast<int>(ground & 0xFF));
+            ink += d > 150 ? 1 : 0;
+        }
+    return ink;
+}
+
 TEST_F(LoginWindowTest, Screenshot)
 {
     OpenWindow();
@@ -354,6 +638,18 @@ TEST_F(LoginWindowTest, Screenshot)
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     ASSERT_TRUE(CaptureWindowPng(m_dlg, path));
     EXPECT_TRUE(std::filesystem::exists(path));
+
+    // The settings, minimise and close buttons at the top right show their
+    // pictures from the theme, as the picture saved shows them.
+    wxImage shot;
+    ASSERT_TRUE(shot.LoadFile(path, wxBITMAP_TYPE_PNG));
+    for (wxWindow* button : {m_dlg->GetSettingButton(), m_dlg->GetMinButton(), m_dlg->GetCloseButton()}) {
+        SCOPED_TRACE(button->GetId());
+        EXPECT_EQ(button->GetSize(), wxSize(24, 20));
+        const wxRect area(button->GetPosition() + (m_dlg->GetClientAreaOrigin()), button->GetSize());
+        ASSERT_TRUE(wxRect(shot.GetSize()).Contains(area));
+        EXPECT_GT(InkPixels(shot.GetSubImage(area)), 10);
+    }
 }
 
 } // namespace

@@ -28,13 +28,23 @@ using sim_test::UdpClient;
 constexpr int kReplyWaitMs = 10000;
 constexpr int kNoReplyWaitMs = 400;
 
-std::vector<uint8_t> LoginRequest(const std::string& user, uint16_t sequence = 1)
+// The digest field of password "a".
+constexpr const char* kDigestOfA = "0cc175b9c0f1b6a831c399e269772661";
+
+_tagLoginData LoginData(const std::string& user, const std::string& digest)
 {
     _tagLoginData login{};
     std::memcpy(login.szVersion, kLoginClientVersion, sizeof(kLoginClientVersion));
     std::strncpy(login.szUser, user.c_str(), sizeof(login.szUser) - 1);
-    std::strncpy(login.szPassword, "0cc175b9c0f1b6a831c399e269772661", sizeof(login.szPassword) - 1);
+    std::strncpy(login.szPassword, digest.c_str(), sizeof(login.szPassword) - 1);
     login.uiMode = 1;
+    return login;
+}
+
+std::vector<uint8_t> LoginRequest(const std::string& user, uint16_t sequence = 1,
+                                  const std::string& digest = kDigestOfA)
+{
+    const _tagLoginData login = LoginData(user, digest);
     return Request(kNetTypeLogin, kLoginCmdLogin, &login, sizeof(login), sequence);
 }
 
@@ -95,9 +105,10 @@ protected:
     sim::DirectoryServer& Dir() { return m_sim->Directory(); }
 
     // Logs in as user and returns the answer.
-    Datagram Login(UdpClient& client, const std::string& user, uint16_t sequence = 1)
+    Datagram Login(UdpClient& client, const std::string& user, uint16_t sequence = 1,
+                   const std::string& digest = kDigestOfA)
     {
-        client.Send(LoginRequest(user, sequence), m_port);
+        client.Send(LoginRequest(user, sequence, digest), m_port);
         auto answer = client.Receive();
         EXPECT_TRUE(answer.has_value());
         return answer.value_or(Datagram{});
@@ -183,6 +194,62 @@ TEST_F(DirectoryServerTest, QueuedOutcomesComeFirstThenUserThenGlobal)
     EXPECT_EQ(kind, 2);
     Dir().ClearLoginOutcomeFor("alice");
     EXPECT_EQ(Login(client, "alice").Head().ucResult, 9);
+}
+
+TEST_F(DirectoryServerTest, UsersLogInOnlyWithTheirOwnPasswords)
+{
+    // Digests as the client sends them: MD5 hex text, empty for no password.
+    const std::string demo = "fe01ce2a7fbac8fafaed7c982a04e229";     // "demo"
+    const std::string secret = "5ebe2294ecd0e0f08eab7690d2a6ee69";   // "secret"
+    Dir().SetUserPassword("alice", "secret");
+    Dir().SetUserPassword("nopw", "");
+    const struct {
+        const char* user;
+        std::string digest;
+        uint8_t result;
+    } cases[] = {
+        {"demo", demo, 0},
+        {"demo", secret, kLoginOutcomeWrongPassword},
+        {"demo", "", kLoginOutcomeWrongPassword},
+        {"demo", "FE01CE2A7FBAC8FAFAED7C982A04E229", kLoginOutcomeWrongPassword},
+        {"Demo", secret, 0},                  // not a user: let in by default
+        {"alice", secret, 0},
+        {"alice", demo, kLoginOutcomeWrongPassword},
+        {"nopw", "", 0},
+        {"nopw", kDigestOfA, kLoginOutcomeWrongPassword},
+    };
+    UdpClient client;
+    uint16_t sequence = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.digest);
+        EXPECT_EQ(Login(client, c.user, ++sequence, c.digest).Head().ucResult, c.result);
+    }
+
+    // As the demo runs it: names it does not know are refused; a removed
+    // user is unknown; a new password replaces the old one.
+    Dir().SetAcceptUnknownUsers(false);
+    EXPECT_EQ(Login(client, "Demo", ++sequence, demo).Head().ucResult, kLoginOutcomeNoSuchUser);
+    Dir().RemoveUser("alice");
+    EXPECT_EQ(Login(client, "alice", ++sequence, secret).Head().ucResult, kLoginOutcomeNoSuchUser);
+    Dir().SetUserPassword("demo", "secret");
+    EXPECT_EQ(Login(client, "demo", ++sequence, demo).Head().ucResult, kLoginOutcomeWrongPassword);
+    EXPECT_EQ(Login(client, "demo", ++sequence, secret).Head().ucResult, 0);
+
+    // A scripted outcome for the user still comes first.
+    sim::LoginOutcome disabled;
+    disabled.result = 6;
+    Dir().SetLoginOutcomeFor("demo", disabled);
+    EXPECT_EQ(Login(client, "demo", ++sequence, secret).Head().ucResult, 6);
+
+    // Check-login answers by the same users unless a result is scripted.
+    for (const auto& [digest, result] : {std::pair{secret, uint8_t{0}}, std::pair{demo, kLoginOutcomeWrongPassword}}) {
+        const _tagLoginData login = LoginData("demo", digest);
+        auto reply = TcpExchange(m_port, Request(kNetTypeLogin, kLoginCmdCheckLogin, &login, sizeof(login)));
+        ASSERT_TRUE(reply.has_value());
+        _tagNetHead head{};
+        NetHeadRead(reply->data(), reply->size(), head);
+        EXPECT_EQ(head.ucResult, result);
+    }
 }
 
 TEST_F(DirectoryServerTest, RedirectAnswerLayout)

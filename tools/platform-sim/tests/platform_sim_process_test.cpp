@@ -1,6 +1,7 @@
 // The platform-sim program as a process: start it, read its printed port,
-// log in over UDP, stop it with SIGTERM.
+// log in over UDP as its users, stop it with SIGTERM.
 #include "base/login_records.h"
+#include "base/md5_digest.h"
 #include "base/net_head.h"
 
 #include <arpa/inet.h>
@@ -50,6 +51,32 @@ std::string ReadLine(int fd, int ms)
     return line;
 }
 
+// One login request of user with the password's digest, as the client
+// sends it; false when no answer came.
+bool LoginOnce(uint16_t port, const char* user, const char* password, _tagLoginRet& answer)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    _tagLoginReq request{};
+    NetHeadInit(request.head, kNetTypeLogin, kLoginCmdLogin, sizeof(request), nullptr, 1);
+    std::strcpy(request.data.szUser, user);
+    if (*password != '\0')
+        Md5HexText(password, request.data.szPassword, sizeof(request.data.szPassword) - 1);
+    request.data.uiMode = 1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    bool answered = false;
+    if (::sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) ==
+        static_cast<ssize_t>(sizeof(request))) {
+        pollfd p{fd, POLLIN, 0};
+        answered = ::poll(&p, 1, 10000) > 0 &&
+                   ::recv(fd, &answer, sizeof(answer), 0) == static_cast<ssize_t>(sizeof(answer));
+    }
+    ::close(fd);
+    return answered;
+}
+
 TEST(PlatformSimProcess, StartLoginStop)
 {
     const std::filesystem::path program = ProgramPath();
@@ -63,7 +90,7 @@ TEST(PlatformSimProcess, StartLoginStop)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string path = program.string();
-    std::vector<std::string> args = {path, "--vehicles", "3", "--seconds", "120"};
+    std::vector<std::string> args = {path, "--vehicles", "3", "--seconds", "120", "--account", "guest:guest-pw"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -93,26 +120,29 @@ TEST(PlatformSimProcess, StartLoginStop)
     EXPECT_TRUE(parsed) << line;
 
     if (parsed) {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        _tagLoginReq request{};
-        NetHeadInit(request.head, kNetTypeLogin, kLoginCmdLogin, sizeof(request), nullptr, 1);
-        std::strcpy(request.data.szUser, "demo");
-        request.data.uiMode = 1;
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        ASSERT_EQ(::sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
-                  static_cast<ssize_t>(sizeof(request)));
-        pollfd p{fd, POLLIN, 0};
-        ASSERT_GT(::poll(&p, 1, 10000), 0);
-        _tagLoginRet answer{};
-        const ssize_t got = ::recv(fd, &answer, sizeof(answer), 0);
-        ::close(fd);
-        ASSERT_EQ(got, static_cast<ssize_t>(sizeof(answer)));
-        EXPECT_TRUE(NetHeadMatch(answer.head, kNetTypeLogin, kLoginCmdLogin + 1));
-        EXPECT_EQ(answer.head.ucResult, 0);
-        EXPECT_EQ(answer.addr.usPort, port);
+        // The demo's users log in with their own passwords only; others are refused.
+        const struct {
+            const char* user;
+            const char* password;
+            uint8_t result;
+        } cases[] = {
+            {"demo", "demo", 0},
+            {"demo", "wrong", kLoginOutcomeWrongPassword},
+            {"demo", "", kLoginOutcomeWrongPassword},
+            {"guest", "guest-pw", 0},          // --account
+            {"guest", "demo", kLoginOutcomeWrongPassword},
+            {"admin", "demo", kLoginOutcomeNoSuchUser},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+            _tagLoginRet answer{};
+            ASSERT_TRUE(LoginOnce(static_cast<uint16_t>(port), c.user, c.password, answer));
+            EXPECT_TRUE(NetHeadMatch(answer.head, kNetTypeLogin, kLoginCmdLogin + 1));
+            EXPECT_EQ(answer.head.ucResult, c.result);
+            if (c.result == 0) {
+                EXPECT_EQ(answer.addr.usPort, port);
+            }
+        }
     }
 
     const int status = reaper.Stop();

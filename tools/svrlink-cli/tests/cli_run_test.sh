@@ -26,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 --alarm-kinds all >"$work/sim.out" 2>&1 &
+"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 --alarm-kinds all --account demo:secret-pw >"$work/sim.out" 2>&1 &
 sim_pid=$!
 
 port=
