@@ -1,17 +1,11 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
-<<<<<<< HEAD
 //                [--alarm-every MS] [--alarm-kinds alarm|all]
-//                [--media-port N] [--media-dir FOLDER]
-// Prints its ports and runs until SIGINT/SIGTERM or S seconds. The media
-=======
-//                [--alarm-every MS] [--media-port N] [--media-dir FOLDER]
-//                [--account USER:PASSWORD]...
+//                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
 // --account (which may also change demo's password); other names are refused. The media
->>>>>>> fix-login
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
 #include "platform/program_paths.h"
@@ -56,13 +50,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
-<<<<<<< HEAD
                  " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
-                 " [--media-dir FOLDER]\n");
-=======
-                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--media-port N] [--media-dir FOLDER]"
-                 " [--account USER:PASSWORD]...\n");
->>>>>>> fix-login
+                 " [--media-dir FOLDER] [--account USER:PASSWORD]...\n");
     return 2;
 }
 
@@ -159,14 +148,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "platform-sim: cannot start on %s\n", options.bindAddress.c_str());
         return 1;
     }
-<<<<<<< HEAD
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
-=======
     // The demo's users, and no one else.
     platform.Directory().SetAcceptUnknownUsers(false);
     for (const auto& [user, password] : accounts)
         platform.Directory().SetUserPassword(user, password);
->>>>>>> fix-login
     platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
     // The directory port serves HTTP too; the application information names it.
     platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());

@@ -243,32 +243,15 @@ TEST(AppInstall, ReadOnlyInstalledProgramLogsInAndWritesOnlyIntoTheUsersFolders)
         EXPECT_NE(run.logs.find("CMelbrantDlg::OnInitDialog"), std::string::npos);
         EXPECT_TRUE(fs::exists(folder / "xdg" / "orvex" / "tarvenor.lock"));
         EXPECT_TRUE(run.userFolder);
+        // The track files' folder of this server and user.
+        EXPECT_TRUE(fs::is_directory(folder / "xdg" / "orvex" / "GPSData" / "127.0.0.1-demo"));
         // The program folder is exactly as installed.
         EXPECT_TRUE(Snapshot(program) == before);
         EXPECT_FALSE(fs::exists(program / "Log"));
     }
 
-<<<<<<< HEAD
-    const int status = RunProgram(command, env, 120);
-    EXPECT_EQ(status, 0);
-
-    // Logged in and started the main window; the log says so, in the user's folder.
-    const std::string logs = ReadFolderText(xdg / "orvex" / "Log");
-    EXPECT_NE(logs.find("CTarvenorApp::InitInstance()  8"), std::string::npos);
-    EXPECT_NE(logs.find("CMelbrantDlg::OnInitDialog"), std::string::npos);
-    EXPECT_TRUE(fs::exists(xdg / "orvex" / "tarvenor.lock"));
-    bool userFolder = false;
-    for (const auto& entry : fs::directory_iterator(xdg / "orvex"))
-        userFolder = userFolder || entry.path().filename().string().rfind("demo_", 0) == 0;
-    EXPECT_TRUE(userFolder);
-    // The track files' folder of this server and user.
-    EXPECT_TRUE(fs::is_directory(xdg / "orvex" / "GPSData" / "127.0.0.1-demo"));
-
-    // The program folder is exactly as installed.
-=======
     // The writes the program makes from its windows, against the same tree.
     WriteAsTheProgramDoes(program, root / "writes");
->>>>>>> fix-login
     const auto after = Snapshot(program);
     EXPECT_EQ(after.size(), before.size());
     EXPECT_TRUE(after == before);
