@@ -1,0 +1,45 @@
+// The real-time list data on the list engine: its columns and sort handler,
+// and its popup menu.
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+
+#include "controls/lists/x_list_ctrl.h"
+#include "tarvenor/fleet/realtime_list/real_list_layout.h"
+#include "tarvenor/shell/menus/menu_manager.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+int SortByHeader(CXListCtrl* /*list*/, int column, bool ascending, void* owner)
+{
+    return static_cast<CRealVehiData*>(owner)->SetSortColumn(column, ascending ? 1 : 0);
+}
+
+} // namespace
+
+void CRealVehiData::InitListColumns(CXListCtrl& list)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    const std::vector<fleet::RealListColumn> columns = fleet::RealListColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        list.InsertColumnEx(static_cast<int>(i), wxString(columns[i].title), columns[i].format, columns[i].width, -1);
+    list.SetIdStatusColumns(-1, kColumnStatus);
+    for (const fleet::RealListStatusColor& status : fleet::RealListStatusColors())
+        list.SetStatusTextColor(status.key, status.color);
+    list.SetVirtualSortHandler(this, &SortByHeader);
+}
+
+void CRealVehiData::ShowListMenu(wxWindow* window)
+{
+    const std::vector<fleet::RealListMenuItem> items = fleet::RealListMenuItems(GetRowCount());
+    if (!window || items.empty())
+        return;
+    std::unique_ptr<wxMenu> menu = CMenuManager::CreatePopup();
+    for (const fleet::RealListMenuItem& item : items) {
+        if (item.command == 0)
+            CMenuManager::AddSeparator(*menu);
+        else
+            CMenuManager::AddItem(*menu, item.command, item.textId);
+    }
+    CMenuManager::TrackAtCursor(*window, *menu);
+}
