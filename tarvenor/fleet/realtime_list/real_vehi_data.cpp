@@ -88,6 +88,14 @@ int CRealVehiData::IsTaskBusy()
     return m_task && m_task->IsBusy() ? 1 : 0;
 }
 
+void CRealVehiData::GetTaskBacklog(size_t& requests, size_t& adds, size_t& removes)
+{
+    requests = adds = removes = 0;
+    CAutoLock lock(&m_taskLock);
+    if (m_task)
+        m_task->GetBacklog(requests, adds, removes);
+}
+
 void CRealVehiData::RequestTaskStop()
 {
     CAutoLock lock(&m_taskLock);

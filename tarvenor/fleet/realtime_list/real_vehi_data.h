@@ -75,6 +75,9 @@ public:
     int IsTaskBusy();
     void RequestTaskStop();
     void DeleteTask();
+    // The worker's requests not yet expanded and vehicles waiting to be
+    // delivered; all 0 without a worker.
+    void GetTaskBacklog(size_t& requests, size_t& adds, size_t& removes);
 
     // ---- rows
     // False when the vehicle is no live vehicle or has a row already.

@@ -95,16 +95,12 @@ void CTaskEventReal::AddRequest(int kind, int id, int online, int remove)
     m_requests.push_back(Request{kind, id, online, remove});
 }
 
-size_t CTaskEventReal::PendingAdds() const
+void CTaskEventReal::GetBacklog(size_t& requests, size_t& adds, size_t& removes) const
 {
     CAutoLock lock(&m_lock);
-    return m_adds.size();
-}
-
-size_t CTaskEventReal::PendingRemoves() const
-{
-    CAutoLock lock(&m_lock);
-    return m_removes.size();
+    requests = m_requests.size() + m_expanding;
+    adds = m_adds.size();
+    removes = m_removes.size();
 }
 
 void CTaskEventReal::Queue(const std::vector<int>& ids, bool remove)
@@ -141,6 +137,7 @@ void CTaskEventReal::Pass()
     {
         CAutoLock lock(&m_lock);
         requests.swap(m_requests);
+        m_expanding = requests.size();
     }
     // The model is read without the task's lock.
     for (const Request& request : requests) {
@@ -150,6 +147,7 @@ void CTaskEventReal::Pass()
             oneRemoval ? std::vector<int>{request.id} : ExpandRequest(request.kind, request.id, request.online);
         CAutoLock lock(&m_lock);
         Queue(ids, request.remove != 0);
+        --m_expanding;
     }
     const auto pane = GetCurrentEventPane();
     if (!pane)

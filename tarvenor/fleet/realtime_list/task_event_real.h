@@ -35,9 +35,8 @@ public:
     bool IsBusy() const { return m_busy.load(); }
 
     void AddRequest(int kind, int id, int online, int remove);
-    // Pending vehicle ids not yet delivered (for tests).
-    size_t PendingAdds() const;
-    size_t PendingRemoves() const;
+    // Requests not yet expanded, and vehicle ids waiting to be delivered.
+    void GetBacklog(size_t& requests, size_t& adds, size_t& removes) const;
 
     // The vehicle ids a request names, filtered by online state (0x1 online,
     // 0x10 offline, -1 all); ascending by the model's order.
@@ -63,6 +62,7 @@ private:
     std::atomic<bool> m_busy{false};
     mutable CMutexLock m_lock;             // guards everything below
     std::vector<Request> m_requests;
+    size_t m_expanding = 0;                // taken by the pass, not yet queued
     std::map<int, Pending> m_pending;      // vehicle id -> its latest request
     std::map<uint64_t, int> m_adds;        // in request order
     std::map<uint64_t, int> m_removes;
