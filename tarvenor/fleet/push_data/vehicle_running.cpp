@@ -152,6 +152,7 @@ void CVehicleRunning::OnStateExData(const _tagVehiStateExData* record, void* use
 
 void CVehicleRunning::OnRunning(const _GPSVehicleState& pushed)
 {
+    m_records.fetch_add(1, std::memory_order_relaxed);
     if (RunningSetting(INI_ID_IS_IGNORE_NEW_GPS) != 0)
         return;
     _GPSVehicleState record = pushed;

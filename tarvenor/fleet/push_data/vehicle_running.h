@@ -13,6 +13,7 @@
 #include "controls/skin/static_object.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -52,6 +53,9 @@ public:
     void SetMapFollow(int flag);
     int GetMapFollow() const { return m_mapFollow.load(); }
 
+    // Running records handed to the subscription since it was made.
+    uint64_t GetRecordCount() const { return m_records.load(std::memory_order_relaxed); }
+
     // The library's callbacks (its thread); user is the object.
     static void OnRunningRaw(const _GPSVehicleState* record, void* user);
     static void OnStateExData(const _tagVehiStateExData* record, void* user);
@@ -65,6 +69,7 @@ private:
     mutable CMutexLock m_lock;
     std::map<int, int> m_devices;
     std::atomic<int> m_mapFollow{0};
+    std::atomic<uint64_t> m_records{0};
     CRealVehiData* m_list;
 };
 
