@@ -105,4 +105,34 @@ TEST_F(FollowRaceTest, PushesAndRowChurnNeverHandOnAFreedEntry)
     EXPECT_FALSE(map->Calls("info").empty());
 }
 
+// The map pane goes (its slot cleared, its last owner gone) in the middle of
+// a move from the library's thread: the call finishes on a live object.
+TEST_F(FollowRaceTest, AMapPaneThatGoesDuringAMoveOutlivesTheCall)
+{
+    struct GoingPane : MapRecorder {
+        std::atomic<bool>* destroyed = nullptr;
+        std::atomic<bool>* aliveInCall = nullptr;
+        ~GoingPane() override { *destroyed = true; }
+        void SetVehicleInfo(long entry, double longitude, double latitude, int direction, int image) override
+        {
+            SetCurrentMapPane(nullptr);
+            *aliveInCall = !destroyed->load();
+            MapRecorder::SetVehicleInfo(entry, longitude, latitude, direction, image);
+        }
+    };
+    std::atomic<bool> destroyed{false}, aliveInCall{false};
+    auto going = std::make_shared<GoingPane>();
+    going->destroyed = &destroyed;
+    going->aliveInCall = &aliveInCall;
+    SetCurrentMapPane(going);
+    ASSERT_TRUE(list.AddRow(Vehicle(0)));
+    going.reset(); // the slot holds the last reference
+    const _GPSVehicleState record = Running(DeviceOf(0), 114123456, 22654321);
+    std::thread library([&] { CVehicleRunning::OnRunningRaw(&record, &running); });
+    library.join();
+    EXPECT_TRUE(aliveInCall.load());
+    EXPECT_TRUE(destroyed.load()) << "released once the call returned";
+    EXPECT_EQ(GetCurrentMapPane(), nullptr);
+}
+
 } // namespace

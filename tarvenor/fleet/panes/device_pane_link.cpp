@@ -7,8 +7,9 @@ namespace {
 
 CPaneSlot<IDevicePaneLink>& DevicePaneSlot()
 {
-    static CPaneSlot<IDevicePaneLink> slot;
-    return slot;
+    // Never destroyed: a reader on another thread at exit finds it still there.
+    static auto* slot = new CPaneSlot<IDevicePaneLink>();
+    return *slot;
 }
 
 } // namespace

@@ -7,8 +7,9 @@ namespace {
 
 CPaneSlot<IEventPaneLink>& EventPaneSlot()
 {
-    static CPaneSlot<IEventPaneLink> slot;
-    return slot;
+    // Never destroyed: a reader on another thread at exit finds it still there.
+    static auto* slot = new CPaneSlot<IEventPaneLink>();
+    return *slot;
 }
 
 } // namespace

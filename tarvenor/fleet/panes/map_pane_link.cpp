@@ -7,8 +7,9 @@ namespace {
 
 CPaneSlot<IMapPaneLink>& MapPaneSlot()
 {
-    static CPaneSlot<IMapPaneLink> slot;
-    return slot;
+    // Never destroyed: a reader on another thread at exit finds it still there.
+    static auto* slot = new CPaneSlot<IMapPaneLink>();
+    return *slot;
 }
 
 } // namespace
