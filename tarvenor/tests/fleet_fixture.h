@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -241,6 +242,11 @@ public:
             if (what.empty() || call.what == what)
                 out.push_back(call);
         return out;
+    }
+    size_t Count(const std::string& what)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
     }
     // Entries handed on after they were freed, or for another vehicle than
     // the caller meant.

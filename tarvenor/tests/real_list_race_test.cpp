@@ -92,7 +92,12 @@ TEST_F(FollowRaceTest, PushesAndRowChurnNeverHandOnAFreedEntry)
             CVehicleRunning::OnRunningRaw(&record, &running);
         }
     });
-    for (int round = 0; round < 2000; ++round) {
+    // At least 2000 rounds, and on until a good number of moves came in
+    // between (the library's thread may start late).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; round < 2000 || (round % 100 != 0 || map->Count("info") < 200); ++round) {
+        if (std::chrono::steady_clock::now() > end)
+            break;
         const int index = round % 4;
         if (list.FindRow(VehicleId(index)))
             list.RemoveVehicle(VehicleId(index));
@@ -102,7 +107,7 @@ TEST_F(FollowRaceTest, PushesAndRowChurnNeverHandOnAFreedEntry)
     stop = true;
     library.join();
     EXPECT_TRUE(map->Faults().empty()) << map->Faults().front();
-    EXPECT_FALSE(map->Calls("info").empty());
+    EXPECT_GE(map->Count("info"), 200u);
 }
 
 // The map pane goes (its slot cleared, its last owner gone) in the middle of
