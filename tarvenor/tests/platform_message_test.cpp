@@ -47,7 +47,7 @@ _tagGPSVehicleAlarm Message(int16_t subType, const char* device = "10001")
     return record;
 }
 
-void PutText(_tagGPSVehicleAlarm& record, size_t offset, const std::string& text)
+void PutRecordText(_tagGPSVehicleAlarm& record, size_t offset, const std::string& text)
 {
     std::memcpy(reinterpret_cast<char*>(&record) + offset, text.data(), text.size());
 }
@@ -139,14 +139,14 @@ TEST_F(PlatformMessageTest, EverySubTypeHasItsLine)
         L"Platform link reply: Vehicle=Vehicle 1, Plate colour=Yellow, Result: Other result");
 
     _tagGPSVehicleAlarm report = Message(27, "10002");
-    PutText(report, 428, "Driver asleep");
+    PutRecordText(report, 428, "Driver asleep");
     add("27", report, L"Report asked by the platform: Vehicle=Vehicle 2, Plate colour=Yellow, Reason: Driver asleep");
 
     _tagGPSVehicleAlarm inspection = Message(28);
     inspection.nParam2 = 7;
     inspection.nParam3 = -3;
-    PutText(inspection, 164, "Inspector Li");
-    PutText(inspection, 428, "Where are you?");
+    PutRecordText(inspection, 164, "Inspector Li");
+    PutRecordText(inspection, 428, "Where are you?");
     add("28", inspection,
         L"Platform inspection: Object type=7, Message id=-3, Inspector=Inspector Li, Question=Where are you?");
 
@@ -154,7 +154,7 @@ TEST_F(PlatformMessageTest, EverySubTypeHasItsLine)
     supervision.nParam2 = 1;  // source: platform
     supervision.nParam3 = 2;  // warning type 2
     supervision.nParam4 = 12;
-    PutText(supervision, 164, "Overspeed;Slow down;Call back");
+    PutRecordText(supervision, 164, "Overspeed;Slow down;Call back");
     add("29 three parts", supervision,
         L"Supervision: Vehicle=Vehicle 1, Message id=12, Warning source=Source: platform, Warning class=, "
         L"Warning type=Warning 2, Warning time=2019-05-06 07:08:09, Position time=2020-01-02 03:04:05, "
@@ -174,7 +174,7 @@ TEST_F(PlatformMessageTest, EverySubTypeHasItsLine)
 
     _tagGPSVehicleAlarm forecast = Message(30);
     PutWarning(forecast, 2, 3);
-    PutText(forecast, 428, "Fatigue");
+    PutRecordText(forecast, 428, "Fatigue");
     add("30 with text", forecast,
         L"Warning forecast: Vehicle=Vehicle 1, Plate colour=Yellow, Warning source=Source: terminal, "
         L"Warning type=Warning 3, Warning time=2019-05-06 07:08:09 ,Text=Fatigue",
@@ -188,7 +188,7 @@ TEST_F(PlatformMessageTest, EverySubTypeHasItsLine)
         1);
 
     _tagGPSVehicleAlarm text = Message(32);
-    PutText(text, 428, "Maintenance at 22:00");
+    PutRecordText(text, 428, "Maintenance at 22:00");
     add("32", text, L"Maintenance at 22:00");
     add("21 is no platform message", Message(21), L"");
     add("33 is no platform message", Message(33), L"");
@@ -214,7 +214,7 @@ TEST_F(PlatformMessageTest, RecordTextsAreReadWithinTheRecordTerminatedOrNot)
 
     // The system code page: GBK by default.
     _tagGPSVehicleAlarm gbk = Message(32);
-    PutText(gbk, 428, "\xC6\xBD\xCC\xA8\xCD\xA8\xD6\xAA"); // 平台通知
+    PutRecordText(gbk, 428, "\xC6\xBD\xCC\xA8\xCD\xA8\xD6\xAA"); // 平台通知
     EXPECT_EQ(pushdata::FormatPlatformMessageText(32, gbk).text, L"\u5E73\u53F0\u901A\u77E5");
 }
 
@@ -267,7 +267,7 @@ TEST_F(PlatformMessageTest, TheLineGoesToTheEventPaneAsAPooledRow)
 
     RowRecorder pane;
     _tagGPSVehicleAlarm record = Message(32);
-    PutText(record, 428, "Plain notice");
+    PutRecordText(record, 428, "Plain notice");
     const SYSTEMTIME before = platform::GetLocalTime();
     FormatPlatformMessage(32, record, pane);
     ASSERT_EQ(pane.rows.size(), 1u);

@@ -20,6 +20,9 @@
 #if defined(SVRLINK_CLI_SHARED_CHANNEL)
 #include "tools/svrlink-cli/shared_channel.h"
 #endif
+#if defined(SVRLINK_CLI_REALTIME)
+#include "tools/svrlink-cli/realtime_lines.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -305,6 +308,11 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         std::this_thread::sleep_for(kAddressWait);
         for (const std::string& line : model->Summary())
             out.Line(line);
+#if defined(SVRLINK_CLI_REALTIME)
+        // The program's real-time list over the same model.
+        for (const std::string& line : cli::RealtimeLines())
+            out.Line(line);
+#endif
     }
 #endif
     return 0;

@@ -132,7 +132,7 @@ int CFenceSearchAreas::AddArea(const _tagGPSMapMarker& marker, int type, const S
     area.nSpanSeconds = spanSeconds;
 
     if (m_areas.count(id)) {
-        if (IMapPaneLink* map = GetCurrentMapPane())
+        if (const auto map = GetCurrentMapPane())
             map->RemoveAreaMarker(id);
     } else if (type == SEARCH_AREA_START) {
         m_order.insert(m_order.begin(), id);
@@ -149,7 +149,7 @@ int CFenceSearchAreas::AddArea(const _tagGPSMapMarker& marker, int type, const S
 
 void CFenceSearchAreas::ShowArea(const _tagSearchAreaInfo& area)
 {
-    IMapPaneLink* map = GetCurrentMapPane();
+    const auto map = GetCurrentMapPane();
     if (!map)
         return;
     _tagSearchAreaInfo drawn = area;
@@ -173,7 +173,7 @@ bool CFenceSearchAreas::ToggleAreaShown(const NMListView& click)
         list->RedrawItems(click.iItem, click.iItem);
     if (area->nShown) {
         ShowArea(*area);
-    } else if (IMapPaneLink* map = GetCurrentMapPane()) {
+    } else if (const auto map = GetCurrentMapPane()) {
         map->RemoveAreaMarker(area->marker.nID);
     }
     return true;
@@ -193,7 +193,7 @@ bool CFenceSearchAreas::EditArea(int index)
     edited.nAreaType = area->nAreaType;
     *area = edited;
     if (area->nShown) {
-        if (IMapPaneLink* map = GetCurrentMapPane())
+        if (const auto map = GetCurrentMapPane())
             map->RemoveAreaMarker(area->marker.nID);
         ShowArea(*area);
     }
@@ -207,14 +207,14 @@ bool CFenceSearchAreas::RemoveAt(int index)
     const int id = m_order[static_cast<size_t>(index)];
     m_order.erase(m_order.begin() + index);
     m_areas.erase(id);
-    if (IMapPaneLink* map = GetCurrentMapPane())
+    if (const auto map = GetCurrentMapPane())
         map->RemoveAreaMarker(id);
     return true;
 }
 
 void CFenceSearchAreas::RemoveAll()
 {
-    if (IMapPaneLink* map = GetCurrentMapPane()) {
+    if (const auto map = GetCurrentMapPane()) {
         for (int id : m_order)
             map->RemoveAreaMarker(id);
     }

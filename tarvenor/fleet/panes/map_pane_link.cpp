@@ -1,13 +1,19 @@
+// The map pane's process-wide slot.
 #include "tarvenor/fleet/panes/map_pane_link.h"
 
-#include <atomic>
+#include "tarvenor/fleet/panes/pane_slot.h"
 
 namespace {
 
-std::atomic<IMapPaneLink*> g_currentMapPane{nullptr};
+CPaneSlot<IMapPaneLink>& MapPaneSlot()
+{
+    // Never destroyed: a reader on another thread at exit finds it still there.
+    static auto* slot = new CPaneSlot<IMapPaneLink>();
+    return *slot;
+}
 
 } // namespace
 
-IMapPaneLink* GetCurrentMapPane() { return g_currentMapPane.load(); }
+std::shared_ptr<IMapPaneLink> GetCurrentMapPane() { return MapPaneSlot().Get(); }
 
-void SetCurrentMapPane(IMapPaneLink* pane) { g_currentMapPane.store(pane); }
+void SetCurrentMapPane(std::shared_ptr<IMapPaneLink> pane) { MapPaneSlot().Set(std::move(pane)); }

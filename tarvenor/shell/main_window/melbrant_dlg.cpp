@@ -20,7 +20,10 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
+#include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
@@ -213,7 +216,10 @@ void CMelbrantDlg::PostLoginStart()
     // 9: the device-user information cache comes with device administration.
     // 10: the work area of the desktop.
     SizeToWorkArea();
-    // 11: preview and event panes start here once they exist.
+    // 11: preview and event panes start here once they exist; until the
+    // device pane does, the running subscription is filled here as its first
+    // build would.
+    FillRunningSubscription(*CVehicleRunning::GetInstance(), 0);
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -417,9 +423,11 @@ void CMelbrantDlg::OnConfirmExit(uintptr_t ask)
 
 void CMelbrantDlg::CloseWhenIdle()
 {
-    // Tree builders and the real-time list worker are asked (and told to
-    // stop) here; they come with the fleet area.
-    if (m_busyProbe && m_busyProbe()) {
+    // The real-time list's worker is told to stop and waited for; tree
+    // builders join here with the device pane.
+    CRealVehiData* realList = CRealVehiData::GetInstance();
+    realList->RequestTaskStop();
+    if (realList->IsTaskBusy() || (m_busyProbe && m_busyProbe())) {
         SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseIdleStepMs);
         return;
     }
@@ -497,6 +505,11 @@ void CMelbrantDlg::RestartClient()
 int CMelbrantDlg::PlayAlarmSound(const std::wstring& file, int count)
 {
     return StartAlarmSound(*m_pSound, GetTargetId(), file, count, m_strSoundFile, m_nSoundRepeat);
+}
+
+void CMelbrantDlg::UpdateRunningDevice(long device, int online)
+{
+    ::UpdateRunningDevice(*CVehicleRunning::GetInstance(), device, online);
 }
 
 uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlayingDevice(); }
@@ -652,7 +665,7 @@ void CMelbrantDlg::OnDestroyWindow()
     SVRLINK_MCRegMsgCB(nullptr, nullptr);
     SVRLINK_LogoutDirSvr();
     CSubVehiAlarm::GetInstance()->Close();
-    // The position subscription stops here once it exists.
+    CVehicleRunning::GetInstance()->Close();
     m_pSound->Close();
     m_pSound->CloseOpenDevice();
     StopTimerService();

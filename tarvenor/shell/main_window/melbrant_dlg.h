@@ -48,6 +48,11 @@ public:
     void RestartClient();
     uint32_t GetRestartBits() const { return m_dwRestartBits; }
 
+    // An online or offline report of a device (online 0 or 1), or a vehicle
+    // whose devices changed (its main device, 1): the running subscription
+    // follows the device or lets it go.
+    void UpdateRunningDevice(long device, int online);
+
     // Plays a sound file count times; 0 when the file does not exist.
     int PlayAlarmSound(const std::wstring& file, int count);
     // The alarm sound now playing (0 none) and the plays still to come.

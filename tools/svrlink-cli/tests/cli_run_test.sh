@@ -121,4 +121,14 @@ if [[ ${CLI_EXPECT_SHARED:-0} == 1 ]]; then
     grep -Eq '^shared channel consumer 2: .*, told message 0 as it joined$' "$work/cli.out" ||
         { echo "FAIL: the late consumer was not told the stream runs"; fail=1; }
 fi
+# Built with the program's real-time list data (CLI_EXPECT_REALTIME=1): one
+# line of the list's cells per vehicle (name, plate colour, GPS time,
+# position, speed, alarm, status, mileage, extra, status key), then the counters.
+if [[ ${CLI_EXPECT_REALTIME:-0} == 1 ]]; then
+    [[ $(grep -Ec '^realtime (V1000[1-5]|Vehicle [1-5]) \| [^|]* \| [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \| .* \| [A-Za-z_]+$' "$work/cli.out") -eq 5 ]] ||
+        { echo "FAIL: not one realtime line per vehicle"; fail=1; }
+    grep -Eq '^realtime (V1000[1-5]|Vehicle [1-5]) .* km/h' "$work/cli.out" || { echo "FAIL: no speed in the realtime lines"; fail=1; }
+    grep -Eq '^realtime counters: 5 rows, [0-9]+ online, [0-9]+ offline, [0-9]+ alarm, [0-9]+ ACC on, [0-9]+ ACC off, [0-9]+ no position, [0-9]+ input alarm$' "$work/cli.out" ||
+        { echo "FAIL: no realtime counters"; fail=1; }
+fi
 exit $fail
