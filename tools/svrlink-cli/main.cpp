@@ -22,6 +22,7 @@
 #endif
 #if defined(SVRLINK_CLI_REALTIME)
 #include "tools/svrlink-cli/realtime_lines.h"
+#include "tools/svrlink-cli/track_demo.h"
 #endif
 
 #include <atomic>
@@ -93,6 +94,9 @@ public:
     // Set before the subscriptions start and cleared after they stopped.
     cli::FleetModel* model = nullptr;
 #endif
+#if defined(SVRLINK_CLI_REALTIME)
+    cli::TrackDemo* track = nullptr;
+#endif
 
 private:
     std::mutex m_mutex;
@@ -114,6 +118,10 @@ void OnRunning(const _GPSVehicleState* record, void* user)
 #if defined(SVRLINK_CLI_MODEL)
     if (out->model)
         out->model->Push(*record);
+#endif
+#if defined(SVRLINK_CLI_REALTIME)
+    if (out->track)
+        out->track->Push(*record);
 #endif
     out->Line(cli::PositionLine(*record));
 }
@@ -264,6 +272,9 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
 #if defined(SVRLINK_CLI_MODEL)
     std::unique_ptr<cli::FleetModel> model;
 #endif
+#if defined(SVRLINK_CLI_REALTIME)
+    std::unique_ptr<cli::TrackDemo> track;
+#endif
     if (options.fleet) {
         cli::FleetList fleet;
         const int result = cli::DownloadFleet(api, fleet, kDownloadWait);
@@ -276,6 +287,25 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         devices = std::move(fleet.devices);
         if (!fleet.vehicleRecords.empty())
             firstVehicle = fleet.vehicleRecords.front().nID;
+#if defined(SVRLINK_CLI_REALTIME)
+        if (!fleet.vehicleRecords.empty()) {
+            // The first vehicle's positions, from its device (a generation-6
+            // vehicle's number is its one terminal's).
+            const _tagGPSDevInfo& vehicle = fleet.vehicleRecords.front();
+            const std::string vehicleNumber(vehicle.szIDNO, strnlen(vehicle.szIDNO, sizeof(vehicle.szIDNO)));
+            std::string device = vehicleNumber;
+            for (const _tagGPSVehiDevRelation& relation : fleet.relationRecords) {
+                if (std::string(relation.szVehiIDNO, strnlen(relation.szVehiIDNO, sizeof(relation.szVehiIDNO))) ==
+                    vehicleNumber) {
+                    device.assign(relation.szDevIDNO, strnlen(relation.szDevIDNO, sizeof(relation.szDevIDNO)));
+                    break;
+                }
+            }
+            track = std::make_unique<cli::TrackDemo>(
+                device, vehicle.nID, std::string(vehicle.szName, strnlen(vehicle.szName, sizeof(vehicle.szName))));
+            out.track = track.get();
+        }
+#endif
 #if defined(SVRLINK_CLI_MODEL)
         model = std::make_unique<cli::FleetModel>();
         out.Line("model: " + std::to_string(model->Load(fleet.groupRecords, fleet.vehicleRecords, fleet.relationRecords)) + " devices in the device manager");
@@ -313,6 +343,13 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         for (const std::string& line : cli::RealtimeLines())
             out.Line(line);
 #endif
+    }
+#endif
+#if defined(SVRLINK_CLI_REALTIME)
+    if (track) {
+        out.track = nullptr;
+        for (const std::string& line : track->SaveAndReload(options.outDir, options.server, options.user))
+            out.Line(line);
     }
 #endif
     return 0;

@@ -130,5 +130,11 @@ if [[ ${CLI_EXPECT_REALTIME:-0} == 1 ]]; then
     grep -Eq '^realtime (V1000[1-5]|Vehicle [1-5]) .* km/h' "$work/cli.out" || { echo "FAIL: no speed in the realtime lines"; fail=1; }
     grep -Eq '^realtime counters: 5 rows, [0-9]+ online, [0-9]+ offline, [0-9]+ alarm, [0-9]+ ACC on, [0-9]+ ACC off, [0-9]+ no position, [0-9]+ input alarm$' "$work/cli.out" ||
         { echo "FAIL: no realtime counters"; fail=1; }
+    # The first vehicle's followed positions saved as a track file under the
+    # output folder, and the same positions read back from it.
+    grep -Eq '^track: [1-9][0-9]* positions of .* saved to .*/GPSData/127\.0\.0\.1-demo/vehicle[0-9]+_[0-9]+\.gps' "$work/cli.out" ||
+        { echo "FAIL: no track file saved"; fail=1; }
+    grep -Eq '^track: read back [1-9][0-9]* positions of vehicle [0-9]+ \(.*\), the same as saved$' "$work/cli.out" ||
+        { echo "FAIL: the track file did not read back"; fail=1; }
 fi
 exit $fail
