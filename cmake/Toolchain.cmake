@@ -199,16 +199,25 @@ endfunction()
 option(TARVENOR_SANITIZED_TESTS "Also build, without sanitizers, the tests that the sanitizer build runs" ON)
 function(tarvenor_add_test name)
   cmake_parse_arguments(T "SANITIZED" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  # Left out: the target still exists (its module's CMake may set it up) but
+  # is neither built by default nor registered with CTest.
+  set(left_out OFF)
   if(T_SANITIZED AND NOT TARVENOR_SANITIZED_TESTS AND NOT TARVENOR_SANITIZE AND NOT TARVENOR_TSAN)
-    return()
+    set(left_out ON)
   endif()
   tarvenor_test_support_targets()
-  add_executable(${name} ${T_SOURCES})
+  if(left_out)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  else()
+    add_executable(${name} ${T_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_main
     tarvenor_test_support)
   tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  tarvenor_register_tests(${name} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}" CASE_TIMEOUT "${T_CASE_TIMEOUT}")
+  if(NOT left_out)
+    tarvenor_register_tests(${name} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}" CASE_TIMEOUT "${T_CASE_TIMEOUT}")
+  endif()
 endfunction()
 
 # Window test executables: real windows under X, each process on a virtual
