@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -99,9 +100,15 @@ void PutText(char (&field)[N], const std::string& text)
 }
 
 // Group 1 with vehicle "V<n>" named "Truck <n>" (device "D<n>", device id
-// 1000 + n, vehicle id n) for each n; the input names "In1".."In8".
-inline bool LoadFleet(const std::vector<int32_t>& ids)
+// 1000 + n, vehicle id n) for each n; the input names "In1".."In8". The
+// vehicles of mobileIds have a mobile device (device type 2). Loaded into the
+// model once per process (later calls keep the first fleet).
+inline bool LoadFleet(const std::vector<int32_t>& ids, const std::vector<int32_t>& mobileIds = {})
 {
+    static bool loaded = false;
+    if (loaded)
+        return true;
+    loaded = true;
     std::vector<_tagGPSDEVGroup> groups(1);
     groups[0].nID = 1;
     PutText(groups[0].szName, "Fleet");
@@ -112,7 +119,8 @@ inline bool LoadFleet(const std::vector<int32_t>& ids)
         v.nID = id;
         PutText(v.szIDNO, "V" + std::to_string(id));
         PutText(v.szName, "Truck " + std::to_string(id));
-        v.nDevType = 1;
+        const bool mobile = std::count(mobileIds.begin(), mobileIds.end(), id) != 0;
+        v.nDevType = mobile ? 2 : 1;
         v.nGroup = 1;
         v.ucChnCount = 4;
         v.Names.ucIOCount = 8;
@@ -124,7 +132,7 @@ inline bool LoadFleet(const std::vector<int32_t>& ids)
         PutText(r.szVehiIDNO, "V" + std::to_string(id));
         PutText(r.szDevIDNO, "D" + std::to_string(id));
         PutText(r.szChnList, "1,2,3,4");
-        r.nDevType = 1;
+        r.nDevType = mobile ? 2 : 1;
         r.ucMainDev = 1;
         relations.push_back(r);
     }

@@ -93,9 +93,9 @@ struct TestName {
 constexpr TestName kNames[] = {{400, -1, "Beta four hundred"}, {11, 61, "Beta overspeed"}};
 #else
 constexpr TestName kNames[] = {
-    {11, 61, "Overspeed"},         {21, -1, "Input three"},     {300, 301, "Fatigue"},
-    {5 * 65536 + 113, -1, "Custom five"}, {38, -1, "Picture"}, {35, -1, "Area"},
-    {130, -1, "Picture file"},     {500, -1, ""},               {61, -1, "Second record of 61"},
+    {11, 61, "Overspeed"}, {21, -1, "Input three"}, {43, -1, "Input B"}, {300, 301, "Fatigue"},
+    {5 * 65536 + 113, -1, "Custom five"}, {38, -1, "Picture"}, {35, -1, "Area"}, {130, -1, "Picture file"},
+    {500, -1, ""}, {61, -1, "Second record of 61"},
 };
 #endif
 
