@@ -289,9 +289,24 @@ TEST_F(AlarmStoreTest, TheOperatorsMarksChangeAPairOnceAndReloadTheHandlingWindo
     EXPECT_EQ(classes.GetAlarmCount(CAlarmClassifyManager::kAllClasses), 1);
 }
 
-TEST_F(AlarmStoreTest, MarksAskedForOnAnotherThreadAreAppliedOnTheMainThread)
+TEST_F(AlarmStoreTest, MarksAndAddressesFromOtherThreadsAreTakenOnTheMainThread)
 {
+    RecordingTarget deal;
+    links.dealTarget = deal.id;
+    links.dealIndex = 0;
     Add(MakeAlarm("D1", "a", 11));
+    // The geocoder's thread tells of an address: the handling window on that
+    // alarm reloads it, by a message on the main thread.
+    std::thread geocoder([this] { store.OnAlarmAddressReady(MakeAlarm("D1", "a", 11)); });
+    geocoder.join();
+    std::thread other([this] { store.OnAlarmAddressReady(MakeAlarm("D1", "elsewhere", 11)); });
+    other.join();
+    EXPECT_TRUE(deal.messages.empty());
+    wnd::DispatchPendingMessages();
+    wnd::DispatchPendingMessages();
+    EXPECT_EQ(deal.messages,
+              (std::vector<RecordingTarget::Message>{{CAlarmDataManager::kMsgAlarmDealReload, 0, 0}}));
+
     std::thread commandThread([this] { store.UpdateAlarmState(Id("a"), CAlarmDataManager::kFlagConfirmed |
                                                                             CAlarmDataManager::kFlagHandled); });
     commandThread.join();

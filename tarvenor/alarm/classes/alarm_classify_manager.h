@@ -23,6 +23,7 @@
 #include <vector>
 
 class CAlarmTypeTable;
+struct LVItem;
 struct _tagAlarmTypeName;
 
 struct AlarmClassDevice {
@@ -69,6 +70,8 @@ public:
     void SetAllDeviceFlags(int cls, int value);
     // Column 0 the name of the vehicle owning the device, 1 its alarm count.
     std::wstring GetDeviceCellText(int cls, int row, int column);
+    // The same for a list's cell request (alarm_classes_list_ui.cpp).
+    void GetDeviceCellText(int cls, LVItem* item);
 
     // The picked devices (number and device handle); -2 clears out first and
     // takes all five classes. The number of devices in out.
