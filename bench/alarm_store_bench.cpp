@@ -6,8 +6,9 @@
 // is read: 40 rows, every column, with the real alarm plug-in's texts.
 // The baseline in the same run keeps the same records in a std::deque of
 // pairs with a hash index by alarm id and the same cap, and reads the same
-// screen through the same cell texts. Prints alarms per second, the ratio,
-// and the heap each holds at the cap; also both without the screens.
+// screen through the same cell texts. Prints alarms per second (the best of
+// three rounds each), the ratio, and the heap each holds at the cap; also
+// both without the screens.
 #include "bench/bench_memory.h"
 #include "controls/base/language.h"
 #include "libdeskbase/model/fleet_load.h"
@@ -40,6 +41,7 @@ constexpr int kScreenRows = 40;
 constexpr int kColumns = 13;
 constexpr size_t kCap = CAlarmDataManager::kMaxAlarms;
 constexpr double kTargetRatio = 3.0;
+constexpr int kRounds = 3;
 
 template <size_t N>
 void PutText(char (&field)[N], const std::string& text)
@@ -217,29 +219,38 @@ int main()
                 "%zu;\n  one screen (%d rows x %d columns, plug-in texts) read after every %zu records\n",
                 kRecords, kRecords / 2, kDevices, kCap, kScreenRows, kColumns, kScreenEvery);
     for (const bool screens : {true, false}) {
-        Run base;
-        {
-            DequeStore deque;
-            base = Measure(
-                warm, flood, [&](const _tagGPSVehicleAlarm& r) { deque.Add(r, !endTypes.count(r.sAlarmType)); },
-                [&](int row, int column) {
-                    return static_cast<size_t>(row) < deque.Count() ? AlarmCellTextV7(deque.Row(row), column, plugins)
-                                                                     : std::wstring();
-                },
-                screens);
-        }
-        Run store;
-        {
-            StoreAndClasses filed(&plugins);
-            store = Measure(
-                warm, flood, [&](const _tagGPSVehicleAlarm& r) { filed.store.AddAlarm(&r, nullptr); },
-                [&](int row, int column) { return filed.store.GetAlarmCellText(row, column); }, screens);
-            const int inClasses = filed.classes.GetAlarmCount(CAlarmClassifyManager::kAllClasses);
-            if (filed.store.GetAlarmCount() != static_cast<int>(kCap) || inClasses != static_cast<int>(kCap)) {
-                std::fprintf(stderr, "store %d, classes %d: not at the cap\n", filed.store.GetAlarmCount(),
-                             inClasses);
-                return 1;
+        // The best of a few rounds of each, in turns, each round on fresh containers.
+        Run base, store;
+        for (int round = 0; round < kRounds; ++round) {
+            Run b;
+            {
+                DequeStore deque;
+                b = Measure(
+                    warm, flood, [&](const _tagGPSVehicleAlarm& r) { deque.Add(r, !endTypes.count(r.sAlarmType)); },
+                    [&](int row, int column) {
+                        return static_cast<size_t>(row) < deque.Count()
+                                   ? AlarmCellTextV7(deque.Row(row), column, plugins)
+                                   : std::wstring();
+                    },
+                    screens);
             }
+            Run s;
+            {
+                StoreAndClasses filed(&plugins);
+                s = Measure(
+                    warm, flood, [&](const _tagGPSVehicleAlarm& r) { filed.store.AddAlarm(&r, nullptr); },
+                    [&](int row, int column) { return filed.store.GetAlarmCellText(row, column); }, screens);
+                const int inClasses = filed.classes.GetAlarmCount(CAlarmClassifyManager::kAllClasses);
+                if (filed.store.GetAlarmCount() != static_cast<int>(kCap) || inClasses != static_cast<int>(kCap)) {
+                    std::fprintf(stderr, "store %d, classes %d: not at the cap\n", filed.store.GetAlarmCount(),
+                                 inClasses);
+                    return 1;
+                }
+            }
+            if (round == 0 || b.seconds < base.seconds)
+                base = b;
+            if (round == 0 || s.seconds < store.seconds)
+                store = s;
         }
         const double storeRate = static_cast<double>(kRecords) / store.seconds;
         const double baseRate = static_cast<double>(kRecords) / base.seconds;

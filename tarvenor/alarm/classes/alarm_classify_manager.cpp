@@ -61,20 +61,20 @@ int CAlarmClassifyManager::StartTypeOf(const _tagGPSVehicleAlarm& record)
     return Types().GetStartType(record.sAlarmType, record.sSubType);
 }
 
-int CAlarmClassifyManager::AddToClass(const _tagGPSVehicleAlarm& record, int startType, int cls)
+int CAlarmClassifyManager::AddToClass(const std::string& number, const AlarmIdKey& id, int startType, int cls)
 {
     AlarmClassEntry& entry = m_classes[cls];
     if (startType != entry.type && cls != kOtherClass)
         return 0;
-    entry.count += AddId(entry.devices[AlarmDeviceNumber(record)], AlarmIdKey::Of(record));
+    entry.count += AddId(entry.devices[number], id);
     return 1;
 }
 
-void CAlarmClassifyManager::RemoveFromClass(const _tagGPSVehicleAlarm& record, int startType, int cls)
+void CAlarmClassifyManager::RemoveFromClass(const std::string& number, const AlarmIdKey& id, int startType, int cls)
 {
     AlarmClassEntry& entry = m_classes[cls];
     if (startType == entry.type || cls == kOtherClass)
-        RemoveId(entry, AlarmDeviceNumber(record), AlarmIdKey::Of(record));
+        RemoveId(entry, number, id);
 }
 
 int CAlarmClassifyManager::AddAlarm(const _tagGPSVehicleAlarm* record, int cls)
@@ -83,16 +83,18 @@ int CAlarmClassifyManager::AddAlarm(const _tagGPSVehicleAlarm* record, int cls)
         return 0;
     // The start type comes from the type table (its own lock), before ours.
     const int startType = StartTypeOf(*record);
+    const std::string number = AlarmDeviceNumber(*record);
+    const AlarmIdKey id = AlarmIdKey::Of(*record);
     CAutoLock lock(&m_lock);
     if (cls != kAllClasses)
-        return AddToClass(*record, startType, cls);
+        return AddToClass(number, id, startType, cls);
     for (int c = 0; c < kClassCount; ++c) {
-        if (AddToClass(*record, startType, c))
+        if (AddToClass(number, id, startType, c))
             break;
     }
     AlarmClassEntry& typed = m_byType[startType];
     typed.type = startType;
-    typed.count += AddId(typed.devices[AlarmDeviceNumber(*record)], AlarmIdKey::Of(*record));
+    typed.count += AddId(typed.devices[number], id);
     return 1;
 }
 
@@ -101,17 +103,19 @@ void CAlarmClassifyManager::RemoveAlarm(const _tagGPSVehicleAlarm* record, int c
     if (!record || (!IsClass(cls) && cls != kAllClasses))
         return;
     const int startType = StartTypeOf(*record);
+    const std::string number = AlarmDeviceNumber(*record);
+    const AlarmIdKey id = AlarmIdKey::Of(*record);
     CAutoLock lock(&m_lock);
     if (cls != kAllClasses) {
-        RemoveFromClass(*record, startType, cls);
+        RemoveFromClass(number, id, startType, cls);
         return;
     }
     for (int c = 0; c < kClassCount; ++c)
-        RemoveFromClass(*record, startType, c);
+        RemoveFromClass(number, id, startType, c);
     const auto typed = m_byType.find(startType);
     if (typed == m_byType.end())
         return;
-    RemoveId(typed->second, AlarmDeviceNumber(*record), AlarmIdKey::Of(*record));
+    RemoveId(typed->second, number, id);
     if (typed->second.count <= 0)
         m_byType.erase(typed);
 }

@@ -97,8 +97,8 @@ public:
 private:
     CAlarmTypeTable& Types();
     int StartTypeOf(const _tagGPSVehicleAlarm& record);
-    int AddToClass(const _tagGPSVehicleAlarm& record, int startType, int cls);
-    void RemoveFromClass(const _tagGPSVehicleAlarm& record, int startType, int cls);
+    int AddToClass(const std::string& number, const AlarmIdKey& id, int startType, int cls);
+    void RemoveFromClass(const std::string& number, const AlarmIdKey& id, int startType, int cls);
     AlarmClassDevice* DeviceAt(int cls, int row, std::string* number = nullptr);
 
     CAlarmTypeTable* m_types;

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kAllClasses = CAlarmClassifyManager::kAllClasses;
+constexpr size_t kMaxSpareRecords = 64;
 
 template <class List>
 bool InList(const List& list, int index)
@@ -65,7 +66,7 @@ void CAlarmDataManager::AddAlarmV6(const _tagGPSVehicleAlarm& record, const _tag
         std::unique_ptr<_tagAlarmEntry> entry = TrimOldestV6(taken);
         if (!entry)
             entry = std::make_unique<_tagAlarmEntry>();
-        entry->record = std::make_unique<_tagGPSVehicleAlarm>(record);
+        entry->record = CopyRecord(record);
         entry->position = received ? *received : _tagGPSVehicleGps{};
         m_idsV6.emplace(AlarmIdKey::Of(record), entry.get()); // an id present keeps its older entry
         m_listV6.push_front(std::move(entry));
@@ -100,7 +101,7 @@ void CAlarmDataManager::AddAlarmV7(const _tagGPSVehicleAlarm& record, const _tag
         if (slot)
             *slot = record;
         else
-            slot = std::make_unique<_tagGPSVehicleAlarm>(record);
+            slot = CopyRecord(record);
         (isStart ? pair->startPosition : pair->endPosition) = received ? *received : _tagGPSVehicleGps{};
         if (isNew) {
             m_idsV7.emplace(id, pair);
@@ -155,8 +156,21 @@ std::unique_ptr<_tagAlarmPair> CAlarmDataManager::TrimOldestV7(std::vector<Taken
     return pair;
 }
 
+std::unique_ptr<_tagGPSVehicleAlarm> CAlarmDataManager::CopyRecord(const _tagGPSVehicleAlarm& record)
+{
+    // Under the store lock (its callers hold it).
+    if (m_spareRecords.empty())
+        return std::make_unique<_tagGPSVehicleAlarm>(record);
+    std::unique_ptr<_tagGPSVehicleAlarm> copy = std::move(m_spareRecords.back());
+    m_spareRecords.pop_back();
+    *copy = record;
+    return copy;
+}
+
 void CAlarmDataManager::Finish(std::vector<TakenOut>& taken, bool fromClasses)
 {
+    if (taken.empty())
+        return;
     for (TakenOut& out : taken) {
         if (fromClasses) {
             Classes().RemoveAlarm(out.first.get(), kAllClasses);
@@ -165,6 +179,13 @@ void CAlarmDataManager::Finish(std::vector<TakenOut>& taken, bool fromClasses)
         for (const auto* record : {out.first.get(), out.second.get()}) {
             if (record)
                 Links().RemoveAlarmMarker(out.id);
+        }
+    }
+    CAutoLock lock(&m_lock);
+    for (TakenOut& out : taken) {
+        for (auto* record : {&out.first, &out.second}) {
+            if (*record && m_spareRecords.size() < kMaxSpareRecords)
+                m_spareRecords.push_back(std::move(*record));
         }
     }
     taken.clear();

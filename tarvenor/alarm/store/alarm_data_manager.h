@@ -131,6 +131,8 @@ private:
     void Finish(std::vector<TakenOut>& taken, bool fromClasses);
     // The device pane selects the vehicle of the alarm's device.
     void SelectAlarmVehicle(const _tagGPSVehicleAlarm& record);
+    // A record buffer holding a copy of record: a spare one when there is one.
+    std::unique_ptr<_tagGPSVehicleAlarm> CopyRecord(const _tagGPSVehicleAlarm& record);
     void UpdateAlarmStateNow(const AlarmIdKey& alarmId, int flags);
     void RefreshDealWindow(const AlarmIdKey& alarmId);
 
@@ -147,6 +149,8 @@ private:
     std::unordered_map<AlarmIdKey, _tagAlarmEntry*, AlarmIdHash> m_idsV6;
     std::deque<std::unique_ptr<_tagAlarmPair>> m_listV7;
     std::unordered_map<AlarmIdKey, _tagAlarmPair*, AlarmIdHash> m_idsV7;
+    // Record buffers of alarms pushed out, kept for the next ones (a few).
+    std::vector<std::unique_ptr<_tagGPSVehicleAlarm>> m_spareRecords;
 
     CAlarmTypeTable m_types;
     CMainThreadRelay m_relay;

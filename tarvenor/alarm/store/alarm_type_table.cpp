@@ -56,8 +56,8 @@ const _tagAlarmTypeName* CAlarmTypeTable::FindLoaded(int typeKey)
 
 const _tagAlarmTypeName* CAlarmTypeTable::FindAlarmType(int typeKey)
 {
-    LoadAlarmTypes();
     CAutoLock lock(&m_lock);
+    LoadAlarmTypes(); // the lock is re-entrant
     return FindLoaded(typeKey);
 }
 
