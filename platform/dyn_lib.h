@@ -23,6 +23,10 @@ public:
     template <typename Fn>
     Fn Function(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
 
+    // The dlopen handle (null while closed): what a plug-in is told as its
+    // own module handle.
+    void* NativeHandle() const { return m_handle; }
+
     // False in the sanitizer builds, which keep a closed module mapped.
     static bool UnloadsOnClose();
 

@@ -29,6 +29,8 @@ public:
     virtual int Unload();
 
     bool IsLoaded() const { return m_module.IsOpen(); }
+    // The loaded module's handle (null while unloaded), as plug-ins are told it.
+    void* ModuleHandle() const { return m_module.NativeHandle(); }
     const std::wstring& ModulePath() const { return m_path; }
     // Text of the last failure to load or to find a symbol.
     const std::string& LoadError() const { return m_module.LastError(); }

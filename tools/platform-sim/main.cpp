@@ -3,12 +3,18 @@
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
 //                [--alarm-every MS] [--alarm-kinds alarm|all]
 //                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
+//                [--generation 6|7] [--alarm-flood RATE] [--alarm-flood-count N]
+//                [--alarm-flood-types START:END,...]
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
 // --account (which may also change demo's password); other names are refused. The media
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
+// --generation 7 answers logins as a generation-7 server; --alarm-flood
+// pushes RATE generation-7 alarms a second (each a start and an end record)
+// from the fleet's devices in turn, N in all (0: until stopped).
 #include "platform/program_paths.h"
+#include "tools/platform-sim/alarm_flood.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -51,7 +57,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
                  " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
-                 " [--media-dir FOLDER] [--account USER:PASSWORD]...\n");
+                 " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
+                 " [--alarm-flood-count N] [--alarm-flood-types START:END,...]\n");
     return 2;
 }
 
@@ -97,6 +104,9 @@ int main(int argc, char** argv)
     bool alarmKindsMixed = false;
     bool mediaDirGiven = false;
     std::vector<std::pair<std::string, std::string>> accounts;
+    long generation = 6;
+    sim::AlarmFloodPlan flood;
+    flood.alarmsPerSecond = 0;
     for (int i = 1; i < argc; i += 2) { // every option takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -122,6 +132,14 @@ int main(int argc, char** argv)
         } else if (arg == "--media-dir" && value != nullptr) {
             options.mediaDir = value;
             mediaDirGiven = true;
+        } else if (arg == "--generation" && ParseNumber(value, 6, 7, number)) {
+            generation = number;
+        } else if (arg == "--alarm-flood" && ParseNumber(value, 1, 1000000, number)) {
+            flood.alarmsPerSecond = static_cast<int>(number);
+        } else if (arg == "--alarm-flood-count" && ParseNumber(value, 0, 100000000, number)) {
+            flood.alarms = static_cast<uint64_t>(number);
+        } else if (arg == "--alarm-flood-types" && value != nullptr && sim::ParseAlarmFloodTypes(value, flood.types)) {
+            // read into the plan
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
         } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
@@ -154,6 +172,16 @@ int main(int argc, char** argv)
     for (const auto& [user, password] : accounts)
         platform.Directory().SetUserPassword(user, password);
     platform.GetFleet().SetAlarmEvery(static_cast<int>(alarmEveryMs));
+    if (generation == 7) {
+        sim::LoginOutcome outcome;
+        outcome.serverKind = 2;
+        platform.Directory().SetLoginOutcome(outcome);
+    }
+    sim::AlarmFlood flooding(platform.GetFleet(), platform.Subs());
+    if (flood.alarmsPerSecond > 0) {
+        flood.devices = platform.GetFleet().Devices();
+        flooding.Start(flood);
+    }
     // The directory port serves HTTP too; the application information names it.
     platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());
     std::printf("platform-sim directory port %u data port %u vehicles %d devices per vehicle %d\n",
@@ -165,6 +193,7 @@ int main(int argc, char** argv)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    flooding.Stop();
     platform.Stop();
     std::printf("platform-sim stopped\n");
     return 0;

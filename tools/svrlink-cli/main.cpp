@@ -24,6 +24,9 @@
 #include "tools/svrlink-cli/realtime_lines.h"
 #include "tools/svrlink-cli/track_demo.h"
 #endif
+#if defined(SVRLINK_CLI_ALARMS)
+#include "tools/svrlink-cli/alarm_demo.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +46,7 @@ constexpr auto kLoginWait = std::chrono::seconds(60);
 constexpr auto kDownloadWait = std::chrono::seconds(120);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 [[maybe_unused]] constexpr auto kAddressWait = std::chrono::milliseconds(500);
+[[maybe_unused]] constexpr int kAlarmRowsShown = 8;
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -97,6 +101,10 @@ public:
 #if defined(SVRLINK_CLI_REALTIME)
     cli::TrackDemo* track = nullptr;
 #endif
+#if defined(SVRLINK_CLI_ALARMS)
+    // The same for the alarm store the pushed alarms are filed into.
+    cli::AlarmDemo* alarmStore = nullptr;
+#endif
 
 private:
     std::mutex m_mutex;
@@ -132,6 +140,10 @@ void OnAlarm(const _tagGPSVehicleAlarm* record, int length, void* user)
         return;
     auto* out = static_cast<Output*>(user);
     out->alarms.fetch_add(1);
+#if defined(SVRLINK_CLI_ALARMS)
+    if (out->alarmStore)
+        out->alarmStore->Push(*record);
+#endif
     out->Line(cli::AlarmLine(*record));
 #if defined(SVRLINK_CLI_MODEL)
     if (out->model && !out->platformMessageShown.load()) {
@@ -319,6 +331,10 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
         return 1;
 #endif
     out.Line("logged in; following " + std::to_string(devices.size()) + " devices");
+#if defined(SVRLINK_CLI_ALARMS)
+    cli::AlarmDemo alarmStore(api.GetSvrVersion());
+    out.alarmStore = &alarmStore;
+#endif
 
     {
         Subscriptions subscriptions(api);
@@ -327,9 +343,19 @@ int Run(const cli::CliOptions& options, const cli::SvrlinkApi& api, Output& out)
             return 1;
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
-        while (g_stop == 0 && (options.seconds == 0 || std::chrono::steady_clock::now() < end))
+        while (g_stop == 0 && (options.seconds == 0 || std::chrono::steady_clock::now() < end)) {
             std::this_thread::sleep_for(kPoll);
+#if defined(SVRLINK_CLI_ALARMS)
+            alarmStore.File();
+#endif
+        }
     }
+#if defined(SVRLINK_CLI_ALARMS)
+    out.alarmStore = nullptr;
+    alarmStore.File();
+    for (const std::string& line : alarmStore.Summary(kAlarmRowsShown))
+        out.Line(line);
+#endif
 #if defined(SVRLINK_CLI_MODEL)
     if (model) {
         out.model = nullptr;

@@ -16,7 +16,7 @@ bool SvrlinkApi::Bind(const platform::DynLib& library, std::string& error)
         SVRLINK_BIND(VASetAlarmInfoCB), SVRLINK_BIND(VASetAlarmDevice), SVRLINK_BIND(VAStartVAChan),
         SVRLINK_BIND(VAStopVAChan),   SVRLINK_BIND(VACloseVehiAlarm), SVRLINK_BIND(DEVOpenDevDownEx),
         SVRLINK_BIND(DEVRegDevDownCBEx), SVRLINK_BIND(DEVStartDevDownEx), SVRLINK_BIND(DEVStopDevDownEx),
-        SVRLINK_BIND(DEVCloseDevDownEx),
+        SVRLINK_BIND(DEVCloseDevDownEx), SVRLINK_BIND(GetSvrVersion),
     };
 #undef SVRLINK_BIND
     for (const bool b : bound)

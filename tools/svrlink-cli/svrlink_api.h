@@ -14,6 +14,7 @@ struct SvrlinkApi {
     decltype(&SVRLINK_RegLoginMsg) RegLoginMsg = nullptr;
     decltype(&SVRLINK_LoginDirSvr) LoginDirSvr = nullptr;
     decltype(&SVRLINK_LogoutDirSvr) LogoutDirSvr = nullptr;
+    decltype(&SVRLINK_GetSvrVersion) GetSvrVersion = nullptr;
     decltype(&SVRLINK_VROpenVehiRun) VROpenVehiRun = nullptr;
     decltype(&SVRLINK_VRSetRunningCB) VRSetRunningCB = nullptr;
     decltype(&SVRLINK_VRAddDevice) VRAddDevice = nullptr;

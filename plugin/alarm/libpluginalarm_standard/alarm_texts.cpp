@@ -1,6 +1,7 @@
 // The alarm formatters: one family of texts per kind of alarm.
 #include "plugin/alarm/libpluginalarm_standard/alarm_texts.h"
 
+#include "base/alarm_plugin_records.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_status_texts.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace alarm_texts {
 namespace {
@@ -443,13 +445,12 @@ AlarmText FormatAlarmForDevice(const AlarmTextFields& alarm, int32_t deviceId)
 
 void WriteAlarmText(const AlarmText& text, void* nameBuffer, char16_t* description, int32_t maxChars)
 {
-    constexpr size_t kNameChars = 260;
-    constexpr size_t kEndFlagOffset = kNameChars * sizeof(char16_t);
     if (text.nameWritten && nameBuffer) {
-        char16_t name[kNameChars] = {};
-        CopyToField(name, kNameChars, platform::WideToUtf16(text.name));
-        std::memcpy(nameBuffer, name, sizeof(name));
-        std::memcpy(static_cast<char*>(nameBuffer) + kEndFlagOffset, &text.endFlag, sizeof(text.endFlag));
+        // The host's buffer is a _tagAlarmNameText; it may be unaligned.
+        _tagAlarmNameText name{};
+        CopyToField(name.szName, std::size(name.szName), platform::WideToUtf16(text.name));
+        name.nEndFlag = text.endFlag;
+        std::memcpy(nameBuffer, &name, sizeof(name));
     }
     if (text.descriptionWritten && description && maxChars > 0)
         CopyToField(description, static_cast<size_t>(maxChars), platform::WideToUtf16(text.description));

@@ -26,7 +26,7 @@ AlarmText FormatAlarmShort(const AlarmTextFields& alarm);
 AlarmText FormatAlarmForDevice(const AlarmTextFields& alarm, int32_t deviceId);
 
 // Writes the text into the host's buffers: the name (259 characters at most
-// and a zero) with the end flag at byte 520 of the name buffer, the
+// and a zero) and the end flag of the name buffer (a _tagAlarmNameText), the
 // description cut to maxChars - 1 characters and zero-terminated inside the
 // caller's maximum; nothing for a null description buffer or a maximum
 // below 1.

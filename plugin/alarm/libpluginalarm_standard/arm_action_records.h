@@ -1,55 +1,12 @@
 #pragma once
-// The alarm-action records: the current and the older file records, their
-// per-alarm-type items and the link record exchanged with the host. 32-bit
+// The alarm-action records of the plug-in's files: the current and the older
+// vehicle records and the older item. The item and the link record exchanged
+// with the host are shared with it (base/alarm_plugin_records.h). 32-bit
 // little-endian layout, padding written out so that no field moves.
-#include <bit>
+#include "base/alarm_plugin_records.h"
+
 #include <cstddef>
 #include <cstdint>
-
-static_assert(std::endian::native == std::endian::little, "the records are little-endian");
-
-// Bits of _tagArmActionItemEx::cAction.
-constexpr uint8_t ARM_ACTION_PREVIEW = 0x01;
-constexpr uint8_t ARM_ACTION_SOUND = 0x02;
-constexpr uint8_t ARM_ACTION_ALARM_WINDOW = 0x04;
-constexpr uint8_t ARM_ACTION_MAP_LOCK = 0x08;
-constexpr uint8_t ARM_ACTION_RECORD = 0x10;
-constexpr uint8_t ARM_ACTION_AUTO_CLOSE = 0x20;
-constexpr uint8_t ARM_ACTION_SNAPSHOT = 0x40;
-
-// The settings of one alarm type (channel masks: bit n = channel n + 1).
-struct _tagArmActionItemEx {
-    int32_t nReserve;
-    uint32_t uPreviewChannels;
-    uint8_t cStreamType;
-    char szSoundFile[32];
-    uint8_t padding1[3];
-    int32_t nSoundCount;
-    int16_t sRecordSeconds;
-    uint8_t padding2[2];
-    int16_t sPreviewCloseSeconds;
-    uint8_t padding3[2];
-    uint32_t uSnapshotChannels;
-    int16_t sSnapshotInterval;
-    int16_t sSnapshotCount;
-    uint8_t cAction;
-    uint8_t padding4[3];
-    uint32_t uRecordChannels;
-    uint8_t unused[20];
-};
-static_assert(sizeof(_tagArmActionItemEx) == 92);
-static_assert(offsetof(_tagArmActionItemEx, uPreviewChannels) == 4);
-static_assert(offsetof(_tagArmActionItemEx, cStreamType) == 8);
-static_assert(offsetof(_tagArmActionItemEx, szSoundFile) == 9);
-static_assert(offsetof(_tagArmActionItemEx, nSoundCount) == 44);
-static_assert(offsetof(_tagArmActionItemEx, sRecordSeconds) == 48);
-static_assert(offsetof(_tagArmActionItemEx, sPreviewCloseSeconds) == 52);
-static_assert(offsetof(_tagArmActionItemEx, uSnapshotChannels) == 56);
-static_assert(offsetof(_tagArmActionItemEx, sSnapshotInterval) == 60);
-static_assert(offsetof(_tagArmActionItemEx, sSnapshotCount) == 62);
-static_assert(offsetof(_tagArmActionItemEx, cAction) == 64);
-static_assert(offsetof(_tagArmActionItemEx, uRecordChannels) == 68);
-static_assert(offsetof(_tagArmActionItemEx, unused) == 72);
 
 constexpr int ARM_ACTION_ITEM_COUNT = 146;
 
@@ -113,20 +70,3 @@ struct _tagArmAction {
 };
 static_assert(sizeof(_tagArmAction) == 4816);
 static_assert(offsetof(_tagArmAction, items) == 16);
-
-// One alarm type's settings of one vehicle, as the host and the plug-in
-// exchange them.
-struct _tagArmActionLink {
-    int32_t nVehicleID;
-    int32_t nAlarmType;
-    int32_t nTimeEnable;
-    int32_t nBeginSecond;
-    int32_t nEndSecond;
-    _tagArmActionItemEx item;
-};
-static_assert(sizeof(_tagArmActionLink) == 112);
-static_assert(offsetof(_tagArmActionLink, nAlarmType) == 4);
-static_assert(offsetof(_tagArmActionLink, nTimeEnable) == 8);
-static_assert(offsetof(_tagArmActionLink, nBeginSecond) == 12);
-static_assert(offsetof(_tagArmActionLink, nEndSecond) == 16);
-static_assert(offsetof(_tagArmActionLink, item) == 20);

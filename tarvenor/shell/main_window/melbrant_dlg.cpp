@@ -20,6 +20,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -27,6 +28,7 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
@@ -227,8 +229,11 @@ void CMelbrantDlg::PostLoginStart()
     // snapshot queue timer (17) comes with the snapshot queue.
     SetTimer(TIMER_UPDATER, 1000);
     SetTimer(TIMER_AUTO_OPEN_VIDEO, 3500);
-    // 15-18: alarm-centre link, alarm and configuration plug-ins and the
-    // record page lists come with their areas.
+    // 15: the alarm-centre link comes with its area.
+    // 16: the alarm plug-ins; the alarm types they name go to the user's alarm shield.
+    CAlarmPluginMgr::GetInstance()->LoadAll();
+    CAlarmDataManager::GetInstance()->ApplyPluginAlarmTypes();
+    // 17-18: the record page lists and the configuration plug-ins come with their areas.
     // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
     RegisterTestServerHotKey();
     // 20: start picture.
@@ -671,6 +676,8 @@ void CMelbrantDlg::OnDestroyWindow()
     StopTimerService();
     if (m_bStarted)
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
+    // The alarm plug-ins end with the session, before the libraries they use.
+    CAlarmPluginMgr::GetInstance()->UnloadAll();
     if (m_pStartPicture) {
         m_pStartPicture->Destroy();
         m_pStartPicture = nullptr;

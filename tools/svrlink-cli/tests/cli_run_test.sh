@@ -7,7 +7,10 @@
 # of every pushed kind in turn).
 # With "unanswered" the CLI logs in at the simulator's data port, where no
 # login is answered: it must print the failure code and exit non-zero.
-#   cli_run_test.sh PLATFORM_SIM SVRLINK_CLI [unanswered]
+# With "flood" the simulator is a generation-7 server flooding alarm pairs:
+# the CLI (built with the alarm store) files them and prints the store's
+# newest rows and the class counts.
+#   cli_run_test.sh PLATFORM_SIM SVRLINK_CLI [unanswered|flood]
 set -euo pipefail
 sim_bin=$1
 cli_bin=$2
@@ -26,7 +29,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 --alarm-kinds all --account demo:secret-pw >"$work/sim.out" 2>&1 &
+if [[ $mode == flood ]]; then
+    "$sim_bin" --vehicles 5 --seconds 90 --generation 7 --alarm-flood 40 --alarm-flood-types 11:61,2:52 \
+        --account demo:secret-pw >"$work/sim.out" 2>&1 &
+else
+    "$sim_bin" --vehicles 5 --seconds 90 --alarm-every 500 --alarm-kinds all --account demo:secret-pw >"$work/sim.out" 2>&1 &
+fi
 sim_pid=$!
 
 port=
@@ -52,6 +60,26 @@ if [[ $mode == unanswered ]]; then
     grep -Eq '^login failed: code [0-9]+$' "$work/cli.out" || { echo "FAIL: no failure code"; fail=1; }
     grep -q '^position ' "$work/cli.out" && { echo "FAIL: positions without a login"; fail=1; }
     grep -q 'secret-pw' "$work/cli.out" && { echo "FAIL: the password was printed"; fail=1; }
+    exit $fail
+fi
+
+if [[ $mode == flood ]]; then
+    rc=0
+    "$cli_bin" --server 127.0.0.1 --port "$port" --user demo --password secret-pw --all 5 --seconds 3 \
+        >"$work/cli.out" 2>&1 || rc=$?
+    cat "$work/cli.out"
+    fail=0
+    [[ $rc -eq 0 ]] || { echo "FAIL: exit code $rc"; fail=1; }
+    # Every alarm id came as a start and an end: the store holds pairs, and
+    # pairs of both alarm kinds show both times.
+    grep -Eq '^alarm store: [1-9][0-9]* rows \(generation 7\), alarm plug-ins 1$' "$work/cli.out" ||
+        { echo "FAIL: no generation-7 alarm store"; fail=1; }
+    grep -Eq '^alarm row [0-9]+ \| .* \| start [0-9-]+ [0-9:]+ \| end [0-9-]+ [0-9:]+ \| .*Not handled' "$work/cli.out" ||
+        { echo "FAIL: no row with its start and end"; fail=1; }
+    # No class type is chosen: every unhandled alarm is in class 4, one per row.
+    rows=$(sed -n 's/^alarm store: \([0-9]*\) rows.*/\1/p' "$work/cli.out")
+    grep -Eq "^alarm classes: .*, Other alarms ${rows:-x}\$" "$work/cli.out" ||
+        { echo "FAIL: the classes do not hold every row"; fail=1; }
     exit $fail
 fi
 
@@ -136,5 +164,15 @@ if [[ ${CLI_EXPECT_REALTIME:-0} == 1 ]]; then
         { echo "FAIL: no track file saved"; fail=1; }
     grep -Eq '^track: read back [1-9][0-9]* positions of vehicle [0-9]+ \(.*\), the same as saved$' "$work/cli.out" ||
         { echo "FAIL: the track file did not read back"; fail=1; }
+fi
+# Built with the alarm store (CLI_EXPECT_ALARMS=1): the pushed alarms were
+# filed, one row per record on this generation-6 server, with its vehicle (the
+# pushed kinds are mixed: platform messages and notices carry no alarm name).
+if [[ ${CLI_EXPECT_ALARMS:-0} == 1 ]]; then
+    grep -Eq '^alarm store: [1-9][0-9]* rows \(generation 6\), alarm plug-ins 1$' "$work/cli.out" ||
+        { echo "FAIL: no alarm store"; fail=1; }
+    grep -Eq '^alarm row [0-9]+ \| Vehicle [1-5] \| [^|]* \| [0-9-]+ [0-9:]+ \|' "$work/cli.out" ||
+        { echo "FAIL: no alarm row with its vehicle"; fail=1; }
+    grep -q '^alarm classes: ' "$work/cli.out" || { echo "FAIL: no class counts"; fail=1; }
 fi
 exit $fail
