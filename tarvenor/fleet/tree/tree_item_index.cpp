@@ -12,8 +12,8 @@
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/tree/tree_list_members.h"
+#include "tarvenor/shell/menus/menu_manager.h"
 
-#include <wx/menu.h>
 
 
 
@@ -330,7 +330,7 @@ void CTreeItemIndex::RecalcHeadCheck(int listId, CTreeCtrl* tree)
     });
 }
 
-void CTreeItemIndex::AddAttentionMenuItem(wxMenu* menu, int position, long vehicle)
+void CTreeItemIndex::AddAttentionMenuItem(CMenuManager* menu, int position, long vehicle)
 {
     if (!menu || !tree_item_index_detail::ListsShown())
         return;
@@ -339,7 +339,6 @@ void CTreeItemIndex::AddAttentionMenuItem(wxMenu* menu, int position, long vehic
     ForLists(kAttentionList, [&](int, devtree::CTreeItemList& list) { member = list.IsMember(vehicleId); });
     const std::wstring text =
         CLanguage::GetInstance()->GetString(member ? tree_item_index_detail::kAttentionRemoveText : tree_item_index_detail::kAttentionAddText);
-    const size_t count = menu->GetMenuItemCount();
-    const size_t at = position < 0 || static_cast<size_t>(position) > count ? count : static_cast<size_t>(position);
-    menu->Insert(at, kAttentionCommand, text);
+    const size_t count = menu->GetItems().size();
+    menu->InsertItem(position < 0 ? count : static_cast<size_t>(position), kAttentionCommand, text);
 }

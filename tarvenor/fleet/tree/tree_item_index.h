@@ -19,7 +19,7 @@
 #include <functional>
 #include <map>
 
-class wxMenu;
+class CMenuManager;
 
 class CTreeItemIndex : public CStaticObject<CTreeItemIndex> {
 public:
@@ -66,7 +66,7 @@ public:
     void RecalcHeadCheck(int listId, CTreeCtrl* tree);
     // With setting 133 on: the attention entry, "remove" (text 17001) when
     // the vehicle is in list 1, else "add" (17000).
-    void AddAttentionMenuItem(wxMenu* menu, int position, long vehicle);
+    void AddAttentionMenuItem(CMenuManager* menu, int position, long vehicle);
 
 private:
     // Calls fn for listId, or for every list in id order when it is 0.
