@@ -20,6 +20,7 @@
 // Main thread only.
 #include "controls/skin/colorref.h"
 #include "controls/window/message_window.h"
+#include "controls/window/notify_record.h"
 
 #include <cstdint>
 #include <functional>
@@ -118,12 +119,7 @@ constexpr LRESULT CDRF_SKIPDEFAULT = 0x04;
 constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
 constexpr LRESULT CDRF_NOTIFYSUBITEMDRAW = 0x20;
 
-// Messages and notification codes to the parent.
-constexpr uint32_t WM_NOTIFY = 0x004E;
-constexpr int NM_CLICK = -2;
-constexpr int NM_DBLCLK = -3;
-constexpr int NM_RCLICK = -5;
-constexpr int NM_CUSTOMDRAW = -12;
+// Notification codes of the list (WM_NOTIFY and NMHDR: notify_record.h).
 constexpr int LVN_ITEMCHANGED = -101;
 constexpr int LVN_COLUMNCLICK = -108;
 constexpr int LVN_GETDISPINFOW = -177;
@@ -165,12 +161,6 @@ struct LVHitTestInfo {
     uint32_t flags = 0;
     int item = -1;
     int subItem = -1;
-};
-
-struct NMHDR {
-    wxWindow* hwndFrom = nullptr;
-    int idFrom = 0;
-    int code = 0;
 };
 
 struct NMListView {

@@ -234,7 +234,7 @@ void CDGTreeCtrl::DrawItemLabel(wxDC& dc, HTREEITEM item, const wxRect& textRect
         dc.DrawRectangle(textRect);
         dc.SetTextForeground(*wxWHITE);
     } else {
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        dc.SetTextForeground(LabelColour());
     }
     dc.DrawText(GetItemText(item), textRect.x + 3, textRect.y + 2);
 }

@@ -1,20 +1,29 @@
-// The custom-drawn tree control: items, state images, hit tests, painting, input.
+// The custom-drawn tree control: items, images, state images, sorting, hit
+// tests, painting, input and the notifications to the parent.
 #include "controls/trees/tree_ctrl.h"
 
+#include "controls/skin/colorref.h"
 #include "controls/skin/draw_helpers.h"
 #include "controls/skin/global_font.h"
+#include "controls/window/message_window.h"
+#include "controls/window/messaging.h"
 
 #include <algorithm>
 #include <climits>
 
 #include <wx/dcbuffer.h>
+#include <wx/imaglist.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 struct CTreeItemNode {
     wxString text;
     unsigned state = 0;
+    int image = 0;
+    int selectedImage = 0;
+    LPARAM data = 0;
     CTreeItemNode* parent = nullptr;
+    size_t index = 0; // position among the parent's children
     std::vector<std::unique_ptr<CTreeItemNode>> children;
 };
 
@@ -22,6 +31,9 @@ namespace {
 
 // Box of a state image inside its 16-pixel slot.
 constexpr int kTreeCheckSide = 13;
+
+// Any value with a high byte set (CLR_DEFAULT, -1) means the default colour.
+bool IsDefaultColour(COLORREF c) { return (c & 0xFF000000u) != 0; }
 
 } // namespace
 
@@ -46,31 +58,29 @@ CTreeCtrl::CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, [this](wxScrollWinEvent& e) { ScrollToRow(e.GetPosition()); });
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& e) { ScrollToRow(e.GetPosition()); });
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnLButtonDown(e.GetPosition()); });
-    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
-        unsigned flags = 0;
-        HTREEITEM item = HitTest(e.GetPosition(), &flags);
-        if (item && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)))
-            Expand(item, TVE_TOGGLE);
-        else
-            OnLButtonDown(e.GetPosition());
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+        m_selectAction = TVC_BYMOUSE;
+        OnLButtonDown(e.GetPosition());
+        m_selectAction = TVC_UNKNOWN;
     });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnDoubleClick(e.GetPosition()); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.GetPosition()); });
-    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { OnRButtonDown(e.GetPosition()); });
-    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
-        if (!m_dragArmed || !e.LeftIsDown())
-            return;
-        const wxPoint d = e.GetPosition() - m_pressPoint;
-        if (std::abs(d.x) > kDragDistance || std::abs(d.y) > kDragDistance) {
-            m_dragArmed = false;
-            if (Owns(m_pressedItem))
-                OnBeginDrag(m_pressedItem);
-        }
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        m_selectAction = TVC_BYMOUSE;
+        OnRButtonDown(e.GetPosition());
+        m_selectAction = TVC_UNKNOWN;
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { OnMouseMove(e); });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        m_hotItem = nullptr;
+        e.Skip();
     });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         // TVN_KEYDOWN goes to the owner first; the key itself to the handler.
         OnNotifyKeyDown(e.GetKeyCode());
+        m_selectAction = TVC_BYKEYBOARD;
         OnKeyDown(e.GetKeyCode());
+        m_selectAction = TVC_UNKNOWN;
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(false); e.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(false); e.Skip(); });
@@ -84,28 +94,79 @@ bool CTreeCtrl::Owns(HTREEITEM item) const
     return item && m_items.count(item) != 0;
 }
 
+void CTreeCtrl::RequestRepaint()
+{
+    if (m_redrawOff || m_repaintPending)
+        return;
+    m_repaintPending = true;
+    Refresh(false);
+}
+
+void CTreeCtrl::SetRedraw(bool on)
+{
+    m_redrawOff = !on;
+    if (on) {
+        m_repaintPending = false;
+        RequestRepaint();
+    }
+}
+
+void CTreeCtrl::Renumber(CTreeItemNode* parent, size_t from)
+{
+    auto& list = parent->children;
+    for (size_t i = from; i < list.size(); ++i)
+        list[i]->index = i;
+}
+
 HTREEITEM CTreeCtrl::InsertItem(const wxString& text, HTREEITEM parent, HTREEITEM after)
+{
+    return InsertItem(TVIF_TEXT, text, 0, 0, 0, 0, 0, parent, after);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const wxString& text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after)
+{
+    return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, selectedImage, 0, 0, 0, parent,
+                      after);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(unsigned mask, const wxString& text, int image, int selectedImage, unsigned state,
+                                unsigned stateMask, LPARAM data, HTREEITEM parent, HTREEITEM after)
 {
     CTreeItemNode* owner = parent == TVI_ROOT ? m_root.get() : parent;
     if (owner != m_root.get() && !Owns(owner))
         return nullptr;
     auto node = std::make_unique<CTreeItemNode>();
-    node->text = text;
+    if (mask & TVIF_TEXT)
+        node->text = text;
+    if (mask & TVIF_IMAGE)
+        node->image = image;
+    if (mask & TVIF_SELECTEDIMAGE)
+        node->selectedImage = selectedImage;
+    if (mask & TVIF_PARAM)
+        node->data = data;
+    if (m_checkBoxes)
+        node->state = INDEXTOSTATEIMAGEMASK(1);
+    if (mask & TVIF_STATE) {
+        stateMask &= ~TVIS_SELECTED;
+        node->state = (node->state & ~stateMask) | (state & stateMask);
+    }
     node->parent = owner;
     HTREEITEM handle = node.get();
     auto& list = owner->children;
-    auto where = list.end();
-    if (after == TVI_FIRST) {
-        where = list.begin();
-    } else if (after != TVI_LAST && after) {
-        where = std::find_if(list.begin(), list.end(), [after](const auto& c) { return c.get() == after; });
-        if (where != list.end())
-            ++where;
-    }
-    list.insert(where, std::move(node));
+    size_t where = list.size();
+    if (after == TVI_FIRST)
+        where = 0;
+    else if (after != TVI_LAST && Owns(after) && after->parent == owner)
+        where = after->index + 1;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(where), std::move(node));
+    if (where + 1 == list.size())
+        handle->index = where;
+    else
+        Renumber(owner, where);
     m_items.insert(handle);
     m_scrollDirty = true;
-    Refresh(false);
+    RequestRepaint();
     return handle;
 }
 
@@ -121,6 +182,12 @@ void CTreeCtrl::Unlink(HTREEITEM item)
         if (s == item) {
             m_pressedItem = nullptr;
             m_dragArmed = false;
+            break;
+        }
+    }
+    for (HTREEITEM s = m_hotItem; s; s = s->parent) {
+        if (s == item) {
+            m_hotItem = nullptr;
             break;
         }
     }
@@ -140,10 +207,12 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item)
         return false;
     Unlink(item);
     ForgetSubtree(item);
-    auto& list = item->parent->children;
-    list.erase(std::find_if(list.begin(), list.end(), [item](const auto& c) { return c.get() == item; }));
+    CTreeItemNode* parent = item->parent;
+    const size_t at = item->index;
+    parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(at));
+    Renumber(parent, at);
     m_scrollDirty = true;
-    Refresh(false);
+    RequestRepaint();
     return true;
 }
 
@@ -155,10 +224,11 @@ void CTreeCtrl::DeleteAllItems()
     m_items.clear();
     m_selected = nullptr;
     m_pressedItem = nullptr;
+    m_hotItem = nullptr;
     m_dragArmed = false;
     m_topRow = 0;
     m_scrollDirty = true;
-    Refresh(false);
+    RequestRepaint();
 }
 
 HTREEITEM CTreeCtrl::GetRootItem() const
@@ -179,23 +249,14 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
     if (!Owns(item))
         return nullptr;
     const auto& list = item->parent->children;
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-        if (list[i].get() == item)
-            return list[i + 1].get();
-    }
-    return nullptr;
+    return item->index + 1 < list.size() ? list[item->index + 1].get() : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const
 {
-    if (!Owns(item))
+    if (!Owns(item) || item->index == 0)
         return nullptr;
-    const auto& list = item->parent->children;
-    for (size_t i = 1; i < list.size(); ++i) {
-        if (list[i].get() == item)
-            return list[i - 1].get();
-    }
-    return nullptr;
+    return item->parent->children[item->index - 1].get();
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
@@ -210,21 +271,6 @@ bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const
     return Owns(item) && !item->children.empty();
 }
 
-size_t CTreeCtrl::GetCount() const
-{
-    size_t count = 0;
-    std::vector<const CTreeItemNode*> stack{m_root.get()};
-    while (!stack.empty()) {
-        const CTreeItemNode* node = stack.back();
-        stack.pop_back();
-        for (const auto& c : node->children) {
-            ++count;
-            stack.push_back(c.get());
-        }
-    }
-    return count;
-}
-
 wxString CTreeCtrl::GetItemText(HTREEITEM item) const
 {
     return Owns(item) ? item->text : wxString();
@@ -235,7 +281,7 @@ bool CTreeCtrl::SetItemText(HTREEITEM item, const wxString& text)
     if (!Owns(item))
         return false;
     item->text = text;
-    Refresh(false);
+    RequestRepaint();
     return true;
 }
 
@@ -261,8 +307,136 @@ bool CTreeCtrl::SetItemState(HTREEITEM item, unsigned state, unsigned mask)
     }
     mask &= ~TVIS_SELECTED;
     item->state = (item->state & ~mask) | (state & mask);
-    Refresh(false);
+    RequestRepaint();
     return true;
+}
+
+bool CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
+{
+    if (!Owns(item))
+        return false;
+    image = item->image;
+    selectedImage = item->selectedImage;
+    return true;
+}
+
+bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
+{
+    if (!Owns(item))
+        return false;
+    item->image = image;
+    item->selectedImage = selectedImage;
+    RequestRepaint();
+    return true;
+}
+
+LPARAM CTreeCtrl::GetItemData(HTREEITEM item) const
+{
+    return Owns(item) ? item->data : 0;
+}
+
+bool CTreeCtrl::SetItemData(HTREEITEM item, LPARAM data)
+{
+    if (!Owns(item))
+        return false;
+    item->data = data;
+    return true;
+}
+
+bool CTreeCtrl::SortChildrenCB(const TVSORTCB& sort)
+{
+    CTreeItemNode* parent = sort.hParent == TVI_ROOT ? m_root.get() : sort.hParent;
+    if (!sort.lpfnCompare || (parent != m_root.get() && !Owns(parent)))
+        return false;
+    auto& list = parent->children;
+    std::stable_sort(list.begin(), list.end(), [&sort](const auto& a, const auto& b) {
+        return sort.lpfnCompare(a->data, b->data, sort.lParam) < 0;
+    });
+    Renumber(parent, 0);
+    m_scrollDirty = true;
+    RequestRepaint();
+    return true;
+}
+
+wxImageList* CTreeCtrl::SetImageList(wxImageList* list, int which)
+{
+    wxImageList*& slot = which == TVSIL_STATE ? m_stateImageList : m_imageList;
+    wxImageList* previous = slot;
+    slot = list;
+    RequestRepaint();
+    return previous;
+}
+
+wxImageList* CTreeCtrl::GetImageList(int which) const
+{
+    return which == TVSIL_STATE ? m_stateImageList : m_imageList;
+}
+
+void CTreeCtrl::SetCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
+    if (on)
+        return;
+    for (const CTreeItemNode* item : m_items)
+        const_cast<CTreeItemNode*>(item)->state &= ~TVIS_STATEIMAGEMASK;
+    RequestRepaint();
+}
+
+COLORREF CTreeCtrl::SetBkColor(COLORREF colour)
+{
+    const COLORREF previous = m_bkColor;
+    m_bkColor = colour;
+    RequestRepaint();
+    return previous;
+}
+
+COLORREF CTreeCtrl::SetTextColor(COLORREF colour)
+{
+    const COLORREF previous = m_textColor;
+    m_textColor = colour;
+    RequestRepaint();
+    return previous;
+}
+
+COLORREF CTreeCtrl::SetInsertMarkColor(COLORREF colour)
+{
+    const COLORREF previous = m_insertMarkColor;
+    m_insertMarkColor = colour;
+    return previous;
+}
+
+wxColour CTreeCtrl::LabelColour() const
+{
+    return IsDefaultColour(m_textColor) ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)
+                                        : ToWxColour(m_textColor);
+}
+
+LRESULT CTreeCtrl::NotifyParent(int code, unsigned action, HTREEITEM oldItem, HTREEITEM newItem,
+                                const wxPoint& point) const
+{
+    const wnd::TargetId target = wnd::TargetOf(GetParent());
+    if (target == wnd::kNoTarget)
+        return 0;
+    NMTREEVIEW nm;
+    nm.hdr.hwndFrom = const_cast<CTreeCtrl*>(this);
+    nm.hdr.idFrom = GetId();
+    nm.hdr.code = code;
+    nm.action = action;
+    if (Owns(oldItem))
+        nm.itemOld = {oldItem, GetItemState(oldItem, ~0u), oldItem->data};
+    if (Owns(newItem))
+        nm.itemNew = {newItem, GetItemState(newItem, ~0u), newItem->data};
+    nm.ptDrag = point;
+    return wnd::Send(target, WM_NOTIFY, static_cast<WPARAM>(GetId()), reinterpret_cast<LPARAM>(&nm));
+}
+
+void CTreeCtrl::ChangeSelection(HTREEITEM item, unsigned action)
+{
+    if (item == m_selected)
+        return;
+    HTREEITEM old = m_selected;
+    m_selected = item;
+    NotifyParent(TVN_SELCHANGEDW, action, old, item);
 }
 
 bool CTreeCtrl::Expand(HTREEITEM item, unsigned code)
@@ -279,12 +453,12 @@ bool CTreeCtrl::Expand(HTREEITEM item, unsigned code)
         // A selection hidden by the collapse moves up to the collapsed item.
         for (HTREEITEM s = m_selected ? m_selected->parent : nullptr; s; s = s->parent) {
             if (s == item) {
-                m_selected = item;
+                ChangeSelection(item, m_selectAction);
                 break;
             }
         }
     }
-    Refresh(false);
+    RequestRepaint();
     return true;
 }
 
@@ -292,10 +466,10 @@ bool CTreeCtrl::SelectItem(HTREEITEM item)
 {
     if (item && !Owns(item))
         return false;
-    m_selected = item;
-    if (item)
+    ChangeSelection(item, m_selectAction);
+    if (item && Owns(item))
         EnsureVisible(item);
-    Refresh(false);
+    RequestRepaint();
     return true;
 }
 
@@ -389,6 +563,24 @@ int CTreeCtrl::LabelWidth(HTREEITEM item) const
     return dc.GetTextExtent(item->text).x + 6;
 }
 
+int CTreeCtrl::ImageSlotWidth() const
+{
+    if (!m_imageList || m_imageList->GetImageCount() == 0)
+        return 0;
+    int width = 0;
+    int height = 0;
+    m_imageList->GetSize(0, width, height);
+    return width + kImageGap;
+}
+
+int CTreeCtrl::LabelLeft(HTREEITEM item, int depth) const
+{
+    int x = (depth + 1) * kIndent;
+    if (item->state & TVIS_STATEIMAGEMASK)
+        x += kStateImageWidth;
+    return x + ImageSlotWidth();
+}
+
 HTREEITEM CTreeCtrl::HitTest(const wxPoint& point, unsigned* flags) const
 {
     unsigned hit = TVHT_NOWHERE;
@@ -412,6 +604,12 @@ HTREEITEM CTreeCtrl::HitTest(const wxPoint& point, unsigned* flags) const
                     hit = TVHT_ONITEMSTATEICON;
                 x += kStateImageWidth;
             }
+            const int image = ImageSlotWidth();
+            if (hit == TVHT_NOWHERE && image > 0) {
+                if (point.x < x + image)
+                    hit = TVHT_ONITEMICON;
+                x += image;
+            }
             if (hit == TVHT_NOWHERE)
                 hit = point.x < x + LabelWidth(r.item) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
         }
@@ -432,13 +630,20 @@ bool CTreeCtrl::GetItemRect(HTREEITEM item, wxRect* rect, bool textOnly) const
             *rect = wxRect(0, top, GetClientSize().x, kRowHeight);
             return true;
         }
-        int x = (rows[i].depth + 1) * kIndent;
-        if (item->state & TVIS_STATEIMAGEMASK)
-            x += kStateImageWidth;
-        *rect = wxRect(x, top, LabelWidth(item), kRowHeight);
+        *rect = wxRect(LabelLeft(item, rows[i].depth), top, LabelWidth(item), kRowHeight);
         return true;
     }
     return false;
+}
+
+bool CTreeCtrl::GetItemImageRect(HTREEITEM item, wxRect* rect) const
+{
+    const int slot = ImageSlotWidth();
+    wxRect label;
+    if (slot == 0 || !GetItemRect(item, &label, true))
+        return false;
+    *rect = wxRect(label.x - slot, label.y, slot - kImageGap, kRowHeight);
+    return true;
 }
 
 wxSize CTreeCtrl::DoGetBestSize() const
@@ -478,6 +683,40 @@ void CTreeCtrl::DefLButtonUp(const wxPoint& /*point*/)
 void CTreeCtrl::DefRButtonDown(const wxPoint& /*point*/)
 {
     OnNotifyRClick();
+}
+
+void CTreeCtrl::OnDoubleClick(const wxPoint& point)
+{
+    unsigned flags = 0;
+    HTREEITEM item = HitTest(point, &flags);
+    if (!(item && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)))) {
+        m_selectAction = TVC_BYMOUSE;
+        OnLButtonDown(point);
+        m_selectAction = TVC_UNKNOWN;
+        return;
+    }
+    // The owner may take the double click; otherwise the item opens or closes.
+    if (NotifyParent(NM_DBLCLK, TVC_BYMOUSE, nullptr, item, point) == 0 && Owns(item))
+        Expand(item, TVE_TOGGLE);
+}
+
+void CTreeCtrl::OnMouseMove(wxMouseEvent& e)
+{
+    if (!e.LeftIsDown() && !e.RightIsDown() && !e.MiddleIsDown()) {
+        unsigned flags = 0;
+        HTREEITEM item = HitTest(e.GetPosition(), &flags);
+        m_hotItem = (flags & TVHT_ONITEM) ? item : nullptr;
+        NotifyParent(NM_HOVER, TVC_UNKNOWN, nullptr, m_hotItem, e.GetPosition());
+        return;
+    }
+    if (!m_dragArmed || !e.LeftIsDown())
+        return;
+    const wxPoint d = e.GetPosition() - m_pressPoint;
+    if (std::abs(d.x) > kDragDistance || std::abs(d.y) > kDragDistance) {
+        m_dragArmed = false;
+        if (Owns(m_pressedItem))
+            OnBeginDrag(m_pressedItem);
+    }
 }
 
 void CTreeCtrl::DefKeyDown(int key)
@@ -527,7 +766,7 @@ void CTreeCtrl::DrawItemLabel(wxDC& dc, HTREEITEM item, const wxRect& textRect, 
         dc.DrawRectangle(textRect);
         dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
     } else {
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        dc.SetTextForeground(LabelColour());
     }
     dc.DrawText(item->text, textRect.x + 3, textRect.y + 2);
 }
@@ -548,6 +787,7 @@ void CTreeCtrl::DrawStateImage(wxDC& dc, int image, const wxRect& rect)
 
 void CTreeCtrl::Paint()
 {
+    m_repaintPending = false;
     if (m_scrollDirty) {
         // Items came, went, opened or closed: the range and the top row follow.
         m_scrollDirty = false;
@@ -558,7 +798,8 @@ void CTreeCtrl::Paint()
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.SetBrush(wxBrush(IsDefaultColour(m_bkColor) ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
+                                                   : ToWxColour(m_bkColor)));
     dc.DrawRectangle(0, 0, size.x, size.y);
     const wxFont& font = CGlobalFont::GetInstance()->GetNormalFont();
     dc.SetFont(font.IsOk() ? font : GetFont());
@@ -566,6 +807,7 @@ void CTreeCtrl::Paint()
 
     const std::vector<Row> rows = VisibleRows();
     const wxColour lines(160, 160, 160);
+    const int imageSlot = ImageSlotWidth();
     for (size_t i = static_cast<size_t>(std::max(0, m_topRow)); i < rows.size(); ++i) {
         const int top = (static_cast<int>(i) - m_topRow) * kRowHeight;
         if (top > size.y)
@@ -583,10 +825,30 @@ void CTreeCtrl::Paint()
                 dc.DrawLine(button.x + 4, button.y + 2, button.x + 4, button.y + 7);
         }
         int x = buttonLeft + kIndent;
-        const int image = static_cast<int>((item->state & TVIS_STATEIMAGEMASK) >> 12);
-        if (image) {
-            DrawStateImage(dc, image, wxRect(x, top, kStateImageWidth, kRowHeight));
+        const int stateImage = static_cast<int>((item->state & TVIS_STATEIMAGEMASK) >> 12);
+        if (stateImage) {
+            const wxRect slot(x, top, kStateImageWidth, kRowHeight);
+            if (m_stateImageList && stateImage < m_stateImageList->GetImageCount()) {
+                int w = 0;
+                int h = 0;
+                m_stateImageList->GetSize(stateImage, w, h);
+                m_stateImageList->Draw(stateImage, dc, slot.x + (slot.width - w) / 2, top + (kRowHeight - h) / 2,
+                                       wxIMAGELIST_DRAW_TRANSPARENT);
+            } else {
+                DrawStateImage(dc, stateImage, slot);
+            }
             x += kStateImageWidth;
+        }
+        if (imageSlot > 0) {
+            const bool selected = item == m_selected;
+            const int image = selected ? item->selectedImage : item->image;
+            if (image >= 0 && image < m_imageList->GetImageCount()) {
+                int w = 0;
+                int h = 0;
+                m_imageList->GetSize(image, w, h);
+                m_imageList->Draw(image, dc, x, top + (kRowHeight - h) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
+            }
+            x += imageSlot;
         }
         const wxRect text(x, top, LabelWidth(item), kRowHeight);
         DrawItemLabel(dc, item, text, item == m_selected);

@@ -305,6 +305,12 @@ TEST(DevImageLists, StateListHoldsEachPictureAtItsIndexAndSkipsMissingFiles)
     ASSERT_GT(files.size(), 141u);
     EXPECT_EQ(files[141], "13_IOName.bmp");
 
+    // A list of 18 x 16 images takes the 16 x 16 pictures centred.
+    wxImageList wide(18, 16, true, 0);
+    mgr.InitDevStateImgList(wide, Wide(full));
+    EXPECT_EQ(ListFiles(wide, fullNames), ExpectedStateList(true));
+    EXPECT_EQ(wide.GetBitmap(0).GetWidth(), 18);
+
     // Without group.bmp the later images move up.
     wxImageList shorter(16, 16, true, 0);
     mgr.InitDevStateImgList(shorter, Wide(noGroup));

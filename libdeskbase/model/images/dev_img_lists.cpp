@@ -4,6 +4,7 @@
 #include "controls/skin/path_manager.h"
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/bitmap.h>
@@ -41,6 +42,16 @@ int CDevImgMgr::AddBmp(const std::wstring& file, unsigned long transparent, wxIm
     const wxColour mask(static_cast<unsigned char>(transparent & 0xFF),
                         static_cast<unsigned char>((transparent >> 8) & 0xFF),
                         static_cast<unsigned char>((transparent >> 16) & 0xFF));
+    // A picture smaller than the list's images is centred on the transparent
+    // colour, so that a list of wider images (18 x 16 in the device trees)
+    // takes the 16 x 16 theme pictures instead of refusing them.
+    const wxSize slot = list.GetSize();
+    if (image.GetWidth() < slot.x || image.GetHeight() < slot.y) {
+        wxImage padded(std::max(image.GetWidth(), slot.x), std::max(image.GetHeight(), slot.y));
+        padded.SetRGB(wxRect(0, 0, padded.GetWidth(), padded.GetHeight()), mask.Red(), mask.Green(), mask.Blue());
+        padded.Paste(image, (padded.GetWidth() - image.GetWidth()) / 2, (padded.GetHeight() - image.GetHeight()) / 2);
+        image = padded;
+    }
     list.Add(wxBitmap(image), mask);
     return 1;
 }

@@ -3,6 +3,8 @@
 // text, or a separator), then shown at the mouse cursor over its owner window,
 // which gets the chosen command as the result. Automation and tests answer
 // menus through a responder instead of the real popup. Main thread only.
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,12 @@ public:
     // Starts a new, empty popup menu.
     void CreatePopup() { m_items.clear(); }
     void AddItem(int command, const std::wstring& text) { m_items.push_back({command, text}); }
+    // An item at a place of the list (at the end when the place is past it).
+    void InsertItem(size_t position, int command, const std::wstring& text)
+    {
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(std::min(position, m_items.size())),
+                       {command, text});
+    }
     // A separator; none at the start of the menu or right after another.
     void AddSeparator();
 
