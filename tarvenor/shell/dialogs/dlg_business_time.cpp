@@ -13,26 +13,22 @@
 #include <wx/stattext.h>
 #include <wx/timectrl.h>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kBusinessWidth = 380;
-constexpr int kBusinessHeight = 210;
+// The pickers take their natural size; the rest is placed around them.
 constexpr int kBusinessBoxX = 12;
 constexpr int kBusinessBoxY = 40;
-constexpr int kBusinessBoxHeight = 110;
 constexpr int kBusinessLabelX = 26;
-constexpr int kBusinessDateX = 110;
-constexpr int kBusinessDateWidth = 130;
-constexpr int kBusinessTimeX = 250;
-constexpr int kBusinessTimeWidth = 110;
-constexpr int kBusinessRowHeight = 26;
-constexpr int kBusinessFirstRowY = 66;
-constexpr int kBusinessRowStep = 38;
+constexpr int kBusinessLabelWidth = 74;
+constexpr int kBusinessGap = 10;
+constexpr int kBusinessTextHeight = 20;
+constexpr int kBusinessRowGap = 10;
 constexpr int kBusinessButtonWidth = 90;
 constexpr int kBusinessButtonHeight = 28;
 constexpr int kBusinessButtonGap = 30;
-
-wxPoint BusinessRowPos(int row, int x) { return wxPoint(x, kBusinessFirstRowY + row * kBusinessRowStep); }
+constexpr int kBusinessBottom = 14;
 
 SYSTEMTIME BusinessDateOf(const wxDatePickerCtrl* picker)
 {
@@ -61,24 +57,43 @@ SYSTEMTIME BusinessTimeOf(const wxTimePickerCtrl* picker)
 
 CDlgBusinessTime::CDlgBusinessTime(wxWindow* parent)
 {
-    Create(parent, wxSize(kBusinessWidth, kBusinessHeight));
-    new wxStaticBox(this, wxID_ANY, wxString(), wxPoint(kBusinessBoxX, kBusinessBoxY), wxSize(kBusinessWidth - 2 * kBusinessBoxX, kBusinessBoxHeight));
+    Create(parent, wxSize(420, 220));
+    auto* box = new wxStaticBox(this, wxID_ANY, wxString(), wxPoint(kBusinessBoxX, kBusinessBoxY), wxSize(100, 100));
     const wchar_t* labels[2] = {L"开始时间", L"结束时间"};
-    for (int row = 0; row < 2; ++row)
-        new wxStaticText(this, wxID_ANY, labels[row], BusinessRowPos(row, kBusinessLabelX) + wxPoint(0, 5),
-                         wxSize(kBusinessDateX - kBusinessLabelX - 6, kBusinessRowHeight));
+    const int dateIds[2] = {IDC_BEGIN_DATE, IDC_END_DATE};
+    const int timeIds[2] = {IDC_BEGIN_TIME, IDC_END_TIME};
+    wxDatePickerCtrl* dates[2] = {};
+    wxTimePickerCtrl* times[2] = {};
     const wxDateTime now = wxDateTime::Now();
-    m_beginDate = new wxDatePickerCtrl(this, IDC_BEGIN_DATE, now, BusinessRowPos(0, kBusinessDateX), wxSize(kBusinessDateWidth, kBusinessRowHeight),
-                                       wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-    m_beginTime = new wxTimePickerCtrl(this, IDC_BEGIN_TIME, now, BusinessRowPos(0, kBusinessTimeX), wxSize(kBusinessTimeWidth, kBusinessRowHeight));
-    m_endDate = new wxDatePickerCtrl(this, IDC_END_DATE, now, BusinessRowPos(1, kBusinessDateX), wxSize(kBusinessDateWidth, kBusinessRowHeight),
-                                     wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-    m_endTime = new wxTimePickerCtrl(this, IDC_END_TIME, now, BusinessRowPos(1, kBusinessTimeX), wxSize(kBusinessTimeWidth, kBusinessRowHeight));
-    const int buttonsY = kBusinessHeight - kBusinessButtonHeight - 14;
-    const int buttonsX = (kBusinessWidth - 2 * kBusinessButtonWidth - kBusinessButtonGap) / 2;
-    m_confirm = new wxButton(this, IDC_CONFIRM, L"确认", wxPoint(buttonsX, buttonsY), wxSize(kBusinessButtonWidth, kBusinessButtonHeight));
-    m_cancel = new wxButton(this, IDC_CANCEL, L"取消", wxPoint(buttonsX + kBusinessButtonWidth + kBusinessButtonGap, buttonsY),
+    const int dateX = kBusinessLabelX + kBusinessLabelWidth + kBusinessGap;
+    int y = kBusinessBoxY + 24;
+    int right = 0;
+    for (int row = 0; row < 2; ++row) {
+        dates[row] = new wxDatePickerCtrl(this, dateIds[row], now, wxPoint(dateX, y), wxDefaultSize,
+                                          wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+        const wxSize date = dates[row]->GetSize();
+        times[row] = new wxTimePickerCtrl(this, timeIds[row], now, wxPoint(dateX + date.x + kBusinessGap, y));
+        const wxSize time = times[row]->GetSize();
+        const int rowHeight = std::max(date.y, time.y);
+        new wxStaticText(this, wxID_ANY, labels[row], wxPoint(kBusinessLabelX, y + (rowHeight - kBusinessTextHeight) / 2),
+                         wxSize(kBusinessLabelWidth, kBusinessTextHeight));
+        right = std::max(right, dateX + date.x + kBusinessGap + time.x);
+        y += rowHeight + kBusinessRowGap;
+    }
+    m_beginDate = dates[0];
+    m_endDate = dates[1];
+    m_beginTime = times[0];
+    m_endTime = times[1];
+    const int width = right + kBusinessLabelX;
+    box->SetSize(wxSize(width - 2 * kBusinessBoxX, y - kBusinessBoxY));
+    const int buttonsY = y + kBusinessGap;
+    const int buttonsX = (width - 2 * kBusinessButtonWidth - kBusinessButtonGap) / 2;
+    m_confirm = new wxButton(this, IDC_CONFIRM, L"确认", wxPoint(buttonsX, buttonsY),
+                             wxSize(kBusinessButtonWidth, kBusinessButtonHeight));
+    m_cancel = new wxButton(this, IDC_CANCEL, L"取消",
+                            wxPoint(buttonsX + kBusinessButtonWidth + kBusinessButtonGap, buttonsY),
                             wxSize(kBusinessButtonWidth, kBusinessButtonHeight));
+    SetSize(wxSize(width, buttonsY + kBusinessButtonHeight + kBusinessBottom));
     Bind(wxEVT_BUTTON, &CDlgBusinessTime::OnConfirmButton, this, IDC_CONFIRM);
     Bind(wxEVT_BUTTON, &CDlgBusinessTime::OnCancelButton, this, IDC_CANCEL);
 }

@@ -13,18 +13,16 @@
 
 namespace {
 
-constexpr int kRangeWidth = 360;
-constexpr int kRangeHeight = 210;
+// The pickers take their natural size; the rest is placed around them.
 constexpr int kRangeLabelX = 20;
-constexpr int kRangePickerX = 110;
-constexpr int kRangePickerWidth = 110;
-constexpr int kRangeNoteX = 230;
-constexpr int kRangeRowHeight = 26;
-constexpr int kRangeFirstRowY = 48;
-constexpr int kRangeRowStep = 36;
+constexpr int kRangeLabelWidth = 84;
+constexpr int kRangeGap = 10;
+constexpr int kRangeNoteWidth = 110;
+constexpr int kRangeTextHeight = 20;
+constexpr int kRangeFirstRowY = 46;
+constexpr int kRangeRowGap = 8;
+constexpr int kRangeButtonArea = 60; // the note line and the buttons below the rows
 const wxSize kRangeButtonSize(100, 28);
-
-wxPoint RangeRowPos(int row, int x) { return wxPoint(x, kRangeFirstRowY + row * kRangeRowStep); }
 
 wxString RangeText(int id)
 {
@@ -52,22 +50,29 @@ uint32_t RangePickerSeconds(const wxTimePickerCtrl* picker)
 
 CDlgTimeRangle::CDlgTimeRangle(wxWindow* parent)
 {
-    Create(parent, wxSize(kRangeWidth, kRangeHeight));
+    Create(parent, wxSize(400, 220));
     const int labelIds[2] = {IDC_LABEL_START, IDC_LABEL_END};
     const int noteIds[2] = {IDC_NOTE_START, IDC_NOTE_END};
     const int pickerIds[2] = {IDC_START, IDC_END};
+    const int pickerX = kRangeLabelX + kRangeLabelWidth + kRangeGap;
     wxTimePickerCtrl* pickers[2] = {};
+    int y = kRangeFirstRowY;
+    int noteX = 0;
     for (int row = 0; row < 2; ++row) {
-        new wxStaticText(this, labelIds[row], wxString(), RangeRowPos(row, kRangeLabelX) + wxPoint(0, 5),
-                         wxSize(kRangePickerX - kRangeLabelX - 6, kRangeRowHeight));
-        pickers[row] = new wxTimePickerCtrl(this, pickerIds[row], RangeTimeValue(0), RangeRowPos(row, kRangePickerX),
-                                            wxSize(kRangePickerWidth, kRangeRowHeight));
-        new wxStaticText(this, noteIds[row], wxString(), RangeRowPos(row, kRangeNoteX) + wxPoint(0, 5),
-                         wxSize(kRangeWidth - kRangeNoteX - 10, kRangeRowHeight));
+        pickers[row] = new wxTimePickerCtrl(this, pickerIds[row], RangeTimeValue(0), wxPoint(pickerX, y));
+        const wxSize picker = pickers[row]->GetSize();
+        const int textY = y + (picker.y - kRangeTextHeight) / 2;
+        new wxStaticText(this, labelIds[row], wxString(), wxPoint(kRangeLabelX, textY),
+                         wxSize(kRangeLabelWidth, kRangeTextHeight));
+        noteX = pickerX + picker.x + kRangeGap;
+        new wxStaticText(this, noteIds[row], wxString(), wxPoint(noteX, textY), wxSize(kRangeNoteWidth, kRangeTextHeight));
+        y += picker.y + kRangeRowGap;
     }
     m_startPicker = pickers[0];
     m_endPicker = pickers[1];
-    new wxStaticText(this, IDC_NOTE, wxString(), RangeRowPos(2, kRangeLabelX), wxSize(kRangeWidth - 2 * kRangeLabelX, kRangeRowHeight));
+    const int width = noteX + kRangeNoteWidth + kRangeGap;
+    new wxStaticText(this, IDC_NOTE, wxString(), wxPoint(kRangeLabelX, y), wxSize(width - 2 * kRangeLabelX, kRangeTextHeight));
+    SetSize(wxSize(width, y + kRangeButtonArea));
     m_ok = new CCxTextButton(this, IDC_OK, "OK");
     m_cancel = new CCxTextButton(this, IDC_CANCEL, "Cancel");
     Bind(wxEVT_BUTTON, &CDlgTimeRangle::OnOkButton, this, IDC_OK);
