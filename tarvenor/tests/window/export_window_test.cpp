@@ -4,9 +4,11 @@
 #include "controls/lists/list_ctrl.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/export/excel_export.h"
+#include "tarvenor/shell/export/file_helpers.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/tests/xlsx_read_back.h"
 
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 
@@ -177,6 +179,28 @@ TEST_F(ExportTest, TheSaveDialogOffersTheTimeStampNameAndTheWorkbookType)
     EXPECT_TRUE(answer.style & wxFD_OVERWRITE_PROMPT);
     EXPECT_TRUE(m_messages.texts.empty());
     EXPECT_TRUE(m_out.Entries().empty());
+}
+
+TEST(RoundRect, FillsTheRectangleButItsCorners)
+{
+    wxBitmap bitmap(120, 80, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        FillRoundRect(dc, wxRect(10, 10, 80, 40), MakeColorRef(200, 30, 40));
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto at = [&](int x, int y) { return MakeColorRef(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+    const COLORREF red = MakeColorRef(200, 30, 40);
+    const COLORREF white = MakeColorRef(255, 255, 255);
+    EXPECT_EQ(at(50, 30), red);
+    EXPECT_EQ(at(50, 10), red);  // the edges between the corners
+    EXPECT_EQ(at(10, 30), red);
+    EXPECT_EQ(at(10, 10), white); // the rounded corners stay
+    EXPECT_EQ(at(89, 49), white);
+    EXPECT_EQ(at(9, 30), white);  // nothing outside
+    EXPECT_EQ(at(50, 50), white);
 }
 
 } // namespace export_window_test
