@@ -10,6 +10,7 @@ PACKAGES=(
   libwxgtk3.2-dev            # windows
   libcurl4-openssl-dev       # HTTP fetches of libdeskbase
   libsecret-1-dev            # remembered passwords in the desktop secret store
+  libxlsxwriter-dev          # spreadsheet export
   xvfb xauth x11-utils       # window tests on a virtual display
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )

@@ -1,0 +1,14 @@
+// The business time dialog as the business-time chooser.
+#include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
+
+#include "tarvenor/shell/dialogs/dlg_business_time.h"
+
+bool CBusinessTimeDialogChooser::ChooseBusinessTime(SYSTEMTIME& begin, SYSTEMTIME& end)
+{
+    CDlgBusinessTime dialog(m_parent);
+    if (dialog.ShowModal() != IDOK)
+        return false;
+    begin = dialog.GetBeginTime();
+    end = dialog.GetEndTime();
+    return true;
+}
