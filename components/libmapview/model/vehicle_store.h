@@ -1,12 +1,14 @@
 #pragma once
-// The vehicles of one map: a dense array of compact records with an index
-// by handle, under one lock, since positions arrive on library threads
-// while the main thread paints. The rarely used texts and menus sit in a
-// record of their own, made on first use.
+// The vehicles of one map: a dense sequence of compact records (in blocks,
+// so that growing never holds twice the room) with an index by handle,
+// under one lock, since positions arrive on library threads while the main
+// thread paints. The rarely used texts and menus sit in a record of their
+// own, made on first use.
 #include "components/libmapview/geo/viewport.h"
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,7 +109,7 @@ private:
     void Changed() { m_version.fetch_add(1, std::memory_order_acq_rel); }
 
     mutable std::mutex m_lock;
-    std::vector<VehicleRecord> m_records;
+    std::deque<VehicleRecord> m_records;
     std::unordered_map<long, uint32_t> m_slots;
     std::atomic<uint64_t> m_version{0};
 };

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -139,6 +140,7 @@ private:
     Viewport m_view;
     ShapeDraft m_draft;
     MapPopup* m_popup = nullptr;
+    wxBitmap m_frame;       // the frame is composed here, then shown whole
     wxTimer m_redrawTimer;
     wxTimer m_tileRetryTimer;
     std::chrono::steady_clock::time_point m_lastPaint{};

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 
 namespace mapview {
 
@@ -70,7 +71,19 @@ void MapWindow::OnPaint(wxPaintEvent&)
 {
     HandlerScope scope(*this);
     wxAutoBufferedPaintDC dc(this);
-    PaintTo(dc);
+    // The frame is composed in a bitmap of our own and put on the window in
+    // one piece: thousands of small pictures drawn straight onto the
+    // display's surface would each be a request to the display server.
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (!m_frame.IsOk() || m_frame.GetWidth() != size.x || m_frame.GetHeight() != size.y)
+        m_frame = wxBitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC frame(m_frame);
+        PaintTo(frame);
+    }
+    dc.DrawBitmap(m_frame, 0, 0, false);
 }
 
 void MapWindow::PaintTo(wxDC& dc)
