@@ -36,6 +36,10 @@ MAPVIEW_API void SetGeocoderBackendFactory(BackendFactory factory);
 MAPVIEW_API void SetRegionLanguage(const std::string& language);
 MAPVIEW_API void SetRegionFolder(const std::string& folder);
 
+// The region data folder in use, ending in '/' (empty without a program
+// folder); the map's outlines come from there too.
+MAPVIEW_API std::string RegionDataFolder();
+
 // The built-in backend over the current folder and language.
 MAPVIEW_API std::unique_ptr<IGeocoderBackend> MakeRegionBackend();
 

@@ -73,19 +73,29 @@ void SetRegionFolder(const std::string& folder)
     Source().folder = folder;
 }
 
-std::unique_ptr<IGeocoderBackend> MakeRegionBackend()
+std::string RegionDataFolder()
 {
-    std::string folder, language;
+    std::string folder;
     {
         std::lock_guard<std::mutex> g(Source().lock);
         folder = Source().folder;
-        language = Source().language;
     }
     if (folder.empty()) {
         const std::string program = platform::ProgramDir();
         folder = program.empty() ? std::string() : program + "AdministrativeRegion/";
     } else if (folder.back() != '/') {
         folder += '/';
+    }
+    return folder;
+}
+
+std::unique_ptr<IGeocoderBackend> MakeRegionBackend()
+{
+    std::string folder = RegionDataFolder();
+    std::string language;
+    {
+        std::lock_guard<std::mutex> g(Source().lock);
+        language = Source().language;
     }
     if (folder.empty()) // no program folder: no data
         language.clear();

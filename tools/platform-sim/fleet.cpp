@@ -197,8 +197,9 @@ Fleet::Fleet(int count, int devicesPerVehicle) : m_impl(std::make_unique<Impl>()
         d.vehicles.push_back(std::move(v));
 
         VehicleState s;
-        s.originLongitude = kBaseLongitude + (i % 10) * kGridMicroDeg + ((i / 1000) % 100) * kLayerMicroDeg;
-        s.originLatitude = kBaseLatitude + ((i / 10) % 100) * kGridMicroDeg;
+        const FleetRoute route = RouteOf(static_cast<size_t>(i));
+        s.originLongitude = route.longitude;
+        s.originLatitude = route.latitude;
         s.longitude = s.originLongitude;
         s.latitude = s.originLatitude;
         s.heading = 90;
@@ -324,6 +325,13 @@ const std::vector<uint32_t>& Fleet::AlarmShield() const
 const std::vector<FleetMarker>& Fleet::Markers() const
 {
     return m_impl->markers;
+}
+
+FleetRoute Fleet::RouteOf(size_t vehicle) const
+{
+    const int32_t i = static_cast<int32_t>(vehicle);
+    return FleetRoute{kBaseLongitude + (i % 10) * kGridMicroDeg + ((i / 1000) % 100) * kLayerMicroDeg,
+                      kBaseLatitude + ((i / 10) % 100) * kGridMicroDeg, kSideSteps * kStepMicroDeg};
 }
 
 void Fleet::SetWebServer(const std::string& address, int port)

@@ -57,6 +57,14 @@ struct FleetUser {
     int company = 0;               // group id of a company group
 };
 
+// The square a vehicle drives around: its south-west corner and side,
+// millionths of a degree.
+struct FleetRoute {
+    int32_t longitude = 0;
+    int32_t latitude = 0;
+    int32_t span = 0;
+};
+
 struct FleetMarker {
     int id = 0;
     std::string name;
@@ -95,6 +103,8 @@ public:
     // Alarm types the user has shielded.
     const std::vector<uint32_t>& AlarmShield() const;
     const std::vector<FleetMarker>& Markers() const;
+    // The route of the vehicle of that index (fixed for the fleet's life).
+    FleetRoute RouteOf(size_t vehicle) const;
 
     // Web server named in the application information (empty address and
     // port 0 until set).

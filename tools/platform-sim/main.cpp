@@ -182,7 +182,8 @@ int main(int argc, char** argv)
         flood.devices = platform.GetFleet().Devices();
         flooding.Start(flood);
     }
-    // The directory port serves HTTP too; the application information names it.
+    // The directory port serves HTTP (the map tiles too); the application
+    // information names it as the web port.
     platform.GetFleet().SetWebServer(options.bindAddress, platform.DirectoryPort());
     std::printf("platform-sim directory port %u data port %u vehicles %d devices per vehicle %d\n",
                 static_cast<unsigned>(platform.DirectoryPort()), static_cast<unsigned>(platform.DataPort()),

@@ -11,6 +11,7 @@
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/record_server.h"
 #include "tools/platform-sim/subs_server.h"
+#include "tools/platform-sim/tile_server.h"
 
 namespace sim {
 
@@ -34,7 +35,8 @@ struct PlatformSim::Impl {
           queries(std::make_shared<QueryServer>(fleet)),
           records(std::make_shared<RecordServer>(options.mediaDir)),
           commands(std::make_shared<CommandPeer>(fleet)),
-          http(std::make_shared<HttpServer>())
+          http(std::make_shared<HttpServer>()),
+          tiles(std::make_shared<TileServer>(fleet))
     {
         InstallFleetDownloads(*downloads, fleet);
         directory.AddService(downloads);
@@ -42,6 +44,7 @@ struct PlatformSim::Impl {
         directory.AddService(queries);
         data.SetResponder(records);
         directory.AddService(commands);
+        directory.AddService(tiles); // before the HTTP commands, which take every other GET
         directory.AddService(http);
     }
 
@@ -56,6 +59,7 @@ struct PlatformSim::Impl {
     std::shared_ptr<RecordServer> records;
     std::shared_ptr<CommandPeer> commands;
     std::shared_ptr<HttpServer> http;
+    std::shared_ptr<TileServer> tiles;
     bool started = false;
 };
 
@@ -164,6 +168,11 @@ CommandPeer& PlatformSim::Commands()
 HttpServer& PlatformSim::Http()
 {
     return *m_impl->http;
+}
+
+TileServer& PlatformSim::Tiles()
+{
+    return *m_impl->tiles;
 }
 
 } // namespace sim

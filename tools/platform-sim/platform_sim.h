@@ -11,6 +11,7 @@ namespace sim {
 
 class CommandPeer;
 class HttpServer;
+class TileServer;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
@@ -60,6 +61,8 @@ public:
     RecordServer& Records();
     CommandPeer& Commands();
     HttpServer& Http();
+    // Map tiles on the directory port (the web port of the application information).
+    TileServer& Tiles();
 
 private:
     struct Impl;
