@@ -11,6 +11,7 @@
 #include "tarvenor/shell/export/media_helpers.h"
 #include "tarvenor/shell/export/quoted_value.h"
 #include "tarvenor/shell/export/system_helpers.h"
+#include "tarvenor/shell/services/split_cells.h"
 #include "testsupport/media_units.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/platform_sim.h"

@@ -78,19 +78,3 @@ int FindTolvardPlayerPath(std::wstring& path)
     // program folder.
     return FindTolvardPlayerPathIn(GetExeDirW(), path);
 }
-
-int GetSplitCellCount(int mode)
-{
-    switch (mode) {
-    case 1: case 2: case 3: case 4: case 6: case 8: case 10:
-        return mode * mode;
-    case 11:
-        return 6;
-    case 12:
-        return 8;
-    case 13:
-        return 2;
-    default:
-        return 0;
-    }
-}

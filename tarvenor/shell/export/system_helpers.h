@@ -46,6 +46,3 @@ int FindTolvardPlayerPath(std::wstring& path);
 // The same probe in the given folder (ending in '/' or not).
 int FindTolvardPlayerPathIn(const std::wstring& folder, std::wstring& path);
 
-// Cells of a video split mode: mode x mode for 1, 2, 3, 4, 6, 8 and 10;
-// 6 for 11, 8 for 12, 2 for 13; 0 for any other mode.
-int GetSplitCellCount(int mode);

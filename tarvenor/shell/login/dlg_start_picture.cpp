@@ -5,6 +5,7 @@
 #include "controls/skin/theme_source.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/frame.h>
 
 namespace {
 constexpr int kStartFadeSteps = 10;
