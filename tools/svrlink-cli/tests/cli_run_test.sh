@@ -76,6 +76,9 @@ if [[ $mode == flood ]]; then
         { echo "FAIL: no generation-7 alarm store"; fail=1; }
     grep -Eq '^alarm row [0-9]+ \| .* \| start [0-9-]+ [0-9:]+ \| end [0-9-]+ [0-9:]+ \| .*Not handled' "$work/cli.out" ||
         { echo "FAIL: no row with its start and end"; fail=1; }
+    # Each row's type is the alarm plug-in's text for it.
+    grep -Eq '^alarm row [0-9]+ \| [^|]* \| [^|]*[A-Za-z][^|]* \| start ' "$work/cli.out" ||
+        { echo "FAIL: no row named by the alarm plug-in"; fail=1; }
     # No class type is chosen: every unhandled alarm is in class 4, one per row.
     rows=$(sed -n 's/^alarm store: \([0-9]*\) rows.*/\1/p' "$work/cli.out")
     grep -Eq "^alarm classes: .*, Other alarms ${rows:-x}\$" "$work/cli.out" ||
