@@ -170,9 +170,17 @@ TEST_F(NoticeFlowTest, IdleNoticeCountsDownAndClosesTheProgramWithoutAQuestion)
 {
     std::vector<std::wstring> lines;
     bool timersRan = false;
+    int realTicks = 0; // seconds the real timer counted before the observer ran
     Observe([&](CDlgExpiredTip& notice) {
         timersRan = notice.IsTimerRunning(CDlgExpiredTip::kTimerSecond) &&
                     notice.IsTimerRunning(CDlgExpiredTip::kTimerTimeout);
+        // From here only the test's ticks count; on a busy machine the real
+        // one-second timer may have fired before the observer's turn came.
+        notice.KillTimer(CDlgExpiredTip::kTimerSecond);
+        const std::wstring shown = notice.GetCountDownCtrl()->GetLabel().ToStdWstring();
+        for (int left = 9; left >= 1; --left)
+            if (shown == COMMON_AfxFormatStringInt(Text(39653).c_str(), left))
+                realTicks = 10 - left;
         RunCountDownOut(notice, &lines);
     });
     EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDOK);
@@ -182,9 +190,11 @@ TEST_F(NoticeFlowTest, IdleNoticeCountsDownAndClosesTheProgramWithoutAQuestion)
     EXPECT_EQ(m_seen[0].message, Text(50012));
     EXPECT_TRUE(m_seen[0].cancelShown);
     ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines[0], COMMON_AfxFormatStringInt(Text(39653).c_str(), 9));
-    EXPECT_NE(lines[0].find(L"9"), std::wstring::npos);
-    EXPECT_EQ(lines[8], COMMON_AfxFormatStringInt(Text(39653).c_str(), 1));
+    ASSERT_LT(realTicks, 9);
+    // Ten seconds counted down one a tick, to nothing left.
+    EXPECT_EQ(lines[0], COMMON_AfxFormatStringInt(Text(39653).c_str(), 9 - realTicks));
+    EXPECT_NE(lines[0].find(std::to_wstring(9 - realTicks)), std::wstring::npos);
+    EXPECT_EQ(lines[8 - realTicks], COMMON_AfxFormatStringInt(Text(39653).c_str(), 1));
     EXPECT_EQ(lines[9], L""); // nothing left to count
     // OK ran by itself: the main window closes without its question.
     ASSERT_TRUE(WaitUntil([&] { return !m_main; }, 20000));

@@ -95,7 +95,9 @@ TEST_F(MapTilesTest, TheDiskCacheServesTheNextRunWithoutAFetch)
     ASSERT_TRUE(WaitForAllTiles());
     EXPECT_EQ(Window()->TilesShown(), shown);
     EXPECT_EQ(Tiles().RequestCount(), fetched);
-    EXPECT_EQ(Fetcher().Totals().fromCache, shown);
+    // Every shown tile came from the disk (a tile asked for while the window
+    // was still being laid out may come from there too).
+    EXPECT_GE(Fetcher().Totals().fromCache, shown);
     EXPECT_EQ(Fetcher().Totals().fromServer, 0u);
 }
 
