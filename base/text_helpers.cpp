@@ -42,3 +42,14 @@ int WideToAnsi(const wchar_t* wide, char* buffer, int bufferSize)
     buffer[used] = '\0';
     return 0;
 }
+
+int HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}

@@ -10,3 +10,6 @@ void ReplaceChar(char* text, char from, char to);
 // written including the terminator; 0 when a pointer is null or the text had
 // to be cut to fit (the buffer then holds the terminated part that fit).
 int WideToAnsi(const wchar_t* wide, char* buffer, int bufferSize);
+
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigit(wchar_t c);

@@ -41,10 +41,15 @@ std::string ModuleDirOf(const void* address)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string UserConfigDir()
+namespace {
+
+// The folder an XDG variable names when it is absolute, else the home
+// folder's fallback (from the password database when HOME is unset);
+// without a trailing '/'.
+std::string XdgFolder(const char* variable, const char* homeFallback)
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
@@ -52,10 +57,25 @@ std::string UserConfigDir()
             const passwd* pw = getpwuid(getuid());
             home = pw ? pw->pw_dir : "";
         }
-        base = std::string(home) + "/.config";
+        base = std::string(home ? home : "") + homeFallback;
     }
     if (!base.empty() && base.back() == '/')
         base.pop_back();
+    return base;
+}
+
+} // namespace
+
+std::string UserConfigDir()
+{
+    return XdgFolder("XDG_CONFIG_HOME", "/.config") + "/orvex/";
+}
+
+std::string UserCacheDir()
+{
+    const std::string base = XdgFolder("XDG_CACHE_HOME", "/.cache");
+    if (base.empty() || base.front() != '/')
+        return {};
     return base + "/orvex/";
 }
 

@@ -17,4 +17,8 @@ std::string ModuleDirOf(const void* address);
 // ${XDG_CONFIG_HOME:-~/.config}/orvex/, ending in '/'. Not created here.
 std::string UserConfigDir();
 
+// ${XDG_CACHE_HOME:-~/.cache}/orvex/, ending in '/'; empty when neither that
+// variable nor the home folder is an absolute path. Not created here.
+std::string UserCacheDir();
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "controls/lists/list_sort_rules.h"
 
+#include "base/text_helpers.h"
 #include "controls/skin/colorref.h"
 
 #include <cwchar>
@@ -47,17 +48,6 @@ int CompareText(const std::wstring& a, const std::wstring& b)
             return std::iswlower(a[i]) ? -1 : 1;
     }
     return 0;
-}
-
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
 }
 
 // "%02X" of two characters: the hexadecimal digits from the start (0 when none).

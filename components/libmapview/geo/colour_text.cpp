@@ -1,23 +1,10 @@
 #include "components/libmapview/geo/colour_text.h"
 
+#include "base/text_helpers.h"
+
 #include <cwchar>
 
 namespace mapview {
-
-namespace {
-
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<Rgb> ParseColourText(const wchar_t* text)
 {

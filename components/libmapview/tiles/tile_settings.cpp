@@ -1,13 +1,12 @@
 #include "components/libmapview/tiles/tile_settings.h"
 
 #include "platform/ini_profile.h"
+#include "platform/program_paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace mapview {
 
@@ -79,22 +78,8 @@ TileSettings ReadTileSettings(const std::string& programDir, const std::string& 
 
 std::string TileCacheFolder()
 {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : "";
-        }
-        if (!home || *home != '/')
-            return {};
-        base = std::string(home) + "/.cache";
-    }
-    if (base.back() == '/')
-        base.pop_back();
-    return base + "/orvex/tiles/";
+    const std::string cache = platform::UserCacheDir();
+    return cache.empty() ? std::string() : cache + "tiles/";
 }
 
 bool IsSafeHost(std::string_view host)
