@@ -156,6 +156,7 @@ struct TickDuringAnswer {
     std::thread checker;
     MsgLog messages;
     std::atomic<bool> started{false};
+    std::atomic<bool> handled{false}; // the handling below ran to its end
 
     // The refusal is being handled (on the pool's thread, under the owner
     // lock): 5 s pass and the session's turn checks the time-out meanwhile.
@@ -175,6 +176,7 @@ struct TickDuringAnswer {
         // waits for this handling to end (then this wait runs out).
         Eventually([] { return g_watchRead.load(); }, std::chrono::milliseconds(500));
         self->request->Reset(); // the session's restart
+        self->handled = true;
     }
 };
 
@@ -193,7 +195,9 @@ TEST_F(MediaAddressTest, ATimeOutCheckDuringAnAnswerFindsTheRequestAnswered)
     request->SetOwner(&session);
     probe.request = request.get();
     request->SendGetMSvrReq();
-    ASSERT_TRUE(Eventually([&] { return probe.messages.Count(MEDIALINK_MSG_ADDR_REFUSED) == 1 && probe.started; }));
+    // The checker thread is made inside the handling: wait for its end
+    // before joining it.
+    ASSERT_TRUE(Eventually([&] { return probe.messages.Count(MEDIALINK_MSG_ADDR_REFUSED) == 1 && probe.handled; }));
     probe.checker.join();
     EXPECT_EQ(probe.messages.All(), std::vector<int>{MEDIALINK_MSG_ADDR_REFUSED}) << "the time-out acted as well";
     EXPECT_EQ(AddressRequests(), 1);
