@@ -16,7 +16,7 @@ namespace {
 
 // Two rows of three label-and-field pairs above the result list.
 constexpr int kSearchMargin = 12;
-constexpr int kSearchLabelWidth = 96;
+constexpr int kSearchLabelWidth = 112;
 constexpr int kSearchFieldWidth = 110;
 constexpr int kSearchPairWidth = kSearchLabelWidth + kSearchFieldWidth + 10;
 constexpr int kSearchRowHeight = 24;
@@ -105,6 +105,9 @@ bool CDlgDBSearch::OnInitDialog()
         m_search->SetTextColor(MakeColorRef(255, 255, 255));
         m_search->SetHoverTextColor(MakeColorRef(255, 255, 255));
     }
+    m_search->SetImages();
+    if (m_search->GetSize().x < 4)
+        m_search->SetSize(kSearchSize);
     m_search->SetButtonText(SearchText(65006));
     m_results->SetExtendedStyle(m_results->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int column = 0; column < db_search_rules::kColumnCount; ++column)

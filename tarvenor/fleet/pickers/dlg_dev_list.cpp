@@ -24,6 +24,7 @@ constexpr int kDevListNoListBit = 15;
 const wxSize kDevListSize(320, 500);
 constexpr int kDevListMargin = 10;
 constexpr int kDevListButtonArea = 52; // the buttons, 12 pixels above the bottom
+const wxSize kDevListButtonSize(90, 28);
 
 CDevCtrlMgr* DevListManager() { return CStaticObject<CDevCtrlMgr>::GetInstance(); }
 wxString DevListText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
@@ -70,6 +71,11 @@ bool CDlgDevList::OnInitDialog()
     SetTitleText(DevListText(10015));
     m_ok->SetButtonText(DevListText(10001));
     m_cancel->SetButtonText(DevListText(10003));
+    for (CCxTextButton* button : {m_ok, m_cancel}) {
+        button->SetImages(); // the theme's pictures give the size
+        if (button->GetSize().x < 4)
+            button->SetSize(kDevListButtonSize);
+    }
     CenterButtonsAtBottom(this, {m_ok, m_cancel});
 
     m_images = std::make_unique<wxImageList>(18, 16, true, 160);
