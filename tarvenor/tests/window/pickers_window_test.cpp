@@ -34,6 +34,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 namespace pickers_window_test {
@@ -411,6 +412,36 @@ TEST_F(PickersWindowTest, ListDialogOfGroupsAnswersTheGroupOrMinusOneForTheRoot)
         dlg->Destroy();
         Pump(30);
     }
+}
+
+TEST_F(PickersWindowTest, ListDialogRunsModallyAndADoubleClickedVehicleEndsIt)
+{
+    CDlgDevList dlg(m_frame);
+    dlg.SetCheckMode(false);
+    // Drives the dialog from inside its modal loop, once it is on the screen;
+    // the guard ends a run that never closes.
+    bool clicked = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (clicked || !dlg.IsShownOnScreen() || !dlg.GetTree())
+            return;
+        clicked = true;
+        CDGTreeCtrl* tree = dlg.GetTree();
+        const wxPoint label = tree->ClientToScreen(LabelOf(tree, VehicleItem(tree, 5)));
+        wxUIActionSimulator sim;
+        sim.MouseMove(label);
+        sim.MouseDblClick();
+    });
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dlg.EndModal(IDCANCEL); });
+    driver.Start(50);
+    guard.StartOnce(30000);
+    EXPECT_EQ(dlg.ShowModal(), IDOK);
+    driver.Stop();
+    guard.Stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(dlg.GetResultId(), 5);
+    EXPECT_EQ(dlg.GetResultChannel(), -1);
 }
 
 struct SelectionProbe : IVehicleSelectOwner {
