@@ -414,6 +414,40 @@ TEST_F(PickersWindowTest, ListDialogOfGroupsAnswersTheGroupOrMinusOneForTheRoot)
     }
 }
 
+TEST_F(PickersWindowTest, ListDialogWithoutListsOffersTheRootAndEveryGroupBelowIt)
+{
+    CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(1 << 15);
+    auto* dlg = new CDlgDevList(m_frame);
+    dlg->SetCheckMode(false);
+    dlg->SetWithVehicles(false);
+    dlg->Show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    dlg->Raise();
+    CDGTreeCtrl* tree = dlg->GetTree();
+    const HTREEITEM root = tree->GetRootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(tree->GetNextSiblingItem(root), nullptr);
+    EXPECT_EQ(tree->GetItemText(root), "All vehicles");
+    EXPECT_NE(tree->GetItemState(root, TVIS_EXPANDED), 0u);
+    std::vector<std::wstring> groups;
+    HTREEITEM harbour = nullptr;
+    for (HTREEITEM c = tree->GetChildItem(root); c; c = tree->GetNextSiblingItem(c)) {
+        groups.push_back(tree->GetItemText(c).ToStdWstring());
+        EXPECT_EQ(tree->GetChildItem(c), nullptr);
+        if (groups.back() == L"Harbour")
+            harbour = c;
+    }
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Alpha", L"Bravo Co", L"Harbour", L"North", L"Zulu Co"}));
+    ASSERT_NE(harbour, nullptr);
+    ClickAt(tree, LabelOf(tree, harbour), true);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsShown(); }, 5000));
+    EXPECT_EQ(dlg->GetReturnCode(), IDOK);
+    EXPECT_EQ(dlg->GetResultId(), 21);
+    dlg->Destroy();
+    Pump(30);
+}
+
 TEST_F(PickersWindowTest, ListDialogRunsModallyAndADoubleClickedVehicleEndsIt)
 {
     CDlgDevList dlg(m_frame);
