@@ -24,11 +24,11 @@ constexpr int kSearchRowGap = 8;
 constexpr int kSearchListHeight = 260;
 const wxSize kSearchSize(100, 26);
 
-struct SearchColumnSpec {
+struct SearchColumnLook {
     int textId;
     int width;
 };
-constexpr SearchColumnSpec kSearchColumns[db_search_rules::kColumnCount] = {{1000, 70}, {39783, 80}, {21006, 90},
+constexpr SearchColumnLook kSearchColumns[db_search_rules::kColumnCount] = {{1000, 70}, {39783, 80}, {21006, 90},
                                                                 {39789, 100}, {39785, 110}, {84209, 75}};
 
 wxString SearchText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
