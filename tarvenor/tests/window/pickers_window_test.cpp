@@ -321,6 +321,9 @@ TEST_F(PickersWindowTest, SearchPopupEscClearsOnlyItsFieldAndARowIsPicked)
     ASSERT_TRUE(WaitUntil([&] { return popup->IsShownOnScreen(); }, 5000));
     EXPECT_TRUE(popup->GetResultIds().empty());
     EXPECT_EQ(list->GetItemCount(), 0);
+    // Hiding the picker hides its popup.
+    picker->Hide();
+    EXPECT_FALSE(popup->IsShown());
 }
 
 TEST_F(PickersWindowTest, ListDialogInCheckModeReturnsTheTickedVehicles)
