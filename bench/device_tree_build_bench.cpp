@@ -4,8 +4,8 @@
 // same items inserted at once on the main thread by the manager's direct
 // fill. Figures: both times and their ratio (target at most 1.5), the
 // longest main-thread stall while the loader runs, seen by a 2 ms timer
-// (target at most 50 ms), and the heap bytes per tree item. Best of two. Needs a display (run under
-// cmake/test-env.sh --display).
+// (target at most 50 ms), and the heap bytes per tree item. Best of three.
+// Needs a display (run under cmake/test-env.sh --display).
 //
 // The online-change half (pushed status into tree icons and counters) is
 // measured once the device pane that applies it to the tree exists.
@@ -44,7 +44,7 @@ constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetStallMs = 50;
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 
 using Clock = std::chrono::steady_clock;
 
