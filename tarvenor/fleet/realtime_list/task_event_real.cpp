@@ -157,10 +157,12 @@ void CTaskEventReal::Pass()
         CAutoLock lock(&m_lock);
         adds = TakeBatch(m_adds);
         removes = TakeBatch(m_removes);
+        if (adds.empty() && removes.empty())
+            return;
+        // Busy from the moment the batch leaves the backlog, so that an empty
+        // backlog and an idle task together mean everything was delivered.
+        m_busy = true;
     }
-    if (adds.empty() && removes.empty())
-        return;
-    m_busy = true;
     if (!adds.empty())
         pane->AddRealVehicles(adds.data(), static_cast<int>(adds.size()));
     if (!removes.empty())
