@@ -25,9 +25,10 @@ using namespace logo_setup_rules;
 
 namespace {
 
-const wxSize kLogoLogoSetupSize(560, 480);
+const wxSize kLogoLogoSetupSize(560, 530);
 const wxSize kLogoButtonFallbackSize(90, 26);
 constexpr int kLogoRowHeight = 24;
+constexpr int kLogoHintWidth = 255;
 
 wxString LogoText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
@@ -67,25 +68,25 @@ CDlgLogoSetup::CDlgLogoSetup(wxWindow* parent) : m_files(std::make_unique<CLogoS
     auto label = [this](int id, wxPoint at, int width = 200) {
         return new wxStaticText(this, id, wxString(), at, wxSize(width, 20));
     };
-    new wxStaticBox(this, 1508, wxString(), wxPoint(10, 40), wxSize(540, 270));
+    new wxStaticBox(this, 1508, wxString(), wxPoint(10, 40), wxSize(540, 290));
     label(1037, wxPoint(20, 62));
     m_current = new CPicZoomCtrl(this, IDC_CURRENT_PICTURE, wxPoint(20, 85), wxSize(250, 150));
     m_new = new CPicZoomCtrl(this, IDC_NEW_PICTURE, wxPoint(285, 85), wxSize(250, 150));
     m_backgroundBox = new wxTextCtrl(this, IDC_BACKGROUND_PATH, wxString(), wxPoint(20, 245), wxSize(400, kLogoRowHeight),
                                      wxTE_READONLY);
     label(1515, wxPoint(20, 280), 250);
-    label(1516, wxPoint(285, 280), 260);
-    new wxStaticBox(this, 1514, wxString(), wxPoint(10, 318), wxSize(540, 100));
-    label(1511, wxPoint(20, 340), 85);
-    m_logoBox = new wxTextCtrl(this, IDC_LOGO_PATH, wxString(), wxPoint(110, 337), wxSize(310, kLogoRowHeight));
-    label(1512, wxPoint(20, 372), 85);
-    m_placement = new wxChoice(this, IDC_PLACEMENT, wxPoint(110, 368), wxSize(120, -1));
-    label(1517, wxPoint(240, 372), 300);
-    label(1518, wxPoint(20, 398), 200);
-    label(1527, wxPoint(240, 398), 300);
+    label(1516, wxPoint(285, 280), kLogoHintWidth);
+    new wxStaticBox(this, 1514, wxString(), wxPoint(10, 338), wxSize(540, 130));
+    label(1511, wxPoint(20, 362), 85);
+    m_logoBox = new wxTextCtrl(this, IDC_LOGO_PATH, wxString(), wxPoint(110, 358), wxSize(310, kLogoRowHeight));
+    label(1512, wxPoint(20, 398), 85);
+    m_placement = new wxChoice(this, IDC_PLACEMENT, wxPoint(110, 392), wxSize(120, -1));
+    label(1517, wxPoint(240, 398), 300);
+    label(1518, wxPoint(20, 438), 200);
+    label(1527, wxPoint(240, 438), 300);
 
     const int buttonIds[4] = {IDC_CHOOSE_BACKGROUND, IDC_CHOOSE_LOGO, IDC_OK, IDC_CANCEL};
-    const wxPoint buttonPlaces[4] = {{430, 244}, {430, 336}, {180, 435}, {290, 435}};
+    const wxPoint buttonPlaces[4] = {{430, 244}, {430, 357}, {180, 485}, {290, 485}};
     for (int i = 0; i < 4; ++i)
         m_buttons[i] = new CCxTextButton(this, buttonIds[i], wxString(), buttonPlaces[i]);
 
@@ -126,6 +127,10 @@ bool CDlgLogoSetup::OnInitDialog()
     for (const auto& [id, textId] : texts) {
         if (wxWindow* control = FindWindow(id))
             control->SetLabel(LogoText(textId));
+    }
+    if (auto* hint = wxDynamicCast(FindWindow(1516), wxStaticText)) {
+        hint->Wrap(kLogoHintWidth);
+        hint->SetSize(wxSize(kLogoHintWidth, 40));
     }
     if (m_files->MakePreviewCopy())
         m_current->LoadPicture(wxString::FromUTF8(m_files->PreviewCopy()));

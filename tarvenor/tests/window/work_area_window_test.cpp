@@ -13,6 +13,7 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/mgr_logo.h"
+#include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "tarvenor/shell/dialogs/about_dlg.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
@@ -85,6 +86,8 @@ protected:
     void SetUp() override
     {
         LoginEnvFixture::SetUp();
+        // The theme's colours, as the program loads them at start-up.
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         SetOperator(0, "");
         _tagClientFunction functions{};
         std::memset(functions.bySwitch, 1, sizeof(functions.bySwitch));
@@ -377,7 +380,6 @@ protected:
     void SetUp() override
     {
         WorkAreaFixture::SetUp();
-        wxInitAllImageHandlers();
         CStaticObject<CMgrLogo>::GetInstance()->Init(platform::Utf8ToWide(m_folder.Path()));
         m_background = logo_setup_rules::UserLoginBackground();
         fs::create_directories(fs::path(m_background).parent_path());
