@@ -101,12 +101,19 @@ void CDlgBottom::RefreshAfterLogin()
     UpdateButtons();
 }
 
-void CDlgBottom::SetRealBottom(wxWindow* bar)
+void CDlgBottom::SetRealBottom(wxWindow* bar, RealBottomStatistics statistics)
 {
     m_pRealBottom = bar;
+    m_realBottomStatistics = bar ? std::move(statistics) : RealBottomStatistics();
     if (bar)
         bar->Hide();
     PlaceControls();
+}
+
+void CDlgBottom::ForwardToRealBottom(int value, const std::vector<long>& vehicles, const wxString& title)
+{
+    if (m_pRealBottom && m_realBottomStatistics)
+        m_realBottomStatistics(value, vehicles, title);
 }
 
 void CDlgBottom::OnCommand(wxCommandEvent& event)

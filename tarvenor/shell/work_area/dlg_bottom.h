@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CCxButton;
 
@@ -36,8 +37,12 @@ public:
     void RefreshAfterLogin();
 
     // The real-time bottom bar of the video pages, once it exists (the bar
-    // places and shows it, and destroys it with itself).
-    void SetRealBottom(wxWindow* bar);
+    // places and shows it, and destroys it with itself), with its statistics
+    // operation (value, vehicles, title).
+    using RealBottomStatistics = std::function<void(int value, const std::vector<long>& vehicles, const wxString& title)>;
+    void SetRealBottom(wxWindow* bar, RealBottomStatistics statistics = {});
+    // The device pane's cost statistics request; nothing without the bar.
+    void ForwardToRealBottom(int value, const std::vector<long>& vehicles, const wxString& title);
     wxWindow* GetRealBottom() const { return m_pRealBottom; }
 
     CCxButton* GetButton(int id) const;
@@ -58,6 +63,7 @@ private:
     CCxButton* m_btnSplit = nullptr;
     CCxButton* m_btnSpare = nullptr;
     wxWindow* m_pRealBottom = nullptr;
+    RealBottomStatistics m_realBottomStatistics;
     CTipSmart m_tips;
     std::map<int, wxString> m_tipTexts;
 };

@@ -13,6 +13,7 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/mgr_logo.h"
+#include "libdeskbase/settings/system_name.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "tarvenor/shell/dialogs/about_dlg.h"
@@ -339,6 +340,7 @@ TEST_F(WorkAreaFixture, AboutBoxTakesEscAndClosesByIt)
     CAppUiContext::GetInstance()->SetEscAllowed(0);
     CAboutDlg* seen = nullptr;
     int escAllowedWhileOpen = -1;
+    bool logoLoaded = true;
     wxString version, secondLine;
     bool shot = false;
     // The box runs modally: a timer looks at it and presses Esc.
@@ -352,6 +354,7 @@ TEST_F(WorkAreaFixture, AboutBoxTakesEscAndClosesByIt)
                 continue;
             seen = about;
             escAllowedWhileOpen = CAppUiContext::GetInstance()->IsEscAllowed();
+            logoLoaded = about->IsLogoLoaded(); // the theme has no about_logo.png
             version = about->FindWindow(CAboutDlg::IDC_VERSION)->GetLabel();
             secondLine = about->FindWindow(CAboutDlg::IDC_SECOND_LINE)->GetLabel();
             Pump(100);
@@ -369,6 +372,7 @@ TEST_F(WorkAreaFixture, AboutBoxTakesEscAndClosesByIt)
     EXPECT_EQ(version, "V7.1.0 test");
     EXPECT_EQ(secondLine, Text(39683));
     EXPECT_TRUE(shot);
+    EXPECT_FALSE(logoLoaded);
     CAppUiContext::GetInstance()->SetEscAllowed(1);
     Settings().UpdateIniStr(INI_ID_VER_ORVEX, L"");
 }
@@ -381,6 +385,8 @@ protected:
     {
         WorkAreaFixture::SetUp();
         CStaticObject<CMgrLogo>::GetInstance()->Init(platform::Utf8ToWide(m_folder.Path()));
+        CStaticObject<CConfigSystemName>::GetInstance()->CheckTarvenorIni(
+            platform::Utf8ToWide(m_folder.Path()), platform::Utf8ToWide(GetModuleDir() + "../bin/"));
         m_background = logo_setup_rules::UserLoginBackground();
         fs::create_directories(fs::path(m_background).parent_path());
         SavePng(m_background, 40, 30, *wxBLUE);
@@ -461,6 +467,70 @@ TEST_F(LogoSetupWindowTest, AnotherSizeIsRefusedAndTheSameSizeReplacesTheOperato
     dlg->Destroy();
     Pump(50);
     EXPECT_FALSE(fs::exists(preview));
+}
+
+TEST_F(LogoSetupWindowTest, ALogoIsSetWithItsPlacementChosenAgainAsItselfAndCancelChangesNothing)
+{
+    auto* topBar = new NoticeWindow(m_frame);
+    const std::string userLogo = platform::WideToUtf8(CStaticObject<CMgrLogo>::GetInstance()->GetDefineLogoPath());
+    std::string next = m_folder.File("same_size.png");
+    auto open = [&] {
+        auto* dlg = new CDlgLogoSetup(m_frame);
+        dlg->SetNotifyWindow(topBar->GetTargetId());
+        dlg->SetFileChooser([&](wxWindow*) { return wxString::FromUTF8(next); });
+        dlg->Show();
+        EXPECT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+        Pump(50);
+        return dlg;
+    };
+
+    CDlgLogoSetup* dlg = open();
+    EXPECT_TRUE(dlg->GetLogoBox()->GetValue().empty());
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_CHOOSE_LOGO));
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->GetLogoBox()->GetValue().empty(); }, 3000));
+    dlg->GetPlacement()->SetSelection(1);
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_OK));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->GetReturnCode() == IDOK; }, 3000));
+    EXPECT_EQ(PixelOf(userLogo), *wxRED);
+    EXPECT_EQ(CStaticObject<CMgrLogo>::GetInstance()->GetLogoShowRect(), 1);
+    EXPECT_EQ(PixelOf(m_background), *wxBLUE); // no background chosen
+    EXPECT_EQ(topBar->notices, (std::vector<uint32_t>{0x1408, 0x1407}));
+    dlg->Destroy();
+    Pump(30);
+
+    // The operator's logo itself: nothing copied, the placement written.
+    topBar->notices.clear();
+    dlg = open();
+    EXPECT_EQ(dlg->GetLogoBox()->GetValue(), wxString::FromUTF8(userLogo));
+    EXPECT_EQ(dlg->GetPlacement()->GetSelection(), 1);
+    next = userLogo;
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_CHOOSE_LOGO));
+    dlg->GetPlacement()->SetSelection(0);
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_OK));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->GetReturnCode() == IDOK; }, 3000));
+    EXPECT_EQ(PixelOf(userLogo), *wxRED);
+    EXPECT_EQ(CStaticObject<CMgrLogo>::GetInstance()->GetLogoShowRect(), 0);
+    EXPECT_EQ(topBar->notices, (std::vector<uint32_t>{0x1408, 0x1407}));
+    dlg->Destroy();
+    Pump(30);
+
+    // Cancel after choosing both: every file stays.
+    topBar->notices.clear();
+    dlg = open();
+    next = m_folder.File("other_size.png");
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_CHOOSE_LOGO));
+    next = m_folder.File("same_size.png");
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_CHOOSE_BACKGROUND));
+    ClickAt(dlg->FindWindow(CDlgLogoSetup::IDC_CANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsShown(); }, 3000));
+    EXPECT_EQ(dlg->GetReturnCode(), IDCANCEL);
+    EXPECT_EQ(PixelOf(userLogo), *wxRED);
+    EXPECT_EQ(PixelOf(m_background), *wxBLUE);
+    EXPECT_TRUE(topBar->notices.empty());
+    dlg->Destroy();
+    Pump(30);
+    std::error_code error;
+    fs::remove(userLogo, error);
 }
 
 } // namespace work_area_window_test
