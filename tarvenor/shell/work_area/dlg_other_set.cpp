@@ -6,10 +6,11 @@
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
-#include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 using namespace launcher_rules;
 
@@ -41,7 +42,11 @@ wxString LauncherText(int id) { return wxString(CLanguage::GetInstance()->GetStr
 CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
 {
     Commands commands;
-    commands[kWebClient] = [] { OpenWebClient(); };
+    // The web client with the operator's session, without the client-type suffix.
+    commands[kWebClient] = [] {
+        if (CTarvenorApp* app = GetTarvenorApp())
+            wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
+    };
     return commands;
 }
 
