@@ -7,6 +7,7 @@
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "tarvenor/shell/work_area/camera_pages.h"
 #include "tarvenor/shell/work_area/dlg_pane_color.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
@@ -141,7 +142,34 @@ int CDlgPaneCam::CollectVisibleTabs()
 void CDlgPaneCam::Start()
 {
     RecalcLayout();
-    // The voice page's own start comes with that page.
+    if (auto* voice = PageAs<ICameraVoicePage>(kVoice))
+        voice->StartVoice();
+}
+
+void CDlgPaneCam::StartVoipCall(int32_t device, int mode, int channel)
+{
+    SelectTab(kVoice);
+    if (auto* voice = PageAs<ICameraVoicePage>(kVoice))
+        voice->StartCall(device, mode, channel);
+}
+
+void CDlgPaneCam::HangUpVoipCall()
+{
+    SelectTab(kVoice);
+    if (auto* voice = PageAs<ICameraVoicePage>(kVoice))
+        voice->PressStop();
+}
+
+void CDlgPaneCam::SetPtzStatus(int32_t first, int32_t second, int32_t)
+{
+    if (auto* ptz = PageAs<ICameraPtzPage>(kPtz))
+        ptz->SetPtzStatus(first, second);
+}
+
+void CDlgPaneCam::ShowDeviceStatus(long id, int kind)
+{
+    if (auto* status = PageAs<ICameraStatusPage>(kStatus))
+        status->ShowDevice(id, kind);
 }
 
 void CDlgPaneCam::SelectTab(Tab tab)

@@ -8,6 +8,7 @@
 #include "tarvenor/shell/work_area/camera_tabs_rules.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,12 +41,25 @@ public:
     // After login (the navigation container calls it).
     void Start();
     void SelectTab(camera_tabs_rules::Tab tab);
+    // The voice tab, and a call on its page (the main window's voice call uses mode 2).
+    void StartVoipCall(int32_t device, int mode, int channel);
+    // The voice tab, and its page's stop button.
+    void HangUpVoipCall();
+    // Handed to the PTZ page; the third value is not used.
+    void SetPtzStatus(int32_t first, int32_t second, int32_t unused);
+    // The status page shows the vehicle when the kind is 3.
+    void ShowDeviceStatus(long id, int kind);
     // Shows the taken tabs and hides the others with their pages; the count.
     int CollectVisibleTabs();
     void RecalcLayout();
 
 private:
     camera_tabs_rules::Rights ReadRights() const;
+    template <class Page>
+    Page* PageAs(camera_tabs_rules::Tab tab) const
+    {
+        return dynamic_cast<Page*>(m_pages[tab]);
+    }
     bool IsExpanded() const;
     void ShowTab(camera_tabs_rules::Tab tab);
     void OnTabCommand(wxCommandEvent& event);

@@ -19,6 +19,7 @@
 #include "tarvenor/shell/dialogs/about_dlg.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/work_area/camera_pages.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_cam.h"
@@ -34,6 +35,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -178,6 +180,25 @@ TEST_F(WorkAreaFixture, BottomTogglesFlipThePaneTheEventPanelAndTheSplit)
 
 // ------------------------------------------------------------ camera pane
 
+// Pages of later work, as far as the camera pane talks to them.
+class TestStatusPage : public wxPanel, public ICameraStatusPage {
+public:
+    explicit TestStatusPage(wxWindow* parent) : wxPanel(parent) {}
+    void ShowDevice(long id, int kind) override { shown.emplace_back(id, kind); }
+    std::vector<std::pair<long, int>> shown;
+};
+
+class TestVoicePage : public wxPanel, public ICameraVoicePage {
+public:
+    explicit TestVoicePage(wxWindow* parent) : wxPanel(parent) {}
+    void StartVoice() override { ++starts; }
+    void StartCall(int32_t device, int mode, int channel) override { calls.push_back({device, mode, channel}); }
+    void PressStop() override { ++stops; }
+    int starts = 0;
+    int stops = 0;
+    std::vector<std::array<int, 3>> calls;
+};
+
 TEST_F(WorkAreaFixture, SelectingATabOfACollapsedPaneExpandsItAndUpdatesTheBottomBar)
 {
     int buttonUpdates = 0;
@@ -193,8 +214,9 @@ TEST_F(WorkAreaFixture, SelectingATabOfACollapsedPaneExpandsItAndUpdatesTheBotto
     EXPECT_EQ(pane->GetColorPage()->GetRect(), wxRect(0, 0, 240, 240));
     ASSERT_TRUE(CaptureWindowPng(pane, Shot("camera_pane.png")));
 
-    // A page of later work brings the tab row (a plain panel stands in for it here).
-    pane->SetPage(camera_tabs_rules::kStatus, new wxPanel(pane));
+    // A page of later work brings the tab row.
+    auto* status = new TestStatusPage(pane);
+    pane->SetPage(camera_tabs_rules::kStatus, status);
     EXPECT_TRUE(pane->GetTab(camera_tabs_rules::kStatus)->IsShown());
     EXPECT_TRUE(pane->GetTab(camera_tabs_rules::kColor)->IsShown());
     EXPECT_EQ(pane->GetColorPage()->GetRect(), wxRect(0, 22, 240, 218));
@@ -213,6 +235,24 @@ TEST_F(WorkAreaFixture, SelectingATabOfACollapsedPaneExpandsItAndUpdatesTheBotto
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_CLIENT_LAYOUT_SHOW_PANE_NAV), 1); // already expanded
     EXPECT_TRUE(pane->GetColorPage()->IsShown());
     EXPECT_EQ(pane->GetTab(camera_tabs_rules::kStatus)->GetSelected(), 0);
+
+    // Calls go to the voice page, shown first; the status page takes the device.
+    auto* voice = new TestVoicePage(pane);
+    pane->SetPage(camera_tabs_rules::kVoice, voice);
+    pane->Start();
+    EXPECT_EQ(voice->starts, 1);
+    pane->StartVoipCall(7, 2, 1);
+    EXPECT_EQ(pane->GetSelectedTab(), camera_tabs_rules::kVoice);
+    EXPECT_TRUE(voice->IsShown());
+    EXPECT_EQ(voice->calls, (std::vector<std::array<int, 3>>{{7, 2, 1}}));
+    pane->HangUpVoipCall();
+    EXPECT_EQ(voice->stops, 1);
+    pane->ShowDeviceStatus(42, 3);
+    EXPECT_EQ(status->shown, (std::vector<std::pair<long, int>>{{42, 3}}));
+    // The tab row centres the three tabs.
+    const int left = pane->GetTab(camera_tabs_rules::kStatus)->GetPosition().x;
+    const wxRect last = pane->GetTab(camera_tabs_rules::kVoice)->GetRect();
+    EXPECT_EQ(left, 240 - (last.GetRight() + 1));
 }
 
 // ------------------------------------------------------------ colour pane
