@@ -83,7 +83,6 @@ CDlgPaneColor::CDlgPaneColor(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_PAINT, &CDlgPaneColor::OnPaintPage, this);
     Bind(wxEVT_SIZE, &CDlgPaneColor::OnSizePage, this);
     Bind(wxEVT_BUTTON, &CDlgPaneColor::OnDefault, this, IDC_DEFAULT);
-    Bind(wxEVT_CHAR_HOOK, &CDlgPaneColor::OnCharHookPage, this);
     PlaceControls();
 }
 
@@ -133,12 +132,6 @@ void CDlgPaneColor::OnDefault(wxCommandEvent&)
 {
     ResetDefaults();
     ShowAndSend();
-}
-
-void CDlgPaneColor::OnCharHookPage(wxKeyEvent& event)
-{
-    // Esc and Enter are not the page's to take.
-    event.Skip();
 }
 
 void CDlgPaneColor::PlaceControls()

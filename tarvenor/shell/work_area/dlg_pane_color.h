@@ -46,7 +46,6 @@ private:
     void OnPaintPage(wxPaintEvent& event);
     void OnSizePage(wxSizeEvent& event);
     void OnDefault(wxCommandEvent& event);
-    void OnCharHookPage(wxKeyEvent& event);
     LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
     void PaintTo(wxDC& dc, const wxRect& area);
 

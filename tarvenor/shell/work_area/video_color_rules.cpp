@@ -32,7 +32,11 @@ int32_t& Field(VideoColor& color, Row row)
     }
 }
 
-int32_t Field(const VideoColor& color, Row row) { return Field(const_cast<VideoColor&>(color), row); }
+int32_t Field(const VideoColor& color, Row row)
+{
+    VideoColor copy = color;
+    return Field(copy, row);
+}
 
 VideoColor Defaults()
 {
