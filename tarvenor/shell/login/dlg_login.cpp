@@ -18,6 +18,7 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "libsvrlink/svrlink.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/shell/dialogs/dlg_logo_setup_rules.h"
 #include "tarvenor/shell/login/dlg_login_set.h"
 #include "tarvenor/shell/login/login_plan.h"
 #include "tarvenor/shell/login/login_rules.h"
@@ -98,7 +99,7 @@ CDlgLogin::CDlgLogin(wxWindow* parent, LoginHost host)
 {
     SetTitle(LoginText(10115));
     m_background = std::make_unique<CImgGdiPlus>();
-    m_background->LoadFromFile(SkinImagePath("login_bg.png"));
+    m_background->LoadFromFile(wxString::FromUTF8(logo_setup_rules::LoginBackgroundPath()));
     if (m_background->IsLoaded())
         SetSkinImage(m_background.get());
     CreateControls();
