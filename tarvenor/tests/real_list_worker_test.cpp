@@ -247,6 +247,18 @@ TEST(RealListWorkerScope, ARequestMergedWhileTheScopeIsTakenIsKept)
     std::condition_variable changed;
     bool merged = false;
     std::thread pusher;
+    struct Join {
+        CTaskEventReal& task;
+        std::thread& thread;
+        ~Join()
+        {
+            task.Stop();
+            if (thread.joinable())
+                thread.join();
+            SetCurrentEventPane(nullptr);
+            SetCurrentDevicePane(nullptr);
+        }
+    } join{task, pusher};
     task.SetScopeTakenHook([&] {
         if (pusher.joinable())
             return;
@@ -264,10 +276,6 @@ TEST(RealListWorkerScope, ARequestMergedWhileTheScopeIsTakenIsKept)
     task.Start();
     ASSERT_TRUE(Pumped([&] { return tree->scopes.size() == 2; }));
     EXPECT_EQ(tree->scopes, (std::vector<CheckScope>{{3, 8}, {3, 9}}));
-    task.Stop();
-    pusher.join();
-    SetCurrentEventPane(nullptr);
-    SetCurrentDevicePane(nullptr);
 }
 
 TEST(RealListRequests, FilterAndCheckScopeFollowTheirRules)
