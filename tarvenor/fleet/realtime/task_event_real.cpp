@@ -7,7 +7,6 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
-#include "tarvenor/fleet/panes/device_pane_link.h"
 #include "tarvenor/fleet/panes/event_pane_link.h"
 #include "tarvenor/fleet/realtime_list/model_copies.h"
 
@@ -24,22 +23,6 @@ void TakeIds(long* handles, int count, std::vector<int>& ids)
 
 } // namespace
 
-namespace realtime {
-
-void ApplyRealPortion(const RealPortion& portion)
-{
-    if (const auto pane = GetCurrentEventPane()) {
-        if (!portion.additions.empty())
-            pane->AddRealVehicles(portion.additions.data(), static_cast<int>(portion.additions.size()));
-        if (!portion.removals.empty())
-            pane->RemoveRealVehicles(portion.removals.data(), static_cast<int>(portion.removals.size()));
-    }
-    if (portion.check.scope >= 1 && portion.check.scope <= 4)
-        if (const auto devices = GetCurrentDevicePane())
-            devices->RecalcCheckScope(portion.check.scope, portion.check.id);
-}
-
-} // namespace realtime
 
 // Applies the worker's portions on the main thread.
 class CTaskEventReal::CReceiver : public wnd::IMessageTarget {
