@@ -1,17 +1,21 @@
-// The real-time list's worker: requests expanded from the model and
-// delivered to the event pane in batches of at most 400 additions and 400
-// removals, the latest request for a vehicle winning; one vehicle at once on
-// the caller's thread.
+// The real-time list's worker: requests expanded from the model into a
+// pending map, handed to the event pane on the main thread in portions of at
+// most 100 additions and 100 removals, lowest ids first, and the check scope
+// of the requests handed to the device pane with the last portion.
+#include "tarvenor/fleet/realtime/real_request.h"
+#include "tarvenor/fleet/realtime/task_event_real.h"
 #include "tarvenor/fleet/realtime_list/real_list_batches.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
-#include "libdeskbase/model/tree_roots/tree_root_mgr.h"
+#include "controls/window/messaging.h"
 #include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -21,202 +25,286 @@
 namespace {
 
 using namespace fleet_test;
+using realtime::CheckScope;
 
-// The event pane: records each batch and its thread, and keeps the list data.
-class BatchRecorder : public IEventPaneLink {
+// The event pane: records each portion and its thread, and keeps the list data.
+class PortionRecorder : public IEventPaneLink {
 public:
-    explicit BatchRecorder(CRealVehiData& list) : m_list(list) {}
+    explicit PortionRecorder(CRealVehiData& list) : m_list(list) {}
 
     void AddRealVehicles(const int* ids, int count) override
     {
-        Record(adds, ids, count);
+        adds.emplace_back(ids, ids + count);
+        threads.push_back(std::this_thread::get_id());
         fleet::AddRealRows(m_list, ids, count);
     }
     void RemoveRealVehicles(const int* ids, int count) override
     {
-        Record(removes, ids, count);
+        removes.emplace_back(ids, ids + count);
+        threads.push_back(std::this_thread::get_id());
         fleet::RemoveRealRows(m_list, ids, count);
     }
     void RequestAddress(int) override {}
     void RefreshRunningVehicles(const std::map<int, int>&, int) override {}
 
-    std::vector<std::vector<int>> Adds()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return adds;
-    }
-    std::vector<std::vector<int>> Removes()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return removes;
-    }
-    std::vector<std::thread::id> AddThreads()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return addThreads;
-    }
+    // Written on the main thread only (the test's), where they are read.
+    std::vector<std::vector<int>> adds, removes;
+    std::vector<std::thread::id> threads;
 
 private:
-    void Record(std::vector<std::vector<int>>& into, const int* ids, int count)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        into.emplace_back(ids, ids + count);
-        if (&into == &adds)
-            addThreads.push_back(std::this_thread::get_id());
-    }
-
     CRealVehiData& m_list;
-    std::mutex lock;
-    std::vector<std::vector<int>> adds, removes;
-    std::vector<std::thread::id> addThreads;
 };
 
-std::vector<size_t> Sizes(const std::vector<std::vector<int>>& batches)
+// The device pane: the check scopes it was asked to recompute.
+class ScopeRecorder : public IDevicePaneLink {
+public:
+    void CheckVehicleItem(int, bool) override {}
+    void SelectVehicleItem(int) override {}
+    void RevealVehicle(int) override {}
+    void RecalcCheckScope(int scope, int id) override { scopes.push_back(CheckScope{scope, id}); }
+
+    std::vector<CheckScope> scopes;
+};
+
+std::vector<size_t> Sizes(const std::vector<std::vector<int>>& portions)
 {
     std::vector<size_t> sizes;
-    for (const auto& batch : batches)
-        sizes.push_back(batch.size());
+    for (const auto& portion : portions)
+        sizes.push_back(portion.size());
     return sizes;
 }
 
-std::set<int> Ids(const std::vector<int>& order) { return {order.begin(), order.end()}; }
+// Delivers the posted portions while waiting.
+template <class Pred>
+bool Pumped(Pred pred)
+{
+    return Eventually([&] {
+        wnd::DispatchPendingMessages();
+        return pred();
+    });
+}
 
+// 780 vehicles: group 1 holds every third one from the first, 260 in all.
 class RealListWorkerTest : public FleetTest {
 protected:
-    RealListWorkerTest() : FleetTest(1000) {}
+    RealListWorkerTest() : FleetTest(780) {}
 
     void SetUp() override
     {
         FleetTest::SetUp();
         SetCurrentEventPane(pane);
+        SetCurrentDevicePane(tree);
     }
     void TearDown() override
     {
         list.DeleteTask();
+        wnd::DispatchPendingMessages();
         FleetTest::TearDown();
     }
 
-    bool WaitIdle()
+    // Nothing queued, pending or posted.
+    bool Idle()
     {
-        return Eventually([&] {
-            size_t requests = 0, adds = 0, removes = 0;
-            list.GetTaskBacklog(requests, adds, removes);
-            return requests == 0 && adds == 0 && removes == 0 && list.IsTaskBusy() == 0;
+        return Pumped([&] {
+            size_t requests = 0, pending = 0;
+            list.GetTaskBacklog(requests, pending);
+            return requests == 0 && pending == 0 && list.IsWorkerBusy() == 0 && wnd::DispatchPendingMessages() == 0;
         });
     }
 
     CRealVehiData list;
-    std::shared_ptr<BatchRecorder> pane = std::make_shared<BatchRecorder>(list);
+    std::shared_ptr<PortionRecorder> pane = std::make_shared<PortionRecorder>(list);
+    std::shared_ptr<ScopeRecorder> tree = std::make_shared<ScopeRecorder>();
 };
 
-TEST_F(RealListWorkerTest, TheWholeFleetArrivesAndLeavesInBatchesOfAtMostFourHundred)
+TEST_F(RealListWorkerTest, AGroupOf250OnlineVehiclesFillsTheListInPortionsOf100_100_50)
 {
-    list.PushRealEvent(1, 0, -1, 0);
-    ASSERT_TRUE(Eventually([&] { return list.GetRowCount() == 1000; }));
-    EXPECT_EQ(Sizes(pane->Adds()), (std::vector<size_t>{400, 400, 200}));
-    for (const std::thread::id thread : pane->AddThreads())
-        EXPECT_NE(thread, std::this_thread::get_id()) << "delivered by the worker";
-    _tagVehiInfo row;
-    ASSERT_TRUE(list.RowAt(999, &row));
-    EXPECT_EQ(row.nReady, 1) << "each new row refreshed once";
-
-    list.PushRealEvent(1, 0, -1, 1);
-    ASSERT_TRUE(Eventually([&] { return list.GetRowCount() == 0; }));
-    EXPECT_EQ(Sizes(pane->Removes()), (std::vector<size_t>{400, 400, 200}));
-}
-
-TEST_F(RealListWorkerTest, RequestsSelectByOnlineStateGroupTreeAndVehicle)
-{
-    for (int i = 0; i < 10; ++i)
-        COMMONVEHICLE_SetOnline(Vehicle(i), 0);
-    list.PushRealEvent(1, 0, 0x10, 0);
-    ASSERT_TRUE(Eventually([&] { return list.GetRowCount() == 10; }));
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Ids(list.GetOrder()), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    list.RemoveAll();
-
-    // A group and the groups below it.
-    std::set<int> groups{1002};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const sim::FleetGroup& group : m_fleet.Groups())
-            if (groups.count(group.parent) != 0 && groups.insert(group.id).second)
-                grew = true;
-    }
     std::set<int> expected;
-    for (const sim::FleetVehicle& vehicle : m_fleet.Vehicles())
-        if (groups.count(vehicle.group) != 0)
-            expected.insert(vehicle.id);
-    ASSERT_FALSE(expected.empty());
-    list.PushRealEvent(2, 1002, -1, 0);
-    ASSERT_TRUE(Eventually([&] { return list.GetRowCount() == static_cast<int>(expected.size()); }));
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Ids(list.GetOrder()), expected);
-    list.RemoveAll();
+    for (int i = 0; i < 780; i += 3) {
+        if (i < 30)
+            COMMONVEHICLE_SetOnline(Vehicle(i), 0); // ten of the group's 260 offline
+        else
+            expected.insert(VehicleId(i));
+    }
+    ASSERT_EQ(expected.size(), 250u);
+    list.PushRealEvent(2, 1, 0x1, 0);
+    ASSERT_TRUE(Pumped([&] { return list.GetRowCount() == 250; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sizes(pane->adds), (std::vector<size_t>{100, 100, 50}));
+    const std::vector<int> order = list.GetOrder();
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()), expected);
+    // Lowest ids first, each portion after the last.
+    std::vector<int> delivered;
+    for (const auto& portion : pane->adds)
+        delivered.insert(delivered.end(), portion.begin(), portion.end());
+    EXPECT_TRUE(std::is_sorted(delivered.begin(), delivered.end()));
+    for (const std::thread::id thread : pane->threads)
+        EXPECT_EQ(thread, std::this_thread::get_id()) << "applied on the main thread";
+    // The group's branch, once, after the last portion.
+    EXPECT_EQ(tree->scopes, (std::vector<CheckScope>{{2, 1}}));
 
-    // The vehicles of a tree's index.
-    CTreeRootMgr* trees = CStaticObject<CTreeRootMgr>::GetInstance();
-    CTreeRootData* tree = trees->CreateTreeRootData(4711);
-    ASSERT_NE(tree, nullptr);
-    for (int id : {5, 50, 500})
-        tree->SetVehicleItem(id, reinterpret_cast<_TREEITEM*>(static_cast<intptr_t>(id)));
-    list.PushRealEvent(4, 4711, -1, 0);
-    ASSERT_TRUE(Eventually([&] { return list.GetRowCount() == 3; }));
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Ids(list.GetOrder()), (std::set<int>{5, 50, 500}));
-    trees->DeleteTreeRootData(4711);
+    list.PushRealEvent(2, 1, -1, 1);
+    ASSERT_TRUE(Pumped([&] { return list.GetRowCount() == 0; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sizes(pane->removes), (std::vector<size_t>{100, 100, 60}));
 }
 
-TEST_F(RealListWorkerTest, OneVehicleIsAddedAtOnceAndAnUnknownOneNever)
+TEST_F(RealListWorkerTest, TwoGroupsBeforeTheWorkerRunsRecomputeTheWholeTree)
+{
+    SetCurrentEventPane(nullptr); // the worker holds everything pending
+    list.PushRealEvent(2, 2, -1, 0);
+    list.PushRealEvent(2, 3, -1, 0);
+    ASSERT_TRUE(Eventually([&] {
+        size_t requests = 0, pending = 0;
+        list.GetTaskBacklog(requests, pending);
+        return requests == 0 && pending == 520;
+    }));
+    EXPECT_EQ(list.GetRowCount(), 0) << "no event pane: nothing handed over";
+    SetCurrentEventPane(pane);
+    ASSERT_TRUE(Pumped([&] { return list.GetRowCount() == 520; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sizes(pane->adds), (std::vector<size_t>{100, 100, 100, 100, 100, 20}));
+    EXPECT_EQ(tree->scopes, (std::vector<CheckScope>{{1, 2}}));
+}
+
+TEST_F(RealListWorkerTest, OneVehicleShowsAtOnceAndOnAndOffLeavesOnlyTheLastFlag)
 {
     list.PushRealEvent(3, 77, -1, 0);
-    EXPECT_EQ(list.GetRowCount(), 1) << "added on the caller's thread";
-    ASSERT_FALSE(pane->AddThreads().empty());
-    EXPECT_EQ(pane->AddThreads().front(), std::this_thread::get_id());
-    list.PushRealEvent(3, 5000, -1, 0); // not in the model
-    list.PushRealEvent(3, 78, -1, 0);
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Ids(list.GetOrder()), (std::set<int>{77, 78}));
-    // The worker's own delivery of vehicle 77 found its row.
-    EXPECT_EQ(list.GetRowCount(), 2);
+    EXPECT_TRUE(list.FindRow(77)) << "added on the caller's thread";
+    list.PushRealEvent(3, 77, -1, 1);
+    ASSERT_TRUE(Pumped([&] { return !list.FindRow(77); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(pane->removes, (std::vector<std::vector<int>>{{77}}));
+
+    // On and off again before the worker hands anything over.
+    SetCurrentEventPane(nullptr);
+    list.PushRealEvent(3, 5, -1, 0);
+    list.PushRealEvent(3, 5, -1, 1);
+    list.PushRealEvent(3, 6, -1, 1);
+    list.PushRealEvent(3, 6, -1, 0);
+    ASSERT_TRUE(Eventually([&] {
+        size_t requests = 0, pending = 0;
+        list.GetTaskBacklog(requests, pending);
+        return requests == 0 && pending == 2;
+    }));
+    pane->adds.clear();
+    pane->removes.clear();
+    SetCurrentEventPane(pane);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(pane->adds, (std::vector<std::vector<int>>{{6}}));
+    EXPECT_EQ(pane->removes, (std::vector<std::vector<int>>{{5}}));
 }
 
-TEST_F(RealListWorkerTest, RequestsWaitForAnEventPaneAndTheLatestForAVehicleWins)
+TEST_F(RealListWorkerTest, ACustomListTakesItsMembersFilteredByOnlineState)
+{
+    realtime::SetCustomGroupMembers([](int listId) {
+        return listId == 3 ? std::vector<int>{5, 50, 500} : std::vector<int>{};
+    });
+    COMMONVEHICLE_SetOnline(Vehicle(49), 0); // vehicle 50
+    list.PushRealEvent(4, 3, 0x1, 0);
+    ASSERT_TRUE(Pumped([&] { return list.GetRowCount() == 2; }));
+    ASSERT_TRUE(Idle());
+    realtime::SetCustomGroupMembers(nullptr);
+    const std::vector<int> order = list.GetOrder();
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{5, 500}));
+    EXPECT_EQ(tree->scopes, (std::vector<CheckScope>{{4, 0}}));
+}
+
+TEST_F(RealListWorkerTest, AStopRequestEndsTheWorkerAfterItsNextDrainAndANewRequestRestartsIt)
 {
     SetCurrentEventPane(nullptr);
-    list.PushRealEvent(2, 1, -1, 0);
-    list.PushRealEvent(3, 1, -1, 1);   // vehicle 1 is in group 1: its removal wins
-    list.PushRealEvent(3, 999, -1, 1); // no row: removed all the same
+    list.PushRealEvent(1, 0, -1, 0);
+    list.StopWorker();
     ASSERT_TRUE(Eventually([&] {
-        size_t requests = 0, adds = 0, removes = 0;
-        list.GetTaskBacklog(requests, adds, removes);
-        return requests == 0 && adds > 0 && removes == 2;
-    }));
-    EXPECT_EQ(list.GetRowCount(), 0) << "no event pane: nothing delivered";
+        size_t requests = 0, pending = 0;
+        list.GetTaskBacklog(requests, pending);
+        return requests == 0 && pending == 780;
+    })) << "drained before leaving";
+    EXPECT_EQ(list.IsWorkerBusy(), 0);
     SetCurrentEventPane(pane);
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_GT(list.GetRowCount(), 0);
+    list.PushRealEvent(3, 1, -1, 1);
+    ASSERT_TRUE(Pumped([&] { return list.GetRowCount() == 779; }));
     EXPECT_FALSE(list.FindRow(1));
-    for (const auto& batch : pane->Adds())
-        EXPECT_EQ(std::count(batch.begin(), batch.end(), 1), 0);
-    ASSERT_EQ(pane->Removes().size(), 1u);
-    EXPECT_EQ(pane->Removes()[0], (std::vector<int>{1, 999}));
 }
 
-TEST_F(RealListWorkerTest, StoppingTheWorkerEndsItsPassesAndDeletingForgetsIt)
+// A request merged while the worker takes the scope of its last portion is
+// not lost: reading and resetting the scope is one step under the request lock.
+TEST(RealListWorkerScope, ARequestMergedWhileTheScopeIsTakenIsKept)
 {
-    list.PushRealEvent(3, 1, -1, 0);
-    list.RequestTaskStop();
-    ASSERT_TRUE(Eventually([&] { return list.IsTaskBusy() == 0; }));
-    list.DeleteTask();
-    size_t requests = 9, adds = 9, removes = 9;
-    list.GetTaskBacklog(requests, adds, removes);
-    EXPECT_EQ(requests + adds + removes, 0u);
-    // A new request makes a new worker.
-    list.PushRealEvent(3, 2, -1, 0);
-    list.PushRealEvent(2, 3, -1, 0);
-    EXPECT_TRUE(WaitIdle());
-    EXPECT_TRUE(list.FindRow(2));
+    fleet_test::EnsureEnvironment();
+    class Pane : public IEventPaneLink {
+        void AddRealVehicles(const int*, int) override {}
+        void RemoveRealVehicles(const int*, int) override {}
+        void RequestAddress(int) override {}
+        void RefreshRunningVehicles(const std::map<int, int>&, int) override {}
+    };
+    auto pane = std::make_shared<Pane>();
+    auto tree = std::make_shared<ScopeRecorder>();
+    SetCurrentEventPane(pane);
+    SetCurrentDevicePane(tree);
+    CTaskEventReal task;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool merged = false;
+    std::thread pusher;
+    struct Join {
+        CTaskEventReal& task;
+        std::thread& thread;
+        ~Join()
+        {
+            task.Stop();
+            if (thread.joinable())
+                thread.join();
+            SetCurrentEventPane(nullptr);
+            SetCurrentDevicePane(nullptr);
+        }
+    } join{task, pusher};
+    task.SetScopeTakenHook([&] {
+        if (pusher.joinable())
+            return;
+        // Another caller ticks vehicle 9 just now; give it a moment to get in.
+        pusher = std::thread([&] {
+            task.PushRequest(3, 9, -1, 1);
+            std::lock_guard<std::mutex> guard(lock);
+            merged = true;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::milliseconds(200), [&] { return merged; });
+    });
+    task.PushRequest(3, 8, -1, 1);
+    task.Start();
+    ASSERT_TRUE(Pumped([&] { return tree->scopes.size() == 2; }));
+    EXPECT_EQ(tree->scopes, (std::vector<CheckScope>{{3, 8}, {3, 9}}));
+}
+
+TEST(RealListRequests, FilterAndCheckScopeFollowTheirRules)
+{
+    EXPECT_EQ(realtime::FilterOfFlags(0x1), 1);
+    EXPECT_EQ(realtime::FilterOfFlags(0x10), 16);
+    EXPECT_EQ(realtime::FilterOfFlags(0x11), -1);
+    EXPECT_EQ(realtime::FilterOfFlags(0), -1);
+    EXPECT_EQ(realtime::FilterOfFlags(0x100 | 0x1), 1);
+
+    struct Case {
+        CheckScope from;
+        int kind, id;
+        CheckScope to;
+    };
+    const Case cases[] = {
+        {{0, 0}, 1, 0, {1, 0}},   {{3, 7}, 4, 9, {4, 7}},   // whole tree, id kept
+        {{0, 0}, 2, 5, {2, 5}},   {{3, 7}, 2, 5, {2, 5}},   // a group over none or a vehicle
+        {{2, 5}, 2, 5, {2, 5}},   {{2, 5}, 2, 6, {1, 5}},   // same group; another group
+        {{1, 0}, 2, 5, {1, 0}},   {{4, 0}, 3, 5, {4, 0}},   // the whole tree stays
+        {{0, 0}, 3, 7, {3, 7}},   {{3, 7}, 3, 7, {3, 7}},   // one vehicle, again
+        {{3, 7}, 3, 8, {1, 7}},   {{2, 5}, 3, 8, {2, 5}},   // another vehicle; a vehicle under a group scope
+    };
+    for (const Case& c : cases) {
+        CheckScope scope = c.from;
+        scope.Merge(c.kind, c.id);
+        EXPECT_EQ(scope, c.to) << "from " << c.from.scope << "/" << c.from.id << " kind " << c.kind << " id "
+                               << c.id;
+    }
 }
 
 } // namespace

@@ -17,6 +17,11 @@ public:
     virtual void SelectVehicleItem(int vehicleId) = 0;
     // Locates the vehicle's tree item and queues it to be shown.
     virtual void RevealVehicle(int vehicleId) = 0;
+    // Main thread, after the real-time list's last portion: recomputes the
+    // tick states of the branch the scope names (realtime/check_scope_tree.h
+    // does it on a tree). Scope 1 or 4 the whole tree, 2 group id, 3 the
+    // group of vehicle id.
+    virtual void RecalcCheckScope(int /*scope*/, int /*id*/) {}
 };
 
 std::shared_ptr<IDevicePaneLink> GetCurrentDevicePane();

@@ -12,7 +12,7 @@
 #include "tarvenor/fleet/panes/event_pane_link.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "tarvenor/fleet/realtime_list/model_copies.h"
-#include "tarvenor/fleet/realtime_list/task_event_real.h"
+#include "tarvenor/fleet/realtime/task_event_real.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,39 +64,32 @@ int CRealVehiData::CounterOfClass(int imageClass)
 
 // ------------------------------------------------------------------ worker
 
-void CRealVehiData::PushRealEvent(int kind, int id, int online, int remove)
+void CRealVehiData::PushRealEvent(int kind, int id, int flags, int remove)
 {
-    // A single vehicle is added at once; the worker's later delivery of the
-    // same request finds its row and adds nothing.
-    if (kind == CTaskEventReal::kKindVehicle && remove == 0) {
-        const std::vector<int> ids = CTaskEventReal::ExpandRequest(kind, id, online);
-        if (!ids.empty())
-            if (const auto pane = GetCurrentEventPane())
-                pane->AddRealVehicles(ids.data(), static_cast<int>(ids.size()));
-    }
     CAutoLock lock(&m_taskLock);
-    if (!m_task) {
+    if (!m_task)
         m_task = std::make_unique<CTaskEventReal>();
-        m_task->Start();
+    m_task->Start();
+    m_task->PushRequest(kind, id, flags, remove);
+}
+
+int CRealVehiData::IsWorkerBusy()
+{
+    CAutoLock lock(&m_taskLock);
+    return m_task && m_task->IsProcessing() ? 1 : 0;
+}
+
+void CRealVehiData::GetTaskBacklog(size_t& requests, size_t& pending)
+{
+    requests = pending = 0;
+    CAutoLock lock(&m_taskLock);
+    if (m_task) {
+        requests = m_task->QueuedRequests();
+        pending = m_task->PendingVehicles();
     }
-    m_task->AddRequest(kind, id, online, remove);
 }
 
-int CRealVehiData::IsTaskBusy()
-{
-    CAutoLock lock(&m_taskLock);
-    return m_task && m_task->IsBusy() ? 1 : 0;
-}
-
-void CRealVehiData::GetTaskBacklog(size_t& requests, size_t& adds, size_t& removes)
-{
-    requests = adds = removes = 0;
-    CAutoLock lock(&m_taskLock);
-    if (m_task)
-        m_task->GetBacklog(requests, adds, removes);
-}
-
-void CRealVehiData::RequestTaskStop()
+void CRealVehiData::StopWorker()
 {
     CAutoLock lock(&m_taskLock);
     if (m_task)

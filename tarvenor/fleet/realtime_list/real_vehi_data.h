@@ -69,15 +69,18 @@ public:
 
     // ---- requests and the worker
     // kind 1 every vehicle, 2 the vehicles of group id, 3 vehicle id, 4 the
-    // vehicles of tree index entry id; online 0x1 online, 0x10 offline, -1
-    // all; remove 0 adds, 1 removes.
-    void PushRealEvent(int kind, int id, int online, int remove);
-    int IsTaskBusy();
-    void RequestTaskStop();
+    // vehicles of custom vehicle list id; flags 0x1 online, 0x10 offline
+    // (both or neither: all); remove 0 adds, 1 removes. The first request
+    // creates and starts the worker (main thread).
+    void PushRealEvent(int kind, int id, int flags, int remove);
+    // 1 while the worker hands over a portion.
+    int IsWorkerBusy();
+    // The worker leaves after its next drain.
+    void StopWorker();
     void DeleteTask();
-    // The worker's requests not yet expanded and vehicles waiting to be
-    // delivered; all 0 without a worker.
-    void GetTaskBacklog(size_t& requests, size_t& adds, size_t& removes);
+    // Requests the worker has not drained and vehicles it holds pending;
+    // 0 without a worker.
+    void GetTaskBacklog(size_t& requests, size_t& pending);
 
     // ---- rows
     // False when the vehicle is no live vehicle or has a row already.

@@ -102,6 +102,17 @@ devtree::CTreeItemList* CTreeItemIndex::Find(int listId)
     return it == m_lists.end() ? nullptr : &it->second;
 }
 
+std::vector<int> CTreeItemIndex::MemberIds(int listId)
+{
+    std::vector<int> ids;
+    CAutoLock guard(&m_lock);
+    const auto it = m_lists.find(listId);
+    if (it != m_lists.end())
+        for (const auto& member : it->second.members)
+            ids.push_back(member.first);
+    return ids;
+}
+
 HTREEITEM CTreeItemIndex::FindMemberItem(int listId, int vehicleId)
 {
     HTREEITEM found = nullptr;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CMenuManager;
 
@@ -40,6 +41,9 @@ public:
     // The record (null for an unknown list). Main thread, or under the
     // caller's understanding that the index is not changed meanwhile.
     devtree::CTreeItemList* Find(int listId);
+    // The list's member vehicle ids in id order, copied under the lock (any
+    // thread); empty for an unknown list.
+    std::vector<int> MemberIds(int listId);
     HTREEITEM FindMemberItem(int listId, int vehicleId);
     // The list whose head is the item (0: any list), else -1.
     int FindIdByItem(int listId, HTREEITEM item);

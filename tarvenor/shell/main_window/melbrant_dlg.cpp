@@ -21,9 +21,12 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime/check_scope_tree.h"
+#include "tarvenor/fleet/realtime/real_request.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
@@ -171,6 +174,7 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // bottom bars, alarm handling window, media list and snapshot window are
     // created here once their areas exist; their pages go under the hold too.
     m_nPageCount = 0;
+    m_pMapContainer = new CDlgPaneMapManager(this);
     return true;
 }
 
@@ -208,7 +212,12 @@ void CMelbrantDlg::PostLoginStart()
     // 5: reverse geocoding.
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
     // 6: custom vehicle lists, work area, top bar, launcher, record page,
-    // bottom bar and track page start here once they exist.
+    // bottom bar and track page start here once they exist. The map
+    // container starts here until the work area holds it; the real-time
+    // list takes custom lists from the device tree's list index.
+    realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
+    if (m_pMapContainer)
+        m_pMapContainer->Start();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.
@@ -431,8 +440,8 @@ void CMelbrantDlg::CloseWhenIdle()
     // The real-time list's worker is told to stop and waited for; tree
     // builders join here with the device pane.
     CRealVehiData* realList = CRealVehiData::GetInstance();
-    realList->RequestTaskStop();
-    if (realList->IsTaskBusy() || (m_busyProbe && m_busyProbe())) {
+    realList->StopWorker();
+    if (realList->IsWorkerBusy() || (m_busyProbe && m_busyProbe())) {
         SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseIdleStepMs);
         return;
     }

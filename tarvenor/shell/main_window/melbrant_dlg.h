@@ -21,6 +21,7 @@
 #include <vector>
 
 class CTarvenorApp;
+class CDlgPaneMapManager;
 class CPlayWav;
 class wxActivateEvent;
 struct _tagMngCmdMsg;
@@ -87,6 +88,8 @@ public:
     int GetLinkageRecordCount() const { return m_linkageCount; }
     const wxRect& GetRestoreRect() const { return m_restoreRect; }
     wxWindow* GetStartPicture() const { return m_pStartPicture.get(); }
+    // The map container, in the centre until the work area holds it.
+    CDlgPaneMapManager* GetMapContainer() const { return m_pMapContainer; }
 
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
@@ -157,6 +160,7 @@ private:
     int m_linkageCount = 0;
     wxRect m_restoreRect;
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
+    CDlgPaneMapManager* m_pMapContainer = nullptr; // child window
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;

@@ -21,6 +21,7 @@
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_msg_tip.h"
 #include "tarvenor/shell/login/dlg_login.h"
@@ -201,6 +202,10 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     const int display = wxDisplay::GetFromWindow(main);
     const wxRect work = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
     EXPECT_EQ(main->GetSize(), work.GetSize());
+    // The map container fills the centre.
+    ASSERT_NE(main->GetMapContainer(), nullptr);
+    EXPECT_TRUE(main->GetMapContainer()->IsShown());
+    EXPECT_EQ(main->GetMapContainer()->GetSize(), main->GetClientSize());
 
     const std::string path = gallery_checks::ScreenshotFolder() + "main_window.png";
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
