@@ -21,6 +21,8 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -171,8 +173,11 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // bottom bars, alarm handling window, media list and snapshot window are
     // created here once their areas exist; their pages go under the hold too.
     m_nPageCount = 0;
+    m_pPaneEvent = CreateBottomEventPane(this);
     return true;
 }
+
+CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return static_cast<CDlgPaneEvent*>(m_pPaneEvent.get()); }
 
 void CMelbrantDlg::RunAfterLogin()
 {
@@ -222,6 +227,8 @@ void CMelbrantDlg::PostLoginStart()
     // device pane does, the running subscription is filled here as its first
     // build would.
     FillRunningSubscription(*CVehicleRunning::GetInstance(), 0);
+    if (CDlgPaneEvent* pane = GetPaneEvent())
+        pane->BuildPane();
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -360,8 +367,8 @@ void CMelbrantDlg::HandleLoginState(int code)
     if (!m_bStarted)
         return;
     if (code == LOGIN_STATE_LINK_RESTORED || code == LOGIN_STATE_LINK_LOST) {
-        // Event entries (texts 31052, 31051) and the top bar's link state
-        // come with the event pane and the top bar.
+        // The top bar's link state comes with the top bar.
+        InsertLinkEvent(GetPaneEvent(), code == LOGIN_STATE_LINK_RESTORED);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState %d", code);
         return;
     }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CDlgPaneEvent;
 class CTarvenorApp;
 class CPlayWav;
 class wxActivateEvent;
@@ -87,6 +88,8 @@ public:
     int GetLinkageRecordCount() const { return m_linkageCount; }
     const wxRect& GetRestoreRect() const { return m_restoreRect; }
     wxWindow* GetStartPicture() const { return m_pStartPicture.get(); }
+    // The event pane along the bottom until the work area holds it; null when gone.
+    CDlgPaneEvent* GetPaneEvent() const;
 
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
@@ -157,6 +160,7 @@ private:
     int m_linkageCount = 0;
     wxRect m_restoreRect;
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
+    wxWeakRef<wxWindow> m_pPaneEvent;
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;
