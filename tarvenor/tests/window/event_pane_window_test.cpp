@@ -21,7 +21,13 @@
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/shell/dialogs/dlg_attribute.h"
+#include "tarvenor/shell/export/excel_export.h"
+#include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/xlsx_read_back.h"
+#include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 
 namespace event_pane_window_test {
 
@@ -151,6 +158,31 @@ protected:
         mouse.MouseClick();
         ASSERT_TRUE(WaitUntil([&] { return pane->Tabs().IsCurrent(tab); }, 5000));
         Pump(50);
+    }
+
+    // A real right click inside the list, on the row (-1: below the rows);
+    // the menu is answered with command. The items the menu showed. Clicks
+    // in a row go to different rows, so that none makes a double click.
+    std::vector<int> RightClickMenu(CXListCtrl* list, int command, int row = 0)
+    {
+        std::vector<int> shown;
+        bool asked = false;
+        SetPopupMenuResponder([&](const std::vector<PopupMenuItem>& items) {
+            for (const PopupMenuItem& item : items)
+                shown.push_back(item.command);
+            asked = true;
+            return command;
+        });
+        wxUIActionSimulator mouse;
+        wxRect rect(0, list->GetClientSize().y - 30, 120, 20);
+        if (row >= 0)
+            EXPECT_TRUE(list->GetItemRect(row, rect, LVIR_BOUNDS));
+        mouse.MouseMove(list->ClientToScreen(wxPoint(60, rect.y + rect.height / 2)));
+        Pump(30);
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(WaitUntil([&] { return asked; }, 5000));
+        SetPopupMenuResponder({});
+        return shown;
     }
 
     using TreeHolder = wnd::CMessageWindowT<wxPanel>;
@@ -291,6 +323,83 @@ TEST_F(EventPaneWindowTest, StatusStripCountsTheRealTimeList)
     EXPECT_EQ(pane->GetStripItems()[1].text, L"Online:2");
     Pump(150);
     EXPECT_TRUE(CaptureWindowImage(pane).SaveFile(Shot("event_pane_status_strip.png"), wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(EventPaneWindowTest, EventMenuExportsTheEventListToASpreadsheet)
+{
+    TempFolder out("tarvenor-events");
+    const std::string path = out.File("events.xlsx");
+    std::optional<ExcelPathRequest> asked;
+    SetExcelPathChooser([&](const ExcelPathRequest& request) -> std::optional<std::wstring> {
+        asked = request;
+        return platform::Utf8ToWide(path);
+    });
+    std::vector<std::wstring> messages;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        messages.push_back(text);
+        return 1;
+    });
+    // An empty list offers no menu.
+    bool emptyAsked = false;
+    SetPopupMenuResponder([&](const std::vector<PopupMenuItem>&) {
+        emptyAsked = true;
+        return 0;
+    });
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(pane->GetEventList()->ClientToScreen(wxPoint(60, 60)));
+    Pump(30);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(200);
+    EXPECT_FALSE(emptyAsked);
+
+    PostEvent(EVENT_NOTICE, L"first");
+    PostEvent(EVENT_NOTICE, L"second");
+    ASSERT_TRUE(WaitUntil([&] { return pane->GetEventList()->GetItemCount() == 2; }, 5000));
+    const std::vector<int> shown = RightClickMenu(pane->GetEventList(), event_pane::CMD_EXPORT_LIST);
+    EXPECT_EQ(shown, (std::vector<int>{event_pane::CMD_CLEAR_EVENTS, 0, event_pane::CMD_EXPORT_LIST}));
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 10000));
+    SetExcelPathChooser({});
+    SetMsgTipResponder({});
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->defaultFileName, L"Events.xlsx") << "named after the tab";
+
+    const auto sheet = xlsx_read_back::ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok);
+    EXPECT_EQ(sheet.sheetNames, std::vector<std::string>{"Events"});
+    EXPECT_EQ(sheet.cells.at("A1"), "Time");
+    EXPECT_EQ(sheet.cells.at("B1"), "Event");
+    EXPECT_EQ(sheet.cells.at("B2"), "second");
+    EXPECT_EQ(sheet.cells.at("B3"), "first");
+    EXPECT_EQ(sheet.cells.count("C1"), 0u) << "the hidden relation and status columns stay out";
+
+    // The menu's other item clears the list, records back to the pool.
+    RightClickMenu(pane->GetEventList(), event_pane::CMD_CLEAR_EVENTS, 1);
+    ASSERT_TRUE(WaitUntil([&] { return pane->GetEventList()->GetItemCount() == 0; }, 5000));
+    EXPECT_EQ(pane->GetEventCount(), 0u);
+}
+
+TEST_F(EventPaneWindowTest, AlarmMenuOpensTheColumnChooserForTheAlarmList)
+{
+    ClickTab(PaneTab::Alarm);
+    // The chooser is modal: a timer running inside its loop looks at it and closes it.
+    int chooserRows = -1;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* chooser = dynamic_cast<CDlgAttribute*>(top); chooser && chooser->IsShown()) {
+                chooserRows = chooser->GetChooserList()->GetItemCount();
+                chooser->EndDialog(wxID_CANCEL);
+                closer.Stop();
+            }
+    });
+    closer.Start(50);
+    const std::vector<int> shown = RightClickMenu(pane->GetAlarmList(), event_pane::CMD_CHOOSE_ALARM_COLUMNS, -1);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), event_pane::CMD_CHOOSE_ALARM_COLUMNS), shown.end());
+    ASSERT_TRUE(WaitUntil([&] { return chooserRows >= 0; }, 10000));
+    closer.Stop();
+    // Rows from the alarm list's columns (it has a dozen or so).
+    EXPECT_GT(chooserRows, 3);
+    EXPECT_LE(chooserRows, pane->GetAlarmList()->GetColumnCount());
 }
 
 // A drag of a tree item as the device tree makes it: node data (kind, id).
