@@ -3,6 +3,7 @@
 // alert colour of its tab, the top-edge drag within its limits, the status
 // strip's counts, and a device-tree item dropped on it. Screenshots of its
 // tabs and strip land in build/screenshots/.
+#include "components/libmapview/tests/holding_backend.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/skin/theme_source.h"
 #include "platform/code_page.h"
@@ -12,6 +13,8 @@
 #include "controls/trees/dg_tree_ctrl.h"
 #include "controls/window/message_window.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -400,6 +403,47 @@ TEST_F(EventPaneWindowTest, AlarmMenuOpensTheColumnChooserForTheAlarmList)
     // Rows from the alarm list's columns (it has a dozen or so).
     EXPECT_GT(chooserRows, 3);
     EXPECT_LE(chooserRows, pane->GetAlarmList()->GetColumnCount());
+}
+
+TEST_F(EventPaneWindowTest, AddressOfAVehicleIsAskedOnceForEachPosition)
+{
+    auto geo = std::make_shared<mapview_test::BackendControl>();
+    mapview::SetGeocoderBackendFactory([geo](int, int) -> std::unique_ptr<mapview::IGeocoderBackend> {
+        return std::make_unique<mapview_test::HoldingBackend>(geo);
+    });
+    Setting(INI_ID_IS_MAP_PARSE_ADDRESS, 1);
+    Setting(INI_ID_MAPINI_GEOCODER_MAP_TYPE, -1);
+    Setting(INI_ID_MAP_MAPTYPE, 0);
+    CGPSAddreeParseManager* geocoder = CStaticObject<CGPSAddreeParseManager>::GetInstance();
+    ASSERT_EQ(geocoder->Init(), 1);
+    const long vehicle = Vehicle(0);
+    Push(Running(DeviceOf(0), 114000000, 22500000));
+
+    // Held in the geocoder: a second request meanwhile asks nothing.
+    geo->Hold();
+    pane->RequestAddress(VehicleId(0));
+    ASSERT_TRUE(geo->WaitResolved(1));
+    EXPECT_EQ(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_PARSE_ADDR_STATE), 1);
+    pane->RequestAddress(VehicleId(0));
+    EXPECT_EQ(geocoder->GetPendingCount(), 1u);
+
+    // The answer comes back to the pane's window and onto the vehicle.
+    geo->Release();
+    ASSERT_TRUE(WaitUntil([&] { return COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY) == L"city 22.500000"; },
+                          10000));
+    EXPECT_EQ(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_PARSE_ADDR_STATE), 0);
+    EXPECT_EQ(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_PARSE_ADDR_OK), 1);
+
+    // The same position, found already: nothing asked. A new one is asked.
+    pane->RequestAddress(VehicleId(0));
+    EXPECT_EQ(geocoder->GetPendingCount(), 0u);
+    Push(Running(DeviceOf(0), 114100000, 22600000));
+    pane->RequestAddress(VehicleId(0));
+    ASSERT_TRUE(geo->WaitResolved(2));
+    ASSERT_TRUE(WaitUntil([&] { return COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY) == L"city 22.600000"; },
+                          10000));
+    geocoder->Free();
+    mapview::SetGeocoderBackendFactory(nullptr);
 }
 
 // A drag of a tree item as the device tree makes it: node data (kind, id).
