@@ -52,7 +52,8 @@ std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
 CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
-void ReturnToPool(void* record) { EventPool().Free(static_cast<_tagEventInfo*>(record)); }
+// Edition 18 with sub-edition 0 marks every plain event row "Normal".
+bool IsNormalStatusEdition() { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18, 0) != 0; }
 
 } // namespace
 
@@ -126,6 +127,8 @@ void CDlgPaneEvent::CreateLists()
     m_eventList->InsertColumnEx(2, L"Relation", LVCFMT_LEFT, 0);
     m_eventList->InsertColumnEx(3, L"Status", LVCFMT_LEFT, 0);
     m_eventList->SetIdStatusColumns(2, 3);
+    if (IsNormalStatusEdition())
+        m_eventList->SetStatusTextColor(L"Normal", MakeColorRef(255, 255, 255));
 
     m_alarmList = new CXListCtrl(this, IDC_LIST_ALARMS, wxDefaultPosition, wxDefaultSize, LVS_REPORT | LVS_OWNERDATA);
     m_alarmList->SetOwnerDataSource(
@@ -585,6 +588,8 @@ void CDlgPaneEvent::InsertEventRow(_tagEventInfo* event, int selectTab)
     m_eventList->SetItemData(0, reinterpret_cast<LPARAM>(event));
     if (event->warn)
         m_eventList->SetItemWarning(0, true);
+    else if (IsNormalStatusEdition())
+        m_eventList->SetItemStatus(0, 0);
     if (selectTab)
         SelectTab(PaneTab::Event);
 }
