@@ -379,12 +379,20 @@ void CDlgPaneEvent::LayoutPane()
     const event_pane::PaneLayout layout = event_pane::LayoutPane(client.x, client.y, HasStrip());
     if (m_tabCtrl)
         m_tabCtrl->SetSize(layout.tabs.left, layout.tabs.top, layout.tabs.Width(), layout.tabs.Height());
-    // The text column of the event list takes the width left over.
-    if (m_eventList) {
-        const int rest = client.x - 10 - m_eventList->GetColumnWidth(0);
-        if (m_eventList->GetColumnWidth(1) < rest)
-            m_eventList->SetColumnWidth(1, rest);
-    }
+    // The event list's text column and the alarm list's sixth column take
+    // the width the other columns leave.
+    const auto widen = [&client](CXListCtrl* list, int column) {
+        if (!list || column >= list->GetColumnCount())
+            return;
+        int others = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            others += c == column ? 0 : list->GetColumnWidth(c);
+        const int rest = client.x - 10 - others;
+        if (list->GetColumnWidth(column) < rest)
+            list->SetColumnWidth(column, rest);
+    };
+    widen(m_eventList, 1);
+    widen(m_alarmList, 5);
     Refresh();
 }
 

@@ -15,10 +15,12 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
@@ -94,6 +96,7 @@ protected:
         CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(&mapPrivilege, 1);
         Setting(INI_ID_GPS_UPDATE_TIME, 1000);
         CRealVehiData::GetInstance()->RemoveAll();
+        CAlarmDataManager::GetInstance()->ClearAlarms();
 
         // The theme's colours, as the program loads them at start-up.
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
@@ -178,8 +181,9 @@ protected:
         });
         wxUIActionSimulator mouse;
         wxRect rect(0, list->GetClientSize().y - 30, 120, 20);
-        if (row >= 0)
+        if (row >= 0) {
             EXPECT_TRUE(list->GetItemRect(row, rect, LVIR_BOUNDS));
+        }
         mouse.MouseMove(list->ClientToScreen(wxPoint(60, rect.y + rect.height / 2)));
         Pump(30);
         mouse.MouseClick(wxMOUSE_BTN_RIGHT);
@@ -444,6 +448,55 @@ TEST_F(EventPaneWindowTest, AddressOfAVehicleIsAskedOnceForEachPosition)
                           10000));
     geocoder->Free();
     mapview::SetGeocoderBackendFactory(nullptr);
+}
+
+TEST_F(EventPaneWindowTest, PushedAlarmsFillTheAlarmListAndColourItsTab)
+{
+    const auto alarm = [this](const char* id, int16_t type) {
+        _tagGPSVehicleAlarm record{};
+        PutText(record.szDevIDNO, DeviceOf(0));
+        PutText(record.szAlarmId, id);
+        record.sAlarmType = type;
+        record.Gps.uiStatus1 = kValid;
+        return record;
+    };
+    CXListCtrl* list = pane->GetAlarmList();
+    const COLORREF normal = pane->GetTabColour(PaneTab::Alarm);
+    ASSERT_TRUE(pane->Tabs().IsCurrent(PaneTab::Event));
+
+    // Vehicle online and offline come in without colouring the tab.
+    for (auto [id, type] : {std::pair{"A-online", int16_t(17)}, std::pair{"A-offline", int16_t(67)}}) {
+        const _tagGPSVehicleAlarm record = alarm(id, type);
+        pane->AddStatusEvent(&record, &record.Gps);
+    }
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Alarm), normal);
+
+    const _tagGPSVehicleAlarm overspeed = alarm("A-overspeed", 11);
+    pane->AddStatusEvent(&overspeed, &overspeed.Gps);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Alarm), CDlgPaneEvent::kAlertColour);
+
+    // A shielded type adds no row; one without an id neither.
+    CVMgrDeviceUserAlarmShield* shield = CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance();
+    const std::wstring shieldBefore = Store()->ReadIniStr(INI_ID_ALARM_SHIELD);
+    shield->AddAlarmType(12, -1);
+    const _tagGPSVehicleAlarm shielded = alarm("A-shielded", 12);
+    pane->AddStatusEvent(&shielded, &shielded.Gps);
+    const _tagGPSVehicleAlarm noId = alarm("", 11);
+    pane->AddStatusEvent(&noId, &noId.Gps);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    shield->WriteAlarmShield(shieldBefore);
+
+    // Selected, the tab is normal again; an alarm while it is current leaves it so.
+    ClickTab(PaneTab::Alarm);
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Alarm), normal);
+    const _tagGPSVehicleAlarm another = alarm("A-another", 11);
+    pane->AddStatusEvent(&another, &another.Gps);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Alarm), normal);
+    Pump(150);
+    EXPECT_TRUE(CaptureWindowImage(pane).SaveFile(Shot("event_pane_alarms.png"), wxBITMAP_TYPE_PNG));
 }
 
 // A drag of a tree item as the device tree makes it: node data (kind, id).
