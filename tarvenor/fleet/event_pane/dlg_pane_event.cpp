@@ -217,6 +217,7 @@ void CDlgPaneEvent::BindMessages()
     OnMessage(WM_DND_DROP, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
         return LRESULT(OnDrop(reinterpret_cast<const COleDropInfo*>(w)));
     });
+    OnMessage(WM_DND_DRAGLEAVE, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
     // The drop goes through WM_DND_DROP.
     OnMessage(WM_DND_DROPEX, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(-1); });
 }
