@@ -21,6 +21,8 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
@@ -175,8 +177,11 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // created here once their areas exist; their pages go under the hold too.
     m_nPageCount = 0;
     m_pMapContainer = new CDlgPaneMapManager(this);
+    m_pPaneEvent = CreateBottomEventPane(this);
     return true;
 }
+
+CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return static_cast<CDlgPaneEvent*>(m_pPaneEvent.get()); }
 
 void CMelbrantDlg::RunAfterLogin()
 {
@@ -231,6 +236,8 @@ void CMelbrantDlg::PostLoginStart()
     // device pane does, the running subscription is filled here as its first
     // build would.
     FillRunningSubscription(*CVehicleRunning::GetInstance(), 0);
+    if (CDlgPaneEvent* pane = GetPaneEvent())
+        pane->BuildPane();
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -369,8 +376,8 @@ void CMelbrantDlg::HandleLoginState(int code)
     if (!m_bStarted)
         return;
     if (code == LOGIN_STATE_LINK_RESTORED || code == LOGIN_STATE_LINK_LOST) {
-        // Event entries (texts 31052, 31051) and the top bar's link state
-        // come with the event pane and the top bar.
+        // The top bar's link state comes with the top bar.
+        InsertLinkEvent(GetPaneEvent(), code == LOGIN_STATE_LINK_RESTORED);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState %d", code);
         return;
     }

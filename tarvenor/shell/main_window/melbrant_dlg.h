@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CDlgPaneEvent;
 class CTarvenorApp;
 class CDlgPaneMapManager;
 class CPlayWav;
@@ -90,6 +91,8 @@ public:
     wxWindow* GetStartPicture() const { return m_pStartPicture.get(); }
     // The map container, in the centre until the work area holds it.
     CDlgPaneMapManager* GetMapContainer() const { return m_pMapContainer; }
+    // The event pane along the bottom until the work area holds it; null when gone.
+    CDlgPaneEvent* GetPaneEvent() const;
 
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
@@ -161,6 +164,7 @@ private:
     wxRect m_restoreRect;
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
     CDlgPaneMapManager* m_pMapContainer = nullptr; // child window
+    wxWeakRef<wxWindow> m_pPaneEvent;
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;

@@ -1,0 +1,842 @@
+// The event pane window.
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+
+#include "base/log_writer.h"
+#include "controls/base/language.h"
+#include "controls/dialogs/ole_drop_target.h"
+#include "controls/window/messaging.h"
+#include "controls/window/notify_record.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/texts/gps_texts.h"
+#include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/svr_ver.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "libdeskbase/settings/versions_mgr.h"
+#include "platform/local_clock.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/fleet/event_pane/address_request.h"
+#include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
+#include "tarvenor/fleet/event_pane/clipboard_formats.h"
+#include "tarvenor/fleet/event_pane/drop_rules.h"
+#include "tarvenor/fleet/event_pane/event_pane_real_link.h"
+#include "tarvenor/fleet/event_pane/pane_ids.h"
+#include "tarvenor/fleet/event_pane/pane_tab_ctrl.h"
+#include "tarvenor/fleet/event_pane/refresh_rules.h"
+#include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime_list/real_list_layout.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/shell/dialogs/dlg_attribute.h"
+#include "tarvenor/shell/export/excel_export.h"
+#include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_ui_context.h"
+
+#include <wx/dataobj.h>
+#include <wx/dcbuffer.h>
+
+using namespace event_pane;
+
+namespace {
+
+constexpr int kPrivilegeStatusStrip = 507;
+constexpr int kVehicleStringName = 1;
+constexpr int kVehicleStringChannel = 3;
+
+std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
+
+CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
+
+// Edition 18 with sub-edition 0 marks every plain event row "Normal".
+bool IsNormalStatusEdition() { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18, 0) != 0; }
+
+} // namespace
+
+CDlgPaneEvent::CDlgPaneEvent(wxWindow* parent, CRealVehiData* list, CAlarmDataManager* alarms)
+    : wnd::CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 240),
+                                    wxTAB_TRAVERSAL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      m_list(list ? *list : *CRealVehiData::GetInstance()),
+      m_alarms(alarms ? *alarms : *CAlarmDataManager::GetInstance()),
+      m_dirty(std::make_shared<PaneDirtyFlags>())
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_link = std::make_shared<CEventPaneRealLink>(m_list, GetTargetId(), m_dirty);
+    SetCurrentEventPane(m_link);
+
+    // Drops of the device tree: its channel and node formats.
+    m_channelFormat = RegisterClipboardFormat(kDeviceChannelFormat);
+    m_nodeFormat = RegisterClipboardFormat(kDeviceNodeFormat);
+    m_dropData = new wxDataObjectComposite;
+    m_dropData->Add(new wxCustomDataObject(ClipboardDataFormat(m_channelFormat)), true);
+    m_dropData->Add(new wxCustomDataObject(ClipboardDataFormat(m_nodeFormat)));
+    m_dropTarget = COleDropTargetEx::Register(this, m_dropData);
+
+    CreateLists();
+    BindMessages();
+    Bind(wxEVT_PAINT, &CDlgPaneEvent::OnPaint, this);
+    Bind(wxEVT_SIZE, &CDlgPaneEvent::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &CDlgPaneEvent::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CDlgPaneEvent::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &CDlgPaneEvent::OnLeftUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDlgPaneEvent::OnCaptureLost, this);
+    for (uint32_t timer : {TIMER_ALARM_LIST, TIMER_VEHICLE_DIRTY, TIMER_VEHICLE_COUNT, TIMER_CAPTURE_LIST})
+        SetTimer(timer, 100);
+}
+
+CDlgPaneEvent::~CDlgPaneEvent() { Teardown(); }
+
+bool CDlgPaneEvent::Destroy()
+{
+    Teardown();
+    return wnd::CMessageWindowT<wxPanel>::Destroy();
+}
+
+void CDlgPaneEvent::Teardown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    for (uint32_t timer : {TIMER_VEHICLE_REFRESH, TIMER_ALARM_LIST, TIMER_VEHICLE_DIRTY, TIMER_VEHICLE_COUNT,
+                           TIMER_CAPTURE_LIST})
+        KillTimer(timer);
+    if (GetCurrentEventPane() == m_link)
+        SetCurrentEventPane(nullptr);
+    CAppUiContext* ui = CAppUiContext::GetInstance();
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList})
+        if (list)
+            ui->UnregisterListCtrl(list);
+    // Event records back to the pool; platform rows hold no records.
+    ClearEvents();
+}
+
+void CDlgPaneEvent::CreateLists()
+{
+    // The hidden list of the resource; never shown.
+    m_hiddenList = new CXListCtrl(this, IDC_LIST_HIDDEN, wxDefaultPosition, wxSize(10, 10), LVS_REPORT);
+    m_hiddenList->Hide();
+
+    m_eventList = new CXListCtrl(this, IDC_LIST_EVENTS, wxDefaultPosition, wxDefaultSize, LVS_REPORT);
+    m_eventList->SetExtendedStyle(m_eventList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_eventList->InsertColumnEx(0, Text(kTextEventTime), LVCFMT_LEFT, 120);
+    m_eventList->InsertColumnEx(1, Text(kTextEventText), LVCFMT_LEFT, 120);
+    m_eventList->InsertColumnEx(2, L"Relation", LVCFMT_LEFT, 0);
+    m_eventList->InsertColumnEx(3, L"Status", LVCFMT_LEFT, 0);
+    m_eventList->SetIdStatusColumns(2, 3);
+    if (IsNormalStatusEdition())
+        m_eventList->SetStatusTextColor(L"Normal", MakeColorRef(255, 255, 255));
+
+    m_alarmList = new CXListCtrl(this, IDC_LIST_ALARMS, wxDefaultPosition, wxDefaultSize, LVS_REPORT | LVS_OWNERDATA);
+    m_alarmList->SetOwnerDataSource(
+        [this](int item, int column) { return wxString(m_alarms.GetAlarmCellText(item, column)); });
+
+    m_vehicleList =
+        new CXListCtrl(this, IDC_LIST_VEHICLES, wxDefaultPosition, wxDefaultSize, LVS_REPORT | LVS_OWNERDATA);
+    m_list.InitListColumns(*m_vehicleList);
+    m_vehicleList->SetOwnerDataSource([this](int item, int column) {
+        wchar_t text[512] = {};
+        CRealVehiData::CellRequest request;
+        request.item = item;
+        request.subItem = column;
+        request.text = text;
+        request.textMax = 512;
+        m_list.GetCellText(request);
+        return wxString(text);
+    });
+
+    CAppUiContext* ui = CAppUiContext::GetInstance();
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList}) {
+        if (list) {
+            ui->RegisterListCtrl(list);
+            list->Hide();
+        }
+    }
+}
+
+void CDlgPaneEvent::BindMessages()
+{
+    OnMessage(UM_EVENT_ADD, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        InsertEventRow(static_cast<_tagEventInfo*>(payload.TakeHandle()), 0);
+        return LRESULT(0);
+    });
+    OnMessage(UM_EVENT_PANE_BUILD, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        BuildPane();
+        return LRESULT(0);
+    });
+    OnMessage(UM_ALARM_REMOVE, [this](WPARAM index, LPARAM, wnd::MessagePayload&) {
+        m_alarms.RemoveAlarmAt(static_cast<int>(index));
+        MarkAlarmListDirty();
+        return LRESULT(0);
+    });
+    OnMessage(UM_VEHICLE_ROW_REFRESH, [this](WPARAM vehicleId, LPARAM, wnd::MessagePayload&) {
+        RefreshVehicleRow(static_cast<int>(vehicleId));
+        return LRESULT(0);
+    });
+    OnMessage(UM_SNAPSHOT_FAILED, [this](WPARAM vehicleId, LPARAM channel, wnd::MessagePayload&) {
+        OnSnapshotFailed(static_cast<int>(vehicleId), static_cast<int>(channel));
+        return LRESULT(0);
+    });
+    // Accepted and ignored: what their senders expect lies elsewhere.
+    for (uint32_t msg : {uint32_t(UM_EVENT_PANE_START), uint32_t(UM_DOWNLOAD_END), uint32_t(UM_RUNNING_NOTICE),
+                         uint32_t(UM_ADDRESS_FAILED), uint32_t(UM_MARKER_DELETED)})
+        OnMessage(msg, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
+    OnMessage(UM_ADDRESS_PARSED, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        if (const std::unique_ptr<AddressResult> result = payload.Take<AddressResult>())
+            if (ApplyAddressResult(*result) && result->success)
+                m_list.RefreshRowPosition(result->vehicleId, 0, 1);
+        return LRESULT(0);
+    });
+    OnMessage(UM_ROW_POSITION_REFRESH, [this](WPARAM vehicleId, LPARAM, wnd::MessagePayload&) {
+        m_list.RefreshRowPosition(static_cast<int>(vehicleId), 0, 1);
+        return LRESULT(0);
+    });
+    OnMessage(UM_ALARM_STATE, [this](WPARAM flags, LPARAM, wnd::MessagePayload& payload) {
+        if (const std::unique_ptr<AlarmIdKey> id = payload.Take<AlarmIdKey>()) {
+            m_alarms.UpdateAlarmState(*id, static_cast<int>(flags));
+            MarkAlarmListDirty();
+        }
+        return LRESULT(0);
+    });
+    OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l, wnd::MessagePayload&) {
+        return OnNotify(reinterpret_cast<NMHDR*>(l));
+    });
+    OnMessage(mainmsg::WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        OnCommand(static_cast<int>(id));
+        return LRESULT(0);
+    });
+    OnMessage(WM_DND_DRAGENTER, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+        return LRESULT(DragOverEffect(reinterpret_cast<const COleDropInfo*>(w)));
+    });
+    OnMessage(WM_DND_DRAGOVER, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+        return LRESULT(DragOverEffect(reinterpret_cast<const COleDropInfo*>(w)));
+    });
+    OnMessage(WM_DND_DROP, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+        return LRESULT(OnDrop(reinterpret_cast<const COleDropInfo*>(w)));
+    });
+    OnMessage(WM_DND_DRAGLEAVE, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
+    // The drop goes through WM_DND_DROP.
+    OnMessage(WM_DND_DROPEX, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(-1); });
+}
+
+// ------------------------------------------------------------------ tabs
+
+void CDlgPaneEvent::BuildPane()
+{
+    if (m_tabCtrl)
+        return;
+    m_alarms.InitAlarmList(m_alarmList);
+    // The server's generation is known only now, after the login.
+    if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7()) {
+        m_platformList = new CXListCtrl(this, IDC_LIST_PLATFORM, wxDefaultPosition, wxDefaultSize, LVS_REPORT);
+        m_platformList->SetExtendedStyle(m_platformList->GetExtendedStyle() | LVS_EX_GRIDLINES |
+                                         LVS_EX_FULLROWSELECT);
+        CAppUiContext::GetInstance()->RegisterListCtrl(m_platformList);
+        m_platformList->Hide();
+        const bool showPlate = Settings()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
+        m_platformList->InsertColumnEx(0, Text(kTextPlatformVehicle), LVCFMT_LEFT, 80);
+        m_platformList->InsertColumnEx(1, Text(kTextPlatformPlate), LVCFMT_LEFT, showPlate ? 70 : 0);
+        m_platformList->InsertColumnEx(2, Text(kTextPlatformType), LVCFMT_LEFT, 80);
+        m_platformList->InsertColumnEx(3, Text(kTextPlatformTime), LVCFMT_LEFT, 130);
+        m_platformList->InsertColumnEx(4, Text(kTextPlatformText), LVCFMT_LEFT, 1000);
+        m_platformList->InsertColumnEx(5, L"Relation", LVCFMT_LEFT, 0);
+        m_platformList->InsertColumnEx(6, L"Status", LVCFMT_LEFT, 0);
+        m_platformList->SetIdStatusColumns(5, 6);
+    }
+    m_tabCtrl = new CPaneTabCtrl(this, IDC_TABS, GetTargetId());
+    m_tabArt = new CPaneTabArt([this](wxWindow* page) -> std::optional<COLORREF> {
+        if (!m_tabCtrl)
+            return std::nullopt;
+        const int index = m_tabCtrl->GetPageIndex(page);
+        if (m_tabs.IsAlert(index))
+            return kAlertColour;
+        return std::nullopt;
+    });
+    m_tabCtrl->SetArtProvider(m_tabArt);
+    m_tabArt = static_cast<CPaneTabArt*>(m_tabCtrl->GetArtProvider());
+    m_normalTabColour = m_tabArt->GetNormalColour();
+    m_tabCtrl->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CDlgPaneEvent::OnTabChanged, this);
+    BuildTabs();
+    m_tabCtrl->Lower();
+    m_lastRefreshTick = platform::GetTickCount();
+    SetTimer(TIMER_VEHICLE_REFRESH, 1000);
+    LayoutPane();
+}
+
+void CDlgPaneEvent::BuildTabs()
+{
+    if (!m_tabCtrl)
+        return;
+    // Pages go back to the pane before the notebook lets go of them.
+    while (m_tabCtrl->GetPageCount() > 0) {
+        wxWindow* page = m_tabCtrl->GetPage(0);
+        m_tabCtrl->RemovePage(0);
+        page->Hide();
+        page->Reparent(this);
+    }
+    PaneTabPlanInputs inputs;
+    inputs.showRealMap = CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap() != 0;
+    inputs.generation7 = m_platformList != nullptr;
+    const std::vector<PlannedTab> plan = PlanPaneTabs(inputs);
+    m_tabs.Rebuild(plan);
+    for (const PlannedTab& planned : plan) {
+        CXListCtrl* list = ListOf(planned.tab);
+        list->Reparent(m_tabCtrl);
+        m_tabCtrl->AddPage(list, Text(planned.textId), false);
+        list->Show();
+    }
+    if (m_tabCtrl->GetPageCount() > 0) {
+        m_tabCtrl->SetSelection(0);
+        m_tabs.Select(0);
+    }
+    SelectTab(PaneTab::Event);
+}
+
+CXListCtrl* CDlgPaneEvent::ListOf(PaneTab tab) const
+{
+    switch (tab) {
+    case PaneTab::Vehicle: return m_vehicleList;
+    case PaneTab::Alarm: return m_alarmList;
+    case PaneTab::Event: return m_eventList;
+    case PaneTab::Platform: return m_platformList;
+    default: return nullptr;
+    }
+}
+
+wxString CDlgPaneEvent::TabTitle(PaneTab tab) const
+{
+    const int index = m_tabs.IndexOf(tab);
+    return m_tabCtrl && index >= 0 ? m_tabCtrl->GetPageText(static_cast<size_t>(index)) : wxString();
+}
+
+wxWindow* CDlgPaneEvent::GetTabCtrl() const { return m_tabCtrl; }
+
+void CDlgPaneEvent::SelectTab(PaneTab tab)
+{
+    const int index = m_tabs.IndexOf(tab);
+    if (!m_tabCtrl || index < 0)
+        return;
+    if (m_tabCtrl->GetSelection() != index)
+        m_tabCtrl->SetSelection(static_cast<size_t>(index));
+    m_tabs.Select(index);
+    RepaintTabs();
+}
+
+void CDlgPaneEvent::OnTabChanged(wxAuiNotebookEvent& event)
+{
+    m_tabs.Select(event.GetSelection());
+    RepaintTabs();
+    event.Skip();
+}
+
+COLORREF CDlgPaneEvent::GetTabColour(PaneTab tab) const
+{
+    return m_tabs.IsAlert(tab) ? kAlertColour : m_normalTabColour;
+}
+
+void CDlgPaneEvent::SetTabAlert(PaneTab tab)
+{
+    if (m_tabs.Alert(tab))
+        RepaintTabs();
+}
+
+void CDlgPaneEvent::SetTabNormal(PaneTab tab)
+{
+    if (m_tabs.IsAlert(tab)) {
+        m_tabs.SetNormal(tab);
+        RepaintTabs();
+    }
+}
+
+void CDlgPaneEvent::RepaintTabs()
+{
+    if (m_tabCtrl)
+        m_tabCtrl->Refresh();
+}
+
+// ---------------------------------------------------------------- layout
+
+bool CDlgPaneEvent::HasStrip() const
+{
+    return CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap() != 0 &&
+           CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilegeShield(kPrivilegeStatusStrip) == 0;
+}
+
+wxRect CDlgPaneEvent::GetStripRect() const
+{
+    const wxSize client = GetClientSize();
+    const event_pane::PaneLayout layout = event_pane::LayoutPane(client.x, client.y, HasStrip());
+    if (!layout.hasStrip)
+        return wxRect();
+    return wxRect(layout.strip.left, layout.strip.top, layout.strip.Width(), layout.strip.Height());
+}
+
+void CDlgPaneEvent::LayoutPane()
+{
+    const wxSize client = GetClientSize();
+    const event_pane::PaneLayout layout = event_pane::LayoutPane(client.x, client.y, HasStrip());
+    if (m_tabCtrl)
+        m_tabCtrl->SetSize(layout.tabs.left, layout.tabs.top, layout.tabs.Width(), layout.tabs.Height());
+    // The event list's text column and the alarm list's sixth column take
+    // the width the other columns leave.
+    const auto widen = [&client](CXListCtrl* list, int column) {
+        if (!list || column >= list->GetColumnCount())
+            return;
+        int others = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            others += c == column ? 0 : list->GetColumnWidth(c);
+        const int rest = client.x - 10 - others;
+        if (list->GetColumnWidth(column) < rest)
+            list->SetColumnWidth(column, rest);
+    };
+    widen(m_eventList, 1);
+    widen(m_alarmList, 5);
+    Refresh();
+}
+
+void CDlgPaneEvent::RefreshLayout()
+{
+    BuildTabs();
+    LayoutPane();
+}
+
+void CDlgPaneEvent::SetHeightLimits(int minHeight, int maxHeight)
+{
+    m_minHeight = minHeight;
+    m_maxHeight = maxHeight;
+}
+
+void CDlgPaneEvent::OnSize(wxSizeEvent& event)
+{
+    LayoutPane();
+    event.Skip();
+}
+
+// The top edge drags the pane higher or lower within the height limits.
+void CDlgPaneEvent::OnLeftDown(wxMouseEvent& event)
+{
+    if (event.GetY() >= kTopGripHeight) {
+        event.Skip();
+        return;
+    }
+    const wxRect rect = GetRect();
+    m_dragStartRect = {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
+    m_dragStartY = ClientToScreen(event.GetPosition()).y;
+    m_dragging = true;
+    CaptureMouse();
+}
+
+void CDlgPaneEvent::OnMotion(wxMouseEvent& event)
+{
+    if (!m_dragging) {
+        SetCursor(event.GetY() < kTopGripHeight ? wxCursor(wxCURSOR_SIZENS) : wxNullCursor);
+        event.Skip();
+        return;
+    }
+    PaneRect proposed = m_dragStartRect;
+    proposed.top += ClientToScreen(event.GetPosition()).y - m_dragStartY;
+    const PaneRect sized = ApplySizingRule(SizingEdge::Top, proposed, m_dragStartRect, m_minHeight, m_maxHeight);
+    if (sized.Height() != m_paneHeight) {
+        m_paneHeight = sized.Height();
+        if (m_place)
+            m_place();
+    }
+}
+
+void CDlgPaneEvent::OnLeftUp(wxMouseEvent& event)
+{
+    if (!m_dragging) {
+        event.Skip();
+        return;
+    }
+    m_dragging = false;
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void CDlgPaneEvent::OnCaptureLost(wxMouseCaptureLostEvent&) { m_dragging = false; }
+
+// ----------------------------------------------------------------- paint
+
+std::vector<StripItem> CDlgPaneEvent::GetStripItems() const
+{
+    StripInputs inputs;
+    inputs.rowTotal = m_list.GetRowCount();
+    const auto counts = m_list.GetCounts();
+    std::copy(counts.begin(), counts.end(), inputs.counts.begin());
+    const CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    inputs.edition3 = versions->IsVersions(3) != 0;
+    inputs.edition12 = versions->IsVersions(12) != 0;
+    inputs.ioNameEnabled = Settings()->ReadIniInt(INI_ID_IONAME_ENABLE) != 0;
+    inputs.ioName = Settings()->ReadIniStr(INI_ID_IONAME_TEXT);
+    return StatusStripItems(inputs, &Text);
+}
+
+void CDlgPaneEvent::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    CStaticObject<CUIManager>::GetInstance()->DrawDlgPaneEvent(dc, this);
+    const wxSize client = GetClientSize();
+    // The grip of the top edge.
+    dc.SetPen(wxPen(wxColour(128, 128, 128)));
+    for (int y : {2, 4})
+        dc.DrawLine(client.x / 2 - 20, y, client.x / 2 + 20, y);
+    const wxRect strip = GetStripRect();
+    if (strip.IsEmpty())
+        return;
+    dc.SetFont(GetFont());
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetClippingRegion(strip);
+    int x = strip.x;
+    for (const StripItem& item : GetStripItems()) {
+        x += item.gapBefore;
+        dc.SetTextForeground(ToWxColour(item.colour));
+        dc.DrawText(item.text, x, strip.y);
+        x += dc.GetTextExtent(item.text).x;
+    }
+    dc.DestroyClippingRegion();
+}
+
+// ---------------------------------------------------------------- timers
+
+void CDlgPaneEvent::OnTimerTick(uint32_t id)
+{
+    switch (id) {
+    case TIMER_VEHICLE_REFRESH:
+        OnVehicleRefreshTimer();
+        break;
+    case TIMER_TOP_STRIP: {
+        const int y = ScreenToClient(wxGetMousePosition()).y;
+        if (y < 0 || y >= kTopGripHeight) {
+            KillTimer(TIMER_TOP_STRIP);
+            RefreshRect(wxRect(0, 0, GetClientSize().x, 10));
+        }
+        break;
+    }
+    case TIMER_ALARM_LIST: {
+        const int count = m_alarms.GetAlarmCount();
+        if (m_alarmList->GetItemCount() != count) {
+            m_alarmList->SetItemCount(count);
+            m_dirty->alarms = true;
+        }
+        if (m_dirty->alarms.exchange(false))
+            m_alarmList->Refresh();
+        break;
+    }
+    case TIMER_VEHICLE_DIRTY:
+        if (m_dirty->vehicles.exchange(false)) {
+            const wxRect strip = GetStripRect();
+            if (!strip.IsEmpty())
+                RefreshRect(strip);
+            if (m_tabs.IsCurrent(PaneTab::Vehicle))
+                m_vehicleList->Refresh();
+        }
+        break;
+    case TIMER_VEHICLE_COUNT:
+        if (m_tabs.IsCurrent(PaneTab::Vehicle) && m_vehicleList->GetItemCount() != m_list.GetRowCount()) {
+            m_vehicleList->SetItemCount(m_list.GetRowCount());
+            m_vehicleList->Refresh();
+        }
+        break;
+    default:
+        // Timer 8 belongs to the capture list, which this pane does not hold yet.
+        break;
+    }
+}
+
+void CDlgPaneEvent::OnVehicleRefreshTimer()
+{
+    const uint32_t now = platform::GetTickCount();
+    const uint32_t interval = static_cast<uint32_t>(Settings()->ReadIniInt(INI_ID_GPS_UPDATE_TIME));
+    if (!IsVehicleRefreshDue(interval, m_lastRefreshTick, now))
+        return;
+    KillTimer(TIMER_VEHICLE_REFRESH);
+    CVehicleRunning* running = CVehicleRunning::GetInstance();
+    if (running->IsOpen()) {
+        running->RefreshRunningRows(*m_link);
+        if (m_tabs.IsCurrent(PaneTab::Vehicle))
+            m_vehicleList->Refresh();
+    }
+    m_lastRefreshTick = platform::GetTickCount();
+    SetTimer(TIMER_VEHICLE_REFRESH, 1000);
+}
+
+void CDlgPaneEvent::MarkVehicleListDirty() { m_dirty->vehicles = true; }
+void CDlgPaneEvent::MarkAlarmListDirty() { m_dirty->alarms = true; }
+
+void CDlgPaneEvent::MarkVehicleListDirty(CDlgPaneEvent* pane)
+{
+    if (pane)
+        pane->MarkVehicleListDirty();
+}
+
+void CDlgPaneEvent::MarkAlarmListDirty(CDlgPaneEvent* pane)
+{
+    if (pane)
+        pane->MarkAlarmListDirty();
+}
+
+// ---------------------------------------------------------------- events
+
+void CDlgPaneEvent::InsertEventRow(_tagEventInfo* event, int selectTab)
+{
+    if (!event)
+        return;
+    const CEventRowStore::InsertResult result = m_events.Insert(event, m_tabs.IsCurrent(PaneTab::Event));
+    if (!result.shown)
+        return; // the record is back in the pool
+    if (result.alertEventTab)
+        SetTabAlert(PaneTab::Event);
+    if (result.trimmed && m_eventList->GetItemCount() > 0)
+        m_eventList->DeleteItem(m_eventList->GetItemCount() - 1);
+    m_eventList->InsertItem(0, wxString(FormatSystemTime(event->time)));
+    m_eventList->SetItemText(0, 1, wxString(event->text));
+    m_eventList->SetItemData(0, reinterpret_cast<LPARAM>(event));
+    if (event->warn)
+        m_eventList->SetItemWarning(0, true);
+    else if (IsNormalStatusEdition())
+        m_eventList->SetItemStatus(0, 0);
+    if (selectTab)
+        SelectTab(PaneTab::Event);
+}
+
+void CDlgPaneEvent::ClearEvents()
+{
+    if (m_eventList)
+        m_eventList->DeleteAllItems();
+    m_events.Clear();
+}
+
+void CDlgPaneEvent::OnSnapshotFailed(int vehicleId, int channel)
+{
+    std::wstring name, channelName;
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    if (vehicle != 0) {
+        name = COMMONVEHICLE_GetDevStr(vehicle, kVehicleStringName);
+        channelName = COMMONVEHICLE_GetDevStr(vehicle, kVehicleStringChannel, channel);
+    }
+    _tagEventInfo* event = EventPool().Alloc();
+    *event = _tagEventInfo{};
+    event->time = platform::GetLocalTime();
+    event->kind = EVENT_NOTICE;
+    event->warn = 1;
+    event->text = L"(" + name + L"," + channelName + L")" + Text(kTextSnapshotFailed);
+    InsertEventRow(event, 0);
+}
+
+// ---------------------------------------------------------------- alarms
+
+void CDlgPaneEvent::AddStatusEvent(const _tagGPSVehicleAlarm* record, const _tagGPSVehicleGps* received)
+{
+    const bool shielded =
+        record && CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->FindAlarmType(AlarmTypeKey(*record)) != 0;
+    const AlarmAddDecision decision =
+        DecideAlarmAdd(record, shielded, m_tabs.IsCurrent(PaneTab::Alarm), m_alarms.GetAlarmCount());
+    if (decision.alertTab) {
+        if (*decision.alertTab)
+            SetTabAlert(PaneTab::Alarm);
+        else
+            SetTabNormal(PaneTab::Alarm);
+    }
+    if (!decision.add)
+        return;
+    const int before = m_alarms.GetAlarmCount();
+    m_alarms.AddAlarm(record, received);
+    const int after = m_alarms.GetAlarmCount();
+    if (after != before)
+        m_alarmList->SetItemCount(after);
+    m_alarmList->Refresh();
+}
+
+// -------------------------------------------------------------- vehicles
+
+void CDlgPaneEvent::AddRealVehicles(const int* vehicleIds, int count) { m_link->AddRealVehicles(vehicleIds, count); }
+
+void CDlgPaneEvent::RemoveRealVehicles(const int* vehicleIds, int count)
+{
+    m_link->RemoveRealVehicles(vehicleIds, count);
+}
+
+void CDlgPaneEvent::SelectRealVehicleRow(int vehicleId)
+{
+    const int index = m_list.IndexOfVehicle(vehicleId);
+    if (index < 0)
+        return;
+    m_vehicleList->SetItemCount(m_list.GetRowCount());
+    m_vehicleList->EnsureVisible(index, false);
+    m_vehicleList->SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CDlgPaneEvent::RefreshVehicleRow(int vehicleId)
+{
+    if (m_list.RefreshRow(vehicleId))
+        MarkVehicleListDirty();
+}
+
+void CDlgPaneEvent::RequestAddress(int vehicleId) { m_link->RequestAddress(vehicleId); }
+
+// ------------------------------------------------- notifications, commands
+
+LRESULT CDlgPaneEvent::OnNotify(NMHDR* header)
+{
+    if (!header)
+        return 0;
+    const auto* nm = reinterpret_cast<const NMListView*>(header);
+    switch (header->idFrom) {
+    case IDC_LIST_ALARMS:
+        if (header->code == NM_CLICK)
+            m_alarms.LocateAlarm(nm->iItem);
+        else if (header->code == NM_DBLCLK)
+            m_alarms.HandleAlarm(nm->iItem);
+        else if (header->code == NM_RCLICK)
+            m_alarms.ShowAlarmMenu(nm->iItem, this);
+        break;
+    case IDC_LIST_VEHICLES:
+        if (header->code == NM_CLICK)
+            m_list.OnClickList(nm->iItem);
+        else if (header->code == NM_RCLICK)
+            m_list.ShowListMenu(this);
+        break;
+    case IDC_LIST_EVENTS:
+        if (header->code == NM_RCLICK)
+            ShowEventMenu();
+        // A double click on a platform user's row opens the platform window,
+        // which the main window does not hold yet.
+        break;
+    case IDC_LIST_PLATFORM:
+        if (header->code == NM_RCLICK)
+            ShowPlatformMenu();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CDlgPaneEvent::ShowEventMenu()
+{
+    if (m_eventList->GetItemCount() == 0)
+        return;
+    CMenuManager menu;
+    menu.CreatePopup();
+    menu.AddItem(CMD_CLEAR_EVENTS, Text(kTextClearEvents));
+    menu.AddSeparator();
+    menu.AddItem(fleet::kCommandExportList, Text(fleet::kTextExportList));
+    if (const int command = menu.TrackAtCursor(this); command != 0)
+        wnd::Post(GetTargetId(), mainmsg::WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void CDlgPaneEvent::ShowPlatformMenu()
+{
+    if (!m_platformList || m_platformList->GetItemCount() == 0)
+        return;
+    CMenuManager menu;
+    menu.CreatePopup();
+    menu.AddItem(fleet::kCommandExportList, Text(fleet::kTextExportList));
+    if (const int command = menu.TrackAtCursor(this); command != 0)
+        wnd::Post(GetTargetId(), mainmsg::WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void CDlgPaneEvent::OnCommand(int command)
+{
+    switch (command) {
+    case CMD_CLEAR_EVENTS:
+        ClearEvents();
+        break;
+    case CMD_CLEAR_ALARMS:
+        m_alarmList->SetItemCount(0);
+        m_alarms.ClearAlarms();
+        break;
+    case CMD_REMOVE_HANDLED_ALARMS:
+        m_alarms.RemoveHandledAlarms();
+        MarkAlarmListDirty();
+        break;
+    case CMD_REMOVE_ALARM: {
+        const int row = m_alarmList->GetNextItem(-1, LVNI_SELECTED);
+        if (row >= 0) {
+            m_alarms.RemoveAlarmAt(row);
+            MarkAlarmListDirty();
+        }
+        break;
+    }
+    case CMD_EXPORT_LIST:
+        ExportCurrentList();
+        break;
+    case CMD_CHOOSE_ALARM_COLUMNS:
+        ChooseAlarmColumns();
+        break;
+    default:
+        CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);
+        break;
+    }
+}
+
+void CDlgPaneEvent::ExportCurrentList()
+{
+    if (!m_tabCtrl || m_tabs.Current() < 0)
+        return;
+    auto* list = dynamic_cast<CListCtrl*>(m_tabCtrl->GetPage(static_cast<size_t>(m_tabs.Current())));
+    if (!list)
+        return;
+    const std::wstring title = m_tabCtrl->GetPageText(static_cast<size_t>(m_tabs.Current())).ToStdWstring();
+    // No address lookups for the cells read while the vehicle list is written.
+    const bool vehicles = list == m_vehicleList;
+    if (vehicles)
+        m_list.SuspendAddressLookups(true);
+    ExportListToExcel(title, list, title);
+    if (vehicles)
+        m_list.SuspendAddressLookups(false);
+}
+
+void CDlgPaneEvent::ChooseAlarmColumns()
+{
+    CDlgAttribute dialog(this);
+    dialog.SetListCtrl(m_alarmList);
+    CAppUiContext* ui = CAppUiContext::GetInstance();
+    ui->BeginModalPopup(&dialog, true, true);
+    dialog.ShowModal();
+    ui->EndModalPopup(&dialog);
+}
+
+// ----------------------------------------------------------------- drops
+
+namespace {
+
+DropFormat FormatOf(const wxDataFormat& format, uint32_t channel, uint32_t node)
+{
+    if (format == ClipboardDataFormat(channel))
+        return DropFormat::DeviceChannel;
+    if (format == ClipboardDataFormat(node))
+        return DropFormat::DeviceNode;
+    return DropFormat::None;
+}
+
+} // namespace
+
+int32_t CDlgPaneEvent::DragOverEffect(const COleDropInfo* info)
+{
+    if (!info || !m_dropTarget)
+        return DROPEFFECT_NONE;
+    const DropFormat format = FormatOf(m_dropTarget->GetMatchingPair(), m_channelFormat, m_nodeFormat);
+    if (format != DropFormat::None && m_tabs.Has(PaneTab::Vehicle) && !m_tabs.IsCurrent(PaneTab::Vehicle))
+        SelectTab(PaneTab::Vehicle);
+    return event_pane::DragOverEffect(format);
+}
+
+int32_t CDlgPaneEvent::OnDrop(const COleDropInfo* info)
+{
+    if (!info || !m_dropData)
+        return 0;
+    const wxDataFormat received = m_dropData->GetReceivedFormat();
+    const DropFormat format = FormatOf(received, m_channelFormat, m_nodeFormat);
+    const auto* custom = dynamic_cast<const wxCustomDataObject*>(m_dropData->GetObject(received));
+    const auto* bytes = custom ? static_cast<const uint8_t*>(custom->GetData()) : nullptr;
+    const DropOutcome outcome =
+        DecideDrop(format, bytes, custom ? custom->GetSize() : 0, m_tabs.IsCurrent(PaneTab::Vehicle));
+    if (outcome.request)
+        m_list.PushRealEvent(outcome.request->kind, outcome.request->id, -1, 0);
+    return outcome.answer;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Until the work area holds the event pane, the main window shows it along
+// its bottom edge, the full width, at the pane's own height.
+class CDlgPaneEvent;
+class wxWindow;
+
+// Creates the pane in holder and keeps it placed as holder and pane resize.
+CDlgPaneEvent* CreateBottomEventPane(wxWindow* holder);
+
+// A link-lost (restored false) or link-restored event row; null pane: none.
+void InsertLinkEvent(CDlgPaneEvent* pane, bool restored);

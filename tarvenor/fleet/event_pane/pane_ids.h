@@ -1,0 +1,68 @@
+#pragma once
+// The event pane's control ids, language text ids, timers and messages.
+#include <cstdint>
+
+namespace event_pane {
+
+enum ControlId : int {
+    IDC_LIST_HIDDEN = 1042,
+    IDC_LIST_EVENTS = 1043,
+    IDC_LIST_PLATFORM = 1044,
+    IDC_LIST_CAPTURES = 1045,
+    IDC_LIST_VEHICLES = 1046,
+    IDC_LIST_ALARMS = 1232,
+    IDC_TABS = 1001,
+};
+
+enum TextId : int {
+    kTextVehicleTab = 20041,
+    kTextAlarmTab = 20042,
+    kTextEventTab = 20043,
+    kTextPlatformTab = 20045,
+    kTextEventTime = 20015,
+    kTextEventText = 20017,
+    kTextClearEvents = 20005,
+    kTextSnapshotFailed = 24009,
+    kTextPlatformVehicle = 69101,
+    kTextPlatformPlate = 10088,
+    kTextPlatformType = 20002,
+    kTextPlatformTime = 20001,
+    kTextPlatformText = 20004,
+    kTextPlatformMessage = 84213,
+};
+
+enum Timer : uint32_t {
+    TIMER_VEHICLE_REFRESH = 1,
+    TIMER_TOP_STRIP = 2,
+    TIMER_ALARM_LIST = 5,
+    TIMER_VEHICLE_DIRTY = 6,
+    TIMER_VEHICLE_COUNT = 7,
+    TIMER_CAPTURE_LIST = 8,
+};
+
+enum Message : uint32_t {
+    UM_EVENT_ADD = 0x500,
+    UM_EVENT_PANE_BUILD = 0x508,
+    UM_ALARM_REMOVE = 0x509,
+    UM_MARKER_DELETED = 0x1650,
+    UM_EVENT_PANE_START = 0x1652,
+    UM_VEHICLE_ROW_REFRESH = 0x1657,
+    UM_SNAPSHOT_FAILED = 0x165E,
+    UM_DOWNLOAD_END = 0x7EA,
+    UM_RUNNING_NOTICE = 0x3401,
+    UM_ADDRESS_PARSED = 0x3402,
+    UM_ADDRESS_FAILED = 0x3403,
+    UM_ROW_POSITION_REFRESH = 0x3404,
+    UM_ALARM_STATE = 0x3406,
+};
+
+enum Command : int {
+    CMD_CLEAR_EVENTS = 32873,
+    CMD_CLEAR_ALARMS = 33138,
+    CMD_REMOVE_HANDLED_ALARMS = 33372,
+    CMD_REMOVE_ALARM = 33141,
+    CMD_EXPORT_LIST = 33291,
+    CMD_CHOOSE_ALARM_COLUMNS = 33368,
+};
+
+} // namespace event_pane
