@@ -24,6 +24,7 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/shell/main_window/main_pane_layout.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -177,8 +178,26 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // created here once their areas exist; their pages go under the hold too.
     m_nPageCount = 0;
     m_pMapContainer = new CDlgPaneMapManager(this);
-    m_pPaneEvent = CreateBottomEventPane(this);
+    if (CDlgPaneEvent* events = CreateBottomEventPane(this)) {
+        m_pPaneEvent = events;
+        events->SetPlaceHandler([this] { LayoutPanes(); });
+    }
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        LayoutPanes();
+        event.Skip();
+    });
+    LayoutPanes();
     return true;
+}
+
+void CMelbrantDlg::LayoutPanes()
+{
+    CDlgPaneEvent* events = GetPaneEvent();
+    const MainPaneRects rects = PlaceMainPanes(GetClientSize(), 0, events ? events->GetPaneHeight() : 0);
+    if (events)
+        events->SetSize(rects.bottom);
+    if (m_pMapContainer)
+        m_pMapContainer->SetSize(rects.centre);
 }
 
 CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return static_cast<CDlgPaneEvent*>(m_pPaneEvent.get()); }

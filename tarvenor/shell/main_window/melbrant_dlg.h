@@ -118,6 +118,8 @@ public:
     static void OnServerMsgCallback(_tagMngCmdMsg* message, void* user);
 
 private:
+    // The device pane, map container and event pane in the client area.
+    void LayoutPanes();
     void BindMessages();
     void OnTimerTick(uint32_t id) override;
     void OnCloseWindow(wxCloseEvent& event);

@@ -20,6 +20,7 @@
 #include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
@@ -202,10 +203,15 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     const int display = wxDisplay::GetFromWindow(main);
     const wxRect work = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
     EXPECT_EQ(main->GetSize(), work.GetSize());
-    // The map container fills the centre.
+    // The event pane along the bottom, the map container in the rest.
     ASSERT_NE(main->GetMapContainer(), nullptr);
+    ASSERT_NE(main->GetPaneEvent(), nullptr);
     EXPECT_TRUE(main->GetMapContainer()->IsShown());
-    EXPECT_EQ(main->GetMapContainer()->GetSize(), main->GetClientSize());
+    const wxSize client = main->GetClientSize();
+    const wxRect events = main->GetPaneEvent()->GetRect();
+    EXPECT_GT(events.height, 0);
+    EXPECT_EQ(events, wxRect(0, client.y - events.height, client.x, events.height));
+    EXPECT_EQ(main->GetMapContainer()->GetRect(), wxRect(0, 0, client.x, client.y - events.height));
 
     const std::string path = gallery_checks::ScreenshotFolder() + "main_window.png";
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
