@@ -276,6 +276,7 @@ void CDlgPaneMap::OnLoaded()
         if (PaneSetting(INI_ID_MAPMARKER_B_MARKER))
             DrawAllMarkers();
     }
+    m_ready = true;
 }
 
 void CDlgPaneMap::SetToolbars()
@@ -301,6 +302,7 @@ void CDlgPaneMap::FreeMap()
         MAP_TKDeleteTrack(track);
     m_tracks.clear();
     const long map = m_map.exchange(0);
+    m_ready = false;
     if (map != 0) {
         if (m_mode == kModeRealtime) {
             MAP_SetMapRefreshCB(map, 0, nullptr);

@@ -31,6 +31,8 @@ public:
     int GetMode() const { return m_mode; }
     long GetMapHandle() const { return m_map.load(); }
     bool IsMapLoaded() const;
+    // The map has loaded and the pane has set it up (overlays, toolbars, markers).
+    bool IsReady() const { return m_ready; }
     // The window the map lives in (control 1038).
     wxWindow* GetMapHost() const { return m_mapHost; }
 
@@ -110,6 +112,7 @@ private:
     wxPanel* m_mapHost = nullptr;
     std::atomic<long> m_map{0};
     bool m_started = false;
+    bool m_ready = false;
     bool m_askInstall = true;
     void* m_configRequest = nullptr;
     _tagGPSMapMarkerEx m_searchArea{};
