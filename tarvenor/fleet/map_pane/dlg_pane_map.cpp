@@ -211,7 +211,7 @@ void CDlgPaneMap::OnCreationTick(uint32_t id)
                 return; // asked once: the retry found it missing still
             m_askInstall = false;
             if (ShowMsgTipById(27080, std::wstring(), kMsgTipQuestion) == 1) {
-                OpenWebClient();
+                GetMapPaneActions().OpenWebClient();
                 SetTimer(id, 3000);
             }
             return;

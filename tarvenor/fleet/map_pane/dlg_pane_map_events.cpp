@@ -209,7 +209,7 @@ void CDlgPaneMap::SwitchMapType(int mapType)
         return;
     IMapPaneActions& actions = GetMapPaneActions();
     if (actions.IsMapEngineMissing(current) && Confirmed(kTextEngineMissing))
-        OpenWebClient();
+        actions.OpenWebClient();
     if (!Confirmed(kTextRestartAsk))
         return;
     PaneSettings()->WriteIniInt(INI_ID_MAP_MAPTYPE, mapType);

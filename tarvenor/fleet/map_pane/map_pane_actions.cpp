@@ -6,6 +6,7 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 
 namespace map_pane_actions_slot {
 
@@ -17,6 +18,8 @@ IMapPaneActions* g_actions = nullptr;
 using namespace map_pane_actions_slot;
 
 bool IMapPaneActions::IsMapEngineMissing(int mapType) { return mapType == 1 && MAP_IsInstallMapInfo() == 1; }
+
+void IMapPaneActions::OpenWebClient() { ::OpenWebClient(); }
 
 void IMapPaneActions::RequestRestart()
 {

@@ -4,7 +4,7 @@
 // snapshots, device windows, the alarm-marker entries, dispatch and the
 // restart. One process-wide object; a window that carries an action out
 // installs its own. The defaults do nothing and answer "not done", except
-// the restart and the map engine test, which the program carries out here.
+// the restart, the map engine test and the web client, which the program carries out here.
 #include "libdeskbase/model/mapobj/map_records.h"
 
 #include <string>
@@ -44,6 +44,8 @@ public:
 
     // The map engine of the configured map type is missing.
     virtual bool IsMapEngineMissing(int mapType);
+    // Where a missing map engine is installed from.
+    virtual void OpenWebClient();
     // Closes the program without asking and starts it again.
     virtual void RequestRestart();
 };

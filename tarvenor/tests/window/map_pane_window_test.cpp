@@ -71,7 +71,10 @@ public:
 
 struct RecordingActions : IMapPaneActions {
     int restarts = 0;
-    bool IsMapEngineMissing(int) override { return false; }
+    int webClients = 0;
+    bool engineMissing = false;
+    bool IsMapEngineMissing(int mapType) override { return engineMissing && mapType == 1; }
+    void OpenWebClient() override { ++webClients; }
     void RequestRestart() override { ++restarts; }
 };
 
@@ -401,6 +404,80 @@ TEST_F(MapPaneWindowTest, VehicleSubCommandsInsertUpdateAndShow)
     // Sub 5 takes the made record off the map.
     Command(pane, kCmdDeleteVehicle, caller.handle);
     EXPECT_FALSE(state->vehicles.Find(caller.handle));
+}
+
+TEST_F(MapPaneWindowTest, RowsThroughTheMapPaneSlotAndTrackingLines)
+{
+    ModelRunning(0, 113951000, 22551000, true);
+    CDlgPaneMap* pane = OpenPane();
+    const auto state = State(pane);
+    const std::shared_ptr<IMapPaneLink> link = GetCurrentMapPane();
+    ASSERT_NE(link, nullptr);
+    const int vehicleId = m_sim->GetFleet().Vehicles()[0].id;
+
+    const long entry = link->PutRowVehicle(vehicleId);
+    ASSERT_NE(entry, 0);
+    ASSERT_TRUE(state->vehicles.Find(entry));
+
+    pane->StartTracking(vehicleId, L"113.951000", L"22.551000");
+    EXPECT_TRUE(pane->IsTracking(vehicleId));
+    EXPECT_FALSE(pane->IsTracking(vehicleId + 1));
+    auto track = [&]() -> std::optional<mapview::Track> {
+        std::lock_guard<std::mutex> guard(state->shapesLock);
+        if (state->tracks.All().empty())
+            return std::nullopt;
+        return state->tracks.All().begin()->second;
+    };
+    ASSERT_TRUE(track());
+    EXPECT_EQ(track()->colour, (mapview::Rgb{0xFF, 0x00, 0x00}));
+
+    // A redraw of the row (posted) moves the vehicle and extends its line.
+    ModelRunning(0, 113955000, 22553000, true);
+    link->RedrawRowVehicle(entry, vehicleId);
+    ASSERT_TRUE(WaitUntil([&] { return track() && track()->drawn.size() == 2; }));
+    EXPECT_NEAR(state->vehicles.Find(entry)->lng, 113.955, 1e-9);
+
+    pane->StopTracking(vehicleId);
+    EXPECT_FALSE(pane->IsTracking(vehicleId));
+    EXPECT_FALSE(track());
+
+    // Removing the row frees the entry; a late select of it touches nothing.
+    link->RemoveRowVehicle(entry);
+    link->SelectRowVehicle(entry);
+    ASSERT_TRUE(WaitUntil([&] { return !state->vehicles.Find(entry); }));
+    Pump(50);
+    EXPECT_EQ(state->selectedVehicle, 0);
+}
+
+TEST_F(MapPaneWindowTest, AMissingMapEngineIsOfferedOnceThenGivenUp)
+{
+    m_actions.engineMissing = true;
+    int answer = 2;
+    int asks = 0;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        EXPECT_EQ(text, CLanguage::GetInstance()->GetString(27080));
+        ++asks;
+        return answer;
+    });
+
+    // Cancel: given up at once.
+    auto* pane = new CDlgPaneMap(m_parent, kModeRealtime);
+    pane->Start();
+    ASSERT_TRUE(WaitUntil([&] { return asks == 1; }));
+    EXPECT_FALSE(pane->IsTimerRunning(kTimerCreateRealtime));
+    EXPECT_EQ(m_actions.webClients, 0);
+    pane->Destroy();
+
+    // OK: the web client, one more try 3000 ms later, then given up.
+    answer = 1;
+    pane = new CDlgPaneMap(m_parent, kModeRealtime);
+    pane->Start();
+    ASSERT_TRUE(WaitUntil([&] { return asks == 2; }));
+    EXPECT_EQ(m_actions.webClients, 1);
+    EXPECT_TRUE(pane->IsTimerRunning(kTimerCreateRealtime));
+    ASSERT_TRUE(WaitUntil([&] { return !pane->IsTimerRunning(kTimerCreateRealtime); }));
+    EXPECT_EQ(asks, 2) << "asked once per pane";
+    EXPECT_EQ(pane->GetMapHandle(), 0);
 }
 
 TEST_F(MapPaneWindowTest, MarkerAndRegionSubCommands)
