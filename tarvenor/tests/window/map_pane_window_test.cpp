@@ -14,10 +14,12 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "libdeskbase/model/mapobj/user_map_config.h"
 #include "libdeskbase/model/regions/admin_region.h"
+#include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "libsvrlink/svrlink.h"
+#include "libsvrlink/svrlink_command.h"
 #include "platform/program_paths.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/map_marker_list_data.h"
@@ -28,6 +30,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/subs_server.h"
 
@@ -258,6 +261,19 @@ protected:
         COMMONMGRVEHI_UpdateVehiRunningByDevIDNO(&record, &record.Gps);
     }
 
+    void Login(LoginCodes& codes)
+    {
+        ASSERT_EQ(SVRLINK_Initialize(0), 0);
+        ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &LoginCodes::Callback), 0);
+        ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim->DirectoryPort(), "", "alice", "secret", 1), 0);
+        ASSERT_TRUE(codes.WaitFirst());
+    }
+    static void Logout()
+    {
+        SVRLINK_RegLoginMsg(nullptr, nullptr);
+        SVRLINK_UnInitialize();
+    }
+
     std::unique_ptr<sim::PlatformSim> m_sim;
     RecordingActions m_actions;
     wxFrame* m_frame = nullptr;
@@ -268,10 +284,7 @@ TEST_F(MapPaneWindowTest, TheRealTimeMapFollowsThePlatformServersPositions)
 {
     m_sim->Subs().SetPushInterval(0); // only what the test pushes
     LoginCodes codes;
-    ASSERT_EQ(SVRLINK_Initialize(0), 0);
-    ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &LoginCodes::Callback), 0);
-    ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim->DirectoryPort(), "", "alice", "secret", 1), 0);
-    ASSERT_TRUE(codes.WaitFirst());
+    ASSERT_NO_FATAL_FAILURE(Login(codes));
 
     CDlgPaneMap* pane = OpenPane();
     ASSERT_NE(GetCurrentMapPane(), nullptr) << "the real-time map answers the fleet code";
@@ -340,8 +353,7 @@ TEST_F(MapPaneWindowTest, TheRealTimeMapFollowsThePlatformServersPositions)
         list.RemoveAll();
         EXPECT_EQ(WaitUntil([&] { return state->vehicles.Count() == 0; }), true) << "rows gone, vehicles gone";
     }
-    SVRLINK_RegLoginMsg(nullptr, nullptr);
-    SVRLINK_UnInitialize();
+    Logout();
 }
 
 TEST_F(MapPaneWindowTest, VehicleSubCommandsInsertUpdateAndShow)
@@ -635,6 +647,56 @@ TEST_F(MapPaneWindowTest, TheMapTypeFromTheMapMenuWritesSetting9AndAsksForAResta
     Pump(50);
     EXPECT_EQ(store->ReadIniInt(INI_ID_MAP_MAPTYPE), 3);
     EXPECT_EQ(m_actions.restarts, 1);
+}
+
+TEST_F(MapPaneWindowTest, TheSavedViewGoesToTheServerAndItsAnswerIsShown)
+{
+    LoginCodes codes;
+    ASSERT_NO_FATAL_FAILURE(Login(codes));
+    ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+    std::mutex lock;
+    std::vector<std::vector<uint8_t>> sent;
+    uint8_t result = 0;
+    m_sim->Commands().SetProvider(6, 34, [&](const _tagNetHead&, const std::vector<uint8_t>& payload, int) {
+        std::lock_guard<std::mutex> guard(lock);
+        sent.push_back(payload);
+        sim::CommandAnswer answer;
+        answer.result = result;
+        return answer;
+    });
+    std::vector<std::wstring> shown;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        shown.push_back(text);
+        return 1;
+    });
+    CDlgPaneMap* pane = OpenPane();
+    mapview::MapWindow* w = Window(pane);
+    ASSERT_FALSE(w->ToolRect(MAP_EVENT_SAVE_VIEW).IsEmpty());
+    const std::wstring ask = CLanguage::GetInstance()->GetString(69433);
+
+    Click(w, w->ToolRect(MAP_EVENT_SAVE_VIEW).GetPosition() + wxPoint(6, 6));
+    ASSERT_TRUE(WaitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown[0], ask);
+    EXPECT_EQ(shown[1], CLanguage::GetInstance()->GetString(69432));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_GE(sent[0].size(), sizeof(_tagUserMapConfig));
+        _tagUserMapConfig config{};
+        std::memcpy(&config, sent[0].data(), sizeof config);
+        EXPECT_EQ(config.nMapType, 0);
+        EXPECT_NEAR(config.nCentreLongitude, 113950000, 2);
+        EXPECT_NEAR(config.nCentreLatitude, 22550000, 2);
+        EXPECT_EQ(config.nZoom, 13);
+    }
+
+    // A refusal of the server is shown with its text.
+    result = 5;
+    Click(w, w->ToolRect(MAP_EVENT_SAVE_VIEW).GetPosition() + wxPoint(6, 6));
+    ASSERT_TRUE(WaitUntil([&] { return shown.size() == 4; }));
+    EXPECT_EQ(shown[3], IDIRErrorString(5));
+    SVRLINK_MCStopWork();
+    Logout();
 }
 
 TEST_F(MapPaneWindowTest, TilesShownThenOutlinesOnlyWithTheServerStopped)
