@@ -73,6 +73,10 @@ public:
 };
 
 struct RecordingActions : IMapPaneActions {
+    std::vector<std::pair<int, int>> snapshots; // vehicle id, channel
+    std::vector<std::pair<long, int>> deviceActions;
+    void AddSnapshot(int vehicleId, int channel) override { snapshots.emplace_back(vehicleId, channel); }
+    void DeviceMenuAction(long device, int subItem) override { deviceActions.emplace_back(device, subItem); }
     int restarts = 0;
     int webClients = 0;
     bool engineMissing = false;
@@ -490,6 +494,40 @@ TEST_F(MapPaneWindowTest, AMissingMapEngineIsOfferedOnceThenGivenUp)
     ASSERT_TRUE(WaitUntil([&] { return !pane->IsTimerRunning(kTimerCreateRealtime); }));
     EXPECT_EQ(asks, 2) << "asked once per pane";
     EXPECT_EQ(pane->GetMapHandle(), 0);
+}
+
+TEST_F(MapPaneWindowTest, VehicleMenuClicksActOnTheVehicleOfTheClickedEntry)
+{
+    ModelRunning(0, 113951000, 22551000, true);
+    CDlgPaneMap* pane = OpenPane();
+    const int vehicleId = m_sim->GetFleet().Vehicles()[0].id;
+    MAP_VehicleRecord row{vehicleId, 0, 0};
+    ASSERT_EQ(Command(pane, kCmdInsertVehicle, &row), 1);
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    const bool voru = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_VORU) != 0;
+    const bool vehicleStyle = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_VEHICLE_STYLE) != 0;
+    ASSERT_TRUE(voru || vehicleStyle) << "the demo fleet's vehicles have video or vehicle devices";
+
+    // What the map's click-menu callback posts: the record, item | sub-item << 16.
+    auto click = [&](long handle, int item, int subItem) {
+        wnd::Post(pane->GetTargetId(), UM_MAP_MENU_CLICK, static_cast<WPARAM>(handle),
+                  static_cast<LPARAM>(item | (subItem << 16)));
+    };
+    click(row.handle, 3, 2); // snapshot of channel 3 (index 2)
+    ASSERT_TRUE(WaitUntil([&] { return m_actions.snapshots.size() == 1; }));
+    EXPECT_EQ(m_actions.snapshots[0], std::make_pair(vehicleId, voru ? 2 : 0));
+
+    click(row.handle, 4, 1); // the first device's parameter configuration
+    ASSERT_TRUE(WaitUntil([&] { return m_actions.deviceActions.size() == 1; }));
+    EXPECT_EQ(m_actions.deviceActions[0],
+              std::make_pair(COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_ORDER, 1), 1));
+
+    // A handle the map does not hold from this pane acts on nothing.
+    click(row.handle + 8, 3, 0);
+    click(row.handle, 3, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_actions.snapshots.size() == 2; }));
+    EXPECT_EQ(m_actions.snapshots[1].first, vehicleId);
+    EXPECT_TRUE(m_parent->received.empty());
 }
 
 TEST_F(MapPaneWindowTest, MarkerAndRegionSubCommands)
