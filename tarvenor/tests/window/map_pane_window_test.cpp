@@ -530,6 +530,59 @@ TEST_F(MapPaneWindowTest, VehicleMenuClicksActOnTheVehicleOfTheClickedEntry)
     EXPECT_TRUE(m_parent->received.empty());
 }
 
+TEST_F(MapPaneWindowTest, SecondaryMapsWaitForTheirMapAndEachMapKeepsItsMarkerHandle)
+{
+    // Made in reverse order: each waits for the map it follows.
+    CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(INI_ID_LOST_AND_FOUND, 0);
+    auto* playback = new CDlgPaneMap(m_parent, kModePlayback);
+    auto* track = new CDlgPaneMap(m_parent, kModeTrack);
+    playback->Start();
+    track->Start();
+    EXPECT_TRUE(playback->IsTimerRunning(kTimerCreatePlayback));
+    EXPECT_TRUE(track->IsTimerRunning(kTimerCreateTrack));
+    EXPECT_EQ(track->GetMapHandle(), 0) << "no real-time map yet";
+    EXPECT_EQ(playback->GetMapHandle(), 0);
+    CDlgPaneMap* real = OpenPane(kModeRealtime);
+    ASSERT_TRUE(WaitUntil([&] { return track->IsReady() && playback->IsReady(); }));
+    EXPECT_FALSE(track->IsTimerRunning(kTimerCreateTrack));
+    EXPECT_FALSE(playback->IsTimerRunning(kTimerCreatePlayback));
+    EXPECT_EQ(State(real)->globalId, kModeRealtime);
+    EXPECT_EQ(State(track)->globalId, kModeTrack);
+    EXPECT_EQ(State(playback)->globalId, kModePlayback);
+    EXPECT_TRUE(State(track)->tools[5].shown);
+    EXPECT_FALSE(State(track)->tools[4].shown) << "lost-and-found off";
+    EXPECT_FALSE(State(playback)->tools[5].shown) << "the playback map sets no toolbars";
+    EXPECT_TRUE(State(real)->overlay);
+    EXPECT_FALSE(State(track)->overlay);
+
+    _tagGPSMapMarkerEx marker{};
+    marker.marker.nID = 777;
+    marker.marker.nType = MAP_MARKER_CIRCLE;
+    marker.marker.usRadiusLow = 500;
+    std::strcpy(marker.marker.szName, "Yard");
+    std::strcpy(marker.marker.szJingDu, "113.950000");
+    std::strcpy(marker.marker.szWeiDu, "22.550000");
+    std::strcpy(marker.marker.szColor, "0000FF");
+    Command(real, kCmdDrawMarker, &marker);
+    Command(track, kCmdDrawMarker, &marker);
+    CMapMarkerListData* handles = CMapMarkerListData::GetInstance();
+    const long onTrack = handles->GetHandle(777, kModeTrack);
+    ASSERT_NE(handles->GetHandle(777, kModeRealtime), 0);
+    ASSERT_NE(onTrack, 0);
+    {
+        std::lock_guard<std::mutex> guard(State(track)->shapesLock);
+        const mapview::MarkerShape* circle = State(track)->markers.Find(onTrack);
+        ASSERT_TRUE(circle);
+        EXPECT_EQ(circle->kind, MAP_SHAPE_CIRCLE);
+        EXPECT_DOUBLE_EQ(circle->radiusMetres, 500.0);
+    }
+    Command(real, kCmdDeleteMarker, 777);
+    EXPECT_EQ(handles->GetHandle(777, kModeRealtime), 0);
+    EXPECT_EQ(handles->GetHandle(777, kModeTrack), onTrack) << "the track map keeps its own";
+    std::lock_guard<std::mutex> guard(State(track)->shapesLock);
+    EXPECT_TRUE(State(track)->markers.Find(onTrack));
+}
+
 TEST_F(MapPaneWindowTest, MarkerAndRegionSubCommands)
 {
     CDlgPaneMap* pane = OpenPane();
