@@ -184,6 +184,12 @@ TEST(MapMarkerListData, EachMapKeepsItsOwnHandle)
     EXPECT_EQ(data.GetHandle(5, kModeTrack), 0);
     EXPECT_EQ(data.GetHandle(5, kModePlayback), 0);
     EXPECT_EQ(data.GetHandle(5, 3), 0);
+    data.SetHandle(5, 501, kModeTrack);
+    data.SetHandle(6, 601, kModeTrack);
+    data.SetHandle(6, 611, kModeRealtime);
+    data.RemoveMode(kModeTrack);
+    EXPECT_EQ(data.GetHandle(5, kModeTrack) + data.GetHandle(6, kModeTrack), 0) << "a freed map's handles go";
+    EXPECT_EQ(data.GetHandle(6, kModeRealtime), 611);
 
     data.SetIds({9, 4});
     EXPECT_EQ(data.GetIdAt(1), 4);

@@ -315,6 +315,8 @@ void CDlgPaneMap::FreeMap()
         if (m_mode == kModeRealtime)
             CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
     }
+    // Handles of a freed map name nothing on the next map of this mode.
+    CMapMarkerListData::GetInstance()->RemoveMode(m_mode);
     m_regions.clear();
     m_vehicles.clear();
     m_records.clear();
@@ -594,13 +596,8 @@ void CDlgPaneMap::DrawMarker(const _tagGPSMapMarkerEx& marker)
     if (map == 0)
         return;
     CMapMarkerListData* handles = CMapMarkerListData::GetInstance();
-    const int id = marker.marker.nID;
-    // A marker drawn already is drawn again under its handle.
-    long handle = handles->GetHandle(id, m_mode);
-    const bool drawn = handle != 0;
-    if (!drawn && MAP_InsertMarker(map, &handle) != 0)
-        return;
     CVMgrMyMapInfomation* store = CStaticObject<CVMgrMyMapInfomation>::GetInstance();
+    const int id = marker.marker.nID;
 
     MarkerPopupInput popup;
     popup.markerId = id;
@@ -619,13 +616,22 @@ void CDlgPaneMap::DrawMarker(const _tagGPSMapMarkerEx& marker)
     store->GetCurMapJingWeiDu(&marker, longitudes, latitudes);
     const std::wstring name = store->GetMarkerName(marker.marker);
     const std::wstring extra = MarkerExtraText(marker.marker);
-    if (MAP_UpdateMarker(map, handle, MarkerDrawKind(marker.marker.nType), name.c_str(), longitudes.c_str(),
-                         latitudes.c_str(), marker.marker.nMarkerType, ColourText(marker.marker).c_str(),
-                         html.c_str(), extra.c_str()) == 0) {
+    const std::wstring colour = ColourText(marker.marker);
+    auto update = [&](long handle) {
+        return MAP_UpdateMarker(map, handle, MarkerDrawKind(marker.marker.nType), name.c_str(), longitudes.c_str(),
+                                latitudes.c_str(), marker.marker.nMarkerType, colour.c_str(), html.c_str(),
+                                extra.c_str()) == 0;
+    };
+    // A marker this map draws already is drawn again under its handle.
+    if (const long drawn = handles->GetHandle(id, m_mode); drawn != 0 && update(drawn))
+        return;
+    long handle = 0;
+    if (MAP_InsertMarker(map, &handle) != 0)
+        return;
+    if (update(handle))
         handles->SetHandle(id, handle, m_mode);
-    } else if (!drawn) {
+    else
         MAP_DeleteMarker(map, handle);
-    }
 }
 
 void CDlgPaneMap::DeleteMarker(int markerId)

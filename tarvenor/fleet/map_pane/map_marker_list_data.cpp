@@ -35,6 +35,14 @@ void CMapMarkerListData::RemoveHandle(int markerId, int mode)
     }
 }
 
+void CMapMarkerListData::RemoveMode(int mode)
+{
+    if (mode < 0 || mode >= kModes)
+        return;
+    CAutoLock guard(&m_lock);
+    m_handles[mode].clear();
+}
+
 int CMapMarkerListData::GetIdAt(int row) const
 {
     if (row < 0 || row >= static_cast<int>(m_ids.size()))

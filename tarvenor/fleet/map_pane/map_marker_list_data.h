@@ -16,6 +16,8 @@ public:
     void SetHandle(int markerId, long handle, int mode);
     // Forgets the marker on the map of a mode; mode -1 on all three.
     void RemoveHandle(int markerId, int mode);
+    // Forgets every marker of the map of a mode (its map was freed).
+    void RemoveMode(int mode);
 
     // The id of a list row, -1 outside the list.
     int GetIdAt(int row) const;
