@@ -75,7 +75,9 @@ TEST(MapPaneRules, ToolbarsFollowModeLayoutServerAndPrivilege)
          {kModeRealtime, 3, false, true, true},
          {{7, 1}, {5, 1}, {6, 0}, {4, 1}, {1, 1}, {9, 1}, {2, 1}, {3, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1},
           {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {8, 1}}},
-        {"markers on, without privilege 611", {kModeRealtime, 1, false, true, false}, {{7, 1}, {5, 1}, {6, 0}, {4, 1}, {8, 1}}},
+        {"markers on, without privilege 611",
+         {kModeRealtime, 1, false, true, false},
+         {{7, 1}, {5, 1}, {6, 0}, {4, 1}, {8, 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToolbarSteps(c.input), c.steps) << c.what;

@@ -57,22 +57,21 @@ std::vector<CDlgPaneMap*>& LivePanes()
     return panes;
 }
 
-
-void Log(const char* text) { CLogWriter::Write(CLogWriter::GetInstance(), 2, "%s", text); }
+void PaneLog(const char* text) { CLogWriter::Write(CLogWriter::GetInstance(), 2, "%s", text); }
 
 // The lists of a marker: a line's heap lists when it has them, else its fields.
-std::string LongitudeList(const _tagGPSMapMarkerEx& marker)
+std::string MarkerLongitudes(const _tagGPSMapMarkerEx& marker)
 {
     return marker.pJingDu ? std::string(marker.pJingDu)
                           : std::string(marker.marker.szJingDu, strnlen(marker.marker.szJingDu, kMapMarkerListBytes));
 }
-std::string LatitudeList(const _tagGPSMapMarkerEx& marker)
+std::string MarkerLatitudes(const _tagGPSMapMarkerEx& marker)
 {
     return marker.pWeiDu ? std::string(marker.pWeiDu)
                          : std::string(marker.marker.szWeiDu, strnlen(marker.marker.szWeiDu, kMapMarkerListBytes));
 }
 
-std::wstring ColourText(const _tagGPSMapMarker& marker)
+std::wstring MarkerColourText(const _tagGPSMapMarker& marker)
 {
     const size_t n = strnlen(marker.szColor, sizeof marker.szColor);
     return std::wstring(marker.szColor, marker.szColor + n);
@@ -164,13 +163,13 @@ void CDlgPaneMap::Start()
     if (m_map.load() != 0 || m_started)
         return;
     m_started = true;
-    Log("CDlgPaneMap::Start");
+    PaneLog("CDlgPaneMap::Start");
     CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
     if (const auto timer = CreationTimer(m_mode, layout->IsShowRealMap() != 0, layout->IsShowTrackMap() != 0,
                                          layout->IsShowPlaybackMap() != 0))
         SetTimer(timer->id, timer->ms);
     SetToolbars();
-    Log("CDlgPaneMap::End");
+    PaneLog("CDlgPaneMap::End");
 }
 
 void CDlgPaneMap::OnTimerTick(uint32_t id)
@@ -242,7 +241,7 @@ bool CDlgPaneMap::CreateMap()
     if (MAP_InitMap(PaneSetting(INI_ID_MAP_MAPTYPE), m_mapHost, config->GetMapZoom(), longitude.c_str(),
                     latitude.c_str(), 0, skin.c_str(), autoAddress, layers.c_str(), &map) != 0 ||
         map == 0) {
-        Log("load map fail");
+        PaneLog("load map fail");
         return false;
     }
     m_map.store(map);
@@ -580,8 +579,8 @@ void CDlgPaneMap::LocateMarker(int markerId)
     _tagGPSMapMarkerEx* marker = nullptr;
     CVMgrMyMapInfomation* store = CStaticObject<CVMgrMyMapInfomation>::GetInstance();
     if (store->FindMapMarkerEx(markerId, &marker) && marker && marker->marker.nType == MAP_MARKER_LINE) {
-        const std::string longitudes = LongitudeList(*marker);
-        const std::string latitudes = LatitudeList(*marker);
+        const std::string longitudes = MarkerLongitudes(*marker);
+        const std::string latitudes = MarkerLatitudes(*marker);
         if (!longitudes.empty() && !latitudes.empty())
             MAP_SetCenter(map, FirstListEntry(longitudes).c_str(), FirstListEntry(latitudes).c_str(),
                           kLineLocateZoom, 0);
@@ -616,7 +615,7 @@ void CDlgPaneMap::DrawMarker(const _tagGPSMapMarkerEx& marker)
     store->GetCurMapJingWeiDu(&marker, longitudes, latitudes);
     const std::wstring name = store->GetMarkerName(marker.marker);
     const std::wstring extra = MarkerExtraText(marker.marker);
-    const std::wstring colour = ColourText(marker.marker);
+    const std::wstring colour = MarkerColourText(marker.marker);
     auto update = [&](long handle) {
         return MAP_UpdateMarker(map, handle, MarkerDrawKind(marker.marker.nType), name.c_str(), longitudes.c_str(),
                                 latitudes.c_str(), marker.marker.nMarkerType, colour.c_str(), html.c_str(),
@@ -675,8 +674,8 @@ long CDlgPaneMap::ShowNamedMarkerPoint(const uint8_t* record, const std::wstring
         return 0;
     const std::wstring wideName(name, name + strnlen(name, 8));
     const std::wstring label = wideName + L"    " + text;
-    const std::string longitude = LongitudeList(*marker);
-    const std::string latitude = LatitudeList(*marker);
+    const std::string longitude = MarkerLongitudes(*marker);
+    const std::string latitude = MarkerLatitudes(*marker);
     MAP_UpdateMarkerPoint(map, handle, wideName.c_str(), std::wstring(longitude.begin(), longitude.end()).c_str(),
                           std::wstring(latitude.begin(), latitude.end()).c_str(), label.c_str(), 0);
     MAP_SelectMarker(map, handle);
@@ -762,8 +761,9 @@ CDlgPaneMap* CDlgPaneMap::FromUser(long user)
 
 void CDlgPaneMap::OnClickMenuCB(long vehicle, int item, int subItem, long user)
 {
-    const LPARAM items = static_cast<LPARAM>((static_cast<uint32_t>(subItem) << 16) | (static_cast<uint32_t>(item) & 0xFFFF));
-    wnd::Post(static_cast<wnd::TargetId>(user), UM_MAP_MENU_CLICK, static_cast<WPARAM>(vehicle), items);
+    const uint32_t items = (static_cast<uint32_t>(subItem) << 16) | (static_cast<uint32_t>(item) & 0xFFFF);
+    wnd::Post(static_cast<wnd::TargetId>(user), UM_MAP_MENU_CLICK, static_cast<WPARAM>(vehicle),
+              static_cast<LPARAM>(items));
 }
 
 void CDlgPaneMap::OnMarkerCB(int kind, const wchar_t* first, const wchar_t* second, const wchar_t* third, long user)

@@ -41,7 +41,7 @@ constexpr int32_t kTextRestartAsk = 39054;
 constexpr int kEditionCallService = 5;
 constexpr int kEditionDispatch = 11;
 
-bool Confirmed(int32_t textId) { return ShowMsgTipById(textId, std::wstring(), kMsgTipQuestion) == 1; }
+bool PaneConfirmed(int32_t textId) { return ShowMsgTipById(textId, std::wstring(), kMsgTipQuestion) == 1; }
 
 // The editor runs modally and takes Enter and Esc for itself.
 class ModalPopupScope {
@@ -155,7 +155,7 @@ void CDlgPaneMap::ShowMapMenu()
 
 void CDlgPaneMap::SaveView(const std::wstring& first, const std::wstring& second, const std::wstring& third)
 {
-    if (!Confirmed(kTextSaveViewAsk))
+    if (!PaneConfirmed(kTextSaveViewAsk))
         return;
     const _tagUserMapConfig config = MakeSaveViewConfig(first, second, third);
     if (m_configRequest) {
@@ -208,9 +208,9 @@ void CDlgPaneMap::SwitchMapType(int mapType)
     if (mapType == current)
         return;
     IMapPaneActions& actions = GetMapPaneActions();
-    if (actions.IsMapEngineMissing(current) && Confirmed(kTextEngineMissing))
+    if (actions.IsMapEngineMissing(current) && PaneConfirmed(kTextEngineMissing))
         actions.OpenWebClient();
-    if (!Confirmed(kTextRestartAsk))
+    if (!PaneConfirmed(kTextRestartAsk))
         return;
     PaneSettings()->WriteIniInt(INI_ID_MAP_MAPTYPE, mapType);
     actions.RequestRestart();

@@ -16,7 +16,7 @@ constexpr int kPrivilegeTalk = 623;
 constexpr int kPrivilegeListen = 624;
 constexpr int kPrivilegeSnapshot = 625;
 
-bool Privilege(int id) { return CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(id) != 0; }
+bool MenuPrivilege(int id) { return CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(id) != 0; }
 
 } // namespace map_vehicle_menu_rules
 
@@ -30,21 +30,22 @@ void BuildMapVehicleMenu(long map, long handle, long vehicle)
     const bool online = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ONLINE) != 0;
     const int channels = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_CHN_COUNT);
     auto channelName = [&](int i) { return COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, i); };
-    if (Privilege(kPrivilegeVideo) && online && channels > 0) {
+    if (MenuPrivilege(kPrivilegeVideo) && online && channels > 0) {
         MAP_SetVehiMenu(map, handle, 0, PaneText(16081).c_str(), 1);
         for (int i = 0; i < channels; ++i)
             MAP_SetVehiPopMenuName(map, handle, 0, i, channelName(i).c_str());
     }
     const bool talkDevice = COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_LAST_MOUDLE0) != 0;
-    if (talkDevice && Privilege(kPrivilegeTalk) && online &&
-        (COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE8) || COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE4)))
+    if (talkDevice && MenuPrivilege(kPrivilegeTalk) && online &&
+        (COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE8) ||
+         COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE4)))
         MAP_SetVehiMenu(map, handle, 1, PaneText(25023).c_str(), 0);
-    if (Privilege(kPrivilegeListen) && online && COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE6)) {
+    if (MenuPrivilege(kPrivilegeListen) && online && COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE6)) {
         MAP_SetVehiMenu(map, handle, 2, PaneText(25024).c_str(), 1);
         for (int i = 0; i < channels; ++i)
             MAP_SetVehiPopMenuName(map, handle, 2, i + 1, channelName(i).c_str());
     }
-    if (Privilege(kPrivilegeSnapshot) && online && channels > 0) {
+    if (MenuPrivilege(kPrivilegeSnapshot) && online && channels > 0) {
         MAP_SetVehiMenu(map, handle, 3, PaneText(10033).c_str(), 1);
         for (int i = 0; i < channels; ++i)
             MAP_SetVehiPopMenuName(map, handle, 3, i, channelName(i).c_str());
