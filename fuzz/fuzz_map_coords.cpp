@@ -51,18 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (!points.empty())
         std::abort();
 
-    for (int kind : {MAP_MARKER_POINT, MAP_MARKER_RECTANGLE, MAP_MARKER_POLYGON, MAP_MARKER_LINE,
-                     MAP_MARKER_CIRCLE}) {
+    for (int kind : {MAP_SHAPE_POINT, MAP_SHAPE_RECTANGLE, MAP_SHAPE_POLYGON, MAP_SHAPE_LINE,
+                     MAP_SHAPE_CIRCLE}) {
         mapview::MarkerShape shape;
         if (!mapview::BuildMarkerShape(kind, L"n", lngs.c_str(), lats.c_str(), 0, lats.c_str(), L"", lats.c_str(),
                                        shape))
             continue;
         CheckPoints(shape.points);
         const size_t n = shape.points.size();
-        if (shape.world.size() != n || n == 0 || ((kind == MAP_MARKER_POINT || kind == MAP_MARKER_CIRCLE) && n != 1) ||
-            (kind == MAP_MARKER_POLYGON && n < 3) || (kind != MAP_MARKER_POINT && kind != MAP_MARKER_CIRCLE && n < 2))
+        if (shape.world.size() != n || n == 0 || ((kind == MAP_SHAPE_POINT || kind == MAP_SHAPE_CIRCLE) && n != 1) ||
+            (kind == MAP_SHAPE_POLYGON && n < 3) || (kind != MAP_SHAPE_POINT && kind != MAP_SHAPE_CIRCLE && n < 2))
             std::abort();
-        if (kind == MAP_MARKER_CIRCLE && !(shape.radiusMetres >= 1.0 && shape.radiusMetres <= mapview::kMaxCircleMetres))
+        if (kind == MAP_SHAPE_CIRCLE && !(shape.radiusMetres >= 1.0 && shape.radiusMetres <= mapview::kMaxCircleMetres))
             std::abort();
     }
 

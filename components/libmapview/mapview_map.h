@@ -53,11 +53,11 @@ enum MAP_ToolbarNumber {
 // Marker kinds of MAP_UpdateMarker. A circle's radius in metres is its
 // extra text ("%d").
 enum MAP_MarkerKind {
-    MAP_MARKER_POINT = 1,
-    MAP_MARKER_RECTANGLE = 2, // two corners, or the corner points in order
-    MAP_MARKER_POLYGON = 3,   // three or more points (also a region outline)
-    MAP_MARKER_LINE = 9,      // two or more points
-    MAP_MARKER_CIRCLE = 10,
+    MAP_SHAPE_POINT = 1,
+    MAP_SHAPE_RECTANGLE = 2, // two corners, or the corner points in order
+    MAP_SHAPE_POLYGON = 3,   // three or more points (also a region outline)
+    MAP_SHAPE_LINE = 9,      // two or more points
+    MAP_SHAPE_CIRCLE = 10,
 };
 
 // Track marker kinds of MAP_TKUpdateMarker.

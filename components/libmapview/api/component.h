@@ -3,6 +3,7 @@
 // program gave it, the open maps and tracks by handle, and the tile
 // services every map window draws from (tile addresses, the fetcher and
 // disk cache, the decoded tiles, the region outlines).
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/model/map_state.h"
 #include "components/libmapview/tiles/tile_bitmaps.h"
 #include "components/libmapview/tiles/tile_fetcher.h"
@@ -19,7 +20,7 @@
 
 namespace mapview {
 
-class Component : public MapServices {
+class MAPVIEW_CLASS_API Component : public MapServices {
 public:
     static Component& Get();
 

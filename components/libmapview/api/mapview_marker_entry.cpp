@@ -65,7 +65,7 @@ int MAP_UpdateMarkerPoint(long map, long marker, const wchar_t* name, const wcha
 {
     return Guarded([&] {
         MarkerShape shape;
-        if (!BuildMarkerShape(MAP_MARKER_POINT, name, longitude, latitude, icon, nullptr, nullptr, nullptr, shape))
+        if (!BuildMarkerShape(MAP_SHAPE_POINT, name, longitude, latitude, icon, nullptr, nullptr, nullptr, shape))
             return 1;
         shape.label = CopyText(label, 4096);
         return ReplaceMarker(map, marker, std::move(shape));

@@ -40,15 +40,15 @@ bool BuildMarkerShape(int kind, const wchar_t* name, const wchar_t* longitudes, 
         return false;
     MarkerShape built;
     switch (kind) {
-    case MAP_MARKER_POINT:
+    case MAP_SHAPE_POINT:
         if (points.size() != 1)
             return false;
         break;
-    case MAP_MARKER_CIRCLE:
+    case MAP_SHAPE_CIRCLE:
         if (points.size() != 1 || !RadiusOf(extra, built.radiusMetres))
             return false;
         break;
-    case MAP_MARKER_RECTANGLE:
+    case MAP_SHAPE_RECTANGLE:
         if (points.size() < 2)
             return false;
         if (points.size() == 2) {
@@ -57,11 +57,11 @@ bool BuildMarkerShape(int kind, const wchar_t* name, const wchar_t* longitudes, 
             points = {a, GeoPoint{b.lng, a.lat}, b, GeoPoint{a.lng, b.lat}};
         }
         break;
-    case MAP_MARKER_POLYGON:
+    case MAP_SHAPE_POLYGON:
         if (points.size() < 3)
             return false;
         break;
-    case MAP_MARKER_LINE:
+    case MAP_SHAPE_LINE:
         if (points.size() < 2)
             return false;
         break;

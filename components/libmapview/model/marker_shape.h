@@ -1,6 +1,7 @@
 #pragma once
 // Markers of a map: a point, rectangle, polygon, line or circle with a
 // name, icon, colour and popup, built from the texts of MAP_UpdateMarker.
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/geo/colour_text.h"
 #include "components/libmapview/geo/web_mercator.h"
 #include "components/libmapview/outline_file.h"
@@ -40,7 +41,7 @@ bool BuildMarkerShape(int kind, const wchar_t* name, const wchar_t* longitudes, 
 
 // Markers by handle, in the order they were inserted. Handles come from one
 // counter for every map, so a marker of another map is never found here.
-class MarkerStore {
+class MAPVIEW_CLASS_API MarkerStore {
 public:
     long Insert();
     bool Contains(long handle) const { return m_markers.count(handle) != 0; }

@@ -3,6 +3,7 @@
 // clicks and double clicks make a point, rectangle, search area, polygon,
 // line or circle, and the three texts of the finished shape's event. Works
 // in degrees; the window decides what counts as a click or a drag.
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/outline_file.h"
 
 #include <optional>
@@ -24,7 +25,7 @@ struct EventTexts {
 // What a drawing starts with; the shapes' colour text.
 constexpr const wchar_t* kDrawColourText = L"FF0000";
 
-class ShapeDraft {
+class MAPVIEW_CLASS_API ShapeDraft {
 public:
     // Begins drawing for a drawing event kind (1, 2, 3, 4, 9, 10); false
     // for any other kind (nothing then changes).

@@ -4,6 +4,7 @@
 // under one lock, since positions arrive on library threads while the main
 // thread paints. The rarely used texts and menus sit in a record of their
 // own, made on first use.
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/geo/viewport.h"
 
 #include <atomic>
@@ -75,7 +76,7 @@ struct VehicleSprite {
 int DirectionDegrees(int direction);
 uint8_t HeadingStep(int degrees);
 
-class VehicleStore {
+class MAPVIEW_CLASS_API VehicleStore {
 public:
     // False only for handle 0. A vehicle already present takes the new id.
     bool Insert(long handle, int32_t id);

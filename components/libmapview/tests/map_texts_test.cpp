@@ -83,24 +83,24 @@ TEST(MapTexts, ColoursLayersAndDirections)
 TEST(MarkerShapes, EveryKindFromItsTexts)
 {
     MarkerShape shape;
-    ASSERT_TRUE(BuildMarkerShape(MAP_MARKER_POINT, L"Gate", L"113.9", L"22.5", 3, L"00FF00", L"<b>x</b>", L"", shape));
-    EXPECT_EQ(shape.kind, MAP_MARKER_POINT);
+    ASSERT_TRUE(BuildMarkerShape(MAP_SHAPE_POINT, L"Gate", L"113.9", L"22.5", 3, L"00FF00", L"<b>x</b>", L"", shape));
+    EXPECT_EQ(shape.kind, MAP_SHAPE_POINT);
     EXPECT_EQ(shape.name, L"Gate");
     EXPECT_EQ(shape.colour, (Rgb{0, 255, 0}));
     EXPECT_EQ(shape.popup, L"<b>x</b>");
     ASSERT_EQ(shape.world.size(), 1u);
 
     // Two corners make four.
-    ASSERT_TRUE(BuildMarkerShape(MAP_MARKER_RECTANGLE, L"R", L"113.9,114.0", L"22.5,22.6", 0, L"zz", L"", L"", shape));
+    ASSERT_TRUE(BuildMarkerShape(MAP_SHAPE_RECTANGLE, L"R", L"113.9,114.0", L"22.5,22.6", 0, L"zz", L"", L"", shape));
     ASSERT_EQ(shape.points.size(), 4u);
     EXPECT_DOUBLE_EQ(shape.points[1].lng, 114.0);
     EXPECT_DOUBLE_EQ(shape.points[1].lat, 22.5);
     EXPECT_EQ(shape.colour, kDefaultMarkerColour) << "a colour that does not parse is red";
 
-    ASSERT_TRUE(BuildMarkerShape(MAP_MARKER_CIRCLE, L"C", L"113.9", L"22.5", 0, L"FF0000", L"", L"1500", shape));
+    ASSERT_TRUE(BuildMarkerShape(MAP_SHAPE_CIRCLE, L"C", L"113.9", L"22.5", 0, L"FF0000", L"", L"1500", shape));
     EXPECT_DOUBLE_EQ(shape.radiusMetres, 1500);
-    EXPECT_TRUE(BuildMarkerShape(MAP_MARKER_POLYGON, L"P", L"1,2,3", L"1,2,1", 0, L"", L"", L"", shape));
-    EXPECT_TRUE(BuildMarkerShape(MAP_MARKER_LINE, L"L", L"1,2", L"1,2", 0, L"", L"", L"", shape));
+    EXPECT_TRUE(BuildMarkerShape(MAP_SHAPE_POLYGON, L"P", L"1,2,3", L"1,2,1", 0, L"", L"", L"", shape));
+    EXPECT_TRUE(BuildMarkerShape(MAP_SHAPE_LINE, L"L", L"1,2", L"1,2", 0, L"", L"", L"", shape));
 
     struct Refused {
         int kind;
@@ -109,15 +109,15 @@ TEST(MarkerShapes, EveryKindFromItsTexts)
         const wchar_t* extra;
     };
     const Refused refused[] = {
-        {MAP_MARKER_POINT, L"1,2", L"1,2", L""},       // a point is one point
-        {MAP_MARKER_POINT, L"", L"", L""},
-        {MAP_MARKER_RECTANGLE, L"1", L"1", L""},
-        {MAP_MARKER_POLYGON, L"1,2", L"1,2", L""},
-        {MAP_MARKER_LINE, L"1", L"1", L""},
-        {MAP_MARKER_CIRCLE, L"1", L"1", L"0"},          // no radius
-        {MAP_MARKER_CIRCLE, L"1", L"1", L"12.5"},
-        {MAP_MARKER_CIRCLE, L"1", L"1", L"-5"},
-        {MAP_MARKER_CIRCLE, L"1", L"1", nullptr},
+        {MAP_SHAPE_POINT, L"1,2", L"1,2", L""},       // a point is one point
+        {MAP_SHAPE_POINT, L"", L"", L""},
+        {MAP_SHAPE_RECTANGLE, L"1", L"1", L""},
+        {MAP_SHAPE_POLYGON, L"1,2", L"1,2", L""},
+        {MAP_SHAPE_LINE, L"1", L"1", L""},
+        {MAP_SHAPE_CIRCLE, L"1", L"1", L"0"},          // no radius
+        {MAP_SHAPE_CIRCLE, L"1", L"1", L"12.5"},
+        {MAP_SHAPE_CIRCLE, L"1", L"1", L"-5"},
+        {MAP_SHAPE_CIRCLE, L"1", L"1", nullptr},
         {4, L"1,2", L"1,2", L""},                        // lines come as kind 9
         {0, L"1", L"1", L""},
     };

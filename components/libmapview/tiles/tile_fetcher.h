@@ -6,6 +6,7 @@
 // and size bounded) before it is kept. Failed addresses rest for a while
 // before they are asked again. Results go to a function called on the
 // worker thread.
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/tiles/tile_disk_cache.h"
 
 #include <atomic>
@@ -47,7 +48,7 @@ struct TileFetchOptions {
     int retryMs = 15000;             // how long a failed address rests
 };
 
-class TileFetcher {
+class MAPVIEW_CLASS_API TileFetcher {
 public:
     using Deliver = std::function<void(TileResult&&)>;
 

@@ -14,6 +14,7 @@
 // {server} and {port} are the platform's server and web port
 // (MAP_SetMapIPPort), {type} the map's type, {z}/{x}/{y} the tile. An empty
 // Url means no tile server: the map draws the region outlines only.
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/geo/web_mercator.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct TileSettings {
 TileSettings ReadTileSettings(const std::string& programDir, const std::string& userConfigDir);
 
 // ${XDG_CACHE_HOME:-~/.cache}/orvex/tiles/ (not created here).
-std::string TileCacheFolder();
+MAPVIEW_CLASS_API std::string TileCacheFolder();
 
 // A host name, IPv4 address or IPv6 address (bare or in brackets) that can
 // stand in a URL as it is: nothing that could change what the address names.

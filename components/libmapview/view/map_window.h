@@ -4,6 +4,7 @@
 // shape being drawn, the toolbars) and turns the operator's mouse into
 // pans, zooms, drawings, popups, menus and the map events. Main thread
 // only; what it must ask of the component comes through MapServices.
+#include "components/libmapview/mapview_export.h"
 #include "components/libmapview/geo/viewport.h"
 #include "components/libmapview/model/map_state.h"
 #include "components/libmapview/model/outline_layer.h"
@@ -44,7 +45,7 @@ constexpr int kVehicleFrameMs = 40;
 // While tiles are missing the map asks for them again this often.
 constexpr int kTileRetryMs = 2000;
 
-class MapWindow : public wxWindow {
+class MAPVIEW_CLASS_API MapWindow : public wxWindow {
 public:
     MapWindow(wxWindow* parent, std::shared_ptr<MapState> state, MapServices& services, int zoom,
               WorldPoint centre);

@@ -482,15 +482,15 @@ bool MapWindow::MarkerAt(wxPoint point, long& marker) const
                                 static_cast<int>(std::lround(m_view.ScreenY(w.y))));
         bool hit = false;
         switch (shape.kind) {
-        case MAP_MARKER_POINT:
+        case MAP_SHAPE_POINT:
             hit = std::hypot(screen[0].x - point.x, screen[0].y - 14 - point.y) <= 9 ||
                   std::hypot(screen[0].x - point.x, screen[0].y - point.y) <= 6;
             break;
-        case MAP_MARKER_CIRCLE:
+        case MAP_SHAPE_CIRCLE:
             hit = std::hypot(screen[0].x - point.x, screen[0].y - point.y) <=
                   shape.radiusMetres / MetresPerPixel(shape.points[0].lat, m_view.zoom);
             break;
-        case MAP_MARKER_LINE:
+        case MAP_SHAPE_LINE:
             for (size_t i = 1; i < screen.size() && !hit; ++i)
                 hit = SegmentDistance(screen[i - 1], screen[i], point) <= kLineHitPixels;
             break;

@@ -160,7 +160,7 @@ void MapWindow::PaintMarkers(wxDC& dc)
         dc.SetPen(wxPen(ColourOf(shape.colour), selected ? 3 : 2));
         dc.SetBrush(wxBrush(ColourOf(shape.colour, 60)));
         switch (shape.kind) {
-        case MAP_MARKER_POINT: {
+        case MAP_SHAPE_POINT: {
             if (OutsideView(wxRect(first.x - 40, first.y - 40, 80, 80), m_view))
                 continue;
             dc.SetPen(wxPen(wxColour(40, 40, 40), 1));
@@ -173,7 +173,7 @@ void MapWindow::PaintMarkers(wxDC& dc)
             DrawLabel(dc, text, first.x + 10, first.y - 20, false);
             break;
         }
-        case MAP_MARKER_CIRCLE: {
+        case MAP_SHAPE_CIRCLE: {
             const GeoPoint centre = shape.points.front();
             const double radius = shape.radiusMetres / MetresPerPixel(centre.lat, m_view.zoom);
             const int r = static_cast<int>(std::min(radius, kScreenLimit));
@@ -183,7 +183,7 @@ void MapWindow::PaintMarkers(wxDC& dc)
             DrawLabel(dc, shape.name, first.x, first.y - 6, true);
             break;
         }
-        case MAP_MARKER_LINE: {
+        case MAP_SHAPE_LINE: {
             if (OutsideView(BoundsOf(m_points), m_view))
                 continue;
             dc.SetPen(wxPen(ColourOf(shape.colour), selected ? 4 : 3));

@@ -111,7 +111,7 @@ TEST_F(MapObjectsTest, APopupShowsEscapedTextsAndFetchesNothingFromTheNetwork)
     long marker = 0;
     ASSERT_EQ(MAP_InsertMarker(map, &marker), 0);
     const std::wstring withPicture = L"<img src=\"" + std::wstring(picture.begin(), picture.end()) + L"\"/>";
-    ASSERT_EQ(MAP_UpdateMarker(map, marker, MAP_MARKER_POINT, L"Yard", L"113.960000", L"22.560000", 0, L"00AA00",
+    ASSERT_EQ(MAP_UpdateMarker(map, marker, MAP_SHAPE_POINT, L"Yard", L"113.960000", L"22.560000", 0, L"00AA00",
                                withPicture.c_str(), L""),
               0);
     ASSERT_EQ(MAP_SelectMarker(map, marker), 0);
@@ -173,9 +173,9 @@ TEST_F(MapObjectsTest, MarkersAndTracksAreDrawnAndFollowed)
     const long map = OpenMap(0, 12, L"113.950000", L"22.550000");
     long area = 0;
     ASSERT_EQ(MAP_InsertMarker(map, &area), 0);
-    EXPECT_NE(MAP_UpdateMarker(map, area, MAP_MARKER_POLYGON, L"Bad", L"113.9,114.0", L"22.5", 0, L"0000FF", L"", L""),
+    EXPECT_NE(MAP_UpdateMarker(map, area, MAP_SHAPE_POLYGON, L"Bad", L"113.9,114.0", L"22.5", 0, L"0000FF", L"", L""),
               0);
-    ASSERT_EQ(MAP_UpdateMarker(map, area, MAP_MARKER_POLYGON, L"Depot", L"113.930000,113.970000,113.970000",
+    ASSERT_EQ(MAP_UpdateMarker(map, area, MAP_SHAPE_POLYGON, L"Depot", L"113.930000,113.970000,113.970000",
                                L"22.530000,22.530000,22.570000", 0, L"0000FF", L"<b>Depot</b>", L""),
               0);
     // Inside the triangle: the background under a blue veil.
