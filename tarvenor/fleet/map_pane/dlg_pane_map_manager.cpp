@@ -7,6 +7,7 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/fleet/map_pane/hosted_map_pane.h"
 #include "tarvenor/fleet/map_pane/map_container_messages.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 
@@ -44,6 +45,7 @@ MapContainerServices& DefaultMapContainerServices()
 {
     static MapContainerServices services = [] {
         MapContainerServices s;
+        s.createMapPane = &CreateHostedMapPane;
         s.layoutSwitches = [] {
             CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
             return LayoutSwitches{layout->IsShowRealMap() != 0, layout->IsShowMultiPicture() != 0};
