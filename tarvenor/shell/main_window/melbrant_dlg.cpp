@@ -21,6 +21,9 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -207,8 +210,9 @@ void CMelbrantDlg::PostLoginStart()
     SetAlarmDevicesFromModel();
     // 5: reverse geocoding.
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
-    // 6: custom vehicle lists, work area, top bar, launcher, record page,
+    // 6: custom vehicle lists; work area, top bar, launcher, record page,
     // bottom bar and track page start here once they exist.
+    CStaticObject<CTreeItemIndex>::GetInstance()->Init();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.
@@ -218,10 +222,9 @@ void CMelbrantDlg::PostLoginStart()
     // 9: the device-user information cache comes with device administration.
     // 10: the work area of the desktop.
     SizeToWorkArea();
-    // 11: preview and event panes start here once they exist; until the
-    // device pane does, the running subscription is filled here as its first
-    // build would.
-    FillRunningSubscription(*CVehicleRunning::GetInstance(), 0);
+    // 11: the device pane starts (its first build fills the running
+    // subscription); preview and event panes start here once they exist.
+    CreateDevicePane();
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -432,10 +435,16 @@ void CMelbrantDlg::CloseWhenIdle()
     // builders join here with the device pane.
     CRealVehiData* realList = CRealVehiData::GetInstance();
     realList->RequestTaskStop();
-    if (realList->IsTaskBusy() || (m_busyProbe && m_busyProbe())) {
+    CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
+    trees->StopAllTreeLoads();
+    if (trees->IsAnyTreeLoadBusy() || realList->IsTaskBusy() || (m_busyProbe && m_busyProbe())) {
         SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseIdleStepMs);
         return;
     }
+    // The tree controls go before the window closes.
+    if (m_pPaneDev)
+        m_pPaneDev->Destroy();
+    trees->DeleteAllTreeLoads();
     Close();
 }
 
@@ -678,9 +687,44 @@ void CMelbrantDlg::OnDestroyWindow()
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
     // The alarm plug-ins end with the session, before the libraries they use.
     CAlarmPluginMgr::GetInstance()->UnloadAll();
+    if (m_pPaneDev)
+        m_pPaneDev->Destroy();
     if (m_pStartPicture) {
         m_pStartPicture->Destroy();
         m_pStartPicture = nullptr;
     }
     // The other children are destroyed here in the fixed order as they come.
+    if (m_bStarted)
+        CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
+}
+
+void CMelbrantDlg::CreateDevicePane()
+{
+    if (m_pPaneDev)
+        return;
+    auto* pane = new CDlgPaneDev(this);
+    m_pPaneDev = pane;
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        PlaceDevicePane();
+    });
+    PlaceDevicePane();
+    pane->Show();
+    pane->Start();
+}
+
+void CMelbrantDlg::PlaceDevicePane()
+{
+    // The left column, as wide as the navigation container makes it.
+    if (m_pPaneDev) {
+        const wxSize client = GetClientSize();
+        m_pPaneDev->SetSize(0, 0, std::min(260, client.x), client.y);
+    }
+}
+
+void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online)
+{
+    (void)alarmBody;
+    ++m_statusChangeCount;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg online change of %ld: %d", vehicle, online ? 1 : 0);
 }

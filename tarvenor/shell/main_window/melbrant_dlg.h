@@ -22,6 +22,9 @@
 
 class CTarvenorApp;
 class CPlayWav;
+class CDlgPaneDev;
+class CDlgPaneEvent;
+class CDlgPanePreview;
 class wxActivateEvent;
 struct _tagMngCmdMsg;
 
@@ -87,6 +90,16 @@ public:
     int GetLinkageRecordCount() const { return m_linkageCount; }
     const wxRect& GetRestoreRect() const { return m_restoreRect; }
     wxWindow* GetStartPicture() const { return m_pStartPicture.get(); }
+
+    // Panes. Those not built yet answer null; callers do nothing then.
+    CDlgPaneDev* GetPaneDev() const { return m_pPaneDev.get(); }
+    CDlgPaneEvent* GetPaneEvent() const { return nullptr; }
+    CDlgPanePreview* GetPanePreview() const { return nullptr; }
+    // A vehicle came online or went offline (the alarm body after the
+    // device id). The online-change notice comes with the alarm area; the
+    // calls are counted until then.
+    void OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online);
+    int GetStatusChangeCount() const { return m_statusChangeCount; }
 
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
@@ -165,4 +178,9 @@ private:
     int m_checkPostEntries = 0;
     std::vector<uint8_t> m_lastCheckPostEntry;
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
+    // The device pane, in the left column until the work area holds it.
+    wxWeakRef<CDlgPaneDev> m_pPaneDev;
+    int m_statusChangeCount = 0;
+    void CreateDevicePane();
+    void PlaceDevicePane();
 };
