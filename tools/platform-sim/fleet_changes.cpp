@@ -112,8 +112,11 @@ void FleetChanges::Current(const Fleet& fleet, std::vector<FleetVehicle>& vehicl
             const Edit& edit = it->second;
             if (edit.deleted)
                 return;
-            if (edit.renamed)
+            // A generation-7 server names a vehicle by its number: both change.
+            if (edit.renamed) {
                 v.name = edit.name;
+                v.number = edit.name;
+            }
             if (edit.group >= 0)
                 v.group = edit.group;
             if (edit.channels >= 0)
