@@ -640,6 +640,7 @@ void CDlgPaneDev::OnSelectionChanged(CTreeItemNode* item)
 
 LRESULT CDlgPaneDev::OnDoubleClick(CTreeItemNode* item, const wxPoint& point)
 {
+    ++m_doubleClicks;
     const LRESULT result = Settings()->ReadIniInt(INI_ID_EXPAND_NODE) ? 0 : 1;
     unsigned flags = 0;
     HTREEITEM hit = m_tree->HitTest(point, &flags);

@@ -73,6 +73,7 @@ public:
     bool IsReloadRunning() const;
     int GetLastSelectedVehicle() const { return m_lastVehicleId; }
     int GetResortDrains() const { return m_resortDrains; }
+    int GetDoubleClicks() const { return m_doubleClicks; }
     // The last request the pane queued for the real-time vehicle list.
     struct RealEvent {
         int kind = 0;
@@ -130,6 +131,7 @@ private:
     devpane::CResortQueue m_resort;
     int m_lastVehicleId = 0;
     int m_resortDrains = 0;
+    int m_doubleClicks = 0;
     RealEvent m_lastRealEvent;
     mutable std::mutex m_reloadLock;
     std::unique_ptr<CTaskDevDown> m_reload;

@@ -15,6 +15,8 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/images/dev_img_mgr.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "libsvrlink/svrlink.h"
@@ -319,6 +321,27 @@ TEST_F(DevicePaneWindowTest, FleetChangesArriveThroughTheDeviceChangeNotice)
     EXPECT_EQ(ChildTexts(VehicleItem(2)), (std::vector<std::wstring>{L"CH1", L"CH2", L"CH3", L"CH4"}));
     EXPECT_EQ(Tree()->GetParentItem(VehicleItem(4)), south);
     EXPECT_FALSE(m_pane->IsReloadRunning());
+}
+
+TEST_F(DevicePaneWindowTest, DoubleClickExpandsAVehicleOnlyWithTheExpandSetting)
+{
+    StartPane();
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    const HTREEITEM vehicle = VehicleItem(4);
+    const auto expanded = [&] { return (Tree()->GetItemState(vehicle, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    ASSERT_FALSE(expanded());
+    settings->WriteIniInt(INI_ID_EXPAND_NODE, 0);
+    MoveTo(LabelOf(vehicle));
+    wxUIActionSimulator().MouseDblClick();
+    ASSERT_TRUE(WaitUntil([&] { return m_pane->GetDoubleClicks() == 1; }, 5000));
+    EXPECT_FALSE(expanded()) << "setting 94 off: the double click does not expand";
+    EXPECT_EQ(m_pane->GetLastSelectedVehicle(), 4);
+
+    settings->WriteIniInt(INI_ID_EXPAND_NODE, 1);
+    MoveTo(LabelOf(vehicle) + wxPoint(12, 0));
+    wxUIActionSimulator().MouseDblClick();
+    EXPECT_TRUE(WaitUntil(expanded, 5000));
+    settings->WriteIniInt(INI_ID_EXPAND_NODE, 0);
 }
 
 // A fleet large enough that the notice finds the loader still building.
