@@ -5,7 +5,10 @@
 #include "base/login_records.h"
 #include "base/net_request.h"
 #include "base/status_reply.h"
+#include "base/module_path.h"
 #include "controls/gallery/gallery_shots.h"
+#include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/trees/dg_tree_ctrl.h"
@@ -19,7 +22,9 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "libdeskbase/settings/ui_manager.h"
 #include "libsvrlink/svrlink.h"
+#include "platform/code_page.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
@@ -115,6 +120,9 @@ protected:
         download.Stop();
         CStaticObject<CTreeItemIndex>::GetInstance()->Init();
         CDlgPaneDev::SetTimings(Timings());
+        // The theme's colours, as the program loads them at start-up.
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         m_frame = new wxFrame(nullptr, wxID_ANY, "devices", wxPoint(20, 20), wxSize(300, 600));
         m_pane = new CDlgPaneDev(m_frame);
         // The pictures of the program folder's theme (the test runs from another folder).
@@ -138,6 +146,7 @@ protected:
         Pump(20);
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
         CDlgPaneDev::SetTimings(CDlgPaneDev::Timings());
+        SetActiveTheme(nullptr);
         SVRLINK_RegLoginMsg(nullptr, nullptr);
         SVRLINK_UnInitialize();
         test_fleet::Clear();
