@@ -12,6 +12,7 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/trees/dg_tree_ctrl.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -351,6 +352,35 @@ TEST_F(DevicePaneWindowTest, DoubleClickExpandsAVehicleOnlyWithTheExpandSetting)
     wxUIActionSimulator().MouseDblClick();
     EXPECT_TRUE(WaitUntil(expanded, 5000));
     settings->WriteIniInt(INI_ID_EXPAND_NODE, 0);
+}
+
+TEST_F(DevicePaneWindowTest, RelationChangesAndPaneMessagesReachTheTree)
+{
+    StartPane();
+    const long eight = test_fleet::FindVehicle(2); // 8 channels
+    const long four = test_fleet::FindVehicle(1);  // 4 channels
+    // Fewer channels: the first keep their places with the new names, the rest go.
+    m_pane->ApplyRelationChange(eight, four);
+    EXPECT_EQ(Tree()->GetItemText(VehicleItem(2)), "V10001");
+    EXPECT_EQ(ChildTexts(VehicleItem(2)), (std::vector<std::wstring>{L"CH1", L"CH2", L"CH3", L"CH4"}));
+    // More: new channel items are appended, without check boxes, with their index.
+    m_pane->ApplyRelationChange(test_fleet::FindVehicle(4), eight);
+    ASSERT_EQ(ChildTexts(VehicleItem(4)).size(), 8u);
+    HTREEITEM last = Tree()->GetChildItem(VehicleItem(4));
+    while (Tree()->GetNextSiblingItem(last))
+        last = Tree()->GetNextSiblingItem(last);
+    EXPECT_EQ(Tree()->GetItemData(last), 7);
+    EXPECT_EQ(Tree()->GetStateImage(last), 0);
+
+    // The picker's choice selects the vehicle's item.
+    const wnd::TargetId pane = m_pane->GetTargetId();
+    ASSERT_TRUE(wnd::Post(pane, panedev::UM_PICK_VEHICLE, 5, 0));
+    EXPECT_TRUE(WaitUntil([&] { return Tree()->GetSelectedItem() == VehicleItem(5); }, 5000));
+    EXPECT_EQ(m_pane->GetLastSelectedVehicle(), 5);
+    // A vehicle renamed by its dialog takes its name (vehicle string 1).
+    Tree()->SetItemText(VehicleItem(6), "changed");
+    ASSERT_TRUE(wnd::Post(pane, panedev::UM_VEHICLE_NAME_CHANGED, 0, 6));
+    EXPECT_TRUE(WaitUntil([&] { return Tree()->GetItemText(VehicleItem(6)) == "V10006"; }, 5000));
 }
 
 // A fleet large enough that the notice finds the loader still building.
