@@ -27,9 +27,9 @@ typedef void* SVRLINK_VAHANDLE; // alarm subscription
 typedef void (*SVRLINK_LoginMsgCB)(int code, void* user);
 // fn(kind, user): the directory server changed the device list.
 typedef void (*SVRLINK_DevChangeCB)(int kind, void* user);
-// fn(first record, end of records, count, user).
-typedef void (*SVRLINK_VSStatusCB)(const _GPSVehicleState* first, const _GPSVehicleState* end, int count,
-                                   void* user);
+// fn(records, online bytes (one per record, or null when the reply had
+// none), count, user).
+typedef void (*SVRLINK_VSStatusCB)(const _GPSVehicleState* first, const int8_t* online, int count, void* user);
 // fn(104-byte running state, user).
 typedef void (*SVRLINK_VRRunningCB)(const _GPSVehicleState* record, void* user);
 // fn(552-byte extended state, user).

@@ -26,7 +26,7 @@ has_display() {
 }
 if has_display; then
     sim_log=$(mktemp)
-    build/bin/platform-sim --port 6605 --vehicles 20 --alarm-every 2000 --alarm-kinds all >"$sim_log" 2>&1 &
+    build/bin/platform-sim --port 6605 --vehicles 20 --alarm-every 2000 --alarm-kinds all --add-vehicle-after 60 >"$sim_log" 2>&1 &
     sim_window_pid=$!
     trap 'kill "$sim_window_pid" 2>/dev/null || true; rm -f "$sim_log"' EXIT
     for _ in $(seq 1 100); do
@@ -39,7 +39,7 @@ if has_display; then
         cat "$sim_log" >&2
         exit 1
     fi
-    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles. Log in as user demo, password demo."
+    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo."
     echo "Logs go to ${XDG_CONFIG_HOME:-$HOME/.config}/orvex/Log/."
     build/bin/tarvenor --server 127.0.0.1 --user demo
     exit 0

@@ -1,6 +1,7 @@
 #include "libsvrlink/subscribe/vehi_status.h"
 
 #include "base/net_request.h"
+#include "base/status_reply.h"
 #include "base/tick.h"
 #include "libsvrlink/login/login_state.h"
 
@@ -133,10 +134,10 @@ int CIVSVehiStatus::PollStatus()
         NetTcpRequest(s, server.session.c_str(), kType, kCommand, request.data(), request.size(), kReplyCommand,
                       result, reply, kTransferMs, kTransferMs) == 0 &&
         result == 0) {
-        // The reply holds one record per device asked for, in order; only
-        // records that arrived whole are handed on.
-        const size_t records = std::min<size_t>(count, reply.size() / sizeof(_GPSVehicleState));
-        if (records > 0) {
+        // Only records that arrived whole are handed on, and their online
+        // bytes only when the reply carried one for each.
+        const StatusReplyView view = ReadStatusReply(reply.data(), reply.size(), count);
+        if (view.count > 0) {
             ok = 1;
             VSStatusCB fn = nullptr;
             void* user = nullptr;
@@ -145,10 +146,8 @@ int CIVSVehiStatus::PollStatus()
                 fn = m_statusFn;
                 user = m_statusUser;
             }
-            if (fn != nullptr) {
-                const auto* first = reinterpret_cast<const _GPSVehicleState*>(reply.data());
-                fn(first, first + records, static_cast<int>(records), user);
-            }
+            if (fn != nullptr)
+                fn(view.records, view.online, view.count, user);
         }
     }
     ReleaseSocket();

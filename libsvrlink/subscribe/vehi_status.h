@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <vector>
 
-// fn(first record, end of records, count, user), on the channel's worker.
-using VSStatusCB = void (*)(const _GPSVehicleState* first, const _GPSVehicleState* end, int count, void* user);
+// fn(records, online bytes, count, user), on the channel's worker: count
+// whole records, then their online bytes (one signed byte per record, right
+// after the records), or null when the reply carried none for them.
+using VSStatusCB = void (*)(const _GPSVehicleState* first, const int8_t* online, int count, void* user);
 
 class CIVSVehiStatus {
 public:

@@ -45,7 +45,7 @@ TEST(ExportsLibrary, Md5EncryptNeedsRoomForTheTerminator)
     EXPECT_EQ(SVRLINK_Md5Encrypt("abc", nullptr, 33), 1);
 }
 
-void Status(const _GPSVehicleState*, const _GPSVehicleState*, int, void*) {}
+void Status(const _GPSVehicleState*, const int8_t*, int, void*) {}
 void Running(const _GPSVehicleState*, void*) {}
 void StateEx(const _tagVehiStateExData*, void*) {}
 void Alarm(const _tagGPSVehicleAlarm*, int, void*) {}

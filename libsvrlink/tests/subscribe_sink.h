@@ -23,6 +23,7 @@ struct Sink {
     std::mutex mutex;
     std::vector<Got> got;
     std::vector<std::vector<std::string>> statusLists;
+    std::vector<std::vector<int>> statusOnline; // per reply; empty when it had no online bytes
 
     void Add(const std::string& what, const char* id, int length)
     {
@@ -57,15 +58,15 @@ struct Sink {
     {
         static_cast<Sink*>(user)->Add("alarm", r->szDevIDNO, length);
     }
-    static void Status(const _GPSVehicleState* first, const _GPSVehicleState* end, int count, void* user)
+    static void Status(const _GPSVehicleState* first, const int8_t* online, int count, void* user)
     {
         auto* self = static_cast<Sink*>(user);
-        EXPECT_EQ(end - first, count);
         std::vector<std::string> ids;
-        for (const auto* r = first; r != end; ++r)
+        for (const auto* r = first; r != first + count; ++r)
             ids.emplace_back(r->szDevIDNO, strnlen(r->szDevIDNO, 32));
         std::lock_guard<std::mutex> lock(self->mutex);
         self->statusLists.push_back(std::move(ids));
+        self->statusOnline.push_back(online ? std::vector<int>(online, online + count) : std::vector<int>{});
     }
 };
 

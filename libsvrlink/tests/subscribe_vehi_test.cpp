@@ -346,6 +346,36 @@ TEST_F(StatusTest, ShortReplyHandsOnOnlyWholeRecords)
     EXPECT_EQ(status.PollStatus(), 1);
     ASSERT_EQ(sink.StatusCount(), 1u);
     EXPECT_EQ(sink.statusLists[0], (std::vector<std::string>{"S1", "S2"}));
+    // The bytes after the whole records are no online bytes.
+    EXPECT_TRUE(sink.statusOnline[0].empty());
+}
+
+// Online bytes are handed on only when the reply has one after each record.
+TEST_F(StatusTest, OnlineBytesOnlyWhenEveryRecordHasOne)
+{
+    struct Case {
+        size_t extra;
+        std::vector<int> online;
+    };
+    for (const Case& c : {Case{0, {}}, Case{2, {}}, Case{3, {1, -1, 0}}, Case{5, {1, -1, 0}}}) {
+        std::vector<uint8_t> payload;
+        for (const char* id : {"S1", "S2", "S3"}) {
+            auto record = Record(id, sizeof(_GPSVehicleState));
+            payload.insert(payload.end(), record.begin(), record.end());
+        }
+        const uint8_t bytes[] = {1, 0xFF, 0, 7, 7};
+        payload.insert(payload.end(), bytes, bytes + c.extra);
+        StatusPeer peer(payload);
+        Point(peer.Port());
+        Sink got;
+        CIVSVehiStatus status;
+        status.SetStatusCB(&got, &Sink::Status);
+        const auto ids = Ids({"S1", "S2", "S3"});
+        status.SetStatusDevice(ids.data(), 3);
+        ASSERT_EQ(status.PollStatus(), 1) << c.extra;
+        ASSERT_EQ(got.StatusCount(), 1u);
+        EXPECT_EQ(got.statusOnline[0], c.online) << c.extra << " bytes after the records";
+    }
 }
 
 TEST_F(StatusTest, StopBreaksAPollInProgress)

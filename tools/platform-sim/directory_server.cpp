@@ -945,11 +945,16 @@ std::vector<uint8_t> DirectoryServer::Impl::StatusReply(const _tagNetHead& reque
     if (req.uiCount > idBytes / 32)
         return {};   // more devices announced than arrived
     std::vector<uint8_t> records;
-    records.reserve(req.uiCount * sizeof(_GPSVehicleState));
+    records.reserve(req.uiCount * (sizeof(_GPSVehicleState) + 1));
     for (uint32_t i = 0; i < req.uiCount; ++i) {
         const char* id = reinterpret_cast<const char*>(payload.data() + sizeof(req) + i * 32);
         const _GPSVehicleState state = fleet.RunningRecord(FieldText(id, 32));
         PutRecord(records, &state, sizeof(state));
+    }
+    // After the records, one online byte per device, in the same order.
+    for (uint32_t i = 0; i < req.uiCount; ++i) {
+        const std::string id = FieldText(reinterpret_cast<const char*>(payload.data() + sizeof(req) + i * 32), 32);
+        records.push_back(fleet.Changes().HasDevice(fleet, id) && fleet.Changes().IsOnline(id) ? 1 : 0);
     }
     uint8_t result = 0;
     {

@@ -82,6 +82,7 @@ struct Fleet::Impl {
     std::vector<FleetUser> users;
     std::vector<uint32_t> alarmShield;
     std::vector<FleetMarker> markers;
+    FleetChanges changes;
 
     // Changing state, under lock.
     mutable std::mutex lock;
@@ -271,6 +272,16 @@ void Fleet::Stop()
     d.timerWake.notify_all();
     if (d.timer.joinable())
         d.timer.join();
+}
+
+FleetChanges& Fleet::Changes()
+{
+    return m_impl->changes;
+}
+
+const FleetChanges& Fleet::Changes() const
+{
+    return m_impl->changes;
 }
 
 const std::vector<FleetGroup>& Fleet::Groups() const

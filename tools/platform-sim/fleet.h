@@ -8,6 +8,7 @@
 // subscription pushes and the configuration downloads take their records
 // from here.
 #include "base/status_records.h"
+#include "tools/platform-sim/fleet_changes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +139,11 @@ public:
     void RaiseAlarm(const std::string& deviceId, int16_t alarmType = 2, int16_t subType = 0);
     void SetAlarmEvery(int alarmEveryMs);
     void SetAlarmKindsMixed(bool mixed);
+
+    // Online states and vehicle changes made after the start (the device
+    // lists and the status poll follow them).
+    FleetChanges& Changes();
+    const FleetChanges& Changes() const;
 
     // Moves a device's vehicle to a position (millionths of a degree); its
     // route starts again from there.

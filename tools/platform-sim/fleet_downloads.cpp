@@ -142,7 +142,9 @@ void PutUser(std::vector<uint8_t>& out, const FleetUser& user)
 }
 
 struct BuiltOnce {
-    std::once_flag flag;
+    std::mutex lock;
+    bool built = false;
+    uint64_t generation = 0;
     std::vector<uint8_t> bytes;
 };
 
@@ -167,7 +169,11 @@ _tagGPSDEVGroup MakeGroupRecord(const FleetGroup& group)
 
 _tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, size_t vehicle, bool jt808)
 {
-    const FleetVehicle& v = fleet.Vehicles().at(vehicle);
+    return MakeVehicleRecord(fleet, fleet.Vehicles().at(vehicle), jt808);
+}
+
+_tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, const FleetVehicle& v, bool jt808)
+{
     _tagGPSDevInfo record{};
     record.nID = v.id;
     CopyText(record.szIDNO, jt808 ? v.number : v.deviceId);
@@ -175,7 +181,7 @@ _tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, size_t vehicle, bool jt808)
     CopyText(record.szSIM, v.sim);
     record.nDevType = kGpsDevTypeVoru;
     record.nGroup = v.group;
-    record.nOnline = 1;
+    record.nOnline = fleet.Changes().IsOnline(v.deviceId) ? 1 : 0;
     record.ucChnCount = static_cast<uint8_t>(v.channels);
     record.ucIconType = kIconType;
     record.cProtocol = kProtocol;
@@ -188,7 +194,11 @@ _tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, size_t vehicle, bool jt808)
 _tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, size_t device)
 {
     const FleetDevice& dev = fleet.AllDevices().at(device);
-    const FleetVehicle& v = fleet.Vehicles().at(dev.vehicle);
+    return MakeRelationRecord(fleet, dev, fleet.Vehicles().at(dev.vehicle));
+}
+
+_tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, const FleetDevice& dev, const FleetVehicle& v)
+{
     _tagGPSVehiDevRelation record{};
     record.nDevID = dev.id;
     CopyText(record.szVehiIDNO, v.number);
@@ -199,7 +209,7 @@ _tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, size_t device)
     record.ucMainDev = dev.main ? 1 : 0;
     record.cProtocol = kProtocol;
     record.cFactoryType = kFactory;
-    record.nOnline = 1;
+    record.nOnline = fleet.Changes().IsOnline(dev.deviceId) ? 1 : 0;
     if (dev.main) {
         // The vehicle's names, as the vehicle record carries them.
         CopyText(record.szIOInList, NumberList(kVehicleInputs));
@@ -223,19 +233,21 @@ _tagGPSAppInfo MakeAppInfo(const Fleet& fleet)
 std::vector<uint8_t> BuildDeviceList(const Fleet& fleet)
 {
     const auto& groups = fleet.Groups();
-    const size_t vehicles = fleet.Vehicles().size();
+    std::vector<FleetVehicle> vehicles;
+    std::vector<FleetDevice> devices;
+    fleet.Changes().Current(fleet, vehicles, devices);
     _tagDownDevListRet head{};
     head.uiGroups = Count(groups.size());
-    head.uiVehicles = Count(vehicles);
+    head.uiVehicles = Count(vehicles.size());
     std::vector<uint8_t> out;
-    out.reserve(sizeof(head) + groups.size() * kDownGroupSize + vehicles * kDownVehicleSize);
+    out.reserve(sizeof(head) + groups.size() * kDownGroupSize + vehicles.size() * kDownVehicleSize);
     PutRecord(out, &head, sizeof(head));
     for (const FleetGroup& g : groups) {
         const _tagGPSDEVGroup record = MakeGroupRecord(g);
         PutRecord(out, &record, sizeof(record));
     }
-    for (size_t i = 0; i < vehicles; ++i) {
-        const _tagGPSDevInfo record = MakeVehicleRecord(fleet, i, false);
+    for (const FleetVehicle& v : vehicles) {
+        const _tagGPSDevInfo record = MakeVehicleRecord(fleet, v, false);
         PutRecord(out, &record, sizeof(record));
     }
     return out;
@@ -244,26 +256,27 @@ std::vector<uint8_t> BuildDeviceList(const Fleet& fleet)
 std::vector<uint8_t> BuildDeviceListJT808(const Fleet& fleet)
 {
     const auto& groups = fleet.Groups();
-    const size_t vehicles = fleet.Vehicles().size();
-    const size_t devices = fleet.AllDevices().size();
+    std::vector<FleetVehicle> vehicles;
+    std::vector<FleetDevice> devices;
+    fleet.Changes().Current(fleet, vehicles, devices);
     _tagDownDevList808Ret head{};
     head.uiGroups = Count(groups.size());
-    head.uiVehicles = Count(vehicles);
-    head.uiRelations = Count(devices);
+    head.uiVehicles = Count(vehicles.size());
+    head.uiRelations = Count(devices.size());
     std::vector<uint8_t> out;
-    out.reserve(sizeof(head) + groups.size() * kDownGroupSize + vehicles * kDownVehicleSize +
-                devices * kDownRelationSize);
+    out.reserve(sizeof(head) + groups.size() * kDownGroupSize + vehicles.size() * kDownVehicleSize +
+                devices.size() * kDownRelationSize);
     PutRecord(out, &head, sizeof(head));
     for (const FleetGroup& g : groups) {
         const _tagGPSDEVGroup record = MakeGroupRecord(g);
         PutRecord(out, &record, sizeof(record));
     }
-    for (size_t i = 0; i < vehicles; ++i) {
-        const _tagGPSDevInfo record = MakeVehicleRecord(fleet, i, true);
+    for (const FleetVehicle& v : vehicles) {
+        const _tagGPSDevInfo record = MakeVehicleRecord(fleet, v, true);
         PutRecord(out, &record, sizeof(record));
     }
-    for (size_t i = 0; i < devices; ++i) {
-        const _tagGPSVehiDevRelation record = MakeRelationRecord(fleet, i);
+    for (const FleetDevice& dev : devices) {
+        const _tagGPSVehiDevRelation record = MakeRelationRecord(fleet, dev, vehicles.at(dev.vehicle));
         PutRecord(out, &record, sizeof(record));
     }
     return out;
@@ -385,12 +398,19 @@ void InstallFleetDownloads(DownloadServer& downloads, Fleet& fleet)
     auto fixed = [f](std::vector<uint8_t> (*build)(const Fleet&)) {
         return [f, build](const _tagNetHead&, const std::vector<uint8_t>&) { return Reply(build(*f)); };
     };
-    // The device lists depend only on the fleet's fixed description: built
-    // once, at the first request, and copied into every reply.
+    // The device lists depend on the fleet's description and its changes:
+    // built at the first request after each change, and copied into every
+    // reply. Online states are read when the list is built.
     auto once = [f](std::vector<uint8_t> (*build)(const Fleet&)) {
         auto cache = std::make_shared<BuiltOnce>();
         return [f, build, cache](const _tagNetHead&, const std::vector<uint8_t>&) {
-            std::call_once(cache->flag, [&] { cache->bytes = build(*f); });
+            std::lock_guard<std::mutex> guard(cache->lock);
+            const uint64_t generation = f->Changes().Generation();
+            if (!cache->built || cache->generation != generation) {
+                cache->bytes = build(*f);
+                cache->generation = generation;
+                cache->built = true;
+            }
             return Reply(cache->bytes);
         };
     };

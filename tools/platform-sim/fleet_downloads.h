@@ -16,6 +16,8 @@ namespace sim {
 class DownloadServer;
 class Fleet;
 struct FleetGroup;
+struct FleetVehicle;
+struct FleetDevice;
 
 // The simulator fills the records whose fields the client does not read
 // (users, device addresses, map markers) with a few fields of its own; see
@@ -29,6 +31,9 @@ _tagGPSDEVGroup MakeGroupRecord(const FleetGroup& group);
 _tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, size_t vehicle, bool jt808);
 // Device index into Fleet::AllDevices().
 _tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, size_t device);
+// The same from the fleet as it is now (FleetChanges::Current).
+_tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, const FleetVehicle& vehicle, bool jt808);
+_tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, const FleetDevice& device, const FleetVehicle& vehicle);
 _tagGPSAppInfo MakeAppInfo(const Fleet& fleet);
 
 // Reply payloads.

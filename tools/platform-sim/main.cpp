@@ -4,7 +4,7 @@
 //                [--alarm-every MS] [--alarm-kinds alarm|all]
 //                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
 //                [--generation 6|7] [--alarm-flood RATE] [--alarm-flood-count N]
-//                [--alarm-flood-types START:END,...]
+//                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
 // --account (which may also change demo's password); other names are refused. The media
@@ -13,6 +13,9 @@
 // --generation 7 answers logins as a generation-7 server; --alarm-flood
 // pushes RATE generation-7 alarms a second (each a start and an end record)
 // from the fleet's devices in turn, N in all (0: until stopped).
+// --add-vehicle-after adds a vehicle ("New vehicle", device X10001) S seconds
+// after the start and tells the logged-in client that the devices changed.
+#include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
 #include "tools/platform-sim/directory_server.h"
@@ -58,7 +61,7 @@ int Usage()
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
                  " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
-                 " [--alarm-flood-count N] [--alarm-flood-types START:END,...]\n");
+                 " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]\n");
     return 2;
 }
 
@@ -105,6 +108,7 @@ int main(int argc, char** argv)
     bool mediaDirGiven = false;
     std::vector<std::pair<std::string, std::string>> accounts;
     long generation = 6;
+    long addVehicleAfter = -1;
     sim::AlarmFloodPlan flood;
     flood.alarmsPerSecond = 0;
     for (int i = 1; i < argc; i += 2) { // every option takes one value
@@ -140,6 +144,8 @@ int main(int argc, char** argv)
             flood.alarms = static_cast<uint64_t>(number);
         } else if (arg == "--alarm-flood-types" && value != nullptr && sim::ParseAlarmFloodTypes(value, flood.types)) {
             // read into the plan
+        } else if (arg == "--add-vehicle-after" && ParseNumber(value, 0, 100000000, number)) {
+            addVehicleAfter = number;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
         } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
@@ -191,9 +197,20 @@ int main(int argc, char** argv)
     std::printf("platform-sim media port %u\n", static_cast<unsigned>(platform.MediaPort()));
     std::fflush(stdout);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end))
+    const auto started = std::chrono::steady_clock::now();
+    const auto end = started + std::chrono::seconds(seconds);
+    while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (addVehicleAfter >= 0 && std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter)) {
+            addVehicleAfter = -1;
+            sim::Fleet& fleet = platform.GetFleet();
+            const std::string device = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
+            const bool told = platform.Directory().SendNotice(kLoginNoticeDeviceChange);
+            std::printf("platform-sim added vehicle with device %s%s\n", device.c_str(),
+                        told ? ", client told" : ", no client to tell");
+            std::fflush(stdout);
+        }
+    }
     flooding.Stop();
     platform.Stop();
     std::printf("platform-sim stopped\n");

@@ -50,7 +50,7 @@ constexpr int kVehicleStringChannel = 3;
 
 std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
+CConfigPelquinINI* EventPaneSettings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
 // Edition 18 with sub-edition 0 marks every plain event row "Normal".
 bool IsNormalStatusEdition() { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18, 0) != 0; }
@@ -236,7 +236,7 @@ void CDlgPaneEvent::BuildPane()
                                          LVS_EX_FULLROWSELECT);
         CAppUiContext::GetInstance()->RegisterListCtrl(m_platformList);
         m_platformList->Hide();
-        const bool showPlate = Settings()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
+        const bool showPlate = EventPaneSettings()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
         m_platformList->InsertColumnEx(0, Text(kTextPlatformVehicle), LVCFMT_LEFT, 80);
         m_platformList->InsertColumnEx(1, Text(kTextPlatformPlate), LVCFMT_LEFT, showPlate ? 70 : 0);
         m_platformList->InsertColumnEx(2, Text(kTextPlatformType), LVCFMT_LEFT, 80);
@@ -470,8 +470,8 @@ std::vector<StripItem> CDlgPaneEvent::GetStripItems() const
     const CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
     inputs.edition3 = versions->IsVersions(3) != 0;
     inputs.edition12 = versions->IsVersions(12) != 0;
-    inputs.ioNameEnabled = Settings()->ReadIniInt(INI_ID_IONAME_ENABLE) != 0;
-    inputs.ioName = Settings()->ReadIniStr(INI_ID_IONAME_TEXT);
+    inputs.ioNameEnabled = EventPaneSettings()->ReadIniInt(INI_ID_IONAME_ENABLE) != 0;
+    inputs.ioName = EventPaneSettings()->ReadIniStr(INI_ID_IONAME_TEXT);
     return StatusStripItems(inputs, &Text);
 }
 
@@ -550,7 +550,7 @@ void CDlgPaneEvent::OnTimerTick(uint32_t id)
 void CDlgPaneEvent::OnVehicleRefreshTimer()
 {
     const uint32_t now = platform::GetTickCount();
-    const uint32_t interval = static_cast<uint32_t>(Settings()->ReadIniInt(INI_ID_GPS_UPDATE_TIME));
+    const uint32_t interval = static_cast<uint32_t>(EventPaneSettings()->ReadIniInt(INI_ID_GPS_UPDATE_TIME));
     if (!IsVehicleRefreshDue(interval, m_lastRefreshTick, now))
         return;
     KillTimer(TIMER_VEHICLE_REFRESH);

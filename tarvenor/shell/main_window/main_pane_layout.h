@@ -4,6 +4,9 @@
 // the map container in the rest.
 #include <wx/gdicmn.h>
 
+// The device pane's column until the navigation container sets it.
+constexpr int kDevicePaneWidth = 260;
+
 struct MainPaneRects {
     wxRect left;   // device pane
     wxRect centre; // map container

@@ -25,6 +25,9 @@
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/shell/main_window/main_pane_layout.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/sub_vehi_alarm.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -193,9 +196,13 @@ bool CMelbrantDlg::CreatePermanentChildren()
 void CMelbrantDlg::LayoutPanes()
 {
     CDlgPaneEvent* events = GetPaneEvent();
-    const MainPaneRects rects = PlaceMainPanes(GetClientSize(), 0, events ? events->GetPaneHeight() : 0);
+    // The left column as wide as the navigation container makes it.
+    const int leftWidth = m_pPaneDev ? kDevicePaneWidth : 0;
+    const MainPaneRects rects = PlaceMainPanes(GetClientSize(), leftWidth, events ? events->GetPaneHeight() : 0);
     if (events)
         events->SetSize(rects.bottom);
+    if (m_pPaneDev)
+        m_pPaneDev->SetSize(rects.left);
     if (m_pMapContainer)
         m_pMapContainer->SetSize(rects.centre);
 }
@@ -235,10 +242,11 @@ void CMelbrantDlg::PostLoginStart()
     SetAlarmDevicesFromModel();
     // 5: reverse geocoding.
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
-    // 6: custom vehicle lists, work area, top bar, launcher, record page,
+    // 6: custom vehicle lists; work area, top bar, launcher, record page,
     // bottom bar and track page start here once they exist. The map
     // container starts here until the work area holds it; the real-time
     // list takes custom lists from the device tree's list index.
+    CStaticObject<CTreeItemIndex>::GetInstance()->Init();
     realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
     if (m_pMapContainer)
         m_pMapContainer->Start();
@@ -251,10 +259,9 @@ void CMelbrantDlg::PostLoginStart()
     // 9: the device-user information cache comes with device administration.
     // 10: the work area of the desktop.
     SizeToWorkArea();
-    // 11: preview and event panes start here once they exist; until the
-    // device pane does, the running subscription is filled here as its first
-    // build would.
-    FillRunningSubscription(*CVehicleRunning::GetInstance(), 0);
+    // 11: the device pane starts (its first build fills the running
+    // subscription), then the event pane; the preview starts here once it exists.
+    CreateDevicePane();
     if (CDlgPaneEvent* pane = GetPaneEvent())
         pane->BuildPane();
     // 12: the timer service with our three callbacks.
@@ -467,10 +474,16 @@ void CMelbrantDlg::CloseWhenIdle()
     // builders join here with the device pane.
     CRealVehiData* realList = CRealVehiData::GetInstance();
     realList->StopWorker();
-    if (realList->IsWorkerBusy() || (m_busyProbe && m_busyProbe())) {
+    CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
+    trees->StopAllTreeLoads();
+    if (trees->IsAnyTreeLoadBusy() || realList->IsWorkerBusy() || (m_busyProbe && m_busyProbe())) {
         SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseIdleStepMs);
         return;
     }
+    // The tree controls go before the window closes.
+    if (m_pPaneDev)
+        m_pPaneDev->Destroy();
+    trees->DeleteAllTreeLoads();
     Close();
 }
 
@@ -713,9 +726,31 @@ void CMelbrantDlg::OnDestroyWindow()
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
     // The alarm plug-ins end with the session, before the libraries they use.
     CAlarmPluginMgr::GetInstance()->UnloadAll();
+    if (m_pPaneDev)
+        m_pPaneDev->Destroy();
     if (m_pStartPicture) {
         m_pStartPicture->Destroy();
         m_pStartPicture = nullptr;
     }
     // The other children are destroyed here in the fixed order as they come.
+    if (m_bStarted)
+        CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
+}
+
+void CMelbrantDlg::CreateDevicePane()
+{
+    if (m_pPaneDev)
+        return;
+    auto* pane = new CDlgPaneDev(this);
+    m_pPaneDev = pane;
+    LayoutPanes();
+    pane->Show();
+    pane->Start();
+}
+
+void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online)
+{
+    (void)alarmBody;
+    ++m_statusChangeCount;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg online change of %ld: %d", vehicle, online ? 1 : 0);
 }

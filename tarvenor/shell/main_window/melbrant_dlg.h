@@ -24,6 +24,9 @@ class CDlgPaneEvent;
 class CTarvenorApp;
 class CDlgPaneMapManager;
 class CPlayWav;
+class CDlgPaneDev;
+class CDlgPaneEvent;
+class CDlgPanePreview;
 class wxActivateEvent;
 struct _tagMngCmdMsg;
 
@@ -93,6 +96,15 @@ public:
     CDlgPaneMapManager* GetMapContainer() const { return m_pMapContainer; }
     // The event pane along the bottom until the work area holds it; null when gone.
     CDlgPaneEvent* GetPaneEvent() const;
+
+    // Panes. Those not built yet answer null; callers do nothing then.
+    CDlgPaneDev* GetPaneDev() const { return m_pPaneDev.get(); }
+    CDlgPanePreview* GetPanePreview() const { return nullptr; }
+    // A vehicle came online or went offline (the alarm body after the
+    // device id). The online-change notice comes with the alarm area; the
+    // calls are counted until then.
+    void OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online);
+    int GetStatusChangeCount() const { return m_statusChangeCount; }
 
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
@@ -175,4 +187,8 @@ private:
     int m_checkPostEntries = 0;
     std::vector<uint8_t> m_lastCheckPostEntry;
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
+    // The device pane, in the left column until the work area holds it.
+    wxWeakRef<CDlgPaneDev> m_pPaneDev;
+    int m_statusChangeCount = 0;
+    void CreateDevicePane();
 };

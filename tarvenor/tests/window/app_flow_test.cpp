@@ -23,6 +23,9 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "controls/trees/dg_tree_ctrl.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_msg_tip.h"
 #include "tarvenor/shell/login/dlg_login.h"
@@ -211,7 +214,12 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     const wxRect events = main->GetPaneEvent()->GetRect();
     EXPECT_GT(events.height, 0);
     EXPECT_EQ(events, wxRect(0, client.y - events.height, client.x, events.height));
-    EXPECT_EQ(main->GetMapContainer()->GetRect(), wxRect(0, 0, client.x, client.y - events.height));
+    // The device pane in the left column above it.
+    ASSERT_NE(main->GetPaneDev(), nullptr);
+    const int left = main->GetPaneDev()->GetSize().x;
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(main->GetPaneDev()->GetRect(), wxRect(0, 0, left, client.y - events.height));
+    EXPECT_EQ(main->GetMapContainer()->GetRect(), wxRect(left, 0, client.x - left, client.y - events.height));
 
     const std::string path = gallery_checks::ScreenshotFolder() + "main_window.png";
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
@@ -223,6 +231,38 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     ASSERT_TRUE(WaitMainWindowGone());
     m_app->ExitInstance();
     EXPECT_TRUE(m_relaunches.programs.empty());
+}
+
+TEST_F(AppFlowTest, DevicePaneShowsTheFleetInTheLeftColumnAndTheCloseWaitsForItsTree)
+{
+    ASSERT_TRUE(RunFlow(&AppFlowTest::FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    CDlgPaneDev* pane = main->GetPaneDev();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(main->GetPaneEvent(), nullptr);
+    CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
+    ASSERT_TRUE(WaitUntil([&] {
+        return !trees->IsTreeLoadBusy(pane->GetTree()) && trees->FindVehicleItem(pane->GetTree(), 3) != nullptr &&
+               pane->IsSubscriptionReady();
+    }, 20000));
+    EXPECT_EQ(pane->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(pane->GetSize().y, main->GetClientSize().y - main->GetPaneEvent()->GetSize().y);
+    const std::string path = gallery_checks::ScreenshotFolder() + "main_window_device_pane.png";
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(main, path));
+
+    // The close waits while a tree is being built and then takes the pane with it.
+    wxWeakRef<wxWindow> paneRef(pane);
+    trees->DeleteTreeLoad(pane->GetTree());
+    pane->LoadDevInfo();
+    ASSERT_TRUE(trees->IsTreeLoadBusy(pane->GetTree()));
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
+    EXPECT_FALSE(paneRef);
+    EXPECT_FALSE(trees->IsAnyTreeLoadBusy());
+    m_app->ExitInstance();
 }
 
 TEST_F(AppFlowTest, CloseQuestionAnsweredCancelKeepsTheWindow)

@@ -522,9 +522,10 @@ TEST_F(DirectoryServerTest, SilenceDropsAndDelay)
     EXPECT_EQ(late->Head().usSequence, 4);
 }
 
-TEST_F(DirectoryServerTest, StatusPollReturnsFleetRecordsInRequestOrder)
+TEST_F(DirectoryServerTest, StatusPollReturnsFleetRecordsInRequestOrderThenOnlineBytes)
 {
-    const std::vector<std::string> ids = {"10003", "99999", "10001"};
+    const std::vector<std::string> ids = {"10003", "99999", "10001", "10002"};
+    m_sim->GetFleet().Changes().SetOnline("10001", false);
     std::vector<uint8_t> payload(sizeof(_tagStatusReq) + 32 * ids.size(), 0);
     const _tagStatusReq head{static_cast<uint32_t>(ids.size()), 0};
     std::memcpy(payload.data(), &head, sizeof(head));
@@ -536,7 +537,10 @@ TEST_F(DirectoryServerTest, StatusPollReturnsFleetRecordsInRequestOrder)
     _tagNetHead rh{};
     NetHeadRead(reply->data(), reply->size(), rh);
     EXPECT_TRUE(NetHeadMatch(rh, kNetTypeStatus, kStatusCmdPoll + 1));
-    ASSERT_EQ(reply->size(), kNetHeadSize + ids.size() * sizeof(_GPSVehicleState));
+    ASSERT_EQ(reply->size(), kNetHeadSize + ids.size() * (sizeof(_GPSVehicleState) + 1));
+    // Unknown and offline devices are 0, the others 1.
+    const uint8_t* online = reply->data() + kNetHeadSize + ids.size() * sizeof(_GPSVehicleState);
+    EXPECT_EQ(std::vector<uint8_t>(online, online + ids.size()), (std::vector<uint8_t>{1, 0, 0, 1}));
     for (size_t i = 0; i < ids.size(); ++i) {
         _GPSVehicleState state{};
         std::memcpy(&state, reply->data() + kNetHeadSize + i * sizeof(state), sizeof(state));

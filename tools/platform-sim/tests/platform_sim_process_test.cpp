@@ -153,4 +153,81 @@ TEST(PlatformSimProcess, StartLoginStop)
     ::close(out[0]);
 }
 
+// --add-vehicle-after: the vehicle comes after the given seconds and the
+// logged-in client is sent the device-change notice.
+TEST(PlatformSimProcess, AddedVehicleIsAnnouncedToTheLoggedInClient)
+{
+    const std::filesystem::path program = ProgramPath();
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "program not built: " << program;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string path = program.string();
+    std::vector<std::string> args = {path, "--vehicles", "3", "--seconds", "120", "--add-vehicle-after", "3"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            int status = 0;
+            if (::kill(pid, SIGTERM) == 0)
+                ::waitpid(pid, &status, 0);
+        }
+    } reaper{pid};
+    unsigned port = 0;
+    unsigned dataPort = 0;
+    const std::string first = ReadLine(out[0], 20000);
+    ASSERT_EQ(std::sscanf(first.c_str(), "platform-sim directory port %u data port %u", &port, &dataPort), 2) << first;
+
+    // A client logs in and stays to hear the notice.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    _tagLoginReq request{};
+    NetHeadInit(request.head, kNetTypeLogin, kLoginCmdLogin, sizeof(request), nullptr, 1);
+    std::strcpy(request.data.szUser, "demo");
+    Md5HexText("demo", request.data.szPassword, sizeof(request.data.szPassword) - 1);
+    request.data.uiMode = 1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(::sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+              static_cast<ssize_t>(sizeof(request)));
+    bool noticed = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!noticed && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            continue;
+        uint8_t datagram[2048];
+        const ssize_t got = ::recv(fd, datagram, sizeof(datagram), 0);
+        _tagNetHead head{};
+        if (got >= static_cast<ssize_t>(sizeof(head))) {
+            std::memcpy(&head, datagram, sizeof(head));
+            noticed = NetHeadMatch(head, kNetTypeLogin, kLoginNoticeDeviceChange);
+        }
+    }
+    ::close(fd);
+    EXPECT_TRUE(noticed) << "no device-change notice";
+    std::string printed;
+    while (printed.find("added vehicle") == std::string::npos) {
+        const std::string line = ReadLine(out[0], 5000);
+        if (line.empty())
+            break;
+        printed += line;
+    }
+    EXPECT_NE(printed.find("added vehicle with device X10001, client told"), std::string::npos) << printed;
+    ::close(out[0]);
+}
+
 } // namespace

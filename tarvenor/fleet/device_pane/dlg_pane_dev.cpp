@@ -1,0 +1,778 @@
+// The device pane: status channel, online changes, re-sort, reload, tree notifications.
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+
+#include "base/log_writer.h"
+#include "controls/base/language.h"
+#include "controls/trees/dg_tree_ctrl.h"
+#include "controls/window/messaging.h"
+#include "controls/window/registered_message.h"
+#include "libdeskbase/model/common_array.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/images/dev_img_mgr.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libsvrlink/svrlink.h"
+#include "libsvrlink/svrlink_download.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/fleet/device_pane/dev_drag.h"
+#include "tarvenor/fleet/device_pane/pane_dev_messages.h"
+#include "tarvenor/fleet/push_data/running_subscription.h"
+#include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/fleet/tree/tree_labels.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/tasks/login_tasks.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/imaglist.h>
+#include <wx/tipwin.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+using namespace panedev;
+
+namespace {
+
+constexpr int kTextRootLabel = 11003;
+constexpr int kTextNoVideoPrivilege = 35104;
+constexpr int kVideoPrivilege = 621;
+constexpr uint32_t kSlowStatusPassMs = 100;
+constexpr int kChannelIdleImage = 5;
+
+CDlgPaneDev::Timings g_timings;
+
+CConfigPelquinINI* DevPaneSettings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
+CDevCtrlMgr* Mgr() { return CStaticObject<CDevCtrlMgr>::GetInstance(); }
+
+uint32_t DeviceChangeMessage()
+{
+    static const uint32_t msg = wnd::RegisterWindowMessage(L"tarvenor.pane-dev.device-change");
+    return msg;
+}
+
+// The status gates of live panes by target id: a late status callback finds
+// no gate, or a closed one, instead of a dead pane.
+std::mutex g_gateLock;
+std::map<wnd::TargetId, std::shared_ptr<std::atomic<intptr_t>>> g_gates;
+
+std::shared_ptr<std::atomic<intptr_t>> FindGate(wnd::TargetId id)
+{
+    std::lock_guard<std::mutex> guard(g_gateLock);
+    const auto it = g_gates.find(id);
+    return it == g_gates.end() ? nullptr : it->second;
+}
+
+wnd::TargetId TargetFromUser(void* user) { return static_cast<wnd::TargetId>(reinterpret_cast<uintptr_t>(user)); }
+
+int GroupIdOf(long group)
+{
+    const _tagGPSDEVGroup* info = group ? COMMONGROUP_GetGroupInfo(group) : nullptr;
+    return info ? info->nID : 0;
+}
+
+CMelbrantDlg* MainOf(wxWindow* window)
+{
+    return dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(window));
+}
+
+} // namespace
+
+void CDlgPaneDev::SetTimings(const Timings& timings) { g_timings = timings; }
+
+void CDlgPaneDev::ApplyTimings()
+{
+    if (IsTimerRunning(TIMER_RESORT))
+        SetTimer(TIMER_RESORT, ResortPeriod());
+}
+
+CDlgPaneDev::CDlgPaneDev(wxWindow* parent)
+    : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 400)),
+      m_statusGate(std::make_shared<std::atomic<intptr_t>>(0))
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    {
+        std::lock_guard<std::mutex> guard(g_gateLock);
+        m_gateId = GetTargetId();
+        g_gates[m_gateId] = m_statusGate;
+    }
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "DlgPaneDev start and before initTree");
+    InitTree();
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "DlgPaneDev start and after initTree");
+    Bind(wxEVT_SIZE, &CDlgPaneDev::OnSize, this);
+    Bind(wxEVT_PAINT, &CDlgPaneDev::OnPaint, this);
+    Bind(wxEVT_CHAR_HOOK, &CDlgPaneDev::OnCharHook, this);
+    BindMessages();
+}
+
+CDlgPaneDev::~CDlgPaneDev()
+{
+    OnDestroyPane();
+}
+
+bool CDlgPaneDev::Destroy()
+{
+    OnDestroyPane();
+    return CMessageWindowT<wxPanel>::Destroy();
+}
+
+void CDlgPaneDev::InitTree()
+{
+    m_tree = new CDGTreeCtrl(this, kTreeId, wxPoint(0, 21), wxSize(240, 379));
+    const CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
+    m_tree->SetBkColor(ui->GetUIColorEx(1));
+    m_tree->SetTextColor(ui->GetUIColorEx(163));
+    m_tree->SetInsertMarkColor(255);
+    m_images = std::make_unique<wxImageList>(18, 16, true, 32);
+    deskbase::DevImgMgr().InitDevStateImgList(*m_images);
+    m_tree->SetImageList(m_images.get(), TVSIL_NORMAL);
+    m_tree->SetDragMessage(UM_TREE_DRAG);
+    m_tree->SetRightClickMessage(UM_TREE_RCLICK);
+    m_tree->SetCheckMessage(UM_TREE_CHECK);
+    m_tree->SetClickMessage(UM_TREE_CLICK);
+    m_tree->SetSelectOnRightClick(true);
+}
+
+void CDlgPaneDev::BindMessages()
+{
+    OnMessage(UM_VEHICLE_ONLINE, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        const auto* notice = payload.Peek<devpane::OnlineNotice>();
+        if (notice && notice->deviceId[0]) {
+            const _tagGPSVehicleAlarm record = devpane::MakeOnlineAlarm(notice->deviceId, notice->online != 0);
+            ApplyOnlineChange(record);
+        }
+        payload.Reset();
+        return LRESULT(0);
+    });
+    OnMessage(DeviceChangeMessage(), [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        OnDeviceChangeNotice();
+        return LRESULT(0);
+    });
+    OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM record, wnd::MessagePayload&) { return OnTreeNotify(record); });
+    OnMessage(UM_TREE_DRAG, [this](WPARAM item, LPARAM request, wnd::MessagePayload&) {
+        return OnDragStart(reinterpret_cast<CTreeItemNode*>(item), request);
+    });
+    OnMessage(UM_TREE_CHECK, [this](WPARAM item, LPARAM state, wnd::MessagePayload&) {
+        OnCheckToggled(reinterpret_cast<CTreeItemNode*>(item), state);
+        return LRESULT(0);
+    });
+    OnMessage(UM_TREE_CLICK, [this](WPARAM item, LPARAM onCheckBox, wnd::MessagePayload&) {
+        if (onCheckBox == 1 && item)
+            m_tree->SelectItem(reinterpret_cast<CTreeItemNode*>(item));
+        return LRESULT(0);
+    });
+    OnMessage(UM_TREE_RCLICK, [](WPARAM, LPARAM, wnd::MessagePayload&) {
+        // The context menu and its commands come with the menu manager's device menus.
+        return LRESULT(0);
+    });
+    OnMessage(UM_CHANNEL_STATE, [this](WPARAM vehicleId, LPARAM channel, wnd::MessagePayload&) {
+        if (const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(static_cast<int>(vehicleId)))
+            Mgr()->RefreshChannelIcons(vehicle, static_cast<int>(channel), m_tree);
+        return LRESULT(0);
+    });
+    OnMessage(UM_VEHICLE_CHANGED, [this](WPARAM vehicleId, LPARAM partial, wnd::MessagePayload&) {
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(static_cast<int>(vehicleId));
+        if (!vehicle)
+            return LRESULT(0);
+        m_itemUpdate = 1;
+        HTREEITEM parent = nullptr;
+        Mgr()->UpdateVehicleInAllTrees(vehicle, parent, partial != 0, true);
+        m_itemUpdate = 0;
+        return LRESULT(0);
+    });
+    OnMessage(UM_DEVICES_RELOADED, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        OnDevicesReloaded(true);
+        return LRESULT(0);
+    });
+    OnMessage(UM_REBUILD_DEVICES, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        COMMONMGRDEV_UpdateDevInfo(nullptr, 0);
+        OnDevicesReloaded(false);
+        return LRESULT(0);
+    });
+    OnMessage(UM_PICK_VEHICLE, [this](WPARAM vehicleId, LPARAM, wnd::MessagePayload&) {
+        SelectVehicleItem(static_cast<int>(vehicleId));
+        return LRESULT(0);
+    });
+    OnMessage(UM_PICK_VEHICLE_FOCUS, [this](WPARAM vehicleId, LPARAM, wnd::MessagePayload&) {
+        SelectVehicleItem(static_cast<int>(vehicleId));
+        m_tree->SetFocus();
+        return LRESULT(0);
+    });
+    OnMessage(UM_VEHICLE_NAME_CHANGED, [this](WPARAM, LPARAM vehicleId, wnd::MessagePayload&) {
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(static_cast<int>(vehicleId));
+        if (HTREEITEM item = vehicle ? Mgr()->FindVehicleItem(m_tree, static_cast<int>(vehicleId)) : nullptr)
+            m_tree->SetItemText(item, COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME));
+        return LRESULT(0);
+    });
+    OnMessage(UM_JT809_REPLY, [](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        // The result texts come with the JT809 commands of the device menus;
+        // the message goes back to the library in every case.
+        payload.Reset();
+        return LRESULT(0);
+    });
+    OnMessage(UM_RECORD_ERROR, [](WPARAM, LPARAM, wnd::MessagePayload&) {
+        // Local recording (and its recorder's errors) comes with the video area.
+        return LRESULT(0);
+    });
+    OnMessage(UM_CLEAR_ALARM_COMMAND, [](WPARAM, LPARAM, wnd::MessagePayload&) {
+        // The control command dialog comes with the device menus' commands.
+        return LRESULT(0);
+    });
+}
+
+// ---- start and loading
+
+void CDlgPaneDev::Start()
+{
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "DlgPaneDev Start");
+    m_tree->SetCheckBoxes(CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap() != 0);
+    if (m_statusChannel)
+        return;
+    m_started = true;
+    const wnd::TargetId id = GetTargetId();
+    void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+    SVRLINK_DEVDeviceChangeCB(user, &CDlgPaneDev::OnDeviceChange);
+    SVRLINK_VSHANDLE channel = nullptr;
+    if (SVRLINK_VSOpenVehiStatus(&channel) == 0 && channel) {
+        m_statusChannel = channel;
+        m_statusGate->store(reinterpret_cast<intptr_t>(channel));
+        SVRLINK_VSSetStatusCB(channel, user, &CDlgPaneDev::OnStatusRecords);
+        SVRLINK_VSStartVSChan(channel);
+    }
+    LoadDevInfo();
+    SetTimer(TIMER_FIRST_SUBSCRIPTION, g_timings.firstSubscriptionMs);
+}
+
+uint32_t CDlgPaneDev::ResortPeriod() const
+{
+    if (g_timings.resortMs)
+        return g_timings.resortMs;
+    const int period = DevPaneSettings()->ReadIniInt(INI_ID_DEV_STATUS_CHANGE_TIME);
+    return period > 0 ? static_cast<uint32_t>(period) : 10000u;
+}
+
+void CDlgPaneDev::LoadDevInfo()
+{
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev LoadDevInfo start ");
+    m_loading = 1;
+    Mgr()->StartTreeLoad(m_tree, CLanguage::GetInstance()->GetString(kTextRootLabel));
+    Mgr()->ResetCityCache();
+    m_loading = 0;
+    KillTimer(TIMER_RESORT);
+    m_resort.Clear();
+    SetTimer(TIMER_RESORT, ResortPeriod());
+    _tagGPSDeviceIDNO* ids = nullptr;
+    int count = 0;
+    COMMONMGRDEV_GetAllDev(&ids, count);
+    if (m_statusChannel)
+        SVRLINK_VSSetStatusDevice(m_statusChannel, reinterpret_cast<const char*>(ids), count);
+    // The edition hook object (and its copy of the ids) comes with its edition.
+    LIBCOMMON_Release(ids);
+}
+
+void CDlgPaneDev::InitGPSSubscription(int withStatusDownload)
+{
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription Start");
+    // Selecting all online vehicles (command 33303) comes with the device
+    // menus' commands; the map-group switch and the running channel's set
+    // are the running subscription's fill.
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription  UpdateEvenRun Before");
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription  UpdateEvenRun After");
+    CVehicleRunning* running = CVehicleRunning::GetInstance();
+    FillRunningSubscription(*running, withStatusDownload);
+    if (withStatusDownload) {
+        StopStatusDownload();
+        long* devices = nullptr;
+        int count = 0;
+        COMMONMGRDEV_GetAllDevMap(&devices, count, 17, 273, 17);
+        std::vector<char> ids(static_cast<size_t>(count > 0 ? count : 0) * 32, 0);
+        for (int i = 0; i < count; ++i) {
+            const char* id = COMMONDEV_GetDevIDNOForChar(devices[i]);
+            if (id)
+                std::memcpy(ids.data() + i * 32, id, strnlen(id, 31));
+        }
+        LIBCOMMON_Release(devices);
+        SVRLINK_DOWNHANDLE handle = nullptr;
+        if (count > 0 && SVRLINK_DEVOpenDevStatusDown(&handle) == 0 && handle) {
+            m_statusDown = handle;
+            SVRLINK_DEVRegDevStatusCB(handle, reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId())),
+                                      &CDlgPaneDev::OnDevStatusDown);
+            SVRLINK_DEVSetStatusDevice(handle, ids.data(), count);
+            SVRLINK_DEVStartDevStatusDown(handle);
+        }
+    }
+    m_subscriptionReady = true;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription End");
+}
+
+void CDlgPaneDev::StopStatusDownload()
+{
+    if (!m_statusDown)
+        return;
+    SVRLINK_DEVStopDevStatusDown(m_statusDown);
+    SVRLINK_DEVCloseDevStatusDown(m_statusDown);
+    m_statusDown = nullptr;
+}
+
+void CDlgPaneDev::OnDevStatusDown(int kind, const void* record, void*)
+{
+    // Only running-state records; the running channel takes them as pushed ones.
+    if (kind == 1 && record)
+        CVehicleRunning::OnRunningRaw(static_cast<const _GPSVehicleState*>(record), CVehicleRunning::GetInstance());
+}
+
+// ---- status channel and online changes
+
+void CDlgPaneDev::OnStatusRecords(const _GPSVehicleState* records, const int8_t* online, int count, void* user)
+{
+    const wnd::TargetId target = TargetFromUser(user);
+    const std::shared_ptr<std::atomic<intptr_t>> gate = FindGate(target);
+    if (!gate)
+        return;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "%s:%d", "CDlgPaneDev::DoVehiStatus", count);
+    const uint32_t start = platform::GetTickCount();
+    const devpane::StatusPassResult result =
+        devpane::ApplyStatusRecords(records, online, count, *gate, [target](const devpane::OnlineNotice& notice) {
+            // A failed post frees the copy at once.
+            wnd::Post(target, UM_VEHICLE_ONLINE, 0, notice.online, wnd::MessagePayload::Copy(notice));
+        });
+    const uint32_t spent = platform::GetTickCount() - start;
+    if (spent > kSlowStatusPassMs)
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "%s:%d/%d [Time]:%d ms", "CDlgPaneDev::DoVehiStatus",
+                          result.changes, count, static_cast<int>(spent));
+}
+
+void CDlgPaneDev::ApplyOnlineChange(const _tagGPSVehicleAlarm& record)
+{
+    const devpane::OnlineOutcome outcome = devpane::ApplyOnlineToModel(record);
+    if (!outcome.vehicle || !outcome.changed)
+        return;
+    // The event pane's status event and row refresh come with the event
+    // pane; the main window raises its online-change notice.
+    if (CMelbrantDlg* main = MainOf(this))
+        main->OnStatusChangeLinkage(outcome.vehicle, reinterpret_cast<const uint8_t*>(&record) + 32, outcome.online);
+    const int vehicleId = COMMONVEHICLE_GetDevInt(outcome.vehicle, VEHI_INT_ID);
+    HTREEITEM item = Mgr()->FindVehicleItem(m_tree, vehicleId);
+    if (!item)
+        return;
+    if (outcome.online && DevPaneSettings()->ReadIniInt(INI_ID_SELECT_ALL_ONLINE) && m_tree->HasCheckBoxes()) {
+        CRealVehiData::GetInstance()->PushRealEvent(3, vehicleId, -1, 0);
+        m_lastRealEvent = {3, vehicleId, 0};
+    }
+    Mgr()->UpdateVehicleIcon(outcome.vehicle, m_tree, item);
+    if (!outcome.moveCounters)
+        return;
+    HTREEITEM parent = m_tree->GetParentItem(item);
+    if (!parent)
+        return;
+    m_resort.Push(parent);
+    MoveAncestorCounters(parent, outcome.online);
+}
+
+void CDlgPaneDev::MoveAncestorCounters(CTreeItemNode* item, bool online)
+{
+    for (HTREEITEM level = item; level; level = m_tree->GetParentItem(level)) {
+        std::wstring text;
+        if (devtree::AdjustCountLabel(m_tree->GetItemText(level).ToStdWstring(), online ? 1 : -1, text))
+            m_tree->SetItemText(level, text);
+    }
+}
+
+void CDlgPaneDev::DrainResortQueue()
+{
+    KillTimer(TIMER_RESORT);
+    HTREEITEM parent = nullptr;
+    ++m_resortDrains;
+    while (m_resort.TakeFirst(parent)) {
+        // A level that left the tree meanwhile is refused by the tree itself.
+        if (m_tree->IsItem(parent))
+            CDevCtrlMgr::SortChildren(m_tree, parent);
+    }
+    SetTimer(TIMER_RESORT, ResortPeriod());
+}
+
+// ---- device change and reload
+
+void CDlgPaneDev::OnDeviceChange(int, void* user)
+{
+    // Library thread: the pane stops the reload, files the event row and
+    // starts waiting on its own thread.
+    wnd::Post(TargetFromUser(user), DeviceChangeMessage(), 0, 0);
+}
+
+void CDlgPaneDev::OnDeviceChangeNotice()
+{
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev device change notice");
+    DeleteReloadTask();
+    // The event row (kind 103, text 31064) goes to the event pane once it exists.
+    SetTimer(TIMER_WAIT_LOADER, g_timings.loaderPollMs);
+}
+
+void CDlgPaneDev::DeleteReloadTask()
+{
+    std::unique_ptr<CTaskDevDown> task;
+    {
+        std::lock_guard<std::mutex> guard(m_reloadLock);
+        task = std::move(m_reload);
+    }
+    if (task)
+        task->Stop();
+}
+
+bool CDlgPaneDev::IsReloadRunning() const
+{
+    std::lock_guard<std::mutex> guard(m_reloadLock);
+    return m_reload != nullptr;
+}
+
+void CDlgPaneDev::OnDevicesReloaded(bool withEditionHook)
+{
+    // The edition hook object's data and the preview pages' titles come with
+    // their areas.
+    (void)withEditionHook;
+    LoadDevInfo();
+    InitGPSSubscription(1);
+}
+
+void CDlgPaneDev::OnTimerTick(uint32_t id)
+{
+    switch (id) {
+    case TIMER_RESORT:
+        DrainResortQueue();
+        break;
+    case TIMER_WAIT_LOADER:
+        KillTimer(id);
+        if (Mgr()->IsTreeLoadBusy(m_tree)) {
+            Mgr()->StopTreeLoad(m_tree);
+            SetTimer(TIMER_WAIT_LOADER, g_timings.loaderPollMs);
+        } else {
+            Mgr()->DeleteTreeLoad(m_tree);
+            SetTimer(TIMER_RELOAD, g_timings.reloadDelayMs);
+        }
+        break;
+    case TIMER_RELOAD: {
+        KillTimer(id);
+        CVehicleRunning::GetInstance()->Close();
+        DeleteReloadTask();
+        auto task = std::make_unique<CTaskDevDown>();
+        task->Start();
+        {
+            std::lock_guard<std::mutex> guard(m_reloadLock);
+            m_reload = std::move(task);
+        }
+        SetTimer(TIMER_POLL_RELOAD, g_timings.reloadPollMs);
+        break;
+    }
+    case TIMER_POLL_RELOAD: {
+        KillTimer(id);
+        std::unique_ptr<CTaskDevDown> done;
+        {
+            std::lock_guard<std::mutex> guard(m_reloadLock);
+            if (m_reload && m_reload->IsDone())
+                done = std::move(m_reload);
+        }
+        if (!done) {
+            if (IsReloadRunning())
+                SetTimer(TIMER_POLL_RELOAD, g_timings.reloadPollMs);
+            break;
+        }
+        if (!done->IsFailed())
+            wnd::Post(GetTargetId(), UM_DEVICES_RELOADED, 0, 0);
+        done->Stop();
+        break;
+    }
+    case TIMER_FIRST_SUBSCRIPTION:
+        KillTimer(id);
+        InitGPSSubscription(0);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- refreshes from the event pane and the real-time list
+
+void CDlgPaneDev::UpdateDeviceListStatus(const std::set<int>& vehicleIds)
+{
+    std::set<HTREEITEM> parents;
+    m_itemUpdate = 1;
+    for (int id : vehicleIds) {
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(id);
+        HTREEITEM item = vehicle ? Mgr()->FindVehicleItem(m_tree, id) : nullptr;
+        if (item && Mgr()->UpdateVehicleIcon(vehicle, m_tree, item) == 1)
+            if (HTREEITEM parent = m_tree->GetParentItem(item))
+                parents.insert(parent);
+    }
+    m_itemUpdate = 0;
+    if (parents.empty())
+        return;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev UpdateDeviceListStatus SortTreeCtrl(%d)",
+                      static_cast<int>(parents.size()));
+    m_tree->SetRedraw(false);
+    for (HTREEITEM parent : parents)
+        CDevCtrlMgr::SortChildren(m_tree, parent);
+    m_tree->SetRedraw(true);
+    m_tree->Refresh();
+    m_tree->Update();
+}
+
+void CDlgPaneDev::RefreshCityTexts(const std::set<int>& deviceIds)
+{
+    m_itemUpdate = 1;
+    if (DevPaneSettings()->ReadIniInt(INI_ID_SHOW_CITY)) {
+        for (int id : deviceIds)
+            if (const long vehicle = COMMONMGRVEHI_FindVechicleFromDevID(id))
+                Mgr()->UpdateCityLabel(vehicle, m_tree);
+    } else {
+        Mgr()->ClearCityLabels(m_tree);
+    }
+    m_itemUpdate = 0;
+}
+
+void CDlgPaneDev::RefreshVehicleQueued(long vehicle)
+{
+    HTREEITEM parent = nullptr;
+    m_itemUpdate = 1;
+    Mgr()->RefreshVehicleItem(vehicle, m_tree, parent, false);
+    m_itemUpdate = 0;
+    m_resort.Push(parent);
+}
+
+void CDlgPaneDev::SelectVehicleItem(int vehicleId)
+{
+    HTREEITEM item = vehicleId >= 0 ? Mgr()->FindVehicleItem(m_tree, vehicleId) : nullptr;
+    if (item && m_tree->GetSelectedItem() != item)
+        m_tree->SelectItem(item);
+}
+
+void CDlgPaneDev::SelectVehicleItemAlways(int vehicleId)
+{
+    if (HTREEITEM item = Mgr()->FindVehicleItem(m_tree, vehicleId)) {
+        m_tree->SelectItem(item);
+        m_tree->EnsureVisible(item);
+    }
+}
+
+void CDlgPaneDev::ResetSendMsgState()
+{
+    m_sendMsgFlag = 0;
+}
+
+// ---- relation change
+
+void CDlgPaneDev::ApplyRelationChange(long oldVehicle, long newVehicle)
+{
+    if (!oldVehicle || !newVehicle)
+        return;
+    HTREEITEM item = Mgr()->FindVehicleItem(m_tree, COMMONVEHICLE_GetDevInt(oldVehicle, VEHI_INT_ID));
+    if (!item)
+        return;
+    m_itemUpdate = 1;
+    m_tree->SetItemText(item, devtree::VehicleLabel(newVehicle));
+    const int newCount = COMMONVEHICLE_GetDevInt(newVehicle, VEHI_INT_CHN_COUNT);
+    const bool rename = COMMONVEHICLE_GetDevInt(oldVehicle, VEHI_INT_ANY_MOBILE_STYLE) == 0;
+    std::vector<HTREEITEM> children;
+    for (HTREEITEM c = m_tree->GetChildItem(item); c; c = m_tree->GetNextSiblingItem(c))
+        children.push_back(c);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (static_cast<int>(i) >= newCount) {
+            // Closing the channel in the preview pages and stopping its
+            // recording come with the video area.
+            m_tree->DeleteItem(children[i]);
+        } else if (rename) {
+            m_tree->SetItemText(children[i], devtree::ChannelLabel(newVehicle, static_cast<int>(i)));
+        }
+    }
+    for (int channel = static_cast<int>(children.size()); channel < newCount; ++channel) {
+        HTREEITEM added = m_tree->InsertItem(devtree::ChannelLabel(newVehicle, channel), item);
+        m_tree->SetItemImage(added, kChannelIdleImage, kChannelIdleImage);
+        m_tree->SetItemState(added, 0, TVIS_STATEIMAGEMASK);
+        m_tree->SetItemData(added, channel);
+    }
+    m_itemUpdate = 0;
+}
+
+// ---- tree notifications
+
+LRESULT CDlgPaneDev::OnTreeNotify(LPARAM record)
+{
+    const auto* note = reinterpret_cast<const NMTREEVIEW*>(record);
+    if (!note)
+        return 0;
+    switch (note->hdr.code) {
+    case TVN_SELCHANGEDW:
+        OnSelectionChanged(note->itemNew.hItem);
+        return 0;
+    case NM_DBLCLK:
+        return OnDoubleClick(note->itemNew.hItem, note->ptDrag);
+    case NM_HOVER:
+        OnHover(note->itemNew.hItem, note->ptDrag);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CDlgPaneDev::OnSelectionChanged(CTreeItemNode* item)
+{
+    if (m_itemUpdate || !item)
+        return;
+    long vehicle = 0;
+    if (CDevCtrlMgr::IsVehicleItem(m_tree, item))
+        vehicle = static_cast<long>(m_tree->GetItemData(item));
+    else if (CDevCtrlMgr::IsChannelItem(m_tree, item))
+        vehicle = static_cast<long>(m_tree->GetItemData(m_tree->GetParentItem(item)));
+    if (vehicle && COMMONVEHICLE_CheckVehiclePoint(vehicle)) {
+        // The real-time row, the track page's vehicle choice, the record
+        // search and the camera pane follow once they exist.
+        m_lastVehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+    }
+}
+
+LRESULT CDlgPaneDev::OnDoubleClick(CTreeItemNode* item, const wxPoint& point)
+{
+    ++m_doubleClicks;
+    const LRESULT result = DevPaneSettings()->ReadIniInt(INI_ID_EXPAND_NODE) ? 0 : 1;
+    unsigned flags = 0;
+    HTREEITEM hit = m_tree->HitTest(point, &flags);
+    if (!hit || !item || flags == TVHT_ONITEMBUTTON || flags == TVHT_ONITEMINDENT)
+        return result;
+    // Opening the live video of the item in the preview pane (or handing the
+    // vehicle to the settings page) comes with those windows.
+    return result;
+}
+
+LRESULT CDlgPaneDev::OnDragStart(CTreeItemNode* item, LPARAM lRequest)
+{
+    auto* request = reinterpret_cast<CDGTreeCtrl::DragRequest*>(lRequest);
+    if (!item || !request)
+        return -1;
+    if (!CheckPrivilegeOrWarn(kVideoPrivilege))
+        return -1;
+    devpane::DevDrag drag;
+    if (CDevCtrlMgr::IsChannelItem(m_tree, item)) {
+        const long vehicle = static_cast<long>(m_tree->GetItemData(m_tree->GetParentItem(item)));
+        if (!COMMONVEHICLE_CheckVehiclePoint(vehicle))
+            return -1;
+        drag = devpane::MakeChannelDrag(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID),
+                                        static_cast<int>(m_tree->GetItemData(item)));
+    } else if (CDevCtrlMgr::IsVehicleItem(m_tree, item)) {
+        const long vehicle = static_cast<long>(m_tree->GetItemData(item));
+        drag = devpane::MakeNodeDrag(devpane::NodeKind::Vehicle, COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID));
+    } else if (CDevCtrlMgr::IsRootItem(m_tree, item)) {
+        drag = devpane::MakeNodeDrag(devpane::NodeKind::Root, 0);
+    } else if (CDevCtrlMgr::IsGroupItem(m_tree, item)) {
+        drag = devpane::MakeNodeDrag(devpane::NodeKind::Group, GroupIdOf(static_cast<long>(m_tree->GetItemData(item))));
+    } else if (CDevCtrlMgr::IsCustomListItem(m_tree, item)) {
+        drag = devpane::MakeNodeDrag(devpane::NodeKind::CustomList, static_cast<int>(m_tree->GetItemData(item)));
+    } else {
+        return -1;
+    }
+    request->data = new uint8_t[sizeof(drag.values)];
+    std::memcpy(request->data, drag.values, sizeof(drag.values));
+    request->size = sizeof(drag.values);
+    request->format = drag.format;
+    wxRect rect;
+    if (m_tree->GetItemRect(item, &rect, false))
+        m_tree->RefreshRect(rect);
+    return 0;
+}
+
+void CDlgPaneDev::OnCheckToggled(CTreeItemNode* item, LPARAM state)
+{
+    if (m_loading || !item)
+        return;
+    const bool checked = state == 3;
+    CRealVehiData* list = CRealVehiData::GetInstance();
+    int kind = 0;
+    int id = 0;
+    if (CDevCtrlMgr::IsVehicleItem(m_tree, item)) {
+        const long vehicle = static_cast<long>(m_tree->GetItemData(item));
+        kind = 3;
+        id = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+    } else if (CDevCtrlMgr::IsRootItem(m_tree, item)) {
+        kind = 1;
+    } else if (CDevCtrlMgr::IsGroupItem(m_tree, item)) {
+        kind = 2;
+        id = GroupIdOf(static_cast<long>(m_tree->GetItemData(item)));
+    } else if (CDevCtrlMgr::IsCustomListItem(m_tree, item)) {
+        kind = 4;
+        id = static_cast<int>(m_tree->GetItemData(item));
+    } else {
+        return;
+    }
+    // Bringing the event pane's real-time tab forward comes with the event pane.
+    list->PushRealEvent(kind, id, -1, checked ? 0 : 1);
+    m_lastRealEvent = {kind, id, checked ? 0 : 1};
+    if (kind == 3 && checked && !m_itemUpdate)
+        m_lastVehicleId = id;
+}
+
+void CDlgPaneDev::OnHover(CTreeItemNode* item, const wxPoint& point)
+{
+    // The recording hint: a channel being recorded shows its file name. The
+    // recorder comes with the video area; until then no channel records.
+    (void)item;
+    (void)point;
+}
+
+// ---- layout and painting
+
+void CDlgPaneDev::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize size = GetClientSize();
+    if (m_tree)
+        m_tree->SetSize(0, 21, size.x, std::max(0, size.y - 21));
+}
+
+void CDlgPaneDev::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    CStaticObject<CUIManager>::GetInstance()->DrawDlgPaneDev(dc, this);
+}
+
+void CDlgPaneDev::OnCharHook(wxKeyEvent& event)
+{
+    // Escape and Enter go to the focused control; the pane never closes on them.
+    event.Skip();
+}
+
+// ---- end
+
+void CDlgPaneDev::OnDestroyPane()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    // First: a status pass running now ends before its next record.
+    m_statusGate->store(0);
+    {
+        std::lock_guard<std::mutex> guard(g_gateLock);
+        g_gates.erase(m_gateId);
+    }
+    if (m_started)
+        SVRLINK_DEVDeviceChangeCB(nullptr, nullptr);
+    if (m_statusChannel) {
+        SVRLINK_VSStopVSChan(m_statusChannel);
+        SVRLINK_VSCloseVehiStatus(m_statusChannel);
+        m_statusChannel = nullptr;
+    }
+    if (m_started)
+        CVehicleRunning::GetInstance()->Close();
+    DeleteReloadTask();
+    StopStatusDownload();
+    Mgr()->StopTreeLoad(m_tree);
+    Mgr()->UnregisterTreeCtrl(m_tree);
+    if (m_tip)
+        m_tip->Close();
+}
