@@ -23,6 +23,7 @@
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/task_tree_init.h"
 #include "tools/platform-sim/fleet.h"
+#include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/fleet_downloads.h"
 
 #include <algorithm>
@@ -72,35 +73,7 @@ void StartSession()
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
 }
 
-bool LoadModel(const sim::Fleet& fleet)
-{
-    std::vector<uint8_t> block;
-    const auto put = [&block](const void* data, size_t size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        block.insert(block.end(), bytes, bytes + size);
-    };
-    const int32_t counts[3] = {static_cast<int32_t>(fleet.Groups().size()),
-                               static_cast<int32_t>(fleet.Vehicles().size()),
-                               static_cast<int32_t>(fleet.AllDevices().size())};
-    put(counts, sizeof counts);
-    for (const sim::FleetGroup& group : fleet.Groups()) {
-        const _tagGPSDEVGroup record = sim::MakeGroupRecord(group);
-        put(&record, sizeof record);
-    }
-    for (size_t i = 0; i < fleet.Vehicles().size(); ++i) {
-        const _tagGPSDevInfo record = sim::MakeVehicleRecord(fleet, i, true);
-        put(&record, sizeof record);
-    }
-    for (size_t i = 0; i < fleet.AllDevices().size(); ++i) {
-        const _tagGPSVehiDevRelation record = sim::MakeRelationRecord(fleet, i);
-        put(&record, sizeof record);
-    }
-    deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
-        return false;
-    load.UpdateManagers();
-    return true;
-}
+bool LoadModel(const sim::Fleet& fleet) { return sim_model::Load(fleet); }
 
 struct Figures {
     double ms = 0;         // start to the tree shown

@@ -22,6 +22,7 @@
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
+#include "testsupport/sim_fleet_model.h"
 
 #include <gtest/gtest.h>
 
@@ -61,43 +62,14 @@ inline void EnsureEnvironment()
         std::filesystem::path(SourceRoot() + "/dist/Language/english").wstring());
 }
 
-using RecordEdit = std::function<void(std::vector<_tagGPSDevInfo>&, std::vector<_tagGPSVehiDevRelation>&)>;
+using RecordEdit = sim_model::RecordEdit;
 
-// The fleet's records, edited, loaded into both managers: as a
-// seventh-generation server sends them (vehicles named by their vehicle
-// numbers, devices in relations), or as a sixth-generation one (vehicles
-// named "Vehicle 1", ..., each its own terminal). The server generation is
-// set to match.
+// The fleet's records, edited, loaded into both managers (see
+// sim_model::Load); the server generation is set to match.
 inline bool LoadModel(const sim::Fleet& fleet, const RecordEdit& edit = {}, bool v7 = true)
 {
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(v7 ? 2 : 0);
-    std::vector<_tagGPSDEVGroup> groups;
-    for (const sim::FleetGroup& group : fleet.Groups())
-        groups.push_back(sim::MakeGroupRecord(group));
-    std::vector<_tagGPSDevInfo> vehicles;
-    for (size_t i = 0; i < fleet.Vehicles().size(); ++i)
-        vehicles.push_back(sim::MakeVehicleRecord(fleet, i, v7));
-    std::vector<_tagGPSVehiDevRelation> relations;
-    for (size_t i = 0; v7 && i < fleet.AllDevices().size(); ++i)
-        relations.push_back(sim::MakeRelationRecord(fleet, i));
-    if (edit)
-        edit(vehicles, relations);
-    const int32_t counts[3] = {static_cast<int32_t>(groups.size()), static_cast<int32_t>(vehicles.size()),
-                               static_cast<int32_t>(relations.size())};
-    std::vector<uint8_t> block;
-    const auto put = [&block](const void* data, size_t size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        block.insert(block.end(), bytes, bytes + size);
-    };
-    put(counts, sizeof counts);
-    put(groups.data(), groups.size() * sizeof(_tagGPSDEVGroup));
-    put(vehicles.data(), vehicles.size() * sizeof(_tagGPSDevInfo));
-    put(relations.data(), relations.size() * sizeof(_tagGPSVehiDevRelation));
-    deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
-        return false;
-    load.UpdateManagers();
-    return true;
+    return sim_model::Load(fleet, edit, v7);
 }
 
 inline void ClearModel()
