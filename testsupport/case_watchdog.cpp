@@ -55,16 +55,23 @@ void PrintStacks()
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return;
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (Clock::now() > end) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Wait for its end, at most 30 s: a waiter thread reaps it and says so.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread waiter([&] {
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        ended.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!ended.wait_for(guard, std::chrono::seconds(30), [&] { return done; }))
+            kill(child, SIGKILL); // the waiter reaps it
     }
+    waiter.join();
 }
 
 // What the listener and its thread share: the thread may outlive the

@@ -236,9 +236,9 @@ TEST(VideoColorRules, SliderEndsAndDefaults)
     };
     const VideoColor defaults = Defaults();
     for (const Case& c : cases) {
-        const RowSpec& spec = kRows[c.row];
-        const int left = SliderPosition(c.row, spec.min);
-        const int right = SliderPosition(c.row, spec.max);
+        const ColorRow& colorRow = kRows[c.row];
+        const int left = SliderPosition(c.row, colorRow.min);
+        const int right = SliderPosition(c.row, colorRow.max);
         EXPECT_EQ(left, 0) << c.row;
         EXPECT_EQ(ValueFromSlider(c.row, left), c.leftValue) << c.row;
         EXPECT_EQ(ValueFromSlider(c.row, right), c.rightValue) << c.row;

@@ -17,13 +17,13 @@ constexpr int kCentre = 2;
 
 std::vector<RealListColumn> RealListColumns(bool showPlate, bool edition12)
 {
-    struct Spec {
+    struct ColumnDef {
         int titleId;
         const wchar_t* title;
         int width;
         int format;
     };
-    const Spec specs[] = {
+    const ColumnDef defs[] = {
         {69101, nullptr, 80, kCentre},
         {10088, nullptr, showPlate ? 70 : 0, kCentre},
         {20010, nullptr, 130, kCentre},
@@ -38,9 +38,9 @@ std::vector<RealListColumn> RealListColumns(bool showPlate, bool edition12)
     };
     CLanguage* language = CLanguage::GetInstance();
     std::vector<RealListColumn> columns;
-    for (const Spec& spec : specs)
-        columns.push_back(RealListColumn{spec.title ? std::wstring(spec.title) : language->GetString(spec.titleId),
-                                         spec.width, spec.format});
+    for (const ColumnDef& def : defs)
+        columns.push_back(RealListColumn{def.title ? std::wstring(def.title) : language->GetString(def.titleId),
+                                         def.width, def.format});
     return columns;
 }
 

@@ -36,17 +36,17 @@ CDlgPaneColor::CDlgPaneColor(wxWindow* parent, wxWindowID id)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     for (int row = 0; row < kRowCount; ++row) {
-        const RowSpec& spec = kRows[row];
-        auto* slider = new CmySliderControl(this, spec.sliderId, wxDefaultPosition, wxSize(120, kColorSliderHeight));
+        const ColorRow& colorRow = kRows[row];
+        auto* slider = new CmySliderControl(this, colorRow.sliderId, wxDefaultPosition, wxSize(120, kColorSliderHeight));
         // Without redrawing: the page paints once it is laid out.
-        slider->SetRange(SliderPosition(static_cast<Row>(row), spec.min),
-                         SliderPosition(static_cast<Row>(row), spec.max));
+        slider->SetRange(SliderPosition(static_cast<Row>(row), colorRow.min),
+                         SliderPosition(static_cast<Row>(row), colorRow.max));
         m_sliders[row] = slider;
-        m_boxes[row] = new wxTextCtrl(this, spec.boxId, wxString(), wxDefaultPosition, wxSize(kColorBoxWidth, kColorSliderHeight),
+        m_boxes[row] = new wxTextCtrl(this, colorRow.boxId, wxString(), wxDefaultPosition, wxSize(kColorBoxWidth, kColorSliderHeight),
                                       wxTE_READONLY | wxTE_CENTRE);
         m_rowImages[row] = CreateImage(1);
         if (m_rowImages[row])
-            m_rowImages[row]->LoadFromFile(SkinImagePath(spec.image));
+            m_rowImages[row]->LoadFromFile(SkinImagePath(colorRow.image));
     }
     m_btnDefault = new CCxTextButton(this, IDC_DEFAULT);
     m_btnDefault->SetButtonText(ColorText(38005));

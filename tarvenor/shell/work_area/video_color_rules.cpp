@@ -5,7 +5,7 @@
 
 namespace video_color_rules {
 
-const std::array<RowSpec, kRowCount> kRows = {{
+const std::array<ColorRow, kRowCount> kRows = {{
     {1025, 1000, 0, 255, 128, 0, 38001, "color_bri.png"},
     {1094, 1001, -127, 127, 0, 127, 38002, "color_con.png"},
     {1095, 1002, -127, 127, 0, 127, 38003, "color_hue.png"},
@@ -17,8 +17,8 @@ int SliderPosition(Row row, int value) { return value + kRows[row].offset; }
 
 int ValueFromSlider(Row row, int position)
 {
-    const RowSpec& spec = kRows[row];
-    return std::clamp(position - spec.offset, spec.min, spec.max);
+    const ColorRow& colorRow = kRows[row];
+    return std::clamp(position - colorRow.offset, colorRow.min, colorRow.max);
 }
 
 int32_t& Field(VideoColor& color, Row row)

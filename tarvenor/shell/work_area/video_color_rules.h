@@ -27,7 +27,7 @@ static_assert(offsetof(VideoColor, saturation) == 16);
 // Rows top to bottom.
 enum Row { kBrightness, kContrast, kHue, kSaturation, kExposure, kRowCount };
 
-struct RowSpec {
+struct ColorRow {
     int sliderId;
     int boxId;
     int min;      // value range
@@ -37,7 +37,7 @@ struct RowSpec {
     int tipId;
     const char* image;
 };
-extern const std::array<RowSpec, kRowCount> kRows;
+extern const std::array<ColorRow, kRowCount> kRows;
 
 int SliderPosition(Row row, int value);
 int ValueFromSlider(Row row, int position);
