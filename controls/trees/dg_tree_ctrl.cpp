@@ -1,6 +1,8 @@
 // The group and device tree: check propagation, messages, drag source, colours.
 #include "controls/trees/dg_tree_ctrl.h"
 
+#include "controls/window/clipboard_formats.h"
+
 #include "controls/window/message_window.h"
 #include "controls/window/messaging.h"
 
@@ -20,10 +22,7 @@ CDGTreeCtrl::DragRunner& DgTreeDragRunner()
 }
 
 // The format under which the drag data is offered: one name per number.
-wxDataFormat DgTreeDragFormat(int32_t format)
-{
-    return wxDataFormat(wxString::Format("application/x-tarvenor-format-%d", format));
-}
+wxDataFormat DgTreeDragFormat(int32_t format) { return ClipboardDataFormat(static_cast<uint32_t>(format)); }
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // drops, the refresh timing, address requests and pushed alarms.
 #include "base/status_records.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
-#include "tarvenor/fleet/event_pane/clipboard_formats.h"
+#include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/drop_rules.h"
 #include "tarvenor/fleet/event_pane/event_row_store.h"
 #include "tarvenor/fleet/event_pane/pane_geometry.h"
@@ -291,6 +291,11 @@ TEST(DropRules, FormatNamesKeepOneNumberEach)
     EXPECT_EQ(RegisterClipboardFormat(""), 0u);
     EXPECT_EQ(ClipboardDataFormat(node), ClipboardDataFormat(node));
     EXPECT_NE(ClipboardDataFormat(node), ClipboardDataFormat(channel));
+    // The device tree drags under the very numbers the pane takes, whichever
+    // side names a format first.
+    EXPECT_EQ(devpane::RegisterDragFormat("V_DEV_TEST_FIRST_BY_TREE"),
+              static_cast<int32_t>(RegisterClipboardFormat("V_DEV_TEST_FIRST_BY_TREE")));
+    EXPECT_EQ(devpane::MakeChannelDrag(1, 0).format, static_cast<int32_t>(channel));
 }
 
 TEST(RefreshRules, VehicleRefreshWaitsForItsInterval)

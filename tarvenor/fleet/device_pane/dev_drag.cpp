@@ -1,23 +1,12 @@
 // Drag data of the device tree and the process's clipboard format numbers.
 #include "tarvenor/fleet/device_pane/dev_drag.h"
 
-#include <map>
-#include <mutex>
-#include <string>
+#include "controls/window/clipboard_formats.h"
+
 
 namespace devpane {
 
-int32_t RegisterDragFormat(const char* name)
-{
-    // Numbers above the predefined formats, as registered formats have.
-    static std::mutex lock;
-    static std::map<std::string, int32_t> formats;
-    std::lock_guard<std::mutex> guard(lock);
-    const auto [it, added] = formats.emplace(name ? name : "", 0);
-    if (added)
-        it->second = 0xC000 + static_cast<int32_t>(formats.size()) - 1;
-    return it->second;
-}
+int32_t RegisterDragFormat(const char* name) { return static_cast<int32_t>(RegisterClipboardFormat(name)); }
 
 DevDrag MakeChannelDrag(int vehicleId, int channel)
 {

@@ -22,7 +22,7 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/address_request.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
-#include "tarvenor/fleet/event_pane/clipboard_formats.h"
+#include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/drop_rules.h"
 #include "tarvenor/fleet/event_pane/event_pane_real_link.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"

@@ -2,14 +2,17 @@
 // What a drag of the device tree over the event pane asks: the two formats
 // the tree drags (a device channel, a tree node), each two little-endian
 // 32-bit ints, and the real-time list request a drop makes. No window here.
+#include "tarvenor/fleet/device_pane/dev_drag.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace event_pane {
 
-constexpr const char* kDeviceChannelFormat = "V_DEV_CHN_DRAG";
-constexpr const char* kDeviceNodeFormat = "V_DEV_NODE_DRAG";
+// The device tree's drag formats.
+constexpr const char* kDeviceChannelFormat = devpane::kChannelDragFormat;
+constexpr const char* kDeviceNodeFormat = devpane::kNodeDragFormat;
 
 enum class DropFormat { None, DeviceChannel, DeviceNode };
 

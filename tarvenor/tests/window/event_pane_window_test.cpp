@@ -21,7 +21,7 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
-#include "tarvenor/fleet/event_pane/clipboard_formats.h"
+#include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"

@@ -1,5 +1,5 @@
 // Named drag and clipboard formats.
-#include "tarvenor/fleet/event_pane/clipboard_formats.h"
+#include "controls/window/clipboard_formats.h"
 
 #include <map>
 #include <mutex>
@@ -18,6 +18,5 @@ uint32_t RegisterClipboardFormat(const char* name)
 
 wxDataFormat ClipboardDataFormat(uint32_t format)
 {
-    // Must match the device tree's drag format (controls/trees/dg_tree_ctrl.cpp).
     return wxDataFormat(wxString::Format("application/x-tarvenor-format-%d", static_cast<int>(format)));
 }
