@@ -150,12 +150,15 @@ endfunction()
 
 # Registers a test executable with CTest: by default as SHARDS processes
 # (GoogleTest's sharding), each running its share of the cases: a process
-# per case costs more in start-up, and under the sanitizers in the exit-time
-# leak scan, than most cases cost to run. PER_CASE (or TARVENOR_TEST_PER_CASE)
-# runs each case in a process of its own. WINDOW gives each process a display.
+# per case costs more in start-up (a window test's display and toolkit: about
+# a CPU second), and under the sanitizers in the exit-time leak scan, than
+# most cases cost to run. PER_CASE (or TARVENOR_TEST_PER_CASE) runs each case
+# in a process of its own; PER_CASE_SUITES only the cases of the suites it
+# names (those that start and end the whole program), the others in SHARDS.
+# WINDOW gives each process a display.
 option(TARVENOR_TEST_PER_CASE "Register every test case as a CTest test of its own, each in its own process" OFF)
 function(tarvenor_register_tests name)
-  cmake_parse_arguments(R "WINDOW;PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(R "WINDOW;PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "PER_CASE_SUITES" ${ARGN})
   if(NOT R_SHARDS)
     set(R_SHARDS 1)
   endif()
@@ -175,18 +178,26 @@ function(tarvenor_register_tests name)
     set(labels window)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
+  # A process per case: its limit is the case's, and a little for the start.
+  math(EXPR case_process_timeout "${case_timeout} + 15 * ${TARVENOR_TEST_TIME_SCALE}")
   if(TARVENOR_TEST_PER_CASE OR R_PER_CASE)
-    # A process per case: its limit is the case's, and a little for the start.
-    math(EXPR case_process_timeout "${case_timeout} + 15 * ${TARVENOR_TEST_TIME_SCALE}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${case_process_timeout} LABELS ${labels} ENVIRONMENT "${env}")
     return()
+  endif()
+  set(shard_filter)
+  if(R_PER_CASE_SUITES)
+    list(TRANSFORM R_PER_CASE_SUITES APPEND ".*" OUTPUT_VARIABLE suite_patterns)
+    list(JOIN suite_patterns ":" suite_filter)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER ${suite_filter}
+      PROPERTIES TIMEOUT ${case_process_timeout} LABELS ${labels} ENVIRONMENT "${env}")
+    set(shard_filter ";GTEST_FILTER=-${suite_filter}")
   endif()
   math(EXPR last "${R_SHARDS} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${name}.${i} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.${i} PROPERTIES TIMEOUT ${timeout} LABELS ${labels}
-      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${R_SHARDS};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${R_SHARDS};GTEST_SHARD_INDEX=${i}${shard_filter}")
   endforeach()
 endfunction()
 
@@ -231,7 +242,7 @@ function(tarvenor_add_window_test name)
   if(TARVENOR_SANITIZE)
     return()
   endif()
-  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS;PER_CASE_SUITES" ${ARGN})
   if(NOT T_SHARDS)
     set(T_SHARDS 3)
   endif()
@@ -245,7 +256,7 @@ function(tarvenor_add_window_test name)
     set(per_case PER_CASE)
   endif()
   tarvenor_register_tests(${name} WINDOW ${per_case} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}"
-    CASE_TIMEOUT "${T_CASE_TIMEOUT}")
+    CASE_TIMEOUT "${T_CASE_TIMEOUT}" PER_CASE_SUITES ${T_PER_CASE_SUITES})
 endfunction()
 
 # A shared library of the program folder, built from every *.cpp of the
