@@ -5,37 +5,69 @@
 // fill. Figures: both times and their ratio (target at most 1.5), the
 // longest main-thread stall while the loader runs, seen by a 2 ms timer
 // (target at most 50 ms), and the heap bytes per tree item. Best of three.
-// Needs a display (run under cmake/test-env.sh --display).
 //
-// The online-change half (pushed status into tree icons and counters) is
-// measured once the device pane that applies it to the tree exists.
+// Then the device pane, logged in to the loopback server, takes 1,000
+// vehicle online changes a second for 10 s through its status callback (on
+// a thread of its own, as the status channel calls it), against the same
+// number of changes applied to the model alone. Figures: the main thread's
+// busy share (target under 25 %), the lag from the callback to the
+// vehicle's icon and its ancestors' counters (99th percentile under 100 ms),
+// and whether every counter equals the model's at the end.
+// Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_memory.h"
 #include "base/fleet_records.h"
+#include "base/status_records.h"
 #include "base/module_path.h"
 #include "controls/base/language.h"
+#include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 #include "controls/trees/dg_tree_ctrl.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/fleet_load.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/model/images/dev_img_mgr.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "libsvrlink/svrlink.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/device_pane/online_change.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/fleet/tree/task_tree_init.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
+#include "tarvenor/fleet/tree/tree_item_kind.h"
+#include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/platform_sim.h"
+#include "tools/platform-sim/subs_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/fleet_downloads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <pthread.h>
+#include <time.h>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/timer.h>
 
@@ -46,6 +78,12 @@ constexpr int kDevicesPerVehicle = 2;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetStallMs = 50;
 constexpr int kRounds = 3;
+// The online half: changes a second, for how long, in slices of the period.
+constexpr int kChangesPerSecond = 1000;
+constexpr int kChangeSeconds = 10;
+constexpr int kSliceMs = 100;
+constexpr double kTargetBusyPercent = 25;
+constexpr double kTargetLagMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -160,6 +198,330 @@ Figures BuildAtOnce(CTreeCtrl* tree, const std::wstring& rootText)
     return f;
 }
 
+// ---- online changes through the device pane
+
+double ThreadCpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ThisThreadCpuMs() { return ThreadCpuMs(CLOCK_THREAD_CPUTIME_ID); }
+
+struct LoginWait {
+    std::mutex lock;
+    std::condition_variable changed;
+    int code = -1;
+    static void Callback(int code, void* user)
+    {
+        auto* self = static_cast<LoginWait*>(user);
+        std::lock_guard<std::mutex> guard(self->lock);
+        if (self->code < 0)
+            self->code = code;
+        self->changed.notify_all();
+    }
+    int Wait()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return code >= 0; });
+        return code;
+    }
+};
+
+// One vehicle's change: both its devices' records carry the new state.
+struct Change {
+    int vehicleId = 0;
+    bool online = false;
+};
+
+// The status replies of the run: a slice of changes every kSliceMs.
+struct StatusSlice {
+    std::vector<Change> changes;
+    std::vector<_GPSVehicleState> records;
+    std::vector<int8_t> online;
+};
+
+std::vector<StatusSlice> MakeSlices(const sim::Fleet& fleet, std::vector<bool>& state)
+{
+    const int perSlice = kChangesPerSecond * kSliceMs / 1000;
+    const int slices = kChangeSeconds * 1000 / kSliceMs;
+    const auto& vehicles = fleet.Vehicles();
+    const auto& devices = fleet.AllDevices();
+    std::vector<StatusSlice> out(static_cast<size_t>(slices));
+    size_t next = 0;
+    for (StatusSlice& slice : out) {
+        for (int i = 0; i < perSlice; ++i) {
+            // Spread over the groups: a stride prime to the fleet size.
+            const size_t index = (next++ * 7919) % vehicles.size();
+            const sim::FleetVehicle& v = vehicles[index];
+            state[index] = !state[index];
+            slice.changes.push_back({v.id, state[index]});
+            for (int d = 0; d < v.deviceCount; ++d) {
+                _GPSVehicleState record{};
+                std::strncpy(record.szDevIDNO, devices[v.firstDevice + static_cast<size_t>(d)].deviceId.c_str(),
+                             sizeof record.szDevIDNO - 1);
+                slice.records.push_back(record);
+                slice.online.push_back(state[index] ? 1 : 0);
+            }
+        }
+    }
+    return out;
+}
+
+bool VehicleOnline(int vehicleId)
+{
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    return vehicle && COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ONLINE) != 0;
+}
+
+// Online and total read off a counter label "name(online/total)".
+bool ReadCounters(const wxString& label, int& online, int& total)
+{
+    const int open = label.Find('(', true);
+    return open != wxNOT_FOUND && std::sscanf(label.Mid(static_cast<size_t>(open)).utf8_str().data(), "(%d/%d)",
+                                              &online, &total) == 2;
+}
+
+// Every counter above a vehicle against the model's vehicles under it.
+bool CountersMatchModel(CTreeCtrl* tree, const sim::Fleet& fleet, int& checked)
+{
+    std::map<HTREEITEM, std::pair<int, int>> expected;
+    for (const sim::FleetVehicle& v : fleet.Vehicles()) {
+        const HTREEITEM item = Manager()->FindVehicleItem(tree, v.id);
+        if (!item)
+            return false;
+        const bool online = VehicleOnline(v.id);
+        for (HTREEITEM p = tree->GetParentItem(item); p; p = tree->GetParentItem(p)) {
+            auto& [on, all] = expected[p];
+            on += online ? 1 : 0;
+            ++all;
+        }
+    }
+    checked = 0;
+    for (const auto& [item, counts] : expected) {
+        int online = -1;
+        int total = -1;
+        if (!ReadCounters(tree->GetItemText(item), online, total) || online != counts.first)
+            return false;
+        ++checked;
+    }
+    return true;
+}
+
+struct OnlineFigures {
+    size_t changes = 0;
+    double wallMs = 0;
+    double mainCpuMs = 0;     // the main thread while the changes came
+    double callbackCpuMs = 0; // the status callback's thread
+    double modelCpuMs = 0;    // the same number of changes into the model alone
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    size_t unseen = 0;
+    bool countersExact = false;
+    bool modelExact = false;
+    int countersChecked = 0;
+};
+
+// The pane's icon of each change, looked at every 2 ms on the main thread:
+// the lag is from the callback's call to the first look that finds it.
+class LagProbe : public wxTimer {
+public:
+    LagProbe(CTreeCtrl* tree, size_t expected) : m_tree(tree), m_expected(expected) {}
+    void Add(const std::vector<Change>& changes, Clock::time_point sent)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const Change& c : changes)
+            m_incoming.push_back({c, sent});
+    }
+    void Notify() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_pending.insert(m_pending.end(), m_incoming.begin(), m_incoming.end());
+            m_incoming.clear();
+        }
+        // The pane applies the changes in the order they came: the oldest
+        // few are looked at, so the probe stays light whatever waits.
+        const auto now = Clock::now();
+        const size_t window = std::min<size_t>(m_pending.size(), kLookAhead);
+        auto keep = m_pending.begin();
+        for (auto it = m_pending.begin(); it != m_pending.begin() + static_cast<std::ptrdiff_t>(window); ++it) {
+            int image = -1;
+            int selected = -1;
+            const HTREEITEM item = Manager()->FindVehicleItem(m_tree, it->change.vehicleId);
+            if (item)
+                m_tree->GetItemImage(item, image, selected);
+            if (item && devtree::IsOfflineImage(image) != it->change.online)
+                m_lags.push_back(std::chrono::duration<double, std::milli>(now - it->sent).count());
+            else
+                *keep++ = *it;
+        }
+        m_pending.erase(keep, m_pending.begin() + static_cast<std::ptrdiff_t>(window));
+        if (m_lags.size() >= m_expected || (m_deadline != Clock::time_point{} && now > m_deadline))
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                loop->Exit();
+    }
+    void SetDeadline(Clock::time_point deadline) { m_deadline = deadline; }
+    std::vector<double>& Lags() { return m_lags; }
+
+private:
+    static constexpr size_t kLookAhead = 256;
+    struct Pending {
+        Change change;
+        Clock::time_point sent;
+    };
+    CTreeCtrl* m_tree;
+    size_t m_expected;
+    std::mutex m_lock;
+    std::vector<Pending> m_incoming;
+    std::vector<Pending> m_pending;
+    std::vector<double> m_lags;
+    Clock::time_point m_deadline{};
+};
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    return values[at];
+}
+
+// The pane logged in to the server and its tree built; the changes sent
+// through its status callback on a thread of its own.
+bool MeasureOnlineChanges(sim::PlatformSim& server, OnlineFigures& f)
+{
+    const sim::Fleet& fleet = server.GetFleet();
+    const int32_t none[1] = {0};
+    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(none, 0);
+    server.Subs().SetPushInterval(0);
+    LoginWait login;
+    sim::LoginOutcome outcome;
+    outcome.serverKind = 2;
+    server.Directory().SetLoginOutcome(outcome);
+    if (SVRLINK_Initialize(0) != 0 || SVRLINK_RegLoginMsg(&login, &LoginWait::Callback) != 0 ||
+        SVRLINK_LoginDirSvr("127.0.0.1", server.DirectoryPort(), "", "bench", "bench", 1) != 0 || login.Wait() != 0) {
+        std::fprintf(stderr, "device_tree_build_bench: no login to the loopback server\n");
+        return false;
+    }
+    CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
+    // The model as the login's download leaves it.
+    {
+        CTaskDevDown download;
+        download.Start();
+        for (const auto limit = Clock::now() + std::chrono::seconds(120); !download.IsDone() && Clock::now() < limit;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool loaded = download.IsDone() && !download.IsFailed();
+        download.Stop();
+        if (!loaded) {
+            std::fprintf(stderr, "device_tree_build_bench: the login's download did not end\n");
+            SVRLINK_RegLoginMsg(nullptr, nullptr);
+            SVRLINK_UnInitialize();
+            return false;
+        }
+    }
+    CStaticObject<CTreeItemIndex>::GetInstance()->Init();
+    SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+    CStaticObject<CUIManager>::GetInstance()->InitUIRGB(ProgramFolder());
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "device pane", wxDefaultPosition, wxSize(320, 720));
+    auto* pane = new CDlgPaneDev(frame);
+    wxImageList images(18, 16, true, 160);
+    deskbase::DevImgMgr().InitDevStateImgList(images, ProgramFolder() + L"Theme/Common/");
+    CTreeCtrl* tree = pane->GetTree();
+    tree->SetImageList(&images, TVSIL_NORMAL);
+    frame->Show();
+    pane->Start();
+    const auto ready = [&] {
+        return !Manager()->IsTreeLoadBusy(tree) && Manager()->FindVehicleItem(tree, 1) && pane->IsSubscriptionReady();
+    };
+    for (const auto limit = Clock::now() + std::chrono::seconds(120); !ready() && Clock::now() < limit;) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(2);
+    }
+    bool measured = ready();
+    if (!measured)
+        std::fprintf(stderr, "device_tree_build_bench: the device pane did not load\n");
+
+    std::vector<bool> state(fleet.Vehicles().size());
+    for (size_t i = 0; i < state.size(); ++i)
+        state[i] = VehicleOnline(fleet.Vehicles()[i].id);
+    const std::vector<bool> initial = state;
+    const std::vector<StatusSlice> slices = MakeSlices(fleet, state);
+    for (const StatusSlice& slice : slices)
+        f.changes += slice.changes.size();
+
+    if (measured) {
+        LagProbe probe(tree, f.changes);
+        void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(pane->GetTargetId()));
+        std::atomic<double> callbackCpu{0};
+        const auto t0 = Clock::now() + std::chrono::milliseconds(50);
+        std::thread callbacks([&] {
+            const double cpu0 = ThisThreadCpuMs();
+            for (size_t i = 0; i < slices.size(); ++i) {
+                std::this_thread::sleep_until(t0 + std::chrono::milliseconds(kSliceMs) * i);
+                probe.Add(slices[i].changes, Clock::now());
+                CDlgPaneDev::OnStatusRecords(slices[i].records.data(), slices[i].online.data(),
+                                             static_cast<int>(slices[i].records.size()), user);
+            }
+            callbackCpu = ThisThreadCpuMs() - cpu0;
+        });
+        probe.SetDeadline(t0 + std::chrono::seconds(kChangeSeconds + 30));
+        const double main0 = ThisThreadCpuMs();
+        const auto wall0 = Clock::now();
+        probe.Start(2);
+        wxGUIEventLoop loop;
+        loop.Run();
+        probe.Stop();
+        f.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wall0).count();
+        f.mainCpuMs = ThisThreadCpuMs() - main0;
+        callbacks.join();
+        f.callbackCpuMs = callbackCpu;
+        f.unseen = f.changes - std::min(f.changes, probe.Lags().size());
+        f.p50Ms = Percentile(probe.Lags(), 0.50);
+        f.p99Ms = Percentile(probe.Lags(), 0.99);
+        f.maxMs = probe.Lags().empty() ? 0 : *std::max_element(probe.Lags().begin(), probe.Lags().end());
+        f.countersExact = f.unseen == 0 && CountersMatchModel(tree, fleet, f.countersChecked);
+    }
+
+    frame->Destroy();
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+    Manager()->StopAllTreeLoads();
+    Manager()->DeleteAllTreeLoads();
+    CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
+    SetActiveTheme(nullptr);
+    SVRLINK_RegLoginMsg(nullptr, nullptr);
+    SVRLINK_UnInitialize();
+    if (!measured)
+        return false;
+
+    // The same number of changes into the model alone: the run's vehicles
+    // back to where they were, through the same status pass, each notice
+    // applied at once.
+    std::vector<bool> back = state;
+    const std::vector<StatusSlice> reverse = MakeSlices(fleet, back);
+    const std::atomic<intptr_t> open{1};
+    const double model0 = ThisThreadCpuMs();
+    for (const StatusSlice& slice : reverse)
+        devpane::ApplyStatusRecords(slice.records.data(), slice.online.data(), static_cast<int>(slice.records.size()),
+                                    open, [](const devpane::OnlineNotice& notice) {
+                                        devpane::ApplyOnlineToModel(
+                                            devpane::MakeOnlineAlarm(notice.deviceId, notice.online != 0));
+                                    });
+    f.modelCpuMs = ThisThreadCpuMs() - model0;
+    f.modelExact = true;
+    for (size_t i = 0; i < initial.size(); ++i)
+        f.modelExact = f.modelExact && VehicleOnline(fleet.Vehicles()[i].id) == initial[i];
+    return true;
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TreeBenchApp);
@@ -171,7 +533,14 @@ int main(int argc, char** argv)
         return 1;
     }
     StartSession();
-    const sim::Fleet fleet(kVehicles, kDevicesPerVehicle);
+    // The loopback server of the same fleet: the tree halves use its fleet
+    // description, the online half logs in to it.
+    sim::PlatformSim server(sim::SimOptions{.vehicles = kVehicles, .devicesPerVehicle = kDevicesPerVehicle});
+    if (!server.Start()) {
+        std::fprintf(stderr, "device_tree_build_bench: the loopback server did not start\n");
+        return 1;
+    }
+    const sim::Fleet& fleet = server.GetFleet();
     if (!LoadModel(fleet)) {
         std::fprintf(stderr, "device_tree_build_bench: the fleet did not load\n");
         return 1;
@@ -219,12 +588,36 @@ int main(int argc, char** argv)
     std::printf("heap per tree item: %ld bytes by the loader, %ld bytes at once\n",
                 loader.items ? loader.heapBytes / static_cast<long>(loader.items) : 0,
                 direct.items ? direct.heapBytes / static_cast<long>(direct.items) : 0);
-    std::printf("online changes into tree icons and counters: not measured (no device pane applies them yet)\n");
 
     Manager()->StopAllTreeLoads();
     Manager()->DeleteAllTreeLoads();
     Manager()->ClearTree(tree);
     frame->Destroy();
+
+    OnlineFigures online;
+    if (MeasureOnlineChanges(server, online)) {
+        const double busy = online.wallMs > 0 ? 100.0 * online.mainCpuMs / online.wallMs : 0;
+        const double changes = static_cast<double>(std::max<size_t>(1, online.changes));
+        std::printf("online changes: %zu vehicles changed (%d a second for %d s) through the device pane's status "
+                    "callback\n",
+                    online.changes, kChangesPerSecond, kChangeSeconds);
+        std::printf("main thread busy (with the 2 ms probe): %.1f %% of %.1f s (target under %.0f %%): %s\n", busy,
+                    online.wallMs / 1000, kTargetBusyPercent, busy < kTargetBusyPercent ? "met" : "MISSED");
+        std::printf("lag from the callback to the icon and counters: median %.1f ms, 99th percentile %.1f ms, "
+                    "longest %.1f ms, %zu never seen (target 99th percentile under %.0f ms): %s\n",
+                    online.p50Ms, online.p99Ms, online.maxMs, online.unseen, kTargetLagMs,
+                    online.unseen == 0 && online.p99Ms < kTargetLagMs ? "met" : "MISSED");
+        std::printf("counters at the end: %d tree counters %s the model's\n", online.countersChecked,
+                    online.countersExact ? "all equal" : "DIFFER from");
+        std::printf("CPU per change: %.1f us through the pane (callback thread %.0f ms, main thread %.0f ms), "
+                    "%.1f us into the model alone (%s); ratio %.1f\n",
+                    1000 * (online.callbackCpuMs + online.mainCpuMs) / changes, online.callbackCpuMs,
+                    online.mainCpuMs, 1000 * online.modelCpuMs / changes,
+                    online.modelExact ? "every change taken" : "CHANGES LOST",
+                    (online.callbackCpuMs + online.mainCpuMs) / std::max(1e-9, online.modelCpuMs));
+    } else {
+        std::printf("online changes: could not measure\n");
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;
