@@ -230,7 +230,9 @@ int main(int argc, char** argv)
         std::_Exit(rc); // no tear-down of the libraries: only the figure counts
     }
 
-    char folder[] = "/tmp/login-bench-XXXXXX";
+    // Under the temporary folder the caller gives (the test environment's).
+    std::string pattern = (std::filesystem::temp_directory_path() / "login-bench-XXXXXX").string();
+    char* folder = pattern.data();
     if (!mkdtemp(folder)) {
         std::printf("login_to_main: no temporary folder\n");
         return 1;
@@ -250,6 +252,13 @@ int main(int argc, char** argv)
         std::printf("login_to_main: the platform server did not start\n");
         return 1;
     }
+    // This process keeps the display open while its children come and go:
+    // a test display ends with its last client.
+    wxApp::SetInstance(new wxApp);
+    int displayArgc = 1;
+    char* displayArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(displayArgc, displayArgv))
+        std::printf("login_to_main: no display for the window runs\n");
     const std::string self = platform::ProgramPath();
     const int port = platform.DirectoryPort();
     // One child of each way per round, alternating, each round in fresh user
