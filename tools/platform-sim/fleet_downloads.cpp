@@ -36,6 +36,9 @@ constexpr size_t kMarkerName = 4;
 constexpr size_t kMarkerLongitude = 36;
 constexpr size_t kMarkerLatitude = 40;
 constexpr size_t kNameWidth = 32;
+// Bytes of the client-function section (user configuration section 5).
+constexpr size_t kClientFunctionReport = 11;
+constexpr size_t kClientFunctionSchoolBus = 12;
 
 static_assert(kDownGroupSize == sizeof(_tagGPSDEVGroup));
 static_assert(kDownVehicleSize == sizeof(_tagGPSDevInfo));
@@ -294,9 +297,19 @@ std::vector<uint8_t> BuildUserConfig(const Fleet&)
 {
     std::vector<uint8_t> out;
     PutU32(out, kUserConfigAllSections);
-    for (int bit = 0; bit < kDownUserConfigSections; ++bit)
-        if (kUserConfigAllSections & (1u << bit))
-            out.resize(out.size() + kDownUserConfigSectionSize[bit], 0);
+    for (int bit = 0; bit < kDownUserConfigSections; ++bit) {
+        if (!(kUserConfigAllSections & (1u << bit)))
+            continue;
+        const size_t at = out.size();
+        out.resize(at + kDownUserConfigSectionSize[bit], 0);
+        // The operator's client functions: every one on but the report and
+        // school-bus pages, which this platform does not serve.
+        if (bit == kDownUserConfigOptionalSection) {
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), uint8_t{1});
+            out[at + kClientFunctionReport] = 0;
+            out[at + kClientFunctionSchoolBus] = 0;
+        }
+    }
     return out;
 }
 

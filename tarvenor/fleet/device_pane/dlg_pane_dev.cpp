@@ -27,6 +27,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_labels.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
@@ -710,7 +711,12 @@ void CDlgPaneDev::OnCheckToggled(CTreeItemNode* item, LPARAM state)
     } else {
         return;
     }
-    // Bringing the event pane's real-time tab forward comes with the event pane.
+    // A tick brings the event pane's real-time vehicle tab forward.
+    if (checked) {
+        if (CMelbrantDlg* main = MainOf(this))
+            if (CDlgPaneEvent* events = main->GetPaneEvent())
+                events->SelectTab(PaneTab::Vehicle);
+    }
     list->PushRealEvent(kind, id, -1, checked ? 0 : 1);
     m_lastRealEvent = {kind, id, checked ? 0 : 1};
     if (kind == 3 && checked && !m_itemUpdate)

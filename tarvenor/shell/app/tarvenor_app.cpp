@@ -5,6 +5,7 @@
 #include "base/file_name_part.h"
 #include "base/log_writer.h"
 #include "base/module_path.h"
+#include "components/libmapview/mapview_map.h"
 #include "controls/base/process_start.h"
 #include "controls/base/crash_report.h"
 #include "controls/base/language.h"
@@ -176,7 +177,12 @@ void CTarvenorApp::StartUp()
     if (AVDEC_DEC_HANDLE dec = AVDEC_GetDecHandle())
         AVDEC_SetWaterEable(dec, config->ReadIniInt(INI_ID_WATER_DATA_WATER));
     LogStep(6);
-    // 7: the JT808 panel and the map window are not part of this program yet.
+    // 7: the JT808 panel is not part of this program yet; the map component
+    // starts with the current language.
+    if (m_manageLibraries) {
+        MAP_Initialize();
+        MAP_InitLangague(language.c_str());
+    }
     LogStep(7);
     // 8: the video drawing surface is not part of this program yet; the
     // login runs on this thread (no second UI thread).
@@ -385,10 +391,10 @@ void CTarvenorApp::TearDown()
     if (!m_started || m_tornDown)
         return;
     m_tornDown = true;
-    // 10: the recording library and the map window are not part of this
-    // program yet.
+    // 10: the recording library is not part of this program yet.
     CTimerManager::GetInstance()->Stop();
     if (m_manageLibraries) {
+        MAP_UnInitialize();
         SVRLINK_MCStopWork();
         SVRLINK_UnInitialize();
         LIBCOMMON_UnInitialize();

@@ -4,6 +4,7 @@
 #include "base/download_records.h"
 #include "base/log_writer.h"
 #include "base/status_records.h"
+#include "components/libmapview/mapview_map.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/fleet_load.h"
@@ -137,11 +138,13 @@ void CTaskGetAppInfo::OnRecord(int kind, const void* record, void* user)
     const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
     const int8_t mapTextMode = static_cast<int8_t>(bytes[kAppInfoMapTextModeOffset]);
     CStaticObject<CVMgrMyMapInfomation>::GetInstance()->SetFormatUtf8(mapTextMode >= 3 ? 1 : 0);
-    // The map component takes no server address or load mode yet; the web
-    // port is kept in the settings for it.
+    // The map component's tile server: the directory server's address for
+    // the map and the web port.
+    MAP_SetMapIPPort(appInfo->GetDirSvrIP(1).c_str(), info.nWebPort);
     CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniInt(INI_ID_WEB_PORT, info.nWebPort);
     const std::string server = platform::WideToUtf8(appInfo->GetDirSvrIP(0));
     CLogWriter::Write(CLogWriter::GetInstance(), 1, "StartAppInfoLoad %s,%d", server.c_str(), info.nWebPort);
+    MAP_SetMapLoadPos(mapTextMode > 1 ? 1 : 0);
 
     const int32_t offered = OfferedClientVersion(info);
     const InstalledVersionHook installed = g_installedVersionHook.load();

@@ -16,13 +16,21 @@
 #include "controls/window/held_delivery.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/app_info.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libsvrlink/svrlink.h"
 #include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/fleet/map_pane/map_container_services.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/fleet/realtime_list/vehi_info.h"
+#include "components/libmapview/api/component.h"
+#include "components/libmapview/mapview_map.h"
+#include "components/libmapview/model/map_state.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
@@ -53,6 +61,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 extern char** environ;
 
@@ -262,6 +271,105 @@ TEST_F(AppFlowTest, DevicePaneShowsTheFleetInTheLeftColumnAndTheCloseWaitsForIts
     ASSERT_TRUE(WaitMainWindowGone());
     EXPECT_FALSE(paneRef);
     EXPECT_FALSE(trees->IsAnyTreeLoadBusy());
+    m_app->ExitInstance();
+}
+
+// The demo's flow by real clicks: ticking the tree's root brings the event
+// pane's vehicle tab forward and lists every vehicle of the fleet; with map
+// following (setting 138) each listed vehicle goes on the real-time map and
+// follows the server's positions.
+TEST_F(AppFlowTest, TickingTheTreeRootListsTheFleetAndMovesItOnTheMap)
+{
+    // The program starts the map component itself when it manages the libraries.
+    ASSERT_EQ(MAP_Initialize(), 0);
+    struct MapEnd {
+        ~MapEnd() { MAP_UnInitialize(); }
+    } mapEnd;
+    Settings().WriteIniInt(INI_ID_IS_ENABLE_MAP_GROUP, 1);
+    ASSERT_TRUE(RunFlow(&AppFlowTest::FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    CDlgPaneDev* pane = main->GetPaneDev();
+    CDlgPaneEvent* events = main->GetPaneEvent();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(events, nullptr);
+    ASSERT_NE(main->GetMapContainer(), nullptr);
+    ASSERT_NE(main->GetMapContainer()->GetPaneMap(), nullptr);
+    auto* map = dynamic_cast<CDlgPaneMap*>(main->GetMapContainer()->GetPaneMap()->Window());
+    ASSERT_NE(map, nullptr);
+    CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
+    CDGTreeCtrl* tree = pane->GetTree();
+    ASSERT_TRUE(WaitUntil([&] {
+        return !trees->IsTreeLoadBusy(tree) && trees->FindVehicleItem(tree, 5) != nullptr &&
+               pane->IsSubscriptionReady();
+    }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return map->IsReady(); }, 30000)) << "the real-time map loaded";
+    ASSERT_TRUE(tree->HasCheckBoxes()) << "the real-time map gives the tree its check boxes";
+
+    // The root's check box, clicked.
+    const HTREEITEM root = tree->GetRootItem();
+    tree->EnsureVisible(root);
+    Pump(30);
+    wxRect label;
+    ASSERT_TRUE(tree->GetItemRect(root, &label, true));
+    // The check box left of the label (the root has no picture between them).
+    wxPoint box(-1, label.y + label.height / 2);
+    for (int x = label.x; x >= 0 && box.x < 0; --x) {
+        unsigned flags = 0;
+        if (tree->HitTest(wxPoint(x, box.y), &flags) == root && (flags & TVHT_ONITEMSTATEICON))
+            box.x = x - CTreeCtrl::kStateImageWidth / 2 + 1;
+    }
+    ASSERT_GE(box.x, 0) << "the root has a check box";
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->ClientToScreen(box));
+    ASSERT_TRUE(WaitUntil([&] { return tree->ScreenToClient(wxGetMousePosition()) == box; }, 5000));
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return tree->IsItemChecked(root); }, 5000));
+
+    // Every vehicle listed, and each on the map with a position.
+    const auto& vehicles = m_sim->GetFleet().Vehicles();
+    ASSERT_EQ(vehicles.size(), 5u);
+    ASSERT_TRUE(WaitUntil([&] { return events->GetVehicleList()->GetItemCount() == 5; }, 30000))
+        << "rows: " << events->GetVehicleList()->GetItemCount();
+    EXPECT_TRUE(events->Tabs().IsCurrent(PaneTab::Vehicle)) << "the tick brought the vehicle tab forward";
+    const std::shared_ptr<mapview::MapState> state = mapview::Component::Get().FindMap(map->GetMapHandle());
+    ASSERT_TRUE(state);
+    const auto where = [&](int vehicleId) -> std::optional<std::pair<double, double>> {
+        _tagVehiInfo row;
+        if (!CRealVehiData::GetInstance()->FindRow(vehicleId, &row) || !row.lMapEntry)
+            return std::nullopt;
+        const auto view = state->vehicles.Find(row.lMapEntry);
+        if (!view || !view->positioned)
+            return std::nullopt;
+        return std::make_pair(view->lng, view->lat);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        if (state->vehicles.Count() != vehicles.size())
+            return false;
+        for (const auto& v : vehicles)
+            if (!where(v.id))
+                return false;
+        return true;
+    }, 30000)) << "on the map: " << state->vehicles.Count();
+
+    // They move as the server's positions do.
+    std::vector<std::pair<double, double>> first;
+    for (const auto& v : vehicles)
+        first.push_back(*where(v.id));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (size_t i = 0; i < vehicles.size(); ++i) {
+            const auto now = where(vehicles[i].id);
+            if (!now || *now == first[i])
+                return false;
+        }
+        return true;
+    }, 30000)) << "every vehicle moved";
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(main, gallery_checks::ScreenshotFolder() + "main_window_fleet.png"));
+
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
     m_app->ExitInstance();
 }
 

@@ -1,7 +1,7 @@
 // The vehicle pickers as real windows under the display server, driven by
 // real clicks and keys: the picker's typing and drop-down, its search popup
 // (Esc, search, picking a row), the list dialog in its modes and the tree
-// dialog's ticks, with screenshots of the drop-down, the popup and the list.
+// dialog's ticks, with screenshots of the drop-down, the popup, the list and the tree.
 #include "base/module_path.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/dialogs/window_capture.h"
@@ -508,6 +508,8 @@ TEST_F(PickersWindowTest, TreeDialogTicksAndTellsItsOwnerTheSelection)
     EXPECT_EQ(checked, (std::set<int>{1, 2, 3, 5, 6, 8}));
     ClickAt(tree, CheckBoxOf(tree, VehicleItem(tree, 4)));
     ASSERT_TRUE(WaitUntil([&] { return tree->IsItemChecked(VehicleItem(tree, 4)); }, 5000));
+    ASSERT_TRUE(CaptureWindowPng(dlg, Shot("dev_tree_dialog.png")));
+    EXPECT_TRUE(gallery_checks::IsRealPicture(Shot("dev_tree_dialog.png")));
 
     probe.notices.clear();
     ClickAt(tree, LabelOf(tree, VehicleItem(tree, 5)));
