@@ -6,7 +6,12 @@
 #include "controls/dialogs/ole_drop_target.h"
 #include "controls/window/messaging.h"
 #include "controls/window/notify_record.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/device/dev_props.h"
+#include "platform/code_page.h"
+#include "tarvenor/alarm/store/alarm_store_records.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/alarm_shield.h"
@@ -27,13 +32,16 @@
 #include "tarvenor/fleet/event_pane/event_pane_real_link.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/event_pane/pane_tab_ctrl.h"
+#include "tarvenor/fleet/event_pane/platform_rows.h"
 #include "tarvenor/fleet/event_pane/refresh_rules.h"
+#include "tarvenor/fleet/push_data/platform_message_text.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_list_layout.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/dialogs/dlg_attribute.h"
 #include "tarvenor/shell/export/excel_export.h"
 #include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
@@ -47,6 +55,10 @@ namespace {
 constexpr int kPrivilegeStatusStrip = 507;
 constexpr int kVehicleStringName = 1;
 constexpr int kVehicleStringChannel = 3;
+constexpr int kVehicleStringPlate = 26;
+// The platform list keeps this many rows before a new one.
+constexpr int kPlatformRowsKept = 511;
+constexpr int kPlatformTextChars = 260;
 
 std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -625,6 +637,56 @@ void CDlgPaneEvent::OnSnapshotFailed(int vehicleId, int channel)
     event->warn = 1;
     event->text = L"(" + name + L"," + channelName + L")" + Text(kTextSnapshotFailed);
     InsertEventRow(event, 0);
+}
+
+// ---------------------------------------------------------------- platform rows
+
+void CDlgPaneEvent::AddPlatformRecordRow(uint32_t kind, const unsigned char* bytes, std::size_t size)
+{
+    if (!m_platformList || !bytes)
+        return;
+    std::wstring deviceText, type, time, text;
+    std::string deviceId;
+    if (kind == mainmsg::NOTIFY_ALARM_132) {
+        const std::optional<event_pane::PlatformRecord132> record = event_pane::ReadPlatformRecord132(bytes, size);
+        if (!record)
+            return;
+        deviceId = record->deviceId;
+        type = Text(kTextPlatformMessage);
+        time = pushdata::FormatFullYearTime(record->gpsTime);
+        text = event_pane::NumberedText(record->number, record->text);
+    } else if (kind == mainmsg::NOTIFY_PLATFORM_RECORD) {
+        if (size < sizeof(_tagGPSVehicleAlarm))
+            return;
+        _tagGPSVehicleAlarm record;
+        std::memcpy(&record, bytes, sizeof record);
+        deviceId = AlarmDeviceNumber(record);
+        const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(deviceId.c_str());
+        if (!device)
+            return;
+        _tagAlarmNameText name{};
+        char16_t second[kPlatformTextChars] = {};
+        CAlarmPluginMgr::GetInstance()->FormatAlarmString(record, COMMONDEV_GetDevInt(device, DEV_INT_ID), &name,
+                                                          second, kPlatformTextChars);
+        name.szName[kPlatformTextChars - 1] = 0;
+        second[kPlatformTextChars - 1] = 0;
+        type = std::wstring(name.szName, name.szName + std::char_traits<char16_t>::length(name.szName));
+        time = std::wstring(second, second + std::char_traits<char16_t>::length(second));
+        text = pushdata::FormatFullYearTime(record.Gps.GpsTime);
+    } else {
+        return;
+    }
+    const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(deviceId.c_str());
+    deviceText = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, kVehicleStringName) : platform::AnsiToWide(deviceId);
+    while (m_platformList->GetItemCount() > kPlatformRowsKept)
+        m_platformList->DeleteItem(m_platformList->GetItemCount() - 1);
+    m_platformList->InsertItem(0, wxString(deviceText));
+    m_platformList->SetItemText(0, 1, vehicle ? wxString(COMMONVEHICLE_GetDevStr(vehicle, kVehicleStringPlate)) : wxString());
+    m_platformList->SetItemText(0, 2, wxString(type));
+    m_platformList->SetItemText(0, 3, wxString(time));
+    m_platformList->SetItemText(0, 4, wxString(text));
+    if (!m_tabs.IsCurrent(PaneTab::Platform))
+        SetTabAlert(PaneTab::Platform);
 }
 
 // ---------------------------------------------------------------- alarms

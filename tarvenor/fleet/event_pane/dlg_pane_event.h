@@ -49,6 +49,9 @@ public:
     void InsertEventRow(_tagEventInfo* event, int selectTab) override;
     // A pushed alarm (null: only the tab colour rule of an empty list).
     void AddStatusEvent(const _tagGPSVehicleAlarm* record, const _tagGPSVehicleGps* received);
+    // A platform row from the main window's device notice: kind 5137 a
+    // type-132 record, 5138 an alarm record; the caller frees the bytes.
+    void AddPlatformRecordRow(uint32_t kind, const unsigned char* bytes, std::size_t size);
     void AddRealVehicles(const int* vehicleIds, int count);
     void RemoveRealVehicles(const int* vehicleIds, int count);
     void SelectRealVehicleRow(int vehicleId);

@@ -21,6 +21,7 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
@@ -425,9 +426,14 @@ void CMelbrantDlg::HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payloa
     DeviceNotifySeen& seen = m_deviceNotifySeen[kind];
     ++seen.count;
     seen.lastSize = record ? record->size : 0;
-    // Alarm dispatch, relation changes and the event pane come with the
-    // alarm and fleet areas; until then nobody takes the copy and it is freed
-    // here, whatever the kind.
+    // Type-132 records, and platform records on a generation-7 server, go
+    // to the event pane's platform list. Alarm dispatch and relation changes
+    // come with the alarm area; a copy nobody takes is freed here.
+    const bool toEventPane = kind == mainmsg::NOTIFY_ALARM_132 ||
+                             (kind == mainmsg::NOTIFY_PLATFORM_RECORD &&
+                              CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7());
+    if (CDlgPaneEvent* events = toEventPane && record ? GetPaneEvent() : nullptr)
+        events->AddPlatformRecordRow(kind, record->bytes.get(), record->size);
     payload.Reset();
 }
 

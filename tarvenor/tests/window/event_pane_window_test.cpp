@@ -21,6 +21,9 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
@@ -574,6 +577,77 @@ TEST_F(EventPaneDropTest, TreeItemDroppedOnThePaneJoinsTheRealTimeList)
     ASSERT_TRUE(WaitUntil([&] { return CRealVehiData::GetInstance()->FindRow(5); }, 10000));
     EXPECT_EQ(CRealVehiData::GetInstance()->GetRowCount(), 1);
     ASSERT_TRUE(WaitUntil([&] { return pane->GetVehicleList()->GetItemCount() == 1; }, 5000));
+}
+
+// Platform records from the main window: a type-132 record (its text read to
+// the record's end) and an alarm record of a known device, newest first, the
+// list kept at 512 rows, the tab coloured only while another is current.
+TEST_F(EventPaneWindowTest, PlatformRecordsFillThePlatformListAndColourItsTab)
+{
+    CXListCtrl* list = pane->GetPlatformList();
+    ASSERT_NE(list, nullptr);
+    const COLORREF normal = pane->GetTabColour(PaneTab::Platform);
+    ASSERT_TRUE(pane->Tabs().IsCurrent(PaneTab::Event));
+    const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(DeviceOf(0).c_str());
+    ASSERT_NE(vehicle, 0);
+
+    // A message text running past the first 748 bytes of the record.
+    const std::string message = std::string(700, 'm') + "|end";
+    const auto record132 = [&](const std::string& device, size_t size) {
+        std::vector<unsigned char> bytes(size, 0);
+        _tagGPSVehicleAlarm head{};
+        PutText(head.szDevIDNO, device);
+        head.Gps.GpsTime = _tagGPSTime(GpsTimePack(2026, 12, 14, 9, 5, 7));
+        head.sAlarmType = 132;
+        head.nParam1 = 42;
+        std::memcpy(bytes.data(), &head, std::min(size, sizeof head));
+        if (size > 164)
+            std::memcpy(bytes.data() + 164, message.data(), std::min(message.size(), size - 164));
+        return bytes;
+    };
+    const auto add = [&](uint32_t kind, const std::vector<unsigned char>& bytes) {
+        pane->AddPlatformRecordRow(kind, bytes.data(), bytes.size());
+    };
+
+    add(mainmsg::NOTIFY_ALARM_132, record132(DeviceOf(0), 1179));
+    EXPECT_EQ(list->GetItemCount(), 0) << "a record short of 1180 bytes is dropped";
+    add(mainmsg::NOTIFY_ALARM_132, record132(DeviceOf(0), 1180));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), wxString(COMMONVEHICLE_GetDevStr(vehicle, 1)));
+    EXPECT_EQ(list->GetItemText(0, 2), "Platform message");
+    EXPECT_EQ(list->GetItemText(0, 3), "2026-12-14 09:05:07");
+    EXPECT_EQ(list->GetItemText(0, 4), wxString("(42)" + message));
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Platform), CDlgPaneEvent::kAlertColour);
+
+    // A device of no vehicle shows its id; the newest row is on top.
+    add(mainmsg::NOTIFY_ALARM_132, record132("99999", 1180));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 0), "99999");
+    EXPECT_EQ(list->GetItemText(0, 1), "");
+
+    // An alarm record takes a row only for a known device; its time goes last.
+    _tagGPSVehicleAlarm alarm{};
+    PutText(alarm.szDevIDNO, "99999");
+    alarm.sAlarmType = 116;
+    alarm.Gps.GpsTime = _tagGPSTime(GpsTimePack(2026, 12, 14, 10, 0, 1));
+    const auto* alarmBytes = reinterpret_cast<const unsigned char*>(&alarm);
+    pane->AddPlatformRecordRow(mainmsg::NOTIFY_PLATFORM_RECORD, alarmBytes, sizeof alarm);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    PutText(alarm.szDevIDNO, DeviceOf(1));
+    pane->AddPlatformRecordRow(mainmsg::NOTIFY_PLATFORM_RECORD, alarmBytes, sizeof alarm - 1);
+    EXPECT_EQ(list->GetItemCount(), 2) << "a short alarm record is dropped";
+    pane->AddPlatformRecordRow(mainmsg::NOTIFY_PLATFORM_RECORD, alarmBytes, sizeof alarm);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0, 4), "2026-12-14 10:00:01");
+
+    // Selected, the tab is normal and stays so; the list keeps 512 rows.
+    ClickTab(PaneTab::Platform);
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Platform), normal);
+    const std::vector<unsigned char> bytes = record132(DeviceOf(2), 1180);
+    for (int i = 0; i < 600; ++i)
+        add(mainmsg::NOTIFY_ALARM_132, bytes);
+    EXPECT_EQ(list->GetItemCount(), 512);
+    EXPECT_EQ(pane->GetTabColour(PaneTab::Platform), normal);
 }
 
 } // namespace event_pane_window_test
