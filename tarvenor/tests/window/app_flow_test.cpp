@@ -57,6 +57,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -274,103 +275,164 @@ TEST_F(AppFlowTest, DevicePaneShowsTheFleetInTheLeftColumnAndTheCloseWaitsForIts
     m_app->ExitInstance();
 }
 
-// The demo's flow by real clicks: ticking the tree's root brings the event
-// pane's vehicle tab forward and lists every vehicle of the fleet; with map
-// following (setting 138) each listed vehicle goes on the real-time map and
-// follows the server's positions.
-TEST_F(AppFlowTest, TickingTheTreeRootListsTheFleetAndMovesItOnTheMap)
-{
-    // The program starts the map component itself when it manages the libraries.
-    ASSERT_EQ(MAP_Initialize(), 0);
-    struct MapEnd {
-        ~MapEnd() { MAP_UnInitialize(); }
-    } mapEnd;
-    Settings().WriteIniInt(INI_ID_IS_ENABLE_MAP_GROUP, 1);
-    ASSERT_TRUE(RunFlow(&AppFlowTest::FillAndSend));
-    CMelbrantDlg* main = m_app->GetMainWindow();
-    ASSERT_NE(main, nullptr);
-    CDlgPaneDev* pane = main->GetPaneDev();
-    CDlgPaneEvent* events = main->GetPaneEvent();
-    ASSERT_NE(pane, nullptr);
-    ASSERT_NE(events, nullptr);
-    ASSERT_NE(main->GetMapContainer(), nullptr);
-    ASSERT_NE(main->GetMapContainer()->GetPaneMap(), nullptr);
-    auto* map = dynamic_cast<CDlgPaneMap*>(main->GetMapContainer()->GetPaneMap()->Window());
-    ASSERT_NE(map, nullptr);
-    CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
-    CDGTreeCtrl* tree = pane->GetTree();
-    ASSERT_TRUE(WaitUntil([&] {
-        return !trees->IsTreeLoadBusy(tree) && trees->FindVehicleItem(tree, 5) != nullptr &&
-               pane->IsSubscriptionReady();
-    }, 30000));
-    ASSERT_TRUE(WaitUntil([&] { return map->IsReady(); }, 30000)) << "the real-time map loaded";
-    ASSERT_TRUE(tree->HasCheckBoxes()) << "the real-time map gives the tree its check boxes";
-
-    // The root's check box, clicked.
-    const HTREEITEM root = tree->GetRootItem();
-    tree->EnsureVisible(root);
-    Pump(30);
-    wxRect label;
-    ASSERT_TRUE(tree->GetItemRect(root, &label, true));
-    // The check box left of the label (the root has no picture between them).
-    wxPoint box(-1, label.y + label.height / 2);
-    for (int x = label.x; x >= 0 && box.x < 0; --x) {
-        unsigned flags = 0;
-        if (tree->HitTest(wxPoint(x, box.y), &flags) == root && (flags & TVHT_ONITEMSTATEICON))
-            box.x = x - CTreeCtrl::kStateImageWidth / 2 + 1;
+// The demo's flow by real clicks, through the whole program with the map
+// component: ticking the tree's root brings the event pane's vehicle tab
+// forward and lists every vehicle of the fleet; vehicles on the real-time map
+// follow the server's positions.
+class FleetFlowTest : public AppFlowTest {
+protected:
+    void SetUp() override
+    {
+        AppFlowTest::SetUp();
+        // The program starts the map component itself when it manages the libraries.
+        ASSERT_EQ(MAP_Initialize(), 0);
+        m_mapStarted = true;
+        // Rows refreshed every second.
+        Settings().WriteIniInt(INI_ID_GPS_UPDATE_TIME, 1000);
     }
-    ASSERT_GE(box.x, 0) << "the root has a check box";
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(tree->ClientToScreen(box));
-    ASSERT_TRUE(WaitUntil([&] { return tree->ScreenToClient(wxGetMousePosition()) == box; }, 5000));
-    mouse.MouseClick();
-    ASSERT_TRUE(WaitUntil([&] { return tree->IsItemChecked(root); }, 5000));
+    void TearDown() override
+    {
+        AppFlowTest::TearDown();
+        if (m_mapStarted)
+            MAP_UnInitialize();
+    }
 
-    // Every vehicle listed, and each on the map with a position.
-    const auto& vehicles = m_sim->GetFleet().Vehicles();
-    ASSERT_EQ(vehicles.size(), 5u);
-    ASSERT_TRUE(WaitUntil([&] { return events->GetVehicleList()->GetItemCount() == 5; }, 30000))
-        << "rows: " << events->GetVehicleList()->GetItemCount();
-    EXPECT_TRUE(events->Tabs().IsCurrent(PaneTab::Vehicle)) << "the tick brought the vehicle tab forward";
-    const std::shared_ptr<mapview::MapState> state = mapview::Component::Get().FindMap(map->GetMapHandle());
-    ASSERT_TRUE(state);
-    const auto where = [&](int vehicleId) -> std::optional<std::pair<double, double>> {
+    // Logs in, waits for the tree and the real-time map, ticks the root's
+    // check box and waits for every vehicle's row.
+    void LogInAndTickTheRoot()
+    {
+        ASSERT_TRUE(RunFlow(&AppFlowTest::FillAndSend));
+        m_window = m_app->GetMainWindow();
+        ASSERT_NE(m_window, nullptr);
+        CDlgPaneDev* pane = m_window->GetPaneDev();
+        m_events = m_window->GetPaneEvent();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(m_events, nullptr);
+        ASSERT_NE(m_window->GetMapContainer(), nullptr);
+        ASSERT_NE(m_window->GetMapContainer()->GetPaneMap(), nullptr);
+        auto* map = dynamic_cast<CDlgPaneMap*>(m_window->GetMapContainer()->GetPaneMap()->Window());
+        ASSERT_NE(map, nullptr);
+        CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
+        CDGTreeCtrl* tree = pane->GetTree();
+        ASSERT_TRUE(WaitUntil([&] {
+            return !trees->IsTreeLoadBusy(tree) && trees->FindVehicleItem(tree, 5) != nullptr &&
+                   pane->IsSubscriptionReady();
+        }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return map->IsReady(); }, 30000)) << "the real-time map loaded";
+        ASSERT_TRUE(tree->HasCheckBoxes()) << "the real-time map gives the tree its check boxes";
+        m_state = mapview::Component::Get().FindMap(map->GetMapHandle());
+        ASSERT_TRUE(m_state);
+
+        // The root's check box, left of its label (the root has no picture).
+        const HTREEITEM root = tree->GetRootItem();
+        tree->EnsureVisible(root);
+        Pump(30);
+        wxRect label;
+        ASSERT_TRUE(tree->GetItemRect(root, &label, true));
+        wxPoint box(-1, label.y + label.height / 2);
+        for (int x = label.x; x >= 0 && box.x < 0; --x) {
+            unsigned flags = 0;
+            if (tree->HitTest(wxPoint(x, box.y), &flags) == root && (flags & TVHT_ONITEMSTATEICON))
+                box.x = x - CTreeCtrl::kStateImageWidth / 2 + 1;
+        }
+        ASSERT_GE(box.x, 0) << "the root has a check box";
+        ClickAt(tree, box);
+        ASSERT_TRUE(WaitUntil([&] { return tree->IsItemChecked(root); }, 5000));
+
+        ASSERT_EQ(Vehicles().size(), 5u);
+        ASSERT_TRUE(WaitUntil([&] { return m_events->GetVehicleList()->GetItemCount() == 5; }, 30000))
+            << "rows: " << m_events->GetVehicleList()->GetItemCount();
+        EXPECT_TRUE(m_events->Tabs().IsCurrent(PaneTab::Vehicle)) << "the tick brought the vehicle tab forward";
+    }
+
+    const std::vector<sim::FleetVehicle>& Vehicles() const { return m_sim->GetFleet().Vehicles(); }
+
+    // Where a listed vehicle shows on the map, if it does.
+    std::optional<std::pair<double, double>> Where(int vehicleId) const
+    {
         _tagVehiInfo row;
         if (!CRealVehiData::GetInstance()->FindRow(vehicleId, &row) || !row.lMapEntry)
             return std::nullopt;
-        const auto view = state->vehicles.Find(row.lMapEntry);
+        const auto view = m_state->vehicles.Find(row.lMapEntry);
         if (!view || !view->positioned)
             return std::nullopt;
         return std::make_pair(view->lng, view->lat);
-    };
-    ASSERT_TRUE(WaitUntil([&] {
-        if (state->vehicles.Count() != vehicles.size())
-            return false;
-        for (const auto& v : vehicles)
-            if (!where(v.id))
-                return false;
-        return true;
-    }, 30000)) << "on the map: " << state->vehicles.Count();
+    }
 
-    // They move as the server's positions do.
+    // True once every vehicle given shows elsewhere than where it was.
+    bool AllMoved(const std::vector<int>& vehicleIds, const std::vector<std::pair<double, double>>& before) const
+    {
+        return WaitUntil([&] {
+            for (size_t i = 0; i < vehicleIds.size(); ++i) {
+                const auto now = Where(vehicleIds[i]);
+                if (!now || *now == before[i])
+                    return false;
+            }
+            return true;
+        }, 30000);
+    }
+
+    void ClickAt(wxWindow* window, const wxPoint& client)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(client));
+        ASSERT_TRUE(WaitUntil([&] { return window->ScreenToClient(wxGetMousePosition()) == client; }, 5000));
+        mouse.MouseClick();
+    }
+
+    void CloseProgram()
+    {
+        m_window->SetConfirmExitAsk([] { return 1; });
+        m_window->Close();
+        ASSERT_TRUE(WaitMainWindowGone());
+        m_app->ExitInstance();
+    }
+
+    bool m_mapStarted = false;
+    CMelbrantDlg* m_window = nullptr;
+    CDlgPaneEvent* m_events = nullptr;
+    std::shared_ptr<mapview::MapState> m_state;
+};
+
+// With map following (setting 138) every listed vehicle goes on the map at
+// once and follows its records.
+TEST_F(FleetFlowTest, WithMapFollowingEveryTickedVehicleShowsOnTheMapAndMoves)
+{
+    Settings().WriteIniInt(INI_ID_IS_ENABLE_MAP_GROUP, 1);
+    ASSERT_NO_FATAL_FAILURE(LogInAndTickTheRoot());
+    std::vector<int> ids;
+    for (const auto& v : Vehicles())
+        ids.push_back(v.id);
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_state->vehicles.Count() == ids.size() &&
+               std::all_of(ids.begin(), ids.end(), [&](int id) { return Where(id).has_value(); });
+    }, 30000)) << "on the map: " << m_state->vehicles.Count();
     std::vector<std::pair<double, double>> first;
-    for (const auto& v : vehicles)
-        first.push_back(*where(v.id));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (size_t i = 0; i < vehicles.size(); ++i) {
-            const auto now = where(vehicles[i].id);
-            if (!now || *now == first[i])
-                return false;
-        }
-        return true;
-    }, 30000)) << "every vehicle moved";
+    for (int id : ids)
+        first.push_back(*Where(id));
+    ASSERT_TRUE(AllMoved(ids, first)) << "every vehicle moved";
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
-    EXPECT_TRUE(CaptureWindowPng(main, gallery_checks::ScreenshotFolder() + "main_window_fleet.png"));
+    EXPECT_TRUE(CaptureWindowPng(m_window, gallery_checks::ScreenshotFolder() + "main_window_fleet.png"));
+    CloseProgram();
+}
 
-    main->SetConfirmExitAsk([] { return 1; });
-    main->Close();
-    ASSERT_TRUE(WaitMainWindowGone());
-    m_app->ExitInstance();
+// Without it the listed vehicles stay off the map until their row is
+// clicked; the clicked one then moves with the rows' refresh (setting 92).
+TEST_F(FleetFlowTest, AClickedRowPutsItsVehicleOnTheMapWhereTheRefreshMovesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAndTickTheRoot());
+    Pump(300);
+    EXPECT_EQ(m_state->vehicles.Count(), 0u);
+    CXListCtrl* list = m_events->GetVehicleList();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row, LVIR_BOUNDS));
+    _tagVehiInfo first;
+    ASSERT_TRUE(CRealVehiData::GetInstance()->RowAt(0, &first));
+    ClickAt(list, wxPoint(row.x + 20, row.y + row.height / 2));
+    ASSERT_TRUE(WaitUntil([&] { return Where(first.nVehiID).has_value(); }, 30000)) << "the clicked row's vehicle";
+    EXPECT_EQ(m_state->vehicles.Count(), 1u);
+    ASSERT_TRUE(AllMoved({first.nVehiID}, {*Where(first.nVehiID)}));
+    CloseProgram();
 }
 
 TEST_F(AppFlowTest, CloseQuestionAnsweredCancelKeepsTheWindow)
