@@ -39,7 +39,7 @@ if has_display; then
         cat "$sim_log" >&2
         exit 1
     fi
-    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo."
+    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map."
     echo "Logs go to ${XDG_CONFIG_HOME:-$HOME/.config}/orvex/Log/."
     build/bin/tarvenor --server 127.0.0.1 --user demo
     exit 0
