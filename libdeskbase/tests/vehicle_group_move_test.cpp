@@ -90,6 +90,18 @@ protected:
 
     void DropLoad()
     {
+        if (m_keepLoads) {
+            m_kept.insert(m_kept.end(), m_devices.begin(), m_devices.end());
+            m_kept.insert(m_kept.end(), m_vehicles.begin(), m_vehicles.end());
+            m_kept.insert(m_kept.end(), m_groups.begin(), m_groups.end());
+            m_devices.clear();
+            m_vehicles.clear();
+            m_groups.clear();
+            return;
+        }
+        for (long h : m_kept)
+            COMMONFACTORYVEHI_DeleteObject(h); // deletes whatever kind the handle names
+        m_kept.clear();
         for (long h : m_devices)
             COMMONFACTORYDEV_DeleteObject(h);
         for (long h : m_vehicles)
@@ -139,8 +151,12 @@ protected:
 
     using Numbers = std::vector<std::string>;
 
+    // Loads' objects kept until the racing threads stop (see the race test).
+    bool m_keepLoads = false;
+
 private:
     std::vector<long> m_groups, m_vehicles, m_devices;
+    std::vector<long> m_kept;
 };
 
 TEST_F(VehicleGroupMoveTest, APushedDeviceInfoChangeMovesTheVehicleAndAReloadRemovesItCleanly)
@@ -246,6 +262,11 @@ TEST_F(VehicleGroupMoveTest, TheCallersOwnVehicleIsNotFiled)
 // vehicle is filed exactly once, under its group.
 TEST_F(VehicleGroupMoveTest, GroupPushesRaceListsAndReloads)
 {
+    // The pusher's handle of V10 goes stale when a load removes V10, and its
+    // address can then come back as one of the next load's own objects: those
+    // stay until the threads stop, as a caller must keep an object alive while
+    // another thread may name it.
+    m_keepLoads = true;
     Load(kFleet);
     std::atomic<bool> stop{false};
     std::atomic<int> moves{0}, walks{0};
@@ -283,6 +304,7 @@ TEST_F(VehicleGroupMoveTest, GroupPushesRaceListsAndReloads)
     stop = true;
     pusher.join();
     walker.join();
+    m_keepLoads = false;
 
     // A last load puts V10 back into group 2, from wherever it was.
     Load(kFleet);
