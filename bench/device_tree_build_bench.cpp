@@ -45,13 +45,13 @@
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/subs_server.h"
 #include "tools/platform-sim/fleet.h"
+#include "testsupport/login_codes.h"
 #include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/fleet_downloads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -208,26 +208,6 @@ double ThreadCpuMs(clockid_t clock)
 }
 
 double ThisThreadCpuMs() { return ThreadCpuMs(CLOCK_THREAD_CPUTIME_ID); }
-
-struct LoginWait {
-    std::mutex lock;
-    std::condition_variable changed;
-    int code = -1;
-    static void Callback(int code, void* user)
-    {
-        auto* self = static_cast<LoginWait*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        if (self->code < 0)
-            self->code = code;
-        self->changed.notify_all();
-    }
-    int Wait()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait_for(guard, std::chrono::seconds(60), [&] { return code >= 0; });
-        return code;
-    }
-};
 
 // One vehicle's change: both its devices' records carry the new state.
 struct Change {
@@ -398,12 +378,12 @@ bool MeasureOnlineChanges(sim::PlatformSim& server, OnlineFigures& f)
     const int32_t none[1] = {0};
     CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(none, 0);
     server.Subs().SetPushInterval(0);
-    LoginWait login;
+    test_support::LoginCodes login;
     sim::LoginOutcome outcome;
     outcome.serverKind = 2;
     server.Directory().SetLoginOutcome(outcome);
-    if (SVRLINK_Initialize(0) != 0 || SVRLINK_RegLoginMsg(&login, &LoginWait::Callback) != 0 ||
-        SVRLINK_LoginDirSvr("127.0.0.1", server.DirectoryPort(), "", "bench", "bench", 1) != 0 || login.Wait() != 0) {
+    if (SVRLINK_Initialize(0) != 0 || SVRLINK_RegLoginMsg(&login, &test_support::LoginCodes::Callback) != 0 ||
+        SVRLINK_LoginDirSvr("127.0.0.1", server.DirectoryPort(), "", "bench", "bench", 1) != 0 || login.WaitFirst() != 0) {
         std::fprintf(stderr, "device_tree_build_bench: no login to the loopback server\n");
         return false;
     }

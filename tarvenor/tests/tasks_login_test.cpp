@@ -1,4 +1,5 @@
 // The login download tasks over loopback against platform-sim, run on the task runner.
+#include "testsupport/login_codes.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/shell/tasks/task_runner.h"
 
@@ -32,23 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct LoginCodes {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    static void Callback(int code, void* user)
-    {
-        auto* self = static_cast<LoginCodes*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->codes.push_back(code);
-        self->changed.notify_all();
-    }
-    bool WaitCount(size_t count)
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 20s, [&] { return codes.size() >= count; });
-    }
-};
+using test_support::LoginCodes;
 
 // The runner's single finish report.
 struct PlanFinish {

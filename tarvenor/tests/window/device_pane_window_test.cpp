@@ -2,6 +2,7 @@
 // server, two devices per vehicle): online changes from the status poll
 // (icons, ancestors' counters, the two-device rule, the re-sort on timer 3), the device-change notice during a build and the
 // fleet changes it brings, ticks and drags by real clicks.
+#include "testsupport/login_codes.h"
 #include "base/login_records.h"
 #include "base/net_request.h"
 #include "base/status_reply.h"
@@ -63,24 +64,7 @@ using window_test::Pump;
 using window_test::WaitUntil;
 using namespace std::chrono_literals;
 
-struct LoginCodes {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    static void Callback(int code, void* user)
-    {
-        auto* self = static_cast<LoginCodes*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->codes.push_back(code);
-        self->changed.notify_all();
-    }
-    int WaitFirst()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait_for(guard, 20s, [&] { return !codes.empty(); });
-        return codes.empty() ? -1 : codes.front();
-    }
-};
+using test_support::LoginCodes;
 
 // Online and total read off a counter label "name(online/total)".
 std::pair<int, int> Counters(const wxString& label)

@@ -4,6 +4,7 @@
 // toolbar, the map type switch from the map's menu, and tiles shown, then
 // outlines only with the server stopped. Screenshots of the moving vehicles
 // (two, a refresh apart) and of the map without tiles.
+#include "testsupport/login_codes.h"
 #include "base/subs_records.h"
 #include "components/libmapview/api/component.h"
 #include "components/libmapview/geocoder_backend.h"
@@ -85,24 +86,7 @@ struct RecordingActions : IMapPaneActions {
     void RequestRestart() override { ++restarts; }
 };
 
-struct LoginCodes {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    static void Callback(int code, void* user)
-    {
-        auto* self = static_cast<LoginCodes*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->codes.push_back(code);
-        self->changed.notify_all();
-    }
-    bool WaitFirst()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(20), [&] { return !codes.empty(); }) &&
-               codes.front() == 0;
-    }
-};
+using test_support::LoginCodes;
 
 uint32_t RgbAt(const unsigned char* p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]; }
 
@@ -270,7 +254,7 @@ protected:
         ASSERT_EQ(SVRLINK_Initialize(0), 0);
         ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &LoginCodes::Callback), 0);
         ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim->DirectoryPort(), "", "alice", "secret", 1), 0);
-        ASSERT_TRUE(codes.WaitFirst());
+        ASSERT_EQ(codes.WaitFirst(), 0);
     }
     static void Logout()
     {

@@ -8,6 +8,7 @@
 #include "controls/dialogs/dialog_results.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/list_ctrl.h"
+#include "controls/tests/window/real_input.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
@@ -48,32 +49,8 @@ std::string Shot(const char* name)
     return gallery_checks::ScreenshotFolder() + name;
 }
 
-// A real click at a client point of a window (its middle by default).
-void ClickAt(wxWindow* window, wxPoint client = wxDefaultPosition)
-{
-    if (client == wxDefaultPosition)
-        client = wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(window->ClientToScreen(client));
-    Pump(30);
-    mouse.MouseClick();
-    Pump(60);
-}
-
-// Real keys to the focused window of the dialog, after making it active.
-void PressKeys(wxWindow* target, std::initializer_list<int> keys)
-{
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(target))) {
-        top->Raise();
-        WaitUntil([&] { return top->IsActive(); }, 3000);
-    }
-    wxUIActionSimulator sim;
-    for (int key : keys) {
-        sim.Char(key);
-        Pump(25);
-    }
-    Pump(50);
-}
+using window_test::ClickAt;
+using window_test::PressKeys;
 
 // Shows the dialog modeless and waits until it is on the screen.
 void ShowAndWait(wxDialog* dialog)

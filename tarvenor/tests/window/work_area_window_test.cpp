@@ -9,6 +9,7 @@
 #include "controls/skin/cx_button.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/sliders/my_slider_control.h"
+#include "controls/tests/window/real_input.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -57,27 +58,10 @@ std::string Shot(const char* name)
 void ClickAt(wxWindow* window)
 {
     ASSERT_TRUE(WaitUntil([&] { return window->IsShownOnScreen(); }, 5000));
-    const wxPoint client(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(window->ClientToScreen(client));
-    Pump(30);
-    mouse.MouseClick();
-    Pump(60);
+    window_test::ClickAt(window);
 }
 
-// Real keys to the active window.
-void PressKeys(wxWindow* target, std::initializer_list<int> keys)
-{
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(target))) {
-        top->Raise();
-        WaitUntil([&] { return top->IsActive(); }, 3000);
-    }
-    wxUIActionSimulator sim;
-    for (int key : keys) {
-        sim.Char(key);
-        Pump(25);
-    }
-}
+using window_test::PressKeys;
 
 std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
