@@ -19,6 +19,7 @@
 #ifdef TEST_PAGE_PLUGIN_WINDOW
 #include <wx/event.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/weakref.h>
 #endif
 
@@ -145,6 +146,8 @@ TEST_EXPORT int32_t CP_OpenHandle(void* parent, void** handle)
     auto* pane = static_cast<wxWindow*>(parent);
     g_window = new wxPanel(pane, wxID_ANY, wxPoint(0, 0), pane->GetClientSize(), wxWANTS_CHARS, WindowName());
     g_window->SetBackgroundColour(wxColour(40, 110, 170));
+    auto* label = new wxStaticText(g_window, wxID_ANY, wxString::FromUTF8("Page of " + OwnFileName()), wxPoint(16, 16));
+    label->SetForegroundColour(*wxWHITE);
     g_window->Show();
     *handle = g_window.get();
 #endif
