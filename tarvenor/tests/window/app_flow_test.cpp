@@ -444,6 +444,50 @@ TEST_F(FleetFlowTest, AClickedRowPutsItsVehicleOnTheMapWhereTheRefreshMovesIt)
     CloseProgram();
 }
 
+// Layouts 0 to 3 in the main window after login, with the fleet ticked on
+// the real-time map: the map container and the event pane where each type
+// puts them, with a screenshot of each.
+TEST_F(FleetFlowTest, WorkAreaLayoutsAfterLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAndTickTheRoot());
+    CMelbrantDlg* main = m_window;
+    CDlgMain* area = main->GetWorkArea();
+    ASSERT_NE(area, nullptr);
+    CDlgPaneMapManager* map = main->GetMapContainer();
+    CDlgPaneEvent* events = main->GetPaneEvent();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(events, nullptr);
+    CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
+    const wxSize client = area->GetClientSize();
+    const int x = 246;
+    const int eventHeight = client.y * 25 / 100;
+    const int side = std::max(284, static_cast<int>((client.x - x) * 0.25));
+    const int column = client.x - side;
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    for (int type = 0; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        layout->SetCurLayoutType(type, 0);
+        area->RecalcLayout();
+        Pump(100);
+        EXPECT_EQ(map->IsShown(), type != 0);
+        if (type == 1) {
+            EXPECT_EQ(map->GetRect(), wxRect(x, 0, client.x - x, client.y - eventHeight));
+        }
+        if (type == 2) {
+            EXPECT_EQ(map->GetRect(), wxRect(column, 0, side, client.y));
+        }
+        if (type == 3) {
+            EXPECT_EQ(map->GetRect(), wxRect(x, 0, column - x, client.y - eventHeight));
+        }
+        const int eventRight = type >= 2 ? column : client.x;
+        EXPECT_EQ(events->GetRect(), wxRect(x, client.y - eventHeight, eventRight - x, eventHeight));
+        const std::string path =
+            gallery_checks::ScreenshotFolder() + "main_window_layout_" + std::to_string(type) + ".png";
+        EXPECT_TRUE(CaptureWindowPng(main, path));
+    }
+    CloseProgram();
+}
+
 TEST_F(AppFlowTest, CloseQuestionAnsweredCancelKeepsTheWindow)
 {
     ASSERT_TRUE(RunFlow(&FillAndSend));
@@ -874,53 +918,6 @@ TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_ALARM_RECORD, 0, 0,
                           mainmsg::MakeRecordPayload(0, alarm.data(), 748)));
     ASSERT_TRUE(WaitUntil([main] { return main->GetCheckPostEntries() == 2; }, 5000));
-}
-
-// Layouts 0 to 3 in the main window after login: the map container and the
-// event pane where each type puts them, with a screenshot of each.
-TEST_F(AppFlowTest, WorkAreaLayoutsAfterLogin)
-{
-    ASSERT_TRUE(RunFlow(&FillAndSend));
-    CMelbrantDlg* main = m_app->GetMainWindow();
-    ASSERT_NE(main, nullptr);
-    CDlgMain* area = main->GetWorkArea();
-    ASSERT_NE(area, nullptr);
-    CDlgPaneMapManager* map = main->GetMapContainer();
-    CDlgPaneEvent* events = main->GetPaneEvent();
-    ASSERT_NE(map, nullptr);
-    ASSERT_NE(events, nullptr);
-    CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
-    const wxSize client = area->GetClientSize();
-    const int x = 246;
-    const int eventHeight = client.y * 25 / 100;
-    const int side = std::max(284, static_cast<int>((client.x - x) * 0.25));
-    const int column = client.x - side;
-    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
-    for (int type = 0; type <= 3; ++type) {
-        SCOPED_TRACE(type);
-        layout->SetCurLayoutType(type, 0);
-        area->RecalcLayout();
-        Pump(100);
-        EXPECT_EQ(map->IsShown(), type != 0);
-        if (type == 1) {
-            EXPECT_EQ(map->GetRect(), wxRect(x, 0, client.x - x, client.y - eventHeight));
-        }
-        if (type == 2) {
-            EXPECT_EQ(map->GetRect(), wxRect(column, 0, side, client.y));
-        }
-        if (type == 3) {
-            EXPECT_EQ(map->GetRect(), wxRect(x, 0, column - x, client.y - eventHeight));
-        }
-        const int eventRight = type >= 2 ? column : client.x;
-        EXPECT_EQ(events->GetRect(), wxRect(x, client.y - eventHeight, eventRight - x, eventHeight));
-        const std::string path =
-            gallery_checks::ScreenshotFolder() + "main_window_layout_" + std::to_string(type) + ".png";
-        EXPECT_TRUE(CaptureWindowPng(main, path));
-    }
-    main->SetConfirmExitAsk([] { return 1; });
-    main->Close();
-    ASSERT_TRUE(WaitMainWindowGone());
-    m_app->ExitInstance();
 }
 
 } // namespace
