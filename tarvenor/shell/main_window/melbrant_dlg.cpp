@@ -25,7 +25,6 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
-#include "tarvenor/shell/main_window/main_pane_layout.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
@@ -42,6 +41,9 @@
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/work_area/dlg_control.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
@@ -181,34 +183,37 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // bottom bars, alarm handling window, media list and snapshot window are
     // created here once their areas exist; their pages go under the hold too.
     m_nPageCount = 0;
-    m_pMapContainer = new CDlgPaneMapManager(this);
-    if (CDlgPaneEvent* events = CreateBottomEventPane(this)) {
-        m_pPaneEvent = events;
-        events->SetPlaceHandler([this] { LayoutPanes(); });
-    }
+    // The work area, with the left column, map container and event pane;
+    // they stay hidden until its first layout and are started after login.
+    m_pWorkArea = new CDlgMain(this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        LayoutPanes();
+        LayoutWorkArea();
         event.Skip();
     });
-    LayoutPanes();
+    LayoutWorkArea();
     return true;
 }
 
-void CMelbrantDlg::LayoutPanes()
+void CMelbrantDlg::LayoutWorkArea()
 {
-    CDlgPaneEvent* events = GetPaneEvent();
-    // The left column as wide as the navigation container makes it.
-    const int leftWidth = m_pPaneDev ? kDevicePaneWidth : 0;
-    const MainPaneRects rects = PlaceMainPanes(GetClientSize(), leftWidth, events ? events->GetPaneHeight() : 0);
-    if (events)
-        events->SetSize(rects.bottom);
-    if (m_pPaneDev)
-        m_pPaneDev->SetSize(rects.left);
-    if (m_pMapContainer)
-        m_pMapContainer->SetSize(rects.centre);
+    if (m_pWorkArea)
+        m_pWorkArea->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
 }
 
-CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return static_cast<CDlgPaneEvent*>(m_pPaneEvent.get()); }
+CDlgPaneMapManager* CMelbrantDlg::GetMapContainer() const
+{
+    return m_pWorkArea ? m_pWorkArea->GetMapContainer() : nullptr;
+}
+
+CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return m_pWorkArea ? m_pWorkArea->GetPaneEvent() : nullptr; }
+
+CDlgPaneDev* CMelbrantDlg::GetPaneDev() const { return m_pWorkArea ? m_pWorkArea->GetPaneDev() : nullptr; }
+
+CDlgPaneNav* CMelbrantDlg::GetPaneNav() const { return m_pWorkArea ? m_pWorkArea->GetPaneNav() : nullptr; }
+
+CDlgPaneCam* CMelbrantDlg::GetPaneCam() const { return m_pWorkArea ? m_pWorkArea->GetPaneCam() : nullptr; }
+
+mapcontainer::IHostedMapPane* CMelbrantDlg::GetPaneMap() const { return CDlgMain::GetPaneMap(m_pWorkArea.get()); }
 
 void CMelbrantDlg::RunAfterLogin()
 {
@@ -249,8 +254,6 @@ void CMelbrantDlg::PostLoginStart()
     // list takes custom lists from the device tree's list index.
     CStaticObject<CTreeItemIndex>::GetInstance()->Init();
     realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
-    if (m_pMapContainer)
-        m_pMapContainer->Start();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.
@@ -262,9 +265,10 @@ void CMelbrantDlg::PostLoginStart()
     SizeToWorkArea();
     // 11: the device pane starts (its first build fills the running
     // subscription), then the event pane; the preview starts here once it exists.
-    CreateDevicePane();
-    if (CDlgPaneEvent* pane = GetPaneEvent())
-        pane->BuildPane();
+    if (m_pWorkArea) {
+        m_pWorkArea->Start();
+        wnd::Send(m_pWorkArea->GetTargetId(), UM_LOGIN_DONE);
+    }
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -487,8 +491,8 @@ void CMelbrantDlg::CloseWhenIdle()
         return;
     }
     // The tree controls go before the window closes.
-    if (m_pPaneDev)
-        m_pPaneDev->Destroy();
+    if (CDlgPaneDev* pane = GetPaneDev())
+        pane->Destroy();
     trees->DeleteAllTreeLoads();
     Close();
 }
@@ -669,6 +673,8 @@ void CMelbrantDlg::ToggleEventPanel()
     // event-panel switch (setting 114) is kept already.
     CConfigPelquinINI* settings = Settings();
     settings->WriteIniInt(114, settings->ReadIniInt(114) ? 0 : 1);
+    if (m_pWorkArea)
+        m_pWorkArea->RecalcLayout();
 }
 
 void CMelbrantDlg::OnPaint(wxPaintEvent&)
@@ -732,8 +738,8 @@ void CMelbrantDlg::OnDestroyWindow()
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
     // The alarm plug-ins end with the session, before the libraries they use.
     CAlarmPluginMgr::GetInstance()->UnloadAll();
-    if (m_pPaneDev)
-        m_pPaneDev->Destroy();
+    if (CDlgPaneDev* pane = GetPaneDev())
+        pane->Destroy();
     if (m_pStartPicture) {
         m_pStartPicture->Destroy();
         m_pStartPicture = nullptr;
@@ -741,17 +747,6 @@ void CMelbrantDlg::OnDestroyWindow()
     // The other children are destroyed here in the fixed order as they come.
     if (m_bStarted)
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
-}
-
-void CMelbrantDlg::CreateDevicePane()
-{
-    if (m_pPaneDev)
-        return;
-    auto* pane = new CDlgPaneDev(this);
-    m_pPaneDev = pane;
-    LayoutPanes();
-    pane->Show();
-    pane->Start();
 }
 
 void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online)

@@ -27,6 +27,12 @@ class CPlayWav;
 class CDlgPaneDev;
 class CDlgPaneEvent;
 class CDlgPanePreview;
+class CDlgMain;
+class CDlgPaneNav;
+class CDlgPaneCam;
+namespace mapcontainer {
+class IHostedMapPane;
+}
 class wxActivateEvent;
 struct _tagMngCmdMsg;
 
@@ -92,13 +98,15 @@ public:
     int GetLinkageRecordCount() const { return m_linkageCount; }
     const wxRect& GetRestoreRect() const { return m_restoreRect; }
     wxWindow* GetStartPicture() const { return m_pStartPicture.get(); }
-    // The map container, in the centre until the work area holds it.
-    CDlgPaneMapManager* GetMapContainer() const { return m_pMapContainer; }
-    // The event pane along the bottom until the work area holds it; null when gone.
+    // The work area and its panes; null when missing or gone, callers do
+    // nothing then.
+    CDlgMain* GetWorkArea() const { return m_pWorkArea.get(); }
+    CDlgPaneMapManager* GetMapContainer() const;
     CDlgPaneEvent* GetPaneEvent() const;
-
-    // Panes. Those not built yet answer null; callers do nothing then.
-    CDlgPaneDev* GetPaneDev() const { return m_pPaneDev.get(); }
+    CDlgPaneDev* GetPaneDev() const;
+    CDlgPaneNav* GetPaneNav() const;
+    CDlgPaneCam* GetPaneCam() const;
+    mapcontainer::IHostedMapPane* GetPaneMap() const;
     CDlgPanePreview* GetPanePreview() const { return nullptr; }
     // A vehicle came online or went offline (the alarm body after the
     // device id). The online-change notice comes with the alarm area; the
@@ -130,8 +138,8 @@ public:
     static void OnServerMsgCallback(_tagMngCmdMsg* message, void* user);
 
 private:
-    // The device pane, map container and event pane in the client area.
-    void LayoutPanes();
+    // The work area in the client area (under the top bar once it exists).
+    void LayoutWorkArea();
     void BindMessages();
     void OnTimerTick(uint32_t id) override;
     void OnCloseWindow(wxCloseEvent& event);
@@ -177,8 +185,7 @@ private:
     int m_linkageCount = 0;
     wxRect m_restoreRect;
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
-    CDlgPaneMapManager* m_pMapContainer = nullptr; // child window
-    wxWeakRef<wxWindow> m_pPaneEvent;
+    wxWeakRef<CDlgMain> m_pWorkArea;
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;
@@ -187,8 +194,5 @@ private:
     int m_checkPostEntries = 0;
     std::vector<uint8_t> m_lastCheckPostEntry;
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
-    // The device pane, in the left column until the work area holds it.
-    wxWeakRef<CDlgPaneDev> m_pPaneDev;
     int m_statusChangeCount = 0;
-    void CreateDevicePane();
 };

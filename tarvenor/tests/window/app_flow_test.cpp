@@ -43,6 +43,8 @@
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/work_area/dlg_control.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
@@ -216,20 +218,28 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     const int display = wxDisplay::GetFromWindow(main);
     const wxRect work = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
     EXPECT_EQ(main->GetSize(), work.GetSize());
-    // The event pane along the bottom, the map container in the rest.
+    // The work area fills the client area: the left column with the device
+    // pane, the event pane along the bottom of the content, the map container.
+    CDlgMain* area = main->GetWorkArea();
+    ASSERT_NE(area, nullptr);
+    const wxSize client = main->GetClientSize();
+    EXPECT_EQ(area->GetRect(), wxRect(wxPoint(0, 0), client));
     ASSERT_NE(main->GetMapContainer(), nullptr);
     ASSERT_NE(main->GetPaneEvent(), nullptr);
-    EXPECT_TRUE(main->GetMapContainer()->IsShown());
-    const wxSize client = main->GetClientSize();
+    ASSERT_NE(main->GetPaneNav(), nullptr);
+    ASSERT_NE(main->GetPaneCam(), nullptr);
+    EXPECT_EQ(main->GetPaneMap(), main->GetMapContainer()->GetPaneMap());
+    EXPECT_TRUE(main->GetPaneEvent()->IsBuilt());
+    EXPECT_TRUE(main->GetPaneEvent()->IsShown());
     const wxRect events = main->GetPaneEvent()->GetRect();
     EXPECT_GT(events.height, 0);
-    EXPECT_EQ(events, wxRect(0, client.y - events.height, client.x, events.height));
-    // The device pane in the left column above it.
+    EXPECT_EQ(events.GetBottom(), client.y - 1);
+    EXPECT_EQ(events.height, client.y * 25 / 100);
     ASSERT_NE(main->GetPaneDev(), nullptr);
-    const int left = main->GetPaneDev()->GetSize().x;
-    EXPECT_GT(left, 0);
-    EXPECT_EQ(main->GetPaneDev()->GetRect(), wxRect(0, 0, left, client.y - events.height));
-    EXPECT_EQ(main->GetMapContainer()->GetRect(), wxRect(left, 0, client.x - left, client.y - events.height));
+    EXPECT_TRUE(main->GetPaneDev()->IsShownOnScreen());
+    EXPECT_EQ(main->GetPaneDev()->GetScreenPosition(), area->ClientToScreen(wxPoint(1, 1)));
+    EXPECT_EQ(area->GetControl()->GetRect(), wxRect(0, 0, 245, client.y));
+    EXPECT_EQ(events.x, 246);
 
     const std::string path = gallery_checks::ScreenshotFolder() + "main_window.png";
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
@@ -256,8 +266,7 @@ TEST_F(AppFlowTest, DevicePaneShowsTheFleetInTheLeftColumnAndTheCloseWaitsForIts
         return !trees->IsTreeLoadBusy(pane->GetTree()) && trees->FindVehicleItem(pane->GetTree(), 3) != nullptr &&
                pane->IsSubscriptionReady();
     }, 20000));
-    EXPECT_EQ(pane->GetPosition(), wxPoint(0, 0));
-    EXPECT_EQ(pane->GetSize().y, main->GetClientSize().y - main->GetPaneEvent()->GetSize().y);
+    EXPECT_EQ(pane->GetScreenPosition(), main->GetWorkArea()->ClientToScreen(wxPoint(1, 1)));
     const std::string path = gallery_checks::ScreenshotFolder() + "main_window_device_pane.png";
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     EXPECT_TRUE(CaptureWindowPng(main, path));
@@ -432,6 +441,50 @@ TEST_F(FleetFlowTest, AClickedRowPutsItsVehicleOnTheMapWhereTheRefreshMovesIt)
     ASSERT_TRUE(WaitUntil([&] { return Where(first.nVehiID).has_value(); }, 30000)) << "the clicked row's vehicle";
     EXPECT_EQ(m_state->vehicles.Count(), 1u);
     ASSERT_TRUE(AllMoved({first.nVehiID}, {*Where(first.nVehiID)}));
+    CloseProgram();
+}
+
+// Layouts 0 to 3 in the main window after login, with the fleet ticked on
+// the real-time map: the map container and the event pane where each type
+// puts them, with a screenshot of each.
+TEST_F(FleetFlowTest, WorkAreaLayoutsAfterLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAndTickTheRoot());
+    CMelbrantDlg* main = m_window;
+    CDlgMain* area = main->GetWorkArea();
+    ASSERT_NE(area, nullptr);
+    CDlgPaneMapManager* map = main->GetMapContainer();
+    CDlgPaneEvent* events = main->GetPaneEvent();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(events, nullptr);
+    CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
+    const wxSize client = area->GetClientSize();
+    const int x = 246;
+    const int eventHeight = client.y * 25 / 100;
+    const int side = std::max(284, static_cast<int>((client.x - x) * 0.25));
+    const int column = client.x - side;
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    for (int type = 0; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        layout->SetCurLayoutType(type, 0);
+        area->RecalcLayout();
+        Pump(100);
+        EXPECT_EQ(map->IsShown(), type != 0);
+        if (type == 1) {
+            EXPECT_EQ(map->GetRect(), wxRect(x, 0, client.x - x, client.y - eventHeight));
+        }
+        if (type == 2) {
+            EXPECT_EQ(map->GetRect(), wxRect(column, 0, side, client.y));
+        }
+        if (type == 3) {
+            EXPECT_EQ(map->GetRect(), wxRect(x, 0, column - x, client.y - eventHeight));
+        }
+        const int eventRight = type >= 2 ? column : client.x;
+        EXPECT_EQ(events->GetRect(), wxRect(x, client.y - eventHeight, eventRight - x, eventHeight));
+        const std::string path =
+            gallery_checks::ScreenshotFolder() + "main_window_layout_" + std::to_string(type) + ".png";
+        EXPECT_TRUE(CaptureWindowPng(main, path));
+    }
     CloseProgram();
 }
 
