@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,15 @@ class wxPoint;
 class wxWindow;
 
 struct PopupMenuItem {
-    int command = 0;         // 0 without a submenu: a separator
+    PopupMenuItem(int command_ = 0, std::wstring text_ = {}, bool checked_ = false, int textId_ = 0)
+        : command(command_), text(std::move(text_)), checked(checked_), textId(textId_)
+    {
+    }
+
+    int command;             // 0 without a submenu: a separator
     std::wstring text;       // the caption as shown
-    bool checked = false;
-    int textId = 0;          // the language text the caption was made of (0: none)
+    bool checked;
+    int textId;              // the language text the caption was made of (0: none)
     std::vector<PopupMenuItem> submenu; // non-empty: a submenu captioned text
 
     bool IsSeparator() const { return command == 0 && submenu.empty(); }
