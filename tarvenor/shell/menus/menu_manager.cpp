@@ -34,22 +34,45 @@ void CMenuManager::InsertSeparatorAt(int& cursor)
         InsertAt(cursor, {});
 }
 
-std::unique_ptr<wxMenu> CMenuManager::MakeMenu(const std::vector<PopupMenuItem>& items)
+namespace {
+
+std::unique_ptr<wxMenu> MakeToolkitMenu(const std::vector<PopupMenuItem>& items, std::vector<int>& commands)
 {
     auto menu = std::make_unique<wxMenu>();
     for (const PopupMenuItem& item : items) {
         if (item.IsSeparator()) {
             menu->AppendSeparator();
-        } else if (!item.submenu.empty()) {
-            menu->AppendSubMenu(MakeMenu(item.submenu).release(), wxString(item.text));
-        } else if (item.checked) {
-            menu->AppendCheckItem(item.command, wxString(item.text));
-            menu->Check(item.command, true);
+            continue;
+        }
+        if (!item.submenu.empty()) {
+            menu->AppendSubMenu(MakeToolkitMenu(item.submenu, commands).release(), wxString(item.text));
+            continue;
+        }
+        const int id = CMenuManager::kFirstToolkitId + static_cast<int>(commands.size());
+        commands.push_back(item.command);
+        if (item.checked) {
+            menu->AppendCheckItem(id, wxString(item.text));
+            menu->Check(id, true);
         } else {
-            menu->Append(item.command, wxString(item.text));
+            menu->Append(id, wxString(item.text));
         }
     }
     return menu;
+}
+
+} // namespace
+
+int CMenuManager::ToolkitMenu::CommandOf(int toolkitId) const
+{
+    const int index = toolkitId - kFirstToolkitId;
+    return index >= 0 && static_cast<size_t>(index) < commands.size() ? commands[static_cast<size_t>(index)] : 0;
+}
+
+CMenuManager::ToolkitMenu CMenuManager::MakeMenu(const std::vector<PopupMenuItem>& items)
+{
+    ToolkitMenu made;
+    made.menu = MakeToolkitMenu(items, made.commands);
+    return made;
 }
 
 int CMenuManager::TrackAtCursor(wxWindow* owner) const { return TrackAt(owner, wxDefaultPosition); }
@@ -65,7 +88,7 @@ int CMenuManager::TrackAt(wxWindow* owner, const wxPoint& point) const
         return PopupResponder()(m_items);
     if (!owner)
         return 0;
-    const std::unique_ptr<wxMenu> menu = MakeMenu(m_items);
-    const int chosen = owner->GetPopupMenuSelectionFromUser(*menu, point);
-    return chosen == wxID_NONE ? 0 : chosen;
+    const ToolkitMenu made = MakeMenu(m_items);
+    const int chosen = owner->GetPopupMenuSelectionFromUser(*made.menu, point);
+    return chosen == wxID_NONE ? 0 : made.CommandOf(chosen);
 }

@@ -63,8 +63,18 @@ public:
     int TrackAt(wxWindow* owner, const wxPoint& point) const;
 
     // The toolkit menu of a list of entries: captions, check marks,
-    // separators and submenus in order.
-    static std::unique_ptr<wxMenu> MakeMenu(const std::vector<PopupMenuItem>& items);
+    // separators and submenus in order. The toolkit takes item ids below
+    // 0x7fff only and most commands lie above, so the items get ids of their
+    // own and the menu tells the command of each.
+    struct ToolkitMenu {
+        std::unique_ptr<wxMenu> menu;
+        std::vector<int> commands; // by toolkit id - kFirstToolkitId
+
+        // The command of a chosen toolkit id; 0 for none.
+        int CommandOf(int toolkitId) const;
+    };
+    static constexpr int kFirstToolkitId = 1000;
+    static ToolkitMenu MakeMenu(const std::vector<PopupMenuItem>& items);
 
 private:
     std::vector<PopupMenuItem> m_items;

@@ -12,6 +12,9 @@
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/video/decoder_card/decoder_card_exports.h"
 
+#include <wx/event.h>
+#include <wx/window.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -249,5 +252,15 @@ void AddPlatformAlarmQueryItem(CMenuManager& menu, int& cursor, const Context& c
 }
 
 bool PassesToMainWindow(int command) { return command == kCmdEventPanel; }
+
+bool PassToMainWindow(wxWindow* bar, int command)
+{
+    if (!PassesToMainWindow(command) || !bar || !bar->GetParent())
+        return false;
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(bar);
+    bar->GetParent()->GetEventHandler()->ProcessEvent(event);
+    return true;
+}
 
 } // namespace top_bar_menus

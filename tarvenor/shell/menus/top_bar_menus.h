@@ -10,6 +10,7 @@
 #include <vector>
 
 class CMenuManager;
+class wxWindow;
 
 namespace top_bar_menus {
 
@@ -112,5 +113,8 @@ void AddPlatformAlarmQueryItem(CMenuManager& menu, int& cursor, const Context& c
 
 // A command the top bar does not handle itself but passes to the main window.
 bool PassesToMainWindow(int command);
+// Such a command chosen in bar's menu goes to bar's parent as a menu command
+// (main thread); false, and nothing sent, for the others.
+bool PassToMainWindow(wxWindow* bar, int command);
 
 } // namespace top_bar_menus
