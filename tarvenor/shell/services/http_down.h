@@ -47,7 +47,9 @@ private:
     mutable std::mutex m_lock;
     wnd::TargetId m_target = wnd::kNoTarget;
     uint32_t m_message = 0;
-    deskbase::HttpGetLimits m_limits{};
+    // 30 s to connect, at most 16 MiB, and 5 minutes for the whole file
+    // (a silent server otherwise holds the download until Stop).
+    deskbase::HttpGetLimits m_limits{16u << 20, 30000, 300000};
     std::string m_url;
     std::string m_filePath;
     std::string m_allowedHost;
