@@ -1,12 +1,15 @@
 // The top bar's System, View and Settings menus as entry lists, built from
 // plain contexts: entries in order with their commands, captions (texts
 // shown as "T<id>", hot-key texts from a table) and check marks.
+#include "controls/base/language.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/menus/top_bar_menus.h"
+#include "tarvenor/shell/services/hot_key_mgr.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -403,6 +406,41 @@ TEST(TopBarMenus, OnlyTheEventPanelPassesToTheMainWindow)
     EXPECT_TRUE(PassesToMainWindow(32941));
     for (int command : {32906, 32774, 32908, 57664, 40000})
         EXPECT_FALSE(PassesToMainWindow(command)) << command;
+}
+
+// Without text or key functions the menus read the language table (the
+// English texts shipped) and the program's hot-key records.
+TEST(TopBarMenus, CaptionsFromTheLanguageTableAndTheHotKeyManager)
+{
+    const std::filesystem::path english =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dist/Language/english";
+    CLanguage::GetInstance()->SetLanguageFile(english.wstring()); // 0 when it is the current file already
+    CHotKeyItem fullScreen;
+    fullScreen.Reset(4098);
+    fullScreen.Init(false, false, false, false, 122, wnd::kNoTarget, 0x111, 32906, 0);
+    fullScreen.SetActive(true);
+    CHotKeyMgr::GetInstance()->RemoveItem(4098);
+    ASSERT_EQ(CHotKeyMgr::GetInstance()->AddItem(fullScreen), 0);
+
+    Context context;
+    context.privileges = {663, 664};
+    Entries system;
+    {
+        CMenuManager menu;
+        int cursor = 0;
+        BuildSystemMenu(menu, cursor, context);
+        system = menu.GetItems();
+    }
+    EXPECT_EQ(system, (Entries{{32910, L"Change password", false, 33042}, kSep, {57664, L"About", false, 33020}, kSep,
+                               {32872, L"Exit", false, 33002}}));
+    const Entries view = View(context, 1);
+    EXPECT_EQ(view.front(), (PopupMenuItem{32774, L"Video", true, 10006}));
+    EXPECT_EQ(view.back(), (PopupMenuItem{32906, L"Full screen\tF11", false, 33027}));
+    const Entries settings = Settings(context);
+    ASSERT_EQ(settings.size(), 7u);
+    EXPECT_EQ(settings[0].text, L"System settings");
+    EXPECT_EQ(settings[6].text, L"Hot-key settings");
+    CHotKeyMgr::GetInstance()->RemoveItem(4098);
 }
 
 } // namespace
