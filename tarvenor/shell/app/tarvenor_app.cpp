@@ -372,8 +372,8 @@ int CTarvenorApp::FilterEvent(wxEvent& event)
     const bool esc = key == WXK_ESCAPE;
     const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
     if (esc && !m_bAllowEsc) {
-        if (m_pMainWnd && m_pMainWnd->IsFullScreen())
-            m_pMainWnd->ShowFullScreen(false);
+        if (m_pMainWnd && CStaticObject<CLayoutMgr>::GetInstance()->IsFullScreen())
+            m_pMainWnd->ToggleFullScreen();
         return Event_Processed;
     }
     if (enter && !m_bAllowEnter)

@@ -25,6 +25,7 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/shell/main_window/main_pane_layout.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
@@ -42,6 +43,8 @@
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/work_area/dlg_bottom.h"
+#include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
@@ -79,7 +82,10 @@ CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInst
 } // namespace
 
 CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
-    : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, wxString("tarvenor"), wxDefaultPosition, wxSize(1036, 569)),
+    // Borderless: the top bar drags, minimises, maximises and closes it.
+    : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, wxString("tarvenor"), wxDefaultPosition, wxSize(1036, 569),
+                               wxBORDER_NONE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU |
+                                   wxCLIP_CHILDREN),
       m_app(app),
       m_pSound(std::make_unique<CPlayWav>())
 {
@@ -108,8 +114,8 @@ void CMelbrantDlg::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_SERVER_MSG, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        // The server notices of the main window belong to a later area; the
-        // message goes back to the library in every case (the payload's release).
+        OnServerMessage(static_cast<const _tagMngCmdMsg*>(payload.PeekHandle()));
+        // The message goes back to the library in every case (the payload's release).
         payload.Reset();
         return LRESULT(0);
     });
@@ -177,6 +183,8 @@ bool CMelbrantDlg::CreatePermanentChildren()
         QuitPath();
         return false;
     }
+    // Bottom bar and launcher; the top bar and pages fill their slots.
+    CreateFrameChildren();
     // Work area, track page, record page, top bar, other-settings launcher,
     // bottom bars, alarm handling window, media list and snapshot window are
     // created here once their areas exist; their pages go under the hold too.
@@ -199,13 +207,19 @@ void CMelbrantDlg::LayoutPanes()
     CDlgPaneEvent* events = GetPaneEvent();
     // The left column as wide as the navigation container makes it.
     const int leftWidth = m_pPaneDev ? kDevicePaneWidth : 0;
-    const MainPaneRects rects = PlaceMainPanes(GetClientSize(), leftWidth, events ? events->GetPaneHeight() : 0);
+    // Inside the pages' rectangle of the layout (the client area before the first).
+    const wxRect pages = m_rcPages.IsEmpty() ? GetClientRect() : m_rcPages;
+    const MainPaneRects rects = PlaceMainPanes(pages.GetSize(), leftWidth, events ? events->GetPaneHeight() : 0);
+    const auto at = [&pages](wxRect rect) {
+        rect.Offset(pages.GetPosition());
+        return rect;
+    };
     if (events)
-        events->SetSize(rects.bottom);
+        events->SetSize(at(rects.bottom));
     if (m_pPaneDev)
-        m_pPaneDev->SetSize(rects.left);
+        m_pPaneDev->SetSize(at(rects.left));
     if (m_pMapContainer)
-        m_pMapContainer->SetSize(rects.centre);
+        m_pMapContainer->SetSize(at(rects.centre));
 }
 
 CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return static_cast<CDlgPaneEvent*>(m_pPaneEvent.get()); }
@@ -251,6 +265,10 @@ void CMelbrantDlg::PostLoginStart()
     realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
     if (m_pMapContainer)
         m_pMapContainer->Start();
+    if (CDlgOtherSet* launcher = GetOtherSet())
+        launcher->ApplyPrivileges();
+    if (CDlgBottom* bottom = GetBottom())
+        bottom->RefreshAfterLogin();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.
@@ -260,6 +278,7 @@ void CMelbrantDlg::PostLoginStart()
     // 9: the device-user information cache comes with device administration.
     // 10: the work area of the desktop.
     SizeToWorkArea();
+    Relayout();
     // 11: the device pane starts (its first build fills the running
     // subscription), then the event pane; the preview starts here once it exists.
     CreateDevicePane();
@@ -732,6 +751,7 @@ void CMelbrantDlg::OnDestroyWindow()
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
     // The alarm plug-ins end with the session, before the libraries they use.
     CAlarmPluginMgr::GetInstance()->UnloadAll();
+    InstallMapActions(false);
     if (m_pPaneDev)
         m_pPaneDev->Destroy();
     if (m_pStartPicture) {

@@ -27,6 +27,10 @@ class CPlayWav;
 class CDlgPaneDev;
 class CDlgPaneEvent;
 class CDlgPanePreview;
+class CDlgBottom;
+class CDlgOtherSet;
+class IMapPaneActions;
+namespace mapcontainer { class IHostedMapPane; }
 class wxActivateEvent;
 struct _tagMngCmdMsg;
 
@@ -191,4 +195,91 @@ private:
     wxWeakRef<CDlgPaneDev> m_pPaneDev;
     int m_statusChangeCount = 0;
     void CreateDevicePane();
+
+    // ---- Frame: bars, pages, layouts, full screen, resize border, child
+    // windows, server messages (the frame's own files: melbrant_frame.cpp,
+    // melbrant_children.cpp, melbrant_server_msg.cpp).
+public:
+    // Page types: 0-3 and 6 the work area, 4 the track page, 5 the record
+    // page; 7 the page plug-in page of a second index.
+    enum { kPageSlots = 7, kPageTrack = 4, kPageRecord = 5, kPagePlugin = 7 };
+    void Relayout();
+    void ApplyLayout();
+    void ShowPage(int type, int pluginIndex = 0);
+    wxWindow* EnsurePluginPage(int index);
+    void ToggleFullScreen();
+    // The resize border of edition 21 (screen coordinates): the hit-test code, -2 none.
+    int OnNcHitTest(const wxPoint& screenPoint);
+    int GetHitTest() const { return m_nHitTest; }
+    const wxRect& GetWorkRect() const { return m_rcWork; }
+    const wxRect& GetPagesRect() const { return m_rcPages; }
+    int GetRelayoutCount() const { return m_relayoutCount; }
+
+    // Slots the other areas fill (the main window places and shows them).
+    void SetTopBar(wxWindow* bar);
+    void SetWorkArea(wxWindow* workArea);
+    void SetPage(int type, wxWindow* page);
+    wxWindow* GetPage(int type) const;
+    // The page plug-ins: their number and the page made for one (until the
+    // page plug-in host is in the program no plug-in loads).
+    using PluginPageFactory = std::function<wxWindow*(wxWindow* parent, int index)>;
+    void SetPluginPageSource(std::function<int()> count, PluginPageFactory factory,
+                             std::function<std::wstring(int)> name = {});
+    int GetPluginPageSlots() const { return static_cast<int>(m_pluginPages.size()); }
+    wxWindow* GetPluginPage(int index) const;
+
+    // Accessors: null where the window or the path to it is missing.
+    wxWindow* GetPaneNav() const { return nullptr; }
+    wxWindow* GetPaneCam() const { return nullptr; }
+    mapcontainer::IHostedMapPane* GetPaneMap() const;
+    wxWindow* GetPaneTrack() const { return GetPage(kPageTrack); }
+    wxWindow* GetRecSearch() const { return GetPage(kPageRecord); }
+    wxWindow* GetTopTag() const { return m_pTopTag.get(); }
+    CDlgBottom* GetBottom() const;
+    CDlgOtherSet* GetOtherSet() const;
+    wxWindow* GetSystemSetup() const { return nullptr; }
+    wxWindow* GetAlarmDeal() const { return nullptr; }
+    wxWindow* GetMediaList() const { return nullptr; }
+    wxWindow* GetVumqPage() const { return m_pVumqPage.get(); }
+    int GetVumqPageIndex() const { return m_nVumqPage; }
+    wxWindow* GetChuanTipDlg() const { return nullptr; }
+    static int GetAudioVolume() { return 100; }
+    int ShowAboutBox();
+    // The notification popup; returns it (it deletes itself).
+    wxWindow* ShowPopupTip(const std::wstring& text, const std::wstring& title, bool nearCursor, int seconds);
+    // Drag-and-drop formats, the same numbers for the process's life.
+    static int32_t GetDevChnDragFormat();
+    static int32_t GetDevNodeDragFormat();
+    static int32_t GetVideoDragFormat();
+    static int32_t GetChnGroupDragFormat();
+    // The server message of UM_SERVER_MSG (the payload releases it).
+    void OnServerMessage(const _tagMngCmdMsg* message);
+
+private:
+    void CreateFrameChildren();
+    void PlaceFrame();
+    void OnFrameSize(wxSizeEvent& event);
+    void OnBorderMouse(wxMouseEvent& event);
+    void SendFullScreenToMaps();
+    void InstallMapActions(bool install);
+
+    wxWeakRef<wxWindow> m_pTopTag;
+    wxWeakRef<wxWindow> m_pages[kPageSlots];
+    std::vector<wxWeakRef<wxWindow>> m_pluginPages;
+    std::function<int()> m_pluginCount;
+    PluginPageFactory m_pluginFactory;
+    std::function<std::wstring(int)> m_pluginName;
+    wxWeakRef<wxWindow> m_pVumqPage;
+    int m_nVumqPage = -1;
+    wxWeakRef<wxWindow> m_pBottom;
+    wxWeakRef<wxWindow> m_pOtherSet;
+    int m_bLayoutBusy = 0;
+    int m_relayoutCount = 0;
+    wxRect m_rcWork;
+    wxRect m_rcPages;
+    int m_nHitTest = -2;
+    int m_resizeEdge = -2;
+    wxPoint m_resizeStart;
+    wxRect m_resizeRect;
+    std::unique_ptr<IMapPaneActions> m_mapActions;
 };
