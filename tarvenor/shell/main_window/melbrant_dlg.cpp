@@ -40,6 +40,7 @@
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
@@ -178,7 +179,9 @@ void CMelbrantDlg::SignalLoginResult(int result)
 
 bool CMelbrantDlg::CreatePermanentChildren()
 {
-    // Edition switches, page plug-ins and the hot-key owner come with their areas.
+    // Edition switches and the hot-key owner come with their areas. The page
+    // plug-ins load here, for the program's life.
+    CPagePluginList::LoadAll();
     if (IsQuitSignalled()) {
         QuitPath();
         return false;
@@ -752,6 +755,11 @@ void CMelbrantDlg::OnDestroyWindow()
     // The alarm plug-ins end with the session, before the libraries they use.
     CAlarmPluginMgr::GetInstance()->UnloadAll();
     InstallMapActions(false);
+    // The plug-in pages go while their plug-ins are loaded.
+    for (wxWeakRef<wxWindow>& page : m_pluginPages) {
+        if (page)
+            page->Destroy();
+    }
     if (m_pPaneDev)
         m_pPaneDev->Destroy();
     if (m_pStartPicture) {

@@ -220,12 +220,18 @@ public:
     void SetWorkArea(wxWindow* workArea);
     void SetPage(int type, wxWindow* page);
     wxWindow* GetPage(int type) const;
-    // The page plug-ins: their number and the page made for one (until the
-    // page plug-in host is in the program no plug-in loads).
-    using PluginPageFactory = std::function<wxWindow*(wxWindow* parent, int index)>;
-    void SetPluginPageSource(std::function<int()> count, PluginPageFactory factory,
-                             std::function<std::wstring(int)> name = {});
-    int GetPluginPageSlots() const { return static_cast<int>(m_pluginPages.size()); }
+    // The page plug-ins: their number, the page made (hidden) for one, its
+    // file name and the attaching of the plug-in to its page. The program's
+    // source is the page plug-in list; tests put their own.
+    struct PluginPageSource {
+        std::function<int()> count;
+        std::function<wxWindow*(wxWindow* parent, int index)> make;
+        std::function<std::wstring(int index)> name;
+        std::function<void(wxWindow* page, int index)> attach;
+    };
+    void SetPluginPageSource(PluginPageSource source);
+    // One slot per loaded page plug-in, however many loaded.
+    int GetPluginPageSlots() const;
     wxWindow* GetPluginPage(int index) const;
 
     // Accessors: null where the window or the path to it is missing.
@@ -266,9 +272,7 @@ private:
     wxWeakRef<wxWindow> m_pTopTag;
     wxWeakRef<wxWindow> m_pages[kPageSlots];
     std::vector<wxWeakRef<wxWindow>> m_pluginPages;
-    std::function<int()> m_pluginCount;
-    PluginPageFactory m_pluginFactory;
-    std::function<std::wstring(int)> m_pluginName;
+    PluginPageSource m_pluginSource;
     wxWeakRef<wxWindow> m_pVumqPage;
     int m_nVumqPage = -1;
     wxWeakRef<wxWindow> m_pBottom;

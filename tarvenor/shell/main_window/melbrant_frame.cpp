@@ -12,8 +12,10 @@
 #include "tarvenor/shell/main_window/border_resize.h"
 #include "tarvenor/shell/main_window/child_windows.h"
 #include "tarvenor/shell/main_window/frame_layout_rules.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
+#include "tarvenor/shell/work_area/dlg_pane_report.h"
 
 #include <wx/display.h>
 
@@ -84,6 +86,15 @@ void CMelbrantDlg::CreateFrameChildren()
     });
     main_children::CreateOnDemand(m_pOtherSet, this, false, false,
                                   [](wxWindow* parent) -> wxWindow* { return new CDlgOtherSet(parent); });
+    // Page plug-in pages from the page plug-in list, made on first display.
+    PluginPageSource plugins;
+    plugins.count = &CPagePluginList::GetCount;
+    plugins.make = [](wxWindow* parent, int) -> wxWindow* { return new CDlgPaneReport(parent); };
+    plugins.name = &CPagePluginList::GetName;
+    plugins.attach = [](wxWindow* page, int index) {
+        static_cast<CDlgPaneReport*>(page)->Attach(CPagePluginList::GetPlugin(index));
+    };
+    SetPluginPageSource(std::move(plugins));
     InstallMapActions(true);
 }
 
@@ -127,20 +138,19 @@ wxWindow* CMelbrantDlg::GetPage(int type) const
     return type >= 0 && type < kPageSlots ? m_pages[type].get() : nullptr;
 }
 
-void CMelbrantDlg::SetPluginPageSource(std::function<int()> count, PluginPageFactory factory,
-                                       std::function<std::wstring(int)> name)
+void CMelbrantDlg::SetPluginPageSource(PluginPageSource source)
 {
-    m_pluginCount = std::move(count);
-    m_pluginFactory = std::move(factory);
-    m_pluginName = std::move(name);
-    // One slot per loaded page plug-in, however many loaded.
-    const int slots = m_pluginCount ? std::max(0, m_pluginCount()) : 0;
-    m_pluginPages.resize(static_cast<std::size_t>(slots));
+    m_pluginSource = std::move(source);
+}
+
+int CMelbrantDlg::GetPluginPageSlots() const
+{
+    return m_pluginSource.count ? std::max(0, m_pluginSource.count()) : 0;
 }
 
 wxWindow* CMelbrantDlg::GetPluginPage(int index) const
 {
-    if (index < 0 || index >= GetPluginPageSlots())
+    if (index < 0 || index >= static_cast<int>(m_pluginPages.size()))
         return nullptr;
     return m_pluginPages[static_cast<std::size_t>(index)].get();
 }
@@ -228,7 +238,7 @@ void CMelbrantDlg::ShowPage(int type, int pluginIndex)
         if (i != type && page && page != shown)
             page->Hide();
     }
-    const int slots = GetPluginPageSlots();
+    const int slots = static_cast<int>(m_pluginPages.size());
     for (int i = 0; i < slots; ++i) {
         wxWindow* page = GetPluginPage(i);
         if (page && !(plugin && i == pluginIndex))
@@ -244,19 +254,22 @@ wxWindow* CMelbrantDlg::EnsurePluginPage(int index)
 {
     if (index < 0 || index >= GetPluginPageSlots())
         return nullptr;
-    wxWeakRef<wxWindow>& slot = m_pluginPages[static_cast<std::size_t>(index)];
-    if (slot)
-        return slot.get();
-    wxWindow* page = m_pluginFactory ? m_pluginFactory(this, index) : nullptr;
+    if (m_pluginPages.size() <= static_cast<std::size_t>(index))
+        m_pluginPages.resize(static_cast<std::size_t>(index) + 1);
+    if (wxWindow* page = m_pluginPages[static_cast<std::size_t>(index)].get())
+        return page;
+    wxWindow* page = m_pluginSource.make ? m_pluginSource.make(this, index) : nullptr;
     if (!page)
         return nullptr;
     page->Hide();
-    slot = page;
+    m_pluginPages[static_cast<std::size_t>(index)] = page;
     ApplyLayout();
-    if (m_pluginName && m_pluginName(index) == L"libclientplugin_vumq.dll") {
+    if (m_pluginSource.name && m_pluginSource.name(index) == L"libclientplugin_vumq.dll") {
         m_pVumqPage = page;
         m_nVumqPage = index;
     }
+    if (m_pluginSource.attach)
+        m_pluginSource.attach(page, index);
     return page;
 }
 

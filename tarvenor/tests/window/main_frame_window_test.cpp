@@ -28,6 +28,9 @@
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
+#include "tarvenor/shell/work_area/dlg_pane_report.h"
+#include "tarvenor/tests/page_plugin_test_support.h"
 #include "tools/platform-sim/command_peer.h"
 
 #include <wx/display.h>
@@ -173,14 +176,18 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
     main->SetWorkArea(workArea);
     main->SetPage(CMelbrantDlg::kPageTrack, track);
     int made = 0;
-    main->SetPluginPageSource([] { return 12; },
-                              [&made](wxWindow* parent, int index) -> wxWindow* {
-                                  ++made;
-                                  auto* page = new wxPanel(parent);
-                                  new wxStaticText(page, wxID_ANY, wxString::Format("plug-in %d", index));
-                                  return page;
-                              },
-                              [](int index) { return index == 3 ? L"libclientplugin_vumq.dll" : L"other.dll"; });
+    std::vector<int> attached;
+    CMelbrantDlg::PluginPageSource source;
+    source.count = [] { return 12; };
+    source.make = [&made](wxWindow* parent, int index) -> wxWindow* {
+        ++made;
+        auto* page = new wxPanel(parent);
+        new wxStaticText(page, wxID_ANY, wxString::Format("plug-in %d", index));
+        return page;
+    };
+    source.name = [](int index) { return index == 3 ? L"libclientplugin_vumq.dll" : L"other.dll"; };
+    source.attach = [&attached](wxWindow*, int index) { attached.push_back(index); };
+    main->SetPluginPageSource(source);
     EXPECT_EQ(main->GetPluginPageSlots(), 12);
 
     main->ShowPage(4);
@@ -195,6 +202,7 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
     wxWindow* twelfth = main->GetPluginPage(11);
     ASSERT_NE(twelfth, nullptr);
     EXPECT_EQ(made, 1);
+    EXPECT_EQ(attached, std::vector<int>{11});
     EXPECT_TRUE(twelfth->IsShown());
     EXPECT_EQ(twelfth->GetRect(), main->GetPagesRect());
     EXPECT_FALSE(workArea->IsShown());
@@ -206,6 +214,7 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
     EXPECT_EQ(main->GetVumqPageIndex(), 3);
     main->ShowPage(CMelbrantDlg::kPagePlugin, 11);
     EXPECT_EQ(made, 2); // later displays only show it
+    EXPECT_EQ(attached, (std::vector<int>{11, 3}));
     EXPECT_TRUE(twelfth->IsShown());
     EXPECT_FALSE(main->GetPluginPage(3)->IsShown());
     // No thirteenth.
@@ -213,6 +222,51 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
     main->ShowPage(0);
     EXPECT_FALSE(twelfth->IsShown());
     EXPECT_TRUE(workArea->IsShown());
+}
+
+TEST_F(MainFrameWindowTest, TheTwelfthLoadedPagePlugInGetsItsPageOnFirstDisplay)
+{
+    // Twelve plug-ins: nine folders of one, the tenth folder (begun before
+    // the stop) with three.
+    page_plugin_test_support::PageRoot plugins;
+    for (int n = 0; n < 10; ++n)
+        std::filesystem::create_directories(plugins.Folder("libclientplugin_f" + std::to_string(n)));
+    const std::vector<std::string> folders = page_plugin_test_support::ListedOrder(plugins.RootPath());
+    for (int i = 0; i < 12; ++i)
+        plugins.Place(folders[std::min(i, 9)], "test", "libclientplugin_m" + std::to_string(i) + ".so");
+    CPagePluginList::LoadFrom(plugins.Root());
+    ASSERT_EQ(CPagePluginList::GetCount(), 12);
+    const std::string twelfth = platform::WideToUtf8(CPagePluginList::GetName(11));
+    plugins.ClearCalls();
+
+    CMelbrantDlg* main = Main();
+    EXPECT_EQ(main->GetPluginPageSlots(), 12);
+    main->ShowPage(CMelbrantDlg::kPagePlugin, 11);
+    auto* page = dynamic_cast<CDlgPaneReport*>(main->GetPluginPage(11));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPlugin(), CPagePluginList::GetPlugin(11));
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetRect(), main->GetPagesRect());
+    EXPECT_EQ(plugins.CallsOf(twelfth).front(), "CP_Initialize");
+    EXPECT_EQ(plugins.Calls().size(), plugins.CallsOf(twelfth).size()) << "only the twelfth was called";
+    wxWindow* window = wxWindow::FindWindowByName("page_plugin:" + twelfth, page);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return window->IsShownOnScreen(); }, 5000));
+    EXPECT_EQ(window->GetSize(), page->GetClientSize());
+    // A later display only shows it.
+    main->ShowPage(0);
+    EXPECT_FALSE(page->IsShown());
+    const size_t calls = plugins.CallsOf(twelfth).size();
+    main->ShowPage(CMelbrantDlg::kPagePlugin, 11);
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(main->GetPluginPage(11), page);
+    const std::vector<std::string> after = plugins.CallsOf(twelfth);
+    EXPECT_EQ(std::count(after.begin() + static_cast<long>(calls), after.end(), "CP_Initialize"), 0);
+    Pump(100);
+    EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_plugin_page.png")));
+    main->Destroy();
+    Pump(20);
+    CPagePluginList::Destroy();
 }
 
 TEST_F(MainFrameWindowTest, FullScreenByToggleAndByEscRestoresSizeAndPosition)
