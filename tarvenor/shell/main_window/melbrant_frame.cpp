@@ -248,6 +248,15 @@ void CMelbrantDlg::ShowPage(int type, int pluginIndex)
         shown = EnsurePluginPage(pluginIndex);
     if (shown)
         shown->Show();
+    // The panes standing in for the work area go with the work area's types.
+    if (!m_pages[0]) {
+        const bool workArea = (type >= 0 && type <= 3) || type == 6;
+        for (wxWindow* pane : {static_cast<wxWindow*>(m_pPaneDev.get()), static_cast<wxWindow*>(m_pMapContainer),
+                               static_cast<wxWindow*>(GetPaneEvent())}) {
+            if (pane)
+                pane->Show(workArea);
+        }
+    }
 }
 
 wxWindow* CMelbrantDlg::EnsurePluginPage(int index)

@@ -249,6 +249,8 @@ TEST_F(MainFrameWindowTest, TheTwelfthLoadedPagePlugInGetsItsPageOnFirstDisplay)
     EXPECT_EQ(page->GetRect(), main->GetPagesRect());
     EXPECT_EQ(plugins.CallsOf(twelfth).front(), "CP_Initialize");
     EXPECT_EQ(plugins.Calls().size(), plugins.CallsOf(twelfth).size()) << "only the twelfth was called";
+    EXPECT_FALSE(main->GetPaneEvent()->IsShown());
+    EXPECT_FALSE(main->GetMapContainer()->IsShown());
     wxWindow* window = wxWindow::FindWindowByName("page_plugin:" + twelfth, page);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return window->IsShownOnScreen(); }, 5000));
@@ -256,6 +258,8 @@ TEST_F(MainFrameWindowTest, TheTwelfthLoadedPagePlugInGetsItsPageOnFirstDisplay)
     // A later display only shows it.
     main->ShowPage(0);
     EXPECT_FALSE(page->IsShown());
+    EXPECT_TRUE(main->GetPaneEvent()->IsShown());
+    EXPECT_TRUE(main->GetMapContainer()->IsShown());
     const size_t calls = plugins.CallsOf(twelfth).size();
     main->ShowPage(CMelbrantDlg::kPagePlugin, 11);
     EXPECT_TRUE(page->IsShown());
