@@ -4,6 +4,7 @@
 #include "controls/base/system_time.h"
 #include "tarvenor/shell/main_window/border_resize.h"
 #include "tarvenor/shell/main_window/frame_layout_rules.h"
+#include "tarvenor/shell/main_window/packed_date_time.h"
 #include "tarvenor/shell/main_window/popup_tip_rules.h"
 #include "tarvenor/shell/main_window/server_msg_rules.h"
 
@@ -183,12 +184,12 @@ TEST(MainFramePackedTime, FieldsFromTheirBits)
         want.wHour = c.hour;
         want.wMinute = c.minute;
         want.wSecond = c.second;
-        EXPECT_EQ(DecodePackedDateTime(packed), static_cast<int64_t>(SystemTimeToTimeT(want))) << c.year;
+        EXPECT_EQ(::DecodePackedDateTime(packed), static_cast<int64_t>(SystemTimeToTimeT(want))) << c.year;
     }
     // Two times a known number of seconds apart.
     const uint32_t a = 24 | (3u << 6) | (15u << 10) | (10u << 15) | (20u << 20) | (30u << 26);
     const uint32_t b = 24 | (3u << 6) | (15u << 10) | (11u << 15) | (21u << 20) | (31u << 26);
-    EXPECT_EQ(DecodePackedDateTime(b) - DecodePackedDateTime(a), 3661);
+    EXPECT_EQ(::DecodePackedDateTime(b) - ::DecodePackedDateTime(a), 3661);
 }
 
 namespace {

@@ -1,11 +1,9 @@
 #pragma once
 // Where the main window puts its top bar, pages and bottom bars for a work
 // rectangle, edition and full-screen state; the resize border's hit test of
-// the borderless window; the packed device time. Plain rules without a display.
+// the borderless window. Plain rules without a display.
 #include <wx/gdicmn.h>
 
-#include <cstdint>
-#include <ctime>
 
 namespace frame_layout {
 
@@ -56,9 +54,5 @@ enum HitTest : int {
 // is near an edge strictly between edge - 20 and edge + 20. kHitNone when
 // the point is near no edge. right and bottom are the exclusive edges.
 int HitTestBorder(const wxRect& client, const wxPoint& point);
-
-// The packed device time (year-2000 in bits 0-5, month 6-9, day 10-14,
-// hour 15-19, minute 20-25, second 26-31) as a local time_t.
-int64_t DecodePackedDateTime(uint32_t packed);
 
 } // namespace frame_layout
