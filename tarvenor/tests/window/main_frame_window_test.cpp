@@ -24,6 +24,8 @@
 #include "tarvenor/shell/main_window/child_windows.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/main_window/popup_tip.h"
+#include "tarvenor/shell/messages/main_messages.h"
+#include "controls/window/messaging.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
@@ -166,6 +168,64 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     EXPECT_EQ(main->GetAudioVolume(), 100);
     Pump(100);
     EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_layout_a.png")));
+}
+
+TEST_F(MainFrameWindowTest, EditionsTwelveAndEighteenPlaceTheBarsOfLayoutsBAndC)
+{
+    CMelbrantDlg* main = Main();
+    auto* topBar = new wxPanel(main);
+    main->SetTopBar(topBar);
+    CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    struct Case {
+        const char* name;
+        const char* shot;
+        int editions, subEditions;
+        int top, pagesTop, bottomHeight, bottomGap;
+    };
+    const Case cases[] = {
+        {"B", "main_frame_edition_12.png", 1 << 12, 0, 80, 105, 29, 30},
+        {"C sub-edition 0", nullptr, 1 << 18, 1, 48, 49, 22, 23},
+        {"C", "main_frame_edition_18.png", 1 << 18, 0, 96, 97, 22, 23},
+        {"A edition 3", nullptr, 1 << 3, 0, 56, 57, 22, 23},
+    };
+    for (const Case& c : cases) {
+        versions->SetVersionValue(c.editions);
+        versions->SetSubVersionValue(c.subEditions);
+        main->Relayout();
+        const wxSize client = main->GetClientSize();
+        EXPECT_EQ(topBar->GetRect(), wxRect(1, 1, client.x - 2, c.top)) << c.name;
+        EXPECT_EQ(main->GetPagesRect(), wxRect(1, c.pagesTop, client.x - 2, client.y - c.pagesTop - c.bottomGap))
+            << c.name;
+        EXPECT_EQ(main->GetBottom()->GetRect(), wxRect(1, client.y - c.bottomGap, client.x - 2, c.bottomHeight))
+            << c.name;
+        if (c.shot) {
+            Pump(50);
+            EXPECT_TRUE(CaptureWindowPng(main, Shot(c.shot))) << c.name;
+        }
+    }
+    versions->SetSubVersionValue(0);
+}
+
+TEST_F(MainFrameWindowTest, EveryServerMessageGoesBackToTheLibraryOnce)
+{
+    CMelbrantDlg* main = Main();
+    int released = 0;
+    std::vector<std::unique_ptr<_tagMngCmdMsg>> messages;
+    const char* device = "10001";
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 99}) {
+        auto message = std::make_unique<_tagMngCmdMsg>();
+        message->nKind = type;
+        message->nResult = 0;
+        message->nValue[0] = reinterpret_cast<intptr_t>(device);
+        ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0,
+                              wnd::MessagePayload::Handle(message.get(), [&released](void*) { ++released; })));
+        messages.push_back(std::move(message));
+    }
+    // A message without a handle is taken as well.
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return released == 9; }, 5000));
+    Pump(100);
+    EXPECT_EQ(released, 9);
 }
 
 TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
