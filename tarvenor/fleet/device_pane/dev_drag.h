@@ -9,6 +9,9 @@ namespace devpane {
 
 constexpr const char* kChannelDragFormat = "V_DEV_CHN_DRAG";
 constexpr const char* kNodeDragFormat = "V_DEV_NODE_DRAG";
+// The other two drag formats of the program (video cells, channel groups).
+constexpr const char* kVideoDragFormat = "V_VIDEO_DRAG";
+constexpr const char* kChnGroupDragFormat = "V_CHN_GROUP_DRAG";
 
 enum class NodeKind : int32_t { Root = 1, Group = 2, Vehicle = 3, CustomList = 4 };
 

@@ -32,6 +32,7 @@
 #include "tarvenor/shell/app/instance_lock.h"
 #include "tarvenor/shell/app/web_url.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
@@ -372,8 +373,8 @@ int CTarvenorApp::FilterEvent(wxEvent& event)
     const bool esc = key == WXK_ESCAPE;
     const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
     if (esc && !m_bAllowEsc) {
-        if (m_pMainWnd && m_pMainWnd->IsFullScreen())
-            m_pMainWnd->ShowFullScreen(false);
+        if (m_pMainWnd && CStaticObject<CLayoutMgr>::GetInstance()->IsFullScreen())
+            m_pMainWnd->ToggleFullScreen();
         return Event_Processed;
     }
     if (enter && !m_bAllowEnter)
@@ -425,7 +426,9 @@ void CTarvenorApp::ExitInstance()
     if (m_bRestart)
         Relaunch();
     CLogWriter::Write(Log(), 2, "CTarvenorApp ExitInstance");
-    // The configuration plug-in manager is not part of this program yet.
+    // The configuration plug-in manager is not part of this program yet;
+    // the page plug-ins unload after the main window and its pages went.
+    CPagePluginList::Destroy();
     m_pUpgradeManifest.reset();
     if (m_manageLibraries) {
         GdiplusShutdownImages();

@@ -25,6 +25,7 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
@@ -38,11 +39,14 @@
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_control.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
@@ -81,7 +85,10 @@ CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInst
 } // namespace
 
 CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
-    : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, wxString("tarvenor"), wxDefaultPosition, wxSize(1036, 569)),
+    // Borderless: the top bar drags, minimises, maximises and closes it.
+    : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, wxString("tarvenor"), wxDefaultPosition, wxSize(1036, 569),
+                               wxBORDER_NONE | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU |
+                                   wxCLIP_CHILDREN),
       m_app(app),
       m_pSound(std::make_unique<CPlayWav>())
 {
@@ -110,8 +117,8 @@ void CMelbrantDlg::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_SERVER_MSG, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        // The server notices of the main window belong to a later area; the
-        // message goes back to the library in every case (the payload's release).
+        OnServerMessage(static_cast<const _tagMngCmdMsg*>(payload.PeekHandle()));
+        // The message goes back to the library in every case (the payload's release).
         payload.Reset();
         return LRESULT(0);
     });
@@ -174,11 +181,15 @@ void CMelbrantDlg::SignalLoginResult(int result)
 
 bool CMelbrantDlg::CreatePermanentChildren()
 {
-    // Edition switches, page plug-ins and the hot-key owner come with their areas.
+    // Edition switches and the hot-key owner come with their areas. The page
+    // plug-ins load here, for the program's life.
+    CPagePluginList::LoadAll();
     if (IsQuitSignalled()) {
         QuitPath();
         return false;
     }
+    // Bottom bar and launcher; the top bar and pages fill their slots.
+    CreateFrameChildren();
     // Work area, track page, record page, top bar, other-settings launcher,
     // bottom bars, alarm handling window, media list and snapshot window are
     // created here once their areas exist; their pages go under the hold too.
@@ -186,18 +197,8 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
     m_pWorkArea = new CDlgMain(this);
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        LayoutWorkArea();
-        event.Skip();
-    });
-    LayoutWorkArea();
+    SetWorkArea(m_pWorkArea.get());
     return true;
-}
-
-void CMelbrantDlg::LayoutWorkArea()
-{
-    if (m_pWorkArea)
-        m_pWorkArea->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
 }
 
 CDlgPaneMapManager* CMelbrantDlg::GetMapContainer() const
@@ -254,6 +255,10 @@ void CMelbrantDlg::PostLoginStart()
     // list takes custom lists from the device tree's list index.
     CStaticObject<CTreeItemIndex>::GetInstance()->Init();
     realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
+    if (CDlgOtherSet* launcher = GetOtherSet())
+        launcher->ApplyPrivileges();
+    if (CDlgBottom* bottom = GetBottom())
+        bottom->RefreshAfterLogin();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.
@@ -263,6 +268,7 @@ void CMelbrantDlg::PostLoginStart()
     // 9: the device-user information cache comes with device administration.
     // 10: the work area of the desktop.
     SizeToWorkArea();
+    Relayout();
     // 11: the device pane starts (its first build fills the running
     // subscription), then the event pane; the preview starts here once it exists.
     if (m_pWorkArea) {
@@ -738,6 +744,12 @@ void CMelbrantDlg::OnDestroyWindow()
         CStaticObject<CGPSAddreeParseManager>::GetInstance()->Free();
     // The alarm plug-ins end with the session, before the libraries they use.
     CAlarmPluginMgr::GetInstance()->UnloadAll();
+    InstallMapActions(false);
+    // The plug-in pages go while their plug-ins are loaded.
+    for (wxWeakRef<wxWindow>& page : m_pluginPages) {
+        if (page)
+            page->Destroy();
+    }
     if (CDlgPaneDev* pane = GetPaneDev())
         pane->Destroy();
     if (m_pStartPicture) {

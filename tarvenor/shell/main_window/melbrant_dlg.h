@@ -30,6 +30,9 @@ class CDlgPanePreview;
 class CDlgMain;
 class CDlgPaneNav;
 class CDlgPaneCam;
+class CDlgBottom;
+class CDlgOtherSet;
+class IMapPaneActions;
 namespace mapcontainer {
 class IHostedMapPane;
 }
@@ -138,8 +141,6 @@ public:
     static void OnServerMsgCallback(_tagMngCmdMsg* message, void* user);
 
 private:
-    // The work area in the client area (under the top bar once it exists).
-    void LayoutWorkArea();
     void BindMessages();
     void OnTimerTick(uint32_t id) override;
     void OnCloseWindow(wxCloseEvent& event);
@@ -195,4 +196,91 @@ private:
     std::vector<uint8_t> m_lastCheckPostEntry;
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
     int m_statusChangeCount = 0;
+    // ---- Frame: bars, pages, layouts, full screen, resize border, child
+    // windows, server messages (the frame's own files: melbrant_frame.cpp,
+    // melbrant_children.cpp, melbrant_server_msg.cpp).
+public:
+    // Page types: 0-3 and 6 the work area, 4 the track page, 5 the record
+    // page; 7 the page plug-in page of a second index.
+    enum { kPageSlots = 7, kPageTrack = 4, kPageRecord = 5, kPagePlugin = 7 };
+    void Relayout();
+    void ApplyLayout();
+    void ShowPage(int type, int pluginIndex = 0);
+    wxWindow* EnsurePluginPage(int index);
+    void ToggleFullScreen();
+    // The resize border of edition 21 (screen coordinates): the hit-test code, -2 none.
+    int OnNcHitTest(const wxPoint& screenPoint);
+    int GetHitTest() const { return m_nHitTest; }
+    const wxRect& GetWorkRect() const { return m_rcWork; }
+    const wxRect& GetPagesRect() const { return m_rcPages; }
+    int GetRelayoutCount() const { return m_relayoutCount; }
+
+    // Slots the other areas fill (the main window places and shows them).
+    void SetTopBar(wxWindow* bar);
+    void SetWorkArea(wxWindow* workArea);
+    void SetPage(int type, wxWindow* page);
+    wxWindow* GetPage(int type) const;
+    // The page plug-ins: their number, the page made (hidden) for one, its
+    // file name and the attaching of the plug-in to its page. The program's
+    // source is the page plug-in list; tests put their own.
+    struct PluginPageSource {
+        std::function<int()> count;
+        std::function<wxWindow*(wxWindow* parent, int index)> make;
+        std::function<std::wstring(int index)> name;
+        std::function<void(wxWindow* page, int index)> attach;
+    };
+    void SetPluginPageSource(PluginPageSource source);
+    // One slot per loaded page plug-in, however many loaded.
+    int GetPluginPageSlots() const;
+    wxWindow* GetPluginPage(int index) const;
+
+    // Accessors: null where the window or the path to it is missing.
+    wxWindow* GetPaneTrack() const { return GetPage(kPageTrack); }
+    wxWindow* GetRecSearch() const { return GetPage(kPageRecord); }
+    wxWindow* GetTopTag() const { return m_pTopTag.get(); }
+    CDlgBottom* GetBottom() const;
+    CDlgOtherSet* GetOtherSet() const;
+    wxWindow* GetSystemSetup() const { return nullptr; }
+    wxWindow* GetAlarmDeal() const { return nullptr; }
+    wxWindow* GetMediaList() const { return nullptr; }
+    wxWindow* GetVumqPage() const { return m_pVumqPage.get(); }
+    int GetVumqPageIndex() const { return m_nVumqPage; }
+    wxWindow* GetChuanTipDlg() const { return nullptr; }
+    static int GetAudioVolume() { return 100; }
+    int ShowAboutBox();
+    // The notification popup; returns it (it deletes itself).
+    wxWindow* ShowPopupTip(const std::wstring& text, const std::wstring& title, bool nearCursor, int seconds);
+    // Drag-and-drop formats, the same numbers for the process's life.
+    static int32_t GetDevChnDragFormat();
+    static int32_t GetDevNodeDragFormat();
+    static int32_t GetVideoDragFormat();
+    static int32_t GetChnGroupDragFormat();
+    // The server message of UM_SERVER_MSG (the payload releases it).
+    void OnServerMessage(const _tagMngCmdMsg* message);
+
+private:
+    void CreateFrameChildren();
+    void PlaceFrame();
+    void OnFrameSize(wxSizeEvent& event);
+    void OnBorderMouse(wxMouseEvent& event);
+    void SendFullScreenToMaps();
+    void InstallMapActions(bool install);
+
+    wxWeakRef<wxWindow> m_pTopTag;
+    wxWeakRef<wxWindow> m_pages[kPageSlots];
+    std::vector<wxWeakRef<wxWindow>> m_pluginPages;
+    PluginPageSource m_pluginSource;
+    wxWeakRef<wxWindow> m_pVumqPage;
+    int m_nVumqPage = -1;
+    wxWeakRef<wxWindow> m_pBottom;
+    wxWeakRef<wxWindow> m_pOtherSet;
+    int m_bLayoutBusy = 0;
+    int m_relayoutCount = 0;
+    wxRect m_rcWork;
+    wxRect m_rcPages;
+    int m_nHitTest = -2;
+    int m_resizeEdge = -2;
+    wxPoint m_resizeStart;
+    wxRect m_resizeRect;
+    std::unique_ptr<IMapPaneActions> m_mapActions;
 };
