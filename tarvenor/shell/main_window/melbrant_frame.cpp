@@ -294,6 +294,11 @@ void CMelbrantDlg::ToggleFullScreen()
         Relayout();
         Refresh();
     }
+    // A focused pane that the change hid takes the keys with it (Esc could
+    // no longer leave full screen): the frame keeps them.
+    wxWindow* focus = FindFocus();
+    if (!focus || !focus->IsShownOnScreen())
+        SetFocus();
     SendFullScreenToMaps();
 }
 

@@ -18,6 +18,7 @@
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libsvrlink/svrlink.h"
+#include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
@@ -218,12 +219,14 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     const int display = wxDisplay::GetFromWindow(main);
     const wxRect work = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
     EXPECT_EQ(main->GetSize(), work.GetSize());
-    // The work area fills the client area: the left column with the device
-    // pane, the event pane along the bottom of the content, the map container.
+    // The work area fills the pages' place of the frame: the left column
+    // with the device pane, the event pane along the bottom of the content,
+    // the map container.
     CDlgMain* area = main->GetWorkArea();
     ASSERT_NE(area, nullptr);
     const wxSize client = main->GetClientSize();
-    EXPECT_EQ(area->GetRect(), wxRect(wxPoint(0, 0), client));
+    const wxRect pages(1, 69, client.x - 2, client.y - 69 - 23);
+    EXPECT_EQ(area->GetRect(), pages);
     ASSERT_NE(main->GetMapContainer(), nullptr);
     ASSERT_NE(main->GetPaneEvent(), nullptr);
     ASSERT_NE(main->GetPaneNav(), nullptr);
@@ -233,12 +236,12 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     EXPECT_TRUE(main->GetPaneEvent()->IsShown());
     const wxRect events = main->GetPaneEvent()->GetRect();
     EXPECT_GT(events.height, 0);
-    EXPECT_EQ(events.GetBottom(), client.y - 1);
-    EXPECT_EQ(events.height, client.y * 25 / 100);
+    EXPECT_EQ(events.GetBottom(), pages.height - 1);
+    EXPECT_EQ(events.height, pages.height * 25 / 100);
     ASSERT_NE(main->GetPaneDev(), nullptr);
     EXPECT_TRUE(main->GetPaneDev()->IsShownOnScreen());
     EXPECT_EQ(main->GetPaneDev()->GetScreenPosition(), area->ClientToScreen(wxPoint(1, 1)));
-    EXPECT_EQ(area->GetControl()->GetRect(), wxRect(0, 0, 245, client.y));
+    EXPECT_EQ(area->GetControl()->GetRect(), wxRect(0, 0, 245, pages.height));
     EXPECT_EQ(events.x, 246);
 
     const std::string path = gallery_checks::ScreenshotFolder() + "main_window.png";
@@ -791,9 +794,11 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
         EXPECT_EQ(freed, before + 1) << std::hex << kind;
     }
     int released = 0;
+    // A server message of a kind the main window does not show.
+    _tagMngCmdMsg unshown{};
+    unshown.nKind = 0;
     {
-        wnd::MessagePayload message =
-            wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); });
+        wnd::MessagePayload message = wnd::MessagePayload::Handle(&unshown, [&released](void*) { ++released; });
         main->HandleMessage(mainmsg::UM_SERVER_MSG, 0, 0, message);
         EXPECT_TRUE(message.IsEmpty());
         EXPECT_EQ(released, 1);
@@ -805,7 +810,7 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
     for (uint32_t kind : kinds)
         ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0, makeCopy(kind)));
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0,
-                          wnd::MessagePayload::Handle(&released, [](void* h) { ++*static_cast<int*>(h); })));
+                          wnd::MessagePayload::Handle(&unshown, [&released](void*) { ++released; })));
     ASSERT_TRUE(WaitUntil([&] { return freed == 5 && released == 1; }, 5000));
     Pump(50);
     EXPECT_EQ(freed, 5);

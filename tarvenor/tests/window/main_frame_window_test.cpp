@@ -28,6 +28,7 @@
 #include "controls/window/messaging.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
@@ -153,13 +154,15 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     ASSERT_NE(main->GetBottom(), nullptr);
     EXPECT_TRUE(main->GetBottom()->IsShown());
     EXPECT_EQ(main->GetBottom()->GetRect(), wxRect(1, client.y - 23, client.x - 2, 22));
-    // The panes that stand in for the work area fill the pages' rectangle.
+    // The work area fills the pages' rectangle; its event pane runs along
+    // its bottom, its map container to its right edge.
+    ASSERT_NE(main->GetWorkArea(), nullptr);
+    EXPECT_EQ(main->GetWorkArea()->GetRect(), pages);
     ASSERT_NE(main->GetPaneEvent(), nullptr);
-    const wxRect events = main->GetPaneEvent()->GetRect();
-    EXPECT_EQ(events.GetBottom(), pages.GetBottom());
-    EXPECT_EQ(events.x, pages.x);
-    EXPECT_EQ(main->GetPaneDev()->GetPosition(), pages.GetPosition());
-    EXPECT_EQ(main->GetMapContainer()->GetRect().GetRight(), pages.GetRight());
+    const wxRect events = main->GetPaneEvent()->GetScreenRect();
+    const wxRect pagesOnScreen(main->ClientToScreen(pages.GetPosition()), pages.GetSize());
+    EXPECT_EQ(events.GetBottom(), pagesOnScreen.GetBottom());
+    EXPECT_TRUE(pagesOnScreen.Contains(main->GetMapContainer()->GetScreenRect()));
     // The launcher exists hidden; the map pane is reached through the container.
     ASSERT_NE(main->GetOtherSet(), nullptr);
     EXPECT_FALSE(main->GetOtherSet()->IsShown());
@@ -309,8 +312,8 @@ TEST_F(MainFrameWindowTest, TheTwelfthLoadedPagePlugInGetsItsPageOnFirstDisplay)
     EXPECT_EQ(page->GetRect(), main->GetPagesRect());
     EXPECT_EQ(plugins.CallsOf(twelfth).front(), "CP_Initialize");
     EXPECT_EQ(plugins.Calls().size(), plugins.CallsOf(twelfth).size()) << "only the twelfth was called";
-    EXPECT_FALSE(main->GetPaneEvent()->IsShown());
-    EXPECT_FALSE(main->GetMapContainer()->IsShown());
+    EXPECT_FALSE(main->GetWorkArea()->IsShown());
+    EXPECT_FALSE(main->GetPaneEvent()->IsShownOnScreen());
     wxWindow* window = wxWindow::FindWindowByName("page_plugin:" + twelfth, page);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return window->IsShownOnScreen(); }, 5000));
