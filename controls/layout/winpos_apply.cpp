@@ -1,11 +1,12 @@
 // Placing windows at the layout file's rectangles.
 #include "controls/layout/winpos_apply.h"
 
+#include "controls/layout/monitors.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
 
-#include <wx/display.h>
 #include <wx/window.h>
 
 namespace {
@@ -31,8 +32,8 @@ bool WinPosOverlaps(const wxRect& r, const wxRect& area)
 std::vector<wxRect> MonitorRects()
 {
     std::vector<wxRect> rects;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        rects.push_back(wxDisplay(i).GetGeometry());
+    for (const MonitorInfo& monitor : ListMonitors())
+        rects.push_back(monitor.geometry);
     return rects;
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/log_writer.h"
 #include "controls/base/dialog_checks.h"
+#include "controls/layout/monitors.h"
 #include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "controls/window/registered_message.h"
@@ -53,7 +54,6 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dialog.h>
-#include <wx/display.h>
 
 #include <sys/stat.h>
 #include <cstring>
@@ -312,16 +312,16 @@ void CMelbrantDlg::PostLoginStart()
 
 void CMelbrantDlg::SizeToWorkArea()
 {
-    int index = wxDisplay::GetFromWindow(this);
-    if (index == wxNOT_FOUND)
-        index = 0;
-    const wxDisplay display(static_cast<unsigned>(index));
-    const wxRect full = display.GetGeometry();
-    const int cx = full.GetWidth();
-    const int cy = full.GetHeight();
+    const std::vector<MonitorInfo> monitors = ListMonitors();
+    const int index = MonitorNearest(monitors, GetRect());
+    if (index < 0)
+        return;
+    const MonitorInfo& monitor = monitors[static_cast<size_t>(index)];
+    const int cx = monitor.geometry.GetWidth();
+    const int cy = monitor.geometry.GetHeight();
     // The restored rectangle goes to the top bar's restore button once it exists.
     m_restoreRect = wxRect(wxPoint(cx / 8, cy / 6), wxPoint(cx - cx / 8 - 1, cy - cy / 6 - 1));
-    SetSize(display.GetClientArea());
+    SetSize(monitor.workArea);
     Refresh();
 }
 

@@ -2,6 +2,7 @@
 // the visible page, full screen and the resize border of edition 21.
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 
+#include "controls/layout/monitors.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/static_object.h"
@@ -18,7 +19,6 @@
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_report.h"
 
-#include <wx/display.h>
 
 #include <algorithm>
 
@@ -281,10 +281,10 @@ void CMelbrantDlg::ToggleFullScreen()
         // Maximised over the display; a display server without a window
         // manager does not maximise, so the frame also takes the display.
         Maximize(true);
-        int index = wxDisplay::GetFromWindow(this);
-        if (index == wxNOT_FOUND)
-            index = 0;
-        SetSize(wxDisplay(static_cast<unsigned>(index)).GetGeometry());
+        const std::vector<MonitorInfo> monitors = ListMonitors();
+        const int index = MonitorNearest(monitors, GetRect());
+        if (index >= 0)
+            SetSize(monitors[static_cast<size_t>(index)].geometry);
     } else {
         if (g_fullScreenPlacement.saved) {
             if (!g_fullScreenPlacement.maximised)

@@ -1,6 +1,7 @@
 // The work area: creation, start, layout, event-pane drag, teardown.
 #include "tarvenor/shell/work_area/dlg_main.h"
 
+#include "controls/layout/monitors.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -142,10 +143,10 @@ work_area_layout::Inputs CDlgMain::ReadInputs() const
     in.deflate[1] = settings.ReadIniInt(INI_ID_MONITOR_DEFLATE_TOP);
     in.deflate[2] = settings.ReadIniInt(INI_ID_MONITOR_DEFLATE_RIGHT);
     in.deflate[3] = settings.ReadIniInt(INI_ID_MONITOR_DEFLATE_BOTTOM);
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        const wxDisplay display(i);
-        in.monitors.push_back(display.GetGeometry());
-        if (display.IsPrimary())
+    const std::vector<MonitorInfo> monitors = ListMonitors();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        in.monitors.push_back(monitors[i].geometry);
+        if (monitors[i].primary)
             in.primaryMonitor = static_cast<int>(i);
     }
     in.hasControl = m_pControl != nullptr;
