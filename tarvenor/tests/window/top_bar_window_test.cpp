@@ -32,6 +32,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/panel.h>
 #include <wx/uiaction.h>
 
 #include <cstring>
@@ -144,7 +145,10 @@ protected:
         Pump(30);
         m_frame = new wxFrame(nullptr, wxID_ANY, "top bar", wxPoint(40, 40), wxSize(width, 300), wxBORDER_NONE);
         m_owner = std::make_unique<TestOwner>(m_frame);
-        m_bar = new CDlgTopTag(m_frame, *m_owner);
+        // The frame would stretch a lone child over its client area: the bar
+        // sits on a page of its own, as in the main window.
+        auto* page = new wxPanel(m_frame);
+        m_bar = new CDlgTopTag(page, *m_owner);
         m_bar->SetSize(wxRect(0, 0, width, m_bar->GetBarHeight()));
         m_frame->Show();
         ASSERT_TRUE(WaitUntil([&] { return m_bar->IsShownOnScreen(); }, 5000));
