@@ -51,4 +51,39 @@ TEST(HotKeys, ToolkitKeyCodesBecomeVirtualKeys)
         EXPECT_EQ(CHotKeyMgr::VirtualKeyOf(key), virtualKey) << key;
 }
 
+TEST(HotKeys, KeyTextsNameTheModifiersInOrderThenTheKey)
+{
+    struct Case {
+        bool ctrl, alt, shift;
+        int32_t key;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, L""},
+        {false, false, false, 122, L"F11"},
+        {true, false, false, 112, L"Ctrl+F1"},
+        {true, false, false, 'R', L"Ctrl+R"},
+        {true, true, true, '1', L"Ctrl+Shift+Alt+1"},
+        {false, true, false, 'S', L"Alt+S"},
+        {false, false, true, 0, L"Shift+"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Item(4097, c.ctrl, c.alt, c.shift, c.key).GetKeyText(), c.text) << c.key;
+}
+
+TEST(HotKeys, MenuCaptionsCarryTheKeyOfAnActiveRecordOnly)
+{
+    CHotKeyMgr manager;
+    ASSERT_EQ(manager.AddItem(Item(4098, false, false, false, 122)), 0);
+    CHotKeyItem inactive = Item(4097, true, false, false, 'R');
+    inactive.SetActive(false);
+    ASSERT_EQ(manager.AddItem(inactive), 0);
+
+    EXPECT_EQ(manager.GetKeyTextById(4098), L"F11");
+    EXPECT_EQ(manager.GetMenuText(L"Full screen", 4098), L"Full screen\tF11");
+    EXPECT_EQ(manager.GetMenuText(L"Snapshot", 4097), L"Snapshot");
+    EXPECT_EQ(manager.GetMenuText(L"Video", 4100), L"Video") << "no record";
+    EXPECT_EQ(manager.GetMenuText(L"", 4098), L"\tF11");
+}
+
 } // namespace

@@ -1,21 +1,35 @@
 #pragma once
-// Context menus: a menu is built as a plain list of items (command id and
-// text, or a separator), then shown at the mouse cursor over its owner window,
-// which gets the chosen command as the result. Automation and tests answer
-// menus through a responder instead of the real popup. Main thread only.
+// Menus: a menu is built as a plain list of entries (command id and text,
+// with a check mark or a submenu, or a separator), then made a toolkit menu
+// by one function and shown at the mouse cursor or at a point over its owner
+// window, which gets the chosen command as the result. Automation and tests
+// answer menus through a responder instead of the real popup. Main thread
+// only.
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <memory>
 #include <vector>
 
+class wxMenu;
+class wxPoint;
 class wxWindow;
 
 struct PopupMenuItem {
-    int command = 0;         // 0: a separator
-    std::wstring text;
+    PopupMenuItem(int command_ = 0, std::wstring text_ = {}, bool checked_ = false, int textId_ = 0)
+        : command(command_), text(std::move(text_)), checked(checked_), textId(textId_)
+    {
+    }
 
-    bool IsSeparator() const { return command == 0; }
+    int command;             // 0 without a submenu: a separator
+    std::wstring text;       // the caption as shown
+    bool checked;
+    int textId;              // the language text the caption was made of (0: none)
+    std::vector<PopupMenuItem> submenu; // non-empty: a submenu captioned text
+
+    bool IsSeparator() const { return command == 0 && submenu.empty(); }
     bool operator==(const PopupMenuItem&) const = default;
 };
 
@@ -33,11 +47,34 @@ public:
     // A separator; none at the start of the menu or right after another.
     void AddSeparator();
 
+    // Builders that keep an insertion cursor: the entry goes to the cursor's
+    // place, which then moves past it.
+    void InsertAt(int& cursor, PopupMenuItem item);
+    // A separator at the cursor unless the cursor is 0 (the menu's start);
+    // doubled or trailing separators stay.
+    void InsertSeparatorAt(int& cursor);
+
     const std::vector<PopupMenuItem>& GetItems() const { return m_items; }
 
     // Shows the menu at the cursor over owner; the chosen command, 0 when the
     // menu was dismissed or has no item.
     int TrackAtCursor(wxWindow* owner) const;
+    // The same at a point of owner's client area.
+    int TrackAt(wxWindow* owner, const wxPoint& point) const;
+
+    // The toolkit menu of a list of entries: captions, check marks,
+    // separators and submenus in order. The toolkit takes item ids below
+    // 0x7fff only and most commands lie above, so the items get ids of their
+    // own and the menu tells the command of each.
+    struct ToolkitMenu {
+        std::unique_ptr<wxMenu> menu;
+        std::vector<int> commands; // by toolkit id - kFirstToolkitId
+
+        // The command of a chosen toolkit id; 0 for none.
+        int CommandOf(int toolkitId) const;
+    };
+    static constexpr int kFirstToolkitId = 1000;
+    static ToolkitMenu MakeMenu(const std::vector<PopupMenuItem>& items);
 
 private:
     std::vector<PopupMenuItem> m_items;

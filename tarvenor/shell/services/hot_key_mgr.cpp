@@ -2,6 +2,7 @@
 #include "tarvenor/shell/services/hot_key_mgr.h"
 
 #include "controls/window/messaging.h"
+#include "controls/base/language.h"
 
 #include <wx/defs.h>
 
@@ -42,6 +43,25 @@ bool CHotKeyItem::Matches(int32_t key, bool ctrl, bool alt, bool shift) const
 {
     return key != 0 && key == virtualKey && ctrl == ((flags & kCtrl) != 0) && alt == ((flags & kAlt) != 0) &&
            shift == ((flags & kShift) != 0);
+}
+
+std::wstring CHotKeyItem::GetKeyText() const
+{
+    const int32_t modifiers = flags & (kCtrl | kAlt | kShift);
+    if (virtualKey == 0 && modifiers == 0)
+        return {};
+    std::wstring text;
+    if (flags & kCtrl)
+        text += L"Ctrl+";
+    if (flags & kShift)
+        text += L"Shift+";
+    if (flags & kAlt)
+        text += L"Alt+";
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        text += static_cast<wchar_t>(virtualKey);
+    else if (virtualKey >= kFirstFunctionKey && virtualKey < kFirstFunctionKey + kFunctionKeys)
+        text += L"F" + std::to_wstring(virtualKey - kFirstFunctionKey + 1);
+    return text;
 }
 
 CHotKeyMgr* CHotKeyMgr::GetInstance()
@@ -119,4 +139,21 @@ int32_t CHotKeyMgr::VirtualKeyOf(int wxKeyCode)
     if (wxKeyCode >= WXK_F1 && wxKeyCode < WXK_F1 + kFunctionKeys)
         return kFirstFunctionKey + (wxKeyCode - WXK_F1);
     return 0;
+}
+
+std::wstring CHotKeyMgr::GetKeyTextById(int32_t id)
+{
+    const std::optional<CHotKeyItem> item = FindItem(id);
+    return item && item->IsActive() ? item->GetKeyText() : std::wstring();
+}
+
+std::wstring CHotKeyMgr::GetMenuText(const std::wstring& caption, int32_t id)
+{
+    const std::wstring key = GetKeyTextById(id);
+    return key.empty() ? caption : caption + L"\t" + key;
+}
+
+std::wstring CHotKeyMgr::GetMenuTextById(int textId, int32_t id)
+{
+    return GetMenuText(CLanguage::GetInstance()->GetString(textId), id);
 }

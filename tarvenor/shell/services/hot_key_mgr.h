@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
 struct CHotKeyItem {
     enum Flags : int32_t {
@@ -40,6 +41,9 @@ struct CHotKeyItem {
     bool IsActive() const { return (flags & kActive) != 0; }
     // The key with exactly these modifiers.
     bool Matches(int32_t key, bool ctrl, bool alt, bool shift) const;
+    // "Ctrl+Shift+Alt+" (those held) and the key's name; empty without key
+    // and modifiers.
+    std::wstring GetKeyText() const;
 };
 
 class CHotKeyMgr {
@@ -58,6 +62,13 @@ public:
     // The system reported hot key id: posts its record's message; false
     // when there is no such record or the post failed.
     bool PostItem(int32_t id);
+
+    // The key text of an active record, else empty.
+    std::wstring GetKeyTextById(int32_t id);
+    // caption, then a tab and the key text when the hot key has one.
+    std::wstring GetMenuText(const std::wstring& caption, int32_t id);
+    // The same with the caption from a language text id.
+    std::wstring GetMenuTextById(int textId, int32_t id);
 
     // The virtual-key code of a toolkit key code (letters, digits, F1..F24);
     // 0 for keys no hot key uses.
