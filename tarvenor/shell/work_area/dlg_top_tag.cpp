@@ -29,6 +29,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/dialogs/dlg_modify_password.h"
+#include "tarvenor/shell/menus/top_bar_menus.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/popup_menu_cancel.h"
@@ -74,21 +75,22 @@ wxString BarText(int id) { return wxString(CLanguage::GetInstance()->GetString(i
 CUIManager& Ui() { return *CStaticObject<CUIManager>::GetInstance(); }
 
 
-// The built-in menus until the program's menu model is there.
-void DefaultMenu(int buttonId, CMenuManager& menu)
+// The entries of a menu button's menu.
+void BuildMenu(int buttonId, CMenuManager& menu, const std::vector<std::wstring>& pageCaptions)
 {
+    top_bar_menus::Context context = top_bar_menus::Current();
+    context.pagePluginCaptions = pageCaptions;
+    CLayoutMgr& layout = work_area_state::Layout();
     switch (buttonId) {
-    case IDC_MENU_SYSTEM:
-        menu.AddItem(57664, CLanguage::GetInstance()->GetString(33020));
-        menu.AddItem(32872, CLanguage::GetInstance()->GetString(69306));
+    case IDC_MENU_SYSTEM: {
+        int cursor = 0;
+        top_bar_menus::BuildSystemMenu(menu, cursor, context);
         break;
+    }
     case IDC_MENU_VIEW:
-        menu.AddItem(32776, CLanguage::GetInstance()->GetString(69310));
-        menu.AddItem(32774, CLanguage::GetInstance()->GetString(69309));
-        menu.AddItem(32937, CLanguage::GetInstance()->GetString(69301));
-        menu.AddItem(32939, CLanguage::GetInstance()->GetString(69311));
+        top_bar_menus::BuildViewMenu(menu, layout.GetCurLayoutType(), layout.GetCurLayoutSubType(), context);
         break;
-    case IDC_MENU_SETTINGS: menu.AddItem(1363, CLanguage::GetInstance()->GetString(69313)); break;
+    case IDC_MENU_SETTINGS: top_bar_menus::BuildSettingsMenu(menu, context); break;
     case IDC_MENU_HELP: menu.AddItem(57664, CLanguage::GetInstance()->GetString(33020)); break;
     case IDC_MENU_PLATFORM:
         menu.InsertItem(0, 33253, CLanguage::GetInstance()->GetString(32500));
@@ -567,8 +569,23 @@ void CDlgTopTag::AskRestart()
     m_owner.ConfirmExit(0);
 }
 
+void CDlgTopTag::FillMenu(int buttonId, CMenuManager& menu)
+{
+    if (m_menuBuilder) {
+        m_menuBuilder(buttonId, menu);
+        return;
+    }
+    std::vector<std::wstring> captions;
+    for (const TopBarPage& page : m_owner.GetPagePlugins())
+        captions.push_back(page.caption.ToStdWstring());
+    BuildMenu(buttonId, menu, captions);
+}
+
 void CDlgTopTag::RunCommand(int id)
 {
+    // The main window's own commands (the event panel) go on to it.
+    if (top_bar_menus::PassToMainWindow(this, id))
+        return;
     CommandInputs in;
     in.edition = m_edition;
     in.rights = CurrentRights();
@@ -599,7 +616,7 @@ void CDlgTopTag::RunCommand(int id)
     case CommandAction::kToggleMaximize: ToggleMaximize(); break;
     case CommandAction::kSystemMenuAtCursor: {
         CMenuManager menu;
-        (m_menuBuilder ? m_menuBuilder : MenuBuilder(DefaultMenu))(IDC_MENU_SYSTEM, menu);
+        FillMenu(IDC_MENU_SYSTEM, menu);
         if (const int chosen = menu.TrackAtCursor(this))
             RunCommand(chosen);
         break;
@@ -686,7 +703,7 @@ void CDlgTopTag::DropMenu(int buttonId)
         return;
     CMenuManager entries;
     entries.CreatePopup();
-    (m_menuBuilder ? m_menuBuilder : MenuBuilder(DefaultMenu))(buttonId, entries);
+    FillMenu(buttonId, entries);
     // The toolkit takes item ids below 0x7FFF only: items carry their index.
     wxMenu menu;
     std::vector<int> commands;

@@ -60,7 +60,7 @@ public:
     // Runs a command as a click or menu entry would.
     void RunCommand(int id);
 
-    // The menu entries of a menu button (0 when it has no menu).
+    // Replaces the menus' entries (the program's menus otherwise).
     using MenuBuilder = std::function<void(int buttonId, CMenuManager& menu)>;
     void SetMenuBuilder(MenuBuilder builder) { m_menuBuilder = std::move(builder); }
     // Called once a menu is open (tests drive the pointer from it).
@@ -100,6 +100,7 @@ private:
     void OnLeftDownBar(wxMouseEvent& event);
     void OnDoubleClickBar(wxMouseEvent& event);
     void OnTimerTick(uint32_t id) override;
+    void FillMenu(int buttonId, CMenuManager& menu);
     void DropMenu(int buttonId);
     void PollMenuPointer();
     void DrawLogoArea(wxDC& dc);
