@@ -30,6 +30,7 @@
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/dialogs/dlg_modify_password.h"
 #include "tarvenor/shell/menus/top_bar_menus.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/popup_menu_cancel.h"
@@ -135,6 +136,25 @@ std::vector<wxString> WrapLines(wxDC& dc, const wxString& text, int width)
 } // namespace
 
 // ----------------------------------------------------------- the owner
+
+std::vector<TopBarPage> PagePluginButtons()
+{
+    // Each text into a buffer of 260 characters, as the plug-ins expect.
+    constexpr int kBuffer = 260;
+    const auto text = [](void (*get)(int, char16_t*, int), int index) {
+        char16_t buffer[kBuffer] = {};
+        get(index, buffer, kBuffer);
+        buffer[kBuffer - 1] = 0;
+        return wxString(platform::Utf16ToWide(buffer));
+    };
+    std::vector<TopBarPage> pages;
+    for (int i = 0, n = CPagePluginList::GetCount(); i < n; ++i)
+        pages.push_back({text(&CPagePluginList::GetButtonNormalImage, i), text(&CPagePluginList::GetButtonOverImage, i),
+                         text(&CPagePluginList::GetButtonCaption, i)});
+    return pages;
+}
+
+std::vector<TopBarPage> ITopBarOwner::GetPagePlugins() { return PagePluginButtons(); }
 
 void ITopBarOwner::Minimize()
 {

@@ -16,6 +16,9 @@ struct TopBarPage {
     wxString caption;
 };
 
+// The page plug-ins of the program's list, in loading order.
+std::vector<TopBarPage> PagePluginButtons();
+
 class ITopBarOwner {
 public:
     virtual ~ITopBarOwner() = default;
@@ -35,6 +38,6 @@ public:
     virtual void Minimize();
     virtual wxRect GetFrameRect();
     virtual void MoveFrame(const wxRect& rect);
-    // The loaded page plug-ins, in order.
-    virtual std::vector<TopBarPage> GetPagePlugins() { return {}; }
+    // The loaded page plug-ins, in order (by default the program's list).
+    virtual std::vector<TopBarPage> GetPagePlugins();
 };

@@ -22,8 +22,10 @@
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
+#include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
 #include "tarvenor/shell/work_area/popup_menu_cancel.h"
+#include "tarvenor/tests/page_plugin_test_support.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/http_server.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -391,6 +393,51 @@ TEST_F(TopBarFixture, TheServerLogoAndLogoIniAreFetchedInstalledAndDrawn)
     ASSERT_TRUE(WaitUntil([&] { return m_bar->GetDownloader().StartCount() == 3 && !m_bar->IsDownloading(); },
                           15000));
     EXPECT_EQ(ReadFile(userIni), ini.body);
+}
+
+// The page buttons come from the program's page plug-in list: one per
+// plug-in with its caption; a click shows that plug-in's page once.
+TEST_F(TopBarFixture, PageButtonsFollowThePagePluginListAndShowTheirPage)
+{
+    page_plugin_test_support::PageRoot plugins;
+    plugins.Place("libclientplugin_first", "test", "libclientplugin_first.so");
+    plugins.Place("libclientplugin_second", "test", "libclientplugin_second.so");
+    CPagePluginList::LoadFrom(plugins.Root());
+    ASSERT_EQ(CPagePluginList::GetCount(), 2);
+    struct ListOwner : TestOwner {
+        using TestOwner::TestOwner;
+        std::vector<TopBarPage> GetPagePlugins() override { return PagePluginButtons(); }
+    };
+    m_frame = new wxFrame(nullptr, wxID_ANY, "top bar", wxPoint(40, 40), wxSize(1100, 300), wxBORDER_NONE);
+    auto owner = std::make_unique<ListOwner>(m_frame);
+    auto* page = new wxPanel(m_frame);
+    m_bar = new CDlgTopTag(page, *owner);
+    m_bar->SetSize(wxRect(0, 0, 1100, m_bar->GetBarHeight()));
+    m_frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return m_bar->IsShownOnScreen(); }, 5000));
+
+    ASSERT_EQ(m_bar->GetPageButtons().size(), 2u);
+    // Each button has its own plug-in's caption, in the list's order.
+    for (int i = 0; i < 2; ++i) {
+        char16_t caption[260] = {};
+        CPagePluginList::GetButtonCaption(i, caption, 260);
+        EXPECT_EQ(m_bar->GetPageButtons()[i]->GetButtonText(), wxString(platform::Utf16ToWide(caption)));
+        EXPECT_TRUE(m_bar->GetPageButtons()[i]->GetButtonText().StartsWith("Caption libclientplugin_"));
+    }
+    EXPECT_NE(m_bar->GetPageButtons()[0]->GetButtonText(), m_bar->GetPageButtons()[1]->GetButtonText());
+    Click(41001);
+    ASSERT_TRUE(WaitUntil([&] { return owner->pages.size() == 1; }, 5000));
+    EXPECT_EQ(owner->pages.back(), std::make_pair(7, 1));
+    EXPECT_EQ(m_bar->GetButton(41001)->GetSelected(), 1);
+    // The other plug-in's page is another page.
+    Click(41000);
+    ASSERT_TRUE(WaitUntil([&] { return owner->pages.size() == 2; }, 5000));
+    EXPECT_EQ(owner->pages.back(), std::make_pair(7, 0));
+    EXPECT_EQ(m_bar->GetButton(41001)->GetSelected(), 0);
+    m_frame->Destroy();
+    m_frame = nullptr;
+    Pump(30);
+    CPagePluginList::Destroy();
 }
 
 // The bar in the default edition and in editions 12 and 18.
