@@ -24,7 +24,9 @@
 #include "libdeskbase/settings/system_name.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "libdeskbase/settings/logo_download.h"
 #include "platform/code_page.h"
+#include "platform/ini/atomic_file.h"
 #include "tarvenor/fleet/push_data/jt809_request.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
@@ -59,6 +61,7 @@ constexpr int kTextAskRestart = 69307;
 constexpr int kTextPlatformDone = 82509;
 constexpr int kTextEdition = 85000;
 constexpr int kPollMs = 30;
+constexpr size_t kLogoIniMaxBytes = 64 * 1024;
 // The toolkit takes window ids below 0x7FFF: page buttons are windows
 // kPageWindowBase + index and commands IDC_PAGE_FIRST + index.
 constexpr int kPageWindowBase = 20000;
@@ -185,6 +188,7 @@ CDlgTopTag::CDlgTopTag(wxWindow* parent, ITopBarOwner& owner)
     SetSize(wxSize(GetSize().x, GetBarHeight()));
     // WM_CREATE
     m_pPlatformRequest = std::make_unique<CJT809Request>();
+    m_httpDown.SetNotify(GetTargetId(), UM_LOGO_DOWNLOAD);
     const bool showAlarm = work_area_state::Settings().ReadIniInt(INI_ID_DLG_TOP_TAG_SHOW_ALARM) != 0;
     if (showAlarm)
         m_pScrollText = new CStaticScroll(this, IDC_SCROLL_TEXT);
@@ -380,9 +384,9 @@ void CDlgTopTag::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_LOGO_DOWNLOAD, [this](WPARAM kind, LPARAM value, wnd::MessagePayload&) {
-        if (!m_bDownloading || kind != CTopBarLogoFetch::kEnd)
+        if (!m_bDownloading || kind != CHttpDown::kEnd)
             return LRESULT(0);
-        if (value == CTopBarLogoFetch::kComplete)
+        if (value == CHttpDown::kComplete)
             InstallLogo();
         m_bDownloading = 0;
         m_bLogoDownload = 0;
@@ -812,15 +816,29 @@ void CDlgTopTag::LoadLogo()
     Refresh();
 }
 
+namespace {
+
+// The address's host must be the logged-in server's.
+std::string ServerHost() { return platform::WideToUtf8(CStaticObject<CMgrAppInfo>::GetInstance()->GetDirSvrIP(1)); }
+
+} // namespace
+
 void CDlgTopTag::StartLogoDownload()
 {
     if (m_bDownloading)
         return;
-    if (!m_httpDown.StartLogo(GetTargetId()))
-        return;
     CMgrLogo& logo = *CStaticObject<CMgrLogo>::GetInstance();
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, L"[logo]strUrl:[%ls],strSaveFile:[%ls]",
-                      logo.GetSvrLogoURL().c_str(), logo.GetSvrLogoFile().c_str());
+    const std::string url = platform::WideToUtf8(logo.GetSvrLogoURL());
+    const std::string temporary = platform::WideToUtf8(logo.GetTmpLogoFile());
+    std::error_code error;
+    if (std::filesystem::exists(temporary, error) && !std::filesystem::remove(temporary, error))
+        return;
+    m_httpDown.SetLimits(deskbase::HttpGetLimits{});
+    if (!m_httpDown.Start(url, temporary, ServerHost()))
+        return;
+    ++m_downloadStarts;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "[logo]strUrl:[%s],strSaveFile:[%s]", url.c_str(),
+                      temporary.c_str());
     m_bLogoDownload = 1;
     m_bDownloading = 1;
 }
@@ -830,16 +848,36 @@ void CDlgTopTag::StartLogoTextDownload()
     CConfigSystemName& name = *CStaticObject<CConfigSystemName>::GetInstance();
     if (m_bDownloading || !name.IsUpdateLogoText())
         return;
-    if (m_httpDown.StartLogoText(GetTargetId(), name.GetSvrConfigURL(), name.GetConfigPath()))
+    // Straight into the operator's logo.ini: the downloader replaces it
+    // whole, and only once the whole answer arrived.
+    deskbase::HttpGetLimits limits;
+    limits.maxBytes = kLogoIniMaxBytes;
+    m_httpDown.SetLimits(limits);
+    if (m_httpDown.Start(platform::WideToUtf8(name.GetSvrConfigURL()), platform::WideToUtf8(name.GetConfigPath()),
+                         ServerHost())) {
+        ++m_downloadStarts;
         m_bDownloading = 1;
+    }
 }
 
 void CDlgTopTag::InstallLogo()
 {
-    // The downloader replaced the server logo whole once it was a picture.
     if (m_bLogoDownload) {
-        m_pLogoImage = std::make_unique<CImgGdiPlus>();
-        m_pLogoImage->LoadFromFile(CStaticObject<CMgrLogo>::GetInstance()->GetSvrLogoFile());
+        // Kept only as a whole picture, put in place by a whole-file replace
+        // (never delete-then-move), so a crash leaves the old logo or the new.
+        CMgrLogo& logo = *CStaticObject<CMgrLogo>::GetInstance();
+        const std::string temporary = platform::WideToUtf8(logo.GetTmpLogoFile());
+        std::string bytes;
+        if (platform::ini::ReadWholeFile(temporary, bytes) == platform::ini::ReadStatus::Ok &&
+            deskbase::IsLogoPicture(bytes.data(), bytes.size())) {
+            m_pLogoImage.reset();
+            if (platform::ini::WriteFileAtomically(platform::WideToUtf8(logo.GetSvrLogoFile()), bytes)) {
+                m_pLogoImage = std::make_unique<CImgGdiPlus>();
+                m_pLogoImage->LoadFromFile(logo.GetSvrLogoFile());
+            }
+        }
+        std::error_code error;
+        std::filesystem::remove(temporary, error);
     }
     Refresh();
 }

@@ -6,7 +6,7 @@
 #include "controls/dialogs/dlg_child_base.h"
 #include "controls/dialogs/tip_smart.h"
 #include "tarvenor/shell/menus/menu_manager.h"
-#include "tarvenor/shell/work_area/top_bar_logo_fetch.h"
+#include "tarvenor/shell/services/http_down.h"
 #include "tarvenor/shell/work_area/top_bar_owner.h"
 #include "tarvenor/shell/work_area/top_bar_rules.h"
 
@@ -77,7 +77,8 @@ public:
     bool IsLogoLoaded() const;
     std::optional<wxRect> GetLastLogoRect() const { return m_lastLogoRect; }
     bool IsDownloading() const { return m_bDownloading != 0; }
-    const CTopBarLogoFetch& GetDownloader() const { return m_httpDown; }
+    // Downloads started since the bar was made.
+    int GetDownloadStarts() const { return m_downloadStarts; }
     // Lines the bar logged for commands whose windows are not in this program.
     const std::vector<int>& GetUnbuiltCommands() const { return m_unbuiltCommands; }
 
@@ -144,7 +145,8 @@ private:
     std::unique_ptr<CJT809Request> m_pPlatformRequest;
     std::unique_ptr<CImgGdiPlus> m_pLogoImage;
     std::unique_ptr<CImgGdiPlus> m_pEditionLogo;
-    CTopBarLogoFetch m_httpDown;
+    CHttpDown m_httpDown;
+    int m_downloadStarts = 0;
     int m_bDownloading = 0;
     int m_bLogoDownload = 0;
     int m_bUseLogoMgrPlacement = 1;

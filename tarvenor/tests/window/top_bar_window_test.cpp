@@ -369,14 +369,14 @@ TEST_F(TopBarFixture, TheServerLogoAndLogoIniAreFetchedInstalledAndDrawn)
     // A second request while the logo is fetched starts nothing.
     m_bar->StartLogoDownload();
     m_bar->StartLogoTextDownload();
-    EXPECT_EQ(m_bar->GetDownloader().StartCount(), 1);
+    EXPECT_EQ(m_bar->GetDownloadStarts(), 1);
 
     ASSERT_TRUE(WaitUntil([&] { return m_bar->IsLogoLoaded(); }, 15000));
     EXPECT_EQ(ReadFile(platform::WideToUtf8(Logo().GetSvrLogoFile())), logo.body);
     // Then logo.ini, into the operator's copy.
     const std::string userIni = platform::WideToUtf8(Name().GetConfigPath());
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(userIni) == ini.body && !m_bar->IsDownloading(); }, 15000));
-    EXPECT_EQ(m_bar->GetDownloader().StartCount(), 2);
+    EXPECT_EQ(m_bar->GetDownloadStarts(), 2);
     m_bar->Refresh();
     ASSERT_TRUE(WaitUntil([&] { return m_bar->GetLastLogoRect().has_value(); }, 5000));
     // A small logo keeps its size.
@@ -390,9 +390,20 @@ TEST_F(TopBarFixture, TheServerLogoAndLogoIniAreFetchedInstalledAndDrawn)
     missing.body = "gone";
     sim.Http().SetRoute("/product/orvex/install/logo.ini", missing);
     m_bar->StartLogoTextDownload();
-    ASSERT_TRUE(WaitUntil([&] { return m_bar->GetDownloader().StartCount() == 3 && !m_bar->IsDownloading(); },
+    ASSERT_TRUE(WaitUntil([&] { return m_bar->GetDownloadStarts() == 3 && !m_bar->IsDownloading(); },
                           15000));
     EXPECT_EQ(ReadFile(userIni), ini.body);
+
+    // A server logo that is no picture is not installed: the logo stays.
+    sim::HttpAnswer broken;
+    broken.body = "<html>not a picture</html>";
+    broken.contentType = "image/png";
+    sim.Http().SetRoute("/product/orvex/install/logo.png", broken);
+    wnd::Send(m_bar->GetTargetId(), CDlgTopTag::UM_LOGO_RELOAD, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_bar->GetDownloadStarts() >= 4 && !m_bar->IsDownloading(); }, 15000));
+    EXPECT_EQ(ReadFile(platform::WideToUtf8(Logo().GetSvrLogoFile())), logo.body);
+    EXPECT_TRUE(m_bar->IsLogoLoaded());
+    EXPECT_FALSE(fs::exists(platform::WideToUtf8(Logo().GetTmpLogoFile())));
 }
 
 // The page buttons come from the program's page plug-in list: one per
