@@ -802,11 +802,6 @@ void CDlgTopTag::LoadLogo()
     if (logo.GetLevel() == 3) {
         CLogWriter::Write(CLogWriter::GetInstance(), 2, L"[logo]%ls", path.c_str());
         m_bUseLogoMgrPlacement = 0;
-        // A logo fetched before shows until the new one is in.
-        if (std::filesystem::exists(platform::WideToUtf8(path))) {
-            m_pLogoImage = std::make_unique<CImgGdiPlus>();
-            m_pLogoImage->LoadFromFile(path);
-        }
         StartLogoDownload();
         SetTimer(kTimerLogoText, 500);
     } else {
