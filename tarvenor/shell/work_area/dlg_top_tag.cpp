@@ -44,6 +44,7 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -728,17 +729,13 @@ void CDlgTopTag::DropMenu(int buttonId)
     CMenuManager entries;
     entries.CreatePopup();
     FillMenu(buttonId, entries);
-    // The toolkit takes item ids below 0x7FFF only: items carry their index.
-    wxMenu menu;
-    std::vector<int> commands;
-    for (const PopupMenuItem& item : entries.GetItems()) {
-        if (item.IsSeparator()) {
-            menu.AppendSeparator();
-            continue;
-        }
-        commands.push_back(item.command);
-        menu.Append(static_cast<int>(commands.size()), wxString(item.text));
-    }
+    const auto& items = entries.GetItems();
+    if (std::none_of(items.begin(), items.end(), [](const PopupMenuItem& item) { return !item.IsSeparator(); }))
+        return;
+    // Captions, check marks, separators and submenus; the toolkit's own ids
+    // map back to the commands.
+    CMenuManager::ToolkitMenu toolkit = CMenuManager::MakeMenu(entries.GetItems());
+    wxMenu& menu = *toolkit.menu;
     m_nOpenMenu = index;
     m_openMenuButton = buttonId;
     m_pOpenMenu = &menu;
@@ -752,10 +749,8 @@ void CDlgTopTag::DropMenu(int buttonId)
     m_nOpenMenu = -1;
     m_openMenuButton = 0;
     button->Refresh();
-    if (chosen >= 1 && chosen <= static_cast<int>(commands.size())) {
-        const int command = commands[static_cast<size_t>(chosen - 1)];
+    if (const int command = chosen == wxID_NONE ? 0 : toolkit.CommandOf(chosen))
         CallAfter([this, command] { RunCommand(command); });
-    }
     // The pointer went on to another menu button: that one drops its menu.
     if (const int next = m_pendingDrop) {
         m_pendingDrop = 0;
