@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace top_bar_window_test {
 
@@ -262,6 +263,40 @@ TEST_F(TopBarFixture, ThePointerOnAnotherMenuButtonClosesTheOpenMenuAndDropsItsO
     EXPECT_FALSE(rescue.Fired()) << "menus opened: " << opened.size();
     EXPECT_EQ(m_bar->GetOpenMenu(), -1);
     EXPECT_EQ(opened, (std::vector<int>{IDC_MENU_VIEW, IDC_MENU_SETTINGS}));
+}
+
+// An entry chosen from a dropped menu runs its command, whose number lies
+// above what the toolkit takes as item ids.
+TEST_F(TopBarFixture, AnEntryChosenFromADroppedMenuRunsItsCommand)
+{
+    MakeBar();
+    m_bar->SetMenuBuilder([](int, CMenuManager& menu) { menu.AddItem(32774, L"Map"); });
+    bool keysSent = false;
+    m_bar->SetMenuOpenedHook([&](int, wxMenu*) {
+        if (std::exchange(keysSent, true))
+            return;
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_RETURN);
+    });
+    CCxButton* view = m_bar->GetButton(IDC_MENU_VIEW);
+    wxUIActionSimulator mouse;
+    wxGUIEventLoop loop;
+    window_test::LoopRescue rescue(15000);
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!m_owner->pages.empty() && m_bar->GetOpenMenu() == -1)
+            loop.ScheduleExit();
+    });
+    watch.Start(50);
+    m_bar->CallAfter([&] {
+        mouse.MouseMove(view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2)));
+    });
+    loop.Run();
+    watch.Stop();
+    EXPECT_FALSE(rescue.Fired());
+    ASSERT_EQ(m_owner->pages.size(), 1u);
+    EXPECT_EQ(m_owner->pages.back(), std::make_pair(1, 0));
 }
 
 TEST_F(TopBarFixture, RestoreWithItsMonitorGoneComesBackOnAMonitorAndTheButtonFollows)
