@@ -53,10 +53,18 @@ int MonitorFromPoint(const std::vector<MonitorInfo>& monitors, const wxPoint& po
 
 int MonitorNearest(const std::vector<MonitorInfo>& monitors, const wxRect& rect)
 {
+    std::vector<wxRect> rects;
+    for (const MonitorInfo& monitor : monitors)
+        rects.push_back(monitor.geometry);
+    return MonitorNearest(rects, rect);
+}
+
+int MonitorNearest(const std::vector<wxRect>& monitors, const wxRect& rect)
+{
     int best = -1;
     long long bestArea = 0;
     for (size_t i = 0; i < monitors.size(); ++i) {
-        const wxRect common = monitors[i].geometry.Intersect(rect);
+        const wxRect common = monitors[i].Intersect(rect);
         const long long area = common.IsEmpty() ? 0 : static_cast<long long>(common.width) * common.height;
         if (area > bestArea) {
             bestArea = area;
@@ -67,7 +75,7 @@ int MonitorNearest(const std::vector<MonitorInfo>& monitors, const wxRect& rect)
         return best;
     long long nearest = LLONG_MAX;
     for (size_t i = 0; i < monitors.size(); ++i) {
-        const long long distance = DistanceSquared(rect, monitors[i].geometry);
+        const long long distance = DistanceSquared(rect, monitors[i]);
         if (distance < nearest) {
             nearest = distance;
             best = static_cast<int>(i);

@@ -20,6 +20,7 @@ int MonitorFromPoint(const std::vector<MonitorInfo>& monitors, const wxPoint& po
 // Index of the monitor that shares the most area with rect, else the one
 // nearest to it; -1 without monitors.
 int MonitorNearest(const std::vector<MonitorInfo>& monitors, const wxRect& rect);
+int MonitorNearest(const std::vector<wxRect>& monitors, const wxRect& rect);
 
 // Replaces the display's list until called with an empty list.
 void SetMonitorsForTesting(std::vector<MonitorInfo> monitors);

@@ -29,7 +29,7 @@ TEST(Monitors, PointAndNearestRectangle)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MonitorNearest(kTwo, c.rect), c.expected) << c.rect.x << "," << c.rect.y;
-    EXPECT_EQ(MonitorNearest({}, wxRect(0, 0, 10, 10)), -1);
+    EXPECT_EQ(MonitorNearest(std::vector<MonitorInfo>{}, wxRect(0, 0, 10, 10)), -1);
 }
 
 TEST(Monitors, ATestListStandsForTheDisplayUntilCleared)

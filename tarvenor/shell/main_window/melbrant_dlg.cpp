@@ -49,6 +49,7 @@
 #include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
+#include "tarvenor/shell/work_area/dlg_top_tag.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
@@ -103,7 +104,11 @@ CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
     BindMessages();
 }
 
-CMelbrantDlg::~CMelbrantDlg() = default;
+CMelbrantDlg::~CMelbrantDlg()
+{
+    // The children go while the members they use (the top bar's owner) live.
+    DestroyChildren();
+}
 
 void CMelbrantDlg::BindMessages()
 {
@@ -188,16 +193,16 @@ bool CMelbrantDlg::CreatePermanentChildren()
         QuitPath();
         return false;
     }
-    // Bottom bar and launcher; the top bar and pages fill their slots.
-    CreateFrameChildren();
-    // Work area, track page, record page, top bar, other-settings launcher,
-    // bottom bars, alarm handling window, media list and snapshot window are
-    // created here once their areas exist; their pages go under the hold too.
+    // Track page, record page, real-time bottom bar, alarm handling window,
+    // media list and snapshot window are created here once their areas
+    // exist; their pages go under the hold too.
     m_nPageCount = 0;
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
     m_pWorkArea = new CDlgMain(this);
     SetWorkArea(m_pWorkArea.get());
+    // Top bar, launcher and bottom bar.
+    CreateFrameChildren();
     return true;
 }
 
@@ -255,6 +260,8 @@ void CMelbrantDlg::PostLoginStart()
     // list takes custom lists from the device tree's list index.
     CStaticObject<CTreeItemIndex>::GetInstance()->Init();
     realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
+    if (CDlgTopTag* bar = GetTopTag())
+        bar->RefreshAfterLogin();
     if (CDlgOtherSet* launcher = GetOtherSet())
         launcher->ApplyPrivileges();
     if (CDlgBottom* bottom = GetBottom())
@@ -321,6 +328,8 @@ void CMelbrantDlg::SizeToWorkArea()
     const int cy = monitor.geometry.GetHeight();
     // The restored rectangle goes to the top bar's restore button once it exists.
     m_restoreRect = wxRect(wxPoint(cx / 8, cy / 6), wxPoint(cx - cx / 8 - 1, cy - cy / 6 - 1));
+    if (CDlgTopTag* bar = GetTopTag())
+        bar->SetRestoreRect(cx / 8, cy / 6, cx - cx / 8, cy - cy / 6);
     SetSize(monitor.workArea);
     Refresh();
 }
@@ -412,8 +421,9 @@ void CMelbrantDlg::HandleLoginState(int code)
 {
     if (!m_bStarted)
         return;
+    if (CDlgTopTag* bar = GetTopTag())
+        bar->UpdatePlatformButton();
     if (code == LOGIN_STATE_LINK_RESTORED || code == LOGIN_STATE_LINK_LOST) {
-        // The top bar's link state comes with the top bar.
         InsertLinkEvent(GetPaneEvent(), code == LOGIN_STATE_LINK_RESTORED);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnLoginState %d", code);
         return;

@@ -33,6 +33,8 @@ class CDlgPaneCam;
 class CDlgBottom;
 class CDlgOtherSet;
 class IMapPaneActions;
+class CDlgTopTag;
+class ITopBarOwner;
 namespace mapcontainer {
 class IHostedMapPane;
 }
@@ -237,7 +239,7 @@ public:
     // Accessors: null where the window or the path to it is missing.
     wxWindow* GetPaneTrack() const { return GetPage(kPageTrack); }
     wxWindow* GetRecSearch() const { return GetPage(kPageRecord); }
-    wxWindow* GetTopTag() const { return m_pTopTag.get(); }
+    CDlgTopTag* GetTopTag() const;
     CDlgBottom* GetBottom() const;
     CDlgOtherSet* GetOtherSet() const;
     wxWindow* GetSystemSetup() const { return nullptr; }
@@ -283,4 +285,5 @@ private:
     wxPoint m_resizeStart;
     wxRect m_resizeRect;
     std::unique_ptr<IMapPaneActions> m_mapActions;
+    std::unique_ptr<ITopBarOwner> m_topBarOwner;
 };

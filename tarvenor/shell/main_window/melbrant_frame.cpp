@@ -16,6 +16,10 @@
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/shell/work_area/dlg_pane_nav.h"
+#include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_report.h"
 
@@ -66,10 +70,58 @@ private:
     wxWeakRef<CMelbrantDlg> m_main;
 };
 
+// What the top bar asks of the main window.
+class MainTopBarOwner : public ITopBarOwner {
+public:
+    MainTopBarOwner(CMelbrantDlg* main, CTarvenorApp* app) : m_main(main), m_app(app) {}
+    wxTopLevelWindow* GetFrame() override { return m_main.get(); }
+    void ShowPage(int type, int subType) override
+    {
+        if (m_main)
+            m_main->ShowPage(type, subType);
+    }
+    void ToggleFullScreen() override
+    {
+        if (m_main)
+            m_main->ToggleFullScreen();
+    }
+    void ShowAboutBox() override
+    {
+        if (m_main)
+            m_main->ShowAboutBox();
+    }
+    void ShowLauncher() override
+    {
+        if (CDlgOtherSet* launcher = m_main ? m_main->GetOtherSet() : nullptr) {
+            launcher->CentreOnParent();
+            launcher->Show();
+            launcher->Raise();
+        }
+    }
+    void ConfirmExit(int wParam) override
+    {
+        if (m_main)
+            wnd::Post(m_main->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, static_cast<WPARAM>(wParam), 0);
+    }
+    void SetRestartFlag() override
+    {
+        if (m_app)
+            m_app->SetRestart(true);
+    }
+
+private:
+    wxWeakRef<CMelbrantDlg> m_main;
+    CTarvenorApp* m_app;
+};
+
 } // namespace
 
 void CMelbrantDlg::CreateFrameChildren()
 {
+    m_topBarOwner = std::make_unique<MainTopBarOwner>(this, m_app);
+    main_children::CreateOnDemand(m_pTopTag, this, true, false, [this](wxWindow* parent) -> wxWindow* {
+        return new CDlgTopTag(parent, *m_topBarOwner);
+    });
     Bind(wxEVT_SIZE, &CMelbrantDlg::OnFrameSize, this);
     Bind(wxEVT_MOTION, &CMelbrantDlg::OnBorderMouse, this);
     Bind(wxEVT_LEFT_DOWN, &CMelbrantDlg::OnBorderMouse, this);
@@ -82,7 +134,18 @@ void CMelbrantDlg::CreateFrameChildren()
             if (CDlgBottom* bottom = GetBottom())
                 bottom->UpdateEventPaneButton();
         };
-        host.relayoutWorkArea = [this] { PlaceFrame(); };
+        host.toggleCamPane = [this] {
+            if (CDlgPaneNav* nav = GetPaneNav())
+                nav->ToggleCamPane();
+        };
+        host.relayoutWorkArea = [this] {
+            if (CDlgMain* workArea = GetWorkArea())
+                workArea->RecalcLayout();
+        };
+        host.canDragWindow = [this] {
+            CDlgTopTag* bar = GetTopTag();
+            return !bar || bar->CanDragWindow();
+        };
         return new CDlgBottom(parent, std::move(host));
     });
     main_children::CreateOnDemand(m_pOtherSet, this, false, false,
@@ -110,6 +173,7 @@ void CMelbrantDlg::InstallMapActions(bool install)
     }
 }
 
+CDlgTopTag* CMelbrantDlg::GetTopTag() const { return static_cast<CDlgTopTag*>(m_pTopTag.get()); }
 CDlgBottom* CMelbrantDlg::GetBottom() const { return static_cast<CDlgBottom*>(m_pBottom.get()); }
 CDlgOtherSet* CMelbrantDlg::GetOtherSet() const { return static_cast<CDlgOtherSet*>(m_pOtherSet.get()); }
 

@@ -6,6 +6,7 @@
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/inputs/static_scroll.h"
+#include "controls/layout/monitors.h"
 #include "controls/layout/winpos_file.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/cx_menu_button.h"
@@ -490,7 +491,7 @@ void CDlgTopTag::SetRestoreRect(int left, int top, int right, int bottom)
 bool CDlgTopTag::CanDragWindow() const
 {
     CConfigPelquinINI& settings = work_area_state::Settings();
-    return top_bar_rules::CanDragWindow(m_bMaximized != 0, static_cast<int>(wxDisplay::GetCount()),
+    return top_bar_rules::CanDragWindow(m_bMaximized != 0, static_cast<int>(ListMonitors().size()),
                                         settings.ReadIniInt(INI_ID_MULI_SCREEN) != 0,
                                         settings.ReadIniInt(INI_ID_FULL_SCREEN_WND_MOVE) != 0);
 }
@@ -674,9 +675,14 @@ void CDlgTopTag::ToggleMaximize()
     in.maximized = m_bMaximized != 0;
     in.restore = m_rcRestore;
     in.current = m_owner.GetFrameRect();
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        in.monitors.push_back(wxDisplay(i).GetGeometry());
-    in.workArea = wxDisplay(0u).GetClientArea();
+    const std::vector<MonitorInfo> monitors = ListMonitors();
+    for (const MonitorInfo& monitor : monitors) {
+        in.monitors.push_back(monitor.geometry);
+        if (monitor.primary)
+            in.workArea = monitor.workArea;
+    }
+    if (in.workArea.IsEmpty() && !monitors.empty())
+        in.workArea = monitors.front().workArea;
     in.systemFull = wxGetDisplaySize();
     const MaximizeResult result = top_bar_rules::ToggleMaximize(in);
     m_bMaximized = result.maximized ? 1 : 0;

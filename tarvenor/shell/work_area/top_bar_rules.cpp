@@ -1,6 +1,8 @@
 // The top bar's rules apart from pixels.
 #include "tarvenor/shell/work_area/top_bar_rules.h"
 
+#include "controls/layout/monitors.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -32,19 +34,6 @@ bool IsModuleButton(int id)
 
 // Windows rectangle corners: (right, bottom) lies just outside the rectangle.
 bool Inside(const wxRect& r, int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
-
-long long Overlap(const wxRect& a, const wxRect& b)
-{
-    const wxRect i = a.Intersect(b);
-    return i.IsEmpty() ? 0 : static_cast<long long>(i.width) * i.height;
-}
-
-long long Gap(const wxRect& a, const wxRect& b)
-{
-    const long long dx = std::max({0, b.x - (a.x + a.width), a.x - (b.x + b.width)});
-    const long long dy = std::max({0, b.y - (a.y + a.height), a.y - (b.y + b.height)});
-    return dx * dx + dy * dy;
-}
 
 wxRect FromCorners(int left, int top, int right, int bottom) { return wxRect(left, top, right - left, bottom - top); }
 
@@ -339,22 +328,10 @@ CommandAction ResolveCommand(int id, const CommandInputs& in)
 
 std::optional<wxRect> NearestMonitor(const std::vector<wxRect>& monitors, const wxRect& rect)
 {
-    std::optional<wxRect> best;
-    long long bestOverlap = 0;
-    for (const wxRect& m : monitors) {
-        const long long o = Overlap(m, rect);
-        if (o > bestOverlap)
-            bestOverlap = o, best = m;
-    }
-    if (best)
-        return best;
-    long long bestGap = LLONG_MAX;
-    for (const wxRect& m : monitors) {
-        const long long g = Gap(m, rect);
-        if (g < bestGap)
-            bestGap = g, best = m;
-    }
-    return best;
+    const int index = MonitorNearest(monitors, rect);
+    if (index < 0)
+        return std::nullopt;
+    return monitors[static_cast<size_t>(index)];
 }
 
 ButtonLook MaximizeLook(bool maximized)
