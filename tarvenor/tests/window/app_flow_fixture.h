@@ -15,6 +15,7 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -26,6 +27,17 @@ namespace app_flow {
 
 using window_test::Pump;
 using window_test::WaitUntil;
+
+// Keys reach the program's own filter as they do when it is the toolkit's application.
+class AppKeyFilter : public wxEventFilter {
+public:
+    explicit AppKeyFilter(CTarvenorApp& app) : m_app(app) { wxEvtHandler::AddFilter(this); }
+    ~AppKeyFilter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override { return m_app.FilterEvent(event); }
+
+private:
+    CTarvenorApp& m_app;
+};
 
 struct Relaunches {
     std::vector<std::string> programs;

@@ -30,7 +30,7 @@
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
-#include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/work_area/dlg_pane_report.h"
 #include "tarvenor/tests/page_plugin_test_support.h"
@@ -46,7 +46,7 @@
 
 namespace main_frame_window_test {
 
-using login_test_env::LoginEnvFixture;
+using app_flow::AppKeyFilter;
 using window_test::Pump;
 using window_test::WaitUntil;
 
@@ -62,47 +62,12 @@ CPopupTip* ShownPopupTip()
     return nullptr;
 }
 
-// Keys reach the program's own filter as they do when it is the toolkit's application.
-class AppKeyFilter : public wxEventFilter {
-public:
-    explicit AppKeyFilter(CTarvenorApp& app) : m_app(app) { wxEvtHandler::AddFilter(this); }
-    ~AppKeyFilter() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override { return m_app.FilterEvent(event); }
-
-private:
-    CTarvenorApp& m_app;
-};
-
-class MainFrameWindowTest : public LoginEnvFixture {
+class MainFrameWindowTest : public app_flow::AppFlowTest {
 protected:
     void SetUp() override
     {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", 3);
-        ASSERT_TRUE(m_sim);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app = std::make_unique<CTarvenorApp>();
-        wxApp::SetInstance(toolkitApp);
-        m_app->SetManageLibraries(false);
-        m_app->SetRelaunchHandler([](const std::string&, const std::vector<std::string>&) { return true; });
-        m_app->StartUp();
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
-        m_app->SetLoginRunner([](CTarvenorApp&) {
-            auto* login = new CDlgLogin(nullptr);
-            login->Show();
-            Pump(50);
-            login->GetUserCombo()->SetWindowText("demo");
-            login->GetPasswordEdit()->ChangeValue("demo");
-            login->GetServerCombo()->SetWindowText("127.0.0.1");
-            login->OnBtnLogin();
-            WaitUntil([login] { return !login->IsShown(); }, 30000);
-            const int result = login->GetReturnCode();
-            login->Destroy();
-            Pump(20);
-            return result == IDOK;
-        });
-        ASSERT_TRUE(m_app->RunLoginAndMainWindow());
-        m_main = m_app->GetMainWindow();
+        app_flow::AppFlowTest::SetUp();
+        ASSERT_TRUE(RunFlow(&AppFlowTest::FillAndSend));
         ASSERT_TRUE(m_main);
         Pump(100);
     }
@@ -112,16 +77,7 @@ protected:
         if (CStaticObject<CLayoutMgr>::GetInstance()->IsFullScreen())
             CStaticObject<CLayoutMgr>::GetInstance()->FullScreen();
         CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
-        if (m_main) {
-            m_main->Destroy();
-            Pump(20);
-        }
-        CTimerManager::GetInstance()->Stop();
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app.reset();
-        wxApp::SetInstance(toolkitApp);
-        CLogWriter::DeleteInstance();
-        LoginEnvFixture::TearDown();
+        app_flow::AppFlowTest::TearDown();
     }
 
     CMelbrantDlg* Main() const { return static_cast<CMelbrantDlg*>(m_main.get()); }
@@ -131,10 +87,6 @@ protected:
         std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
         return gallery_checks::ScreenshotFolder() + name;
     }
-
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    std::unique_ptr<CTarvenorApp> m_app;
-    wxWeakRef<wxWindow> m_main;
 };
 
 TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)

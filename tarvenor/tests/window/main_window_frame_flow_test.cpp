@@ -150,6 +150,7 @@ protected:
 TEST_F(FrameFlowTest, LayoutsByTheTopBarTheViewMenuTheBottomBarAndTheKeys)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
+    app_flow::AppKeyFilter keys(*m_app);
     CLayoutMgr& layout = Layout();
     ASSERT_TRUE(layout.IsShowMapButton());
     ASSERT_TRUE(layout.IsShowRealVideo());

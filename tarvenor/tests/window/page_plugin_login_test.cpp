@@ -18,7 +18,7 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/work_area/dlg_pane_report.h"
 #include "tarvenor/tests/page_plugin_test_support.h"
-#include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
 
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -27,61 +27,19 @@
 
 namespace page_plugin_login_test {
 
-using login_test_env::LoginEnvFixture;
 using page_plugin_test_support::PageRoot;
 using window_test::Pump;
 using window_test::WaitUntil;
 
-class PagePluginLoginTest : public LoginEnvFixture {
+class PagePluginLoginTest : public app_flow::AppFlowTest {
 protected:
-    void SetUp() override
-    {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", 3);
-        ASSERT_TRUE(m_sim);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app = std::make_unique<CTarvenorApp>();
-        wxApp::SetInstance(toolkitApp);
-        m_app->SetManageLibraries(false);
-        m_app->StartUp();
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
-    }
-
     void TearDown() override
     {
-        if (m_main) {
-            m_main->Destroy();
-            Pump(20);
-        }
+        app_flow::AppFlowTest::TearDown();
         CPagePluginList::Destroy();
-        CTimerManager::GetInstance()->Stop();
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app.reset();
-        wxApp::SetInstance(toolkitApp);
-        CLogWriter::DeleteInstance();
-        LoginEnvFixture::TearDown();
     }
 
-    bool LogIn()
-    {
-        m_app->SetLoginRunner([](CTarvenorApp&) {
-            auto* login = new CDlgLogin(nullptr);
-            login->Show();
-            Pump(50);
-            login->GetUserCombo()->SetWindowText("demo");
-            login->GetPasswordEdit()->ChangeValue("demo");
-            login->GetServerCombo()->SetWindowText("127.0.0.1");
-            login->OnBtnLogin();
-            WaitUntil([login] { return !login->IsShown(); }, 30000);
-            const int result = login->GetReturnCode();
-            login->Destroy();
-            Pump(20);
-            return result == IDOK;
-        });
-        const bool started = m_app->RunLoginAndMainWindow();
-        m_main = m_app->GetMainWindow();
-        return started;
-    }
+    bool LogIn() { return RunFlow(&AppFlowTest::FillAndSend); }
 
     // Tells the pane a message the way the plug-in does, then waits until
     // the pane has taken it.
@@ -97,9 +55,6 @@ protected:
     }
 
     PageRoot m_plugins;
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    std::unique_ptr<CTarvenorApp> m_app;
-    wxWeakRef<wxWindow> m_main;
 };
 
 TEST_F(PagePluginLoginTest, ThePluginGetsTheSessionsWebAddressAndItsDeviceNoticeReloadsTheDevicePane)
