@@ -10,6 +10,8 @@
 // the calls of modules that are unloaded by then.
 #include "base/alarm_plugin_records.h"
 
+#include "tarvenor/tests/test_plugin_call_log.h"
+
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -22,34 +24,9 @@
 
 namespace {
 
-std::string OwnFileName()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnFileName), &info) == 0 || !info.dli_fname)
-        return "?";
-    const std::string path = info.dli_fname;
-    return path.substr(path.rfind('/') + 1);
-}
-
-[[maybe_unused]] std::string OwnPath()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnPath), &info) == 0 || !info.dli_fname)
-        return std::string();
-    return info.dli_fname;
-}
-
-void Log(const std::string& call)
-{
-    const char* file = std::getenv("TEST_ALARM_PLUGIN_LOG");
-    if (!file || !*file)
-        return;
-    if (FILE* out = std::fopen(file, "a")) {
-        const std::string line = OwnFileName() + " " + call + "\n";
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fclose(out);
-    }
-}
+void Log(const std::string& call) { test_plugin_log::Append("TEST_ALARM_PLUGIN_LOG", call); }
+using test_plugin_log::OwnFileName;
+using test_plugin_log::OwnPath;
 
 [[maybe_unused]] std::string Narrow(const wchar_t* text)
 {

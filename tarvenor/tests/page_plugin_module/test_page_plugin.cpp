@@ -10,6 +10,8 @@
 #include "libdeskbase/model/mapobj/map_records.h"
 #include "tarvenor/shell/plugins/page_plugin_api.h"
 
+#include "tarvenor/tests/test_plugin_call_log.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -27,31 +29,9 @@
 
 namespace {
 
-std::string OwnPath()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnPath), &info) == 0 || !info.dli_fname)
-        return std::string();
-    return info.dli_fname;
-}
-
-std::string OwnFileName()
-{
-    const std::string path = OwnPath();
-    return path.substr(path.rfind('/') + 1);
-}
-
-void Log(const std::string& call)
-{
-    const char* file = std::getenv("TEST_PAGE_PLUGIN_LOG");
-    if (!file || !*file)
-        return;
-    if (FILE* out = std::fopen(file, "a")) {
-        const std::string line = OwnFileName() + " " + call + "\n";
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fclose(out);
-    }
-}
+void Log(const std::string& call) { test_plugin_log::Append("TEST_PAGE_PLUGIN_LOG", call); }
+using test_plugin_log::OwnFileName;
+using test_plugin_log::OwnPath;
 
 [[maybe_unused]] std::string Narrow(const char16_t* text)
 {
