@@ -595,13 +595,14 @@ uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlaying
 
 void CMelbrantDlg::HideAllWindows()
 {
-    // Of the windows this hides (the on-demand device windows, the work
-    // area, the track and record pages, the text-command, alarm picture,
-    // SMS, area search and command windows, the push-to-talk, fence, area
-    // upload windows and the real-time bottom bar) only the start picture
-    // exists yet; the others join here as their areas come.
-    if (m_pStartPicture)
-        m_pStartPicture->Hide();
+    // The on-demand device, text-command, alarm picture, SMS, area search,
+    // command, push-to-talk, fence and area upload windows join here as
+    // their areas come.
+    for (wxWindow* window : {static_cast<wxWindow*>(GetWorkArea()), GetPage(kPageTrack), GetPage(kPageRecord),
+                             GetBottom() ? GetBottom()->GetRealBottom() : nullptr, m_pStartPicture.get()}) {
+        if (window)
+            window->Hide();
+    }
 }
 
 void CMelbrantDlg::OnCommandId(uint32_t id)

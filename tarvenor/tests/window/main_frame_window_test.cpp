@@ -123,6 +123,10 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     EXPECT_EQ(main->GetAudioVolume(), 100);
     Pump(100);
     EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_layout_a.png")));
+    // Hiding every window takes the work area with it.
+    ASSERT_TRUE(main->GetWorkArea()->IsShown());
+    main->HideAllWindows();
+    EXPECT_FALSE(main->GetWorkArea()->IsShown());
 }
 
 TEST_F(MainFrameWindowTest, EditionsTwelveAndEighteenPlaceTheBarsOfLayoutsBAndC)
