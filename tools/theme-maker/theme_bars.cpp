@@ -310,7 +310,7 @@ void IconBus(wxImage& image, double ox, double oy, bool over)
 }
 
 // The module row starts at row 9 of the top bar; the caption begins at x = 50.
-constexpr int kModuleWidth = 150;
+constexpr int kModuleWidth = 130;
 constexpr int kModuleHeight = 50;
 constexpr int kModuleRow = 9;
 
@@ -375,7 +375,7 @@ void SymbolExit(wxImage& image, Rgb ink)
 
 // At row 4 next to the window buttons, 18 high; centred caption, a small drop
 // arrow at the right. The hovered face is dark: its caption is white.
-constexpr int kMenuWidth = 72;
+constexpr int kMenuWidth = 70;
 constexpr int kMenuHeight = 18;
 
 wxImage MenuButton(bool over)
@@ -386,8 +386,9 @@ wxImage MenuButton(bool over)
         FillGradient(image, kMenuTop, kMenuBottom, 1, kMenuHeight - 1,
                      RoundRect(1, 1, kMenuWidth - 1, kMenuHeight - 1, 2));
     }
-    const double ax = kMenuWidth - 8, ay = kMenuHeight / 2.0;
-    Fill(image, over ? kWhite : kInk, Triangle(ax - 3, ay - 1.5, ax + 3, ay - 1.5, ax, ay + 2));
+    // Close to the edge, clear of a centred caption of up to 58 pixels.
+    const double ax = kMenuWidth - 4.5, ay = kMenuHeight / 2.0;
+    Fill(image, over ? kWhite : kInk, Triangle(ax - 2.5, ay - 1.2, ax + 2.5, ay - 1.2, ax, ay + 1.8));
     return image;
 }
 
