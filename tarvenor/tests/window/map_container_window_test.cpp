@@ -238,7 +238,7 @@ TEST_F(MapContainerWindowTest, PicturesAloneFillTheContainerThenBothBecomeTabsMa
     EXPECT_EQ(tabs->GetPage(0), pane);
     EXPECT_EQ(tabs->GetPage(1), grid);
     EXPECT_EQ(tabs->GetSelection(), 0);
-    EXPECT_EQ(tabs->GetPageText(0), "Real-time map");
+    EXPECT_EQ(tabs->GetPageText(0), "Map");
     EXPECT_EQ(tabs->GetPageText(1), "Pictures");
     EXPECT_TRUE(tabs->IsShown());
     EXPECT_TRUE(pane->IsShownOnScreen());
@@ -395,8 +395,8 @@ TEST_F(QuibBandWindowTest, OnTheRecordPageAClickOnTrackKeepsRecordSelectedAndRun
     Pump(30);
     EXPECT_EQ(band->GetTrackButton()->GetRect(), wxRect(10, 15, 145, 45));
     EXPECT_EQ(band->GetRecordButton()->GetRect(), wxRect(165, 15, 145, 45));
-    EXPECT_EQ(band->GetTrackButton()->GetButtonText(), "Track playback");
-    EXPECT_EQ(band->GetRecordButton()->GetButtonText(), "Record playback");
+    EXPECT_EQ(band->GetTrackButton()->GetButtonText(), "Track");
+    EXPECT_EQ(band->GetRecordButton()->GetButtonText(), "Playback");
     EXPECT_EQ(band->GetRecordButton()->GetSelected(), 1);
     EXPECT_EQ(band->GetTrackButton()->GetSelected(), 0);
 
