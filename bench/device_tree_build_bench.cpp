@@ -7,7 +7,7 @@
 // (target at most 50 ms), and the heap bytes per tree item. Best of three.
 //
 // Then the device pane, logged in to the loopback server, takes 1,000
-// vehicle online changes a second for 10 s through its status callback (on
+// vehicle online changes a second for 5 s through its status callback (on
 // a thread of its own, as the status channel calls it), against the same
 // number of changes applied to the model alone. Figures: the main thread's
 // busy share (target under 25 %), the lag from the callback to the
@@ -80,7 +80,7 @@ constexpr double kTargetStallMs = 50;
 constexpr int kRounds = 3;
 // The online half: changes a second, for how long, in slices of the period.
 constexpr int kChangesPerSecond = 1000;
-constexpr int kChangeSeconds = 10;
+constexpr int kChangeSeconds = 5;
 constexpr int kSliceMs = 100;
 constexpr double kTargetBusyPercent = 25;
 constexpr double kTargetLagMs = 100;

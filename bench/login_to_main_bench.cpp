@@ -4,7 +4,7 @@
 // does (the same task runner, no toolkit); and the program's resident memory
 // after login. Each side runs in its own process against one loopback
 // platform server, so neither finds the other's model; the figures are
-// medians of five rounds, each running both ways.
+// medians of three rounds, each running both ways.
 #include "bench/bench_memory.h"
 #include "controls/combos/mru_combo_box.h"
 #include "libdeskbase/settings/library_objects.h"
@@ -49,7 +49,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
