@@ -4,6 +4,7 @@
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
 #include "tarvenor/shell/services/http_down.h"
+#include "testsupport/eventually.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/http_server.h"
@@ -11,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,15 +39,13 @@ public:
     }
     void ReceiveHeldTimer(uint32_t) override {}
 
+    // Delivers the posted notices until they reach the state (20 s at most).
     bool Has(const std::function<bool(const std::vector<Notice>&)>& state)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!state(notices) && std::chrono::steady_clock::now() < until) {
+        return Eventually([&] {
             wnd::DispatchPendingMessages();
-            if (!state(notices))
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return state(notices);
+            return state(notices);
+        });
     }
     bool Ended() { return Has([](const std::vector<Notice>& n) { return !n.empty() && n.back().first == 1; }); }
 

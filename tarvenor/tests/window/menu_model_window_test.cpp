@@ -94,14 +94,13 @@ TEST(MenuModelWindowTest, PopupAtAPointReturnsTheChosenCommand)
     wxTimer keys;
     keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxUIActionSimulator sim;
-        for (int key : {WXK_DOWN, WXK_DOWN, WXK_RETURN}) {
+        for (int key : {WXK_DOWN, WXK_DOWN, WXK_RETURN})
             sim.Char(key);
-            wxMilliSleep(30);
-        }
     });
     bar->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
         opened = true;
-        keys.StartOnce(150);
+        // The keys go once the menu's own loop runs: timers tick there.
+        keys.StartOnce(1);
         event.Skip();
     });
     // Should the keys be lost, the popup is closed by Escape after a while so
