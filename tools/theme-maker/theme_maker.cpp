@@ -4,6 +4,8 @@
 //   g++ -std=c++20 -O2 theme_maker.cpp $(wx-config --cxxflags --libs) -o theme_maker
 //   ./theme_maker <repo>/dist/Theme/Default/
 #include <wx/anidecod.h>
+#include "theme_paint.h"
+
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/imaggif.h>
@@ -22,30 +24,11 @@
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb Mix(Rgb a, Rgb b, double f)
-{
-    return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
-}
-
-// Coverage of a shape sampled 4 x 4 times per pixel; shape(x, y) -> inside.
-double Coverage(int px, int py, const std::function<bool(double, double)>& shape)
-{
-    int hits = 0;
-    for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx)
-            hits += shape(px + (sx + 0.5) / 4.0, py + (sy + 0.5) / 4.0) ? 1 : 0;
-    return hits / 16.0;
-}
-
-void Put(wxImage& image, int x, int y, Rgb c)
-{
-    auto clamp = [](double v) { return static_cast<unsigned char>(std::clamp(v + 0.5, 0.0, 255.0)); };
-    image.SetRGB(x, y, clamp(c.r), clamp(c.g), clamp(c.b));
-}
+using theme_paint::Coverage;
+using theme_paint::Mix;
+using theme_paint::Put;
+using theme_paint::Rgb;
+using theme_paint::Shape;
 
 bool InRoundRect(double x, double y, double w, double h, double radius)
 {
