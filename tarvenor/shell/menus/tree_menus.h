@@ -277,6 +277,11 @@ TreeMenu BuildTreeMenu(const Context& context);
 // Kind kNone when the item is of no kind or its vehicle is not found.
 // Main thread, on the device pane's tree.
 Context CurrentForItem(CTreeCtrl* tree, CTreeItemNode* item);
+// The parts of it: editions, rights, layout, settings and server (kind
+// kNone); and the facts of one vehicle or device of the model.
+Context CurrentSettings();
+VehicleFacts ReadVehicle(long vehicle);
+DeviceFacts ReadDevice(long device);
 
 // Answers of the video side that the model does not hold (preview, local
 // recorder, talkback, audio monitor, map tracking, attention group). Until
