@@ -56,6 +56,8 @@ std::unique_ptr<wxMenu> MakeToolkitMenu(const std::vector<PopupMenuItem>& items,
         } else {
             menu->Append(id, wxString(item.text));
         }
+        if (item.grayed)
+            menu->Enable(id, false);
     }
     return menu;
 }

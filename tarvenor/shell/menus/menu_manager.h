@@ -29,6 +29,7 @@ struct PopupMenuItem {
     int textId;              // the language text the caption was made of (0: none)
     std::vector<PopupMenuItem> submenu; // non-empty: a submenu captioned text
     bool popup = false;      // a submenu even while it has no entry
+    bool grayed = false;     // shown but not chosen
 
     bool IsSubmenu() const { return popup || !submenu.empty(); }
     bool IsSeparator() const { return command == 0 && !IsSubmenu(); }
