@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/gdicmn.h>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -439,6 +441,22 @@ TEST(TreeMenus, DeviceSubmenusByDeviceCount)
     TreeMenu made;
     EXPECT_EQ(Build(context, &made), (Entries{Sub(84304, firstEntries), Sub(84305, {})}));
     EXPECT_EQ(made.deviceSubmenus, (std::vector<long>{11, 12}));
+    // Both submenus hold 32908 when both devices are online: the choice's
+    // place tells them apart.
+    EXPECT_EQ(made.DeviceSubmenuOf({32908, 0}), 0);
+    EXPECT_EQ(made.DeviceSubmenuOf({32908, 1}), 1);
+    EXPECT_EQ(made.DeviceSubmenuOf({32908, 2}), -1);
+    EXPECT_EQ(made.DeviceSubmenuOf({}), -1);
+
+    // A responder's choice is placed in the first submenu holding the
+    // command unless it names the place itself.
+    SetPopupMenuResponder([](const Entries&) { return 32908; });
+    EXPECT_EQ(made.DeviceSubmenuOf(made.menu.TrackChoiceAt(nullptr, wxDefaultPosition)), 0);
+    SetPopupMenuChoiceResponder([](const Entries&) { return CMenuManager::Choice{32908, 1}; });
+    EXPECT_EQ(made.DeviceSubmenuOf(made.menu.TrackChoiceAt(nullptr, wxDefaultPosition)), 1);
+    EXPECT_EQ(made.menu.TrackAt(nullptr, wxDefaultPosition), 32908);
+    SetPopupMenuChoiceResponder({});
+    SetPopupMenuResponder({});
 
     context.vehicle.deviceCount = 1;
     EXPECT_EQ(Build(context, &made), firstEntries);
