@@ -580,6 +580,7 @@ TEST_F(DeviceTreeWindowTest, TreeMenuContextOfEachItemKind)
     EXPECT_EQ(vehicle.vehicle.handle, harbour);
     EXPECT_TRUE(vehicle.vehicle.online);
     EXPECT_EQ(vehicle.vehicle.channelCount, 8);
+    EXPECT_TRUE(vehicle.vehicle.inAttention);
 
     const std::vector<HTREEITEM> channels = Children(VehicleItem(7));
     ASSERT_EQ(channels.size(), 8u);
@@ -591,6 +592,7 @@ TEST_F(DeviceTreeWindowTest, TreeMenuContextOfEachItemKind)
     const tree_menus::Context offline = CurrentForItem(m_tree, VehicleItem(8));
     EXPECT_EQ(offline.kind, ItemKind::kVehicle);
     EXPECT_FALSE(offline.vehicle.online);
+    EXPECT_FALSE(offline.vehicle.inAttention);
 }
 
 } // namespace device_tree_window_test
