@@ -1,6 +1,7 @@
 // The scan of a plug-in root: folders, modules, and who may change them.
 #include "controls/base/plugin_files.h"
 
+#include "base/log_writer.h"
 #include "platform/code_page.h"
 
 #include <sys/stat.h>
@@ -15,6 +16,17 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::wstring kModuleSuffix = L".so";
+
+// Whether the path may hold code; the operator learns from the log why a
+// plug-in was not taken.
+bool MayHoldCode(const std::wstring& path)
+{
+    const std::string narrow = platform::WideToUtf8(path);
+    if (IsPathOwnedSafely(narrow))
+        return true;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "plug-in path %s skipped: others can change it", narrow.c_str());
+    return false;
+}
 
 // The entries of a folder that pass the test, by name (the names the folder
 // lists are unique, so the order is fixed).
@@ -59,20 +71,23 @@ std::vector<std::wstring> FindPluginFiles(const std::wstring& root, const std::w
 {
     std::vector<std::wstring> files;
     const std::string narrowRoot = platform::WideToUtf8(root);
-    if (narrowRoot.empty() || narrowRoot.front() != '/' || !IsPathOwnedSafely(narrowRoot))
+    if (narrowRoot.empty() || narrowRoot.front() != '/')
+        return files;
+    std::error_code missing;
+    if (!fs::exists(fs::path(narrowRoot), missing) || !MayHoldCode(root))
         return files;
     const auto pluginFolders = ListNames(root, [&prefix](const std::wstring& name, bool isFolder) {
         return isFolder && MatchesNamePattern(name, prefix, L"");
     });
     for (const std::wstring& folderName : pluginFolders) {
         const std::wstring folder = root + folderName + L"/";
-        if (!IsPathOwnedSafely(platform::WideToUtf8(folder)))
+        if (!MayHoldCode(folder))
             continue;
         const auto modules = ListNames(folder, [&prefix](const std::wstring& name, bool isFolder) {
             return !isFolder && MatchesNamePattern(name, prefix, kModuleSuffix);
         });
         for (const std::wstring& module : modules) {
-            if (IsPathOwnedSafely(platform::WideToUtf8(folder + module)))
+            if (MayHoldCode(folder + module))
                 files.push_back(folder + module);
         }
     }
