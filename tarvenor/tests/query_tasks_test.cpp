@@ -268,6 +268,18 @@ TEST_F(QueryTasksTest, RemindersFollowTheCursorRestartEveryEighthStartAndEndOnAF
     EXPECT_EQ(requests, expected) << "the eighth start reads from a zero cursor";
 }
 
+TEST(InputAlarmStatusRecords, AQueryTheLibraryRefusesToStartEndsDoneAndFailed)
+{
+    // More ids than one request carries: the library refuses the start, and
+    // the task ends, so that timer 49 can start another later.
+    CTaskIOAlarmStatuc task;
+    task.SetVehicleIds(std::vector<int32_t>(70000, 1));
+    task.Start();
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_TRUE(task.IsFailed());
+    task.Stop();
+}
+
 TEST(IOAlarmStatusPoll, StartsAtMostEvery180SecondsAcrossTheTickWrap)
 {
     struct FakeTask : CTaskBase {
