@@ -64,7 +64,10 @@ int CIDownRemaindInfo::ParseReply(const uint8_t* data, size_t length)
         return kDownResultFailed;
     for (uint32_t i = 0; i < count; ++i, at += m_recordSize)
         SubKind(1, static_cast<int>(m_kind), at);
-    SubKind(1, 0, at);
+    // The next page's cursor follows the records; a reply without it hands
+    // none, so that nobody copies a cursor from past the reply.
+    const bool hasCursor = static_cast<size_t>(at - data) + sizeof(SYSTEMTIME) <= length;
+    SubKind(1, 0, hasCursor ? at : nullptr);
     return 0;
 }
 

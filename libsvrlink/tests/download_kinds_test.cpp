@@ -322,7 +322,17 @@ std::vector<KindCase> Cases()
                      .start = remind2,
                      .close = SVRLINK_RMCloseRemindInfo,
                      .expected = {Sub(2, Filled(168, 30)), Sub(2, Filled(168, 31)), Sub(0, {}), SubEnd(0)}});
-    // A kind without a record size: the records all point at byte 4.
+    // The next page's cursor follows the records.
+    cases.push_back({.name = "RemindersWithTheNextPagesCursor",
+                     .type = 6, .command = 90,
+                     .body = Bytes().U32(2).Put(TimeBytes(kBegin)),
+                     .reply = Bytes().U32(1).Fill(168, 30).Put(TimeBytes(kEnd)),
+                     .sizes = {.sub = {{2, 168}, {0, 16}}},
+                     .start = remind2,
+                     .close = SVRLINK_RMCloseRemindInfo,
+                     .expected = {Sub(2, Filled(168, 30)), Sub(0, TimeBytes(kEnd)), SubEnd(0)}});
+    // A kind without a record size: the records all point at byte 4; the
+    // 4 bytes left hold no cursor, so none is handed.
     cases.push_back({.name = "RemindersOfUnknownKind",
                      .type = 6, .command = 90,
                      .body = Bytes().U32(7).Put(TimeBytes(kBegin)),
@@ -338,7 +348,7 @@ std::vector<KindCase> Cases()
                          },
                      .close = SVRLINK_RMCloseRemindInfo,
                      .expected = {Sub(7, Bytes().Put("tail", 4)), Sub(7, Bytes().Put("tail", 4)),
-                                  Sub(7, Bytes().Put("tail", 4)), Sub(0, Bytes().Put("tail", 4)), SubEnd(0)}});
+                                  Sub(7, Bytes().Put("tail", 4)), Sub(0, {}), SubEnd(0)}});
 
     // One-shot changes: created, configured and started by one call.
     cases.push_back({.name = "AddMapLine",
