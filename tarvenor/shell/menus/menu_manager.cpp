@@ -44,7 +44,7 @@ std::unique_ptr<wxMenu> MakeToolkitMenu(const std::vector<PopupMenuItem>& items,
             menu->AppendSeparator();
             continue;
         }
-        if (!item.submenu.empty()) {
+        if (item.IsSubmenu()) {
             menu->AppendSubMenu(MakeToolkitMenu(item.submenu, commands).release(), wxString(item.text));
             continue;
         }

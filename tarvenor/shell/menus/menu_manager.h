@@ -28,8 +28,10 @@ struct PopupMenuItem {
     bool checked;
     int textId;              // the language text the caption was made of (0: none)
     std::vector<PopupMenuItem> submenu; // non-empty: a submenu captioned text
+    bool popup = false;      // a submenu even while it has no entry
 
-    bool IsSeparator() const { return command == 0 && submenu.empty(); }
+    bool IsSubmenu() const { return popup || !submenu.empty(); }
+    bool IsSeparator() const { return command == 0 && !IsSubmenu(); }
     bool operator==(const PopupMenuItem&) const = default;
 };
 
