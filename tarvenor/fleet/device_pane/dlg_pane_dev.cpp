@@ -21,6 +21,9 @@
 #include "libsvrlink/svrlink_download.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
+#include "tarvenor/fleet/device_pane/pane_dev_commands.h"
+#include "tarvenor/fleet/device_pane/pane_dev_entries.h"
+#include "tarvenor/fleet/device_pane/pane_dev_menu.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -29,6 +32,7 @@
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/menus/tree_menus.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 
@@ -100,6 +104,8 @@ CDlgPaneDev::CDlgPaneDev(wxWindow* parent)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 400)),
       m_statusGate(std::make_shared<std::atomic<intptr_t>>(0))
 {
+    m_entries = std::make_unique<devcmd::CPaneDevEntries>(*this);
+    m_commands = std::make_unique<devcmd::CPaneDevCommands>(*m_entries);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     {
         std::lock_guard<std::mutex> guard(g_gateLock);
@@ -171,8 +177,12 @@ void CDlgPaneDev::BindMessages()
             m_tree->SelectItem(reinterpret_cast<CTreeItemNode*>(item));
         return LRESULT(0);
     });
-    OnMessage(UM_TREE_RCLICK, [](WPARAM, LPARAM, wnd::MessagePayload&) {
-        // The context menu and its commands come with the menu manager's device menus.
+    OnMessage(UM_TREE_RCLICK, [this](WPARAM item, LPARAM, wnd::MessagePayload&) {
+        ShowTreeMenu(reinterpret_cast<CTreeItemNode*>(item));
+        return LRESULT(0);
+    });
+    OnMessage(WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        RunCommand(static_cast<int>(id));
         return LRESULT(0);
     });
     OnMessage(UM_CHANNEL_STATE, [this](WPARAM vehicleId, LPARAM channel, wnd::MessagePayload&) {
@@ -224,8 +234,8 @@ void CDlgPaneDev::BindMessages()
         // Local recording (and its recorder's errors) comes with the video area.
         return LRESULT(0);
     });
-    OnMessage(UM_CLEAR_ALARM_COMMAND, [](WPARAM, LPARAM, wnd::MessagePayload&) {
-        // The control command dialog comes with the device menus' commands.
+    OnMessage(UM_CLEAR_ALARM_COMMAND, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        RunCommand(33027);
         return LRESULT(0);
     });
 }
@@ -563,9 +573,32 @@ void CDlgPaneDev::SelectVehicleItemAlways(int vehicleId)
     }
 }
 
-void CDlgPaneDev::ResetSendMsgState()
+// ---- commands and the tree's right click
+
+int CDlgPaneDev::GetSendMsgFlag() const { return m_commands->GetSendMsgFlag(); }
+void CDlgPaneDev::SetSendMsgFlag(int flag) { m_commands->SetSendMsgFlag(flag); }
+void CDlgPaneDev::ResetSendMsgState() { m_commands->ResetSendMsgState(); }
+bool CDlgPaneDev::IsMode18() const { return m_commands->IsMode18(); }
+
+bool CDlgPaneDev::RunCommand(int commandId)
 {
-    m_sendMsgFlag = 0;
+    return m_commands->OnCommand(commandId, devcmd::ReadSelection(m_tree, m_tree->GetSelectedItem()));
+}
+
+void CDlgPaneDev::ShowTreeMenu(CTreeItemNode* item)
+{
+    if (!item)
+        return;
+    const tree_menus::TreeMenu built = tree_menus::BuildTreeMenu(tree_menus::CurrentForItem(m_tree, item));
+    m_commands->SetDeviceIndex(0);
+    if (built.Empty())
+        return;
+    m_commands->SetStreamsOpen(built.mainStreamShown, built.subStreamShown);
+    const devcmd::MenuChoice choice = devcmd::UntagChoice(devcmd::TagDeviceSubmenus(built.menu).TrackAtCursor(this));
+    if (!choice.command)
+        return;
+    m_commands->SetDeviceIndex(choice.deviceIndex);
+    RunCommand(choice.command);
 }
 
 // ---- relation change

@@ -2,6 +2,7 @@
 #include "tarvenor/fleet/device_pane/pane_dev_entries.h"
 
 #include "base/log_writer.h"
+#include "base/module_path.h"
 #include "controls/base/process_start.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/model/common_dev.h"
@@ -195,10 +196,8 @@ bool CPaneDevEntries::FileExists(const std::string& path)
 
 std::string CPaneDevEntries::ProgramFolder()
 {
-    std::string folder = platform::WideToUtf8(CStaticObject<CMgrConfig>::GetInstance()->GetAppPath());
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
+    // The folder the tree's menu looked for the player in.
+    return GetModuleDir();
 }
 
 std::string CPaneDevEntries::TempFolder()

@@ -8,7 +8,7 @@
 
 class CDlgPaneDev;
 class CJT809Request;
-class IBusinessTimeChooser;
+class CBusinessTimeDialogChooser;
 
 namespace devcmd {
 
@@ -46,7 +46,7 @@ public:
 
 private:
     CDlgPaneDev& m_pane;
-    std::unique_ptr<IBusinessTimeChooser> m_chooser;
+    std::unique_ptr<CBusinessTimeDialogChooser> m_chooser;
     std::unique_ptr<CJT809Request> m_jt809;
 };
 
