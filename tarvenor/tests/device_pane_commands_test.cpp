@@ -312,6 +312,11 @@ TEST_F(DevicePaneCommandsTest, CommandsReachTheirEntryPoints)
         {33266, Root(), {"CDlgAreaUpload 1 0"}},
         {33266, GroupItem(groupId), {"CDlgAreaUpload 2 " + std::to_string(groupId)}},
         {33354, Root(), {"CDlgChuanPlatform -2"}},
+        {32949, Root(), {"CDlgDev3gFlowStatistic 1 0"}},
+        {33004, VehicleItem(1), {"CostStatistics 3 2"}},
+        {33004, Selection{ItemKind::CustomList, 0, -1, 0, 9}, {"Message There is no vehicle to count."}},
+        {32908, VehicleItem(1), {"CDlgEquipmentPromote 3 " + std::to_string(DeviceIdOf(DeviceOf(1)))}},
+        {33013, Root(), {"CDlgSendFileToDev 1 0"}},
         {32783, VehicleItem(1), {}},
         {33140, Root(), {}},
     };

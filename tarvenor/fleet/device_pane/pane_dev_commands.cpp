@@ -12,6 +12,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
 
 #include <cstdio>
 
@@ -458,6 +459,8 @@ bool CPaneDevCommands::OnDeviceWindowCommand(int id, const Selection& selection)
             count = 1;
         else if (selection.kind == ItemKind::Root || selection.kind == ItemKind::Group)
             count = TargetVehicles(selection, 17, 273, arrears).size();
+        else if (selection.kind == ItemKind::CustomList)
+            count = CStaticObject<CTreeItemIndex>::GetInstance()->MemberIds(selection.listId).size();
         if (count == 0) {
             m_entries.ShowMessage(Text(kTextNoVehicles));
             return;

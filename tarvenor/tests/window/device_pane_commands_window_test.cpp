@@ -74,6 +74,7 @@ protected:
         test_fleet::Clear();
         ASSERT_TRUE(sim.Start());
         ASSERT_EQ(SVRLINK_Initialize(0), 0);
+        SVRLINK_MCStartWork();
         ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &test_support::LoginCodes::Callback), 0);
         sim::LoginOutcome outcome;
         outcome.serverKind = 2;
@@ -81,7 +82,8 @@ protected:
         ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", sim.DirectoryPort(), "", "alice", "secret", 1), 0);
         ASSERT_EQ(codes.WaitFirst(), 0);
         CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
-        // The fleet's own records, its devices positioning and vehicle 1
+        // The fleet's own records, its devices positioning and taking
+        // snapshots, and vehicle 1
         // named a "b" c, as the login's download would leave them.
         ASSERT_TRUE(sim_model::Load(sim.GetFleet(), [](std::vector<_tagGPSDevInfo>& vehicles,
                                                         std::vector<_tagGPSVehiDevRelation>& relations) {
@@ -89,7 +91,7 @@ protected:
             std::memset(vehicles[0].szIDNO, 0, sizeof vehicles[0].szIDNO);
             std::strcpy(vehicles[0].szIDNO, "a \"b\" c");
             for (_tagGPSVehiDevRelation& relation : relations) {
-                relation.uiCapability |= 1u;
+                relation.uiCapability |= 1u | 1u << 5; // positioning, snapshots
                 if (old == relation.szVehiIDNO) {
                     std::memset(relation.szVehiIDNO, 0, sizeof relation.szVehiIDNO);
                     std::strcpy(relation.szVehiIDNO, "a \"b\" c");
@@ -129,6 +131,7 @@ protected:
         Pump(20);
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
         SVRLINK_RegLoginMsg(nullptr, nullptr);
+        SVRLINK_MCStopWork();
         SVRLINK_UnInitialize();
         test_fleet::Clear();
     }
@@ -150,7 +153,8 @@ protected:
         Pump(30);
         wxRect text;
         EXPECT_TRUE(Tree()->GetItemRect(item, &text, true));
-        const wxPoint client(text.x + 6, text.y + text.height / 2);
+        // Each click a little apart from the one before, so that no two make a double click.
+        const wxPoint client(text.x + (m_clicks++ % 2 ? 12 : 3), text.y + text.height / 2);
         wxUIActionSimulator mouse;
         mouse.MouseMove(Tree()->ClientToScreen(client));
         EXPECT_TRUE(WaitUntil([&] { return Tree()->ScreenToClient(wxGetMousePosition()) == client; }, 5000));
@@ -169,6 +173,7 @@ protected:
     std::function<int(const std::vector<PopupMenuItem>&)> m_choose;
     std::vector<int> m_savedSettings;
     std::string m_stub;
+    int m_clicks = 0;
 };
 
 TEST_F(DevicePaneCommandsWindowTest, VehicleMenuSendsTheDeviceLogWordToTheSecondDevice)
@@ -249,9 +254,10 @@ TEST_F(DevicePaneCommandsWindowTest, ChannelMenuStartsTheOutsidePlayerWithOneArg
     Pump(30);
     const HTREEITEM channel = Tree()->GetChildItem(VehicleItem(1));
     ASSERT_NE(channel, nullptr);
-    // The entry only with its setting (175) on.
+    // The snapshot entry with its right (625); the player's only with its setting (175) on.
     std::vector<int> offered;
     Commands(RightClick(channel), offered);
+    EXPECT_TRUE(Holds(offered, 32798));
     EXPECT_FALSE(Holds(offered, 33350));
     SettingOn(INI_ID_ORTISKOCX_IS_ENABLE);
     m_choose = [](const std::vector<PopupMenuItem>& items) {
