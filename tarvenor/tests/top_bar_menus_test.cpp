@@ -5,6 +5,7 @@
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/menus/top_bar_menus.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
+#include "tarvenor/tests/menu_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 #include <string>
 #include <vector>
 
-// Readable entries in failure messages.
-static void PrintTo(const PopupMenuItem& item, std::ostream* out)
-{
-    *out << "{" << item.command << ", \"" << ::testing::PrintToString(item.text) << "\""
-         << (item.checked ? ", checked" : "") << ", text " << item.textId << "}";
-}
 
 namespace top_bar_menus_test {
 

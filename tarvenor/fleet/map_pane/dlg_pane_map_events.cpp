@@ -20,9 +20,9 @@
 #include "tarvenor/fleet/map_pane/map_events.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/map_pane/map_pane_env.h"
-#include "tarvenor/fleet/map_pane/map_vehicle_menu.h"
 #include "tarvenor/fleet/realtime_list/model_copies.h"
 #include "tarvenor/shell/export/map_object_helpers.h"
+#include "tarvenor/shell/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -145,9 +145,8 @@ void CDlgPaneMap::ShowMapMenu()
 {
     CMenuManager menu;
     menu.CreatePopup();
-    const std::pair<int, int32_t> entries[] = {{kCmdMapType0, 39506}, {kCmdMapType1, 39507}, {kCmdMapType3, 39521}};
-    for (const auto& [command, text] : entries)
-        menu.AddItem(command, CLanguage::GetInstance()->GetString(text));
+    int cursor = 0;
+    menu_fragments::AddMapTypeItems(menu, cursor, menu_fragments::Current());
     const int chosen = menu.TrackAtCursor(this);
     if (chosen != 0)
         OnMapTypeCommand(chosen);
@@ -318,7 +317,7 @@ void CDlgPaneMap::OnMenuRefresh(long vehicleHandle)
     const long map = m_map.load();
     fleet::WithVehicles([&] {
         if (const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(known->second))
-            BuildMapVehicleMenu(map, vehicleHandle, vehicle);
+            menu_fragments::BuildMapVehicleMenu(map, vehicleHandle, vehicle);
     });
 }
 

@@ -29,6 +29,7 @@ struct PopupMenuItem {
     int textId;              // the language text the caption was made of (0: none)
     std::vector<PopupMenuItem> submenu; // non-empty: a submenu captioned text
     bool popup = false;      // a submenu even while it has no entry
+    bool grayed = false;     // shown but not chosen
 
     bool IsSubmenu() const { return popup || !submenu.empty(); }
     bool IsSeparator() const { return command == 0 && !IsSubmenu(); }
@@ -64,16 +65,29 @@ public:
     // The same at a point of owner's client area.
     int TrackAt(wxWindow* owner, const wxPoint& point) const;
 
+    // A chosen entry: its command and the place in the top level of the
+    // entry or of the submenu holding it, which tells apart submenus whose
+    // entries share commands (-1 with no choice).
+    struct Choice {
+        int command = 0;
+        int topIndex = -1;
+        bool operator==(const Choice&) const = default;
+    };
+    Choice TrackChoiceAt(wxWindow* owner, const wxPoint& point) const;
+
     // The toolkit menu of a list of entries: captions, check marks,
     // separators and submenus in order. The toolkit takes item ids below
     // 0x7fff only and most commands lie above, so the items get ids of their
     // own and the menu tells the command of each.
     struct ToolkitMenu {
         std::unique_ptr<wxMenu> menu;
-        std::vector<int> commands; // by toolkit id - kFirstToolkitId
+        std::vector<int> commands;   // by toolkit id - kFirstToolkitId
+        std::vector<int> topIndexes; // the same: place in the top level
 
         // The command of a chosen toolkit id; 0 for none.
         int CommandOf(int toolkitId) const;
+        // The command and top-level place of a chosen toolkit id.
+        Choice ChoiceOf(int toolkitId) const;
     };
     static constexpr int kFirstToolkitId = 1000;
     static ToolkitMenu MakeMenu(const std::vector<PopupMenuItem>& items);
@@ -86,3 +100,8 @@ private:
 // chosen command (0 for none). Empty restores the real popup.
 using PopupMenuResponder = std::function<int(const std::vector<PopupMenuItem>&)>;
 void SetPopupMenuResponder(PopupMenuResponder responder);
+// The same answering with the top-level place too; it wins over the above.
+// With only the above, the place is that of the first top-level entry that
+// holds the command.
+using PopupMenuChoiceResponder = std::function<CMenuManager::Choice(const std::vector<PopupMenuItem>&)>;
+void SetPopupMenuChoiceResponder(PopupMenuChoiceResponder responder);

@@ -130,6 +130,14 @@ int Context::Setting(int id) const
     return it == settings.end() ? 0 : it->second;
 }
 
+int TreeMenu::DeviceSubmenuOf(const CMenuManager::Choice& choice) const
+{
+    for (size_t i = 0; i < deviceSubmenuPlaces.size(); ++i)
+        if (choice.command != 0 && deviceSubmenuPlaces[i] == choice.topIndex)
+            return static_cast<int>(i);
+    return -1;
+}
+
 TreeMenu BuildTreeMenu(const Context& context)
 {
     TreeMenu made;
@@ -180,9 +188,11 @@ void BuildVehicleMenu(CMenuManager& menu, int& cursor, const Context& context, T
                 CMenuManager sub;
                 int subCursor = 0;
                 AddDeviceItems(sub, subCursor, context, device);
-                Submenu(menu, cursor, context, device.Capability(0) ? 84304 : 84305, sub);
-                if (notes)
+                if (notes) {
                     notes->deviceSubmenus.push_back(device.handle);
+                    notes->deviceSubmenuPlaces.push_back(cursor);
+                }
+                Submenu(menu, cursor, context, device.Capability(0) ? 84304 : 84305, sub);
             }
         }
 

@@ -258,15 +258,19 @@ struct Context {
 struct TreeMenu {
     CMenuManager menu;
     int cursor = 0;
-    // Two-device vehicle: the device of each device submenu, in order
-    // (the pane notes which one the operator opened last).
+    // Two-device vehicle: the device of each device submenu and the
+    // submenu's place in the menu, in order (the pane notes which one the
+    // operator chose from last).
     std::vector<long> deviceSubmenus;
+    std::vector<int> deviceSubmenuPlaces;
     // Channel menu: whether the preview already showed the channel on the
     // main and the sub stream.
     bool mainStreamShown = false;
     bool subStreamShown = false;
 
     bool Empty() const { return cursor == 0; }
+    // The device submenu (0 or 1) a choice came from; -1 for none.
+    int DeviceSubmenuOf(const CMenuManager::Choice& choice) const;
 };
 
 // The menu of the context's item kind; empty for an item of no kind.

@@ -71,6 +71,31 @@ TEST(MenuModelWindowTest, ToolkitMenuHoldsTheEntriesInOrder)
     }
 }
 
+// A submenu left empty stays a submenu, a grayed entry is disabled, and
+// each toolkit id tells the top-level place it belongs to.
+TEST(MenuModelWindowTest, EmptySubmenuGrayedEntryAndTopLevelPlaces)
+{
+    PopupMenuItem empty(0, L"Second device");
+    empty.popup = true;
+    PopupMenuItem first(0, L"First device");
+    first.submenu = {PopupMenuItem(32908, L"Upgrade")};
+    PopupMenuItem grayed(33381, L"No rotation");
+    grayed.grayed = true;
+    const CMenuManager::ToolkitMenu made = CMenuManager::MakeMenu({first, empty, grayed});
+    const wxMenu* menu = made.menu.get();
+    ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    const wxMenuItem* emptyItem = menu->FindItemByPosition(1);
+    ASSERT_TRUE(emptyItem->IsSubMenu());
+    EXPECT_EQ(emptyItem->GetSubMenu()->GetMenuItemCount(), 0u);
+    EXPECT_FALSE(menu->FindItemByPosition(2)->IsEnabled());
+    EXPECT_TRUE(menu->FindItemByPosition(0)->GetSubMenu()->FindItemByPosition(0)->IsEnabled());
+
+    const int upgradeId = menu->FindItemByPosition(0)->GetSubMenu()->FindItemByPosition(0)->GetId();
+    EXPECT_EQ(made.ChoiceOf(upgradeId), (CMenuManager::Choice{32908, 0}));
+    EXPECT_EQ(made.ChoiceOf(menu->FindItemByPosition(2)->GetId()), (CMenuManager::Choice{33381, 2}));
+    EXPECT_EQ(made.ChoiceOf(-5), CMenuManager::Choice{});
+}
+
 // The menu pops up at a point of the bar; keys through the display server
 // choose the second entry, which the call returns.
 TEST(MenuModelWindowTest, PopupAtAPointReturnsTheChosenCommand)
