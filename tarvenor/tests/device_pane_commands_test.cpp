@@ -400,26 +400,26 @@ TEST_F(DevicePaneCommandsTest, RecordFolderOpensOnlyForARecordingChannel)
     EXPECT_EQ(Run(32901, VehicleItem(0)), Calls{});
 }
 
-TEST(DevicePaneMenu, SecondDeviceSubmenuTellsItsDevice)
+TEST(DevicePaneMenu, TheSubmenuOfAChoiceTellsItsDevice)
 {
     CMenuManager menu;
     int cursor = 0;
     menu.InsertAt(cursor, {33264, L"track"});
+    PopupMenuItem platform{0, L"platform", false, 10044};
+    platform.submenu = {{33238, L"request"}};
+    menu.InsertAt(cursor, platform);
     for (int textId : {kTextDeviceSubmenuGps, kTextDeviceSubmenuOther}) {
         PopupMenuItem sub{0, L"device", false, textId};
         sub.submenu = {{32894, L"cut oil"}, {}, {33000, L"log"}};
         menu.InsertAt(cursor, sub);
     }
-    const CMenuManager tagged = TagDeviceSubmenus(menu);
-    const auto& items = tagged.GetItems();
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].command, 33264);
-    EXPECT_EQ(items[1].submenu[0].command, 32894);
-    EXPECT_EQ(items[2].submenu[0].command, 32894 + kDeviceSubmenuTag);
-    EXPECT_TRUE(items[2].submenu[1].IsSeparator());
-    EXPECT_EQ(UntagChoice(items[2].submenu[2].command), (MenuChoice{33000, 1}));
-    EXPECT_EQ(UntagChoice(items[1].submenu[2].command), (MenuChoice{33000, 0}));
-    EXPECT_EQ(UntagChoice(0), MenuChoice{});
+    // An empty device submenu still counts.
+    PopupMenuItem empty{0, L"device", false, kTextDeviceSubmenuOther};
+    empty.popup = true;
+    menu.InsertAt(cursor, empty);
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {-1, 0}, {9, 0}};
+    for (const auto& [topIndex, device] : cases)
+        EXPECT_EQ(DeviceIndexOf(menu.GetItems(), topIndex), device) << topIndex;
 }
 
 // ---- the outside player

@@ -594,10 +594,10 @@ void CDlgPaneDev::ShowTreeMenu(CTreeItemNode* item)
     if (built.Empty())
         return;
     m_commands->SetStreamsOpen(built.mainStreamShown, built.subStreamShown);
-    const devcmd::MenuChoice choice = devcmd::UntagChoice(devcmd::TagDeviceSubmenus(built.menu).TrackAtCursor(this));
+    const CMenuManager::Choice choice = built.menu.TrackChoiceAt(this, wxDefaultPosition);
     if (!choice.command)
         return;
-    m_commands->SetDeviceIndex(choice.deviceIndex);
+    m_commands->SetDeviceIndex(devcmd::DeviceIndexOf(built.menu.GetItems(), choice.topIndex));
     RunCommand(choice.command);
 }
 

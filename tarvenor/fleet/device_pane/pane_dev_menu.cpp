@@ -3,17 +3,15 @@
 
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 
+#include <algorithm>
+
 namespace devcmd {
 
 namespace {
 
-void Tag(std::vector<PopupMenuItem>& items, int tag)
+bool IsDeviceSubmenu(const PopupMenuItem& item)
 {
-    for (PopupMenuItem& item : items) {
-        if (item.command)
-            item.command += tag;
-        Tag(item.submenu, tag);
-    }
+    return item.IsSubmenu() && (item.textId == kTextDeviceSubmenuGps || item.textId == kTextDeviceSubmenuOther);
 }
 
 } // namespace
@@ -42,24 +40,11 @@ Selection ReadSelection(CTreeCtrl* tree, CTreeItemNode* item)
     return selection;
 }
 
-CMenuManager TagDeviceSubmenus(const CMenuManager& menu)
+int DeviceIndexOf(const std::vector<PopupMenuItem>& items, int topIndex)
 {
-    CMenuManager tagged;
-    int cursor = 0;
-    int device = 0;
-    for (PopupMenuItem item : menu.GetItems()) {
-        if (item.IsSubmenu() && (item.textId == kTextDeviceSubmenuGps || item.textId == kTextDeviceSubmenuOther))
-            Tag(item.submenu, kDeviceSubmenuTag * device++);
-        tagged.InsertAt(cursor, std::move(item));
-    }
-    return tagged;
-}
-
-MenuChoice UntagChoice(int chosen)
-{
-    if (chosen <= 0)
-        return {};
-    return MenuChoice{chosen % kDeviceSubmenuTag, chosen / kDeviceSubmenuTag};
+    if (topIndex < 0 || topIndex >= static_cast<int>(items.size()) || !IsDeviceSubmenu(items[topIndex]))
+        return 0;
+    return static_cast<int>(std::count_if(items.begin(), items.begin() + topIndex, IsDeviceSubmenu));
 }
 
 } // namespace devcmd

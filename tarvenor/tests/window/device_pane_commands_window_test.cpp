@@ -108,15 +108,15 @@ protected:
         m_frame->Raise();
         m_pane->Start();
         ASSERT_TRUE(WaitUntil([&] { return !Mgr()->IsTreeLoadBusy(Tree()) && VehicleItem(1) != nullptr; }, 60000));
-        SetPopupMenuResponder([this](const std::vector<PopupMenuItem>& items) {
+        SetPopupMenuChoiceResponder([this](const std::vector<PopupMenuItem>& items) {
             m_menus.push_back(items);
-            return m_choose ? m_choose(items) : 0;
+            return m_choose ? m_choose(items) : CMenuManager::Choice{};
         });
     }
 
     void TearDown() override
     {
-        SetPopupMenuResponder({});
+        SetPopupMenuChoiceResponder({});
         devcmd::SetModalResponders({});
         for (int id : m_savedSettings)
             Settings()->WriteIniInt(id, 0);
@@ -170,7 +170,7 @@ protected:
     CDlgPaneDev* m_pane = nullptr;
     std::unique_ptr<wxImageList> m_images;
     std::vector<std::vector<PopupMenuItem>> m_menus;
-    std::function<int(const std::vector<PopupMenuItem>&)> m_choose;
+    std::function<CMenuManager::Choice(const std::vector<PopupMenuItem>&)> m_choose;
     std::vector<int> m_savedSettings;
     std::string m_stub;
     int m_clicks = 0;
@@ -209,15 +209,20 @@ TEST_F(DevicePaneCommandsWindowTest, VehicleMenuSendsTheDeviceLogWordToTheSecond
 
     // With it, both devices offer them; the second device's "open log" is chosen.
     SettingOn(53);
-    m_choose = [](const std::vector<PopupMenuItem>& items) {
-        std::vector<int> all;
-        Commands(items, all);
-        return Holds(all, 33000 + devcmd::kDeviceSubmenuTag) ? 33000 + devcmd::kDeviceSubmenuTag : 0;
+    // The second device submenu's place in the menu, as the toolkit menu tells it.
+    std::vector<int> places;
+    m_choose = [&places](const std::vector<PopupMenuItem>& items) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::vector<int> inside;
+            Commands(items[i].submenu, inside);
+            if (items[i].IsSubmenu() && Holds(inside, 33000))
+                places.push_back(static_cast<int>(i));
+        }
+        return places.size() == 2 ? CMenuManager::Choice{33000, places[1]} : CMenuManager::Choice{};
     };
     offered.clear();
     Commands(RightClick(vehicle), offered);
-    ASSERT_TRUE(Holds(offered, 33000));
-    ASSERT_TRUE(Holds(offered, 33000 + devcmd::kDeviceSubmenuTag));
+    ASSERT_EQ(places.size(), 2u);
     ASSERT_TRUE(WaitUntil(
         [&] {
             std::lock_guard<std::mutex> guard(lock);
@@ -263,7 +268,7 @@ TEST_F(DevicePaneCommandsWindowTest, ChannelMenuStartsTheOutsidePlayerWithOneArg
     m_choose = [](const std::vector<PopupMenuItem>& items) {
         std::vector<int> all;
         Commands(items, all);
-        return Holds(all, 33350) ? 33350 : 0;
+        return Holds(all, 33350) ? CMenuManager::Choice{33350, -1} : CMenuManager::Choice{};
     };
     offered.clear();
     Commands(RightClick(channel), offered);
