@@ -139,6 +139,14 @@ public:
         calls.push_back("Sort");
         return sortMs;
     }
+    bool IsMapTracking(int vehicleId) override { return tracked.count(vehicleId) != 0; }
+    void StartMapTracking(int vehicleId, const std::wstring& longitude, const std::wstring& latitude) override
+    {
+        calls.push_back("StartTracking " + std::to_string(vehicleId) + " " + platform::WideToUtf8(longitude) + " " +
+                        platform::WideToUtf8(latitude));
+    }
+    void StopMapTracking(int vehicleId) override { calls.push_back("StopTracking " + std::to_string(vehicleId)); }
+    std::set<int> tracked;
 };
 
 // Every device positioning (capability bit 0).
@@ -332,6 +340,15 @@ TEST_F(DevicePaneCommandsTest, StreamMenuClosesWhatIsShownAndSlowSortsShowTheirT
     EXPECT_EQ(Run(33117, ChannelItem(0, 1)), Calls{"OpenDeviceVideo 1 1 0"});
     entries.attention.insert(1);
     EXPECT_EQ(Run(33294, VehicleItem(0)), Calls{"AttentionRemove 1"});
+    // Tracking: stopped when the map tracks the vehicle, else started from
+    // the GPS device's last position (none yet: nothing).
+    entries.tracked.insert(1);
+    EXPECT_EQ(Run(33113, VehicleItem(0)), Calls{"StopTracking 1"});
+    EXPECT_EQ(Run(33113, VehicleItem(1)), Calls{});
+    const _GPSVehicleState record = fleet_test::Running(DeviceOf(1) + "-2", 113250000, 22500000);
+    COMMONMGRDEV_UpdateVehiRunningByIDNO(&record);
+    COMMONMGRVEHI_UpdateVehiRunningByDevIDNO(&record, &record.Gps);
+    EXPECT_EQ(Run(33113, VehicleItem(1)), Calls{"StartTracking 2 113.250000 22.500000"});
     entries.sortMs = 41;
     EXPECT_EQ(Run(33352, Root()), (Calls{"Sort", "Message 本次排序耗时:41"}));
     entries.sortMs = 40;

@@ -7,6 +7,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/device/dev_props.h"
+#include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -265,10 +266,27 @@ bool CPaneDevCommands::OnListCommand(int id, const Selection& selection)
         m_entries.PushRealEvent(3, VehicleId(selected->vehicle), -1, 0);
         return true;
     }
-    case 33113:
-        if (selected)
-            m_entries.ShowAreaWindow("MapTrackVehicle", {VehicleId(selected->vehicle)});
+    case 33113: {
+        if (!selected)
+            return true;
+        const int vehicleId = VehicleId(selected->vehicle);
+        if (m_entries.IsMapTracking(vehicleId)) {
+            m_entries.StopMapTracking(vehicleId);
+            return true;
+        }
+        long device = COMMONVEHICLE_GetDevInfo(selected->vehicle, VEHI_DEV_LAST_MOUDLE0);
+        if (!device)
+            device = COMMONVEHICLE_GetDevInfo(selected->vehicle, VEHI_DEV_MAIN);
+        const _GPSVehicleState* running = device ? COMMONDEV_GetVehiRunning(device) : nullptr;
+        if (!running)
+            return true;
+        // Without a position there is nowhere to start from.
+        const std::wstring longitude = GetLang(running->Gps);
+        const std::wstring latitude = GetLat(running->Gps);
+        if (!longitude.empty() && !latitude.empty())
+            m_entries.StartMapTracking(vehicleId, longitude, latitude);
         return true;
+    }
     case 33238:
     case 33239:
     case 33240:

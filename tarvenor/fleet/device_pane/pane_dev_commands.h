@@ -75,6 +75,10 @@ public:
     virtual void SetAttention(long vehicle, bool member) = 0;
     // Sorts the selected item's children; the milliseconds it took.
     virtual int SortSelectedChildren() = 0;
+    // Vehicle tracking on the real-time map (colour "FF0000").
+    virtual bool IsMapTracking(int vehicleId) = 0;
+    virtual void StartMapTracking(int vehicleId, const std::wstring& longitude, const std::wstring& latitude) = 0;
+    virtual void StopMapTracking(int vehicleId) = 0;
 };
 
 class CPaneDevCommands {

@@ -16,6 +16,8 @@
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/push_data/jt809_request.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
@@ -244,6 +246,24 @@ int CPaneDevEntries::SortSelectedChildren()
     const uint32_t start = platform::GetTickCount();
     CDevCtrlMgr::SortChildren(tree, item);
     return static_cast<int>(platform::GetTickCount() - start);
+}
+
+bool CPaneDevEntries::IsMapTracking(int vehicleId)
+{
+    const CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime);
+    return map && map->IsTracking(vehicleId);
+}
+
+void CPaneDevEntries::StartMapTracking(int vehicleId, const std::wstring& longitude, const std::wstring& latitude)
+{
+    if (CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime))
+        map->StartTracking(vehicleId, longitude, latitude);
+}
+
+void CPaneDevEntries::StopMapTracking(int vehicleId)
+{
+    if (CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime))
+        map->StopTracking(vehicleId);
 }
 
 } // namespace devcmd

@@ -43,6 +43,9 @@ public:
     bool IsInAttention(int vehicleId) override;
     void SetAttention(long vehicle, bool member) override;
     int SortSelectedChildren() override;
+    bool IsMapTracking(int vehicleId) override;
+    void StartMapTracking(int vehicleId, const std::wstring& longitude, const std::wstring& latitude) override;
+    void StopMapTracking(int vehicleId) override;
 
 private:
     CDlgPaneDev& m_pane;
