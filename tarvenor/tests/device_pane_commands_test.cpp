@@ -119,7 +119,6 @@ public:
     }
     void OpenFolder(const std::string& folder) override { calls.push_back("OpenFolder " + folder); }
     std::string RecordFileName(int, int) override { return recordFile; }
-    bool FileExists(const std::string&) override { return true; }
     std::string ProgramFolder() override { return programFolder; }
     std::string TempFolder() override { return tempFolder; }
     void PushRealEvent(int kind, int id, int mask, int remove) override

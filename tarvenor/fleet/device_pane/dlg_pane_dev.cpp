@@ -181,7 +181,8 @@ void CDlgPaneDev::BindMessages()
         ShowTreeMenu(reinterpret_cast<CTreeItemNode*>(item));
         return LRESULT(0);
     });
-    OnMessage(WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+    // Commands of the tree's and other windows' menus (wParam the command id).
+    OnMessage(mainmsg::WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
         RunCommand(static_cast<int>(id));
         return LRESULT(0);
     });

@@ -63,7 +63,6 @@ public:
     virtual void OpenFolder(const std::string& folder) = 0;
     // The file the recorder writes for a channel; empty when none.
     virtual std::string RecordFileName(int vehicleId, int channel) = 0;
-    virtual bool FileExists(const std::string& path) = 0;
     virtual std::string ProgramFolder() = 0;
     virtual std::string TempFolder() = 0;
 
@@ -136,7 +135,6 @@ private:
 // Language ids the commands show.
 constexpr int kTextSmsHasVehicle = 61021;
 constexpr int kTextNoVehicles = 68030;
-constexpr int kTextRootLabel = 11003;
 // Sorting longer than this shows its time.
 constexpr int kSlowSortMs = 40;
 

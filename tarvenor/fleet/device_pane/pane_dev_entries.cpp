@@ -31,7 +31,6 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include <filesystem>
 
 namespace devcmd {
 
@@ -188,12 +187,6 @@ std::string CPaneDevEntries::RecordFileName(int, int)
 {
     // The local recorder comes with the video area; nothing records until then.
     return {};
-}
-
-bool CPaneDevEntries::FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
 }
 
 std::string CPaneDevEntries::ProgramFolder()

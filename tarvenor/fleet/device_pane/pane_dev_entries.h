@@ -35,7 +35,6 @@ public:
     bool StartProgram(const std::string& path, const std::vector<std::string>& argv) override;
     void OpenFolder(const std::string& folder) override;
     std::string RecordFileName(int vehicleId, int channel) override;
-    bool FileExists(const std::string& path) override;
     std::string ProgramFolder() override;
     std::string TempFolder() override;
     void PushRealEvent(int kind, int id, int mask, int remove) override;

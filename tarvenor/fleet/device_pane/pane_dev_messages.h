@@ -24,8 +24,6 @@ enum : uint32_t {
     UM_VEHICLE_NAME_CHANGED = 0x1651, // lParam vehicle id
     UM_CHANNEL_STATE = 0x165C,      // wParam vehicle id, lParam channel
     UM_VEHICLE_ONLINE = 0x165D,     // payload: devpane::OnlineNotice
-    // Commands of the tree's and other windows' menus.
-    WM_COMMAND = 0x111,             // wParam command id
 };
 
 enum : uint32_t {
