@@ -1,6 +1,7 @@
 // The device pane: status channel, online changes, re-sort, reload, tree notifications.
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 
+#include "base/command_records.h"
 #include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/trees/dg_tree_ctrl.h"
@@ -12,6 +13,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/images/dev_img_mgr.h"
+#include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -50,6 +52,7 @@ namespace {
 
 constexpr int kTextRootLabel = 11003;
 constexpr int kTextNoVideoPrivilege = 35104;
+constexpr int kTextPlatformRequestDone = 82509;
 constexpr int kVideoPrivilege = 621;
 constexpr uint32_t kSlowStatusPassMs = 100;
 constexpr int kChannelIdleImage = 5;
@@ -226,8 +229,16 @@ void CDlgPaneDev::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_JT809_REPLY, [](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        // The result texts come with the JT809 commands of the device menus;
-        // the message goes back to the library in every case.
+        // The platform request's result; the message goes back to the
+        // library in every case, before the box.
+        if (const auto* reply = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle())) {
+            const int result = reply->nResult;
+            payload.Reset();
+            if (result != 0)
+                ShowMsgTip(IDIRErrorString(result), L"", kMsgTipNotice);
+            else
+                ShowMsgTipById(kTextPlatformRequestDone, L"", kMsgTipNotice);
+        }
         payload.Reset();
         return LRESULT(0);
     });

@@ -5,7 +5,11 @@
 // it came from) or starts the outside player with one argument per value.
 #include "base/command_records.h"
 #include "base/module_path.h"
+#include "controls/base/language.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/window/messaging.h"
+#include "libdeskbase/model/texts/alarm_type_texts.h"
+#include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/model/images/dev_img_mgr.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -23,6 +27,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/login_codes.h"
 #include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/command_peer.h"
@@ -73,8 +78,8 @@ protected:
         CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(rights, 2);
         test_fleet::Clear();
         ASSERT_TRUE(sim.Start());
-        ASSERT_EQ(SVRLINK_Initialize(0), 0);
-        SVRLINK_MCStartWork();
+        // The library stays up for the process, as the other login tests keep it.
+        login_test_env::StartServerLibraryOnce();
         ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &test_support::LoginCodes::Callback), 0);
         sim::LoginOutcome outcome;
         outcome.serverKind = 2;
@@ -131,8 +136,7 @@ protected:
         Pump(20);
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
         SVRLINK_RegLoginMsg(nullptr, nullptr);
-        SVRLINK_MCStopWork();
-        SVRLINK_UnInitialize();
+        SVRLINK_LogoutDirSvr();
         test_fleet::Clear();
     }
 
@@ -284,6 +288,35 @@ TEST_F(DevicePaneCommandsWindowTest, ChannelMenuStartsTheOutsidePlayerWithOneArg
         got.push_back(line);
     // The GPS device of vehicle 1 is its second device.
     EXPECT_EQ(got, (std::vector<std::string>{"Live view", "127.0.0.1", "6605", "10001-2", "a \"b\" c", "0"}));
+}
+
+// A pane made alone: the platform request's reply shows its result and
+// goes back to the library.
+TEST(DevicePaneReplyTest, PlatformReplyShowsItsResultAndIsReleased)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "devices", wxPoint(20, 20), wxSize(300, 400));
+    auto* pane = new CDlgPaneDev(frame);
+    frame->Show();
+    login_test_env::RecordedMessages messages;
+    int released = 0;
+    const auto release = [&](void* handle) {
+        ++released;
+        delete static_cast<_tagMngCmdMsg*>(handle);
+    };
+    wnd::Send(pane->GetTargetId(), panedev::UM_JT809_REPLY, 0, 0);
+    EXPECT_TRUE(messages.texts.empty());
+    wnd::Send(pane->GetTargetId(), panedev::UM_JT809_REPLY, 0, 0,
+              wnd::MessagePayload::Handle(new _tagMngCmdMsg{}, release));
+    auto* refused = new _tagMngCmdMsg{};
+    refused->nResult = 3;
+    wnd::Send(pane->GetTargetId(), panedev::UM_JT809_REPLY, 0, 0, wnd::MessagePayload::Handle(refused, release));
+    ASSERT_EQ(messages.texts.size(), 2u);
+    EXPECT_EQ(messages.texts[0], CLanguage::GetInstance()->GetString(82509));
+    EXPECT_FALSE(messages.texts[0].empty());
+    EXPECT_EQ(messages.texts[1], IDIRErrorString(3));
+    EXPECT_EQ(released, 2);
+    frame->Destroy();
+    Pump(20);
 }
 
 } // namespace device_pane_commands_window_test
