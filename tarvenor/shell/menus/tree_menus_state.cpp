@@ -14,9 +14,11 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -116,7 +118,14 @@ VehicleFacts ReadVehicle(long vehicle)
     facts.videoAllowed = COMMONVEHICLE_IsEnableOpenVedio(vehicle, reason) != 0;
     facts.previewShowsPicture = Ask(Hooks().previewShowsPicture, vehicle);
     facts.previewShowsChannel0Stream0 = Ask(Hooks().previewShowsChannel, vehicle, 0, 0);
-    facts.inAttention = Ask(Hooks().inAttention, vehicle);
+    if (Hooks().inAttention) {
+        facts.inAttention = Hooks().inAttention(vehicle);
+    } else {
+        const int id = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+        const std::vector<int> members =
+            CStaticObject<CTreeItemIndex>::GetInstance()->MemberIds(CTreeItemIndex::kAttentionList);
+        facts.inAttention = std::find(members.begin(), members.end(), id) != members.end();
+    }
 
     long* list = nullptr;
     int count = 0;

@@ -19,6 +19,7 @@
 #include "tarvenor/fleet/tree/tree_item_kind.h"
 #include "tarvenor/fleet/tree/tree_links.h"
 #include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/menus/tree_menus.h"
 #include "tarvenor/tests/device_tree_env.h"
 
 #include <gtest/gtest.h>
@@ -549,6 +550,49 @@ TEST_F(DeviceTreeWindowTest, DirectFillRegistryAndRefreshes)
     EXPECT_EQ(Mgr()->GetRegisteredCount(), 1u);
     EXPECT_EQ(Mgr()->FindVehicleItem(picker, 1), nullptr);
     EXPECT_EQ(picker->GetCount(), 0u);
+}
+
+// The tree menus read each item's kind from its images and place, and the
+// facts of its vehicle, channel or group from the model.
+TEST_F(DeviceTreeWindowTest, TreeMenuContextOfEachItemKind)
+{
+    using tree_menus::CurrentForItem;
+    using tree_menus::ItemKind;
+    ASSERT_TRUE(device_tree_env::LoadSmallFleet());
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    ASSERT_TRUE(settings->WriteIniStrEx(INI_ID_TREE_VEHI_ID, 1, L"7"));
+    Index()->Init();
+    ASSERT_TRUE(Load());
+
+    // The custom list's head shares the root's images: its place tells them apart.
+    EXPECT_EQ(CurrentForItem(m_tree, m_tree->GetRootItem()).kind, ItemKind::kCustomGroup);
+    EXPECT_EQ(CurrentForItem(m_tree, CDevCtrlMgr::GetLastRootItem(m_tree)).kind, ItemKind::kRoot);
+    EXPECT_EQ(CurrentForItem(m_tree, nullptr).kind, ItemKind::kNone);
+
+    const tree_menus::Context group = CurrentForItem(m_tree, GroupItem(11));
+    EXPECT_EQ(group.kind, ItemKind::kGroup);
+    EXPECT_TRUE(group.group.groupIdAccepted);
+    EXPECT_TRUE(group.group.treeHasCheckBoxes);
+
+    const long harbour = COMMONMGRVEHI_FindDvsDeviceByID(7);
+    const tree_menus::Context vehicle = CurrentForItem(m_tree, VehicleItem(7));
+    EXPECT_EQ(vehicle.kind, ItemKind::kVehicle);
+    EXPECT_EQ(vehicle.vehicle.handle, harbour);
+    EXPECT_TRUE(vehicle.vehicle.online);
+    EXPECT_EQ(vehicle.vehicle.channelCount, 8);
+    EXPECT_TRUE(vehicle.vehicle.inAttention);
+
+    const std::vector<HTREEITEM> channels = Children(VehicleItem(7));
+    ASSERT_EQ(channels.size(), 8u);
+    const tree_menus::Context channel = CurrentForItem(m_tree, channels[2]);
+    EXPECT_EQ(channel.kind, ItemKind::kChannel);
+    EXPECT_EQ(channel.vehicle.handle, harbour);
+    EXPECT_EQ(channel.channel.channel, 2);
+
+    const tree_menus::Context offline = CurrentForItem(m_tree, VehicleItem(8));
+    EXPECT_EQ(offline.kind, ItemKind::kVehicle);
+    EXPECT_FALSE(offline.vehicle.online);
+    EXPECT_FALSE(offline.vehicle.inAttention);
 }
 
 } // namespace device_tree_window_test
