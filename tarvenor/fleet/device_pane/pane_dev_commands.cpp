@@ -15,7 +15,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
 
-#include <cstdio>
+#include <cwchar>
 
 namespace devcmd {
 
