@@ -51,7 +51,9 @@ if [ "$display" = 1 ]; then
   # no race with the servers of other tests.
   # -terminate: the server ends with its last client, also when this
   # script is killed before it can stop the server.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -terminate \
+  # No GLX: nothing here draws with OpenGL, and without it neither the server
+  # nor the toolkit loads the software renderer (a third of a start's CPU).
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -extension GLX -terminate \
     >"$dir/xvfb.log" 2>&1 3>"$dir/display" &
   xvfb_pid=$!
   number=

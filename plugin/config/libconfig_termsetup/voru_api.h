@@ -4,29 +4,9 @@
 // toolkit windows (wxWindow*) passed as void*.
 #include "plugin/config/libconfig_termsetup/exchange/exchange_types.h"
 
-#include "platform/win_types.h"
+#include "base/config_plugin_records.h"
 
 #include <cstdint>
-
-// A message as the host's loop pre-translates it (the system's MSG).
-struct VoruPoint {
-    int32_t x;
-    int32_t y;
-};
-struct MSG {
-    void* hwnd;
-    uint32_t message;
-    WPARAM wParam;
-    LPARAM lParam;
-    uint32_t time;
-    VoruPoint pt;
-};
-
-namespace voru {
-constexpr uint32_t kWmClose = 0x0010;
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr WPARAM kVkEscape = 27;
-} // namespace voru
 
 extern "C" {
 using VoruSetLangPathFn = int (*)(const char* path);

@@ -32,7 +32,9 @@
 #include "tarvenor/shell/app/instance_lock.h"
 #include "tarvenor/shell/app/web_url.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/plugins/config_plugin_filter.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
+#include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
@@ -360,6 +362,9 @@ std::wstring CTarvenorApp::GetWebUrlSession(bool clientType) const
 
 int CTarvenorApp::FilterEvent(wxEvent& event)
 {
+    // The configuration plug-in on screen sees every key first; what it takes goes nowhere else.
+    if (PreTranslateForConfigPlugin(event))
+        return Event_Processed;
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_UP || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP) {
         StampInput();
@@ -379,7 +384,7 @@ int CTarvenorApp::FilterEvent(wxEvent& event)
     }
     if (enter && !m_bAllowEnter)
         return Event_Processed;
-    // Local hot keys; the configuration plug-in on screen has no place here yet.
+    // Local hot keys.
     const auto& keyEvent = static_cast<wxKeyEvent&>(event);
     if (CHotKeyMgr::GetInstance()->PreTranslateKeyDown(CHotKeyMgr::VirtualKeyOf(key), keyEvent.ControlDown(),
                                                         keyEvent.AltDown(), keyEvent.ShiftDown()))
@@ -426,8 +431,8 @@ void CTarvenorApp::ExitInstance()
     if (m_bRestart)
         Relaunch();
     CLogWriter::Write(Log(), 2, "CTarvenorApp ExitInstance");
-    // The configuration plug-in manager is not part of this program yet;
-    // the page plug-ins unload after the main window and its pages went.
+    // The configuration and page plug-ins unload after the main window and its pages went.
+    CPluginDeviceConfigMgr::DestroyInstance();
     CPagePluginList::Destroy();
     m_pUpgradeManifest.reset();
     if (m_manageLibraries) {

@@ -41,9 +41,11 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
+#include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/tasks/io_alarm_status_poll.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_control.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
@@ -293,7 +295,8 @@ void CMelbrantDlg::PostLoginStart()
     // 16: the alarm plug-ins; the alarm types they name go to the user's alarm shield.
     CAlarmPluginMgr::GetInstance()->LoadAll();
     CAlarmDataManager::GetInstance()->ApplyPluginAlarmTypes();
-    // 17-18: the record page lists and the configuration plug-ins come with their areas.
+    // 17: the record page lists come with their area. 18: the configuration plug-ins.
+    CPluginDeviceConfigMgr::GetInstance()->LoadAll();
     // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
     RegisterTestServerHotKey();
     // 20: start picture.
@@ -308,7 +311,8 @@ void CMelbrantDlg::PostLoginStart()
         }
     }
     // 21: the document-expiry notice comes with the alarm area.
-    // 22: input-alarm status (49) and check-post voice (50) come with their tasks.
+    // 22: input-alarm status (49); the check-post voice (50) comes with its prompts.
+    SetTimer(TIMER_IO_ALARM_STATUS, 1000);
     // 23: the login has ended already (it ran modally on this thread).
     m_app->EndLoginThread();
     Show();
@@ -547,6 +551,12 @@ void CMelbrantDlg::OnTimerTick(uint32_t id)
         KillTimer(id);
         CloseWhenIdle();
         break;
+    case TIMER_IO_ALARM_STATUS:
+        KillTimer(id);
+        CIOAlarmStatusPoll::GetInstance()->OnTick(Settings()->ReadIniInt(INI_ID_JUXAIO_ENABLE) != 0,
+                                                  Settings()->ReadIniInt(INI_ID_JUXAIO_TIME_OUT));
+        SetTimer(TIMER_IO_ALARM_STATUS, 1000);
+        break;
     default:
         break;
     }
@@ -737,6 +747,8 @@ void CMelbrantDlg::OnDestroyWindow()
     KillTimer(TIMER_UPDATER);
     KillTimer(TIMER_SNAPSHOT_QUEUE);
     KillTimer(TIMER_AUTO_OPEN_VIDEO);
+    KillTimer(TIMER_IO_ALARM_STATUS);
+    CIOAlarmStatusPoll::GetInstance()->Reset();
     // Every modal box over this window ends now: a handler of ours that
     // waits in one returns to find this window closing.
     CloseModalDialogsOverThis();
