@@ -1,6 +1,7 @@
 // The device pane: status channel, online changes, re-sort, reload, tree notifications.
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 
+#include "base/command_records.h"
 #include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/trees/dg_tree_ctrl.h"
@@ -12,6 +13,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/images/dev_img_mgr.h"
+#include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -21,6 +23,9 @@
 #include "libsvrlink/svrlink_download.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
+#include "tarvenor/fleet/device_pane/pane_dev_commands.h"
+#include "tarvenor/fleet/device_pane/pane_dev_entries.h"
+#include "tarvenor/fleet/device_pane/pane_dev_menu.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
@@ -29,6 +34,7 @@
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/menus/tree_menus.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 
@@ -46,6 +52,7 @@ namespace {
 
 constexpr int kTextRootLabel = 11003;
 constexpr int kTextNoVideoPrivilege = 35104;
+constexpr int kTextPlatformRequestDone = 82509;
 constexpr int kVideoPrivilege = 621;
 constexpr uint32_t kSlowStatusPassMs = 100;
 constexpr int kChannelIdleImage = 5;
@@ -100,6 +107,8 @@ CDlgPaneDev::CDlgPaneDev(wxWindow* parent)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 400)),
       m_statusGate(std::make_shared<std::atomic<intptr_t>>(0))
 {
+    m_entries = std::make_unique<devcmd::CPaneDevEntries>(*this);
+    m_commands = std::make_unique<devcmd::CPaneDevCommands>(*m_entries);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     {
         std::lock_guard<std::mutex> guard(g_gateLock);
@@ -171,8 +180,13 @@ void CDlgPaneDev::BindMessages()
             m_tree->SelectItem(reinterpret_cast<CTreeItemNode*>(item));
         return LRESULT(0);
     });
-    OnMessage(UM_TREE_RCLICK, [](WPARAM, LPARAM, wnd::MessagePayload&) {
-        // The context menu and its commands come with the menu manager's device menus.
+    OnMessage(UM_TREE_RCLICK, [this](WPARAM item, LPARAM, wnd::MessagePayload&) {
+        ShowTreeMenu(reinterpret_cast<CTreeItemNode*>(item));
+        return LRESULT(0);
+    });
+    // Commands of the tree's and other windows' menus (wParam the command id).
+    OnMessage(mainmsg::WM_COMMAND, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        RunCommand(static_cast<int>(id));
         return LRESULT(0);
     });
     OnMessage(UM_CHANNEL_STATE, [this](WPARAM vehicleId, LPARAM channel, wnd::MessagePayload&) {
@@ -215,8 +229,16 @@ void CDlgPaneDev::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_JT809_REPLY, [](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        // The result texts come with the JT809 commands of the device menus;
-        // the message goes back to the library in every case.
+        // The platform request's result; the message goes back to the
+        // library in every case, before the box.
+        if (const auto* reply = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle())) {
+            const int result = reply->nResult;
+            payload.Reset();
+            if (result != 0)
+                ShowMsgTip(IDIRErrorString(result), L"", kMsgTipNotice);
+            else
+                ShowMsgTipById(kTextPlatformRequestDone, L"", kMsgTipNotice);
+        }
         payload.Reset();
         return LRESULT(0);
     });
@@ -224,8 +246,8 @@ void CDlgPaneDev::BindMessages()
         // Local recording (and its recorder's errors) comes with the video area.
         return LRESULT(0);
     });
-    OnMessage(UM_CLEAR_ALARM_COMMAND, [](WPARAM, LPARAM, wnd::MessagePayload&) {
-        // The control command dialog comes with the device menus' commands.
+    OnMessage(UM_CLEAR_ALARM_COMMAND, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        RunCommand(33027);
         return LRESULT(0);
     });
 }
@@ -563,9 +585,32 @@ void CDlgPaneDev::SelectVehicleItemAlways(int vehicleId)
     }
 }
 
-void CDlgPaneDev::ResetSendMsgState()
+// ---- commands and the tree's right click
+
+int CDlgPaneDev::GetSendMsgFlag() const { return m_commands->GetSendMsgFlag(); }
+void CDlgPaneDev::SetSendMsgFlag(int flag) { m_commands->SetSendMsgFlag(flag); }
+void CDlgPaneDev::ResetSendMsgState() { m_commands->ResetSendMsgState(); }
+bool CDlgPaneDev::IsMode18() const { return m_commands->IsMode18(); }
+
+bool CDlgPaneDev::RunCommand(int commandId)
 {
-    m_sendMsgFlag = 0;
+    return m_commands->OnCommand(commandId, devcmd::ReadSelection(m_tree, m_tree->GetSelectedItem()));
+}
+
+void CDlgPaneDev::ShowTreeMenu(CTreeItemNode* item)
+{
+    if (!item)
+        return;
+    const tree_menus::TreeMenu built = tree_menus::BuildTreeMenu(tree_menus::CurrentForItem(m_tree, item));
+    m_commands->SetDeviceIndex(0);
+    if (built.Empty())
+        return;
+    m_commands->SetStreamsOpen(built.mainStreamShown, built.subStreamShown);
+    const CMenuManager::Choice choice = built.menu.TrackChoiceAt(this, wxDefaultPosition);
+    if (!choice.command)
+        return;
+    m_commands->SetDeviceIndex(devcmd::DeviceIndexOf(built.menu.GetItems(), choice.topIndex));
+    RunCommand(choice.command);
 }
 
 // ---- relation change

@@ -22,6 +22,10 @@
 
 class CDGTreeCtrl;
 class CTaskDevDown;
+namespace devcmd {
+class CPaneDevCommands;
+class CPaneDevEntries;
+}
 class wxImageList;
 class wxTipWindow;
 struct CTreeItemNode;
@@ -62,10 +66,19 @@ public:
     void SelectVehicleItem(int vehicleId);
     void SelectVehicleItemAlways(int vehicleId);
 
-    int GetSendMsgFlag() const { return m_sendMsgFlag; }
-    void SetSendMsgFlag(int flag) { m_sendMsgFlag = flag; }
+    int GetSendMsgFlag() const;
+    void SetSendMsgFlag(int flag);
     void ResetSendMsgState();
-    bool IsMode18() const { return m_controlKind == 18; }
+    bool IsMode18() const;
+
+    // Commands (WM_COMMAND): applied to the tree's selection; false for an
+    // id the pane does not know. The tree's right click shows the item's
+    // menu at the cursor and runs the chosen command.
+    bool RunCommand(int commandId);
+    void ShowTreeMenu(CTreeItemNode* item);
+    devcmd::CPaneDevCommands& Commands() { return *m_commands; }
+    // A request the commands queued for the real-time vehicle list.
+    void NoteRealEvent(int kind, int id, int remove) { m_lastRealEvent = {kind, id, remove}; }
 
     CDGTreeCtrl* GetTree() const { return m_tree; }
     bool IsSubscriptionReady() const { return m_subscriptionReady; }
@@ -121,13 +134,11 @@ private:
     wnd::TargetId m_gateId = 0;
     void* m_statusChannel = nullptr;
     void* m_statusDown = nullptr;
-    int m_sendMsgFlag = 0;
     int m_itemUpdate = 0;
     int m_loading = 0;
     bool m_subscriptionReady = false;
     bool m_started = false;
     bool m_destroyed = false;
-    int m_controlKind = 0;
     devpane::CResortQueue m_resort;
     int m_lastVehicleId = 0;
     int m_resortDrains = 0;
@@ -135,4 +146,6 @@ private:
     RealEvent m_lastRealEvent;
     mutable std::mutex m_reloadLock;
     std::unique_ptr<CTaskDevDown> m_reload;
+    std::unique_ptr<devcmd::CPaneDevEntries> m_entries;
+    std::unique_ptr<devcmd::CPaneDevCommands> m_commands;
 };

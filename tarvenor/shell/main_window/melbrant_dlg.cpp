@@ -790,3 +790,12 @@ void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody,
     ++m_statusChangeCount;
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg online change of %ld: %d", vehicle, online ? 1 : 0);
 }
+
+void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vector<long>& values)
+{
+    std::string text = window;
+    for (long value : values)
+        text += " " + std::to_string(value);
+    m_areaWindowRequests.push_back(text);
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg %s (window not built)", text.c_str());
+}

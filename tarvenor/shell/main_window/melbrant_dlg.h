@@ -119,6 +119,13 @@ public:
     void OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online);
     int GetStatusChangeCount() const { return m_statusChangeCount; }
 
+    // Windows of other areas that commands ask for (the device pane's
+    // video, recorder, device administration, JT808 panel and alarm
+    // windows): logged with their values until each window exists, which
+    // then takes its request here.
+    void RequestAreaWindow(const std::string& window, const std::vector<long>& values);
+    const std::vector<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
+
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
     bool IsClosing() const { return m_closing; }
@@ -198,6 +205,7 @@ private:
     std::vector<uint8_t> m_lastCheckPostEntry;
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
     int m_statusChangeCount = 0;
+    std::vector<std::string> m_areaWindowRequests;
     // ---- Frame: bars, pages, layouts, full screen, resize border, child
     // windows, server messages (the frame's own files: melbrant_frame.cpp,
     // melbrant_children.cpp, melbrant_server_msg.cpp).

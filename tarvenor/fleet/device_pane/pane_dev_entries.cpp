@@ -1,0 +1,262 @@
+// The device pane's commands carried out by the program.
+#include "tarvenor/fleet/device_pane/pane_dev_entries.h"
+
+#include "base/log_writer.h"
+#include "base/module_path.h"
+#include "controls/base/process_start.h"
+#include "controls/trees/dg_tree_ctrl.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/mgr_config.h"
+#include "libsvrlink/svrlink_command.h"
+#include "platform/code_page.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
+#include "tarvenor/fleet/device_pane/pane_dev_messages.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/fleet/push_data/jt809_request.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
+#include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/shell/work_area/dlg_top_tag.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+
+namespace devcmd {
+
+namespace {
+
+ModalResponders g_responders;
+SnapshotHook g_snapshotHook;
+
+constexpr int kAttentionList = 1;
+
+CMelbrantDlg* MainOf(wxWindow* window) { return dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(window)); }
+
+// A window of another area that has no main window to ask: logged.
+void LogUnbuilt(const std::string& window, const std::vector<long>& values)
+{
+    std::string text;
+    for (long value : values)
+        text += " " + std::to_string(value);
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev %s%s (window not built)", window.c_str(),
+                      text.c_str());
+}
+
+} // namespace
+
+void SetModalResponders(ModalResponders responders) { g_responders = std::move(responders); }
+const ModalResponders& GetModalResponders() { return g_responders; }
+void SetSnapshotHook(SnapshotHook hook) { g_snapshotHook = std::move(hook); }
+const SnapshotHook& GetSnapshotHook() { return g_snapshotHook; }
+
+CPaneDevEntries::CPaneDevEntries(CDlgPaneDev& pane) : m_pane(pane) {}
+
+CPaneDevEntries::~CPaneDevEntries() = default;
+
+std::optional<std::wstring> CPaneDevEntries::AskControl(int kind, int value, int deviceId)
+{
+    if (g_responders.control)
+        return g_responders.control(kind, value, deviceId);
+    ShowAreaWindow("CDlgSendCtrlSet", {kind, value, deviceId});
+    return std::nullopt;
+}
+
+std::optional<int> CPaneDevEntries::AskGpsInterval(const std::string& deviceIdno)
+{
+    if (g_responders.gpsInterval)
+        return g_responders.gpsInterval(deviceIdno);
+    ShowAreaWindow("CDlgDevGpsIntervalSet", {});
+    return std::nullopt;
+}
+
+std::optional<DevUserAnswer> CPaneDevEntries::AskDevUser(int vehicleId, const std::wstring& user,
+                                                         const std::wstring& password)
+{
+    if (g_responders.devUser)
+        return g_responders.devUser(vehicleId, user, password);
+    ShowAreaWindow("CDlgDevUserInfo", {vehicleId});
+    return std::nullopt;
+}
+
+void CPaneDevEntries::ShowMessage(const std::wstring& text) { ShowMsgTip(text, L"", kMsgTipNotice); }
+
+void CPaneDevEntries::SendCtrl(const std::string& deviceIdno, uint32_t word, const std::wstring& text)
+{
+    SVRLINK_MCSendCtrl(deviceIdno.c_str(), static_cast<int>(word), "", platform::WideToAnsi(text).c_str());
+}
+
+void CPaneDevEntries::SetGpsInterval(const std::string& deviceIdno, int interval)
+{
+    SVRLINK_MCSetGpsInterval(deviceIdno.c_str(), 1, 0, interval, 2);
+}
+
+void CPaneDevEntries::SendJt809(int type, long device)
+{
+    const char* idno = COMMONDEV_GetDevIDNOForChar(device);
+    if (!idno)
+        return;
+    if (!m_jt809) {
+        m_jt809 = std::make_unique<CJT809Request>();
+        m_chooser = std::make_unique<CBusinessTimeDialogChooser>(&m_pane);
+        m_jt809->SetTimeChooser(m_chooser.get());
+    }
+    m_jt809->SetNotify(m_pane.GetTargetId(), panedev::UM_JT809_REPLY);
+    m_jt809->SendForDevice(type, idno);
+}
+
+void CPaneDevEntries::WriteSetting(int id, int value)
+{
+    CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniInt(id, value);
+}
+
+void CPaneDevEntries::AddSnapshot(int vehicleId, int channel)
+{
+    if (g_snapshotHook) {
+        g_snapshotHook(vehicleId, channel);
+        return;
+    }
+    ShowAreaWindow("AddSnapshot", {vehicleId, channel, 1, 0, 0});
+}
+
+void CPaneDevEntries::ShowAreaWindow(const std::string& window, const std::vector<long>& values)
+{
+    if (CMelbrantDlg* main = MainOf(&m_pane))
+        main->RequestAreaWindow(window, values);
+    else
+        LogUnbuilt(window, values);
+}
+
+void CPaneDevEntries::SmsAddVehicle(int vehicleId, const std::wstring&, const std::wstring&)
+{
+    // The device user's texts go to the SMS window only, never into a log.
+    ShowAreaWindow("SmsAddVehicle", {vehicleId});
+}
+
+bool CPaneDevEntries::SmsHoldsVehicle(int)
+{
+    // The SMS window (and its device list) comes with the device administration.
+    return false;
+}
+
+void CPaneDevEntries::SwitchPage(int type)
+{
+    CMelbrantDlg* main = MainOf(&m_pane);
+    if (CDlgTopTag* bar = main ? main->GetTopTag() : nullptr)
+        bar->SwitchLayout(type, 0);
+}
+
+void CPaneDevEntries::ShowPartnerPlayer(int player, long vehicle, int channel)
+{
+    CMelbrantDlg* main = MainOf(&m_pane);
+    CDlgMain* area = main ? main->GetWorkArea() : nullptr;
+    if (!area)
+        return;
+    if (player == 0)
+        area->ShowQuilletPlayer(vehicle, channel);
+    else if (player == 1)
+        area->ShowVarnokPlayer(vehicle, channel);
+    else
+        area->ShowBrenmarPlayer(vehicle, channel);
+}
+
+bool CPaneDevEntries::StartProgram(const std::string& path, const std::vector<std::string>& argv)
+{
+    const int error = ::StartProgram(path, argv);
+    if (error != 0)
+        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CDlgPaneDev cannot start %s: %d", path.c_str(), error);
+    return error == 0;
+}
+
+void CPaneDevEntries::OpenFolder(const std::string& folder)
+{
+    wxLaunchDefaultApplication(wxString::FromUTF8(folder));
+}
+
+std::string CPaneDevEntries::RecordFileName(int, int)
+{
+    // The local recorder comes with the video area; nothing records until then.
+    return {};
+}
+
+std::string CPaneDevEntries::ProgramFolder()
+{
+    // The folder the tree's menu looked for the player in.
+    return GetModuleDir();
+}
+
+std::string CPaneDevEntries::TempFolder()
+{
+    return platform::WideToUtf8(CStaticObject<CMgrConfig>::GetInstance()->GetTempPathW());
+}
+
+void CPaneDevEntries::PushRealEvent(int kind, int id, int mask, int remove)
+{
+    CRealVehiData::GetInstance()->PushRealEvent(kind, id, mask, remove);
+    m_pane.NoteRealEvent(kind, id, remove);
+}
+
+void CPaneDevEntries::RemoveRealVehicle(int vehicleId)
+{
+    CMelbrantDlg* main = MainOf(&m_pane);
+    if (CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr)
+        events->RemoveRealVehicles(&vehicleId, 1);
+}
+
+bool CPaneDevEntries::IsInAttention(int vehicleId)
+{
+    devtree::CTreeItemList* list = CStaticObject<CTreeItemIndex>::GetInstance()->Find(kAttentionList);
+    return list && list->IsMember(vehicleId);
+}
+
+void CPaneDevEntries::SetAttention(long vehicle, bool member)
+{
+    CTreeItemIndex* index = CStaticObject<CTreeItemIndex>::GetInstance();
+    CDGTreeCtrl* tree = m_pane.GetTree();
+    if (member)
+        index->AddVehicle(tree, kAttentionList, vehicle);
+    else
+        index->RemoveVehicle(tree, kAttentionList, COMMONVEHICLE_GetDevInt(vehicle, 1));
+    index->RecalcHeadCheck(kAttentionList, tree);
+}
+
+int CPaneDevEntries::SortSelectedChildren()
+{
+    CDGTreeCtrl* tree = m_pane.GetTree();
+    HTREEITEM item = tree->GetSelectedItem();
+    if (!item)
+        return 0;
+    const uint32_t start = platform::GetTickCount();
+    CDevCtrlMgr::SortChildren(tree, item);
+    return static_cast<int>(platform::GetTickCount() - start);
+}
+
+bool CPaneDevEntries::IsMapTracking(int vehicleId)
+{
+    const CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime);
+    return map && map->IsTracking(vehicleId);
+}
+
+void CPaneDevEntries::StartMapTracking(int vehicleId, const std::wstring& longitude, const std::wstring& latitude)
+{
+    if (CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime))
+        map->StartTracking(vehicleId, longitude, latitude);
+}
+
+void CPaneDevEntries::StopMapTracking(int vehicleId)
+{
+    if (CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime))
+        map->StopTracking(vehicleId);
+}
+
+} // namespace devcmd

@@ -1,0 +1,31 @@
+#pragma once
+// The modal inputs of the device pane's commands: the control dialog, the
+// GPS interval dialog and the device user check belong to the device
+// administration windows. Automation and tests answer them through
+// responders; without one the request is logged and taken as cancelled
+// until those windows exist.
+#include "tarvenor/fleet/device_pane/pane_dev_commands.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace devcmd {
+
+struct ModalResponders {
+    std::function<std::optional<std::wstring>(int kind, int value, int deviceId)> control;
+    std::function<std::optional<int>(const std::string& deviceIdno)> gpsInterval;
+    std::function<std::optional<DevUserAnswer>(int vehicleId, const std::wstring& user, const std::wstring& password)>
+        devUser;
+};
+// Empty members restore the windows. Main thread.
+void SetModalResponders(ModalResponders responders);
+const ModalResponders& GetModalResponders();
+
+// The snapshot queue's entry point (32798): the main window connects it;
+// until then a request is logged.
+using SnapshotHook = std::function<void(int vehicleId, int channel)>;
+void SetSnapshotHook(SnapshotHook hook);
+const SnapshotHook& GetSnapshotHook();
+
+} // namespace devcmd
