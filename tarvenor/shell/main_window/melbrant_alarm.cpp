@@ -198,7 +198,7 @@ void CMelbrantDlg::LinkageByAction(const uint8_t* record, std::size_t size, bool
 {
     const _tagGPSVehicleAlarm alarm = AlarmOf(record);
     const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(DeviceIdText(alarm).c_str());
-    const long vehicle = device ? COMMONDEV_GetDevVehicleHandle(device) : 0;
+    const long vehicle = device ? COMMONMGRVEHI_FindVehicleFromDev(DeviceIdText(alarm).c_str()) : 0;
     if (timeWindow && (!device || !vehicle)) {
         AddAlarmEventEntry(record, size);
         if (alarm.sAlarmType == kTypePrompt162)
@@ -206,7 +206,8 @@ void CMelbrantDlg::LinkageByAction(const uint8_t* record, std::size_t size, bool
         return;
     }
     _tagArmActionLink link{};
-    link.nVehicleID = device ? COMMONDEV_GetDevInt(device, DEV_INT_ID) : 0;
+    // The link's id is the vehicle's (property 1), as the linkage's device id.
+    link.nVehicleID = vehicle ? COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID) : 0;
     link.nAlarmType = timeWindow ? ActionType(alarm.sAlarmType, alarm.sSubType) : alarm.sSubType;
     const int filled = CAlarmPluginMgr::GetInstance()->GetDevAction(alarm, &link);
     if (!timeWindow || ActionApplies(filled, link, SecondOfDay())) {
@@ -305,7 +306,7 @@ void CMelbrantDlg::AddAlarmEventEntry(const uint8_t* record, std::size_t size)
     _tagGPSVehicleAlarm alarm = AlarmOf(record);
     const std::string deviceId = DeviceIdText(alarm);
     const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(deviceId.c_str());
-    if (!device || !COMMONDEV_GetDevVehicleHandle(device))
+    if (!device || !COMMONMGRVEHI_FindVehicleFromDev(deviceId.c_str()))
         return;
     const _tagGPSVehicleGps received = alarm.Gps;
     CStaticObject<CGpsConvert>::GetInstance()->GPSConvert(deviceId.c_str(), &alarm.Gps);
@@ -318,7 +319,7 @@ void CMelbrantDlg::ShowPrompt162(const uint8_t* record)
     const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(DeviceIdText(alarm).c_str());
     if (!device || COMMONDEV_GetDevInt(device, kDeviceProp162) == 0)
         return;
-    const long vehicle = COMMONDEV_GetDevVehicleHandle(device);
+    const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(DeviceIdText(alarm).c_str());
     if (!vehicle)
         return;
     CLanguage* language = CLanguage::GetInstance();
