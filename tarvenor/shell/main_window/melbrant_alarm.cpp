@@ -4,6 +4,7 @@
 // records, the check-post prompt, relation changes and the snapshot queue's
 // timer. The decisions are in alarm_dispatch_rules.
 #include "base/alarm_plugin_records.h"
+#include "base/fleet_records.h"
 #include "base/log_writer.h"
 #include "base/status_records.h"
 #include "controls/base/language.h"
@@ -27,6 +28,7 @@
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/main_window/alarm_dispatcher.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
@@ -38,8 +40,8 @@
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 #include "tarvenor/video/sound/play_wav.h"
 
-#include <atomic>
 #include <cstring>
+#include <memory>
 
 using namespace mainmsg;
 using namespace alarm_dispatch;
@@ -60,6 +62,7 @@ constexpr int kText162Tail = 31158;
 constexpr int kPopupSeconds = 5;
 constexpr int kDeviceProp162 = 38;
 constexpr size_t kRelationDeviceOffset = 36;
+constexpr int kRealEventVehicle = 3;
 
 _tagGPSVehicleAlarm AlarmOf(const uint8_t* record)
 {
@@ -366,20 +369,38 @@ void CMelbrantDlg::OnLinkageRecord(const LinkageRecord& record)
 
 void CMelbrantDlg::ApplyRelationChange(const uint8_t* record, std::size_t size)
 {
-    if (!m_bStarted || record == nullptr || size < kAlarmRecordSize + kRelationRecordSize)
+    if (!m_bStarted || record == nullptr || size < sizeof(_tagGPSDEVDevInfo))
         return;
-    // The device information part follows the alarm record; its device id text at byte 36.
-    const uint8_t* info = record + kAlarmRecordSize;
-    const char* text = reinterpret_cast<const char*>(info + kRelationDeviceOffset);
+    _tagGPSDEVDevInfo info;
+    std::memcpy(&info, record, sizeof info);
+    // 1. The vehicle that holds the device named at byte 36.
+    const char* text = reinterpret_cast<const char*>(record + kRelationDeviceOffset);
     const std::string deviceId(text, strnlen(text, 32));
     const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(deviceId.c_str());
     if (!vehicle)
         return;
-    // Moving the device between vehicles comes with the device administration area.
-    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(deviceId.c_str());
-    if (device)
+    // 2. A temporary vehicle filled from the record. The second-generation
+    // device swap comes with device administration.
+    const std::unique_ptr<void, void (*)(void*)> temporary(
+        reinterpret_cast<void*>(COMMONFACTORYVEHI_CreateObject(info.nDevType)),
+        [](void* handle) { COMMONFACTORYVEHI_DeleteObject(reinterpret_cast<long>(handle)); });
+    const long newVehicle = reinterpret_cast<long>(temporary.get());
+    if (newVehicle)
+        COMMONVEHICLE_UpdateDevInfo(newVehicle, &info);
+    // 3. The tree items move to the new shape; the real vehicle takes the record.
+    if (CDlgPaneDev* pane = GetPaneDev())
+        pane->ApplyRelationChange(vehicle, newVehicle);
+    COMMONVEHICLE_UpdateDevInfo(vehicle, &info);
+    // 4. Its real-time row, when it has one, is made again.
+    const int vehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+    CRealVehiData* realList = CRealVehiData::GetInstance();
+    if (realList->FindRow(vehicleId)) {
+        realList->PushRealEvent(kRealEventVehicle, vehicleId, 0, 1);
+        realList->PushRealEvent(kRealEventVehicle, vehicleId, 0, 0);
+    }
+    // 5. Its device follows the position subscription.
+    if (const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(deviceId.c_str()))
         ::UpdateRunningDevice(*CVehicleRunning::GetInstance(), device, 1);
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg relation change of %s", deviceId.c_str());
 }
 
 void CMelbrantDlg::QueueChannelSnapshot(int vehicleId, int channel)
