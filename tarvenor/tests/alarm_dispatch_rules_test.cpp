@@ -53,6 +53,11 @@ TEST(AlarmDispatchRules, TheActionAppliesInsideItsWindowBothEndsIncluded)
     }
     EXPECT_EQ(ActionType(113, 22), 22);
     EXPECT_EQ(ActionType(11, 22), 11);
+    // An end type comes back as its start type; type 113 is asked by its sub-type.
+    EXPECT_FALSE(IsLinkageEnd(11, 0, 11));
+    EXPECT_TRUE(IsLinkageEnd(61, 0, 11));
+    EXPECT_FALSE(IsLinkageEnd(113, 22, 22));
+    EXPECT_TRUE(IsLinkageEnd(113, 23, 22));
 }
 
 TEST(AlarmDispatchRules, TypeFourListsTheChannelsOfItsSubTypeBits)

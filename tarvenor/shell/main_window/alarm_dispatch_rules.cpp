@@ -53,6 +53,11 @@ HandleSteps::HandleSteps(int code)
 
 int32_t ActionType(int16_t type, int16_t subType) { return type == kTypePlatform ? subType : type; }
 
+bool IsLinkageEnd(int16_t type, int16_t subType, int32_t answeredType)
+{
+    return ActionType(type, subType) != answeredType;
+}
+
 bool ActionApplies(int getDevActionResult, const _tagArmActionLink& link, int secondOfDay)
 {
     return getDevActionResult == 1 && link.nTimeEnable != 0 && secondOfDay >= link.nBeginSecond &&

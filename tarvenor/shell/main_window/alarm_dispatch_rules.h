@@ -65,6 +65,9 @@ struct HandleSteps {
 
 // The alarm type an action link is asked for: type 113 asks by its sub-type.
 int32_t ActionType(int16_t type, int16_t subType);
+// The plug-in answers an end type with its start type: the alarm ends when
+// the answered type differs from the one asked for (ActionType).
+bool IsLinkageEnd(int16_t type, int16_t subType, int32_t answeredType);
 // getDevActionResult: 1 when a plug-in filled the link. The action applies
 // when the link is enabled and the second of the day lies in its window
 // (both ends included).

@@ -215,10 +215,7 @@ void CMelbrantDlg::LinkageByAction(const uint8_t* record, std::size_t size, bool
     const int filled = CAlarmPluginMgr::GetInstance()->GetDevAction(alarm, &link);
     if (!timeWindow || ActionApplies(filled, link, SecondOfDay())) {
         const std::vector<int> channels = LinkedChannels(alarm.sAlarmType, alarm.sSubType);
-        // The plug-in answers an end type with its start type: the alarm ends
-        // when the answer differs from the type asked for (type 113 asks by
-        // its sub-type).
-        const bool end = timeWindow && ActionType(alarm.sAlarmType, alarm.sSubType) != link.nAlarmType;
+        const bool end = timeWindow && IsLinkageEnd(alarm.sAlarmType, alarm.sSubType, link.nAlarmType);
         if (vehicle && device)
             ExecuteLinkage(vehicle, device, record, link.item, channels, end);
     }
