@@ -38,6 +38,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
+#include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
@@ -130,14 +131,8 @@ void CMelbrantDlg::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_LINKAGE_RECORD, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        const LinkageRecord* record = payload.Peek<LinkageRecord>();
-        if (!record)
-            return LRESULT(0);
-        m_lastLinkage = *record;
-        m_linkageCount++;
-        // The alarm-linked recording itself belongs to the video area.
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg linkage record dev %d chn %d sec %d stop %d",
-                          record->deviceId, record->channel, record->seconds, record->stop);
+        if (const LinkageRecord* record = payload.Peek<LinkageRecord>())
+            OnLinkageRecord(*record);
         return LRESULT(0);
     });
     OnMessage(UM_DEVICE_NOTIFY, [this](WPARAM kind, LPARAM, wnd::MessagePayload& payload) {
@@ -287,9 +282,9 @@ void CMelbrantDlg::PostLoginStart()
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
-    // 14: updater (once after one second), automatic video opening. The
-    // snapshot queue timer (17) comes with the snapshot queue.
+    // 14: updater (once after one second), snapshot queue (17), automatic video opening.
     SetTimer(TIMER_UPDATER, 1000);
+    StartSnapshotQueue();
     SetTimer(TIMER_AUTO_OPEN_VIDEO, 3500);
     // 15: the alarm-centre link comes with its area.
     // 16: the alarm plug-ins; the alarm types they name go to the user's alarm shield.
@@ -450,9 +445,12 @@ void CMelbrantDlg::HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payloa
     DeviceNotifySeen& seen = m_deviceNotifySeen[kind];
     ++seen.count;
     seen.lastSize = record ? record->size : 0;
+    if (record && record->bytes && kind == mainmsg::NOTIFY_ALARM)
+        DispatchAlarm(record->bytes.get(), record->size);
+    if (record && record->bytes && kind == mainmsg::NOTIFY_RELATION_CHANGE)
+        ApplyRelationChange(record->bytes.get(), record->size);
     // Type-132 records, and platform records on a generation-7 server, go
-    // to the event pane's platform list. Alarm dispatch and relation changes
-    // come with the alarm area; a copy nobody takes is freed here.
+    // to the event pane's platform list; the copy is freed here.
     const bool toEventPane = kind == mainmsg::NOTIFY_ALARM_132 ||
                              (kind == mainmsg::NOTIFY_PLATFORM_RECORD &&
                               CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7());
@@ -539,6 +537,9 @@ void CMelbrantDlg::OnTimerTick(uint32_t id)
     case TIMER_UPDATER:
         KillTimer(id);
         m_app->LaunchUpdater();
+        break;
+    case TIMER_SNAPSHOT_QUEUE:
+        OnSnapshotQueueTick();
         break;
     case TIMER_UNUSED_34:
         KillTimer(id);
@@ -688,6 +689,9 @@ void CMelbrantDlg::OnAlarmRecord(wnd::MessagePayload& payload)
         // with the alarm area; the entry is kept here until then.
         m_lastCheckPostEntry = std::move(entry);
         ++m_checkPostEntries;
+        // The prompt's device record is read from the 748-byte copy only.
+        const auto device = alarm_dispatch::BuildCheckPostDeviceRecord(record->bytes.get(), kAlarmRecordSize);
+        m_lastCheckPostDevice.assign(device.begin(), device.end());
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg check-post record (no check-post list)");
     }
     // The copy is freed at the end in every case.
@@ -745,7 +749,7 @@ void CMelbrantDlg::CloseModalDialogsOverThis()
 void CMelbrantDlg::OnDestroyWindow()
 {
     KillTimer(TIMER_UPDATER);
-    KillTimer(TIMER_SNAPSHOT_QUEUE);
+    StopSnapshotQueue();
     KillTimer(TIMER_AUTO_OPEN_VIDEO);
     KillTimer(TIMER_IO_ALARM_STATUS);
     CIOAlarmStatusPoll::GetInstance()->Reset();

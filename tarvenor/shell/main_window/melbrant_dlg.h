@@ -5,6 +5,7 @@
 // fixed order. Pages of the later areas (work area, track and record pages,
 // bars, panes) have their places here and are filled by those areas.
 #include "controls/window/message_window.h"
+#include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 
 #include <wx/frame.h>
@@ -294,4 +295,40 @@ private:
     wxRect m_resizeRect;
     std::unique_ptr<IMapPaneActions> m_mapActions;
     std::unique_ptr<ITopBarOwner> m_topBarOwner;
+    // ---- Alarm dispatch, linkage and the snapshot queue (melbrant_alarm.cpp).
+public:
+    // A pushed alarm (UM_DEVICE_NOTIFY kind 0x1402): the alarm-centre link,
+    // the plug-ins' handling code and what it asks for. Only after the
+    // post-login start; the record is the caller's.
+    void DispatchAlarm(const uint8_t* record, std::size_t size);
+    void HandleAlarmCode(int code, const uint8_t* record, std::size_t size);
+    // The linkage of an action item for the record's device and vehicle.
+    void ExecuteLinkage(long vehicle, long device, const uint8_t* record, const struct _tagArmActionItemEx& item,
+                        const std::vector<int>& channels, bool end);
+    void AddAlarmEventEntry(const uint8_t* record, std::size_t size);
+    // A manual snapshot of a vehicle channel, queued (the device pane's 32798).
+    void QueueChannelSnapshot(int vehicleId, int channel);
+    // Every linkage recording record taken (0x1409), in order.
+    const std::vector<mainmsg::LinkageRecord>& GetLinkageRecords() const { return m_linkageRecords; }
+    // The device record the last check-post prompt was given.
+    const std::vector<uint8_t>& GetLastCheckPostDeviceRecord() const { return m_lastCheckPostDevice; }
+    // Alarms dispatched, and platform user states taken.
+    int GetDispatchedAlarms() const { return m_dispatchedAlarms; }
+    int GetPlatformUserStates() const { return m_platformUserStates; }
+    // The dispatcher's host side: one step of a handling code, a platform user state.
+    void OnAlarmStep(alarm_dispatch::HandleStep step, int code, const uint8_t* record, std::size_t size);
+    void OnPlatformUserState();
+
+private:
+    void OnLinkageRecord(const mainmsg::LinkageRecord& record);
+    void LinkageByAction(const uint8_t* record, std::size_t size, bool timeWindow);
+    void ApplyRelationChange(const uint8_t* record, std::size_t size);
+    void ShowPrompt162(const uint8_t* record);
+    void StartSnapshotQueue();
+    void StopSnapshotQueue();
+    void OnSnapshotQueueTick();
+    std::vector<mainmsg::LinkageRecord> m_linkageRecords;
+    std::vector<uint8_t> m_lastCheckPostDevice;
+    int m_dispatchedAlarms = 0;
+    int m_platformUserStates = 0;
 };

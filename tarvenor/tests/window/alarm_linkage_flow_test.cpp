@@ -1,0 +1,301 @@
+// Snapshots and alarm linkage in the whole program after a real login to the
+// loopback platform server: a channel snapshot asked of the main window
+// arrives as a JPEG in the capture list, a refused one reaches the event
+// pane; a pushed alarm whose action plays a sound, snaps two channels and
+// records 10 s does so in order, and its recording stops when the countdown
+// runs out (the manual tick clock, no real 10 s wait).
+#include "base/log_writer.h"
+#include "base/subs_records.h"
+#include "controls/dialogs/dialog_results.h"
+#include "controls/tests/window/event_pump.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/mgr_config.h"
+#include "platform/code_page.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/panes/event_info.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/login/dlg_login.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/shell/tasks/capture_record_list.h"
+#include "tarvenor/shell/tasks/snapshot_task_queue.h"
+#include "tarvenor/tests/window/login_test_env.h"
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/media_server.h"
+#include "tools/platform-sim/push_kinds.h"
+#include "tools/platform-sim/subs_server.h"
+
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace alarm_linkage_flow_test {
+
+using login_test_env::LoginEnvFixture;
+using window_test::Pump;
+using window_test::WaitUntil;
+
+void PutLe(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// 8 kHz mono 16-bit PCM, 3 s of a square tone: still playing when the test looks.
+std::string ToneWave()
+{
+    const uint32_t samples = 24000;
+    std::string w = "RIFF";
+    PutLe(w, 36 + samples * 2, 4);
+    w += "WAVEfmt ";
+    for (auto [value, bytes] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}})
+        PutLe(w, value, bytes);
+    w += "data";
+    PutLe(w, samples * 2, 4);
+    for (uint32_t i = 0; i < samples; ++i)
+        PutLe(w, (i / 20) % 2 ? 0x2000u : 0xE000u, 2);
+    return w;
+}
+
+class AlarmLinkageFlowTest : public LoginEnvFixture {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        LoginEnvFixture::SetUp();
+        m_sim = StartSim("127.0.0.1", 3);
+        ASSERT_TRUE(m_sim);
+        m_sim->Subs().SetPushInterval(0);
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app = std::make_unique<CTarvenorApp>();
+        wxApp::SetInstance(toolkitApp);
+        m_app->SetManageLibraries(false);
+        m_app->SetRelaunchHandler([](const std::string&, const std::vector<std::string>&) { return true; });
+        m_app->StartUp();
+        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
+        CAlarmPluginMgr::GetInstance()->SetPluginRoot(platform::Utf8ToWide(REAL_ALARM_PLUGIN_ROOT));
+        // The queue's seconds are the test's: a job is due once they move on.
+        CSnapshotTaskQueue::GetInstance()->SetClock([this] { return m_now.load(); });
+        CCaptureRecordList::GetInstance()->RemoveAll();
+    }
+
+    void TearDown() override
+    {
+        if (m_main) {
+            m_main->Destroy();
+            Pump(20);
+        }
+        CTimerManager::GetInstance()->Stop();
+        CAlarmPluginMgr::GetInstance()->UnloadAll();
+        CSnapshotTaskQueue::GetInstance()->ClearJobs();
+        CSnapshotTaskQueue::GetInstance()->SetClock(nullptr);
+        CCaptureRecordList::GetInstance()->RemoveAll();
+        m_ticks.reset();
+        if (!m_wave.empty())
+            std::filesystem::remove(m_wave);
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app.reset();
+        wxApp::SetInstance(toolkitApp);
+        CLogWriter::DeleteInstance();
+        LoginEnvFixture::TearDown();
+    }
+
+    bool LogIn()
+    {
+        m_app->SetLoginRunner([](CTarvenorApp&) {
+            auto* login = new CDlgLogin(nullptr);
+            login->Show();
+            Pump(50);
+            login->GetUserCombo()->SetWindowText("demo");
+            login->GetPasswordEdit()->ChangeValue("demo");
+            login->GetServerCombo()->SetWindowText("127.0.0.1");
+            login->OnBtnLogin();
+            WaitUntil([login] { return !login->IsShown(); }, 60000);
+            const int result = login->GetReturnCode();
+            login->Destroy();
+            Pump(20);
+            return result == IDOK;
+        });
+        const bool started = m_app->RunLoginAndMainWindow();
+        m_main = m_app->GetMainWindow();
+        return started;
+    }
+
+    // The first device of the fleet and its vehicle's id in the model.
+    bool FindFirstVehicle(std::string& device, int& vehicleId)
+    {
+        device = m_sim->GetFleet().Devices().front();
+        const long handle = COMMONMGRDEV_FindDvsDeviceByIDNO(device.c_str());
+        const long vehicle = handle ? COMMONMGRVEHI_FindVehicleFromDev(device.c_str()) : 0;
+        vehicleId = vehicle ? COMMONVEHICLE_GetDevInt(vehicle, 1) : 0;
+        return vehicleId != 0;
+    }
+
+    std::vector<std::wstring> EventTexts()
+    {
+        std::vector<std::wstring> texts;
+        if (CDlgPaneEvent* events = m_main ? m_app->GetMainWindow()->GetPaneEvent() : nullptr)
+            for (size_t row = 0; row < events->GetEventCount(); ++row)
+                texts.push_back(events->GetEventAt(row)->text);
+        return texts;
+    }
+
+    bool HasEventText(const std::wstring& part)
+    {
+        for (const std::wstring& text : EventTexts())
+            if (text.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<sim::PlatformSim> m_sim;
+    std::unique_ptr<CTarvenorApp> m_app;
+    wxWeakRef<wxWindow> m_main;
+    std::atomic<int64_t> m_now{1'700'000'000};
+    std::unique_ptr<platform::ScopedManualTicks> m_ticks;
+    std::string m_wave;
+};
+
+TEST_F(AlarmLinkageFlowTest, AChannelSnapshotArrivesAsAJpegAndARefusalReachesTheEventPane)
+{
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    std::string device;
+    int vehicleId = 0;
+    ASSERT_TRUE(WaitUntil([&] { return FindFirstVehicle(device, vehicleId); }, 20000));
+    CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
+
+    main->QueueChannelSnapshot(vehicleId, 1);
+    ++m_now;
+    ASSERT_TRUE(WaitUntil([&] { return captures->GetCount() == 1; }, 20000));
+    CCaptureRecordList::Entry entry;
+    ASSERT_TRUE(captures->GetEntry(0, entry));
+    EXPECT_EQ(entry.vehicleId, vehicleId);
+    EXPECT_EQ(entry.channel, 1);
+    EXPECT_EQ(entry.state, -1);
+    EXPECT_EQ(captures->GetCurrentPicture(), 0); // a manual snapshot is shown
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(wxString(entry.fileName), wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(picture.GetSize(), wxSize(320, 240));
+
+    // The media server refuses the next one: the event pane says so.
+    sim::MediaConnScript refusal;
+    refusal.result = 3;
+    m_sim->Media().SetDefaultConnScript(refusal);
+    const size_t rows = EventTexts().size();
+    main->QueueChannelSnapshot(vehicleId, 2);
+    ++m_now;
+    ASSERT_TRUE(WaitUntil([&] { return EventTexts().size() > rows; }, 20000));
+    EXPECT_EQ(captures->GetCount(), 1);
+    EXPECT_EQ(CSnapshotTaskQueue::GetInstance()->GetRunningCount(), 0u);
+}
+
+TEST_F(AlarmLinkageFlowTest, APushedAlarmPlaysItsSoundSnapsTwoChannelsAndRecordsTenSeconds)
+{
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    std::string device;
+    int vehicleId = 0;
+    ASSERT_TRUE(WaitUntil([&] { return FindFirstVehicle(device, vehicleId); }, 20000));
+
+    // The sound file in the alarm sound folder.
+    const std::string wavFolder = platform::WideToUtf8(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath());
+    std::filesystem::create_directories(wavFolder);
+    const std::string wavName = "linkage-test-" + std::to_string(getpid()) + ".wav";
+    m_wave = wavFolder + "/" + wavName;
+    std::ofstream(m_wave, std::ios::binary) << ToneWave();
+
+    // Overspeed (11) of the vehicle: all day, sound twice, snapshots of
+    // channels 0 and 1, 10 s recording of channel 0.
+    const std::vector<uint8_t> record = sim::BuildPushRecord(m_sim->GetFleet(), device, 11, 0);
+    _tagGPSVehicleAlarm alarm;
+    std::memcpy(&alarm, record.data(), sizeof alarm);
+    _tagArmActionLink link{};
+    link.nVehicleID = vehicleId;
+    link.nAlarmType = 11;
+    link.nTimeEnable = 1;
+    link.nBeginSecond = 0;
+    link.nEndSecond = 86399;
+    link.item.cAction = ARM_ACTION_SOUND | ARM_ACTION_SNAPSHOT | ARM_ACTION_RECORD;
+    std::strncpy(link.item.szSoundFile, wavName.c_str(), sizeof link.item.szSoundFile - 1);
+    link.item.nSoundCount = 2;
+    link.item.uSnapshotChannels = 0b11;
+    link.item.sSnapshotCount = 1;
+    link.item.sSnapshotInterval = 0;
+    link.item.uRecordChannels = 0b1;
+    link.item.sRecordSeconds = 10;
+    CAlarmPluginMgr::GetInstance()->SetDevAction(alarm, 1, &link);
+    // The demo user's server list shields overspeed; this operator's shields nothing.
+    CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
+    ASSERT_EQ(CAlarmPluginMgr::GetInstance()->GetAlarmHandle(alarm), 9);
+
+    // The countdown runs on the manual clock from here on.
+    m_ticks = std::make_unique<platform::ScopedManualTicks>(platform::GetTickCount());
+    ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+
+    // Sound, the 0x1409 start record with its event row, two snapshot jobs.
+    ASSERT_TRUE(WaitUntil([&] { return main->GetLinkageRecords().size() == 1; }, 20000));
+    EXPECT_NE(main->GetAlarmSoundDevice(), 0u);
+    const mainmsg::LinkageRecord start = main->GetLinkageRecords()[0];
+    EXPECT_EQ(start.deviceId, vehicleId);
+    EXPECT_EQ(start.channel, 0);
+    EXPECT_EQ(start.seconds, 10);
+    EXPECT_EQ(start.stop, 0);
+    EXPECT_EQ(start.alarmType, 11);
+    const std::list<SnapshotJob> jobs = CSnapshotTaskQueue::GetInstance()->GetJobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs.front().channel, 0);
+    EXPECT_EQ(jobs.back().channel, 1);
+    EXPECT_EQ(jobs.front().alarmFlag, 1);
+    EXPECT_EQ(jobs.front().alarmType, 11);
+    ASSERT_TRUE(WaitUntil([&] { return HasEventText(L"Alarm linkage recording started"); }, 10000));
+
+    // The snapshots arrive and are stored, not shown.
+    ++m_now;
+    CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
+    ASSERT_TRUE(WaitUntil([&] { return captures->GetCount() == 2; }, 20000));
+    CCaptureRecordList::Entry first, second;
+    ASSERT_TRUE(captures->GetEntry(0, first));
+    ASSERT_TRUE(captures->GetEntry(1, second));
+    EXPECT_EQ(first.state, 11);
+    EXPECT_EQ(first.channel + second.channel, 1);
+    EXPECT_EQ(captures->GetCurrentPicture(), -1);
+
+    // Ten seconds later the countdown ends: the stop record and its event row.
+    EXPECT_EQ(main->GetLinkageRecords().size(), 1u);
+    m_ticks->Advance(10000);
+    ASSERT_TRUE(WaitUntil([&] { return main->GetLinkageRecords().size() == 2; }, 10000));
+    const mainmsg::LinkageRecord stop = main->GetLinkageRecords()[1];
+    EXPECT_EQ(stop.channel, 0);
+    EXPECT_EQ(stop.seconds, 10);
+    EXPECT_EQ(stop.stop, 1);
+    ASSERT_TRUE(WaitUntil([&] { return HasEventText(L"Alarm linkage recording stopped"); }, 10000));
+    const std::vector<std::wstring> texts = EventTexts();
+    size_t started = texts.size(), stopped = texts.size();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].find(L"recording started") != std::wstring::npos)
+            started = i;
+        if (texts[i].find(L"recording stopped") != std::wstring::npos)
+            stopped = i;
+    }
+    ASSERT_LT(started, texts.size());
+    ASSERT_LT(stopped, texts.size());
+    // The pane lists the newest first.
+    EXPECT_LT(stopped, started);
+}
+
+} // namespace alarm_linkage_flow_test
