@@ -1,6 +1,6 @@
-// The input-alarm status query's data buffer on arbitrary bytes and
-// announced counts: the reader never leaves the buffer (which sits in an
-// allocation of exactly its length), reads as many records as whole ones
+// The input-alarm status query's data on arbitrary bytes and announced
+// counts: the reader never leaves the body (which sits in an allocation of
+// exactly its size, while the length handed counts the 16-byte head too), reads as many records as whole ones
 // arrived but no more than announced, and hands each over unchanged.
 #include "tarvenor/shell/tasks/io_alarm_status_buffer.h"
 
@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 20))
         return 0;
     const int announced = static_cast<int8_t>(data[0]);
-    const size_t length = size - 1;
-    auto buffer = std::make_unique<uint8_t[]>(length + 1);
-    std::memcpy(buffer.get(), data + 1, length);
+    const size_t body = size - 1;
+    const size_t length = body + kIoAlarmStatusHeadSize;
+    auto buffer = std::make_unique<uint8_t[]>(body);
+    std::memcpy(buffer.get(), data + 1, body);
 
     size_t seen = 0;
     const int read = ReadIoAlarmStatusBuffer(buffer.get(), static_cast<int>(length), announced,
                                              [&](const IoAlarmStatusRecord& record) {
-                                                 const uint8_t* at = data + 1 + kIoAlarmStatusHeadSize + seen * 12;
+                                                 const uint8_t* at = data + 1 + seen * 12;
                                                  if (std::memcmp(&record, at, sizeof record) != 0)
                                                      std::abort();
                                                  ++seen;

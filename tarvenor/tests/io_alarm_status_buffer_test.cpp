@@ -1,5 +1,5 @@
-// The input-alarm status query's data buffer: whole records after the
-// 16-byte head, at most as many as announced.
+// The input-alarm status query's data: the body's whole records (the length
+// counts the 16-byte head before the body), at most as many as announced.
 #include "tarvenor/shell/tasks/io_alarm_status_buffer.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@ namespace io_alarm_status_buffer_test {
 
 TEST(IoAlarmStatusBuffer, ReadsWholeRecordsUpToTheAnnouncedCount)
 {
-    std::vector<uint8_t> buffer(16 + 3 * 12 + 5, 0);
+    std::vector<uint8_t> buffer(3 * 12 + 5, 0);
     for (int i = 0; i < 3; ++i) {
         const IoAlarmStatusRecord record{100 + i, i, 0x1000u + static_cast<uint32_t>(i)};
-        std::memcpy(buffer.data() + 16 + i * 12, &record, sizeof record);
+        std::memcpy(buffer.data() + i * 12, &record, sizeof record);
     }
     struct Case {
         int length;
@@ -22,14 +22,14 @@ TEST(IoAlarmStatusBuffer, ReadsWholeRecordsUpToTheAnnouncedCount)
         int expected;
     };
     const std::vector<Case> cases = {
-        {static_cast<int>(buffer.size()), 5, 3}, // the 5 trailing bytes are no record
-        {static_cast<int>(buffer.size()), 2, 2},
+        {16 + static_cast<int>(buffer.size()), 5, 3}, // the 5 trailing bytes are no record
+        {16 + static_cast<int>(buffer.size()), 2, 2},
         {16 + 12, 5, 1},
         {16, 5, 0},
         {15, 5, 0},
         {-1, 5, 0},
-        {static_cast<int>(buffer.size()), 0, 0},
-        {static_cast<int>(buffer.size()), -3, 0},
+        {16 + static_cast<int>(buffer.size()), 0, 0},
+        {16 + static_cast<int>(buffer.size()), -3, 0},
     };
     for (const Case& test : cases) {
         std::vector<IoAlarmStatusRecord> seen;

@@ -4,6 +4,7 @@
 #include "base/download_records.h"
 #include "base/query_records.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/shell/tasks/io_alarm_status_buffer.h"
 #include "tarvenor/shell/tasks/io_alarm_status_poll.h"
 #include "tarvenor/shell/tasks/task_alarm_query.h"
 #include "tarvenor/shell/tasks/task_check_post.h"
@@ -191,8 +192,8 @@ TEST(InputAlarmStatusRecords, UsesTheFramesRecordsUpToTheAnnouncedCount)
     for (const Case& c : {Case{40, 5, 2}, Case{52, 2, 2}, Case{52, 5, 3}, Case{27, 5, 0}, Case{40, 0, 0},
                           Case{-4, 5, 0}}) {
         std::vector<uint32_t> ids;
-        const int used = CTaskIOAlarmStatuc::ForEachStatus(body.data(), c.length, c.announced,
-                                                          [&](uint32_t id, uint32_t, uint32_t) { ids.push_back(id); });
+        const int used = ReadIoAlarmStatusBuffer(body.data(), c.length, c.announced,
+                                                 [&](const IoAlarmStatusRecord& r) { ids.push_back(r.id); });
         EXPECT_EQ(used, c.used) << c.length << "/" << c.announced;
         ASSERT_EQ(ids.size(), static_cast<size_t>(c.used));
         for (size_t i = 0; i < ids.size(); ++i)

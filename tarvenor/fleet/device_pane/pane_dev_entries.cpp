@@ -37,7 +37,6 @@ namespace devcmd {
 namespace {
 
 ModalResponders g_responders;
-SnapshotHook g_snapshotHook;
 
 constexpr int kAttentionList = 1;
 
@@ -57,8 +56,6 @@ void LogUnbuilt(const std::string& window, const std::vector<long>& values)
 
 void SetModalResponders(ModalResponders responders) { g_responders = std::move(responders); }
 const ModalResponders& GetModalResponders() { return g_responders; }
-void SetSnapshotHook(SnapshotHook hook) { g_snapshotHook = std::move(hook); }
-const SnapshotHook& GetSnapshotHook() { return g_snapshotHook; }
 
 CPaneDevEntries::CPaneDevEntries(CDlgPaneDev& pane) : m_pane(pane) {}
 
@@ -122,11 +119,9 @@ void CPaneDevEntries::WriteSetting(int id, int value)
 
 void CPaneDevEntries::AddSnapshot(int vehicleId, int channel)
 {
-    if (g_snapshotHook) {
-        g_snapshotHook(vehicleId, channel);
-        return;
-    }
-    ShowAreaWindow("AddSnapshot", {vehicleId, channel, 1, 0, 0});
+    // Count 1, interval 0, no alarm: the main window's snapshot queue.
+    if (CMelbrantDlg* main = MainOf(&m_pane))
+        main->QueueChannelSnapshot(vehicleId, channel);
 }
 
 void CPaneDevEntries::ShowAreaWindow(const std::string& window, const std::vector<long>& values)

@@ -22,10 +22,4 @@ struct ModalResponders {
 void SetModalResponders(ModalResponders responders);
 const ModalResponders& GetModalResponders();
 
-// The snapshot queue's entry point (32798): the main window connects it;
-// until then a request is logged.
-using SnapshotHook = std::function<void(int vehicleId, int channel)>;
-void SetSnapshotHook(SnapshotHook hook);
-const SnapshotHook& GetSnapshotHook();
-
 } // namespace devcmd

@@ -1,8 +1,9 @@
 #pragma once
-// The data buffer of the input-alarm status query: a 16-byte head, then
-// records of three 32-bit values (vehicle id, status, packed device time).
-// Only whole records that arrived are read, at most as many as the server
-// announced.
+// The data of the input-alarm status query: records of three 32-bit values
+// (vehicle id, status, packed device time). The library hands the frame's
+// body with the frame's length, which still counts the 16-byte head before
+// it. Only whole records that arrived are read, at most as many as the
+// server announced.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,6 @@ static_assert(offsetof(IoAlarmStatusRecord, time) == 8);
 constexpr size_t kIoAlarmStatusHeadSize = 16;
 
 // Calls each record in order; the number of records read. A null buffer, a
-// length below the head or a count below 1 read none.
+// length without a whole record or a count below 1 read none.
 int ReadIoAlarmStatusBuffer(const void* buffer, int length, int announced,
                             const std::function<void(const IoAlarmStatusRecord&)>& each);

@@ -1,6 +1,8 @@
 // The input-alarm status task.
 #include "tarvenor/shell/tasks/task_io_alarm_status.h"
 
+#include "tarvenor/shell/tasks/io_alarm_status_buffer.h"
+
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_status_texts.h"
@@ -69,7 +71,7 @@ void CTaskIOAlarmStatuc::OnCount(int count, void* user)
 void CTaskIOAlarmStatuc::OnData(const void* buffer, int length, void* user)
 {
     auto* task = static_cast<CTaskIOAlarmStatuc*>(user);
-    ForEachStatus(buffer, length, task->m_announced.load(), [](uint32_t id, uint32_t status, uint32_t time) {
-        COMMONJUXAIO_UpdateAlarmStatus(id, status, _tagGPSTime(time));
+    ReadIoAlarmStatusBuffer(buffer, length, task->m_announced.load(), [](const IoAlarmStatusRecord& record) {
+        COMMONJUXAIO_UpdateAlarmStatus(record.id, record.status, _tagGPSTime(record.time));
     });
 }
