@@ -2,6 +2,7 @@
 #include "tarvenor/shell/work_area/dlg_main.h"
 
 #include "controls/layout/monitors.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
