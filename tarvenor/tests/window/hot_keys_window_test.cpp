@@ -16,6 +16,8 @@
 #include "tarvenor/tests/window/app_flow_fixture.h"
 
 #include <dlfcn.h>
+
+#include <cstring>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -85,13 +87,17 @@ public:
         m_x.getInputFocus(m_display, &focus, &revert);
         return focus == m_window;
     }
-    // Whether a key press reached this window.
-    bool GotKeyPress()
+    // Whether a press of the S key reached this window (Alt alone may).
+    bool GotKeyS()
     {
+        const unsigned char s = m_x.keysymToKeycode(m_display, kKeySymS);
         long event[24];
         bool got = false;
-        while (m_x.checkWindowEvent(m_display, m_window, kKeyPressMask, event))
-            got = true;
+        while (m_x.checkWindowEvent(m_display, m_window, kKeyPressMask, event)) {
+            unsigned int keycode = 0;
+            std::memcpy(&keycode, reinterpret_cast<const char*>(event) + kKeyEventKeycodeOffset, sizeof keycode);
+            got = got || keycode == s;
+        }
         return got;
     }
     // Whether this client may grab Alt+S itself (no one else holds it).
@@ -129,6 +135,7 @@ private:
     static constexpr int kGrabModeAsync = 1;
     static constexpr unsigned long kKeySymS = 0x73;
     static constexpr unsigned char kBadAccess = 10;
+    static constexpr size_t kKeyEventKeycodeOffset = 84; // XKeyEvent::keycode on LP64
 
     struct Calls {
         void* (*open)(const char*) = nullptr;
@@ -206,11 +213,11 @@ TEST_F(HotKeysWindowTest, AltSStaysSystemWideAndReachesUsWhileAnotherProgramHasT
 
     other.Focus();
     ASSERT_TRUE(WaitUntil([&] { return other.HasFocus(); }, 5000));
-    other.GotKeyPress();
+    other.GotKeyS();
     wxUIActionSimulator keys;
     keys.Char('s', wxMOD_ALT);
     ASSERT_TRUE(WaitUntil([&] { return target->commands == 1; }, 5000));
-    EXPECT_FALSE(other.GotKeyPress()) << "the grab takes the key from the focused program";
+    EXPECT_FALSE(other.GotKeyS()) << "the grab takes the key from the focused program";
 
     // With Caps Lock on the key still counts (grabbed with the Lock states too).
     keys.Char(WXK_CAPITAL);
@@ -221,6 +228,10 @@ TEST_F(HotKeysWindowTest, AltSStaysSystemWideAndReachesUsWhileAnotherProgramHasT
     // Removed, the grab is released for others.
     manager->RemoveItem(4097);
     EXPECT_TRUE(other.CanGrabAltS());
+    // And the key goes to the focused program again.
+    keys.Char('s', wxMOD_ALT);
+    EXPECT_TRUE(WaitUntil([&] { return other.GotKeyS(); }, 5000));
+    EXPECT_EQ(target->commands, 2);
     target->Destroy();
     Pump(20);
 }
@@ -235,7 +246,8 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
 
     auto* dlg = new CDlgHotkeySet(nullptr);
     dlg->Show();
-    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShown() && dlg->IsActive(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    dlg->Raise();
     EXPECT_FALSE(dlg->GetCheckBox()->GetValue());
     EXPECT_FALSE(dlg->GetHotKeyCtrl()->IsEnabled());
     EXPECT_EQ(dlg->GetHotKeyCtrl()->GetShownText(), "Ctrl+R");
