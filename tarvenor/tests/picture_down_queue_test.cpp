@@ -1,6 +1,7 @@
 // The edition hooks and the edition-16 picture download queue: nothing
 // outside the edition, pictures downloaded one after another and handed to
 // the frame with their titles, failures skipped, and safe local names.
+#include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -129,6 +130,20 @@ CPictureDownQueue::Names TestNames(std::wstring vehicle)
     return names;
 }
 
+// The event pane's alarm rows, recorded.
+class TestAlarmRows : public IEditionAlarmRows {
+public:
+    int SelectedRow() const override { return selected; }
+    void DeleteRow(int row) override { calls.push_back(L"delete " + std::to_wstring(row)); }
+    void SetRowText(int row, int column, const std::wstring& text) override
+    {
+        calls.push_back(L"text " + std::to_wstring(row) + L"," + std::to_wstring(column) + L" " + text);
+    }
+    void RemoveRowMarker(int row) override { calls.push_back(L"marker " + std::to_wstring(row)); }
+    int selected = 2;
+    std::vector<std::wstring> calls;
+};
+
 class EditionHooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -161,6 +176,14 @@ TEST_F(EditionHooks, OutsideTheirEditionEveryHookReportsZeroAndChangesNothing)
         EXPECT_EQ(hooks.StopQueue(), 0);
         EXPECT_EQ(hooks.DeleteFrameAndQueue(nullptr), 0);
         EXPECT_EQ(hooks.Queue(), nullptr);
+        int calls = 0;
+        EXPECT_EQ(hooks.StopOtherCells(0, {1, 2, 3, 4}, 1, [&](int) { ++calls; }), 0);
+        EXPECT_EQ(hooks.ApplyAlarmShield([&] { ++calls; }), 0);
+        EXPECT_EQ(calls, 0);
+        TestAlarmRows rows;
+        EXPECT_EQ(hooks.RemoveSelectedAlarm(rows), 0);
+        EXPECT_EQ(hooks.MarkSelectedAlarm(rows), 0);
+        EXPECT_TRUE(rows.calls.empty());
         EXPECT_EQ(down->Started(), 0u);
         EXPECT_EQ(CVersionForQorb::GetInstance()->IsQorbEdition(), bit == 15 ? 1 : 0);
     }
@@ -171,6 +194,37 @@ TEST_F(EditionHooks, OutsideTheirEditionEveryHookReportsZeroAndChangesNothing)
     EXPECT_EQ(step, 500);
     EXPECT_EQ(hooks.GetTrackStep(0, step), 0) << "no division by a zero speed";
     EXPECT_EQ(CVersionForQorb::GetInstance()->IsQorbEdition(), 0);
+
+    bool applied = false;
+    EXPECT_EQ(hooks.ApplyAlarmShield([&] { applied = true; }), 1);
+    EXPECT_TRUE(applied);
+    TestAlarmRows rows;
+    EXPECT_EQ(hooks.MarkSelectedAlarm(rows), 1);
+    EXPECT_EQ(hooks.RemoveSelectedAlarm(rows), 1);
+    EXPECT_EQ(rows.calls, (std::vector<std::wstring>{L"text 2,4 " + CLanguage::GetInstance()->GetString(19981),
+                                                     L"marker 2", L"delete 2"}));
+    rows.selected = -1;
+    EXPECT_EQ(hooks.RemoveSelectedAlarm(rows), 0) << "no selection";
+    EXPECT_EQ(rows.calls.size(), 3u);
+}
+
+TEST(EditionRules, OtherCellsOfTheFirstCellsPageOfFour)
+{
+    struct Case {
+        int firstCell;
+        std::vector<int> channels; // per cell, -1 empty
+        int channel;
+        std::vector<int> closed;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 0, -1, 2, 3}, 0, {1}},
+        {6, {0, 1, 0, -1, 2, 3, 2, 5}, 2, {5, 7}},
+        {5, {0, 1, 0, -1, 2, 3}, 3, {4}},
+        {9, {0, 1, 2}, 0, {}},
+        {-1, {0, 1}, 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(edition_rules::OtherCellsOnPage(c.firstCell, c.channels, c.channel), c.closed) << c.firstCell;
 }
 
 TEST_F(EditionHooks, QueuedPicturesDownloadInTurnAndReachTheFrameWithTheirTitles)

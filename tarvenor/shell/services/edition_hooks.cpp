@@ -2,6 +2,7 @@
 #include "tarvenor/shell/services/edition_hooks.h"
 
 #include "base/log_writer.h"
+#include "controls/base/language.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -14,7 +15,28 @@ namespace {
 
 bool HookEdition(int bit) { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(bit) != 0; }
 
+constexpr int kCellsPerPage = 4;
+constexpr int kMarkColumn = 4;
+constexpr int kMarkText = 19981;
+
 } // namespace
+
+namespace edition_rules {
+
+std::vector<int> OtherCellsOnPage(int firstCell, const std::vector<int>& cellChannels, int channel)
+{
+    std::vector<int> cells;
+    if (firstCell < 0)
+        return cells;
+    const int pageStart = firstCell / kCellsPerPage * kCellsPerPage;
+    for (int cell = pageStart; cell < pageStart + kCellsPerPage && cell < static_cast<int>(cellChannels.size()); ++cell) {
+        if (cellChannels[cell] >= 0 && cellChannels[cell] != channel)
+            cells.push_back(cell);
+    }
+    return cells;
+}
+
+} // namespace edition_rules
 
 CVersionForQorb* CVersionForQorb::GetInstance()
 {
@@ -134,5 +156,46 @@ int CVersionForUndefine::GetTrackStep(int speed, int& step) const
     if (!IsUndefineEdition() || speed <= 0)
         return 0;
     step = 2000 / speed;
+    return 1;
+}
+
+int CVersionForUndefine::StopOtherCells(int firstCell, const std::vector<int>& cellChannels, int channel,
+                                        const std::function<void(int cell)>& closeCell)
+{
+    if (!IsUndefineEdition() || !closeCell)
+        return 0;
+    for (int cell : edition_rules::OtherCellsOnPage(firstCell, cellChannels, channel))
+        closeCell(cell);
+    return 1;
+}
+
+int CVersionForUndefine::ApplyAlarmShield(const std::function<void()>& applyShield)
+{
+    if (!IsUndefineEdition() || !applyShield)
+        return 0;
+    applyShield();
+    return 1;
+}
+
+int CVersionForUndefine::RemoveSelectedAlarm(IEditionAlarmRows& rows)
+{
+    if (!IsUndefineEdition())
+        return 0;
+    const int row = rows.SelectedRow();
+    if (row < 0)
+        return 0;
+    rows.RemoveRowMarker(row);
+    rows.DeleteRow(row);
+    return 1;
+}
+
+int CVersionForUndefine::MarkSelectedAlarm(IEditionAlarmRows& rows)
+{
+    if (!IsUndefineEdition())
+        return 0;
+    const int row = rows.SelectedRow();
+    if (row < 0)
+        return 0;
+    rows.SetRowText(row, kMarkColumn, CLanguage::GetInstance()->GetString(kMarkText));
     return 1;
 }

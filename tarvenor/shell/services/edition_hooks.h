@@ -11,10 +11,30 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class wxDC;
 class wxRect;
 class wxWindow;
+
+// The event pane's alarm list as the edition-16 hooks use it.
+class IEditionAlarmRows {
+public:
+    virtual ~IEditionAlarmRows() = default;
+    // The selected row; -1 when none.
+    virtual int SelectedRow() const = 0;
+    virtual void DeleteRow(int row) = 0;
+    virtual void SetRowText(int row, int column, const std::wstring& text) = 0;
+    // Removes the map marker of the row's alarm.
+    virtual void RemoveRowMarker(int row) = 0;
+};
+
+namespace edition_rules {
+// The cells of the page of four that holds firstCell (rounded down to a
+// multiple of 4) that play a channel other than channel (-1: empty cell).
+std::vector<int> OtherCellsOnPage(int firstCell, const std::vector<int>& cellChannels, int channel);
+} // namespace edition_rules
 
 class CVersionForQorb {
 public:
@@ -60,6 +80,17 @@ public:
     int DeleteFrameAndQueue(wxWindow* frame);
     // Track playback steps 2000 / speed ms (1000 / speed elsewhere).
     int GetTrackStep(int speed, int& step) const;
+    // Closes the cells of the first cell's page of four that play another
+    // channel (cellChannels: the channel of each cell, -1 empty).
+    int StopOtherCells(int firstCell, const std::vector<int>& cellChannels, int channel,
+                       const std::function<void(int cell)>& closeCell);
+    // The alarm shield dialog applies its choices at once (applyShield)
+    // and skips its usual saving when this reports 1.
+    int ApplyAlarmShield(const std::function<void()>& applyShield);
+    // Command 33137: the selected alarm row and its map marker go.
+    int RemoveSelectedAlarm(IEditionAlarmRows& rows);
+    // Text 19981 into column 4 of the selected alarm row.
+    int MarkSelectedAlarm(IEditionAlarmRows& rows);
 
     CPictureDownQueue* Queue() const { return m_queue.get(); }
 
