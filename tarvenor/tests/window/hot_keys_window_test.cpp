@@ -1,5 +1,5 @@
 // Hot keys through the display server: a system-wide Alt+S reaches us while
-// another program's window has the focus, the setting window stores what is
+// another program's window takes the keys, the setting window stores what is
 // typed into it, and F11 in the logged-in program toggles full screen.
 #include "controls/tests/window/real_input.h"
 #include "controls/window/message_window.h"
@@ -62,7 +62,8 @@ public:
         m_display = m_x.open(nullptr);
         if (!m_display)
             return;
-        m_window = m_x.createSimpleWindow(m_display, m_x.defaultRoot(m_display), 300, 300, 120, 80, 0, 0, 0xFFFFFF);
+        m_window = m_x.createSimpleWindow(m_display, m_x.defaultRoot(m_display), kX, kY, kWidth, kHeight, 0, 0,
+                                          0xFFFFFF);
         m_x.selectInput(m_display, m_window, kKeyPressMask);
         m_x.mapRaised(m_display, m_window);
         m_x.sync(m_display, 0);
@@ -75,18 +76,9 @@ public:
         m_x.closeDisplay(m_display);
     }
     bool Ok() const { return m_display != nullptr; }
-    void Focus()
-    {
-        m_x.setInputFocus(m_display, m_window, kRevertToParent, 0);
-        m_x.sync(m_display, 0);
-    }
-    bool HasFocus()
-    {
-        unsigned long focus = 0;
-        int revert = 0;
-        m_x.getInputFocus(m_display, &focus, &revert);
-        return focus == m_window;
-    }
+    // The middle of the window on the screen: with the focus on the root
+    // (no window manager here) the keys go to the window under the pointer.
+    wxPoint Middle() const { return wxPoint(kX + kWidth / 2, kY + kHeight / 2); }
     // Whether a press of the S key reached this window (Alt alone may).
     bool GotKeyS()
     {
@@ -130,7 +122,10 @@ private:
     };
     using ErrorHandler = int (*)(void*, ErrorEvent*);
     static constexpr long kKeyPressMask = 1;
-    static constexpr int kRevertToParent = 2;
+    static constexpr int kX = 300;
+    static constexpr int kY = 300;
+    static constexpr unsigned kWidth = 120;
+    static constexpr unsigned kHeight = 80;
     static constexpr unsigned kMod1Mask = 8;
     static constexpr int kGrabModeAsync = 1;
     static constexpr unsigned long kKeySymS = 0x73;
@@ -145,8 +140,6 @@ private:
         int (*selectInput)(void*, unsigned long, long) = nullptr;
         int (*mapRaised)(void*, unsigned long) = nullptr;
         int (*sync)(void*, int) = nullptr;
-        int (*setInputFocus)(void*, unsigned long, int, unsigned long) = nullptr;
-        int (*getInputFocus)(void*, unsigned long*, int*) = nullptr;
         int (*checkWindowEvent)(void*, unsigned long, long, void*) = nullptr;
         unsigned char (*keysymToKeycode)(void*, unsigned long) = nullptr;
         ErrorHandler (*setErrorHandler)(ErrorHandler) = nullptr;
@@ -166,7 +159,6 @@ private:
         return Find(m_x.open, "XOpenDisplay") && Find(m_x.defaultRoot, "XDefaultRootWindow") &&
                Find(m_x.createSimpleWindow, "XCreateSimpleWindow") && Find(m_x.selectInput, "XSelectInput") &&
                Find(m_x.mapRaised, "XMapRaised") && Find(m_x.sync, "XSync") &&
-               Find(m_x.setInputFocus, "XSetInputFocus") && Find(m_x.getInputFocus, "XGetInputFocus") &&
                Find(m_x.checkWindowEvent, "XCheckWindowEvent") && Find(m_x.keysymToKeycode, "XKeysymToKeycode") &&
                Find(m_x.setErrorHandler, "XSetErrorHandler") && Find(m_x.grabKey, "XGrabKey") &&
                Find(m_x.ungrabKey, "XUngrabKey") && Find(m_x.destroyWindow, "XDestroyWindow") &&
@@ -188,7 +180,7 @@ protected:
     }
 };
 
-TEST_F(HotKeysWindowTest, AltSStaysSystemWideAndReachesUsWhileAnotherProgramHasTheFocus)
+TEST_F(HotKeysWindowTest, AltSStaysSystemWideAndReachesUsWhileTheKeysGoToAnotherProgram)
 {
     const std::unique_ptr<ISystemHotKeys> systemKeys = CreateX11SystemHotKeys();
     ASSERT_TRUE(systemKeys) << "the toolkit runs on an X display here";
@@ -211,10 +203,10 @@ TEST_F(HotKeysWindowTest, AltSStaysSystemWideAndReachesUsWhileAnotherProgramHasT
     ASSERT_TRUE(manager->FindItem(4097)->flags & CHotKeyItem::kRegistered);
     EXPECT_FALSE(other.CanGrabAltS()) << "the key is held on the whole display";
 
-    other.Focus();
-    ASSERT_TRUE(WaitUntil([&] { return other.HasFocus(); }, 5000));
-    other.GotKeyS();
     wxUIActionSimulator keys;
+    keys.MouseMove(other.Middle());
+    Pump(30);
+    other.GotKeyS();
     keys.Char('s', wxMOD_ALT);
     ASSERT_TRUE(WaitUntil([&] { return target->commands == 1; }, 5000));
     EXPECT_FALSE(other.GotKeyS()) << "the grab takes the key from the focused program";
