@@ -38,6 +38,7 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
+#include "tarvenor/shell/services/system_hot_keys.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
@@ -95,6 +96,8 @@ CTarvenorApp::~CTarvenorApp()
 {
     if (m_started)
         CAppUiContext::GetInstance()->SetKeyFlagStorage(nullptr, nullptr);
+    if (m_systemHotKeys)
+        CHotKeyMgr::GetInstance()->SetSystemHotKeys(nullptr);
     if (g_app == this)
         g_app = nullptr;
 }
@@ -145,8 +148,11 @@ void CTarvenorApp::StartUp()
     LogStep(0);
     // 1: OLE has no counterpart.
     LogStep(1);
-    // 2: control containment and DPI awareness have no counterpart.
+    // 2: control containment and DPI awareness have no counterpart; the
+    // system-wide hot keys go to the display's key grabs.
     LogStep(2);
+    m_systemHotKeys = CreateX11SystemHotKeys();
+    CHotKeyMgr::GetInstance()->SetSystemHotKeys(m_systemHotKeys.get());
     // 3: sockets need no start; the image codecs do.
     if (m_manageLibraries)
         GdiplusStartupImages();
@@ -409,6 +415,8 @@ void CTarvenorApp::TearDown()
     // The drawing surface and the decoder card are not part of this program
     // yet. The main window is a top-level window the toolkit deletes.
     CHotKeyMgr::GetInstance()->RemoveAll();
+    CHotKeyMgr::GetInstance()->SetSystemHotKeys(nullptr);
+    m_systemHotKeys.reset();
     m_pMainWnd = nullptr;
 }
 

@@ -34,6 +34,8 @@ bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& opt
 // inherits it. Empty when the name is empty or the variable is not set.
 std::wstring TakePasswordFromEnvironment(const std::string& variable);
 
+class ISystemHotKeys;
+
 class CTarvenorApp : public wxApp {
 public:
     // Starts a program with an argument vector (no shell); true when started.
@@ -120,6 +122,7 @@ private:
 
     std::unique_ptr<CAppInstanceLock> m_hInstanceMutex;
     std::unique_ptr<CUpgradeManifest> m_pUpgradeManifest;
+    std::unique_ptr<ISystemHotKeys> m_systemHotKeys;
     wxWeakRef<CMelbrantDlg> m_pMainWnd; // a top-level window: the toolkit deletes it
     AppRunOptions m_options;
     RelaunchHandler m_relaunch;

@@ -109,6 +109,7 @@ CMelbrantDlg::CMelbrantDlg(CTarvenorApp* app)
 
 CMelbrantDlg::~CMelbrantDlg()
 {
+    CHotKeyMgr::GetInstance()->SetMainWindow(wnd::kNoTarget);
     // The children go while the members they use (the top bar's owner) live.
     DestroyChildren();
 }
@@ -241,6 +242,7 @@ void CMelbrantDlg::PostLoginStart()
     // 1: edition 3 keeps layout type 0 (layouts come with the work area).
     const uint32_t startTick = platform::GetTickCount();
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnInitDialog");
+    CHotKeyMgr::GetInstance()->SetMainWindow(GetTargetId()); // system hot keys report here
     // 3: per-user settings and the local alarm shield.
     CStaticObject<CMgrConfig>::GetInstance()->Init(1);
     CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->LoadLocalAlarmShield();

@@ -2,16 +2,19 @@
 // The program's hot keys: records that say which key with which modifiers
 // posts which numbered message to which window, kept by one manager. Local
 // hot keys are recognised by the application's key filter while the program
-// has the focus; a record for the main window's WM_HOTKEY is looked up by id.
-// Registering system-wide keys with the display server is not built yet:
-// records asking for it stay local-only and unregistered.
+// has the focus; system-wide ones are registered with the display
+// (ISystemHotKeys) and come back as the main window's WM_HOTKEY. A stored
+// key lives in setting 122 as "active_systemwide_key_controlflags".
 #include "base/mutex_lock.h"
 #include "controls/window/target_registry.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+
+class ISystemHotKeys;
 
 struct CHotKeyItem {
     enum Flags : int32_t {
@@ -31,6 +34,9 @@ struct CHotKeyItem {
     uint32_t message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    // The window the system hot key is registered with; kNoTarget: the
+    // main window, or the target before the main window is up.
+    wnd::TargetId registrationWindow = wnd::kNoTarget;
 
     // Clears the record and gives it an id.
     void Reset(int32_t newId);
@@ -39,6 +45,16 @@ struct CHotKeyItem {
               WPARAM w, LPARAM l);
     void SetActive(bool active);
     bool IsActive() const { return (flags & kActive) != 0; }
+    // Key and modifiers from the hot-key control's value (flags: Shift 1,
+    // Ctrl 2, Alt 4, extended 8), and back.
+    void SetKeyFromHotKeyCtrl(int32_t key, int32_t controlFlags);
+    void GetHotKeyCtrlValue(int32_t& key, int32_t& controlFlags) const;
+    // The system-wide wish. A local key is seen by the application's key
+    // filter only as a plain key press, which Alt without Ctrl is not: such
+    // a key stays system-wide.
+    void SetEnabled(bool systemWide);
+    // Alt 1, Ctrl 2, Shift 4, as a system registration takes them.
+    uint32_t SystemModifiers() const;
     // The key with exactly these modifiers.
     bool Matches(int32_t key, bool ctrl, bool alt, bool shift) const;
     // "Ctrl+Shift+Alt+" (those held) and the key's name; empty without key
@@ -51,10 +67,30 @@ public:
     static CHotKeyMgr* GetInstance();
 
     // -1 when a record with the same id exists (nothing changes), else 0.
+    // Stores a copy, registered with the system when it is active and
+    // system-wide.
     int AddItem(const CHotKeyItem& item);
     std::optional<CHotKeyItem> FindItem(int32_t id);
+    // Changes a stored record in place, then registers it again (as the
+    // record's setters do); false when there is no such record.
+    bool ChangeItem(int32_t id, const std::function<void(CHotKeyItem&)>& change);
     void RemoveItem(int32_t id);
     void RemoveAll();
+    // The setting-up pattern: nothing when the id exists (-1); else the
+    // stored key of setting 122 (active, key, system-wide) over the
+    // defaults of the record, then AddItem.
+    int SetUpItem(CHotKeyItem item);
+
+    // Where system-wide keys go (not owned; null: nowhere, they stay local).
+    // Records registered now are registered again with the new one.
+    void SetSystemHotKeys(ISystemHotKeys* keys);
+    // The main window, which registration window 0 stands for.
+    void SetMainWindow(wnd::TargetId window);
+
+    // Setting 122 of the id: true when it holds a whole, valid value (the
+    // outputs are left alone otherwise).
+    static bool LoadKeyFromIni(int32_t id, bool& active, bool& systemWide, int32_t& key, int32_t& controlFlags);
+    static bool SaveKeyToIni(int32_t id, bool active, bool systemWide, int32_t key, int32_t controlFlags);
 
     // A key pressed in the program: the first active, local record that
     // matches posts its message; true when one did (the key is consumed).
@@ -75,6 +111,12 @@ public:
     static int32_t VirtualKeyOf(int wxKeyCode);
 
 private:
+    // Unregisters when registered; registers when active and system-wide.
+    void Register(CHotKeyItem& item);
+    void Unregister(CHotKeyItem& item);
+
     CMutexLock m_lock;
     std::map<int32_t, CHotKeyItem> m_items;
+    ISystemHotKeys* m_systemKeys = nullptr;
+    wnd::TargetId m_mainWindow = wnd::kNoTarget;
 };

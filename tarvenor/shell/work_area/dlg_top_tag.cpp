@@ -34,6 +34,7 @@
 #include "tarvenor/shell/dialogs/dlg_modify_password.h"
 #include "tarvenor/shell/menus/top_bar_menus.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
+#include "tarvenor/shell/menus/dlg_hotkey_set.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/popup_menu_cancel.h"
@@ -657,8 +658,12 @@ void CDlgTopTag::RunCommand(int id)
         m_pPlatformRequest->SetNotify(GetTargetId(), UM_JT809_REPLY);
         m_pPlatformRequest->Send(action.value);
         break;
+    case CommandAction::kHotKeySettings: {
+        CDlgHotkeySet dlg(this);
+        dlg.ShowModal();
+        break;
+    }
     case CommandAction::kSystemSettings:
-    case CommandAction::kHotKeySettings:
     case CommandAction::kOtherWindow:
         // Their windows are not part of this program yet.
         m_unbuiltCommands.push_back(id);
