@@ -118,7 +118,7 @@ _tagGPSFile Record(const char* file, const char* device, int channel)
     record.iYear = 2026;
     record.iMonth = 12;
     record.iDay = 14;
-    record.iValue248 = channel;
+    record.iValue308 = channel;
     return record;
 }
 

@@ -23,8 +23,8 @@ std::string QueueDeviceOf(const _tagGPSFile& record)
     return std::string(record.szDevIDNO, strnlen(record.szDevIDNO, sizeof record.szDevIDNO));
 }
 
-// The record's channel: the found item's field at 248.
-int QueueChannelOf(const _tagGPSFile& record) { return record.iValue248; }
+// The record's channel, 0-based (the word at 308; 248 holds a channel mask).
+int QueueChannelOf(const _tagGPSFile& record) { return record.iValue308; }
 
 std::wstring QueueSafePart(const std::wstring& text)
 {
