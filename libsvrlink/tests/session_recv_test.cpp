@@ -1,6 +1,7 @@
 // The receive session base against the in-process platform simulator over
 // loopback: address request, connect reply, frame stream, reconnects,
 // silence, stop and large bursts.
+#include "base/tests/loopback_peer.h"
 #include "libsvrlink/session/data_recv.h"
 #include "libsvrlink/tests/session_fixture.h"
 #include "platform/tick_clock.h"
@@ -144,13 +145,13 @@ TEST_F(RecvTest, AddressFailuresEndWithTheirCode)
         SCOPED_TRACE(k.expected.second);
         Dir().ClearRequests();
         Dir().SetAddressRefusal(k.refusal);
-        uint16_t closedPort = 0;
+        // Bound without listening: connections are refused, and no other
+        // process can take the port while the test runs.
+        loopback::Fd closedPort;
         if (k.closedPort) {
-            sim::DataListener spare;
-            ASSERT_TRUE(spare.Start("127.0.0.1", 0));
-            closedPort = spare.Port();
-            spare.Stop();
-            Dir().SetAddressAnswer("", "127.0.0.1", "", closedPort);
+            closedPort = loopback::BoundSocket(SOCK_STREAM, false);
+            ASSERT_TRUE(closedPort.Valid());
+            Dir().SetAddressAnswer("", "127.0.0.1", "", loopback::LocalPort(closedPort.Get()));
         }
         MsgLog msgs;
         TestRecv session(DirPort());
