@@ -28,13 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsResident(const std::string& path)
-{
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+using plugin_root_support::IsResident;
 
 // A plug-in root with test modules libconfig_<module>.so copied into it, and
 // their call log.

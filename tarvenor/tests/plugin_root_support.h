@@ -7,6 +7,8 @@
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -28,12 +30,13 @@ public:
     // <root>/ with its trailing '/'.
     std::wstring Root() const { return platform::Utf8ToWide(m_temp.File("root/")); }
     std::string RootPath() const { return m_temp.File("root/"); }
+    std::string Folder(const std::string& folder) const { return m_temp.File("root/" + folder); }
 
     // Copies test module <prefix><module>.so into <root>/<folder>/, as
     // fileName when given. Returns the copy's path.
     std::string Place(const std::string& folder, const std::string& module, const std::string& fileName = "") const
     {
-        const std::string dir = m_temp.File("root/" + folder);
+        const std::string dir = Folder(folder);
         std::filesystem::create_directories(dir);
         const std::string path = dir + "/" + (fileName.empty() ? m_modulePrefix + module + ".so" : fileName);
         std::filesystem::copy_file(m_moduleDir + m_modulePrefix + module + ".so", path,
@@ -76,5 +79,14 @@ private:
     std::string m_moduleDir;
     std::string m_modulePrefix;
 };
+
+// Whether the module at path is mapped in the process now.
+inline bool IsResident(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
 
 } // namespace plugin_root_support
