@@ -24,7 +24,6 @@
 #include "tarvenor/shell/main_window/alarm_dispatcher.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
-#include "testsupport/fleet_block.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,15 +43,6 @@ constexpr size_t kQueuedJobs = 20000;
 
 constexpr int kDevices = 200;
 size_t g_sink = 0;
-
-// kDevices vehicles "V<n>", each with its device "D<n>" of four channels.
-bool LoadFleet()
-{
-    std::vector<test_fleet::NumberedVehicle> vehicles;
-    for (int i = 1; i <= kDevices; ++i)
-        vehicles.push_back({i, "Truck " + std::to_string(i)});
-    return test_fleet::LoadNumbered(vehicles, 100000);
-}
 
 std::vector<_tagGPSVehicleAlarm> MixedAlarms()
 {
@@ -129,10 +119,8 @@ int main()
     const bench::StartupSettings settings("alarm-dispatch-bench", LANGUAGE_FILE);
     if (settings.Folder().empty())
         return 1;
-    if (!LoadFleet()) {
-        std::fprintf(stderr, "the fleet did not load\n");
+    if (!bench::LoadTruckFleet(kDevices))
         return 1;
-    }
     CAlarmPluginMgr plugins;
     if (!bench::LoadAlarmPlugins(plugins, REAL_ALARM_PLUGIN_ROOT, settings.Folder()))
         return 1;

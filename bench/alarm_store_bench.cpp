@@ -45,15 +45,6 @@ constexpr size_t kCap = CAlarmDataManager::kMaxAlarms;
 constexpr double kTargetRatio = 3.0;
 constexpr int kRounds = 3;
 
-// 20,000 vehicles "V<n>" with one device "D<n>" each, in the model.
-bool LoadFleet()
-{
-    std::vector<test_fleet::NumberedVehicle> vehicles;
-    for (int i = 1; i <= kDevices; ++i)
-        vehicles.push_back({i, "Truck " + std::to_string(i)});
-    return test_fleet::LoadNumbered(vehicles, 100000);
-}
-
 // The flood's records: starts and ends of 4 alarm kinds from every device in turn.
 std::vector<_tagGPSVehicleAlarm> FloodRecords(size_t count, uint64_t endAfter, const char* prefix)
 {
@@ -157,10 +148,8 @@ int main()
     if (settings.Folder().empty())
         return 1;
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(2);
-    if (!LoadFleet()) {
-        std::fprintf(stderr, "the fleet did not load\n");
+    if (!bench::LoadTruckFleet(kDevices))
         return 1;
-    }
     CAlarmPluginMgr plugins;
     if (!bench::LoadAlarmPlugins(plugins, REAL_ALARM_PLUGIN_ROOT, settings.Folder()))
         return 1;

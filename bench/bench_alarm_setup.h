@@ -1,18 +1,20 @@
 #pragma once
 // What the alarm benchmarks start from: the settings and texts as at
-// start-up in a private folder, and the real alarm plug-in loaded with its
-// files in that folder.
+// start-up in a private folder, a fleet of numbered trucks in the model, and
+// the real alarm plug-in loaded with its files in that folder.
 #include "controls/base/language.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "testsupport/fleet_block.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -49,6 +51,20 @@ private:
     std::string m_folder;
     std::optional<CMgrConfig> m_placed;
 };
+
+// Vehicles "V1" to "V<count>" named "Truck <n>", each with its device "D<n>"
+// of four channels; false, said on stderr, when the model did not take them.
+inline bool LoadTruckFleet(int count)
+{
+    std::vector<test_fleet::NumberedVehicle> vehicles;
+    for (int i = 1; i <= count; ++i)
+        vehicles.push_back({i, "Truck " + std::to_string(i)});
+    if (!test_fleet::LoadNumbered(vehicles, 100000)) {
+        std::fprintf(stderr, "the fleet did not load\n");
+        return false;
+    }
+    return true;
+}
 
 // The plug-ins of root in English, their action files in folder; false,
 // said on stderr, when none loaded.
