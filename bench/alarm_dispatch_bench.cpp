@@ -10,6 +10,7 @@
 //    20,000 queued jobs and 10 finished tasks to reap. Prints the tick's time
 //    against its two budgets.
 #include "base/status_records.h"
+#include "bench/bench_alarm_setup.h"
 #include "bench/bench_timing.h"
 #include "controls/base/language.h"
 #include "base/fleet_records.h"
@@ -42,53 +43,6 @@ constexpr size_t kQueuedJobs = 20000;
 
 constexpr int kDevices = 200;
 size_t g_sink = 0;
-
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::strncpy(field, text.c_str(), N - 1);
-    field[N - 1] = 0;
-}
-
-// kDevices vehicles "V<n>", each with its device "D<n>" of four channels.
-bool LoadFleet()
-{
-    std::vector<uint8_t> block(12);
-    const int32_t counts[3] = {1, kDevices, kDevices};
-    std::memcpy(block.data(), counts, sizeof counts);
-    _tagGPSDEVGroup group{};
-    group.nID = 1;
-    PutText(group.szName, "Fleet");
-    const auto append = [&block](const void* p, size_t n) {
-        block.insert(block.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
-    };
-    append(&group, sizeof group);
-    for (int i = 1; i <= kDevices; ++i) {
-        _tagGPSDevInfo v{};
-        v.nID = i;
-        v.nDevType = 1;
-        v.nGroup = 1;
-        v.ucChnCount = 4;
-        PutText(v.szIDNO, "V" + std::to_string(i));
-        PutText(v.szName, "Truck " + std::to_string(i));
-        append(&v, sizeof v);
-    }
-    for (int i = 1; i <= kDevices; ++i) {
-        _tagGPSVehiDevRelation r{};
-        r.nDevID = 100000 + i;
-        r.nDevType = 1;
-        r.ucMainDev = 1;
-        PutText(r.szVehiIDNO, "V" + std::to_string(i));
-        PutText(r.szDevIDNO, "D" + std::to_string(i));
-        PutText(r.szChnList, "1,2,3,4");
-        append(&r, sizeof r);
-    }
-    deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
-        return false;
-    load.UpdateManagers();
-    return true;
-}
 
 std::vector<_tagGPSVehicleAlarm> MixedAlarms()
 {
@@ -161,25 +115,15 @@ public:
 
 int main()
 {
-    char folder[] = "/tmp/alarm-dispatch-bench.XXXXXX";
-    if (!mkdtemp(folder))
+    // Settings and texts as at start-up, in a private folder.
+    const bench::StartupSettings settings("alarm-dispatch-bench", LANGUAGE_FILE);
+    if (settings.Folder().empty())
         return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    CMgrConfig placed;
-    placed.Init(0);
-    CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
-    CLanguage::GetInstance()->SetLanguageFile(platform::Utf8ToWide(LANGUAGE_FILE));
-    if (!LoadFleet()) {
-        std::fprintf(stderr, "the fleet did not load\n");
+    if (!bench::LoadTruckFleet(kDevices))
         return 1;
-    }
     CAlarmPluginMgr plugins;
-    plugins.LoadFrom(platform::Utf8ToWide(REAL_ALARM_PLUGIN_ROOT), L"english",
-                     platform::Utf8ToWide(std::string(folder) + "/"));
-    if (plugins.GetPluginNames().empty()) {
-        std::fprintf(stderr, "the alarm plug-in did not load from %s\n", REAL_ALARM_PLUGIN_ROOT);
+    if (!bench::LoadAlarmPlugins(plugins, REAL_ALARM_PLUGIN_ROOT, settings.Folder()))
         return 1;
-    }
 
     const std::vector<_tagGPSVehicleAlarm> alarms = MixedAlarms();
     CAlarmDispatcher dispatcher(&plugins);
@@ -237,6 +181,5 @@ int main()
     std::printf("  tick             : %8.3f ms (budgets 2 x %u ms): %s\n", tick * 1e3,
                 CSnapshotTaskQueue::kTimerBudgetMs, tick * 1e3 <= 2.0 * CSnapshotTaskQueue::kTimerBudgetMs ? "met" : "missed");
     std::printf("(%zu)\n", g_sink % 7);
-    std::filesystem::remove_all(folder);
     return 0;
 }

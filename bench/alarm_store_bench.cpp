@@ -9,6 +9,7 @@
 // screen through the same cell texts. Prints alarms per second (the best of
 // three rounds each), the ratio, and the heap each holds at the cap; also
 // both without the screens.
+#include "bench/bench_alarm_setup.h"
 #include "bench/bench_memory.h"
 #include "controls/base/language.h"
 #include "libdeskbase/model/fleet_load.h"
@@ -19,6 +20,7 @@
 #include "tarvenor/alarm/classes/alarm_classify_manager.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "testsupport/fleet_block.h"
 #include "tools/platform-sim/alarm_flood.h"
 
 #include <chrono>
@@ -43,53 +45,6 @@ constexpr size_t kCap = CAlarmDataManager::kMaxAlarms;
 constexpr double kTargetRatio = 3.0;
 constexpr int kRounds = 3;
 
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(N - 1, text.size()));
-}
-
-// 20,000 vehicles "V<n>" with one device "D<n>" each, in the model.
-bool LoadFleet()
-{
-    std::vector<uint8_t> block(12);
-    const int32_t counts[3] = {1, kDevices, kDevices};
-    std::memcpy(block.data(), counts, sizeof counts);
-    _tagGPSDEVGroup group{};
-    group.nID = 1;
-    PutText(group.szName, "Fleet");
-    const auto append = [&block](const void* p, size_t n) {
-        block.insert(block.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
-    };
-    append(&group, sizeof group);
-    for (int i = 1; i <= kDevices; ++i) {
-        _tagGPSDevInfo v{};
-        v.nID = i;
-        v.nDevType = 1;
-        v.nGroup = 1;
-        v.ucChnCount = 4;
-        PutText(v.szIDNO, "V" + std::to_string(i));
-        PutText(v.szName, "Truck " + std::to_string(i));
-        append(&v, sizeof v);
-    }
-    for (int i = 1; i <= kDevices; ++i) {
-        _tagGPSVehiDevRelation r{};
-        r.nDevID = 100000 + i;
-        r.nDevType = 1;
-        r.ucMainDev = 1;
-        PutText(r.szVehiIDNO, "V" + std::to_string(i));
-        PutText(r.szDevIDNO, "D" + std::to_string(i));
-        PutText(r.szChnList, "1,2,3,4");
-        append(&r, sizeof r);
-    }
-    deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
-        return false;
-    load.UpdateManagers();
-    return true;
-}
-
 // The flood's records: starts and ends of 4 alarm kinds from every device in turn.
 std::vector<_tagGPSVehicleAlarm> FloodRecords(size_t count, uint64_t endAfter, const char* prefix)
 {
@@ -104,7 +59,7 @@ std::vector<_tagGPSVehicleAlarm> FloodRecords(size_t count, uint64_t endAfter, c
         sequence.Next(records[i]);
         // A distinct id space per batch; positions spread over a city.
         const std::string id = prefix + std::string(records[i].szAlarmId);
-        PutText(records[i].szAlarmId, id);
+        test_fleet::PutText(records[i].szAlarmId, id);
         records[i].Gps.nLongitude = 113000000 + static_cast<int32_t>(i % 100000) * 10;
         records[i].Gps.nLatitude = 22000000 + static_cast<int32_t>(i % 77777) * 10;
         records[i].Gps.uiStatus1 = kGpsStatus1Valid;
@@ -189,26 +144,15 @@ Run Measure(const std::vector<_tagGPSVehicleAlarm>& warm, const std::vector<_tag
 int main()
 {
     // Settings and texts as at start-up, in a private folder.
-    char folder[] = "/tmp/alarm-store-bench.XXXXXX";
-    if (!mkdtemp(folder))
+    const bench::StartupSettings settings("alarm-store-bench", LANGUAGE_FILE);
+    if (settings.Folder().empty())
         return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1);
-    CMgrConfig placed;
-    placed.Init(0);
-    CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
-    CLanguage::GetInstance()->SetLanguageFile(platform::Utf8ToWide(LANGUAGE_FILE));
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(2);
-    if (!LoadFleet()) {
-        std::fprintf(stderr, "the fleet did not load\n");
+    if (!bench::LoadTruckFleet(kDevices))
         return 1;
-    }
     CAlarmPluginMgr plugins;
-    plugins.LoadFrom(platform::Utf8ToWide(REAL_ALARM_PLUGIN_ROOT), L"english",
-                     platform::Utf8ToWide(std::string(folder) + "/"));
-    if (plugins.GetPluginNames().empty()) {
-        std::fprintf(stderr, "the alarm plug-in did not load from %s\n", REAL_ALARM_PLUGIN_ROOT);
+    if (!bench::LoadAlarmPlugins(plugins, REAL_ALARM_PLUGIN_ROOT, settings.Folder()))
         return 1;
-    }
 
     // The cap filled with start records, then the flood.
     const std::vector<_tagGPSVehicleAlarm> warm = FloodRecords(kCap, kCap, "W");
@@ -268,6 +212,5 @@ int main()
     }
     std::printf("peak resident %ld KiB (%zu)\n", bench::PeakRssKiB(), g_sink % 7);
     plugins.UnloadAll();
-    std::filesystem::remove_all(folder);
     return 0;
 }

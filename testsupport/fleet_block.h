@@ -118,6 +118,53 @@ inline bool Load(const Fleet& fleet)
     return true;
 }
 
+// Vehicles numbered "V<id>" in group 1 "Fleet", each with one main device
+// "D<id>" (device id deviceIdBase + id) of the channels "1,2,3,4", loaded
+// as Load does.
+struct NumberedVehicle {
+    int id = 0;
+    std::string name;
+};
+
+inline bool LoadNumbered(const std::vector<NumberedVehicle>& vehicles, int deviceIdBase)
+{
+    std::vector<uint8_t> block(kDeviceListHeadSize);
+    const int32_t counts[3] = {1, static_cast<int32_t>(vehicles.size()), static_cast<int32_t>(vehicles.size())};
+    std::memcpy(block.data(), counts, sizeof counts);
+    const auto append = [&block](const void* p, size_t n) {
+        block.insert(block.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    _tagGPSDEVGroup group{};
+    group.nID = 1;
+    PutText(group.szName, "Fleet");
+    append(&group, sizeof group);
+    for (const NumberedVehicle& vehicle : vehicles) {
+        _tagGPSDevInfo rec{};
+        rec.nID = vehicle.id;
+        rec.nDevType = 1;
+        rec.nGroup = 1;
+        rec.ucChnCount = 4;
+        PutText(rec.szIDNO, VehicleNumber(vehicle.id));
+        PutText(rec.szName, vehicle.name);
+        append(&rec, sizeof rec);
+    }
+    for (const NumberedVehicle& vehicle : vehicles) {
+        _tagGPSVehiDevRelation rel{};
+        rel.nDevID = deviceIdBase + vehicle.id;
+        rel.nDevType = 1;
+        rel.ucMainDev = 1;
+        PutText(rel.szVehiIDNO, VehicleNumber(vehicle.id));
+        PutText(rel.szDevIDNO, "D" + std::to_string(vehicle.id));
+        PutText(rel.szChnList, "1,2,3,4");
+        append(&rel, sizeof rel);
+    }
+    deskbase::FleetLoad load;
+    if (!load.Build(block.data(), block.size()))
+        return false;
+    load.UpdateManagers();
+    return true;
+}
+
 // Empties both managers.
 inline void Clear()
 {

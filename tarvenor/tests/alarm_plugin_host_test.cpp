@@ -22,13 +22,7 @@ const std::wstring kLanguage = L"english";
 const std::wstring kActions = L"/user/AlarmAction/";
 
 // Whether the module at path is mapped in the process now.
-bool IsResident(const std::string& path)
-{
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+using plugin_root_support::IsResident;
 
 // The calls one module logged, without its file name.
 std::vector<std::string> CallsOf(const std::vector<std::string>& lines, const std::string& file)

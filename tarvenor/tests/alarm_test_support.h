@@ -9,6 +9,7 @@
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "platform/code_page.h"
+#include "tarvenor/tests/plugin_root_support.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
@@ -27,47 +28,11 @@ namespace alarm_test_support {
 
 namespace fs = std::filesystem;
 
-// A plug-in root with modules copied into it, and the log the test modules write.
-class PluginRoot {
+// A plug-in root with test modules libpluginalarm_<module>.so copied into
+// it, and the log the test modules write.
+class PluginRoot : public plugin_root_support::ModuleRoot {
 public:
-    PluginRoot() : m_log("TEST_ALARM_PLUGIN_LOG", m_temp.File("calls.log").c_str())
-    {
-        fs::create_directories(m_temp.File("root"));
-    }
-
-    // <root>/ with its trailing '/'.
-    std::wstring Root() const { return platform::Utf8ToWide(m_temp.File("root/")); }
-    std::string RootPath() const { return m_temp.File("root/"); }
-
-    // Copies test module libpluginalarm_<module>.so into <root>/<folder>/, as
-    // fileName when given. Returns the copy's path.
-    std::string Place(const std::string& folder, const std::string& module, const std::string& fileName = "") const
-    {
-        const std::string dir = m_temp.File("root/" + folder);
-        fs::create_directories(dir);
-        const std::string name = fileName.empty() ? "libpluginalarm_" + module + ".so" : fileName;
-        const std::string path = dir + "/" + name;
-        fs::copy_file(std::string(TEST_ALARM_PLUGIN_DIR) + "libpluginalarm_" + module + ".so", path,
-                      fs::copy_options::overwrite_existing);
-        return path;
-    }
-
-    // The lines the modules logged: "<module file> <call>".
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(ReadFileBytes(m_temp.File("calls.log")));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    void ClearCalls() const { std::error_code ec; fs::remove(m_temp.File("calls.log"), ec); }
-
-    const TempFolder& Temp() const { return m_temp; }
-
-private:
-    TempFolder m_temp{"alarm-plugins"};
-    ScopedEnv m_log;
+    PluginRoot() : ModuleRoot("alarm-plugins", "TEST_ALARM_PLUGIN_LOG", TEST_ALARM_PLUGIN_DIR, "libpluginalarm_") {}
 };
 
 // An alarm record: device number, 36-byte id (shorter texts zero-padded),

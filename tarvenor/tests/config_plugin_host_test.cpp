@@ -8,6 +8,7 @@
 #include "tarvenor/shell/plugins/config_plugin_filter.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
+#include "tarvenor/tests/plugin_root_support.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
@@ -27,52 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsResident(const std::string& path)
-{
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+using plugin_root_support::IsResident;
 
-// A plug-in root with test modules copied into it, and their call log.
-class ConfigPluginRoot {
+// A plug-in root with test modules libconfig_<module>.so copied into it, and
+// their call log.
+class ConfigPluginRoot : public plugin_root_support::ModuleRoot {
 public:
-    ConfigPluginRoot() : m_log("TEST_CONFIG_PLUGIN_LOG", m_temp.File("calls.log").c_str())
-    {
-        fs::create_directories(m_temp.File("root"));
-    }
-
-    std::wstring Root() const { return platform::Utf8ToWide(m_temp.File("root/")); }
-    std::string RootPath() const { return m_temp.File("root/"); }
-
-    // Copies libconfig_<module>.so into <root>/<folder>/, as fileName when given.
-    std::string Place(const std::string& folder, const std::string& module, const std::string& fileName = "") const
-    {
-        const std::string dir = m_temp.File("root/" + folder);
-        fs::create_directories(dir);
-        const std::string path = dir + "/" + (fileName.empty() ? "libconfig_" + module + ".so" : fileName);
-        fs::copy_file(std::string(TEST_CONFIG_PLUGIN_DIR) + "libconfig_" + module + ".so", path,
-                      fs::copy_options::overwrite_existing);
-        return path;
-    }
-
-    // The calls of one module file, without its name.
-    std::vector<std::string> CallsOf(const std::string& file) const
-    {
-        std::vector<std::string> calls;
-        std::istringstream in(ReadFileBytes(m_temp.File("calls.log")));
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(file + " ", 0) == 0)
-                calls.push_back(line.substr(file.size() + 1));
-        }
-        return calls;
-    }
-    void ClearCalls() const { std::error_code ec; fs::remove(m_temp.File("calls.log"), ec); }
-
-private:
-    TempFolder m_temp{"config-plugins"};
-    ScopedEnv m_log;
+    ConfigPluginRoot() : ModuleRoot("config-plugins", "TEST_CONFIG_PLUGIN_LOG", TEST_CONFIG_PLUGIN_DIR, "libconfig_") {}
 };
 
 class ConfigPluginHostTest : public testing::Test {

@@ -16,6 +16,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libmedialink/tests/media_session_fixture.h"
+#include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/video/streams/pv_data_proc.h"
 #include "tarvenor/video/streams/pv_data_recv.h"
 #include "tarvenor/video/streams/video_data_recv.h"
@@ -35,60 +36,9 @@ namespace live_streams_test {
 
 using namespace std::chrono_literals;
 
-// "V7" with channels 1-4; on a sixth-generation server (the tests' default)
-// the vehicle is its own device, so the media server is asked for "V7".
+// "V7" with channels 1-4, asked of the media server as "V7".
 constexpr int kVehicle = 7;
 constexpr int kNoVehicle = 999; // not in the model
-
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::strncpy(field, text.c_str(), N - 1);
-    field[N - 1] = 0;
-}
-
-// The model holds vehicle 7 with one device of four channels.
-bool LoadVehicle()
-{
-    _tagGPSDEVGroup group{};
-    group.nID = 1;
-    PutText(group.szName, "Fleet");
-    _tagGPSDevInfo vehicle{};
-    vehicle.nID = kVehicle;
-    PutText(vehicle.szIDNO, "V7");
-    PutText(vehicle.szName, "Truck 7");
-    vehicle.nDevType = 1;
-    vehicle.nGroup = 1;
-    vehicle.ucChnCount = 4;
-    _tagGPSVehiDevRelation relation{};
-    relation.nDevID = 1007;
-    PutText(relation.szVehiIDNO, "V7");
-    PutText(relation.szDevIDNO, "D7");
-    PutText(relation.szChnList, "1,2,3,4");
-    relation.nDevType = 1;
-    relation.ucMainDev = 1;
-    std::vector<uint8_t> block(12);
-    const int32_t counts[3] = {1, 1, 1};
-    std::memcpy(block.data(), counts, sizeof counts);
-    const auto append = [&block](const void* p, size_t n) {
-        block.insert(block.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
-    };
-    append(&group, sizeof group);
-    append(&vehicle, sizeof vehicle);
-    append(&relation, sizeof relation);
-    deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
-        return false;
-    load.UpdateManagers();
-    return true;
-}
-
-void ClearVehicles()
-{
-    COMMONMGRVEHI_UpdateVehiInfo(nullptr, 0, nullptr, 0);
-    COMMONMGRDEV_UpdateDevInfo(nullptr, 0);
-    COMMONMGRDEV_FreeDevInfo();
-}
 
 // One frame as a consumer saw it.
 struct SeenFrame {
@@ -163,19 +113,14 @@ private:
     std::vector<unsigned char> m_head;
 };
 
-class LiveStreams : public media_test::MediaSimFixture {
+class LiveStreams : public vehicle_media::OneVehicleFixture {
 protected:
-    void SetUp() override
-    {
-        MediaSimFixture::SetUp();
-        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
-        ASSERT_TRUE(LoadVehicle());
-    }
+    LiveStreams() : OneVehicleFixture(kVehicle, "Truck 7") {}
+
     void TearDown() override
     {
         m_table.reset(); // every stream closes before the library stops
-        MediaSimFixture::TearDown();
-        ClearVehicles();
+        OneVehicleFixture::TearDown();
     }
 
     std::vector<sim::MediaConnRecord> RtspConnections()

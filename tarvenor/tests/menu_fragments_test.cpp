@@ -28,16 +28,6 @@ Context Base()
     return c;
 }
 
-Entries Made(const std::function<void(CMenuManager&, int&)>& build)
-{
-    CMenuManager menu;
-    int cursor = 0;
-    build(menu, cursor);
-    EXPECT_EQ(static_cast<size_t>(cursor), menu.GetItems().size());
-    EXPECT_FALSE(StartsWithSeparator(menu.GetItems()));
-    return menu.GetItems();
-}
-
 PopupMenuItem Checked(int command, int textId) { return E(command, textId, true); }
 
 PopupMenuItem Grayed(PopupMenuItem item)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ inline bool StartsWithSeparator(const std::vector<PopupMenuItem>& items)
         if (StartsWithSeparator(item.submenu))
             return true;
     return false;
+}
+
+// One building operation on an empty menu: the cursor it leaves counts its
+// entries, and no menu starts with a separator.
+inline std::vector<PopupMenuItem> Made(const std::function<void(CMenuManager&, int&)>& build)
+{
+    CMenuManager menu;
+    int cursor = 0;
+    build(menu, cursor);
+    EXPECT_EQ(static_cast<size_t>(cursor), menu.GetItems().size());
+    EXPECT_FALSE(StartsWithSeparator(menu.GetItems()));
+    return menu.GetItems();
 }
 
 } // namespace menu_test

@@ -18,6 +18,7 @@
 #include "tarvenor/shell/tasks/capture_record_list.h"
 #include "tarvenor/shell/tasks/snapshot_picture_file.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
+#include "tarvenor/tests/vehicle_media_fixture.h"
 #include "testsupport/eventually.h"
 #include "testsupport/media_units.h"
 #include "testsupport/temp_folder.h"
@@ -231,65 +232,16 @@ TEST(SnapshotPictureFile, PiecesLandAtTheirOffsetsAndOnePastTheLimitFailsTheShot
 
 // ---- Against the loopback platform server.
 
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text)
-{
-    std::strncpy(field, text.c_str(), N - 1);
-    field[N - 1] = 0;
-}
-
 constexpr int kVehicle = 7;
 
-bool LoadVehicle()
-{
-    _tagGPSDEVGroup group{};
-    group.nID = 1;
-    PutText(group.szName, "Fleet");
-    _tagGPSDevInfo vehicle{};
-    vehicle.nID = kVehicle;
-    PutText(vehicle.szIDNO, "V7");
-    PutText(vehicle.szName, "Truck/7");
-    vehicle.nDevType = 1;
-    vehicle.nGroup = 1;
-    vehicle.ucChnCount = 4;
-    _tagGPSVehiDevRelation relation{};
-    relation.nDevID = 1007;
-    PutText(relation.szVehiIDNO, "V7");
-    PutText(relation.szDevIDNO, "D7");
-    PutText(relation.szChnList, "1,2,3,4");
-    relation.nDevType = 1;
-    relation.ucMainDev = 1;
-    std::vector<uint8_t> block(12);
-    const int32_t counts[3] = {1, 1, 1};
-    std::memcpy(block.data(), counts, sizeof counts);
-    const auto append = [&block](const void* p, size_t n) {
-        block.insert(block.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
-    };
-    append(&group, sizeof group);
-    append(&vehicle, sizeof vehicle);
-    append(&relation, sizeof relation);
-    deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
-        return false;
-    load.UpdateManagers();
-    return true;
-}
-
-class SnapshotLoopback : public media_test::MediaSimFixture {
+class SnapshotLoopback : public vehicle_media::OneVehicleFixture {
 protected:
-    void SetUp() override
-    {
-        MediaSimFixture::SetUp();
-        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
-        ASSERT_TRUE(LoadVehicle());
-    }
+    SnapshotLoopback() : OneVehicleFixture(kVehicle, "Truck/7") {}
+
     void TearDown() override
     {
         m_task.reset();
-        MediaSimFixture::TearDown();
-        COMMONMGRVEHI_UpdateVehiInfo(nullptr, 0, nullptr, 0);
-        COMMONMGRDEV_UpdateDevInfo(nullptr, 0);
-        COMMONMGRDEV_FreeDevInfo();
+        OneVehicleFixture::TearDown();
     }
     // A snapshot of the vehicle's channel 1, waited for.
     CTaskSnapshot& Shoot(int vehicle = kVehicle)

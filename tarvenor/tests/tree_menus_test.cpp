@@ -61,17 +61,6 @@ Entries Build(const Context& c, TreeMenu* out = nullptr)
     return items;
 }
 
-// One building operation on an empty menu.
-Entries Made(const std::function<void(CMenuManager&, int&)>& build)
-{
-    CMenuManager menu;
-    int cursor = 0;
-    build(menu, cursor);
-    EXPECT_EQ(static_cast<size_t>(cursor), menu.GetItems().size());
-    EXPECT_FALSE(StartsWithSeparator(menu.GetItems()));
-    return menu.GetItems();
-}
-
 TEST(TreeMenus, KindFromTheItemImages)
 {
     struct Case {

@@ -27,6 +27,7 @@
 #include "tarvenor/fleet/device_pane/pane_dev_entries.h"
 #include "tarvenor/fleet/device_pane/pane_dev_menu.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
+#include "tarvenor/fleet/push_data/jt809_reply_tip.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
@@ -52,7 +53,6 @@ namespace {
 
 constexpr int kTextRootLabel = 11003;
 constexpr int kTextNoVideoPrivilege = 35104;
-constexpr int kTextPlatformRequestDone = 82509;
 constexpr int kVideoPrivilege = 621;
 constexpr uint32_t kSlowStatusPassMs = 100;
 constexpr int kChannelIdleImage = 5;
@@ -229,17 +229,7 @@ void CDlgPaneDev::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_JT809_REPLY, [](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        // The platform request's result; the message goes back to the
-        // library in every case, before the box.
-        if (const auto* reply = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle())) {
-            const int result = reply->nResult;
-            payload.Reset();
-            if (result != 0)
-                ShowMsgTip(IDIRErrorString(result), L"", kMsgTipNotice);
-            else
-                ShowMsgTipById(kTextPlatformRequestDone, L"", kMsgTipNotice);
-        }
-        payload.Reset();
+        ShowJT809ReplyTip(payload);
         return LRESULT(0);
     });
     OnMessage(UM_RECORD_ERROR, [](WPARAM, LPARAM, wnd::MessagePayload&) {

@@ -28,6 +28,7 @@
 #include "libdeskbase/settings/logo_download.h"
 #include "platform/code_page.h"
 #include "platform/ini/atomic_file.h"
+#include "tarvenor/fleet/push_data/jt809_reply_tip.h"
 #include "tarvenor/fleet/push_data/jt809_request.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
@@ -61,7 +62,6 @@ const wxSize kWindowFallback(16, 16);
 const wxSize kMenuFallback(48, 20);
 constexpr int kVirtualKeyF11 = 122;
 constexpr int kTextAskRestart = 69307;
-constexpr int kTextPlatformDone = 82509;
 constexpr int kTextEdition = 85000;
 constexpr int kPollMs = 30;
 constexpr size_t kLogoIniMaxBytes = 64 * 1024;
@@ -417,24 +417,10 @@ void CDlgTopTag::BindMessages()
         RunCommand(32998);
         return LRESULT(0);
     });
-    OnMessage(UM_JT809_REPLY, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-        ShowPlatformReply(payload);
+    OnMessage(UM_JT809_REPLY, [](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        ShowJT809ReplyTip(payload);
         return LRESULT(0);
     });
-}
-
-void CDlgTopTag::ShowPlatformReply(wnd::MessagePayload& payload)
-{
-    // A reply without its record is given back unshown.
-    if (const auto* reply = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle())) {
-        const int result = reply->nResult;
-        payload.Reset();
-        if (result != 0)
-            ShowMsgTip(IDIRErrorString(result), L"", kMsgTipNotice);
-        else
-            ShowMsgTipById(kTextPlatformDone, L"", kMsgTipNotice);
-    }
-    payload.Reset();
 }
 
 // ----------------------------------------------------------- the bar

@@ -107,7 +107,6 @@ private:
     void DrawLogoArea(wxDC& dc);
     void InstallLogo();
     void AskRestart();
-    void ShowPlatformReply(wnd::MessagePayload& payload);
 
     ITopBarOwner& m_owner;
     top_bar_rules::Edition m_edition;

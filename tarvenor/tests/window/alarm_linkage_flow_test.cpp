@@ -25,7 +25,7 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/capture_record_list.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
-#include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/push_kinds.h"
@@ -45,7 +45,6 @@
 
 namespace alarm_linkage_flow_test {
 
-using login_test_env::LoginEnvFixture;
 using window_test::Pump;
 using window_test::WaitUntil;
 
@@ -71,35 +70,27 @@ std::string ToneWave()
     return w;
 }
 
-class AlarmLinkageFlowTest : public LoginEnvFixture {
+class AlarmLinkageFlowTest : public app_flow::AppFlowTest {
 protected:
+    AlarmLinkageFlowTest()
+    {
+        m_fleetSize = 3;
+        m_loginWaitMs = 60000;
+    }
+
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", 3);
-        ASSERT_TRUE(m_sim);
+        ASSERT_NO_FATAL_FAILURE(AppFlowTest::SetUp());
         m_sim->Subs().SetPushInterval(0);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app = std::make_unique<CTarvenorApp>();
-        wxApp::SetInstance(toolkitApp);
-        m_app->SetManageLibraries(false);
-        m_app->SetRelaunchHandler([](const std::string&, const std::vector<std::string>&) { return true; });
-        m_app->StartUp();
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
         CAlarmPluginMgr::GetInstance()->SetPluginRoot(platform::Utf8ToWide(REAL_ALARM_PLUGIN_ROOT));
         // The queue's seconds are the test's: a job is due once they move on.
         CSnapshotTaskQueue::GetInstance()->SetClock([this] { return m_now.load(); });
         CCaptureRecordList::GetInstance()->RemoveAll();
     }
 
-    void TearDown() override
+    void ReleaseServices() override
     {
-        if (m_main) {
-            m_main->Destroy();
-            Pump(20);
-        }
-        CTimerManager::GetInstance()->Stop();
         CAlarmPluginMgr::GetInstance()->UnloadAll();
         CSnapshotTaskQueue::GetInstance()->ClearJobs();
         CSnapshotTaskQueue::GetInstance()->SetClock(nullptr);
@@ -107,32 +98,6 @@ protected:
         m_ticks.reset();
         if (!m_wave.empty())
             std::filesystem::remove(m_wave);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app.reset();
-        wxApp::SetInstance(toolkitApp);
-        CLogWriter::DeleteInstance();
-        LoginEnvFixture::TearDown();
-    }
-
-    bool LogIn()
-    {
-        m_app->SetLoginRunner([](CTarvenorApp&) {
-            auto* login = new CDlgLogin(nullptr);
-            login->Show();
-            Pump(50);
-            login->GetUserCombo()->SetWindowText("demo");
-            login->GetPasswordEdit()->ChangeValue("demo");
-            login->GetServerCombo()->SetWindowText("127.0.0.1");
-            login->OnBtnLogin();
-            WaitUntil([login] { return !login->IsShown(); }, 60000);
-            const int result = login->GetReturnCode();
-            login->Destroy();
-            Pump(20);
-            return result == IDOK;
-        });
-        const bool started = m_app->RunLoginAndMainWindow();
-        m_main = m_app->GetMainWindow();
-        return started;
     }
 
     // The first device of the fleet and its vehicle's id in the model.
@@ -162,9 +127,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    std::unique_ptr<CTarvenorApp> m_app;
-    wxWeakRef<wxWindow> m_main;
     std::atomic<int64_t> m_now{1'700'000'000};
     std::unique_ptr<platform::ScopedManualTicks> m_ticks;
     std::string m_wave;

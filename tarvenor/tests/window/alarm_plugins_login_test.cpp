@@ -12,74 +12,29 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/timer_manager.h"
-#include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
 
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 namespace alarm_plugins_login_test {
 
-using login_test_env::LoginEnvFixture;
 using window_test::Pump;
 using window_test::WaitUntil;
 
-class AlarmPluginsLoginTest : public LoginEnvFixture {
+class AlarmPluginsLoginTest : public app_flow::AppFlowTest {
 protected:
+    AlarmPluginsLoginTest() { m_fleetSize = 3; }
+
     void SetUp() override
     {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", 3);
-        ASSERT_TRUE(m_sim);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app = std::make_unique<CTarvenorApp>();
-        wxApp::SetInstance(toolkitApp);
-        m_app->SetManageLibraries(false);
-        m_app->StartUp();
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
+        ASSERT_NO_FATAL_FAILURE(AppFlowTest::SetUp());
         // The plug-ins of the build's program folder (this test runs from
         // another folder).
         CAlarmPluginMgr::GetInstance()->SetPluginRoot(platform::Utf8ToWide(REAL_ALARM_PLUGIN_ROOT));
     }
 
-    void TearDown() override
-    {
-        if (m_main) {
-            m_main->Destroy();
-            Pump(20);
-        }
-        CTimerManager::GetInstance()->Stop();
-        CAlarmPluginMgr::GetInstance()->UnloadAll();
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app.reset();
-        wxApp::SetInstance(toolkitApp);
-        CLogWriter::DeleteInstance();
-        LoginEnvFixture::TearDown();
-    }
-
-    bool LogIn()
-    {
-        m_app->SetLoginRunner([](CTarvenorApp&) {
-            auto* login = new CDlgLogin(nullptr);
-            login->Show();
-            Pump(50);
-            login->GetUserCombo()->SetWindowText("demo");
-            login->GetPasswordEdit()->ChangeValue("demo");
-            login->GetServerCombo()->SetWindowText("127.0.0.1");
-            login->OnBtnLogin();
-            WaitUntil([login] { return !login->IsShown(); }, 30000);
-            const int result = login->GetReturnCode();
-            login->Destroy();
-            Pump(20);
-            return result == IDOK;
-        });
-        const bool started = m_app->RunLoginAndMainWindow();
-        m_main = m_app->GetMainWindow();
-        return started;
-    }
-
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    std::unique_ptr<CTarvenorApp> m_app;
-    wxWeakRef<wxWindow> m_main;
+    void ReleaseServices() override { CAlarmPluginMgr::GetInstance()->UnloadAll(); }
 };
 
 TEST_F(AlarmPluginsLoginTest, AfterTheLoginTheRealPluginIsLoadedAndItsTypesAreInTheAlarmShield)

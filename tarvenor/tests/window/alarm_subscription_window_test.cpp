@@ -12,7 +12,7 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/timer_manager.h"
-#include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/push_kinds.h"
 #include "tools/platform-sim/subs_server.h"
@@ -27,63 +27,23 @@
 
 namespace {
 
-using login_test_env::LoginEnvFixture;
 using window_test::Pump;
 using window_test::WaitUntil;
 
 constexpr int kFleetSize = 20000;
 
-class AlarmSubscriptionWindowTest : public LoginEnvFixture {
+class AlarmSubscriptionWindowTest : public app_flow::AppFlowTest {
 protected:
+    AlarmSubscriptionWindowTest()
+    {
+        m_fleetSize = kFleetSize;
+        m_loginWaitMs = 60000;
+    }
+
     void SetUp() override
     {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", kFleetSize);
-        ASSERT_TRUE(m_sim);
+        ASSERT_NO_FATAL_FAILURE(AppFlowTest::SetUp());
         m_sim->Subs().SetPushInterval(0);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app = std::make_unique<CTarvenorApp>();
-        wxApp::SetInstance(toolkitApp);
-        m_app->SetManageLibraries(false);
-        m_app->SetRelaunchHandler([](const std::string&, const std::vector<std::string>&) { return true; });
-        m_app->StartUp();
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
-    }
-
-    void TearDown() override
-    {
-        if (m_main) {
-            m_main->Destroy();
-            Pump(20);
-        }
-        CTimerManager::GetInstance()->Stop();
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app.reset();
-        wxApp::SetInstance(toolkitApp);
-        CLogWriter::DeleteInstance();
-        LoginEnvFixture::TearDown();
-    }
-
-    // Logs in as the operator would; true when the main window started.
-    bool LogIn()
-    {
-        m_app->SetLoginRunner([](CTarvenorApp&) {
-            auto* login = new CDlgLogin(nullptr);
-            login->Show();
-            Pump(50);
-            login->GetUserCombo()->SetWindowText("demo");
-            login->GetPasswordEdit()->ChangeValue("demo");
-            login->GetServerCombo()->SetWindowText("127.0.0.1");
-            login->OnBtnLogin();
-            WaitUntil([login] { return !login->IsShown(); }, 60000);
-            const int result = login->GetReturnCode();
-            login->Destroy();
-            Pump(20);
-            return result == IDOK;
-        });
-        const bool started = m_app->RunLoginAndMainWindow();
-        m_main = m_app->GetMainWindow();
-        return started;
     }
 
     bool AlarmLinkOpen()
@@ -99,10 +59,6 @@ protected:
             sim::BuildPushRecord(m_sim->GetFleet(), device, type, subType, length);
         ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
     }
-
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    std::unique_ptr<CTarvenorApp> m_app;
-    wxWeakRef<wxWindow> m_main;
 };
 
 TEST_F(AlarmSubscriptionWindowTest, EveryDeviceIsFollowedAndEachKindReachesTheMainWindow)

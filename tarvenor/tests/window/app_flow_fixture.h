@@ -16,6 +16,7 @@
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         login_test_env::LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", 5);
+        m_sim = StartSim("127.0.0.1", m_fleetSize);
         ASSERT_TRUE(m_sim);
         // The program object is not the toolkit's application here.
         wxAppConsole* toolkitApp = wxApp::GetInstance();
@@ -73,6 +74,7 @@ protected:
             Pump(20);
         }
         CTimerManager::GetInstance()->Stop();
+        ReleaseServices();
         wxAppConsole* toolkitApp = wxApp::GetInstance();
         m_app.reset();
         wxApp::SetInstance(toolkitApp);
@@ -91,7 +93,7 @@ protected:
             login->Show();
             Pump(50);
             steps(*login);
-            WaitUntil([login] { return !login->IsShown(); }, 30000);
+            WaitUntil([login] { return !login->IsShown(); }, m_loginWaitMs);
             m_loginResult = login->GetReturnCode();
             login->Destroy();
             Pump(20);
@@ -110,11 +112,23 @@ protected:
         login.OnBtnLogin();
     }
 
+    // Logs in as the operator would ("demo" at the loopback server); true
+    // when the main window started.
+    bool LogIn() { return RunFlow(FillAndSend); }
+
+    // What a fixture set up beside the program goes first on tear-down:
+    // after the main window and the timers, before the program object.
+    virtual void ReleaseServices() {}
+
     bool WaitMainWindowGone()
     {
         return WaitUntil([&] { return !m_main; }, 20000);
     }
 
+    // The server's fleet size and how long the login window may stay open,
+    // as a fixture's constructor sets them.
+    int m_fleetSize = 5;
+    int m_loginWaitMs = 30000;
     std::unique_ptr<sim::PlatformSim> m_sim;
     std::unique_ptr<CTarvenorApp> m_app;
     wxWeakRef<wxWindow> m_main;

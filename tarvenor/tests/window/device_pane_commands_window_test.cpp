@@ -80,13 +80,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         // The library stays up for the process, as the other login tests keep it.
         login_test_env::StartServerLibraryOnce();
-        ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &test_support::LoginCodes::Callback), 0);
-        sim::LoginOutcome outcome;
-        outcome.serverKind = 2;
-        sim.Directory().SetLoginOutcome(outcome);
-        ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", sim.DirectoryPort(), "", "alice", "secret", 1), 0);
-        ASSERT_EQ(codes.WaitFirst(), 0);
-        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
+        ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         // The fleet's own records, its devices positioning and taking
         // snapshots, and vehicle 1
         // named a "b" c, as the login's download would leave them.

@@ -37,6 +37,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/subs_server.h"
@@ -90,13 +91,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         sim.Subs().SetPushInterval(0);
         ASSERT_EQ(SVRLINK_Initialize(0), 0);
-        ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &LoginCodes::Callback), 0);
-        sim::LoginOutcome outcome;
-        outcome.serverKind = 2;
-        sim.Directory().SetLoginOutcome(outcome);
-        ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", sim.DirectoryPort(), "", "alice", "secret", 1), 0);
-        ASSERT_EQ(codes.WaitFirst(), 0);
-        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
+        ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         // The model as the login's download leaves it.
         CTaskDevDown download;
         download.Start();

@@ -13,11 +13,14 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/svr_ver.h"
 #include "libsvrlink/svrlink.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "testsupport/login_codes.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
+#include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/platform_sim.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,20 @@ inline void StartServerLibraryOnce()
         SVRLINK_Initialize(0);
         SVRLINK_MCStartWork();
     });
+}
+
+// Logs the started server library in to the loopback server as "alice",
+// the server answering as the given kind, and keeps the server's version
+// as the login does. Fails the test when the login is refused.
+inline void LogInServerLibrary(sim::PlatformSim& sim, test_support::LoginCodes& codes, int serverKind)
+{
+    ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &test_support::LoginCodes::Callback), 0);
+    sim::LoginOutcome outcome;
+    outcome.serverKind = serverKind;
+    sim.Directory().SetLoginOutcome(outcome);
+    ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", sim.DirectoryPort(), "", "alice", "secret", 1), 0);
+    ASSERT_EQ(codes.WaitFirst(), 0);
+    CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(SVRLINK_GetSvrVersion());
 }
 
 // Message boxes: answered at once with OK, their texts kept.

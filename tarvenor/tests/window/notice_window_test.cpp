@@ -20,7 +20,7 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/timer_manager.h"
-#include "tarvenor/tests/window/login_test_env.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
 
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
@@ -33,7 +33,6 @@
 
 namespace {
 
-using login_test_env::LoginEnvFixture;
 using window_test::Pump;
 using window_test::WaitUntil;
 
@@ -88,53 +87,16 @@ void RunCountDownOut(CDlgExpiredTip& notice, std::vector<std::wstring>* lines = 
     notice.OnTimerTick(CDlgExpiredTip::kTimerTimeout);
 }
 
-class NoticeFlowTest : public LoginEnvFixture {
+class NoticeFlowTest : public app_flow::AppFlowTest {
 protected:
+    NoticeFlowTest() { m_fleetSize = 4; }
+
     void SetUp() override
     {
-        LoginEnvFixture::SetUp();
-        m_sim = StartSim("127.0.0.1", 4);
-        ASSERT_TRUE(m_sim);
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app = std::make_unique<CTarvenorApp>();
-        wxApp::SetInstance(toolkitApp);
-        m_app->SetManageLibraries(false);
-        m_app->SetRelaunchHandler([](const std::string&, const std::vector<std::string>&) { return true; });
-        m_app->StartUp();
-        Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
-        m_app->SetLoginRunner([this](CTarvenorApp&) {
-            auto* login = new CDlgLogin(nullptr);
-            login->Show();
-            Pump(50);
-            login->GetUserCombo()->SetWindowText("demo");
-            login->GetPasswordEdit()->ChangeValue("demo");
-            login->GetServerCombo()->SetWindowText("127.0.0.1");
-            login->OnBtnLogin();
-            WaitUntil([login] { return !login->IsShown(); }, 30000);
-            const int result = login->GetReturnCode();
-            login->Destroy();
-            Pump(20);
-            return result == IDOK;
-        });
-        ASSERT_TRUE(m_app->RunLoginAndMainWindow());
-        m_main = m_app->GetMainWindow();
+        ASSERT_NO_FATAL_FAILURE(AppFlowTest::SetUp());
+        ASSERT_TRUE(LogIn());
         ASSERT_TRUE(m_main);
         m_app->GetMainWindow()->SetConfirmExitAsk([this] { return ++m_asked, 1; });
-    }
-
-    void TearDown() override
-    {
-        CDlgExpiredTip::SetShownObserver({});
-        if (m_main) {
-            m_main->Destroy();
-            Pump(20);
-        }
-        CTimerManager::GetInstance()->Stop();
-        wxAppConsole* toolkitApp = wxApp::GetInstance();
-        m_app.reset();
-        wxApp::SetInstance(toolkitApp);
-        CLogWriter::DeleteInstance();
-        LoginEnvFixture::TearDown();
     }
 
     // Records every notice shown, then lets `answer` act on it.
@@ -159,9 +121,6 @@ protected:
         return m_main && !m_app->GetMainWindow()->IsCloseConfirmed();
     }
 
-    std::unique_ptr<sim::PlatformSim> m_sim;
-    std::unique_ptr<CTarvenorApp> m_app;
-    wxWeakRef<wxWindow> m_main;
     std::vector<SeenNotice> m_seen;
     int m_asked = 0;
 };

@@ -39,8 +39,6 @@ protected:
         CPagePluginList::Destroy();
     }
 
-    bool LogIn() { return RunFlow(&AppFlowTest::FillAndSend); }
-
     // Tells the pane a message the way the plug-in does, then waits until
     // the pane has taken it.
     void Tell(CDlgPaneReport* pane, CPluginReportEntity* plugin, uint32_t message, intptr_t lParam)
