@@ -4,6 +4,7 @@
 // modules' call log, alarm records, a small fleet in the model and the
 // settings placed in the test's own folders.
 #include "base/status_records.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
@@ -70,10 +71,10 @@ void PutText(char (&field)[N], const std::string& text)
 // model once per process (later calls keep the first fleet).
 inline bool LoadFleet(const std::vector<int32_t>& ids, const std::vector<int32_t>& mobileIds = {})
 {
-    static bool loaded = false;
-    if (loaded)
+    // Loaded once, and again when another test of the process cleared the
+    // model.
+    if (!ids.empty() && COMMONMGRVEHI_FindDvsDeviceByID(ids.front()) != 0)
         return true;
-    loaded = true;
     std::vector<_tagGPSDEVGroup> groups(1);
     groups[0].nID = 1;
     PutText(groups[0].szName, "Fleet");
