@@ -232,4 +232,38 @@ TEST(AlarmDispatchRules, TheCheckPostDeviceRecordReadsNothingPastTheAlarmCopy)
     EXPECT_EQ(shortRecord[44], 0);
 }
 
+TEST(AlarmDispatchRules, ASixthGenerationRelationChangeKeepsTheReplacedDevicesProtocolMakerDiskAndFixBytes)
+{
+    _tagGPSDevInfo vehicle{};
+    vehicle.nID = 77;
+    std::strcpy(vehicle.szIDNO, "D77");
+    vehicle.nDevType = 1;
+    vehicle.ucChnCount = 3;
+    _tagGPSVehiDevRelation existing{};
+    existing.nDevID = 12;
+    std::strcpy(existing.szChnList, "1,2,3,4,5,6,7,8");
+    existing.cProtocol = 6;
+    existing.cFactoryType = 18;
+    existing.cDiskType = 2;
+    existing.cFixGps1 = 1;
+    existing.cFixGps2 = 3;
+    existing.cAttribute = 9;
+    existing.nFixGpsValue1 = 1234;
+
+    const _tagGPSVehiDevRelation relation = TemporaryDeviceRelation(vehicle, existing);
+    // From the vehicle's record: its id, number, type and channels.
+    EXPECT_EQ(relation.nDevID, 77);
+    EXPECT_STREQ(relation.szDevIDNO, "D77");
+    EXPECT_EQ(relation.nDevType, 1);
+    EXPECT_STREQ(relation.szChnList, "1,2,3");
+    // Carried over from the device it replaces, and nothing else.
+    EXPECT_EQ(relation.cProtocol, 6);
+    EXPECT_EQ(relation.cFactoryType, 18);
+    EXPECT_EQ(relation.cDiskType, 2);
+    EXPECT_EQ(relation.cFixGps1, 1);
+    EXPECT_EQ(relation.cFixGps2, 3);
+    EXPECT_EQ(relation.cAttribute, 0);
+    EXPECT_EQ(relation.nFixGpsValue1, 0);
+}
+
 } // namespace alarm_dispatch_rules_test

@@ -1,5 +1,6 @@
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 
+#include "base/fleet_relation.h"
 #include "libdeskbase/model/helpers/text_helpers.h"
 
 #include <algorithm>
@@ -198,6 +199,17 @@ std::array<uint8_t, kCheckPostDeviceRecordSize> BuildCheckPostDeviceRecord(const
     copy(kPromptValueOffset, kCheckPostShortText, sizeof(int32_t));
     copy(kLongTextOffset, kCheckPostShortText + sizeof(int32_t), kCheckPostLongText);
     return record;
+}
+
+_tagGPSVehiDevRelation TemporaryDeviceRelation(const _tagGPSDevInfo& vehicle, const _tagGPSVehiDevRelation& existing)
+{
+    _tagGPSVehiDevRelation relation = MakeRelationFromVehicle(vehicle);
+    relation.cProtocol = existing.cProtocol;
+    relation.cFactoryType = existing.cFactoryType;
+    relation.cDiskType = existing.cDiskType;
+    relation.cFixGps1 = existing.cFixGps1;
+    relation.cFixGps2 = existing.cFixGps2;
+    return relation;
 }
 
 } // namespace alarm_dispatch

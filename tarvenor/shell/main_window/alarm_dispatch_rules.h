@@ -6,6 +6,7 @@
 // alarm window, recording countdowns, snapshots) and the check-post prompt's
 // device record. The main window carries the steps out.
 #include "base/alarm_plugin_records.h"
+#include "base/fleet_records.h"
 
 #include <array>
 #include <cstddef>
@@ -134,5 +135,10 @@ constexpr size_t kCheckPostDeviceRecordSize = 596;
 constexpr size_t kCheckPostShortText = 40;
 constexpr size_t kCheckPostLongText = 476;
 std::array<uint8_t, kCheckPostDeviceRecordSize> BuildCheckPostDeviceRecord(const uint8_t* alarm, size_t size);
+
+// A relation change on a sixth-generation server: the relation of the
+// temporary vehicle's own device, made from the vehicle's record, with the
+// protocol, maker, disk and fixed-position bytes of the device it replaces.
+_tagGPSVehiDevRelation TemporaryDeviceRelation(const _tagGPSDevInfo& vehicle, const _tagGPSVehiDevRelation& existing);
 
 } // namespace alarm_dispatch

@@ -379,14 +379,29 @@ void CMelbrantDlg::ApplyRelationChange(const uint8_t* record, std::size_t size)
     const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(deviceId.c_str());
     if (!vehicle)
         return;
-    // 2. A temporary vehicle filled from the record. The second-generation
-    // device swap comes with device administration.
+    // 2. A temporary vehicle filled from the record (its devices go with it).
     const std::unique_ptr<void, void (*)(void*)> temporary(
         reinterpret_cast<void*>(COMMONFACTORYVEHI_CreateObject(info.nDevType)),
         [](void* handle) { COMMONFACTORYVEHI_DeleteObject(reinterpret_cast<long>(handle)); });
     const long newVehicle = reinterpret_cast<long>(temporary.get());
     if (newVehicle)
         COMMONVEHICLE_UpdateDevInfo(newVehicle, &info);
+    // A sixth-generation vehicle is its own device: the temporary vehicle gets
+    // one like the existing device, whose relation takes the record's id.
+    if (newVehicle && CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV6()) {
+        const long existing = COMMONMGRDEV_FindDvsDeviceByIDNO(deviceId.c_str());
+        _tagGPSVehiDevRelation* old = existing ? COMMONDEV_GetDevRelationInfo(existing) : nullptr;
+        const _tagGPSDevInfo* vehicleRecord = COMMONVEHICLE_GetDeviceInfo(newVehicle);
+        if (old && vehicleRecord) {
+            const _tagGPSVehiDevRelation relation = alarm_dispatch::TemporaryDeviceRelation(*vehicleRecord, *old);
+            if (const long device = COMMONFACTORYDEV_CreateObject(relation.nDevType)) {
+                COMMONDEV_SetDevRelationInfo(device, &relation);
+                COMMONDEV_SetDevVehicleHandle(device, newVehicle);
+                COMMONVEHICLE_AddDevice(newVehicle, device);
+            }
+            old->nDevID = info.nID;
+        }
+    }
     // 3. The tree items move to the new shape; the real vehicle takes the record.
     if (CDlgPaneDev* pane = GetPaneDev())
         pane->ApplyRelationChange(vehicle, newVehicle);
