@@ -6,6 +6,7 @@
 #include "controls/window/target_registry.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/tests/square_wave.h"
 #include "tarvenor/video/sound/play_wav.h"
 
 #include <gtest/gtest.h>
@@ -46,33 +47,6 @@ public:
     std::function<void(uint32_t, uint32_t)> react;
 };
 
-void SoundPutLe(std::string& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A PCM wave of 8 kHz mono 16-bit, sampleCount samples of a square tone.
-std::string MakeSoundWave(uint32_t sampleCount)
-{
-    const uint32_t dataBytes = sampleCount * 2;
-    std::string w = "RIFF";
-    SoundPutLe(w, 36 + dataBytes, 4);
-    w += "WAVEfmt ";
-    SoundPutLe(w, 16, 4);
-    SoundPutLe(w, 1, 2);        // PCM
-    SoundPutLe(w, 1, 2);        // mono
-    SoundPutLe(w, 8000, 4);     // rate
-    SoundPutLe(w, 16000, 4);    // bytes per second
-    SoundPutLe(w, 2, 2);        // block align
-    SoundPutLe(w, 16, 2);       // bits
-    w += "data";
-    SoundPutLe(w, dataBytes, 4);
-    for (uint32_t i = 0; i < sampleCount; ++i)
-        SoundPutLe(w, (i / 20) % 2 ? 0x2000u : 0xE000u, 2);
-    return w;
-}
-
 class SoundPlayWav : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,7 +55,7 @@ protected:
         char pattern[] = "/tmp/sound_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
-        m_wave = Write("alarm.wav", MakeSoundWave(400)); // 50 ms
+        m_wave = Write("alarm.wav", test_wave::SquareToneWave(400)); // 50 ms
         m_text = Write("notes.wav", "this is not a wave file at all, only text\n");
         // The player's error box, answered without a window.
         SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
@@ -204,7 +178,7 @@ TEST_F(SoundPlayWav, FilesThatCannotPlayFailAndLeaveNothingOpen)
         {L"", mci::MCIERR_FILE_NOT_FOUND},
         {std::wstring(m_dir.begin(), m_dir.end()), mci::MCIERR_FILE_NOT_FOUND}, // a folder
         {m_text, mci::MCIERR_INVALID_FILE},
-        {Write("cut.wav", MakeSoundWave(400).substr(0, 30)), mci::MCIERR_INVALID_FILE},
+        {Write("cut.wav", test_wave::SquareToneWave(400).substr(0, 30)), mci::MCIERR_INVALID_FILE},
     };
     SoundNotifyTarget target;
     CPlayWav player;

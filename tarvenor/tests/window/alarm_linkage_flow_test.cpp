@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/tests/square_wave.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_login.h"
@@ -48,27 +49,8 @@ namespace alarm_linkage_flow_test {
 using window_test::Pump;
 using window_test::WaitUntil;
 
-void PutLe(std::string& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// 8 kHz mono 16-bit PCM, 3 s of a square tone: still playing when the test looks.
-std::string ToneWave()
-{
-    const uint32_t samples = 24000;
-    std::string w = "RIFF";
-    PutLe(w, 36 + samples * 2, 4);
-    w += "WAVEfmt ";
-    for (auto [value, bytes] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}})
-        PutLe(w, value, bytes);
-    w += "data";
-    PutLe(w, samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i)
-        PutLe(w, (i / 20) % 2 ? 0x2000u : 0xE000u, 2);
-    return w;
-}
+// 3 s of a square tone: still playing when the test looks.
+std::string ToneWave() { return test_wave::SquareToneWave(24000); }
 
 class AlarmLinkageFlowTest : public app_flow::AppFlowTest {
 protected:

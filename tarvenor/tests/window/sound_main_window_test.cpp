@@ -2,6 +2,7 @@
 // play started from the end of the one before, on SDL's dummy audio driver.
 #include "controls/tests/window/event_pump.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/tests/square_wave.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,8 @@
 
 namespace {
 
-void SoundWindowPutLe(std::string& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// 8 kHz mono 16-bit PCM, 50 ms of a square tone.
-std::string ShortAlarmWave()
-{
-    const uint32_t samples = 400;
-    std::string w = "RIFF";
-    SoundWindowPutLe(w, 36 + samples * 2, 4);
-    w += "WAVEfmt ";
-    for (auto [value, bytes] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}})
-        SoundWindowPutLe(w, value, bytes);
-    w += "data";
-    SoundWindowPutLe(w, samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i)
-        SoundWindowPutLe(w, (i / 20) % 2 ? 0x2000u : 0xE000u, 2);
-    return w;
-}
+// 50 ms of a square tone.
+std::string ShortAlarmWave() { return test_wave::SquareToneWave(400); }
 
 class SoundMainWindow : public ::testing::Test {
 protected:
