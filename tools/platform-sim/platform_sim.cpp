@@ -4,6 +4,7 @@
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
 #include "tools/platform-sim/http_server.h"
@@ -39,6 +40,7 @@ struct PlatformSim::Impl {
           tiles(std::make_shared<TileServer>(fleet))
     {
         InstallFleetDownloads(*downloads, fleet);
+        InstallFenceDownloads(*downloads, fences);
         directory.AddService(downloads);
         directory.AddService(records); // before the queries, which take every other type-4 request
         directory.AddService(queries);
@@ -50,6 +52,7 @@ struct PlatformSim::Impl {
 
     SimOptions options;
     Fleet fleet;
+    FenceStore fences; // before the downloads, whose providers use it
     DataListener data;
     MediaServer media;
     SubsServer subs;
@@ -173,6 +176,11 @@ HttpServer& PlatformSim::Http()
 TileServer& PlatformSim::Tiles()
 {
     return *m_impl->tiles;
+}
+
+FenceStore& PlatformSim::Fences()
+{
+    return m_impl->fences;
 }
 
 } // namespace sim

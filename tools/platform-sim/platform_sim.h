@@ -12,6 +12,7 @@ namespace sim {
 class CommandPeer;
 class HttpServer;
 class TileServer;
+class FenceStore;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
@@ -63,6 +64,8 @@ public:
     HttpServer& Http();
     // Map tiles on the directory port (the web port of the application information).
     TileServer& Tiles();
+    // Device fences of the fence downloads (6/62, 6/64, 6/66).
+    FenceStore& Fences();
 
 private:
     struct Impl;
