@@ -5,7 +5,7 @@
 #include "base/status_records.h"
 #include "components/libmapview/mapview_map.h"
 #include "tarvenor/fleet/map_pane/map_events.h"
-#include "tarvenor/fleet/map_pane/map_marker_list_data.h"
+#include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/map_pane/map_pane_rules.h"
 #include "tarvenor/fleet/map_pane/marker_popup.h"

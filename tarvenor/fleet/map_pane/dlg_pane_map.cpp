@@ -22,7 +22,7 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "controls/base/language.h"
-#include "tarvenor/fleet/map_pane/map_marker_list_data.h"
+#include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/map_pane/map_pane_link_impl.h"
 #include "tarvenor/fleet/map_pane/map_pane_rules.h"
 #include "tarvenor/fleet/map_pane/marker_popup.h"

@@ -23,7 +23,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/program_paths.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
-#include "tarvenor/fleet/map_pane/map_marker_list_data.h"
+#include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"

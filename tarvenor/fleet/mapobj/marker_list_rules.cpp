@@ -1,0 +1,69 @@
+// The marker and region tabs' keys, menus and deletion steps.
+#include "tarvenor/fleet/mapobj/marker_list_rules.h"
+
+#include "libdeskbase/model/mapobj/map_records.h"
+#include "tarvenor/fleet/mapobj/map_marker_list_data.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+
+#include <wx/defs.h>
+
+namespace marker_list {
+
+KeyAction MarkerListKey(int keyCode, bool reloadRunning)
+{
+    switch (keyCode) {
+    case WXK_DELETE: return {CMD_DELETE_MARKER, false};
+    case WXK_F5: return {reloadRunning ? 0 : CMD_RELOAD_MARKERS, false};
+    case WXK_SPACE: return {0, true};
+    default: return {};
+    }
+}
+
+std::vector<MenuEntry> MarkerMenuEntries(bool rowUnderCursor, bool generation7, int rowKind, int listCount)
+{
+    std::vector<MenuEntry> entries;
+    if (rowUnderCursor) {
+        entries.push_back({MenuEntry::kCommand, CMD_DELETE_MARKER, kTextDelete});
+        if (generation7)
+            entries.push_back({MenuEntry::kCommand, CMD_EDIT_MARKER, kTextEdit});
+        // Only areas hold vehicles.
+        if (rowKind == MAP_MARKER_RECTANGLE || rowKind == MAP_MARKER_POLYGON || rowKind == MAP_MARKER_CIRCLE) {
+            entries.push_back({MenuEntry::kSeparator});
+            entries.push_back({MenuEntry::kCommand, CMD_VEHICLES_IN_MARKER, kTextVehiclesInArea});
+        }
+    }
+    if (listCount > 0)
+        entries.push_back({MenuEntry::kExport});
+    entries.push_back({MenuEntry::kCommand, CMD_RELOAD_MARKERS, kTextReload});
+    return entries;
+}
+
+std::vector<MenuEntry> RegionMenuEntries(bool rowUnderCursor, int selectedCount)
+{
+    std::vector<MenuEntry> entries{{MenuEntry::kCommand, CMD_PICK_REGIONS, kTextPickRegions}};
+    if (rowUnderCursor) {
+        entries.push_back({MenuEntry::kSeparator});
+        entries.push_back({MenuEntry::kCommand, CMD_VEHICLES_IN_REGION, kTextVehiclesInArea});
+    }
+    if (selectedCount > 0)
+        entries.push_back({MenuEntry::kExport});
+    return entries;
+}
+
+int MarkerIdToDelete(const CMapMarkerListData& data, int selectedRow, bool shiftDown, int selectedCount)
+{
+    if (!ConfirmDeleteSelected(WXK_DELETE, shiftDown, selectedCount))
+        return -1;
+    return data.GetIdAt(selectedRow);
+}
+
+DeleteReplyPlan PlanDeleteReply(bool requestPending, int result, int kind)
+{
+    if (!requestPending)
+        return {};
+    if (result != 0)
+        return {true, false, false};
+    return {false, true, kind != MAP_MARKER_POINT && kind != MAP_MARKER_LINE};
+}
+
+} // namespace marker_list

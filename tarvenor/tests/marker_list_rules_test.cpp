@@ -1,0 +1,137 @@
+// The marker and region tabs' keys, menus, deletion confirmation and the
+// handling of a deletion reply.
+#include "tarvenor/fleet/mapobj/map_marker_list_data.h"
+#include "tarvenor/fleet/mapobj/marker_list_rules.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/tests/fleet_fixture.h"
+
+#include "libdeskbase/model/mapobj/map_records.h"
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+
+#include <string>
+#include <vector>
+
+namespace marker_list_rules_test {
+namespace {
+
+using namespace marker_list;
+
+TEST(MarkerListRules, Keys)
+{
+    struct Case {
+        int key;
+        bool reloading;
+        KeyAction action;
+    };
+    const Case cases[] = {
+        {WXK_DELETE, false, {CMD_DELETE_MARKER, false}},
+        {WXK_DELETE, true, {CMD_DELETE_MARKER, false}},
+        {WXK_F5, false, {CMD_RELOAD_MARKERS, false}},
+        {WXK_F5, true, {0, false}},
+        {WXK_SPACE, false, {0, true}},
+        {WXK_RETURN, false, {0, false}},
+        {'A', false, {0, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MarkerListKey(c.key, c.reloading), c.action) << c.key << " " << c.reloading;
+}
+
+MenuEntry Cmd(int command, int32_t text) { return {MenuEntry::kCommand, command, text}; }
+const MenuEntry kSep{MenuEntry::kSeparator};
+const MenuEntry kExp{MenuEntry::kExport};
+
+TEST(MarkerListRules, MarkerMenu)
+{
+    struct Case {
+        bool row;
+        bool v7;
+        int kind;
+        int count;
+        std::vector<MenuEntry> entries;
+    };
+    const Case cases[] = {
+        {true, true, MAP_MARKER_POLYGON, 3,
+         {Cmd(32957, 69107), Cmd(32955, 69105), kSep, Cmd(33331, 69112), kExp, Cmd(33358, 69128)}},
+        {true, false, MAP_MARKER_RECTANGLE, 3, {Cmd(32957, 69107), kSep, Cmd(33331, 69112), kExp, Cmd(33358, 69128)}},
+        {true, true, MAP_MARKER_CIRCLE, 1,
+         {Cmd(32957, 69107), Cmd(32955, 69105), kSep, Cmd(33331, 69112), kExp, Cmd(33358, 69128)}},
+        {true, true, MAP_MARKER_POINT, 2, {Cmd(32957, 69107), Cmd(32955, 69105), kExp, Cmd(33358, 69128)}},
+        {true, false, MAP_MARKER_LINE, 2, {Cmd(32957, 69107), kExp, Cmd(33358, 69128)}},
+        {false, true, MAP_MARKER_POLYGON, 2, {kExp, Cmd(33358, 69128)}},
+        {false, true, 0, 0, {Cmd(33358, 69128)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MarkerMenuEntries(c.row, c.v7, c.kind, c.count), c.entries) << c.row << c.v7 << " kind " << c.kind;
+}
+
+TEST(MarkerListRules, RegionMenu)
+{
+    EXPECT_EQ(RegionMenuEntries(false, 0), (std::vector<MenuEntry>{Cmd(33300, 69119)})) << "empty space";
+    EXPECT_EQ(RegionMenuEntries(false, 2), (std::vector<MenuEntry>{Cmd(33300, 69119), kExp}));
+    EXPECT_EQ(RegionMenuEntries(true, 1), (std::vector<MenuEntry>{Cmd(33300, 69119), kSep, Cmd(33333, 69112), kExp}));
+    EXPECT_EQ(RegionMenuEntries(true, 0), (std::vector<MenuEntry>{Cmd(33300, 69119), kSep, Cmd(33333, 69112)}));
+}
+
+class MarkerDeleteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fleet_test::EnsureEnvironment();
+        SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int type) {
+            questions.push_back(text);
+            EXPECT_EQ(type, kMsgTipQuestion);
+            return answer;
+        });
+        data.SetIds({41, 42, 43});
+    }
+    void TearDown() override { SetMsgTipResponder({}); }
+
+    CMapMarkerListData data;
+    std::vector<std::wstring> questions;
+    int answer = 1;
+};
+
+TEST_F(MarkerDeleteTest, ShiftDeletesWithoutAQuestion)
+{
+    EXPECT_EQ(MarkerIdToDelete(data, 1, true, 1), 42);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(MarkerDeleteTest, WithoutShiftTheOperatorIsAsked)
+{
+    EXPECT_EQ(MarkerIdToDelete(data, 2, false, 1), 43);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(L"1"), std::wstring::npos) << "the question names the selected rows";
+    answer = 2;
+    EXPECT_EQ(MarkerIdToDelete(data, 2, false, 1), -1) << "refused";
+    EXPECT_EQ(MarkerIdToDelete(data, 3, true, 1), -1) << "a row past the list sends nothing";
+    EXPECT_EQ(MarkerIdToDelete(data, -1, false, 0), -1) << "nothing selected: no question";
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST(MarkerListRules, DeleteReply)
+{
+    struct Case {
+        bool pending;
+        int result;
+        int kind;
+        DeleteReplyPlan plan;
+    };
+    const Case cases[] = {
+        {false, 0, MAP_MARKER_POLYGON, {false, false, false}}, // late reply: only released
+        {false, 5, MAP_MARKER_POLYGON, {false, false, false}},
+        {true, 5, MAP_MARKER_POLYGON, {true, false, false}},
+        {true, 0, MAP_MARKER_POLYGON, {false, true, true}},
+        {true, 0, MAP_MARKER_RECTANGLE, {false, true, true}},
+        {true, 0, MAP_MARKER_CIRCLE, {false, true, true}},
+        {true, 0, MAP_MARKER_POINT, {false, true, false}},
+        {true, 0, MAP_MARKER_LINE, {false, true, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanDeleteReply(c.pending, c.result, c.kind), c.plan) << c.pending << " " << c.result << " " << c.kind;
+}
+
+} // namespace
+} // namespace marker_list_rules_test
