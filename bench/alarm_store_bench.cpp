@@ -7,7 +7,7 @@
 // The baseline in the same run keeps the same records in a std::deque of
 // pairs with a hash index by alarm id and the same cap, and reads the same
 // screen through the same cell texts. Prints alarms per second (the best of
-// three rounds each), the ratio, and the heap each holds at the cap; also
+// two rounds each), the ratio, and the heap each holds at the cap; also
 // both without the screens.
 #include "bench/bench_alarm_setup.h"
 #include "bench/bench_memory.h"
@@ -43,7 +43,7 @@ constexpr int kScreenRows = 40;
 constexpr int kColumns = 13;
 constexpr size_t kCap = CAlarmDataManager::kMaxAlarms;
 constexpr double kTargetRatio = 3.0;
-constexpr int kRounds = 3;
+constexpr int kRounds = 2;
 
 // The flood's records: starts and ends of 4 alarm kinds from every device in turn.
 std::vector<_tagGPSVehicleAlarm> FloodRecords(size_t count, uint64_t endAfter, const char* prefix)

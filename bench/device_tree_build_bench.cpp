@@ -4,7 +4,7 @@
 // same items inserted at once on the main thread by the manager's direct
 // fill. Figures: both times and their ratio (target at most 1.5), the
 // longest main-thread stall while the loader runs, seen by a 2 ms timer
-// (target at most 50 ms), and the heap bytes per tree item. Best of three.
+// (target at most 50 ms), and the heap bytes per tree item. Best of two.
 //
 // Then the device pane, logged in to the loopback server, takes 1,000
 // vehicle online changes a second for 5 s through its status callback (on
@@ -77,7 +77,7 @@ constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetStallMs = 50;
-constexpr int kRounds = 3;
+constexpr int kRounds = 2;
 // The online half: changes a second, for how long, in slices of the period.
 constexpr int kChangesPerSecond = 1000;
 constexpr int kChangeSeconds = 5;

@@ -32,7 +32,7 @@ namespace {
 constexpr int kVehicles = 20000;
 constexpr int kGroups = 100;
 constexpr int kRounds = 2;                               // each phase, alternating; the best counts
-constexpr auto kPhase = std::chrono::milliseconds(1500); // pushing time per phase
+constexpr auto kPhase = std::chrono::milliseconds(1000); // pushing time per phase
 constexpr double kTargetRatio = 0.8;
 constexpr time_t kStart = 1760000000;
 

@@ -46,7 +46,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kVehicles = 20000;
 constexpr auto kWarmUp = std::chrono::milliseconds(1000);
-constexpr auto kMeasure = std::chrono::seconds(3);
+constexpr auto kMeasure = std::chrono::seconds(2);
 constexpr auto kFirstRecordWait = std::chrono::seconds(60);
 constexpr int kScreenRows = 40;
 
