@@ -10,10 +10,10 @@
 #include "libdeskbase/model/helpers/html_status.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "platform/local_clock.h"
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 namespace playback_track {
 
@@ -73,18 +73,9 @@ double SpeedKmh(uint16_t hundredths, int32_t unit)
 
 std::wstring TimeText(uint64_t microseconds)
 {
-    const auto seconds = static_cast<time_t>(microseconds / 1000000u);
-    std::tm parts{};
-    if (gmtime_r(&seconds, &parts) == nullptr || parts.tm_year + 1900 > 30827)
-        return {};
     SYSTEMTIME time{};
-    time.wYear = static_cast<uint16_t>(parts.tm_year + 1900);
-    time.wMonth = static_cast<uint16_t>(parts.tm_mon + 1);
-    time.wDayOfWeek = static_cast<uint16_t>(parts.tm_wday);
-    time.wDay = static_cast<uint16_t>(parts.tm_mday);
-    time.wHour = static_cast<uint16_t>(parts.tm_hour);
-    time.wMinute = static_cast<uint16_t>(parts.tm_min);
-    time.wSecond = static_cast<uint16_t>(parts.tm_sec);
+    if (!platform::UtcSystemTime(static_cast<time_t>(microseconds / 1000000u), time))
+        return {};
     return FormatSystemTime(time);
 }
 
