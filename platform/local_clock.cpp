@@ -8,6 +8,23 @@ namespace {
 std::atomic<bool> g_manualTime{false};
 std::atomic<int64_t> g_now{0};
 
+// A broken-down time as a SYSTEMTIME; false when the year does not fit one.
+bool FromTm(const tm& parts, SYSTEMTIME& out)
+{
+    const long long year = static_cast<long long>(parts.tm_year) + 1900;
+    if (year < 1601 || year > 30827)
+        return false;
+    out.wYear = static_cast<uint16_t>(year);
+    out.wMonth = static_cast<uint16_t>(parts.tm_mon + 1);
+    out.wDayOfWeek = static_cast<uint16_t>(parts.tm_wday);
+    out.wDay = static_cast<uint16_t>(parts.tm_mday);
+    out.wHour = static_cast<uint16_t>(parts.tm_hour);
+    out.wMinute = static_cast<uint16_t>(parts.tm_min);
+    out.wSecond = static_cast<uint16_t>(parts.tm_sec);
+    out.wMilliseconds = 0;
+    return true;
+}
+
 } // namespace
 
 time_t NowTimeT()
@@ -27,20 +44,13 @@ SYSTEMTIME GetLocalTime()
 bool LocalSystemTime(time_t t, SYSTEMTIME& out)
 {
     tm local{};
-    if (!localtime_r(&t, &local))
-        return false;
-    const long long year = static_cast<long long>(local.tm_year) + 1900;
-    if (year < 1601 || year > 30827)
-        return false;
-    out.wYear = static_cast<uint16_t>(year);
-    out.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
-    out.wDayOfWeek = static_cast<uint16_t>(local.tm_wday);
-    out.wDay = static_cast<uint16_t>(local.tm_mday);
-    out.wHour = static_cast<uint16_t>(local.tm_hour);
-    out.wMinute = static_cast<uint16_t>(local.tm_min);
-    out.wSecond = static_cast<uint16_t>(local.tm_sec);
-    out.wMilliseconds = 0;
-    return true;
+    return localtime_r(&t, &local) && FromTm(local, out);
+}
+
+bool UtcSystemTime(time_t t, SYSTEMTIME& out)
+{
+    tm utc{};
+    return gmtime_r(&t, &utc) && FromTm(utc, out);
 }
 
 ScopedManualTime::ScopedManualTime(time_t now)

@@ -18,6 +18,8 @@ SYSTEMTIME GetLocalTime();
 // untouched) when the conversion fails or the year is outside 1601-30827,
 // which a SYSTEMTIME cannot hold.
 bool LocalSystemTime(time_t t, SYSTEMTIME& out);
+// The same as UTC.
+bool UtcSystemTime(time_t t, SYSTEMTIME& out);
 
 // Test clock: while one exists, NowTimeT returns its value.
 class ScopedManualTime {

@@ -223,7 +223,8 @@ MAPVIEW_MAP_API int MAP_TKDrawPoint(long track);
 MAPVIEW_MAP_API int MAP_TKInsertMarker(long track, int markerId, int image);
 // label, position texts, direction, kind (MAP_TrackMarkerKind), extra,
 // status, fixed (0: the map keeps the marker in view as it moves), speed and
-// time texts; the texts are plain and shown in the marker's popup.
+// time texts, shown in the marker's popup: the status is HTML used as given
+// (like a vehicle's popup), the others plain.
 MAPVIEW_MAP_API int MAP_TKUpdateMarker(long track, int markerId, const wchar_t* label, const wchar_t* longitude,
                                        const wchar_t* latitude, int direction, int kind, const wchar_t* extra,
                                        const wchar_t* status, int fixed, const wchar_t* speed, const wchar_t* time);

@@ -69,7 +69,12 @@ std::wstring MarkerPopupHtml(const std::wstring& name, const std::wstring& popup
 std::wstring TrackMarkerPopupHtml(const TrackMarker& marker)
 {
     std::wstring html = Title(marker.label);
-    AddPlainLine(html, marker.status);
+    // The status is markup already (labelled lines whose values the program escaped).
+    if (!marker.status.empty()) {
+        html += marker.status;
+        if (!marker.status.ends_with(L"<br/>"))
+            html += L"<br/>";
+    }
     AddPlainLine(html, marker.speed);
     AddPlainLine(html, marker.time);
     AddPlainLine(html, marker.extra);

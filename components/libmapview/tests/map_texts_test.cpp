@@ -141,8 +141,12 @@ TEST(PopupHtml, PlainTextsAreEscapedAndHtmlTextsKept)
     EXPECT_EQ(VehiclePopupHtml(v, L"Parked <2 min>"), L"<b>&lt;script&gt;</b><br/>Parked &lt;2 min&gt;<br/>40 km/h<br/>");
     TrackMarker m;
     m.label = L"V1";
-    m.status = L"a&b";
-    EXPECT_EQ(TrackMarkerPopupHtml(m), L"<b>V1</b><br/>a&amp;b<br/>");
+    m.status = L"<span class =\"b\">Time:</span>12:00<br/>";
+    m.speed = L"a&b";
+    EXPECT_EQ(TrackMarkerPopupHtml(m), L"<b>V1</b><br/><span class =\"b\">Time:</span>12:00<br/>a&amp;b<br/>");
+    m.status = L"<i>parked</i>";
+    m.speed.clear();
+    EXPECT_EQ(TrackMarkerPopupHtml(m), L"<b>V1</b><br/><i>parked</i><br/>") << "a status line of its own";
 }
 
 } // namespace map_texts_test

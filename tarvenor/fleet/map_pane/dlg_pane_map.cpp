@@ -23,6 +23,7 @@
 #include "libdeskbase/settings/versions_mgr.h"
 #include "controls/base/language.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
+#include "tarvenor/fleet/mapobj/playback_track.h"
 #include "tarvenor/fleet/map_pane/map_pane_link_impl.h"
 #include "tarvenor/fleet/map_pane/map_pane_rules.h"
 #include "tarvenor/fleet/map_pane/marker_popup.h"
@@ -274,6 +275,8 @@ void CDlgPaneMap::OnLoaded()
         SetToolbars();
         if (PaneSetting(INI_ID_MAPMARKER_B_MARKER))
             DrawAllMarkers();
+    } else {
+        CPlaybackTrack::GetInstance().SetMap(map);
     }
     m_ready = true;
 }
@@ -302,6 +305,11 @@ void CDlgPaneMap::FreeMap()
     m_tracks.clear();
     const long map = m_map.exchange(0);
     m_ready = false;
+    if (map != 0 && m_mode == kModePlayback && CPlaybackTrack::GetInstance().GetMap() == map) {
+        // The playback track names this map: it starts again on the next one.
+        CPlaybackTrack::GetInstance().DeleteTrack();
+        CPlaybackTrack::GetInstance().SetMap(0);
+    }
     if (map != 0) {
         if (m_mode == kModeRealtime) {
             MAP_SetMapRefreshCB(map, 0, nullptr);

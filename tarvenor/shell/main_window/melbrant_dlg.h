@@ -127,6 +127,11 @@ public:
     void RequestAreaWindow(const std::string& window, const std::vector<long>& values);
     const std::vector<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
 
+    // The administrative region picker (melbrant_region_windows.cpp): shown
+    // modeless, raised when already open; null when it cannot be made.
+    wxWindow* ShowAdministrativeRegionDlg();
+    wxWindow* GetAdministrativeRegionDlg() const;
+
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
     bool IsClosing() const { return m_closing; }
