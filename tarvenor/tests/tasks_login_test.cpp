@@ -7,6 +7,7 @@
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/mapobj/my_map_store.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
@@ -115,6 +116,12 @@ protected:
         CTaskGetAppInfo::SetUpgradeHook(nullptr);
         SVRLINK_UnInitialize();
         ClearModel();
+        // A login takes the server's generation and its map text encoding,
+        // which pick the text encoding of later tests in this process.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
+        CStaticObject<CVMgrMyMapInfomation>::GetInstance()->SetFormatUtf8(0);
+        CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
     }
 
     void Login(uint16_t serverKind = 0)
