@@ -133,5 +133,61 @@ TEST(MarkerListRules, DeleteReply)
         EXPECT_EQ(PlanDeleteReply(c.pending, c.result, c.kind), c.plan) << c.pending << " " << c.result << " " << c.kind;
 }
 
+TEST(MarkerListRules, OnlyTheReplyOfThePendingDeletionCounts)
+{
+    int first = 0, second = 0;
+    EXPECT_TRUE(IsPendingDeleteReply(&first, &first));
+    EXPECT_FALSE(IsPendingDeleteReply(&second, &first)) << "replaced by a newer deletion";
+    EXPECT_FALSE(IsPendingDeleteReply(nullptr, &first)) << "released";
+    EXPECT_FALSE(IsPendingDeleteReply(nullptr, nullptr));
+}
+
+TEST(MarkerListRules, WhichTabsThePaneCarries)
+{
+    TabInputs all;
+    all.markersEnabled = all.privilege611 = all.showRealMap = all.regionsLoaded = all.generation7 = true;
+    struct Case {
+        const char* what;
+        void (*change)(TabInputs&);
+        TabPlan plan;
+    };
+    const Case cases[] = {
+        {"all", [](TabInputs&) {}, {true, true}},
+        {"markers off", [](TabInputs& i) { i.markersEnabled = false; }, {false, false}},
+        {"no privilege 611", [](TabInputs& i) { i.privilege611 = false; }, {false, false}},
+        {"no real-time map", [](TabInputs& i) { i.showRealMap = false; }, {false, false}},
+        {"edition 17", [](TabInputs& i) { i.edition17 = true; }, {false, false}},
+        {"edition 3", [](TabInputs& i) { i.edition3 = true; }, {false, false}},
+        {"regions not loaded", [](TabInputs& i) { i.regionsLoaded = false; }, {true, false}},
+        {"generation 6", [](TabInputs& i) { i.generation7 = false; }, {true, false}},
+    };
+    for (const Case& c : cases) {
+        TabInputs inputs = all;
+        c.change(inputs);
+        EXPECT_EQ(PlanMapObjectTabs(inputs), c.plan) << c.what;
+    }
+}
+
+TEST(MarkerListRules, TogglesSpeakToBothMaps)
+{
+    const MapStep deselect{kRealtimeMap, 7}, locate{kRealtimeMap, 12};
+    struct Case {
+        bool drawn, inModel, click, track;
+        std::vector<MapStep> steps;
+    };
+    const Case cases[] = {
+        {false, true, true, true, {deselect, {kRealtimeMap, 13}, {kTrackMap, 13}, locate}},
+        {true, true, true, true, {deselect, {kRealtimeMap, 14}, {kTrackMap, 14}, locate}},
+        {false, true, false, true, {{kRealtimeMap, 13}, {kTrackMap, 13}}},   // space bar
+        {true, true, false, false, {{kRealtimeMap, 14}}},                    // no track page
+        {false, false, true, true, {deselect, locate}},                      // gone from the model
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanMarkerToggle(c.drawn, c.inModel, c.click, c.track), c.steps)
+            << c.drawn << c.inModel << c.click << c.track;
+    EXPECT_EQ(PlanRegionToggle(false, true), (std::vector<MapStep>{{kRealtimeMap, 16}, {kTrackMap, 16}}));
+    EXPECT_EQ(PlanRegionToggle(true, false), (std::vector<MapStep>{{kRealtimeMap, 17}}));
+}
+
 } // namespace
 } // namespace marker_list_rules_test

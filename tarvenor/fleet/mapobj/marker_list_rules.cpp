@@ -66,4 +66,52 @@ DeleteReplyPlan PlanDeleteReply(bool requestPending, int result, int kind)
     return {false, true, kind != MAP_MARKER_POINT && kind != MAP_MARKER_LINE};
 }
 
+bool IsPendingDeleteReply(const void* pendingRequest, const void* replyCommand)
+{
+    return pendingRequest != nullptr && pendingRequest == replyCommand;
+}
+
+TabPlan PlanMapObjectTabs(const TabInputs& in)
+{
+    TabPlan plan;
+    plan.marker = in.markersEnabled && in.privilege611 && in.showRealMap && !in.edition17 && !in.edition3;
+    plan.region = plan.marker && in.regionsLoaded && in.generation7;
+    return plan;
+}
+
+namespace {
+// Sub-commands of the map pane's command message.
+constexpr int kMapDeselectVehicle = 7;
+constexpr int kMapLocateMarker = 12;
+constexpr int kMapDrawMarker = 13;
+constexpr int kMapDeleteMarker = 14;
+constexpr int kMapShowRegion = 16;
+constexpr int kMapHideRegion = 17;
+} // namespace
+
+std::vector<MapStep> PlanMarkerToggle(bool drawn, bool inModel, bool click, bool trackMap)
+{
+    std::vector<MapStep> steps;
+    if (click)
+        steps.push_back({kRealtimeMap, kMapDeselectVehicle});
+    const int command = drawn ? kMapDeleteMarker : inModel ? kMapDrawMarker : 0;
+    if (command != 0) {
+        steps.push_back({kRealtimeMap, command});
+        if (trackMap)
+            steps.push_back({kTrackMap, command});
+    }
+    if (click)
+        steps.push_back({kRealtimeMap, kMapLocateMarker});
+    return steps;
+}
+
+std::vector<MapStep> PlanRegionToggle(bool shown, bool trackMap)
+{
+    const int command = shown ? kMapHideRegion : kMapShowRegion;
+    std::vector<MapStep> steps{{kRealtimeMap, command}};
+    if (trackMap)
+        steps.push_back({kTrackMap, command});
+    return steps;
+}
+
 } // namespace marker_list
