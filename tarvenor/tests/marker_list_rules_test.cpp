@@ -133,13 +133,15 @@ TEST(MarkerListRules, DeleteReply)
         EXPECT_EQ(PlanDeleteReply(c.pending, c.result, c.kind), c.plan) << c.pending << " " << c.result << " " << c.kind;
 }
 
-TEST(MarkerListRules, OnlyTheReplyOfThePendingDeletionCounts)
+TEST(MarkerListRules, EveryWaitingDeletionTakesItsOwnReply)
 {
-    int first = 0, second = 0;
-    EXPECT_TRUE(IsPendingDeleteReply(&first, &first));
-    EXPECT_FALSE(IsPendingDeleteReply(&second, &first)) << "replaced by a newer deletion";
-    EXPECT_FALSE(IsPendingDeleteReply(nullptr, &first)) << "released";
-    EXPECT_FALSE(IsPendingDeleteReply(nullptr, nullptr));
+    int first = 0, second = 0, released = 0;
+    const std::vector<void*> waiting{&first, &second};
+    EXPECT_TRUE(IsPendingDeleteReply(waiting, &first)) << "an earlier deletion still counts";
+    EXPECT_TRUE(IsPendingDeleteReply(waiting, &second));
+    EXPECT_FALSE(IsPendingDeleteReply(waiting, &released)) << "late";
+    EXPECT_FALSE(IsPendingDeleteReply({}, &first));
+    EXPECT_FALSE(IsPendingDeleteReply(waiting, nullptr));
 }
 
 TEST(MarkerListRules, WhichTabsThePaneCarries)

@@ -26,6 +26,8 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
+
 using namespace marker_list;
 
 // Named, not anonymous: the unity build puts other files' helpers beside these.
@@ -175,7 +177,9 @@ void CMapObjectTabs::Shutdown()
     if (m_task)
         m_task->Stop();
     m_task.reset();
-    ReleaseDeleteRequest();
+    for (void* request : m_deleteRequests)
+        SVRLINK_MCReleaseHandle(request);
+    m_deleteRequests.clear();
     // The lists and the overlay are children of the pane and go with it.
 }
 
@@ -401,9 +405,8 @@ void CMapObjectTabs::DeleteSelectedMarker()
         MarkerIdToDelete(*Data(), SelectedMarkerRow(), shift, m_markerList->GetSelectedCount());
     if (id < 0)
         return;
-    // A deletion still waiting is replaced: its handle goes back to the
-    // library and its reply, when it comes, counts as late.
-    ReleaseDeleteRequest();
+    // A deletion still waiting keeps its request: its reply, which may come
+    // after this one's, is handled too.
     SVRLINK_MCHANDLE handle = nullptr;
     const int sent = SVRLINK_MCDelMapMarker(static_cast<uint32_t>(id),
                                             reinterpret_cast<void*>(static_cast<uintptr_t>(m_pane)),
@@ -414,7 +417,8 @@ void CMapObjectTabs::DeleteSelectedMarker()
             SVRLINK_MCReleaseHandle(handle);
         return;
     }
-    m_deleteRequest = handle;
+    if (handle)
+        m_deleteRequests.push_back(handle);
 }
 
 void CMapObjectTabs::OnDeleteReply(_tagMngCmdMsg* msg, void* user)
@@ -426,11 +430,13 @@ void CMapObjectTabs::OnDeleteReply(_tagMngCmdMsg* msg, void* user)
               }));
 }
 
-void CMapObjectTabs::ReleaseDeleteRequest()
+void CMapObjectTabs::ReleaseDeleteRequest(void* request)
 {
-    if (m_deleteRequest)
-        SVRLINK_MCReleaseHandle(m_deleteRequest);
-    m_deleteRequest = nullptr;
+    const auto it = std::find(m_deleteRequests.begin(), m_deleteRequests.end(), request);
+    if (it == m_deleteRequests.end())
+        return;
+    SVRLINK_MCReleaseHandle(*it);
+    m_deleteRequests.erase(it);
 }
 
 void CMapObjectTabs::OnMarkerDeleted(wnd::MessagePayload& payload)
@@ -439,7 +445,7 @@ void CMapObjectTabs::OnMarkerDeleted(wnd::MessagePayload& payload)
     const auto* msg = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle());
     if (!msg)
         return;
-    const bool pending = IsPendingDeleteReply(m_deleteRequest, msg->hCommand);
+    const bool pending = IsPendingDeleteReply(m_deleteRequests, msg->hCommand);
     const int id = static_cast<int>(msg->nValue[0]);
     int kind = 0;
     _tagGPSMapMarkerEx* marker = nullptr;
@@ -458,7 +464,7 @@ void CMapObjectTabs::OnMarkerDeleted(wnd::MessagePayload& payload)
         ShowMsgTipById(kTextDeleted, std::wstring(), kMsgTipNotice);
     }
     if (pending)
-        ReleaseDeleteRequest();
+        ReleaseDeleteRequest(msg->hCommand);
 }
 
 // ------------------------------------------------------------------ reload

@@ -94,7 +94,7 @@ public:
     void RefreshMarkerList();
 
     bool IsReloading() const { return m_task != nullptr; }
-    bool IsDeletePending() const { return m_deleteRequest != nullptr; }
+    bool IsDeletePending() const { return !m_deleteRequests.empty(); }
     CDlgLoading* GetLoadingOverlay() const { return m_loading; }
 
     // ---- for the lists
@@ -115,7 +115,7 @@ private:
     void OnMarkerSort(int column, bool ascending);
     static int SortCallback(CXListCtrl* list, int column, bool ascending, void* owner);
     static void OnDeleteReply(_tagMngCmdMsg* msg, void* user);
-    void ReleaseDeleteRequest();
+    void ReleaseDeleteRequest(void* request);
     int SelectedMarkerRow() const;
     long MapCommand(int map, int command, intptr_t arg);
 
@@ -126,7 +126,8 @@ private:
     CXListCtrlAdministrativeRegion* m_regionList = nullptr;   // the same
     CDlgLoading* m_loading = nullptr;                         // child of the marker list
     std::unique_ptr<CTaskMapTab> m_task;
-    void* m_deleteRequest = nullptr;
+    // The deletions sent and not yet answered, each by its request handle.
+    std::vector<void*> m_deleteRequests;
     // Shift as it was when Delete was pressed; -1 when the command came otherwise.
     int m_deleteShift = -1;
 };

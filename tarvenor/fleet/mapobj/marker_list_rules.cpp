@@ -7,6 +7,8 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
+
 namespace marker_list {
 
 KeyAction MarkerListKey(int keyCode, bool reloadRunning)
@@ -66,9 +68,10 @@ DeleteReplyPlan PlanDeleteReply(bool requestPending, int result, int kind)
     return {false, true, kind != MAP_MARKER_POINT && kind != MAP_MARKER_LINE};
 }
 
-bool IsPendingDeleteReply(const void* pendingRequest, const void* replyCommand)
+bool IsPendingDeleteReply(const std::vector<void*>& pendingRequests, const void* replyCommand)
 {
-    return pendingRequest != nullptr && pendingRequest == replyCommand;
+    return replyCommand != nullptr &&
+           std::find(pendingRequests.begin(), pendingRequests.end(), replyCommand) != pendingRequests.end();
 }
 
 TabPlan PlanMapObjectTabs(const TabInputs& in)

@@ -66,9 +66,10 @@ struct DeleteReplyPlan {
 // requestPending: the pane still waits for this reply (a late reply is
 // only released). kind: the marker's kind in the model, 0 when unknown.
 DeleteReplyPlan PlanDeleteReply(bool requestPending, int result, int kind);
-// Whether a reply belongs to the deletion the pane waits for: the reply of a
-// request that was released or replaced by a newer one is late.
-bool IsPendingDeleteReply(const void* pendingRequest, const void* replyCommand);
+// Whether a reply belongs to a deletion the pane still waits for (several
+// may wait: each keeps its own request); the reply of a released request
+// is late.
+bool IsPendingDeleteReply(const std::vector<void*>& pendingRequests, const void* replyCommand);
 
 // Which map-object tabs the event pane carries.
 struct TabInputs {

@@ -33,6 +33,7 @@
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/mapobj/map_object_tabs.h"
 #include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/fleet_fixture.h"
@@ -319,6 +320,23 @@ TEST_F(MapObjectTabsWindowTest, DeleteWithAndWithoutShiftALateReplyAndF5)
     ASSERT_EQ(m_tips.size(), 1u) << "only the result";
     EXPECT_TRUE(m_opened.empty());
 
+    // Two deletions in flight, the first answered after the second: both
+    // markers go.
+    sim::CommandAnswer slow;
+    slow.delay = std::chrono::milliseconds(1000);
+    m_sim->Commands().QueueNext({slow, sim::CommandAnswer{}});
+    SelectRow(Data()->FindRow(16));
+    Keys(WXK_DELETE, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitUntil([&] { return Tabs()->IsDeletePending(); }));
+    const int second = Data()->FindRow(14);
+    List()->SetItemState(-1, 0, LVIS_SELECTED);
+    List()->SetItemState(second, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    wnd::Post(m_pane->GetTargetId(), mainmsg::WM_COMMAND, 32957, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_sim->Commands().Received(6, 23) == 4; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !Tabs()->IsDeletePending(); }, 10000));
+    EXPECT_LT(Data()->FindRow(16), 0) << "the first deletion, answered last";
+    EXPECT_LT(Data()->FindRow(14), 0);
+
     // A server refusal keeps the marker and shows the code's text.
     m_tips.clear();
     sim::CommandAnswer refused;
@@ -336,14 +354,14 @@ TEST_F(MapObjectTabsWindowTest, DeleteWithAndWithoutShiftALateReplyAndF5)
     static int released = 0;
     released = 0;
     auto* late = new _tagMngCmdMsg{};
-    late->nValue[0] = 14;
+    late->nValue[0] = 13;
     ASSERT_TRUE(wnd::Post(m_pane->GetTargetId(), event_pane::UM_MARKER_DELETED, 0, 0,
                           wnd::MessagePayload::Handle(late, [](void* msg) {
                               ++released;
                               delete static_cast<_tagMngCmdMsg*>(msg);
                           })));
     ASSERT_TRUE(WaitUntil([] { return released == 1; }));
-    EXPECT_GE(Data()->FindRow(14), 0);
+    EXPECT_GE(Data()->FindRow(13), 0);
     EXPECT_TRUE(m_tips.empty());
 
     // F5: the server's table again.
