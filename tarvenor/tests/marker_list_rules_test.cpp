@@ -1,5 +1,6 @@
 // The marker and region tabs' keys, menus, deletion confirmation and the
 // handling of a deletion reply.
+#include "tarvenor/fleet/event_pane/pane_tabs.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -168,6 +169,26 @@ TEST(MarkerListRules, WhichTabsThePaneCarries)
         c.change(inputs);
         EXPECT_EQ(PlanMapObjectTabs(inputs), c.plan) << c.what;
     }
+}
+
+TEST(MarkerListRules, TheMapObjectTabsComeLast)
+{
+    auto tabs = [](PaneTabPlanInputs inputs) {
+        std::vector<PaneTab> out;
+        for (const PlannedTab& planned : PlanPaneTabs(inputs))
+            out.push_back(planned.tab);
+        return out;
+    };
+    PaneTabPlanInputs inputs;
+    inputs.generation7 = inputs.markerTab = inputs.regionTab = true;
+    EXPECT_EQ(tabs(inputs), (std::vector<PaneTab>{PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event, PaneTab::Platform,
+                                                  PaneTab::Marker, PaneTab::Region}));
+    EXPECT_EQ(PlanPaneTabs(inputs)[4].textId, 69100);
+    EXPECT_EQ(PlanPaneTabs(inputs)[4].listId, 1047);
+    EXPECT_EQ(PlanPaneTabs(inputs)[5].textId, 69120);
+    EXPECT_EQ(PlanPaneTabs(inputs)[5].listId, 1048);
+    inputs.markerTab = false;
+    EXPECT_EQ(tabs(inputs).back(), PaneTab::Platform) << "no region tab without the marker tab";
 }
 
 TEST(MarkerListRules, TogglesSpeakToBothMaps)

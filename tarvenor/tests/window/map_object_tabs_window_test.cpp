@@ -247,9 +247,11 @@ protected:
     void Shot(wxWindow* window, const char* name)
     {
         std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+        // A picture only: the pointer off the lists and their repaint done.
+        wxUIActionSimulator().MouseMove(m_frame->ClientToScreen(wxPoint(5, 5)));
         window->Refresh();
         window->Update();
-        Pump(60);
+        Pump(300);
         EXPECT_TRUE(CaptureWindowImage(window).SaveFile(gallery_checks::ScreenshotFolder() + name, wxBITMAP_TYPE_PNG));
     }
 
