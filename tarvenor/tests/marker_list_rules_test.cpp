@@ -1,5 +1,6 @@
 // The marker and region tabs' keys, menus, deletion confirmation and the
 // handling of a deletion reply.
+#include "tarvenor/fleet/event_pane/pane_tabs.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -131,6 +132,84 @@ TEST(MarkerListRules, DeleteReply)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlanDeleteReply(c.pending, c.result, c.kind), c.plan) << c.pending << " " << c.result << " " << c.kind;
+}
+
+TEST(MarkerListRules, EveryWaitingDeletionTakesItsOwnReply)
+{
+    int first = 0, second = 0, released = 0;
+    const std::vector<void*> waiting{&first, &second};
+    EXPECT_TRUE(IsPendingDeleteReply(waiting, &first)) << "an earlier deletion still counts";
+    EXPECT_TRUE(IsPendingDeleteReply(waiting, &second));
+    EXPECT_FALSE(IsPendingDeleteReply(waiting, &released)) << "late";
+    EXPECT_FALSE(IsPendingDeleteReply({}, &first));
+    EXPECT_FALSE(IsPendingDeleteReply(waiting, nullptr));
+}
+
+TEST(MarkerListRules, WhichTabsThePaneCarries)
+{
+    TabInputs all;
+    all.markersEnabled = all.privilege611 = all.showRealMap = all.regionsLoaded = all.generation7 = true;
+    struct Case {
+        const char* what;
+        void (*change)(TabInputs&);
+        TabPlan plan;
+    };
+    const Case cases[] = {
+        {"all", [](TabInputs&) {}, {true, true}},
+        {"markers off", [](TabInputs& i) { i.markersEnabled = false; }, {false, false}},
+        {"no privilege 611", [](TabInputs& i) { i.privilege611 = false; }, {false, false}},
+        {"no real-time map", [](TabInputs& i) { i.showRealMap = false; }, {false, false}},
+        {"edition 17", [](TabInputs& i) { i.edition17 = true; }, {false, false}},
+        {"edition 3", [](TabInputs& i) { i.edition3 = true; }, {false, false}},
+        {"regions not loaded", [](TabInputs& i) { i.regionsLoaded = false; }, {true, false}},
+        {"generation 6", [](TabInputs& i) { i.generation7 = false; }, {true, false}},
+    };
+    for (const Case& c : cases) {
+        TabInputs inputs = all;
+        c.change(inputs);
+        EXPECT_EQ(PlanMapObjectTabs(inputs), c.plan) << c.what;
+    }
+}
+
+TEST(MarkerListRules, TheMapObjectTabsComeLast)
+{
+    auto tabs = [](PaneTabPlanInputs inputs) {
+        std::vector<PaneTab> out;
+        for (const PlannedTab& planned : PlanPaneTabs(inputs))
+            out.push_back(planned.tab);
+        return out;
+    };
+    PaneTabPlanInputs inputs;
+    inputs.generation7 = inputs.markerTab = inputs.regionTab = true;
+    EXPECT_EQ(tabs(inputs), (std::vector<PaneTab>{PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event, PaneTab::Platform,
+                                                  PaneTab::Marker, PaneTab::Region}));
+    EXPECT_EQ(PlanPaneTabs(inputs)[4].textId, 69100);
+    EXPECT_EQ(PlanPaneTabs(inputs)[4].listId, 1047);
+    EXPECT_EQ(PlanPaneTabs(inputs)[5].textId, 69120);
+    EXPECT_EQ(PlanPaneTabs(inputs)[5].listId, 1048);
+    inputs.markerTab = false;
+    EXPECT_EQ(tabs(inputs).back(), PaneTab::Platform) << "no region tab without the marker tab";
+}
+
+TEST(MarkerListRules, TogglesSpeakToBothMaps)
+{
+    const MapStep deselect{kRealtimeMap, 7}, locate{kRealtimeMap, 12};
+    struct Case {
+        bool drawn, inModel, click, track;
+        std::vector<MapStep> steps;
+    };
+    const Case cases[] = {
+        {false, true, true, true, {deselect, {kRealtimeMap, 13}, {kTrackMap, 13}, locate}},
+        {true, true, true, true, {deselect, {kRealtimeMap, 14}, {kTrackMap, 14}, locate}},
+        {false, true, false, true, {{kRealtimeMap, 13}, {kTrackMap, 13}}},   // space bar
+        {true, true, false, false, {{kRealtimeMap, 14}}},                    // no track page
+        {false, false, true, true, {deselect, locate}},                      // gone from the model
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanMarkerToggle(c.drawn, c.inModel, c.click, c.track), c.steps)
+            << c.drawn << c.inModel << c.click << c.track;
+    EXPECT_EQ(PlanRegionToggle(false, true), (std::vector<MapStep>{{kRealtimeMap, 16}, {kTrackMap, 16}}));
+    EXPECT_EQ(PlanRegionToggle(true, false), (std::vector<MapStep>{{kRealtimeMap, 17}}));
 }
 
 } // namespace

@@ -34,6 +34,10 @@
 #include "tarvenor/fleet/event_pane/pane_tab_ctrl.h"
 #include "tarvenor/fleet/event_pane/platform_rows.h"
 #include "tarvenor/fleet/event_pane/refresh_rules.h"
+#include "tarvenor/fleet/mapobj/map_object_tabs.h"
+#include "tarvenor/fleet/mapobj/marker_list_rules.h"
+#include "tarvenor/shell/tasks/login_tasks.h"
+#include "libdeskbase/model/regions/admin_region.h"
 #include "tarvenor/fleet/push_data/platform_message_text.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_list_layout.h"
@@ -122,6 +126,11 @@ void CDlgPaneEvent::Teardown()
     for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList})
         if (list)
             ui->UnregisterListCtrl(list);
+    if (m_mapObjects) {
+        ui->UnregisterListCtrl(m_mapObjects->GetMarkerList());
+        ui->UnregisterListCtrl(m_mapObjects->GetRegionList());
+        m_mapObjects->Shutdown();
+    }
     // Event records back to the pool; platform rows hold no records.
     ClearEvents();
 }
@@ -160,8 +169,18 @@ void CDlgPaneEvent::CreateLists()
         return wxString(text);
     });
 
+    m_mapObjects = std::make_unique<CMapObjectTabs>(this, GetTargetId());
+    m_mapObjects->SetTimerHook([this](uint32_t id, uint32_t ms) {
+        if (ms)
+            SetTimer(id, ms);
+        else
+            KillTimer(id);
+    });
+
     CAppUiContext* ui = CAppUiContext::GetInstance();
-    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList}) {
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList,
+                             static_cast<CXListCtrl*>(m_mapObjects->GetMarkerList()),
+                             static_cast<CXListCtrl*>(m_mapObjects->GetRegionList())}) {
         if (list) {
             ui->RegisterListCtrl(list);
             list->Hide();
@@ -192,9 +211,18 @@ void CDlgPaneEvent::BindMessages()
         OnSnapshotFailed(static_cast<int>(vehicleId), static_cast<int>(channel));
         return LRESULT(0);
     });
+    OnMessage(UM_MARKER_DELETED, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        if (m_mapObjects)
+            m_mapObjects->OnMarkerDeleted(payload);
+        return LRESULT(0);
+    });
+    OnMessage(UM_EVENT_PANE_START, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        if (m_mapObjects)
+            m_mapObjects->RefreshRegionList();
+        return LRESULT(0);
+    });
     // Accepted and ignored: what their senders expect lies elsewhere.
-    for (uint32_t msg : {uint32_t(UM_EVENT_PANE_START), uint32_t(UM_DOWNLOAD_END), uint32_t(UM_RUNNING_NOTICE),
-                         uint32_t(UM_ADDRESS_FAILED), uint32_t(UM_MARKER_DELETED)})
+    for (uint32_t msg : {uint32_t(UM_DOWNLOAD_END), uint32_t(UM_RUNNING_NOTICE), uint32_t(UM_ADDRESS_FAILED)})
         OnMessage(msg, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
     OnMessage(UM_ADDRESS_PARSED, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
         if (const std::unique_ptr<AddressResult> result = payload.Take<AddressResult>())
@@ -292,6 +320,17 @@ void CDlgPaneEvent::BuildTabs()
     PaneTabPlanInputs inputs;
     inputs.showRealMap = CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap() != 0;
     inputs.generation7 = m_platformList != nullptr;
+    marker_list::TabInputs mapObjects;
+    mapObjects.markersEnabled = CSvrConfig::GetInstance()->IsMapMarkerEnabled();
+    mapObjects.privilege611 = CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(611) != 0;
+    mapObjects.showRealMap = inputs.showRealMap;
+    mapObjects.edition17 = CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(17) != 0;
+    mapObjects.edition3 = CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(3) != 0;
+    mapObjects.regionsLoaded = CStaticObject<CAdministrativeRegion>::GetInstance()->IsInitSuc() != 0;
+    mapObjects.generation7 = inputs.generation7;
+    const marker_list::TabPlan mapObjectTabs = marker_list::PlanMapObjectTabs(mapObjects);
+    inputs.markerTab = mapObjectTabs.marker;
+    inputs.regionTab = mapObjectTabs.region;
     const std::vector<PlannedTab> plan = PlanPaneTabs(inputs);
     m_tabs.Rebuild(plan);
     for (const PlannedTab& planned : plan) {
@@ -299,6 +338,11 @@ void CDlgPaneEvent::BuildTabs()
         list->Reparent(m_tabCtrl);
         m_tabCtrl->AddPage(list, Text(planned.textId), false);
         list->Show();
+        // The marker tab starts with the marker table from the server.
+        if (planned.tab == PaneTab::Marker)
+            m_mapObjects->OnCommand(marker_list::CMD_RELOAD_MARKERS);
+        if (planned.tab == PaneTab::Region)
+            m_mapObjects->RefreshRegionList();
     }
     if (m_tabCtrl->GetPageCount() > 0) {
         m_tabCtrl->SetSelection(0);
@@ -314,6 +358,8 @@ CXListCtrl* CDlgPaneEvent::ListOf(PaneTab tab) const
     case PaneTab::Alarm: return m_alarmList;
     case PaneTab::Event: return m_eventList;
     case PaneTab::Platform: return m_platformList;
+    case PaneTab::Marker: return m_mapObjects->GetMarkerList();
+    case PaneTab::Region: return m_mapObjects->GetRegionList();
     default: return nullptr;
     }
 }
@@ -553,6 +599,9 @@ void CDlgPaneEvent::OnTimerTick(uint32_t id)
             m_vehicleList->Refresh();
         }
         break;
+    case TIMER_MARKER_RELOAD:
+        m_mapObjects->OnTimer(id);
+        break;
     default:
         // Timer 8 belongs to the capture list, which this pane does not hold yet.
         break;
@@ -613,6 +662,12 @@ void CDlgPaneEvent::InsertEventRow(_tagEventInfo* event, int selectTab)
         m_eventList->SetItemStatus(0, 0);
     if (selectTab)
         SelectTab(PaneTab::Event);
+}
+
+void CDlgPaneEvent::RefreshMarkerList()
+{
+    if (m_mapObjects)
+        m_mapObjects->RefreshMarkerList();
 }
 
 void CDlgPaneEvent::ClearEvents()
@@ -744,7 +799,7 @@ void CDlgPaneEvent::RequestAddress(int vehicleId) { m_link->RequestAddress(vehic
 
 LRESULT CDlgPaneEvent::OnNotify(NMHDR* header)
 {
-    if (!header)
+    if (!header || (m_mapObjects && m_mapObjects->OnNotify(header)))
         return 0;
     const auto* nm = reinterpret_cast<const NMListView*>(header);
     switch (header->idFrom) {
@@ -831,6 +886,8 @@ void CDlgPaneEvent::OnCommand(int command)
         ChooseAlarmColumns();
         break;
     default:
+        if (m_mapObjects && m_mapObjects->OnCommand(command))
+            break;
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);
         break;
     }

@@ -21,6 +21,7 @@
 #include <wx/panel.h>
 
 class CAlarmDataManager;
+class CMapObjectTabs;
 class CPaneTabArt;
 class CPaneTabCtrl;
 class CRealVehiData;
@@ -83,6 +84,9 @@ public:
     CXListCtrl* GetAlarmList() const { return m_alarmList; }
     CXListCtrl* GetVehicleList() const { return m_vehicleList; }
     CXListCtrl* GetPlatformList() const { return m_platformList; }
+    // The marker and region tabs (their lists exist whether or not tabs carry them).
+    CMapObjectTabs* GetMapObjectTabs() const { return m_mapObjects.get(); }
+    void RefreshMarkerList();
     size_t GetEventCount() const { return m_events.Count(); }
     const _tagEventInfo* GetEventAt(size_t row) const { return m_events.At(row); }
     std::vector<event_pane::StripItem> GetStripItems() const;
@@ -140,6 +144,7 @@ private:
     CXListCtrl* m_alarmList = nullptr;
     CXListCtrl* m_vehicleList = nullptr;
     CXListCtrl* m_platformList = nullptr;
+    std::unique_ptr<CMapObjectTabs> m_mapObjects;
 
     int m_minHeight = event_pane::kDefaultMinHeight;
     int m_maxHeight = event_pane::kDefaultMaxHeight;

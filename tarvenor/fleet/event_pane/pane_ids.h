@@ -10,6 +10,8 @@ enum ControlId : int {
     IDC_LIST_PLATFORM = 1044,
     IDC_LIST_CAPTURES = 1045,
     IDC_LIST_VEHICLES = 1046,
+    IDC_LIST_MARKERS = 1047,
+    IDC_LIST_REGIONS = 1048,
     IDC_LIST_ALARMS = 1232,
     IDC_TABS = 1001,
 };
@@ -19,6 +21,8 @@ enum TextId : int {
     kTextAlarmTab = 20042,
     kTextEventTab = 20043,
     kTextPlatformTab = 20045,
+    kTextMarkerTab = 69100,
+    kTextRegionTab = 69120,
     kTextEventTime = 20015,
     kTextEventText = 20017,
     kTextClearEvents = 20005,
@@ -34,6 +38,7 @@ enum TextId : int {
 enum Timer : uint32_t {
     TIMER_VEHICLE_REFRESH = 1,
     TIMER_TOP_STRIP = 2,
+    TIMER_MARKER_RELOAD = 3,
     TIMER_ALARM_LIST = 5,
     TIMER_VEHICLE_DIRTY = 6,
     TIMER_VEHICLE_COUNT = 7,

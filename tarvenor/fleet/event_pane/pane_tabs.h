@@ -1,8 +1,7 @@
 #pragma once
 // Which tabs the event pane has, in which order, which one is current and
 // which carry the alert colour. Tabs whose lists are not built (captures,
-// markers, regions, check-posts) are never planned and keep index -1. No
-// window here.
+// check-posts) are never planned and keep index -1. No window here.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -12,6 +11,8 @@ enum class PaneTab { Vehicle, Alarm, Event, Platform, Capture, Marker, Region, C
 struct PaneTabPlanInputs {
     bool showRealMap = true;  // the layout shows the real-time map
     bool generation7 = false; // the server is of generation 7
+    bool markerTab = false;   // the map-object tabs (marker_list::PlanMapObjectTabs)
+    bool regionTab = false;
 };
 
 struct PlannedTab {

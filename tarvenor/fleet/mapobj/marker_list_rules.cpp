@@ -7,6 +7,8 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
+
 namespace marker_list {
 
 KeyAction MarkerListKey(int keyCode, bool reloadRunning)
@@ -64,6 +66,55 @@ DeleteReplyPlan PlanDeleteReply(bool requestPending, int result, int kind)
     if (result != 0)
         return {true, false, false};
     return {false, true, kind != MAP_MARKER_POINT && kind != MAP_MARKER_LINE};
+}
+
+bool IsPendingDeleteReply(const std::vector<void*>& pendingRequests, const void* replyCommand)
+{
+    return replyCommand != nullptr &&
+           std::find(pendingRequests.begin(), pendingRequests.end(), replyCommand) != pendingRequests.end();
+}
+
+TabPlan PlanMapObjectTabs(const TabInputs& in)
+{
+    TabPlan plan;
+    plan.marker = in.markersEnabled && in.privilege611 && in.showRealMap && !in.edition17 && !in.edition3;
+    plan.region = plan.marker && in.regionsLoaded && in.generation7;
+    return plan;
+}
+
+namespace {
+// Sub-commands of the map pane's command message.
+constexpr int kMapDeselectVehicle = 7;
+constexpr int kMapLocateMarker = 12;
+constexpr int kMapDrawMarker = 13;
+constexpr int kMapDeleteMarker = 14;
+constexpr int kMapShowRegion = 16;
+constexpr int kMapHideRegion = 17;
+} // namespace
+
+std::vector<MapStep> PlanMarkerToggle(bool drawn, bool inModel, bool click, bool trackMap)
+{
+    std::vector<MapStep> steps;
+    if (click)
+        steps.push_back({kRealtimeMap, kMapDeselectVehicle});
+    const int command = drawn ? kMapDeleteMarker : inModel ? kMapDrawMarker : 0;
+    if (command != 0) {
+        steps.push_back({kRealtimeMap, command});
+        if (trackMap)
+            steps.push_back({kTrackMap, command});
+    }
+    if (click)
+        steps.push_back({kRealtimeMap, kMapLocateMarker});
+    return steps;
+}
+
+std::vector<MapStep> PlanRegionToggle(bool shown, bool trackMap)
+{
+    const int command = shown ? kMapHideRegion : kMapShowRegion;
+    std::vector<MapStep> steps{{kRealtimeMap, command}};
+    if (trackMap)
+        steps.push_back({kTrackMap, command});
+    return steps;
 }
 
 } // namespace marker_list

@@ -66,5 +66,41 @@ struct DeleteReplyPlan {
 // requestPending: the pane still waits for this reply (a late reply is
 // only released). kind: the marker's kind in the model, 0 when unknown.
 DeleteReplyPlan PlanDeleteReply(bool requestPending, int result, int kind);
+// Whether a reply belongs to a deletion the pane still waits for (several
+// may wait: each keeps its own request); the reply of a released request
+// is late.
+bool IsPendingDeleteReply(const std::vector<void*>& pendingRequests, const void* replyCommand);
+
+// Which map-object tabs the event pane carries.
+struct TabInputs {
+    bool markersEnabled = false; // the server enables map markers
+    bool privilege611 = false;
+    bool showRealMap = false;
+    bool edition17 = false;
+    bool edition3 = false;
+    bool regionsLoaded = false;
+    bool generation7 = false;
+};
+struct TabPlan {
+    bool marker = false;
+    bool region = false;
+    bool operator==(const TabPlan&) const = default;
+};
+TabPlan PlanMapObjectTabs(const TabInputs& inputs);
+
+// The maps a toggle speaks to.
+enum MapTarget : int { kRealtimeMap = 0, kTrackMap = 1 };
+struct MapStep {
+    int map = kRealtimeMap;
+    int command = 0; // a sub-command of the map pane's UM_MAP_COMMAND
+    bool operator==(const MapStep&) const = default;
+};
+// Showing or hiding a marker row. drawn: the real-time map draws it;
+// inModel: the model still has it (nothing is drawn otherwise); click: a
+// mouse click in the check column (the space bar neither deselects the
+// vehicle nor locates).
+std::vector<MapStep> PlanMarkerToggle(bool drawn, bool inModel, bool click, bool trackMap);
+// Showing or hiding a region row (after asking the real-time map with 18).
+std::vector<MapStep> PlanRegionToggle(bool shown, bool trackMap);
 
 } // namespace marker_list
