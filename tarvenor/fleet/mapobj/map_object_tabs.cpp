@@ -13,6 +13,7 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "libsvrlink/svrlink_command.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
+#include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
