@@ -8,6 +8,7 @@
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/mapobj/my_map_store.h"
 #include "libdeskbase/settings/mgr_config.h"
+#include "libdeskbase/settings/ui_manager.h"
 #include "tarvenor/fleet/areas/dev_areas_xml.h"
 #include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/tests/window/login_test_env.h"
@@ -67,6 +68,10 @@ protected:
     {
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(TestsFolder() + "/../../dist/Language/english").wstring());
+        CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
+        // The program folder's theme and its list colours, as at start-up.
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         test_fleet::Clear();
         ASSERT_TRUE(sim.Start());
         login_test_env::StartServerLibraryOnce();
@@ -99,6 +104,7 @@ protected:
         SVRLINK_LogoutDirSvr();
         CStaticObject<CVMgrMyMapInfomation>::GetInstance()->DeleteAllMarker();
         test_fleet::Clear();
+        SetActiveTheme(nullptr);
     }
 
     static std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
