@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev       # HTTP fetches of libdeskbase
   libsecret-1-dev            # remembered passwords in the desktop secret store
   libxlsxwriter-dev          # spreadsheet export
+  libtinyxml-dev             # dev_areas.xml of the area upload
   xvfb xauth x11-utils       # window tests on a virtual display
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )

@@ -150,6 +150,7 @@ struct DataListener::Impl {
     std::deque<DataScript> queued;
     DataScript defaultScript;
     std::shared_ptr<DataResponder> responder;
+    DataListener::ScriptChooser chooser;
     std::vector<DataConnection> connections;
     size_t openConnections = 0; // sockets not yet closed; Reset keeps records while any is
     // Last, so that it stops before the members its threads use go.
@@ -336,8 +337,18 @@ void DataListener::Impl::Serve(size_t index, TcpAcceptor::Connection& connection
 
     std::shared_ptr<DataResponder> served;
     if (!queuedScript) {
-        std::lock_guard<std::mutex> guard(mutex);
-        served = responder;
+        DataListener::ScriptChooser choose;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            served = responder;
+            choose = chooser;
+        }
+        if (choose) {
+            if (std::optional<DataScript> chosen = choose(head.ucType, head.usCommand, payload)) {
+                script = std::move(*chosen);
+                served = nullptr;
+            }
+        }
     }
     if (served != nullptr && served->Serves(head.ucType, head.usCommand, payload)) {
         std::vector<uint8_t> request(sizeof(head));
@@ -437,6 +448,12 @@ void DataListener::SetDefaultScript(DataScript script)
 {
     std::lock_guard<std::mutex> guard(m_impl->mutex);
     m_impl->defaultScript = std::move(script);
+}
+
+void DataListener::SetScriptChooser(ScriptChooser chooser)
+{
+    std::lock_guard<std::mutex> guard(m_impl->mutex);
+    m_impl->chooser = std::move(chooser);
 }
 
 void DataListener::SetResponder(std::shared_ptr<DataResponder> responder)

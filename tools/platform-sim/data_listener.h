@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ public:
     void SetDefaultScript(DataScript script);
     // The responder for requests without a queued script (null: none).
     void SetResponder(std::shared_ptr<DataResponder> responder);
+    // Picks a script by the request for connections without a queued one,
+    // before the responder is asked (nothing: the default script).
+    using ScriptChooser =
+        std::function<std::optional<DataScript>(uint8_t type, uint16_t command, const std::vector<uint8_t>& payload)>;
+    void SetScriptChooser(ScriptChooser chooser);
     // Forgets the queued scripts, the default and every recorded connection.
     void Reset();
 

@@ -20,6 +20,9 @@ constexpr uint8_t kVehicleTempSensors = 2;
 constexpr uint8_t kPlateColorBlue = 2;
 constexpr int8_t kProtocol = 1;
 constexpr int8_t kFactory = 1;
+// Every third vehicle's devices take the area file (protocol 1, factory type 7).
+constexpr int8_t kAreaFileFactory = 7;
+int8_t FactoryOf(const FleetVehicle& v) { return v.id % 3 == 0 ? kAreaFileFactory : kFactory; }
 constexpr uint8_t kIconType = 1;
 constexpr uint32_t kDeviceAddressPort = 6608;
 
@@ -188,7 +191,7 @@ _tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, const FleetVehicle& v, bool
     record.ucChnCount = static_cast<uint8_t>(v.channels);
     record.ucIconType = kIconType;
     record.cProtocol = kProtocol;
-    record.cFactoryType = kFactory;
+    record.cFactoryType = FactoryOf(v);
 
     record.Names = MakeVehicleNames(v);
     return record;
@@ -211,7 +214,7 @@ _tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, const FleetDevice&
     record.nDevType = kGpsDevTypeVoru;
     record.ucMainDev = dev.main ? 1 : 0;
     record.cProtocol = kProtocol;
-    record.cFactoryType = kFactory;
+    record.cFactoryType = FactoryOf(v);
     record.nOnline = fleet.Changes().IsOnline(dev.deviceId) ? 1 : 0;
     if (dev.main) {
         // The vehicle's names, as the vehicle record carries them.

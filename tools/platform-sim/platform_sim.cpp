@@ -1,5 +1,6 @@
 #include "tools/platform-sim/platform_sim.h"
 
+#include "tools/platform-sim/area_transfers.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
@@ -45,6 +46,9 @@ struct PlatformSim::Impl {
         directory.AddService(records); // before the queries, which take every other type-4 request
         directory.AddService(queries);
         data.SetResponder(records);
+        data.SetScriptChooser([this](uint8_t type, uint16_t command, const std::vector<uint8_t>& payload) {
+            return areaUploads.ScriptFor(type, command, payload);
+        });
         directory.AddService(commands);
         directory.AddService(tiles); // before the HTTP commands, which take every other GET
         directory.AddService(http);
@@ -53,6 +57,7 @@ struct PlatformSim::Impl {
     SimOptions options;
     Fleet fleet;
     FenceStore fences; // before the downloads, whose providers use it
+    AreaTransfers areaUploads; // before the listener, whose chooser uses it
     DataListener data;
     MediaServer media;
     SubsServer subs;
@@ -181,6 +186,11 @@ TileServer& PlatformSim::Tiles()
 FenceStore& PlatformSim::Fences()
 {
     return m_impl->fences;
+}
+
+AreaTransfers& PlatformSim::AreaUploads()
+{
+    return m_impl->areaUploads;
 }
 
 } // namespace sim

@@ -13,6 +13,7 @@ class CommandPeer;
 class HttpServer;
 class TileServer;
 class FenceStore;
+class AreaTransfers;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
@@ -66,6 +67,8 @@ public:
     TileServer& Tiles();
     // Device fences of the fence downloads (6/62, 6/64, 6/66).
     FenceStore& Fences();
+    // Parameter-file uploads and the device sends of the area upload.
+    AreaTransfers& AreaUploads();
 
 private:
     struct Impl;

@@ -803,5 +803,9 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     for (long value : values)
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
+    if (window == "CDlgAreaUpload" && values.size() == 2) {
+        AreaUploadCommand(static_cast<int>(values[0]), values[1]);
+        return;
+    }
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg %s (window not built)", text.c_str());
 }

@@ -22,6 +22,8 @@
 #include <vector>
 
 class CDlgPaneEvent;
+class CDlgAreaUpload;
+struct _tagGPSMapMarker;
 class CTarvenorApp;
 class CDlgPaneMapManager;
 class CPlayWav;
@@ -132,6 +134,16 @@ public:
     wxWindow* ShowAdministrativeRegionDlg();
     wxWindow* GetAdministrativeRegionDlg() const;
 
+    // The area upload window: made on first demand and kept (Cancel hides
+    // it); the marker calls and the busy question reach it only while it
+    // exists (melbrant_area_upload.cpp).
+    CDlgAreaUpload* ShowAreaUploadDlg();
+    CDlgAreaUpload* GetAreaUploadDlg() const { return m_pAreaUpload; }
+    void AreaUploadCommand(int kind, long id);
+    void AreaUploadAddMarker(const _tagGPSMapMarker& marker);
+    void AreaUploadDeleteMarker(int id);
+    int IsAreaUploadBusy(bool show);
+
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
     bool IsClosing() const { return m_closing; }
@@ -212,6 +224,7 @@ private:
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
     int m_statusChangeCount = 0;
     std::vector<std::string> m_areaWindowRequests;
+    CDlgAreaUpload* m_pAreaUpload = nullptr; // a child window, destroyed with this one
     // ---- Frame: bars, pages, layouts, full screen, resize border, child
     // windows, server messages (the frame's own files: melbrant_frame.cpp,
     // melbrant_children.cpp, melbrant_server_msg.cpp).
