@@ -8,6 +8,8 @@
 #include "tarvenor/fleet/areas/fence_search_areas.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/loopback_login.h"
+#include "base/query_records.h"
+#include "tools/platform-sim/query_server.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,44 @@ TEST_F(InFenceSessionTest, ARefusedStartLeavesTheSessionIdle)
     const int32_t one[] = {1};
     EXPECT_TRUE(session.Start(one, 1, begin, end, 0, 0, "113.8995,113.9055", "22.4995,22.5005", 0));
     ASSERT_TRUE(loopback_login::DispatchUntil([&] { return !owner.ends.empty(); }));
+}
+
+TEST_F(InFenceSessionTest, AShortPassageFrameReachesTheOwnerZeroPadded)
+{
+    // Vehicle id and entry time only, then a whole passage.
+    _tagGPSTrackInFence whole{};
+    whole.nVehiID = 2;
+    whole.nEntryLng = 113900000;
+    whole.nEntryLat = 22500000;
+    std::vector<uint8_t> shortBody(8, 0);
+    const int32_t id = 1;
+    const uint32_t entry = GpsTimePack(2024, 5, 5, 0, 0, 0);
+    std::memcpy(shortBody.data(), &id, 4);
+    std::memcpy(shortBody.data() + 4, &entry, 4);
+    std::vector<uint8_t> wholeBody(sizeof(whole));
+    std::memcpy(wholeBody.data(), &whole, sizeof(whole));
+    sim::QueryScript script;
+    script.records = {{6, shortBody}, {6, wholeBody}};
+    for (uint16_t command : {kQueryCmdTrackInFence, kQueryCmdTrackInFence808})
+        sim.Queries().QueueScripts(command, {script});
+
+    RecordingOwner owner;
+    CDevTrackInFenceSearch session;
+    session.SetOwner(owner.id);
+    const SYSTEMTIME begin{2024, 5, 0, 5, 0, 0, 0, 0};
+    const SYSTEMTIME end{2024, 5, 0, 5, 2, 0, 0, 0};
+    const int32_t one[] = {1};
+    ASSERT_TRUE(session.Start(one, 1, begin, end, 0, 0, "1,2", "3,4", 0));
+    ASSERT_TRUE(loopback_login::DispatchUntil([&] { return !owner.ends.empty(); }));
+    ASSERT_EQ(owner.passages.size(), 2u);
+    EXPECT_EQ(owner.passages[0].nVehiID, 1);
+    EXPECT_EQ(owner.passages[0].EntryTime.uiValue, entry);
+    EXPECT_EQ(owner.passages[0].ExitTime.uiValue, 0u);
+    EXPECT_EQ(owner.passages[0].nEntryLng, 0) << "nothing read past the frame";
+    EXPECT_EQ(owner.passages[0].nExitLat, 0);
+    EXPECT_FALSE(TrackInFenceHasExit(owner.passages[0]));
+    EXPECT_EQ(owner.passages[1].nVehiID, 2);
+    EXPECT_EQ(owner.passages[1].nEntryLng, 113900000);
 }
 
 } // namespace area_search_test
