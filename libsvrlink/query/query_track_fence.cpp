@@ -1,5 +1,6 @@
 #include "libsvrlink/query/query_track_fence.h"
 
+#include "base/fence_records.h"
 #include "libsvrlink/login/login_state.h"
 
 uint16_t CIVehiTrackInFence::Command()
@@ -33,10 +34,14 @@ int CIVehiTrackInFence::SendRequest(int& error, int& tryAgain)
     return SendQueryRequest(MakeRequest(command, &m_block, sizeof(m_block), m_list), command + 1, error, tryAgain);
 }
 
-int CIVehiTrackInFence::OnRecord(const uint8_t*, const uint8_t* data, uint16_t)
+int CIVehiTrackInFence::OnRecord(const uint8_t*, const uint8_t* data, uint16_t headLength)
 {
     const QueryCallback cb = DataCB();
-    if (cb.fn != nullptr)
-        QueryCall<QueryRecordFn>(cb, static_cast<const void*>(data));
+    if (cb.fn == nullptr)
+        return 0;
+    // Callers read a whole 60-byte passage: a shorter frame is zero-padded.
+    const size_t length = headLength > kStreamRecordHeadSize ? headLength - kStreamRecordHeadSize : 0;
+    std::vector<uint8_t> padded;
+    QueryCall<QueryRecordFn>(cb, static_cast<const void*>(QueryPadBody(data, length, kGpsTrackInFenceSize, padded)));
     return 0;
 }

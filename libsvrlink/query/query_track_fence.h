@@ -1,7 +1,7 @@
 #pragma once
 // Positions of several vehicles inside map areas: command 24 on a server
 // of version 2, else command 18. Every record frame goes to the record
-// callback, whatever its kind.
+// callback, whatever its kind, zero-padded to a 60-byte passage.
 #include "base/query_records.h"
 #include "libsvrlink/query/query_session.h"
 

@@ -339,12 +339,13 @@ TEST_F(QueryKindsTest, ServerVersionTwoUsesItsOwnTrackCommands)
     SVRLINK_VTSetVTrackInFenceMsgCB(fence, &fenceLog, &MsgLog::Callback);
     SVRLINK_VTSetVTrackInFenceDataCB(fence, &marker, Sink::Record);
     const int32_t list[1] = {1};
-    ASSERT_EQ(SVRLINK_VTStartVehiTrackInFence(fence, list, 1, &kBegin, &kEnd, 0, 0, "", "", 0), 0);
+    // A circle holding the whole route of vehicle 1.
+    ASSERT_EQ(SVRLINK_VTStartVehiTrackInFence(fence, list, 1, &kBegin, &kEnd, 0, 1, "113.9", "22.5", 100000), 0);
     ASSERT_TRUE(fenceLog.WaitCount(1));
     EXPECT_EQ(fenceLog.All(), (std::vector<Msg>{{3, 0}}));
     EXPECT_EQ(Logged(kQueryCmdTrackInFence808).size(), 1u);
     EXPECT_EQ(Logged(kQueryCmdTrackInFence).size(), 0u);
-    EXPECT_EQ(Sink::Get().Take().size(), 2u) << "one position per vehicle of the fleet";
+    EXPECT_EQ(Sink::Get().Take().size(), 1u) << "one passage, the vehicle never leaving the area";
     EXPECT_EQ(SVRLINK_VTCloseVehiTrackInFence(fence), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/sim_wire.h"
+#include "tools/platform-sim/track_in_fence.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -117,15 +118,6 @@ QueryScript TrackDefault(Fleet& fleet, const std::vector<uint8_t>& payload)
     return script;
 }
 
-// Every record goes to the caller's one callback: positions only.
-QueryScript TrackInFenceDefault(Fleet& fleet)
-{
-    QueryScript script;
-    for (const std::string& id : fleet.Devices())
-        script.records.push_back({kQueryKindTrack, Bytes(fleet.RunningRecord(id))});
-    return script;
-}
-
 QueryScript DefaultScript(Fleet& fleet, const _tagNetHead& head, const std::vector<uint8_t>& payload)
 {
     QueryScript script;
@@ -139,7 +131,7 @@ QueryScript DefaultScript(Fleet& fleet, const _tagNetHead& head, const std::vect
         return TrackDefault(fleet, payload);
     case kQueryCmdTrackInFence:
     case kQueryCmdTrackInFence808:
-        return TrackInFenceDefault(fleet);
+        return TrackInFenceScript(fleet, payload);
     case kQueryCmdCheckPost: {
         const int32_t counts[3] = {1, 0, 0};
         std::vector<uint8_t> count(reinterpret_cast<const uint8_t*>(counts),

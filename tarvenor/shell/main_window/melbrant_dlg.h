@@ -349,4 +349,19 @@ private:
     std::vector<uint8_t> m_lastCheckPostDevice;
     int m_dispatchedAlarms = 0;
     int m_platformUserStates = 0;
+    // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
+public:
+    // The search window over a marker (onMap 0: not yet a saved marker) or a
+    // region; while a history search runs only text 27093 is shown.
+    void ShowDevSearchFenceDlg(const struct _tagGPSMapMarker& marker, int onMap);
+    void ShowDevSearchRegionDlg(const struct _tagAdministrativeRegions* region);
+    // The multi-area search panel, in a frame of its own until the track page hosts it.
+    void ShowDevSearchFenceMultiDlg();
+    class CDlgDevSearchFence* GetDevSearchFenceDlg() const;
+    class CDlgDevSearchFenceMulti* GetDevSearchFenceMulti() const;
+
+private:
+    bool DevSearchFenceBusy();
+    wxWeakRef<wxWindow> m_pDevSearchFence;
+    wxWeakRef<wxWindow> m_pDevSearchMultiFrame;
 };
