@@ -22,6 +22,7 @@
 #include <vector>
 
 class CDlgPaneEvent;
+class CDlgDevFence;
 class CTarvenorApp;
 class CDlgPaneMapManager;
 class CPlayWav;
@@ -126,6 +127,8 @@ public:
     // then takes its request here.
     void RequestAreaWindow(const std::string& window, const std::vector<long>& values);
     const std::vector<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
+    // The device fence list: made when missing, then shown in front.
+    CDlgDevFence* ShowDevFenceDlg();
 
     bool Destroy() override;
     bool IsCloseConfirmed() const { return m_bCloseConfirmed != 0; }
@@ -197,6 +200,7 @@ private:
     wxRect m_restoreRect;
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
     wxWeakRef<CDlgMain> m_pWorkArea;
+    wxWeakRef<wxWindow> m_pDevFenceDlg; // a CDlgDevFence; destroys itself with this window
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;
