@@ -24,8 +24,8 @@ std::wstring Number(int32_t value) { return std::to_wstring(value); }
 
 constexpr Column kColumns[kColumnCount] = {
     {39649, L"", 100}, {20034, L"", 130},      {70200, L"", 130}, {70201, L"", 110},
-    {30035, L"", 90},  {31112, L"(km/h)", 90}, {31111, L"(km/h)", 90}, {70210, L"", 90},
-    {70211, L"(s)", 90}, {70213, L"", 130},    {0, L"Relation", 0}, {0, L"Status", 0},
+    {30035, L"", 100}, {31112, L"(km/h)", 100}, {31111, L"(km/h)", 100}, {70210, L"", 100},
+    {70211, L"(s)", 100}, {70213, L"", 130},    {0, L"Relation", 0}, {0, L"Status", 0},
 };
 
 class CModelFenceReads : public IFenceReads {

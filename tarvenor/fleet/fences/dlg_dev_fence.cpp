@@ -16,7 +16,7 @@ namespace {
 
 using namespace dev_fence_rules;
 
-constexpr int kFenceWidth = 960;
+constexpr int kFenceWidth = 1140;
 constexpr int kFenceHeight = 460;
 constexpr int kFenceMargin = 10;
 constexpr int kFenceLineHeight = 22;
