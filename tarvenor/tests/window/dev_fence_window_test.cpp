@@ -27,6 +27,8 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <optional>
+#include <set>
 
 namespace dev_fence_window_test {
 
@@ -262,6 +264,62 @@ TEST_F(DevFenceWindowTest, AnEditIsSentOnlyToItsDeviceWithItsPromptsAndADeleteRe
     EXPECT_EQ(Row(0)[2], L"Harbour Yard");
     ASSERT_EQ(m_sim->Fences().Fences().size(), 2u);
     EXPECT_STREQ(m_sim->Fences().Fences()[0].szDevIDNO, "77777");
+}
+
+TEST_F(DevFenceWindowTest, ANewFenceGoesToThePickedVehiclesAndNoPickSendsNothing)
+{
+    Open();
+    // The picker answers: cancelled, then nothing ticked, then vehicles 1 and 2.
+    std::vector<std::optional<std::set<int>>> answers = {std::nullopt, std::set<int>{}, std::set<int>{1, 2}};
+    size_t asked = 0;
+    CDlgDevFenceInfo::SetVehiclePicker([&](wxWindow*) {
+        return asked < answers.size() ? answers[asked++] : std::nullopt;
+    });
+    bool filled = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgDevFenceInfo* editor = m_dlg->GetOpenEditor();
+        if (editor == nullptr || !editor->IsShownOnScreen() || editor->IsSending())
+            return;
+        if (!filled) {
+            filled = true;
+            EXPECT_EQ(editor->GetTitle(), Text(70218));
+            EXPECT_EQ(editor->GetAreaCombo()->GetSelection(), wxNOT_FOUND);
+            EXPECT_EQ(editor->GetEdit(CDlgDevFenceInfo::IDC_PARK_DELAY)->GetValue(), "60"); // 0 is outside 60 to 9999
+            editor->GetAreaCombo()->SetStringSelection("Fuel Station");
+            editor->GetRadio(CDlgDevFenceInfo::kGroupArea, 2)->SetValue(true);
+            editor->GetEdit(CDlgDevFenceInfo::IDC_PARK_DELAY)->ChangeValue("120");
+        }
+        // Each OK asks the picker once; the controls come back after a cancel or an empty pick.
+        if (asked < answers.size() && editor->FindWindow(IDOK)->IsEnabled())
+            window_test::ClickAt(editor->FindWindow(IDOK));
+    });
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (CDlgDevFenceInfo* editor = m_dlg->GetOpenEditor())
+            editor->EndModal(IDCANCEL);
+    });
+    driver.Start(60);
+    guard.StartOnce(30000);
+    m_dlg->RunCommand(CDlgDevFence::kCmdAdd);
+    driver.Stop();
+    guard.Stop();
+    CDlgDevFenceInfo::SetVehiclePicker({});
+    EXPECT_EQ(asked, 3u);
+    EXPECT_EQ(m_messages.texts, (std::vector<std::wstring>{Text(40048), Text(39012)}));
+
+    // One copy per picked vehicle's device; the list reloads with them.
+    const std::vector<_tagGPSDevFence> held = m_sim->Fences().Fences();
+    ASSERT_EQ(held.size(), 5u);
+    EXPECT_STREQ(held[3].szDevIDNO, "10001");
+    EXPECT_STREQ(held[4].szDevIDNO, "10002");
+    for (size_t i = 3; i < 5; ++i) {
+        EXPECT_EQ(held[i].nAreaID, 2);
+        EXPECT_EQ(held[i].nAreaAlarm, kFenceAlarmOutside);
+        EXPECT_EQ(held[i].nParkDelay, 120);
+        EXPECT_EQ(held[i].nEndSecond, 86399);
+    }
+    WaitFilled(4);
 }
 
 } // namespace dev_fence_window_test
