@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace dev_fence_rules;
-
 constexpr int kFenceWidth = 1140;
 constexpr int kFenceHeight = 460;
 constexpr int kFenceMargin = 10;
@@ -50,15 +48,15 @@ CDlgDevFence::CDlgDevFence(wxWindow* parent)
             CallAfter([this] { ShowMenu(); });
         return LRESULT(0);
     });
-    OnMessage(UM_FENCE_DOWN_FAILED, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
-        OnDownloadEnd(UM_FENCE_DOWN_FAILED, static_cast<uint32_t>(w));
+    OnMessage(dev_fence_rules::UM_FENCE_DOWN_FAILED, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+        OnDownloadEnd(dev_fence_rules::UM_FENCE_DOWN_FAILED, static_cast<uint32_t>(w));
         return LRESULT(0);
     });
-    OnMessage(UM_FENCE_DOWN_DONE, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
-        OnDownloadEnd(UM_FENCE_DOWN_DONE, static_cast<uint32_t>(w));
+    OnMessage(dev_fence_rules::UM_FENCE_DOWN_DONE, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+        OnDownloadEnd(dev_fence_rules::UM_FENCE_DOWN_DONE, static_cast<uint32_t>(w));
         return LRESULT(0);
     });
-    OnMessage(UM_FENCE_REQUEST_RESULT, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+    OnMessage(dev_fence_rules::UM_FENCE_REQUEST_RESULT, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
         OnRequestResult(static_cast<int>(w));
         return LRESULT(0);
     });
@@ -83,8 +81,9 @@ bool CDlgDevFence::OnInitDialog()
         m_reload->SetSize(kFenceButtonSize);
     m_reload->SetButtonText(FenceText(39818));
     m_list->SetExtendedStyle(m_list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    for (int column = 0; column < kColumnCount; ++column)
-        m_list->InsertColumnEx(column, ColumnHeading(column), LVCFMT_LEFT, ColumnLook(column).width);
+    for (int column = 0; column < dev_fence_rules::kColumnCount; ++column)
+        m_list->InsertColumnEx(column, dev_fence_rules::ColumnHeading(column), LVCFMT_LEFT,
+                               dev_fence_rules::ColumnLook(column).width);
     CAppUiContext::GetInstance()->RegisterListCtrl(m_list);
     PlaceControls(GetClientSize().x, GetClientSize().y);
     ApplyCtrlBackground();
@@ -109,13 +108,15 @@ void CDlgDevFence::PlaceControls(int cx, int cy)
     m_list->SetSize(kFenceMargin, listTop, listWidth, listHeight);
     m_status->SetSize(kFenceMargin, listTop + listHeight + 10, listWidth, kFenceLineHeight);
     // The time column takes what the other columns leave.
-    if (m_list->GetColumnCount() == kColumnCount) {
+    if (m_list->GetColumnCount() == dev_fence_rules::kColumnCount) {
         int others = 0;
-        for (int column = 0; column < kColumnCount; ++column) {
-            if (column != kTimeColumn)
+        for (int column = 0; column < dev_fence_rules::kColumnCount; ++column) {
+            if (column != dev_fence_rules::kTimeColumn)
                 others += m_list->GetColumnWidth(column);
         }
-        m_list->SetColumnWidth(kTimeColumn, std::max(ColumnLook(kTimeColumn).width, listWidth - others - 4));
+        m_list->SetColumnWidth(
+            dev_fence_rules::kTimeColumn,
+            std::max(dev_fence_rules::ColumnLook(dev_fence_rules::kTimeColumn).width, listWidth - others - 4));
     }
 }
 
@@ -146,9 +147,9 @@ void CDlgDevFence::Reload()
     m_download.Stop();
     m_list->DeleteAllItems();
     m_records.clear();
-    SetStatus(kTextLoading);
+    SetStatus(dev_fence_rules::kTextLoading);
     if (!m_download.Reload())
-        SetStatus(kTextDownFailed);
+        SetStatus(dev_fence_rules::kTextDownFailed);
 }
 
 void CDlgDevFence::OnDownloadEnd(uint32_t message, uint32_t number)
@@ -156,19 +157,20 @@ void CDlgDevFence::OnDownloadEnd(uint32_t message, uint32_t number)
     // The end of a download that a reload replaced says nothing about the list.
     if (!m_download.IsCurrent(number))
         return;
-    if (message == UM_FENCE_DOWN_FAILED) {
-        SetStatus(kTextDownFailed);
+    if (message == dev_fence_rules::UM_FENCE_DOWN_FAILED) {
+        SetStatus(dev_fence_rules::kTextDownFailed);
         return;
     }
     m_download.TakeRecords(number, m_records);
-    SetStatus(kTextDownDone);
+    SetStatus(dev_fence_rules::kTextDownDone);
     FillList();
 }
 
 void CDlgDevFence::FillList()
 {
     m_list->DeleteAllItems();
-    const std::vector<FenceRow> rows = BuildRows(m_records, *ModelFenceReads());
+    const std::vector<dev_fence_rules::FenceRow> rows =
+        dev_fence_rules::BuildRows(m_records, *dev_fence_rules::ModelFenceReads());
     for (size_t i = 0; i < rows.size(); ++i) {
         const int item = m_list->InsertItem(static_cast<int>(i), rows[i].cells[0]);
         for (size_t column = 1; column < rows[i].cells.size(); ++column)
@@ -230,7 +232,7 @@ void CDlgDevFence::EditFence()
         return;
     m_records[static_cast<size_t>(record)] = editor.GetRecord();
     m_list->DeleteAllItems();
-    wnd::Post(GetTargetId(), UM_FENCE_DOWN_DONE, m_download.Current(), 0);
+    wnd::Post(GetTargetId(), dev_fence_rules::UM_FENCE_DOWN_DONE, m_download.Current(), 0);
 }
 
 void CDlgDevFence::DeleteFence()
@@ -246,7 +248,7 @@ void CDlgDevFence::DeleteFence()
                               &CDlgDevFence::OnDeleteCallback, &handle) != 0 ||
         handle == nullptr) {
         m_list->Enable(true);
-        ShowMsgTipById(kTextRequestFailed, std::wstring(), kMsgTipNotice);
+        ShowMsgTipById(dev_fence_rules::kTextRequestFailed, std::wstring(), kMsgTipNotice);
         return;
     }
     m_deleteHandle = handle;
@@ -256,7 +258,7 @@ void CDlgDevFence::OnDeleteCallback(int kind, const void*, void* user)
 {
     if (kind != 2 && kind != 3)
         return;
-    wnd::Post(static_cast<wnd::TargetId>(reinterpret_cast<intptr_t>(user)), UM_FENCE_REQUEST_RESULT,
+    wnd::Post(static_cast<wnd::TargetId>(reinterpret_cast<intptr_t>(user)), dev_fence_rules::UM_FENCE_REQUEST_RESULT,
               static_cast<WPARAM>(kind), 0);
 }
 
@@ -267,10 +269,10 @@ void CDlgDevFence::OnRequestResult(int kind)
     ReleaseDelete();
     m_list->Enable(true);
     if (kind == 3) {
-        ShowMsgTipById(kTextRequestDone, std::wstring(), kMsgTipNotice);
+        ShowMsgTipById(dev_fence_rules::kTextRequestDone, std::wstring(), kMsgTipNotice);
         Reload();
     } else {
-        ShowMsgTipById(kTextRequestFailed, std::wstring(), kMsgTipNotice);
+        ShowMsgTipById(dev_fence_rules::kTextRequestFailed, std::wstring(), kMsgTipNotice);
     }
 }
 

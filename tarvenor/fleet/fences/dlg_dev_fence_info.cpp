@@ -26,23 +26,21 @@
 
 namespace {
 
-using namespace dev_fence_rules;
-
 constexpr int kInfoWidth = 560;
 constexpr int kInfoHeight = 520;
-constexpr int kRowHeight = 24;
-constexpr int kLabelWidth = 100;
-constexpr int kTipLabelWidth = 110;
+constexpr int kInfoRowHeight = 24;
+constexpr int kInfoLabelWidth = 100;
+constexpr int kInfoTipLabelWidth = 120;
 const wxSize kInfoButtonSize(100, 28);
 
-constexpr int kEditIds[7] = {CDlgDevFenceInfo::IDC_MAX_SPEED, CDlgDevFenceInfo::IDC_OVER_SPEED_TIP,
+constexpr int kInfoEditIds[7] = {CDlgDevFenceInfo::IDC_MAX_SPEED, CDlgDevFenceInfo::IDC_OVER_SPEED_TIP,
                              CDlgDevFenceInfo::IDC_WARN_SPEED, CDlgDevFenceInfo::IDC_WARN_TIP,
                              CDlgDevFenceInfo::IDC_MIN_SPEED, CDlgDevFenceInfo::IDC_LOW_SPEED_TIP,
                              CDlgDevFenceInfo::IDC_PARK_DELAY};
 
 wxString InfoText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
-wxDateTime TimeValue(int32_t seconds)
+wxDateTime InfoTimeValue(int32_t seconds)
 {
     const time_range_rules::TimeOfDay t = time_range_rules::SplitSeconds(static_cast<uint32_t>(seconds));
     wxDateTime value(1, wxDateTime::Jan, 2000);
@@ -52,14 +50,14 @@ wxDateTime TimeValue(int32_t seconds)
     return value;
 }
 
-int32_t PickerSeconds(const wxTimePickerCtrl* picker)
+int32_t InfoPickerSeconds(const wxTimePickerCtrl* picker)
 {
     time_range_rules::TimeOfDay t;
     picker->GetTime(&t.hour, &t.minute, &t.second);
     return static_cast<int32_t>(time_range_rules::ToSeconds(t));
 }
 
-std::optional<std::set<int>> PickWithDeviceList(wxWindow* parent)
+std::optional<std::set<int>> InfoPickWithDeviceList(wxWindow* parent)
 {
     CDlgDevList dlg(parent);
     dlg.SetCheckMode(true);
@@ -68,7 +66,7 @@ std::optional<std::set<int>> PickWithDeviceList(wxWindow* parent)
     return dlg.GetCheckedSet();
 }
 
-CDlgDevFenceInfo::VehiclePicker& Picker()
+CDlgDevFenceInfo::VehiclePicker& InfoVehiclePicker()
 {
     static CDlgDevFenceInfo::VehiclePicker picker;
     return picker;
@@ -78,7 +76,7 @@ CDlgDevFenceInfo::VehiclePicker& Picker()
 
 void CDlgDevFenceInfo::SetVehiclePicker(VehiclePicker picker)
 {
-    Picker() = std::move(picker);
+    InfoVehiclePicker() = std::move(picker);
 }
 
 CDlgDevFenceInfo::CDlgDevFenceInfo(wxWindow* parent)
@@ -86,8 +84,8 @@ CDlgDevFenceInfo::CDlgDevFenceInfo(wxWindow* parent)
     std::memset(&m_record, 0, sizeof m_record);
     Create(parent, wxSize(kInfoWidth, kInfoHeight), kTemplateId);
     int y = kTitleHeight + 14;
-    new wxStaticText(this, IDC_AREA_LABEL, wxString(), wxPoint(20, y + 4), wxSize(kLabelWidth, kRowHeight));
-    m_area = new wxChoice(this, IDC_AREA, wxPoint(125, y), wxSize(320, kRowHeight + 4));
+    new wxStaticText(this, IDC_AREA_LABEL, wxString(), wxPoint(20, y + 4), wxSize(kInfoLabelWidth, kInfoRowHeight));
+    m_area = new wxChoice(this, IDC_AREA, wxPoint(125, y), wxSize(320, kInfoRowHeight + 4));
 
     // Three alarm groups, each with none, inside and outside.
     const int groupIds[3] = {IDC_AREA_GROUP, IDC_SPEED_GROUP, IDC_PARK_GROUP};
@@ -99,7 +97,7 @@ CDlgDevFenceInfo::CDlgDevFenceInfo(wxWindow* parent)
         for (int kind = 0; kind < 3; ++kind) {
             m_radios[group][kind] =
                 new wxRadioButton(this, IDC_RADIO_FIRST + group * 3 + kind, wxString(),
-                                  wxPoint(34 + kind * 130, groupTops[group] + 22), wxSize(120, kRowHeight),
+                                  wxPoint(34 + kind * 130, groupTops[group] + 22), wxSize(120, kInfoRowHeight),
                                   kind == 0 ? wxRB_GROUP : 0);
         }
     }
@@ -108,31 +106,35 @@ CDlgDevFenceInfo::CDlgDevFenceInfo(wxWindow* parent)
     const int rightLabels[3] = {IDC_OVER_TIP_LABEL, IDC_WARN_TIP_LABEL, IDC_LOW_TIP_LABEL};
     for (int row = 0; row < 3; ++row) {
         const int rowY = groupTops[kGroupSpeed] + 54 + row * 32;
-        new wxStaticText(this, leftLabels[row], wxString(), wxPoint(30, rowY + 4), wxSize(kLabelWidth, kRowHeight));
-        m_edits[row * 2] = new wxTextCtrl(this, kEditIds[row * 2], wxString(), wxPoint(135, rowY), wxSize(70, kRowHeight));
-        new wxStaticText(this, IDC_UNIT_FIRST + row, wxString(), wxPoint(210, rowY + 4), wxSize(45, kRowHeight));
-        new wxStaticText(this, rightLabels[row], wxString(), wxPoint(260, rowY + 4), wxSize(kTipLabelWidth, kRowHeight));
-        m_edits[row * 2 + 1] =
-            new wxTextCtrl(this, kEditIds[row * 2 + 1], wxString(), wxPoint(375, rowY), wxSize(160, kRowHeight));
+        new wxStaticText(this, leftLabels[row], wxString(), wxPoint(30, rowY + 4),
+                         wxSize(kInfoLabelWidth, kInfoRowHeight));
+        m_edits[row * 2] =
+            new wxTextCtrl(this, kInfoEditIds[row * 2], wxString(), wxPoint(135, rowY), wxSize(70, kInfoRowHeight));
+        new wxStaticText(this, IDC_UNIT_FIRST + row, wxString(), wxPoint(210, rowY + 4), wxSize(45, kInfoRowHeight));
+        new wxStaticText(this, rightLabels[row], wxString(), wxPoint(256, rowY + 4),
+                         wxSize(kInfoTipLabelWidth, kInfoRowHeight));
+        m_edits[row * 2 + 1] = new wxTextCtrl(this, kInfoEditIds[row * 2 + 1], wxString(), wxPoint(380, rowY),
+                                              wxSize(156, kInfoRowHeight));
         m_edits[row * 2 + 1]->SetMaxLength(sizeof(_tagGPSDevFence::szOverSpeedTip) - 1);
     }
     const int delayY = groupTops[kGroupPark] + 52;
-    new wxStaticText(this, IDC_DELAY_LABEL, wxString(), wxPoint(30, delayY + 4), wxSize(kLabelWidth, kRowHeight));
-    m_edits[6] = new wxTextCtrl(this, IDC_PARK_DELAY, wxString(), wxPoint(135, delayY), wxSize(70, kRowHeight));
-    new wxStaticText(this, IDC_DELAY_UNIT, wxString(), wxPoint(210, delayY + 4), wxSize(200, kRowHeight));
+    new wxStaticText(this, IDC_DELAY_LABEL, wxString(), wxPoint(30, delayY + 4),
+                     wxSize(kInfoLabelWidth, kInfoRowHeight));
+    m_edits[6] = new wxTextCtrl(this, IDC_PARK_DELAY, wxString(), wxPoint(135, delayY), wxSize(70, kInfoRowHeight));
+    new wxStaticText(this, IDC_DELAY_UNIT, wxString(), wxPoint(210, delayY + 4), wxSize(200, kInfoRowHeight));
 
     const int timeY = groupTops[kGroupPark] + groupHeights[kGroupPark] + 14;
-    new wxStaticText(this, IDC_TIME_LABEL, wxString(), wxPoint(20, timeY + 4), wxSize(kLabelWidth, kRowHeight));
-    m_start = new wxTimePickerCtrl(this, IDC_START, TimeValue(0), wxPoint(125, timeY));
+    new wxStaticText(this, IDC_TIME_LABEL, wxString(), wxPoint(20, timeY + 4), wxSize(kInfoLabelWidth, kInfoRowHeight));
+    m_start = new wxTimePickerCtrl(this, IDC_START, InfoTimeValue(0), wxPoint(125, timeY));
     const int toX = 125 + m_start->GetSize().x + 8;
-    new wxStaticText(this, IDC_TIME_TO, wxString(), wxPoint(toX, timeY + 4), wxSize(30, kRowHeight));
-    m_end = new wxTimePickerCtrl(this, IDC_END, TimeValue(86399), wxPoint(toX + 38, timeY));
+    new wxStaticText(this, IDC_TIME_TO, wxString(), wxPoint(toX, timeY + 4), wxSize(30, kInfoRowHeight));
+    m_end = new wxTimePickerCtrl(this, IDC_END, InfoTimeValue(86399), wxPoint(toX + 38, timeY));
 
     m_hidden = new CCxTextButton(this, IDC_HIDDEN, "Default");
     m_hidden->Hide(); // no action
     m_ok = new CCxTextButton(this, IDOK, "OK");
     m_cancel = new CCxTextButton(this, IDCANCEL, "Cancel");
-    OnMessage(UM_FENCE_REQUEST_RESULT, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+    OnMessage(dev_fence_rules::UM_FENCE_REQUEST_RESULT, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
         OnRequestResult(static_cast<int>(w));
         return LRESULT(0);
     });
@@ -148,7 +150,7 @@ CDlgDevFenceInfo::~CDlgDevFenceInfo()
 wxTextCtrl* CDlgDevFenceInfo::GetEdit(int id) const
 {
     for (int i = 0; i < 7; ++i) {
-        if (kEditIds[i] == id)
+        if (kInfoEditIds[i] == id)
             return m_edits[i];
     }
     return nullptr;
@@ -157,8 +159,8 @@ wxTextCtrl* CDlgDevFenceInfo::GetEdit(int id) const
 bool CDlgDevFenceInfo::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    m_start->SetValue(TimeValue(0));
-    m_end->SetValue(TimeValue(86399));
+    m_start->SetValue(InfoTimeValue(0));
+    m_end->SetValue(InfoTimeValue(86399));
 
     // Markers first, then lines, each by name with its id.
     CVMgrMyMapInfomation* store = CStaticObject<CVMgrMyMapInfomation>::GetInstance();
@@ -194,18 +196,18 @@ bool CDlgDevFenceInfo::OnInitDialog()
     }
     const std::wstring edits[7] = {
         std::to_wstring(m_record.nMaxSpeed),
-        PromptText(m_record.szOverSpeedTip, sizeof m_record.szOverSpeedTip),
+        dev_fence_rules::PromptText(m_record.szOverSpeedTip, sizeof m_record.szOverSpeedTip),
         std::to_wstring(m_record.nWarnSpeed),
-        PromptText(m_record.szWarnSpeedTip, sizeof m_record.szWarnSpeedTip),
+        dev_fence_rules::PromptText(m_record.szWarnSpeedTip, sizeof m_record.szWarnSpeedTip),
         std::to_wstring(m_record.nMinSpeed),
-        PromptText(m_record.szLowSpeedTip, sizeof m_record.szLowSpeedTip),
-        std::to_wstring(InitialParkDelay(m_record.nParkDelay)),
+        dev_fence_rules::PromptText(m_record.szLowSpeedTip, sizeof m_record.szLowSpeedTip),
+        std::to_wstring(dev_fence_rules::InitialParkDelay(m_record.nParkDelay)),
     };
     for (int i = 0; i < 7; ++i)
         m_edits[i]->ChangeValue(edits[i]);
-    if (!DeviceIdno(m_record).empty()) {
-        m_start->SetValue(TimeValue(m_record.nBeginSecond));
-        m_end->SetValue(TimeValue(m_record.nEndSecond));
+    if (!dev_fence_rules::DeviceIdno(m_record).empty()) {
+        m_start->SetValue(InfoTimeValue(m_record.nBeginSecond));
+        m_end->SetValue(InfoTimeValue(m_record.nEndSecond));
     }
 
     const std::pair<int, int> texts[] = {
@@ -232,15 +234,15 @@ bool CDlgDevFenceInfo::OnInitDialog()
         button->SetButtonText(InfoText(textId));
     }
     CenterButtonsAtBottom(this, {m_ok, m_cancel});
-    SetTitleText(EditorTitle(m_record));
+    SetTitleText(dev_fence_rules::EditorTitle(m_record));
     ApplyCtrlBackground();
     CAppUiContext::GetInstance()->BeginModalPopup(this, true, true);
     return true;
 }
 
-EditorInput CDlgDevFenceInfo::ReadInput() const
+dev_fence_rules::EditorInput CDlgDevFenceInfo::ReadInput() const
 {
-    EditorInput in;
+    dev_fence_rules::EditorInput in;
     const int chosen = m_area->GetSelection();
     in.areaChosen = chosen >= 0 && static_cast<size_t>(chosen) < m_areaIds.size();
     in.areaId = in.areaChosen ? m_areaIds[static_cast<size_t>(chosen)] : 0;
@@ -254,8 +256,8 @@ EditorInput CDlgDevFenceInfo::ReadInput() const
     in.maxSpeed = m_edits[0]->GetValue().ToStdWstring();
     in.minSpeed = m_edits[4]->GetValue().ToStdWstring();
     in.parkDelay = m_edits[6]->GetValue().ToStdWstring();
-    in.beginSecond = PickerSeconds(m_start);
-    in.endSecond = PickerSeconds(m_end);
+    in.beginSecond = InfoPickerSeconds(m_start);
+    in.endSecond = InfoPickerSeconds(m_end);
     return in;
 }
 
@@ -283,18 +285,19 @@ void CDlgDevFenceInfo::OnOK()
 {
     if (m_handle != nullptr)
         return;
-    const EditorInput input = ReadInput();
-    if (const int refused = CheckInput(input)) {
+    const dev_fence_rules::EditorInput input = ReadInput();
+    if (const int refused = dev_fence_rules::CheckInput(input)) {
         ShowText(refused);
         return;
     }
     _tagGPSDevFence record = m_record;
-    ApplyInput(record, input);
+    dev_fence_rules::ApplyInput(record, input);
     EnableInputs(false);
 
     std::vector<std::string> picked;
-    if (DeviceIdno(record).empty()) {
-        const std::optional<std::set<int>> vehicles = Picker() ? Picker()(this) : PickWithDeviceList(this);
+    if (dev_fence_rules::DeviceIdno(record).empty()) {
+        const std::optional<std::set<int>> vehicles =
+            InfoVehiclePicker() ? InfoVehiclePicker()(this) : InfoPickWithDeviceList(this);
         if (!vehicles) {
             EnableInputs(true);
             return;
@@ -305,19 +308,20 @@ void CDlgDevFenceInfo::OnOK()
                 picked.push_back(platform::WideToAnsi(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_IDNO)));
         }
     }
-    const std::vector<char> ids = TargetIds(record, picked);
+    const std::vector<char> ids = dev_fence_rules::TargetIds(record, picked);
     if (ids.empty()) {
-        ShowText(kTextNoVehicle);
+        ShowText(dev_fence_rules::kTextNoVehicle);
         EnableInputs(true);
         return;
     }
     m_record = record;
     const int count = static_cast<int>(ids.size() / sizeof(record.szDevIDNO));
     SVRLINK_DOWNHANDLE handle = nullptr;
-    if (SVRLINK_MCSetDevFence(&m_record, ids.data(), count, reinterpret_cast<void*>(static_cast<intptr_t>(GetTargetId())),
+    if (SVRLINK_MCSetDevFence(&m_record, ids.data(), count,
+                              reinterpret_cast<void *>(static_cast<intptr_t>(GetTargetId())),
                               &CDlgDevFenceInfo::OnSetCallback, &handle) != 0 ||
         handle == nullptr) {
-        ShowText(kTextRequestFailed);
+        ShowText(dev_fence_rules::kTextRequestFailed);
         EnableInputs(true);
         return;
     }
@@ -328,7 +332,7 @@ void CDlgDevFenceInfo::OnSetCallback(int kind, const void*, void* user)
 {
     if (kind != 2 && kind != 3)
         return;
-    wnd::Post(static_cast<wnd::TargetId>(reinterpret_cast<intptr_t>(user)), UM_FENCE_REQUEST_RESULT,
+    wnd::Post(static_cast<wnd::TargetId>(reinterpret_cast<intptr_t>(user)), dev_fence_rules::UM_FENCE_REQUEST_RESULT,
               static_cast<WPARAM>(kind), 0);
 }
 
@@ -339,10 +343,10 @@ void CDlgDevFenceInfo::OnRequestResult(int kind)
     ReleaseHandle();
     EnableInputs(true);
     if (kind == 3) {
-        ShowText(kTextRequestDone);
+        ShowText(dev_fence_rules::kTextRequestDone);
         EndDialog(IDOK);
     } else {
-        ShowText(kTextRequestFailed);
+        ShowText(dev_fence_rules::kTextRequestFailed);
     }
 }
 
