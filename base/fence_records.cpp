@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+uint32_t DevFenceId(const _tagGPSDevFence& fence)
+{
+    const uint8_t* b = fence.ucReserved1;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
+}
+
 bool DecodeDevFence(const void* data, size_t size, _tagGPSDevFence& out)
 {
     if (data == nullptr || size < kGpsDevFenceSize)

@@ -87,6 +87,10 @@ constexpr int32_t kFenceAlarmNone = 0;
 constexpr int32_t kFenceAlarmInside = 1;
 constexpr int32_t kFenceAlarmOutside = 2;
 
+// The id the platform gave the fence: its first four bytes, little-endian.
+// A deletion (6/66) names the fence by it.
+uint32_t DevFenceId(const _tagGPSDevFence& fence);
+
 // One fence from the start of `data`. False (out untouched) for a null
 // pointer or fewer than 604 bytes; bytes after the record are ignored.
 bool DecodeDevFence(const void* data, size_t size, _tagGPSDevFence& out);

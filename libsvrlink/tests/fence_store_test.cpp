@@ -167,5 +167,31 @@ TEST_F(FenceStoreExports, RefusedRequestsChangeNothing)
     EXPECT_EQ(store.Fences().size(), 1u);
 }
 
+// The demo binds the first vehicles' first devices to markers 1 to 3; a
+// smaller fleet gets fewer fences, each with its own id.
+TEST(DemoFences, TheFirstDevicesGetAFenceOnADemoMarker)
+{
+    sim::Fleet fleet(2);
+    sim::FenceStore store;
+    sim::AddDemoFences(store, fleet);
+    const std::vector<_tagGPSDevFence> fences = store.Fences();
+    ASSERT_EQ(fences.size(), 2u);
+    EXPECT_EQ(Field(fences[0].szDevIDNO, 32), "10001");
+    EXPECT_EQ(Field(fences[1].szDevIDNO, 32), "10002");
+    EXPECT_EQ(fences[0].nAreaID, 1);
+    EXPECT_EQ(fences[1].nAreaID, 2);
+    EXPECT_NE(DevFenceId(fences[0]), DevFenceId(fences[1]));
+    for (const _tagGPSDevFence& f : fences) {
+        EXPECT_GE(f.nParkDelay, 60);
+        EXPECT_LE(f.nParkDelay, 9999);
+        EXPECT_LE(f.nBeginSecond, f.nEndSecond);
+    }
+    sim::Fleet larger(5);
+    sim::FenceStore full;
+    sim::AddDemoFences(full, larger);
+    ASSERT_EQ(full.Fences().size(), 3u);
+    EXPECT_EQ(Field(full.Fences()[2].szOverSpeedTip, 128), "Slow down in the harbour");
+}
+
 } // namespace
 } // namespace download_test

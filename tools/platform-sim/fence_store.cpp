@@ -2,6 +2,7 @@
 
 #include "base/download_records.h"
 #include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,8 +35,7 @@ bool SameDevice(const _tagGPSDevFence& a, const _tagGPSDevFence& b)
 
 uint32_t FenceStore::FenceId(const _tagGPSDevFence& fence)
 {
-    return static_cast<uint32_t>(fence.ucReserved1[0]) | static_cast<uint32_t>(fence.ucReserved1[1]) << 8 |
-           static_cast<uint32_t>(fence.ucReserved1[2]) << 16 | static_cast<uint32_t>(fence.ucReserved1[3]) << 24;
+    return DevFenceId(fence);
 }
 
 bool FenceStore::Set(const std::vector<uint8_t>& request)
@@ -115,6 +115,49 @@ void FenceStore::Clear()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_fences.clear();
+}
+
+void AddDemoFences(FenceStore& store, const Fleet& fleet)
+{
+    struct Demo {
+        size_t vehicle;
+        int32_t area, areaAlarm, speedAlarm, maxSpeed, minSpeed, parkAlarm, parkDelay, begin, end, warnSpeed;
+        const char* overSpeed;
+        const char* warn;
+        const char* lowSpeed;
+    };
+    const Demo demos[] = {
+        {0, 1, kFenceAlarmInside, kFenceAlarmInside, 60, 0, kFenceAlarmNone, 60, 0, 86399, 55,
+         "Over the speed limit at the gate", "Approaching the speed limit", ""},
+        {1, 2, kFenceAlarmOutside, kFenceAlarmNone, 0, 0, kFenceAlarmInside, 600, 6 * 3600, 22 * 3600, 0, "", "",
+         ""},
+        {2, 3, kFenceAlarmInside, kFenceAlarmOutside, 80, 20, kFenceAlarmOutside, 1800, 8 * 3600, 18 * 3600, 70,
+         "Slow down in the harbour", "Mind the harbour limit", "Keep moving in the yard"},
+    };
+    std::vector<_tagGPSDevFence> fences;
+    for (const Demo& d : demos) {
+        if (d.vehicle >= fleet.Vehicles().size())
+            continue;
+        _tagGPSDevFence f;
+        std::memset(&f, 0, sizeof f);
+        const std::string& device = fleet.Vehicles()[d.vehicle].deviceId;
+        std::memcpy(f.szDevIDNO, device.data(), std::min(device.size(), sizeof f.szDevIDNO - 1));
+        f.nAreaID = d.area;
+        f.nAreaAlarm = d.areaAlarm;
+        f.nSpeedAlarm = d.speedAlarm;
+        f.nMaxSpeed = d.maxSpeed;
+        f.nMinSpeed = d.minSpeed;
+        f.nParkAlarm = d.parkAlarm;
+        f.nParkDelay = d.parkDelay;
+        f.nBeginSecond = d.begin;
+        f.nEndSecond = d.end;
+        f.nWarnSpeed = d.warnSpeed;
+        std::strncpy(f.szOverSpeedTip, d.overSpeed, sizeof f.szOverSpeedTip - 1);
+        std::strncpy(f.szWarnSpeedTip, d.warn, sizeof f.szWarnSpeedTip - 1);
+        std::strncpy(f.szLowSpeedTip, d.lowSpeed, sizeof f.szLowSpeedTip - 1);
+        fences.push_back(f);
+    }
+    store.Add(fences);
 }
 
 void InstallFenceDownloads(DownloadServer& downloads, FenceStore& store)

@@ -13,6 +13,7 @@
 namespace sim {
 
 class DownloadServer;
+class Fleet;
 
 class FenceStore {
 public:
@@ -42,6 +43,10 @@ private:
     std::vector<_tagGPSDevFence> m_fences;
     uint32_t m_nextId = 1;
 };
+
+// The demo's fences: the first vehicles' first devices bound to the demo
+// markers 1 to 3 with differing alarms, windows and spoken prompts.
+void AddDemoFences(FenceStore& store, const Fleet& fleet);
 
 // Answers 6/62, 6/64 and 6/66 from the store: result 0, or 1 for a request
 // the store refused.

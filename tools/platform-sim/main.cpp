@@ -19,6 +19,7 @@
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
 #include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
 
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
+    sim::AddDemoFences(platform.Fences(), platform.GetFleet());
     // The demo's users, and no one else.
     platform.Directory().SetAcceptUnknownUsers(false);
     for (const auto& [user, password] : accounts)

@@ -24,6 +24,7 @@
 class CDlgPaneEvent;
 class CDlgAreaUpload;
 struct _tagGPSMapMarker;
+class CDlgDevFence;
 class CTarvenorApp;
 class CDlgPaneMapManager;
 class CPlayWav;
@@ -128,6 +129,8 @@ public:
     // then takes its request here.
     void RequestAreaWindow(const std::string& window, const std::vector<long>& values);
     const std::vector<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
+    // The device fence list: made when missing, then shown in front.
+    CDlgDevFence* ShowDevFenceDlg();
 
     // The administrative region picker (melbrant_region_windows.cpp): shown
     // modeless, raised when already open; null when it cannot be made.
@@ -214,6 +217,7 @@ private:
     wxRect m_restoreRect;
     wxWeakRef<wxWindow> m_pStartPicture; // closes and deletes itself
     wxWeakRef<CDlgMain> m_pWorkArea;
+    wxWeakRef<wxWindow> m_pDevFenceDlg; // a CDlgDevFence; destroys itself with this window
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;

@@ -108,6 +108,13 @@ public:
         if (m_app)
             m_app->SetRestart(true);
     }
+    bool OpenOtherWindow(int command) override
+    {
+        if (command != 33023 || !m_main) // fence alarm
+            return false;
+        m_main->ShowDevFenceDlg();
+        return true;
+    }
 
 private:
     wxWeakRef<CMelbrantDlg> m_main;
@@ -148,8 +155,14 @@ void CMelbrantDlg::CreateFrameChildren()
         };
         return new CDlgBottom(parent, std::move(host));
     });
-    main_children::CreateOnDemand(m_pOtherSet, this, false, false,
-                                  [](wxWindow* parent) -> wxWindow* { return new CDlgOtherSet(parent); });
+    main_children::CreateOnDemand(m_pOtherSet, this, false, false, [this](wxWindow* parent) -> wxWindow* {
+        CDlgOtherSet::Commands commands = CDlgOtherSet::DefaultCommands();
+        commands[launcher_rules::kFenceAlarm] = [self = wxWeakRef<CMelbrantDlg>(this)] {
+            if (self)
+                self->ShowDevFenceDlg();
+        };
+        return new CDlgOtherSet(parent, std::move(commands));
+    });
     // Page plug-in pages from the page plug-in list, made on first display.
     PluginPageSource plugins;
     plugins.count = &CPagePluginList::GetCount;

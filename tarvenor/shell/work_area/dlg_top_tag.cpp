@@ -649,8 +649,11 @@ void CDlgTopTag::RunCommand(int id)
         dlg.ShowModal();
         break;
     }
-    case CommandAction::kSystemSettings:
     case CommandAction::kOtherWindow:
+        if (m_owner.OpenOtherWindow(id))
+            break;
+        [[fallthrough]];
+    case CommandAction::kSystemSettings:
         // Their windows are not part of this program yet.
         m_unbuiltCommands.push_back(id);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgTopTag command %d: window not built", id);

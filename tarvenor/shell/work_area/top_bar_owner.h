@@ -40,4 +40,11 @@ public:
     virtual void MoveFrame(const wxRect& rect);
     // The loaded page plug-ins, in order (by default the program's list).
     virtual std::vector<TopBarPage> GetPagePlugins();
+    // Opens the window of a command of another area; false when the owner
+    // has no such window (by default none).
+    virtual bool OpenOtherWindow(int command)
+    {
+        (void)command;
+        return false;
+    }
 };
