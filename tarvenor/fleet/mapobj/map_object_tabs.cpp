@@ -117,8 +117,28 @@ CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
     host.trackMap = [] { return wnd::kNoTarget; };
     host.generation7 = [] { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); };
     host.openWindow = [main](int command, int id) {
-        if (CMelbrantDlg* window = main())
+        CMelbrantDlg* window = main();
+        if (!window)
+            return;
+        switch (command) {
+        case CMD_VEHICLES_IN_MARKER: {
+            _tagGPSMapMarker marker{};
+            if (Markers()->FindMapMarker(id, marker))
+                window->ShowDevSearchFenceDlg(marker, 1);
+            return;
+        }
+        case CMD_VEHICLES_IN_REGION:
+            window->ShowDevSearchRegionDlg(Regions()->FindRegion(id));
+            return;
+        case CMD_PICK_REGIONS:
+            window->ShowAdministrativeRegionDlg();
+            return;
+        case -1:
+            window->AreaUploadDeleteMarker(id);
+            return;
+        default:
             window->RequestAreaWindow(WindowName(command), {static_cast<long>(id)});
+        }
     };
     return host;
 }
