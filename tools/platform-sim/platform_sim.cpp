@@ -8,6 +8,7 @@
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
 #include "tools/platform-sim/http_server.h"
+#include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/record_server.h"
@@ -41,6 +42,7 @@ struct PlatformSim::Impl {
     {
         InstallFleetDownloads(*downloads, fleet);
         InstallFenceDownloads(*downloads, fences);
+        InstallMapObjects(*downloads, *commands, mapObjects);
         directory.AddService(downloads);
         directory.AddService(records); // before the queries, which take every other type-4 request
         directory.AddService(queries);
@@ -53,6 +55,7 @@ struct PlatformSim::Impl {
     SimOptions options;
     Fleet fleet;
     FenceStore fences; // before the downloads, whose providers use it
+    MapObjects mapObjects{fleet};
     DataListener data;
     MediaServer media;
     SubsServer subs;
@@ -181,6 +184,11 @@ TileServer& PlatformSim::Tiles()
 FenceStore& PlatformSim::Fences()
 {
     return m_impl->fences;
+}
+
+MapObjects& PlatformSim::MapObjectStore()
+{
+    return m_impl->mapObjects;
 }
 
 } // namespace sim

@@ -13,6 +13,7 @@ class CommandPeer;
 class HttpServer;
 class TileServer;
 class FenceStore;
+class MapObjects;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
@@ -66,6 +67,8 @@ public:
     TileServer& Tiles();
     // Device fences of the fence downloads (6/62, 6/64, 6/66).
     FenceStore& Fences();
+    // The operator's map objects (6/19, 6/21, 6/23, 6/25).
+    MapObjects& MapObjectStore();
 
 private:
     struct Impl;
