@@ -20,15 +20,14 @@ namespace ftr = fence_time_rules;
 
 namespace {
 
-constexpr int kFenceTimeWidth = 380;
+constexpr int kFenceTimeWidth = 450;
 constexpr int kFenceTimeLabelX = 20;
 constexpr int kFenceTimeLabelWidth = 90;
 constexpr int kFenceTimeFieldX = 116;
-constexpr int kFenceTimeFieldWidth = 240;
+constexpr int kFenceTimeFieldWidth = 300;
 constexpr int kFenceTimeRowTop = 44;
 constexpr int kFenceTimeRowStep = 32;
 constexpr int kFenceTimeRowHeight = 24;
-constexpr int kFenceTimeDescriptionHeight = 48;
 constexpr int kFenceTimeButtonWidth = 90;
 constexpr int kFenceTimeButtonHeight = 28;
 constexpr int kFenceTimeButtonGap = 30;
@@ -80,10 +79,9 @@ CDlgFenceTime::CDlgFenceTime(wxWindow* parent)
         y += std::max(kFenceTimeRowStep, date->GetSize().y + 6);
     }
     label(IDC_DESCRIPTION_LABEL, y);
-    m_description = new wxTextCtrl(this, IDC_DESCRIPTION, wxString(), wxPoint(kFenceTimeFieldX, y),
-                                   wxSize(kFenceTimeFieldWidth, kFenceTimeDescriptionHeight), wxTE_MULTILINE);
+    m_description = new wxTextCtrl(this, IDC_DESCRIPTION, wxString(), wxPoint(kFenceTimeFieldX, y), field);
     m_description->SetMaxLength(ftr::kDescriptionChars);
-    y += kFenceTimeDescriptionHeight + 14;
+    y += kFenceTimeRowStep + 10;
 
     const int buttonsX = (kFenceTimeWidth - 2 * kFenceTimeButtonWidth - kFenceTimeButtonGap) / 2;
     const wxSize buttonSize(kFenceTimeButtonWidth, kFenceTimeButtonHeight);

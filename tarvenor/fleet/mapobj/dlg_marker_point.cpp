@@ -46,9 +46,9 @@ constexpr int kPointEditorFieldX = 130;
 constexpr int kPointEditorFieldWidth = 200;
 constexpr int kPointEditorRowTop = 64;
 constexpr int kPointEditorRowStep = 32;
+constexpr int kPointEditorRows = 8;
 constexpr int kPointEditorRowHeight = 24;
 constexpr int kPointEditorSmallWidth = 40;
-constexpr int kPointEditorDescriptionHeight = 56;
 constexpr int kPointEditorButtonWidth = 90;
 constexpr int kPointEditorButtonHeight = 28;
 constexpr int kPointEditorButtonGap = 30;
@@ -65,6 +65,10 @@ wnd::TargetId PointEditorTarget(void* user) { return static_cast<wnd::TargetId>(
 CDlgMarkerPoint::CDlgMarkerPoint(wxWindow* parent)
 {
     Create(parent, wxSize(kPointEditorWidth, 100));
+    // The box comes first so that the fields inside it are drawn above it.
+    const int groupBottom = kPointEditorRowTop + kPointEditorRows * kPointEditorRowStep + 8;
+    m_group = new wxStaticBox(this, IDC_GROUP, wxString(), wxPoint(kPointEditorLeft, kPointEditorGroupTop),
+                              wxSize(kPointEditorWidth - 2 * kPointEditorLeft, groupBottom - kPointEditorGroupTop));
     int y = kPointEditorRowTop;
     auto label = [this](int id, int row) {
         return new wxStaticText(this, id, wxString(), wxPoint(kPointEditorLabelX, row + 4),
@@ -98,13 +102,9 @@ CDlgMarkerPoint::CDlgMarkerPoint(wxWindow* parent)
                      wxSize(kPointEditorSmallWidth, kPointEditorRowHeight - 4));
     y += kPointEditorRowStep;
     label(IDC_DESCRIPTION_LABEL, y);
-    m_description = new wxTextCtrl(this, IDC_DESCRIPTION, wxString(), wxPoint(kPointEditorFieldX, y),
-                                   wxSize(kPointEditorFieldWidth, kPointEditorDescriptionHeight), wxTE_MULTILINE);
+    m_description = new wxTextCtrl(this, IDC_DESCRIPTION, wxString(), wxPoint(kPointEditorFieldX, y), field);
     m_description->SetMaxLength(mpr::kDescriptionChars);
-    y += kPointEditorDescriptionHeight + 12;
-    m_group = new wxStaticBox(this, IDC_GROUP, wxString(), wxPoint(kPointEditorLeft, kPointEditorGroupTop),
-                              wxSize(kPointEditorWidth - 2 * kPointEditorLeft, y - kPointEditorGroupTop));
-    m_group->Lower();
+    y += kPointEditorRowStep + 8;
 
     // Kept hidden: the picture chooser and a delete button without an action here.
     auto* picture = new wxButton(this, IDC_PICTURE, L"...", wxPoint(kPointEditorLeft, y), wxSize(1, 1));
