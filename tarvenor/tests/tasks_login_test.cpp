@@ -8,6 +8,7 @@
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/mapobj/my_map_store.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/svr_ver.h"
@@ -115,6 +116,13 @@ protected:
         CTaskGetAppInfo::SetUpgradeHook(nullptr);
         SVRLINK_UnInitialize();
         ClearModel();
+        // What a login's downloads set process-wide goes back to the defaults
+        // the other tests of this executable expect.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
+        CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
+        CStaticObject<CVMgrMyMapInfomation>::GetInstance()->SetFormatUtf8(0);
+        CStaticObject<CVMgrMyMapInfomation>::GetInstance()->DeleteAllMarker();
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
     }
 
     void Login(uint16_t serverKind = 0)
