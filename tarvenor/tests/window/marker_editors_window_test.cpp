@@ -70,7 +70,12 @@ protected:
         ASSERT_EQ(SVRLINK_RegLoginMsg(&m_codes, &LoginCodes::Callback), 0);
         ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim->DirectoryPort(), "", "alice", "secret", 1), 0);
         ASSERT_EQ(m_codes.WaitFirst(), 0);
-        ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+        // Another test of this process may have left the command manager
+        // running: this test starts its own.
+        if (SVRLINK_MCStartWork() != 0) {
+            SVRLINK_MCStopWork();
+            ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+        }
         Store()->DeleteAllMarker();
         Store()->SetFormatUtf8(1);
         SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
