@@ -43,6 +43,24 @@ int WideToAnsi(const wchar_t* wide, char* buffer, int bufferSize)
     return 0;
 }
 
+int WideToUtf8Cut(const wchar_t* wide, char* buffer, int bufferSize)
+{
+    if (!wide || !buffer || bufferSize <= 0)
+        return 0;
+    const std::string utf8 = platform::WideToUtf8(wide);
+    size_t length = utf8.size();
+    const bool fits = length < static_cast<size_t>(bufferSize);
+    if (!fits) {
+        // Back up over continuation bytes to the start of the character cut.
+        length = static_cast<size_t>(bufferSize) - 1;
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy(buffer, utf8.data(), length);
+    buffer[length] = '\0';
+    return fits ? static_cast<int>(length + 1) : 0;
+}
+
 int HexDigit(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')

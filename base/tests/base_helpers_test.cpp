@@ -81,3 +81,30 @@ TEST(TextHelpers, ReplaceAndWideToAnsi)
     EXPECT_EQ(std::string(buf).size(), 4u);
     EXPECT_EQ(platform::AnsiToWide(buf), chinese.substr(0, 2));
 }
+
+TEST(TextHelpers, WideToUtf8CutKeepsWholeCharacters)
+{
+    char buf[8];
+    EXPECT_EQ(WideToUtf8Cut(nullptr, buf, sizeof(buf)), 0);
+    EXPECT_EQ(WideToUtf8Cut(L"abc", buf, sizeof(buf)), 4);
+    EXPECT_STREQ(buf, "abc");
+    // Three bytes a character here, four for the last: the cut falls on a boundary.
+    struct Case {
+        const wchar_t* text;
+        int size;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {L"\x8F66\x8F86", 7, "\xE8\xBD\xA6\xE8\xBE\x86"},  // fits exactly
+        {L"\x8F66\x8F86", 6, "\xE8\xBD\xA6"},                  // one byte short
+        {L"a\x8F66\x8F86", 6, "a\xE8\xBD\xA6"},                // cut inside the second
+        {L"ab\x8F66", 4, "ab"},                                 // cut after the lead byte
+        {L"a\U0001F600", 4, "a"},                               // a four-byte character
+    };
+    for (const Case& c : cases) {
+        const bool fits = std::string(c.kept).size() + 1 == static_cast<size_t>(c.size) &&
+                          platform::WideToUtf8(c.text) == c.kept;
+        EXPECT_EQ(WideToUtf8Cut(c.text, buf, c.size), fits ? c.size : 0) << c.size;
+        EXPECT_STREQ(buf, c.kept);
+    }
+}

@@ -52,7 +52,11 @@ protected:
         Store()->DeleteAllMarker();
         Store()->SetFormatUtf8(1);
     }
-    void TearDown() override { Store()->DeleteAllMarker(); }
+    void TearDown() override
+    {
+        Store()->DeleteAllMarker();
+        Store()->SetFormatUtf8(0); // the process-wide default, which later tests expect
+    }
 
     static CVMgrMyMapInfomation* Store() { return CStaticObject<CVMgrMyMapInfomation>::GetInstance(); }
     void Add(const MarkerSpec& spec) { Store()->AddMapMarker(Header(spec)); }

@@ -116,11 +116,12 @@ protected:
         CTaskGetAppInfo::SetUpgradeHook(nullptr);
         SVRLINK_UnInitialize();
         ClearModel();
-        // A login takes the server's generation and its map text encoding,
-        // which pick the text encoding of later tests in this process.
+        // What a login's downloads set process-wide goes back to the defaults
+        // the other tests of this executable expect.
         CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
-        CStaticObject<CVMgrMyMapInfomation>::GetInstance()->SetFormatUtf8(0);
         CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
+        CStaticObject<CVMgrMyMapInfomation>::GetInstance()->SetFormatUtf8(0);
+        CStaticObject<CVMgrMyMapInfomation>::GetInstance()->DeleteAllMarker();
         CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
     }
 

@@ -2,6 +2,7 @@
 
 #include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <algorithm>
@@ -29,15 +30,11 @@ constexpr uint32_t kDeviceAddressPort = 6608;
 // The simulator's filling of the records whose fields the client does not
 // read: a user is id at 0, name at 4 (32 bytes) and company group id at 36;
 // a device address is the device id at 0, its address text at 32 (32 bytes)
-// and its port at 64; a map marker is id at 0, name at 4 (32 bytes),
-// longitude at 36 and latitude at 40. Every other byte is zero.
+// and its port at 64. Every other byte is zero.
 constexpr size_t kUserName = 4;
 constexpr size_t kUserCompany = 36;
 constexpr size_t kAddressText = 32;
 constexpr size_t kAddressPort = 64;
-constexpr size_t kMarkerName = 4;
-constexpr size_t kMarkerLongitude = 36;
-constexpr size_t kMarkerLatitude = 40;
 constexpr size_t kNameWidth = 32;
 // Bytes of the client-function section (user configuration section 5).
 constexpr size_t kClientFunctionReport = 11;
@@ -361,21 +358,7 @@ std::vector<uint8_t> BuildAlarmShield(const Fleet& fleet)
 
 std::vector<uint8_t> BuildMapTables(const Fleet& fleet)
 {
-    const auto& markers = fleet.Markers();
-    _tagDownMapTabRet head{};
-    head.uiTables = Count(markers.size());
-    head.uiLines = 0;
-    std::vector<uint8_t> out;
-    PutRecord(out, &head, sizeof(head));
-    for (const FleetMarker& m : markers) {
-        const size_t at = out.size();
-        out.resize(at + kDownMapTabSize, 0);
-        SetI32(out.data() + at, 0, m.id);
-        SetText(out.data() + at, kMarkerName, kNameWidth, m.name);
-        SetI32(out.data() + at, kMarkerLongitude, m.longitude);
-        SetI32(out.data() + at, kMarkerLatitude, m.latitude);
-    }
-    return out;
+    return BuildDemoMapTables(fleet);
 }
 
 bool BuildDeviceAddresses(const Fleet& fleet, const std::vector<uint8_t>& request, std::vector<uint8_t>& out)

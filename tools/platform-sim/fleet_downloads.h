@@ -51,7 +51,8 @@ std::vector<uint8_t> BuildSubUsers(const Fleet& fleet);
 std::vector<uint8_t> BuildUserInfo(const Fleet& fleet);
 // 6/3: u32 n, n alarm types.
 std::vector<uint8_t> BuildAlarmShield(const Fleet& fleet);
-// 6/21: u32 markers at 0, u32 lines at 4; markers from 12 (no lines).
+// 6/21: u32 markers at 0, u32 lines at 4; from 12 the 672-byte markers (the
+// fleet's points and the demo areas), then the lines (map_objects.h).
 std::vector<uint8_t> BuildMapTables(const Fleet& fleet);
 // 2/58 from its request (u32 n, u32 0, n 32-byte ids): u32 count at 0, one
 // record from 8 for each requested device the fleet has, in request order.

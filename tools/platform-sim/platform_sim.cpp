@@ -9,6 +9,7 @@
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
 #include "tools/platform-sim/http_server.h"
+#include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/record_server.h"
@@ -42,6 +43,7 @@ struct PlatformSim::Impl {
     {
         InstallFleetDownloads(*downloads, fleet);
         InstallFenceDownloads(*downloads, fences);
+        InstallMapObjects(*downloads, *commands, mapObjects);
         directory.AddService(downloads);
         directory.AddService(records); // before the queries, which take every other type-4 request
         directory.AddService(queries);
@@ -58,6 +60,7 @@ struct PlatformSim::Impl {
     Fleet fleet;
     FenceStore fences; // before the downloads, whose providers use it
     AreaTransfers areaUploads; // before the listener, whose chooser uses it
+    MapObjects mapObjects{fleet};
     DataListener data;
     MediaServer media;
     SubsServer subs;
@@ -191,6 +194,11 @@ FenceStore& PlatformSim::Fences()
 AreaTransfers& PlatformSim::AreaUploads()
 {
     return m_impl->areaUploads;
+}
+
+MapObjects& PlatformSim::MapObjectStore()
+{
+    return m_impl->mapObjects;
 }
 
 } // namespace sim

@@ -14,6 +14,7 @@ class HttpServer;
 class TileServer;
 class FenceStore;
 class AreaTransfers;
+class MapObjects;
 class DirectoryServer;
 class DownloadServer;
 class QueryServer;
@@ -69,6 +70,8 @@ public:
     FenceStore& Fences();
     // Parameter-file uploads and the device sends of the area upload.
     AreaTransfers& AreaUploads();
+    // The operator's map objects (6/19, 6/21, 6/23, 6/25).
+    MapObjects& MapObjectStore();
 
 private:
     struct Impl;

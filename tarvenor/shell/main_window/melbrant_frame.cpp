@@ -10,6 +10,7 @@
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
+#include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/shell/main_window/border_resize.h"
 #include "tarvenor/shell/main_window/child_windows.h"
 #include "tarvenor/shell/main_window/frame_layout_rules.h"
@@ -56,7 +57,7 @@ void Place(wxWindow* window, const fl::BarPlace& place)
     window->Show();
 }
 
-// The map pane's full-screen tool reaches the main window.
+// The map pane's full-screen tool and marker editor reach the main window.
 class MainMapActions : public IMapPaneActions {
 public:
     explicit MainMapActions(CMelbrantDlg* main) : m_main(main) {}
@@ -65,6 +66,12 @@ public:
         if (m_main)
             m_main->ToggleFullScreen();
     }
+    bool EditMarkerFromMap(int kind, const std::wstring& first, const std::wstring& second, const std::wstring& third,
+                           _tagGPSMapMarkerEx& result) override
+    {
+        return RunMarkerEditorFromMap(m_main.get(), kind, first, second, third, result);
+    }
+    bool EditMarker(_tagGPSMapMarkerEx& marker) override { return RunMarkerEditor(m_main.get(), marker); }
 
 private:
     wxWeakRef<CMelbrantDlg> m_main;

@@ -43,7 +43,7 @@ TEST_F(CommandPeerTest, DefaultRepliesCarryTheBlockAReadingCommandKeeps)
     };
     const Row rows[] = {{2, 11, kMngCmdStatusBytes}, {2, 19, kMngCmdMotionBytes},  {2, 48, kMngCmdFreePresetBytes},
                         {2, 52, kMngCmdVideoColorBytes}, {2, 54, kMngCmdSnapshotBytes}, {2, 83, kMngCmdTransConfigExBytes},
-                        {6, 38, kMngCmdFlowBytes},   {6, 19, 4},                  {2, 5, 0}};
+                        {6, 38, kMngCmdFlowBytes},   {6, 29, 4},                  {2, 5, 0}};
     uint16_t sequence = 100;
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << int(row.type) << "/" << row.command);

@@ -369,13 +369,17 @@ TEST(FleetDownloadsLists, AlarmShieldAndMapTables)
     uint32_t markers = 0, lines = 0;
     std::memcpy(&markers, payload.data(), 4);
     std::memcpy(&lines, payload.data() + 4, 4);
-    ASSERT_EQ(markers, fleet.Markers().size());
-    EXPECT_EQ(lines, 0u);
-    ASSERT_EQ(payload.size(), sizeof(_tagDownMapTabRet) + markers * kDownMapTabSize);
-    for (uint32_t i = 0; i < markers; ++i) {
+    // The fleet's points (kind 1, name at 20) come first; four demo areas and one line follow.
+    ASSERT_EQ(markers, fleet.Markers().size() + 4);
+    EXPECT_EQ(lines, 1u);
+    ASSERT_EQ(payload.size(), sizeof(_tagDownMapTabRet) + markers * kDownMapTabSize + lines * kDownMapLineSize);
+    for (uint32_t i = 0; i < fleet.Markers().size(); ++i) {
         const char* record = reinterpret_cast<const char*>(payload.data() + sizeof(_tagDownMapTabRet) +
                                                            i * kDownMapTabSize);
-        EXPECT_EQ(sim::FieldText(record + 4, 32), fleet.Markers()[i].name);
+        int32_t kind = 0;
+        std::memcpy(&kind, record + 4, 4);
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(sim::FieldText(record + 20, 32), fleet.Markers()[i].name);
     }
 }
 
