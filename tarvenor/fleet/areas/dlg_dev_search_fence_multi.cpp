@@ -1,5 +1,6 @@
 // The multi-area vehicle search panel and its stand-alone frame.
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
+#include "tarvenor/fleet/mapobj/dlg_fence_time.h"
 
 #include "controls/base/language.h"
 #include "controls/base/system_time.h"
@@ -92,6 +93,8 @@ CMelbrantDlg* MultiMainWindow()
 CDlgDevSearchFenceMulti::CDlgDevSearchFenceMulti(wxWindow* parent) : CMessageWindowT(parent, kTemplateId)
 {
     BuildControls();
+    m_areaEditor = std::make_unique<CFenceTimeAreaEditor>(this);
+    m_areaEditorSlot = std::make_unique<CScopedAreaEditDialog>(m_areaEditor.get());
     OnMessage(UM_TRACK_IN_FENCE_MSG, [this](WPARAM w, LPARAM l, wnd::MessagePayload&) {
         OnSessionMessage(static_cast<int>(w), static_cast<int>(l));
         return LRESULT(0);

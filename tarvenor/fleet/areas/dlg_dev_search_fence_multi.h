@@ -7,6 +7,7 @@
 // frame of its own (CFrameDevSearchFenceMulti).
 #include "controls/window/message_window.h"
 #include "libdeskbase/model/mapobj/map_records.h"
+#include "tarvenor/fleet/areas/area_dialog_link.h"
 #include "tarvenor/fleet/areas/area_search_chain.h"
 #include "tarvenor/fleet/areas/fence_search_areas.h"
 
@@ -111,6 +112,9 @@ private:
     CCxTextButton* m_search = nullptr;
     CCxTextButton* m_addButtons[3] = {};
     CCxTextButton* m_vehicles = nullptr;
+    // Edits a drawn area's times while the panel lives.
+    std::unique_ptr<IAreaEditDialog> m_areaEditor;
+    std::unique_ptr<CScopedAreaEditDialog> m_areaEditorSlot;
 };
 
 // The panel in a frame of its own, until the track page hosts it.

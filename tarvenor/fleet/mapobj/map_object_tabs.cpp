@@ -15,6 +15,7 @@
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
 #include "tarvenor/fleet/realtime_list/real_list_layout.h"
@@ -40,17 +41,6 @@ std::wstring TabText(int32_t id) { return CLanguage::GetInstance()->GetString(id
 CMapMarkerListData* Data() { return CMapMarkerListData::GetInstance(); }
 CVMgrMyMapInfomation* Markers() { return CStaticObject<CVMgrMyMapInfomation>::GetInstance(); }
 CAdministrativeRegion* Regions() { return CStaticObject<CAdministrativeRegion>::GetInstance(); }
-
-const char* WindowName(int command)
-{
-    switch (command) {
-    case CMD_EDIT_MARKER: return "MarkerEditor";
-    case CMD_VEHICLES_IN_MARKER: return "DevSearchFence marker";
-    case CMD_VEHICLES_IN_REGION: return "DevSearchFence region";
-    case CMD_PICK_REGIONS: return "AdministrativeRegion";
-    default: return "AreaUpload remove";
-    }
-}
 
 void Track(const std::vector<MenuEntry>& entries, wxWindow* owner, wnd::TargetId pane)
 {
@@ -121,6 +111,17 @@ CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
         if (!window)
             return;
         switch (command) {
+        case CMD_EDIT_MARKER: {
+            _tagGPSMapMarkerEx* stored = nullptr;
+            if (!Markers()->FindMapMarkerEx(id, &stored) || !stored)
+                return;
+            // The editor works on a copy of its own: the table may be reloaded while it is open.
+            std::string longitudes = stored->pJingDu ? stored->pJingDu : "";
+            std::string latitudes = stored->pWeiDu ? stored->pWeiDu : "";
+            _tagGPSMapMarkerEx copy{stored->marker, longitudes.data(), latitudes.data()};
+            RunMarkerEditor(window, copy);
+            return;
+        }
         case CMD_VEHICLES_IN_MARKER: {
             _tagGPSMapMarker marker{};
             if (Markers()->FindMapMarker(id, marker))
@@ -137,7 +138,7 @@ CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
             window->AreaUploadDeleteMarker(id);
             return;
         default:
-            window->RequestAreaWindow(WindowName(command), {static_cast<long>(id)});
+            return;
         }
     };
     return host;
@@ -388,6 +389,9 @@ bool CMapObjectTabs::OnCommand(int command)
         const int id = Data()->GetIdAt(SelectedMarkerRow());
         if (id >= 0)
             m_host.openWindow(command, id);
+        // The editor is modal: a saved edit is in the model when it returns.
+        if (command == CMD_EDIT_MARKER)
+            RefreshMarkerList();
         return true;
     }
     case CMD_VEHICLES_IN_REGION: {
