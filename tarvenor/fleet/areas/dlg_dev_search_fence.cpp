@@ -1,5 +1,6 @@
 // The in-area vehicle search window.
 #include "tarvenor/fleet/areas/dlg_dev_search_fence.h"
+#include "tarvenor/fleet/areas/picker_time.h"
 
 #include "controls/base/language.h"
 #include "controls/base/system_time.h"
@@ -69,14 +70,6 @@ CDlgPaneEvent* SfEventPane()
 {
     CTarvenorApp* app = GetTarvenorApp();
     return app && app->GetMainWindow() ? app->GetMainWindow()->GetPaneEvent() : nullptr;
-}
-
-wxDateTime SfDateOf(const SYSTEMTIME& t)
-{
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.wDay), static_cast<wxDateTime::Month>(t.wMonth - 1),
-                      t.wYear, static_cast<wxDateTime::wxDateTime_t>(t.wHour),
-                      static_cast<wxDateTime::wxDateTime_t>(t.wMinute),
-                      static_cast<wxDateTime::wxDateTime_t>(t.wSecond));
 }
 
 } // namespace
@@ -208,10 +201,10 @@ void CDlgDevSearchFence::InitLists()
 
 void CDlgDevSearchFence::SetTimeRange(const SYSTEMTIME& begin, const SYSTEMTIME& end)
 {
-    m_startDate->SetValue(SfDateOf(begin));
-    m_startTime->SetValue(SfDateOf(begin));
-    m_endDate->SetValue(SfDateOf(end));
-    m_endTime->SetValue(SfDateOf(end));
+    m_startDate->SetValue(area_pickers::DateTimeOf(begin));
+    m_startTime->SetValue(area_pickers::DateTimeOf(begin));
+    m_endDate->SetValue(area_pickers::DateTimeOf(end));
+    m_endTime->SetValue(area_pickers::DateTimeOf(end));
 }
 
 void CDlgDevSearchFence::SelectMode(int mode)
@@ -310,28 +303,12 @@ void CDlgDevSearchFence::SearchRealTime()
     }
 }
 
-SYSTEMTIME CDlgDevSearchFence::PickedTime(wxDatePickerCtrl* date, wxTimePickerCtrl* time) const
-{
-    const wxDateTime day = date->GetValue();
-    int hour = 0, minute = 0, second = 0;
-    time->GetTime(&hour, &minute, &second);
-    SYSTEMTIME out{};
-    out.wYear = static_cast<uint16_t>(day.GetYear());
-    out.wMonth = static_cast<uint16_t>(day.GetMonth() + 1);
-    out.wDay = static_cast<uint16_t>(day.GetDay());
-    out.wDayOfWeek = static_cast<uint16_t>(day.GetWeekDay());
-    out.wHour = static_cast<uint16_t>(hour);
-    out.wMinute = static_cast<uint16_t>(minute);
-    out.wSecond = static_cast<uint16_t>(second);
-    return out;
-}
-
 void CDlgDevSearchFence::StartHistory()
 {
     std::set<int> checked;
     m_tree->GetCheckedVehicles(checked);
-    const SYSTEMTIME begin = PickedTime(m_startDate, m_startTime);
-    const SYSTEMTIME end = PickedTime(m_endDate, m_endTime);
+    const SYSTEMTIME begin = area_pickers::PickedTime(m_startDate, m_startTime);
+    const SYSTEMTIME end = area_pickers::PickedTime(m_endDate, m_endTime);
     if (const int32_t refusal = CheckHistoryInput(checked.size(), begin, end)) {
         ShowMsgTipById(refusal, std::wstring(), kMsgTipNotice);
         if (refusal == kSearchTextEndBeforeBegin)

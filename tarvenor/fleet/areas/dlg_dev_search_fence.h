@@ -80,7 +80,6 @@ private:
     void HandFoundVehicle(int vehicleId);
     void OnListClick(int listId);
     void OnShowOnMap();
-    SYSTEMTIME PickedTime(wxDatePickerCtrl* date, wxTimePickerCtrl* time) const;
     void SetSearchCaption(bool running);
 
     _tagGPSMapMarker m_marker{};

@@ -1,5 +1,6 @@
 // The multi-area vehicle search panel and its stand-alone frame.
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
+#include "tarvenor/fleet/areas/picker_time.h"
 #include "tarvenor/fleet/mapobj/dlg_fence_time.h"
 
 #include "controls/base/language.h"
@@ -44,30 +45,6 @@ constexpr int kMultiMenuDeleteArea = 33286;
 constexpr int kMultiMenuClearAreas = 33287;
 
 wxString MultiText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
-
-wxDateTime MultiDateTimeOf(const SYSTEMTIME& t)
-{
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.wDay), static_cast<wxDateTime::Month>(t.wMonth - 1),
-                      t.wYear, static_cast<wxDateTime::wxDateTime_t>(t.wHour),
-                      static_cast<wxDateTime::wxDateTime_t>(t.wMinute),
-                      static_cast<wxDateTime::wxDateTime_t>(t.wSecond));
-}
-
-SYSTEMTIME MultiPicked(const wxDatePickerCtrl* date, const wxTimePickerCtrl* time)
-{
-    const wxDateTime day = date->GetValue();
-    int hour = 0, minute = 0, second = 0;
-    time->GetTime(&hour, &minute, &second);
-    SYSTEMTIME out{};
-    out.wYear = static_cast<uint16_t>(day.GetYear());
-    out.wMonth = static_cast<uint16_t>(day.GetMonth() + 1);
-    out.wDay = static_cast<uint16_t>(day.GetDay());
-    out.wDayOfWeek = static_cast<uint16_t>(day.GetWeekDay());
-    out.wHour = static_cast<uint16_t>(hour);
-    out.wMinute = static_cast<uint16_t>(minute);
-    out.wSecond = static_cast<uint16_t>(second);
-    return out;
-}
 
 std::vector<int32_t> MultiAllModelVehicles()
 {
@@ -244,10 +221,10 @@ void CDlgDevSearchFenceMulti::ChooseAreaType(int type)
 
 void CDlgDevSearchFenceMulti::SetAreaTimes(const SYSTEMTIME& start, const SYSTEMTIME& end)
 {
-    m_startDate->SetValue(MultiDateTimeOf(start));
-    m_startTime->SetValue(MultiDateTimeOf(start));
-    m_endDate->SetValue(MultiDateTimeOf(end));
-    m_endTime->SetValue(MultiDateTimeOf(end));
+    m_startDate->SetValue(area_pickers::DateTimeOf(start));
+    m_startTime->SetValue(area_pickers::DateTimeOf(start));
+    m_endDate->SetValue(area_pickers::DateTimeOf(end));
+    m_endTime->SetValue(area_pickers::DateTimeOf(end));
 }
 
 int CDlgDevSearchFenceMulti::SpanSeconds() const
@@ -259,8 +236,8 @@ int CDlgDevSearchFenceMulti::SpanSeconds() const
 
 void CDlgDevSearchFenceMulti::AddArea(const _tagGPSMapMarker& area)
 {
-    const SYSTEMTIME time = m_areaType == SEARCH_AREA_START ? MultiPicked(m_startDate, m_startTime)
-                                                            : MultiPicked(m_endDate, m_endTime);
+    const SYSTEMTIME time = m_areaType == SEARCH_AREA_START ? area_pickers::PickedTime(m_startDate, m_startTime)
+                                                            : area_pickers::PickedTime(m_endDate, m_endTime);
     m_areas.AddArea(area, m_areaType, time, SpanSeconds());
     RefreshAreaList();
 }

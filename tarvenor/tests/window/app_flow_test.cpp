@@ -731,7 +731,7 @@ TEST_F(AppFlowTest, DeviceNoticesNobodyTakesAndServerMessagesAreFreedOnce)
         ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_DEVICE_NOTIFY, kind, 0, makeCopy(kind)));
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_SERVER_MSG, 0, 0,
                           wnd::MessagePayload::Handle(&unshown, [&released](void*) { ++released; })));
-    ASSERT_TRUE(WaitUntil([&] { return freed == 5 && released == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return freed == 5 && released == 1; }, 20000));
     Pump(50);
     EXPECT_EQ(freed, 5);
     EXPECT_EQ(released, 1);

@@ -37,6 +37,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/window/map_tiles_env.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/download_server.h"
@@ -113,13 +114,7 @@ protected:
 
         // The map and its tiles from the loopback server, the operator's
         // rights, markers and two chosen regions.
-        mapview::SetRegionFolder(fleet_test::SourceRoot() + "/dist/AdministrativeRegion/");
-        const std::string folder = platform::UserConfigDir() + "Map/";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "map.ini")
-            << "[Tiles]\nUrl=http://{server}:{port}/tiles/{type}/{z}/{x}/{y}.png\nTimeoutMs=1500\nRetryMs=300\n";
-        ASSERT_EQ(MAP_Initialize(), 0);
-        ASSERT_EQ(MAP_SetMapIPPort(L"127.0.0.1", m_sim->DirectoryPort()), 0);
+        ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(m_sim->DirectoryPort()));
         CConfigPelquinINI* store = CStaticObject<CConfigPelquinINI>::GetInstance();
         store->UpdateIniInt(INI_ID_MAP_MAPTYPE, 1);
         store->UpdateIniInt(INI_ID_MAPMARKER_B_MARKER, 0);

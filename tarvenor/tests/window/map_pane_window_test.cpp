@@ -31,6 +31,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/window/map_tiles_env.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/subs_server.h"
@@ -112,13 +113,7 @@ protected:
         ASSERT_TRUE(m_sim->Start());
         ASSERT_TRUE(fleet_test::LoadModel(m_sim->GetFleet()));
         SetUpSettings();
-        mapview::SetRegionFolder(fleet_test::SourceRoot() + "/dist/AdministrativeRegion/");
-        const std::string folder = platform::UserConfigDir() + "Map/";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "map.ini")
-            << "[Tiles]\nUrl=http://{server}:{port}/tiles/{type}/{z}/{x}/{y}.png\nTimeoutMs=1500\nRetryMs=300\n";
-        ASSERT_EQ(MAP_Initialize(), 0);
-        ASSERT_EQ(MAP_SetMapIPPort(L"127.0.0.1", m_sim->DirectoryPort()), 0);
+        ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(m_sim->DirectoryPort()));
         SetMapPaneActions(&m_actions);
 
         m_frame = new wxFrame(nullptr, wxID_ANY, "map pane", wxPoint(20, 20), wxSize(900, 680));

@@ -27,6 +27,7 @@
 #include "tarvenor/fleet/mapobj/dlg_administrative_region.h"
 #include "tarvenor/fleet/mapobj/playback_track.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/window/map_tiles_env.h"
 #include "tools/platform-sim/platform_sim.h"
 
 #include <gtest/gtest.h>
@@ -214,13 +215,7 @@ protected:
         ASSERT_TRUE(m_sim->Start());
         ASSERT_TRUE(fleet_test::LoadModel(m_sim->GetFleet()));
         SetUpSettings();
-        mapview::SetRegionFolder(fleet_test::SourceRoot() + "/dist/AdministrativeRegion/");
-        const std::string folder = platform::UserConfigDir() + "Map/";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "map.ini")
-            << "[Tiles]\nUrl=http://{server}:{port}/tiles/{type}/{z}/{x}/{y}.png\nTimeoutMs=1500\nRetryMs=300\n";
-        ASSERT_EQ(MAP_Initialize(), 0);
-        ASSERT_EQ(MAP_SetMapIPPort(L"127.0.0.1", m_sim->DirectoryPort()), 0);
+        ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(m_sim->DirectoryPort()));
 
         m_frame = new wxFrame(nullptr, wxID_ANY, "record playback", wxPoint(20, 20), wxSize(720, 540));
         m_host = new wnd::CMessageWindowT<wxPanel>(m_frame, wxID_ANY);
