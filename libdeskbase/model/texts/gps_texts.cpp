@@ -84,7 +84,28 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // ---- Position ----
 
-std::wstring GetLang(const int& value) { return Num("%lf", value / 1000000.0); }
+// The digits "%lf" prints for value / 1e6 (the quotient is exact to six
+// places), written from the integer: lists fill thousands of these at once.
+std::wstring GetLang(const int& value)
+{
+    const int64_t signedValue = value;
+    const uint64_t magnitude = static_cast<uint64_t>(signedValue < 0 ? -signedValue : signedValue);
+    wchar_t buffer[24];
+    wchar_t* const end = buffer + sizeof buffer / sizeof buffer[0];
+    wchar_t* p = end;
+    uint64_t fraction = magnitude % 1000000;
+    for (int digit = 0; digit < 6; ++digit, fraction /= 10)
+        *--p = static_cast<wchar_t>(L'0' + fraction % 10);
+    *--p = L'.';
+    uint64_t whole = magnitude / 1000000;
+    do {
+        *--p = static_cast<wchar_t>(L'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (signedValue < 0)
+        *--p = L'-';
+    return std::wstring(p, end);
+}
 
 std::wstring GetLat(const int& value) { return GetLang(value); }
 
