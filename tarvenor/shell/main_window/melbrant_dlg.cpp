@@ -23,6 +23,7 @@
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
@@ -609,10 +610,10 @@ uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlaying
 void CMelbrantDlg::HideAllWindows()
 {
     // The on-demand device, text-command, alarm picture, SMS, area search,
-    // command, push-to-talk, fence and area upload windows join here as
-    // their areas come.
+    // command and push-to-talk windows join here as their areas come.
     for (wxWindow* window : {static_cast<wxWindow*>(GetWorkArea()), GetPage(kPageTrack), GetPage(kPageRecord),
-                             GetBottom() ? GetBottom()->GetRealBottom() : nullptr, m_pStartPicture.get()}) {
+                             m_pDevFenceDlg.get(), GetBottom() ? GetBottom()->GetRealBottom() : nullptr,
+                             static_cast<wxWindow*>(m_pAreaUpload), m_pStartPicture.get()}) {
         if (window)
             window->Hide();
     }
