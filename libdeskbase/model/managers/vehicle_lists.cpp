@@ -106,16 +106,19 @@ int CVehicleBaseMgr::IsMatchFilter(CVehicleBase* vehicle, int online, int devTyp
 std::vector<CVehicleBase*> CVehicleBaseMgr::GetAllDevMap(int limit, int online, int devType, int arrears)
 {
     const bool all = IsAllFilter(online, devType, arrears);
-    VehicleByIDNO sorted;
+    std::vector<CVehicleBase*> out;
     CSharedAutoLock lock(m_lock);
+    // The number index holds each vehicle once under its own number, in
+    // byte-wise order: already the list's order, nothing to sort.
+    out.reserve(m_mapByIDNO.size());
     for (const auto& entry : m_mapByIDNO) {
         CVehicleBase* vehicle = entry.second;
         if (vehicle && (all || IsMatchFilter(vehicle, online, devType, arrears)))
-            TakeVehicle(sorted, vehicle);
-        if (limit > 0 && static_cast<int>(sorted.size()) >= limit)
+            out.push_back(vehicle);
+        if (limit > 0 && static_cast<int>(out.size()) >= limit)
             break;
     }
-    return ToList(sorted);
+    return out;
 }
 
 std::vector<CVehicleBase*> CVehicleBaseMgr::GetGroupDev(int groupId, int online, int devType, int arrears)
