@@ -7,6 +7,7 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/mapobj/my_map_store.h"
+#include "tarvenor/tests/dev_areas_golden.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "tarvenor/fleet/areas/dev_areas_xml.h"
@@ -35,29 +36,11 @@ std::string TestsFolder()
     return std::filesystem::path(__FILE__).parent_path().parent_path().string();
 }
 
-_tagGPSMapMarker Marker(int id, int kind, const char* name, const char* lat, const char* lng)
-{
-    _tagGPSMapMarker marker{};
-    marker.nID = id;
-    marker.nType = kind;
-    std::strncpy(marker.szName, name, sizeof(marker.szName) - 1);
-    std::strncpy(marker.szWeiDu, lat, sizeof(marker.szWeiDu) - 1);
-    std::strncpy(marker.szJingDu, lng, sizeof(marker.szJingDu) - 1);
-    return marker;
-}
-
 // The areas of the golden file.
 void FillStore(CVMgrMyMapInfomation& store)
 {
     store.DeleteAllMarker();
-    store.AddMapMarker(Marker(101, MAP_MARKER_POLYGON, "R&D <1> \"a\" 'b' &#x3C;\x07", "1,2,3", "4,5"));
-    store.AddMapMarker(Marker(102, MAP_MARKER_RECTANGLE, "\xC7\xF8\xD3\xF2", "22.5,22.6,", "114.1,114.2,"));
-    auto line = std::make_unique<_tagGPSMapLine>();
-    std::memset(line.get(), 0, sizeof(*line));
-    line->marker = Marker(103, MAP_MARKER_LINE, "\xE5\x8C\xBA\xE5\x9F\x9F", "", "");
-    std::strcpy(line->szWeiDu, "22.51,22.52");
-    std::strcpy(line->szJingDu, "114.01,114.02");
-    store.AddMapLine(*line);
+    dev_areas_golden::FillGoldenStore(store);
 }
 
 class AreaUploadWindowTest : public ::testing::Test {
@@ -174,7 +157,7 @@ TEST_F(AreaUploadWindowTest, ARunSendsTheGoldenFileAndStopsAtASilentDevice)
 
     std::vector<uint8_t> uploaded;
     ASSERT_TRUE(sim::AreaTransfers::LastUpload(sim.Data(), uploaded));
-    EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), ReadFileBytes(TestsFolder() + "/data/dev_areas.xml"));
+    EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), ReadFileBytes(dev_areas_golden::GoldenPath()));
     for (const auto& send : sim.AreaUploads().DeviceSends()) {
         EXPECT_EQ(send.fileName, sim::AreaTransfers::StoredName(1));
         EXPECT_EQ(send.devFileName, "dev_areas.xml");
