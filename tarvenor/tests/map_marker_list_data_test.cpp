@@ -17,7 +17,7 @@ namespace {
 
 using fleet_test::PutText;
 
-struct MarkerSpec {
+struct MarkerFields {
     int id;
     int kind;
     std::string name;
@@ -29,18 +29,18 @@ struct MarkerSpec {
     std::string lat = "";
 };
 
-_tagGPSMapMarker Header(const MarkerSpec& spec)
+_tagGPSMapMarker Header(const MarkerFields& fields)
 {
     _tagGPSMapMarker m{};
-    m.nID = spec.id;
-    m.nType = spec.kind;
-    m.nMarkerType = spec.type;
-    m.nShare = spec.share;
-    PutText(m.szName, spec.name);
-    PutText(m.szColor, spec.colour);
-    PutText(m.szRemark, spec.remark);
-    PutText(m.szJingDu, spec.lng);
-    PutText(m.szWeiDu, spec.lat);
+    m.nID = fields.id;
+    m.nType = fields.kind;
+    m.nMarkerType = fields.type;
+    m.nShare = fields.share;
+    PutText(m.szName, fields.name);
+    PutText(m.szColor, fields.colour);
+    PutText(m.szRemark, fields.remark);
+    PutText(m.szJingDu, fields.lng);
+    PutText(m.szWeiDu, fields.lat);
     return m;
 }
 
@@ -59,12 +59,12 @@ protected:
     }
 
     static CVMgrMyMapInfomation* Store() { return CStaticObject<CVMgrMyMapInfomation>::GetInstance(); }
-    void Add(const MarkerSpec& spec) { Store()->AddMapMarker(Header(spec)); }
-    void AddLine(const MarkerSpec& spec, const std::string& lng, const std::string& lat)
+    void Add(const MarkerFields& fields) { Store()->AddMapMarker(Header(fields)); }
+    void AddLine(const MarkerFields& fields, const std::string& lng, const std::string& lat)
     {
         auto line = std::make_unique<_tagGPSMapLine>();
         std::memset(line.get(), 0, sizeof *line);
-        line->marker = Header(spec);
+        line->marker = Header(fields);
         PutText(line->szJingDu, lng);
         PutText(line->szWeiDu, lat);
         Store()->AddMapLine(*line);
@@ -150,10 +150,10 @@ TEST_F(MarkerListDataTest, CellsOfARow)
 
     EXPECT_EQ(CMapMarkerListData::GetColumnHeading(CMapMarkerListData::kColumnId), L"ID");
     EXPECT_EQ(CMapMarkerListData::GetColumnHeading(CMapMarkerListData::kColumnType), L"Type");
-    EXPECT_TRUE(CMapMarkerListData::GetColumnSpec(CMapMarkerListData::kColumnRelation).hidden);
-    EXPECT_TRUE(CMapMarkerListData::GetColumnSpec(CMapMarkerListData::kColumnStatus).hidden);
-    EXPECT_FALSE(CMapMarkerListData::GetColumnSpec(CMapMarkerListData::kColumnLatitude).hidden);
-    EXPECT_EQ(CMapMarkerListData::GetColumnSpec(CMapMarkerListData::kColumnRemark).width, 300);
+    EXPECT_TRUE(CMapMarkerListData::GetColumnLayout(CMapMarkerListData::kColumnRelation).hidden);
+    EXPECT_TRUE(CMapMarkerListData::GetColumnLayout(CMapMarkerListData::kColumnStatus).hidden);
+    EXPECT_FALSE(CMapMarkerListData::GetColumnLayout(CMapMarkerListData::kColumnLatitude).hidden);
+    EXPECT_EQ(CMapMarkerListData::GetColumnLayout(CMapMarkerListData::kColumnRemark).width, 300);
 }
 
 TEST_F(MarkerListDataTest, SortsByColumnThenNameAndReversesGoingDown)

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kTextYes = 10028;
 constexpr int32_t kTextNo = 10029;
 
-const CMapMarkerListData::ColumnSpec kColumns[CMapMarkerListData::kColumnCount] = {
+const CMapMarkerListData::ColumnLayout kColumns[CMapMarkerListData::kColumnCount] = {
     {L"ID", 0, 55, false},          {nullptr, 69101, 120, false}, {nullptr, 69118, 60, false},
     {nullptr, 69102, 80, false},    {nullptr, 33225, 40, false},  {nullptr, 69408, 35, false},
     {nullptr, 69406, 300, false},   {nullptr, 69403, 160, false}, {nullptr, 69404, 160, false},
@@ -50,7 +50,7 @@ CMapMarkerListData* CMapMarkerListData::GetInstance()
     return &data;
 }
 
-const CMapMarkerListData::ColumnSpec& CMapMarkerListData::GetColumnSpec(int column)
+const CMapMarkerListData::ColumnLayout& CMapMarkerListData::GetColumnLayout(int column)
 {
     if (column < 0)
         column = 0;
@@ -61,8 +61,8 @@ const CMapMarkerListData::ColumnSpec& CMapMarkerListData::GetColumnSpec(int colu
 
 std::wstring CMapMarkerListData::GetColumnHeading(int column)
 {
-    const ColumnSpec& spec = GetColumnSpec(column);
-    return spec.heading ? std::wstring(spec.heading) : CLanguage::GetInstance()->GetString(spec.textId);
+    const ColumnLayout& layout = GetColumnLayout(column);
+    return layout.heading ? std::wstring(layout.heading) : CLanguage::GetInstance()->GetString(layout.textId);
 }
 
 long CMapMarkerListData::GetHandle(int markerId, int mode)

@@ -30,13 +30,13 @@ public:
         kColumnStatus = 10,   // hidden, empty
         kColumnCount = 11,
     };
-    struct ColumnSpec {
+    struct ColumnLayout {
         const wchar_t* heading; // fixed heading, or null for the language text
         int32_t textId;
         int width;
         bool hidden;
     };
-    static const ColumnSpec& GetColumnSpec(int column); // column clamped into range
+    static const ColumnLayout& GetColumnLayout(int column); // column clamped into range
     // The heading of a column as the list shows it.
     static std::wstring GetColumnHeading(int column);
 

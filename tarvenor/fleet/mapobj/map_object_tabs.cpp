@@ -154,9 +154,9 @@ CMapObjectTabs::CMapObjectTabs(wxWindow* parent, wnd::TargetId pane, Host host)
     m_markerList->SetExtendedStyle(m_markerList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT |
                                    LVS_EX_CHECKBOXES);
     for (int c = 0; c < CMapMarkerListData::kColumnCount; ++c) {
-        const CMapMarkerListData::ColumnSpec& spec = CMapMarkerListData::GetColumnSpec(c);
+        const CMapMarkerListData::ColumnLayout& layout = CMapMarkerListData::GetColumnLayout(c);
         m_markerList->InsertColumnEx(c, CMapMarkerListData::GetColumnHeading(c), LVCFMT_LEFT,
-                                     spec.hidden ? 0 : spec.width);
+                                     layout.hidden ? 0 : layout.width);
     }
     m_markerList->SetIdStatusColumns(CMapMarkerListData::kColumnRelation, CMapMarkerListData::kColumnStatus);
     m_markerList->AddColorColumn(CMapMarkerListData::kColumnColour);
