@@ -2,7 +2,9 @@
 // recordings on four channels, and every slider kind.
 #include "controls/dialogs/transparent_wnd.h"
 #include "controls/gallery/gallery_families.h"
+#include "controls/gallery/gallery_scratch_folder.h"
 #include "controls/gallery/gallery_shots.h"
+#include "controls/sliders/bitmap_slider.h"
 #include "controls/sliders/my_slider_control.h"
 #include "controls/sliders/pro_slider_ctrl.h"
 #include "controls/sliders/slider_ctrl.h"
@@ -12,6 +14,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -71,6 +74,38 @@ void FillGalleryDay(CWndRecordInfo& timeline)
     timeline.AddSegmentList({2}, at(16, 5), at(16, 6), 1);
     timeline.AddSegmentList({0, 2}, at(19, 10), at(1, 0), 0);  // past midnight
     timeline.AddSegmentList({3}, at(21, 40), at(22, 20), 1);
+}
+
+
+// The bitmap slider's pictures as a theme would ship them: a groove and its
+// active colour on a magenta ground (left out through the top-left pixel),
+// and a round knob.
+struct BitmapSliderPictures {
+    wxString channel, active, thumb;
+};
+BitmapSliderPictures SaveBitmapSliderPictures(const CGalleryScratchFolder& scratch, bool vertical)
+{
+    auto groove = [vertical](unsigned char r, unsigned char g, unsigned char b) {
+        wxImage image(200, 16);
+        image.SetRGB(wxRect(0, 0, 200, 16), 255, 0, 255);
+        image.SetRGB(wxRect(4, 6, 192, 4), r, g, b);
+        image.SetRGB(wxRect(4, 6, 192, 1), r / 2, g / 2, b / 2);
+        return vertical ? image.Rotate90() : image;
+    };
+    wxImage knob(14, 16);
+    knob.SetRGB(wxRect(0, 0, 14, 16), 255, 0, 255);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 14; ++x) {
+            const int dx = 2 * x - 13, dy = 2 * y - 15;
+            if (dx * dx + dy * dy <= 169) {
+                const unsigned char shade = static_cast<unsigned char>(250 - y * 5);
+                knob.SetRGB(x, y, shade, shade, shade);
+            }
+        }
+    const char* suffix = vertical ? "_v.png" : ".png";
+    return {scratch.SavePng((std::string("channel") + suffix).c_str(), groove(90, 90, 90)),
+            scratch.SavePng((std::string("active") + suffix).c_str(), groove(30, 144, 255)),
+            scratch.SavePng((std::string("thumb") + suffix).c_str(), vertical ? knob.Rotate90() : knob)};
 }
 
 } // namespace
@@ -137,6 +172,26 @@ bool SaveSliderGalleryScreenshots(const std::string& folder, std::vector<std::st
         ownThumb->SetProgressRange(0, 3600);
         ownThumb->SetProgressPos(2400);
         shoot(frame, "slider_progress.png");
+    }
+    {
+        wxFrame* frame = SliderGalleryFrame("Bitmap sliders", wxSize(300, 260));
+        auto* backdrop = new CSliderGalleryBackdrop(frame);
+        CGalleryScratchFolder scratch("bitmap_slider_gallery_");
+        // The playback window's setting: 0..100 at 30, margins 4 and 4.
+        const BitmapSliderPictures across = SaveBitmapSliderPictures(scratch, false);
+        auto* horizontal = new CBitmapSlider(backdrop, wxID_ANY, wxPoint(20, 20));
+        horizontal->SetBitmapChannel(across.channel, across.active, true);
+        horizontal->SetBitmapThumb(across.thumb, wxString(), true);
+        horizontal->SetMargin(4, 0, 4, 0);
+        horizontal->SetPos(30);
+        const BitmapSliderPictures down = SaveBitmapSliderPictures(scratch, true);
+        auto* vertical = new CBitmapSlider(backdrop, wxID_ANY, wxPoint(240, 10));
+        vertical->SetVertical(true);
+        vertical->SetBitmapChannel(down.channel, down.active, true);
+        vertical->SetBitmapThumb(down.thumb, wxString(), true);
+        vertical->SetMargin(0, 4, 0, 4);
+        vertical->SetPos(70);
+        shoot(frame, "slider_bitmap.png");
     }
     return shots.Result();
 }

@@ -450,13 +450,15 @@ TEST(SliderGallery, WritesAScreenshotOfEveryKind)
     EXPECT_TRUE(ok);
 
     ASSERT_EQ(written, gallery_checks::PathsIn(folder, {"timeline.png", "slider_picture.png", "slider_trackbars.png",
-                                                        "slider_progress.png"}));
+                                                        "slider_progress.png", "slider_bitmap.png"}));
     for (const std::string& path : written)
         EXPECT_TRUE(gallery_checks::IsRealPicture(path, {100, 40, 4}));
     EXPECT_TRUE(gallery_checks::ShowsAll(written[0], {{"normal recordings", 0x0F, 0x76, 0x01, 50000},
                                                       {"alarm recordings", 255, 0, 0, 2000},
                                                       {"the day", 0xF2, 0xF2, 0xF2, 20000}}));
     EXPECT_TRUE(gallery_checks::ShowsAll(written[1], {{"background colour", 0x2C, 0x2C, 0x2C, 8000}}));
+    EXPECT_TRUE(gallery_checks::ShowsAll(written[4], {{"active groove", 30, 144, 255, 300},
+                                                      {"groove", 90, 90, 90, 400}}));
 }
 
 } // namespace slider_window_test
