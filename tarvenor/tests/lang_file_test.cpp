@@ -169,4 +169,26 @@ TEST_F(LangFileTargetTest, OnlyEnglishWritesNoLanguage)
     EXPECT_FALSE(LangFileWritePath(m_mgr, 1, Out()).has_value());
 }
 
+// Writing every language: the refused ones and a failing one leave the others
+// written, and nothing lands in the program folder or on the English file.
+TEST_F(LangFileTargetTest, WritingAllLanguagesGoesOnPastRefusalsAndFailures)
+{
+    Load("[LANGUAGE]\nCOUNT=4\n[FILE_NAME]\nFILE0=chinese\nFILE1=english\nFILE2=french\nFILE3=german\n");
+    std::filesystem::create_directories(m_dir.File("out/french")); // a folder cannot be replaced by a file
+    std::ofstream(m_dir.File("out/english")) << "kept";
+    const std::vector<LangTable> tables{{{1, L"zh"}}, {{1, L"en"}}, {{1, L"fr"}}, {{1, L"de"}}};
+    const std::vector<LangFileWriteResult> results = WriteLangFiles(m_mgr, tables, Out());
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].error, 0);
+    EXPECT_TRUE(results[1].refused);
+    EXPECT_FALSE(results[2].refused);
+    EXPECT_EQ(results[2].path, Out() + L"/french");
+    EXPECT_NE(results[2].error, 0);
+    EXPECT_EQ(results[3].error, 0);
+    EXPECT_EQ(ReadLangFile(m_dir.File("out/chinese")), tables[0]);
+    EXPECT_EQ(ReadLangFile(m_dir.File("out/german")), tables[3]);
+    EXPECT_EQ(ReadBytes(m_dir.File("out/english")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("prog/Language")));
+}
+
 } // namespace lang_file_test

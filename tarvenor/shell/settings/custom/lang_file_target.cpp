@@ -1,6 +1,7 @@
 #include "tarvenor/shell/settings/custom/lang_file_target.h"
 
 #include "libdeskbase/settings/lang_mgr.h"
+#include "platform/code_page.h"
 
 #include <algorithm>
 
@@ -40,4 +41,23 @@ std::optional<std::wstring> LangFileWritePath(CLangMgr& mgr, int index, const st
     if (path.empty() || path.back() != L'/')
         path += L'/';
     return path + name;
+}
+
+std::vector<LangFileWriteResult> WriteLangFiles(CLangMgr& mgr, const std::vector<LangTable>& tables,
+                                                const std::wstring& folder)
+{
+    std::vector<LangFileWriteResult> results;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        LangFileWriteResult result;
+        result.index = static_cast<int>(i);
+        const std::optional<std::wstring> path = LangFileWritePath(mgr, result.index, folder);
+        if (!path) {
+            result.refused = true;
+        } else {
+            result.path = *path;
+            result.error = WriteLangFile(platform::WideToUtf8(*path), tables[i]);
+        }
+        results.push_back(std::move(result));
+    }
+    return results;
 }
