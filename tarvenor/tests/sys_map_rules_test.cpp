@@ -4,6 +4,8 @@
 #include "tarvenor/shell/settings/dlg_sys_map_rules.h"
 #include "tarvenor/tests/settings_rules_support.h"
 
+#include "tarvenor/tests/device_tree_env.h"
+
 #include <gtest/gtest.h>
 
 namespace sys_map_rules_test {
@@ -144,6 +146,26 @@ TEST(SysMapRules, EditionAndLanguageDecideTheSpeedRowAndTheGpsCorrection)
     OnMapTypeChanged(context.editions, opening.mapTypes, opening.shown);
     EXPECT_TRUE(opening.shown.gpsFix);
     EXPECT_EQ(WrittenInt(Save(context, stored, opening.mapTypes, opening.openingMapType, opening.shown).writes, 10), 1);
+}
+
+TEST(SysMapRulesStore, GeocoderAndUidGoToTheMapFileAndAnUnknownMapTypeIsReplaced)
+{
+    device_tree_env::StartSession(L"maprules");
+    CConfigPelquinINI& store = *CStaticObject<CConfigPelquinINI>::GetInstance();
+    settings_rules::ApplyWrites(store, {{9, 42}, {203, -1}});
+    EXPECT_TRUE(ReadMapTypes(store).empty()); // the build's MapType.ini has COUNT 0
+    Context context;
+    Opening opening = Open(context, ReadStored(store));
+    settings_rules::ApplyWrites(store, opening.writes);
+    EXPECT_EQ(ReadStored(store).mapType, 0);
+
+    opening.shown.geocoderIndex = GeocoderIndex(9);
+    opening.shown.uid = L"key-123";
+    const SaveResult result = Save(context, ReadStored(store), opening.mapTypes, opening.openingMapType, opening.shown);
+    settings_rules::ApplyWrites(store, result.writes);
+    const Stored again = ReadStored(store);
+    EXPECT_EQ(again.geocoder, 9);
+    EXPECT_EQ(again.uid, L"key-123");
 }
 
 } // namespace sys_map_rules_test

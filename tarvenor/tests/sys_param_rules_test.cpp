@@ -4,6 +4,8 @@
 #include "tarvenor/shell/settings/dlg_sys_param_rules.h"
 #include "tarvenor/tests/settings_rules_support.h"
 
+#include "tarvenor/tests/device_tree_env.h"
+
 #include <gtest/gtest.h>
 
 namespace sys_param_rules_test {
@@ -220,6 +222,27 @@ TEST(SysParamRules, BrowsedFolderEndsWithOneSlash)
 {
     EXPECT_EQ(BrowsedFolder(L"/home/op/pictures"), L"/home/op/pictures/");
     EXPECT_EQ(BrowsedFolder(L"/home/op/pictures/"), L"/home/op/pictures/");
+}
+
+TEST(SysParamRulesStore, ASaveRoundTripsThroughTheStore)
+{
+    device_tree_env::StartSession(L"paramrules");
+    CConfigPelquinINI& store = *CStaticObject<CConfigPelquinINI>::GetInstance();
+    settings_rules::ApplyWrites(store, {{81, 120}, {84, 0}, {82, 1}});
+    Opening opening = Open(Context{}, ReadStored(store, 0));
+    EXPECT_EQ(opening.shown.idleLogoutIndex, -1);
+    settings_rules::ApplyWrites(store, opening.writes);
+    EXPECT_EQ(ReadStored(store, 0).ioEnable, 0);
+
+    opening.shown.gpsSecondsText = L"180";
+    opening.shown.devLostText = L"5";
+    const SaveResult result = Save(Context{}, ReadStored(store, 0), 0, opening.shown);
+    ASSERT_FALSE(result.refusal);
+    settings_rules::ApplyWrites(store, result.writes);
+    const Stored again = ReadStored(store, 0);
+    EXPECT_EQ(again.gpsUpdateMs, 180000);
+    EXPECT_EQ(again.devLostTime, 5);
+    EXPECT_EQ(again.timeLogout, 120);
 }
 
 } // namespace sys_param_rules_test

@@ -4,6 +4,8 @@
 #include "tarvenor/shell/settings/dlg_sys_video_rules.h"
 #include "tarvenor/tests/settings_rules_support.h"
 
+#include "tarvenor/tests/device_tree_env.h"
+
 #include <gtest/gtest.h>
 
 namespace sys_video_rules_test {
@@ -192,6 +194,32 @@ TEST(SysVideoRules, SaveWritesStreamSwitchesAndNotesAWatermarkChange)
     EXPECT_TRUE(result.watermarkNote);
     EXPECT_EQ(WrittenInt(result.writes, 44), 1);
     EXPECT_EQ(WrittenInt(result.writes, 63), 1);
+}
+
+TEST(SysVideoRulesStore, BufferTimesOutsideTheRangeAreReadAsStoredAndASaveRoundTrips)
+{
+    device_tree_env::StartSession(L"videorules");
+    CConfigPelquinINI& store = *CStaticObject<CConfigPelquinINI>::GetInstance();
+    settings_rules::ApplyWrites(store, {{27, 0}, {28, 30}, {33, 100}, {80, 6}});
+    const Stored stored = ReadStored(store);
+    EXPECT_EQ(stored.delayMin, 0);
+    EXPECT_EQ(stored.delayMax, 30);
+    Opening opening = Open(Context{}, stored);
+    EXPECT_EQ(opening.shown.delayMinText, L"2");
+    EXPECT_EQ(opening.shown.delayMaxText, L"20");
+    EXPECT_EQ(opening.shown.videoCloseIndex, 0);
+
+    opening.shown.delayMaxText = L"12";
+    opening.shown.videoCloseIndex = 4; // 240 s
+    opening.shown.viewCount = 8;
+    const SaveResult result = Save(Context{}, stored, opening.shown);
+    ASSERT_FALSE(result.refusal);
+    settings_rules::ApplyWrites(store, result.writes);
+    const Stored again = ReadStored(store);
+    EXPECT_EQ(again.delayMin, 2);
+    EXPECT_EQ(again.delayMax, 12);
+    EXPECT_EQ(again.videoClose, 240);
+    EXPECT_EQ(again.viewCount, 8);
 }
 
 } // namespace sys_video_rules_test

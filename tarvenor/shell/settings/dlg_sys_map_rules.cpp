@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <limits>
 
+#include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 
 namespace sys_map_rules {
@@ -83,6 +84,29 @@ void OnMapTypeChanged(const Editions& editions, const ListItems& mapTypes, Shown
 {
     if (editions.Is(10))
         shown.gpsFix = CorrectsGps(DataAt(mapTypes, shown.mapTypeIndex));
+}
+
+Stored ReadStored(CConfigPelquinINI& store)
+{
+    Stored s;
+    s.mapType = store.ReadIniInt(INI_ID_MAP_MAPTYPE);
+    s.geocoder = store.ReadIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE);
+    s.uid = store.ReadIniStr(INI_ID_MAPINI_MAPBAR_UID);
+    s.speedUnit = store.ReadIniInt(INI_ID_SPEEDUNIT);
+    s.gpsFix = store.ReadIniInt(INI_ID_MAP_GPSFIX);
+    s.mapGroup = store.ReadIniInt(INI_ID_IS_ENABLE_MAP_GROUP);
+    s.googleHostCheck = store.ReadIniInt(INI_ID_GOOGLE_HOST_CHECK);
+    s.browser = store.ReadIniInt(INI_ID_BROWSER);
+    return s;
+}
+
+std::vector<MapTypeEntry> ReadMapTypes(CConfigPelquinINI& store)
+{
+    std::vector<MapTypeEntry> entries;
+    const int count = store.ReadIniInt(INI_ID_MAP_TYPE_COUNT);
+    for (int i = 0; i < count; ++i)
+        entries.push_back({store.ReadIniStrEx(INI_ID_MAP_TYPE_CAPTION, i), store.ReadIniStrEx(INI_ID_MAP_TYPE_VALUE, i)});
+    return entries;
 }
 
 Opening Open(const Context& context, const Stored& stored)

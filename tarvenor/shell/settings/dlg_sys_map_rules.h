@@ -72,6 +72,10 @@ bool UidVisible(const ListItems& mapTypes, const Shown& shown);
 // map types 0 and 3.
 void OnMapTypeChanged(const Editions& editions, const ListItems& mapTypes, Shown& shown);
 
+Stored ReadStored(CConfigPelquinINI& store);
+// MapType.ini's entries 0 .. COUNT - 1 (none when COUNT is 0 or less).
+std::vector<MapTypeEntry> ReadMapTypes(CConfigPelquinINI& store);
+
 struct Opening {
     ListItems mapTypes;
     Shown shown;

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 
 namespace sys_param_rules {
@@ -17,6 +18,31 @@ ListItems IdleLogoutList()
     for (int minutes : {10, 15, 30, 45, 60})
         items.push_back({kTextMinutes, minutes, {}, minutes * 60});
     return items;
+}
+
+Stored ReadStored(CConfigPelquinINI& store, int langIndex)
+{
+    Stored s;
+    s.autoLogin = store.ReadIniInt(INI_ID_LOGIN_AUTO_LOGIN);
+    s.langIndex = langIndex;
+    s.uiStyle = store.ReadIniInt(INI_ID_UI_STYLE);
+    s.timeLogout = store.ReadIniInt(INI_ID_TIME_LOGOUT);
+    s.imagePath = store.ReadIniStr(INI_ID_IMGPATH);
+    s.devLostTime = store.ReadIniInt(INI_ID_DEV_LOST_TIME);
+    s.gpsUpdateMs = store.ReadIniInt(INI_ID_GPS_UPDATE_TIME);
+    s.ioText = store.ReadIniStr(INI_ID_IONAME_TEXT);
+    s.ioEnable = store.ReadIniInt(INI_ID_IONAME_ENABLE);
+    s.ioShow = store.ReadIniInt(INI_ID_IONAME_SHOW);
+    s.expandNode = store.ReadIniInt(INI_ID_EXPAND_NODE);
+    s.selectAllOnline = store.ReadIniInt(INI_ID_SELECT_ALL_ONLINE);
+    s.multiScreen = store.ReadIniInt(INI_ID_MULI_SCREEN);
+    s.showCity = store.ReadIniInt(INI_ID_SHOW_CITY);
+    s.showCityWnd = store.ReadIniInt(INI_ID_SHOW_CITY_WND);
+    s.eventMenu = store.ReadIniInt(INI_ID_EVENT_MENU);
+    s.openLog = store.ReadIniInt(INI_ID_DEV_LOG_OPEN_LOG);
+    s.chuanStandard = store.ReadIniInt(INI_ID_CHUAN_STANDARD);
+    s.recSearchHide = store.ReadIniInt(INI_ID_REC_SEARCH_HIDE);
+    return s;
 }
 
 std::array<bool, kRowCount> VisibleRows(const Context& context, const Stored& stored)

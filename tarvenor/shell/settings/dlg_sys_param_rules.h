@@ -98,6 +98,9 @@ struct Shown {
 // Idle-logout combo: never, 10, 15, 30, 45 and 60 minutes (data in seconds).
 ListItems IdleLogoutList();
 
+// The page's settings from the store; the language index is CLangMgr's.
+Stored ReadStored(CConfigPelquinINI& store, int langIndex);
+
 std::array<bool, kRowCount> VisibleRows(const Context& context, const Stored& stored);
 
 struct Opening {

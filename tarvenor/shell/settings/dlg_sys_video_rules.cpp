@@ -1,5 +1,10 @@
 #include "tarvenor/shell/settings/dlg_sys_video_rules.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+
+#include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 
 namespace sys_video_rules {
@@ -24,6 +29,12 @@ bool InRange(const std::optional<int>& value, int low, int high)
 int ShownDelay(int stored, int fallback)
 {
     return stored >= kDelayMin && stored <= kDelayMax ? stored : fallback;
+}
+
+int LeadingInt(const std::wstring& text)
+{
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -67,6 +78,27 @@ int ViewCountIndex(int viewCount)
 {
     const int index = settings_rules::FindByData(ViewCountList(), viewCount);
     return index < 0 ? 0 : index;
+}
+
+Stored ReadStored(CConfigPelquinINI& store)
+{
+    Stored s;
+    s.dragMainStream = store.ReadIniInt(INI_ID_DRAGMAINSTREAM);
+    // The store answers its default outside 2..20; the page shows 2 or 20 there.
+    s.delayMin = LeadingInt(store.ReadIniStr(INI_ID_DELAYMINSEC));
+    s.delayMax = LeadingInt(store.ReadIniStr(INI_ID_DELAYMAXSEC));
+    s.polling = store.ReadIniInt(INI_ID_POLLING);
+    s.voiceClose = store.ReadIniInt(INI_ID_VOCIE_CLOSE);
+    s.videoClose = store.ReadIniInt(INI_ID_VIDEO_COLSE);
+    s.videoAutoClose = store.ReadIniInt(INI_ID_VIDEO_AUTO_COLSE);
+    s.viewCount = store.ReadIniInt(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM);
+    s.rgb16 = store.ReadIniInt(INI_ID_DDRAWRGB16);
+    s.soundOpen = store.ReadIniInt(INI_ID_SOUND_OPEN);
+    s.savePicture = store.ReadIniInt(INI_ID_IS_SAVE_PIC);
+    s.watermark = store.ReadIniInt(INI_ID_WATER_DATA_WATER);
+    s.openVideo = store.ReadIniInt(INI_ID_OPEN_VIDEO);
+    s.forceDdraw = store.ReadIniInt(INI_ID_IS_FORCE_DDRAW);
+    return s;
 }
 
 std::array<bool, kRowCount> VisibleRows(const Context& context)

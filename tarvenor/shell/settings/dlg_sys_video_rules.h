@@ -99,6 +99,8 @@ int CloseTimeIndex(const ListItems& list, int seconds);
 // Index shown for a stored picture count: 6, 8 and 10 their own, else 4's.
 int ViewCountIndex(int viewCount);
 
+Stored ReadStored(CConfigPelquinINI& store);
+
 std::array<bool, kRowCount> VisibleRows(const Context& context);
 
 struct Opening {
