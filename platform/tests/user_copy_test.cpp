@@ -65,9 +65,8 @@ TEST(UserCopy, ReadAndWritePathsFromAReadOnlyProgramFolder)
             Write(user, "[A]\r\nk=mine\r\n");
         if (c.copy == Copy::None)
             user.clear();
-        if (c.copy == Copy::Blocked) {
+        if (c.copy == Copy::Blocked)
             Write(dir.File("user/Map"), "a file, not a folder");
-        }
         const std::string shipped = Read(program);
         fs::permissions(dir.File("prog/Map"), fs::perms::owner_read | fs::perms::owner_exec);
         fs::permissions(dir.File("prog"), fs::perms::owner_read | fs::perms::owner_exec);
@@ -100,11 +99,13 @@ TEST(UserCopy, ReadAndWritePathsFromAReadOnlyProgramFolder)
             const std::string read = platform::UserCopyReadPath(program, user);
             EXPECT_EQ(read, user);
             EXPECT_EQ(platform::ProfileGetString("A", "j", "", read), "saved");
-            if (c.program == Program::Shipped && c.copy == Copy::Absent)
+            if (c.program == Program::Shipped && c.copy == Copy::Absent) {
                 EXPECT_EQ(platform::ProfileGetString("A", "k", "", read), "shipped");
+            }
         }
-        if (c.program != Program::Unreadable)
+        if (c.program != Program::Unreadable) {
             EXPECT_EQ(Read(program), shipped) << "the program folder stays as shipped";
+        }
         fs::permissions(dir.File("prog"), fs::perms::owner_all);
         fs::permissions(dir.File("prog/Map"), fs::perms::owner_all);
     }
