@@ -4,6 +4,8 @@
 #include "controls/skin/color_rule.h"
 #include "controls/skin/draw_helpers.h"
 #include "platform/ini_profile.h"
+#include "platform/program_paths.h"
+#include "platform/user_copy.h"
 
 #include <cstdio>
 
@@ -36,9 +38,10 @@ constexpr ColorDefaults kDefaultsStyle2{0xE3B585, 0xFFFFFF, 0x3C3C3C, 1, 0x8B4C0
 
 } // namespace
 
-CPathManager::CPathManager() : CPathManager(GetModuleDir()) {}
+CPathManager::CPathManager() : CPathManager(GetModuleDir(), platform::UserConfigDir()) {}
 
-CPathManager::CPathManager(const std::string& programDir) : m_programDir(programDir)
+CPathManager::CPathManager(const std::string& programDir, const std::string& userConfigDir)
+    : m_programDir(programDir), m_userConfigDir(userConfigDir)
 {
     Load();
 }
@@ -58,17 +61,19 @@ CPathManager::~CPathManager() = default;
 
 int CPathManager::ReadUiStyle() const
 {
-    return platform::ProfileGetInt("CONFIG", "UI_STYLE", 0, m_uiStylePath);
+    return platform::ProfileGetInt("CONFIG", "UI_STYLE", 0, platform::UserCopyReadPath(m_uiStylePath, m_userUiStylePath));
 }
 
 void CPathManager::Load()
 {
     m_uiStylePath = m_programDir + "UIStyle.ini";
+    m_userUiStylePath = m_userConfigDir.empty() ? std::string() : m_userConfigDir + "UIStyle.ini";
     m_uiStyle = ReadUiStyle();
 
     char section[32];
     std::snprintf(section, sizeof section, "STYLE%d", m_uiStyle);
-    std::string folder = platform::ProfileGetString(section, "FOLDER", kDefaultFolder, m_uiStylePath);
+    std::string folder = platform::ProfileGetString(section, "FOLDER", kDefaultFolder,
+                                                    platform::UserCopyReadPath(m_uiStylePath, m_userUiStylePath));
     if (folder.size() > kMaxFolder)
         folder.resize(kMaxFolder);
     if (!IsSafeFolderName(folder))

@@ -2,8 +2,9 @@
 // The theme folders and the popup colours, read once at start.
 //
 // Folders end in '/': <program folder>Theme/<FOLDER>/ (the style folder),
-// Theme/Common/ and Theme/Logo/. The style number comes from UIStyle.ini in the
-// program folder ([CONFIG] UI_STYLE, default 0); the folder name from
+// Theme/Common/ and Theme/Logo/. The style number comes from UIStyle.ini, the
+// user's copy in the application-data folder when it exists, else the program
+// folder's ([CONFIG] UI_STYLE, default 0); the folder name from
 // [STYLE<n>] FOLDER (default "Default"); the colours from color_config.ini in
 // the style folder, section [COLOR].
 #include "controls/skin/colorref.h"
@@ -21,8 +22,10 @@ class CPathManager : public CStaticObject<CPathManager> {
 public:
     // Reads the files beside the running executable.
     CPathManager();
-    // Reads the files under another program folder (ending in '/'); for tests.
-    explicit CPathManager(const std::string& programDir);
+    // Reads the files under another program folder (ending in '/'), with the
+    // user's copy of UIStyle.ini in userConfigDir (ending in '/'; empty: none);
+    // for tests.
+    explicit CPathManager(const std::string& programDir, const std::string& userConfigDir = {});
     // A theme whose style folder (ending in '/') is given outright, with the
     // colours of its color_config.ini; for tests and tools.
     static std::shared_ptr<CPathManager> ForStyleFolder(const std::string& styleFolder);
@@ -68,7 +71,9 @@ private:
     void LoadColors();
 
     std::string m_programDir;
-    std::string m_uiStylePath;
+    std::string m_userConfigDir;
+    std::string m_uiStylePath;     // the program's UIStyle.ini
+    std::string m_userUiStylePath; // the user's copy, read in its place
     std::string m_stylePath;
     std::string m_commonPath;
     std::string m_logoPath;

@@ -114,6 +114,19 @@ TEST_F(SkinPathManagerTest, StyleFolderAndColoursComeFromTheFiles)
     EXPECT_EQ(paths.GetStylePath(), m_dir + "Theme/Blue/");
 }
 
+TEST_F(SkinPathManagerTest, UserCopyOfUIStyleIsReadInThePrograms)
+{
+    Write("UIStyle.ini", "[CONFIG]\nUI_STYLE=1\n[STYLE1]\nFOLDER=Blue\n[STYLE2]\nFOLDER=Green\n");
+    const std::string user = m_dir + "user/";
+    EXPECT_EQ(CPathManager(m_dir, user).GetStylePath(), m_dir + "Theme/Blue/") << "no copy yet";
+    // The style saved by the settings: the whole file copied, UI_STYLE changed.
+    Write("user/UIStyle.ini", "[CONFIG]\nUI_STYLE=2\n[STYLE1]\nFOLDER=Blue\n[STYLE2]\nFOLDER=Green\n");
+    CPathManager paths(m_dir, user);
+    EXPECT_EQ(paths.GetUiStyle(), 2);
+    EXPECT_EQ(paths.ReadUiStyle(), 2);
+    EXPECT_EQ(paths.GetStylePath(), m_dir + "Theme/Green/") << "themes stay in the program folder";
+}
+
 TEST_F(SkinPathManagerTest, FlatDesignOfOneFollowedByZeros)
 {
     Write("Theme/Default/color_config.ini", "[COLOR]\nm_nFlatDesign=1,0,0\n");

@@ -12,6 +12,7 @@
 #include "platform/code_page.h"
 #include "platform/ini/atomic_file.h"
 #include "platform/ini_profile.h"
+#include "platform/user_copy.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void CConfigPelquinINI::CheckTarvenorIni(const wchar_t* userDir, const wchar_t* 
     // An empty folder would put the files at the file-system root or in the
     // working folder: such a file stays unplaced (reads give defaults).
     // Program-folder files are read-only defaults: each has a copy of the
-    // same name in userDir that takes the writes and is read first.
+    // same name in userDir, made at the first write and read in its place.
     m_userCopies.clear();
     const auto inProgram = [&](const wchar_t* name) {
         if (program.empty())
@@ -277,27 +278,19 @@ std::string CConfigPelquinINI::UserCopyOf(const std::wstring& file) const
 std::optional<std::wstring> CConfigPelquinINI::LookUp(const std::wstring& file, const std::wstring& section,
                                                       const std::wstring& key) const
 {
-    const std::string copy = UserCopyOf(file);
-    if (!copy.empty()) {
-        if (auto value = StoredValue(section, key, copy))
-            return value;
-    }
-    return StoredValue(section, key, platform::WideToUtf8(file));
+    // The user's copy, once made, is read in the program file's place.
+    return StoredValue(section, key, platform::UserCopyReadPath(platform::WideToUtf8(file), UserCopyOf(file)));
 }
 
 bool CConfigPelquinINI::WriteValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                                    const std::wstring& value, bool remove)
 {
-    const std::string program = platform::WideToUtf8(file);
-    const std::string copy = UserCopyOf(file);
-    if (copy.empty())
-        return platform::ProfileWriteString(section.c_str(), key.c_str(), remove ? nullptr : value.c_str(), program);
-    // Never into the program folder. A key removed from the user's copy
-    // would let the program folder's value show again: then it is written.
-    if (remove && !StoredValue(section, key, program))
-        return platform::ProfileWriteString(section.c_str(), key.c_str(), nullptr, copy);
-    MakeDirPath(copy.substr(0, copy.rfind('/') + 1)); // Map/ of Map/map.ini
-    return platform::ProfileWriteString(section.c_str(), key.c_str(), value.c_str(), copy);
+    // Never into the program folder: the user's copy, made from the
+    // program's file at the first write.
+    const std::string target = platform::UserCopyWritePath(platform::WideToUtf8(file), UserCopyOf(file));
+    if (target.empty())
+        return false;
+    return platform::ProfileWriteString(section.c_str(), key.c_str(), remove ? nullptr : value.c_str(), target);
 }
 
 // ---- reads ----
@@ -433,7 +426,13 @@ int CConfigPelquinINI::WriteIniStrEx(int id, int index, const std::wstring& valu
 void CConfigPelquinINI::SaveINIToFile(const wchar_t* file)
 {
     std::lock_guard lock(m_lock);
-    const std::string target = file && *file ? platform::WideToUtf8(file) : std::string();
+    std::string target;
+    if (file && *file) {
+        // A program-folder file is saved into the user's copy of it.
+        target = platform::UserCopyWritePath(platform::WideToUtf8(file), UserCopyOf(file));
+        if (target.empty())
+            return;
+    }
     for (auto& [id, item] : m_mapIniItem) {
         if ((item.nFlags & INI_FLAG_READONLY) || !item.pFile)
             continue;

@@ -92,8 +92,8 @@ public:
     // plain operations. Indexed items are never cached; an empty text deletes.
     std::wstring ReadIniStrEx(int id, int index);
     int WriteIniStrEx(int id, int index, const std::wstring& value);
-    // Writes every writable plain item, all into `file` when given (may be null),
-    // else each into its own file.
+    // Writes every writable plain item, all into `file` when given (may be null;
+    // a program-folder file means the user's copy of it), else each into its own file.
     void SaveINIToFile(const wchar_t* file);
 
 protected:
@@ -139,11 +139,11 @@ private:
                              const std::wstring& key, int bufferLimit) const;
     // The user's copy of a program-folder file ("" for other files).
     std::string UserCopyOf(const std::wstring& file) const;
-    // The stored value: the user's copy first, then the file itself.
+    // The stored value: from the user's copy once it exists, else from the file.
     std::optional<std::wstring> LookUp(const std::wstring& file, const std::wstring& section,
                                        const std::wstring& key) const;
     // Writes (or, with remove, deletes) the key: into the user's copy for a
-    // program-folder file, else into the file.
+    // program-folder file (made from it at the first write), else into the file.
     bool WriteValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                     const std::wstring& value, bool remove);
     _tagIniItem* FindPlain(int id);

@@ -4,10 +4,9 @@
 #include "libdeskbase/settings/library_texts.h"
 #include "platform/code_page.h"
 #include "platform/ini_profile.h"
+#include "platform/user_copy.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include <wx/ctrlsub.h>
 
@@ -65,12 +64,43 @@ CLangMgr& CLangMgr::operator=(const CLangMgr& other) = default;
 void CLangMgr::CheckLanguageIni(const std::wstring& userDir, const std::wstring& programDir)
 {
     m_strAppPath = WithSlash(programDir);
+    m_strUserDir = userDir;
     m_strUserLangIni = userDir + L"/Lang.ini";
     m_strAppLangIni = m_strAppPath + L"Lang.ini";
-    if (!PathExistsW(m_strUserLangIni) && PathExistsW(m_strAppLangIni)) {
-        std::error_code ec; // a failed copy leaves the choice at its default
-        std::filesystem::copy_file(platform::WideToUtf8(m_strAppLangIni), platform::WideToUtf8(m_strUserLangIni), ec);
-    }
+    // A failed copy leaves the choice at its default.
+    if (!PathExistsW(m_strUserLangIni) && PathExistsW(m_strAppLangIni))
+        platform::UserCopyWritePath(platform::WideToUtf8(m_strAppLangIni), platform::WideToUtf8(m_strUserLangIni));
+}
+
+std::wstring CLangMgr::GetUserCopyFile(const std::wstring& programRelative) const
+{
+    return m_strUserDir.empty() ? std::wstring() : m_strUserDir + L"/" + programRelative;
+}
+
+std::string CLangMgr::TableReadPath() const
+{
+    return platform::UserCopyReadPath(platform::WideToUtf8(m_strAppLangIni), platform::WideToUtf8(m_strUserLangIni));
+}
+
+std::string CLangMgr::TableWritePath() const
+{
+    // Never into the program folder.
+    return platform::UserCopyWritePath(platform::WideToUtf8(m_strAppLangIni), platform::WideToUtf8(m_strUserLangIni));
+}
+
+bool CLangMgr::OnlyEnglish() const
+{
+    // The installation's lock, not part of the table the user edits: the
+    // program's file alone decides.
+    return platform::ProfileGetInt(kConfigSection, kOnlyEnglishKey, 0, platform::WideToUtf8(m_strAppLangIni)) != 0;
+}
+
+std::wstring CLangMgr::LanguageFile(const std::wstring& programRelative) const
+{
+    const std::wstring copy = GetUserCopyFile(programRelative);
+    if (!copy.empty() && PathExistsW(copy))
+        return copy;
+    return m_strAppPath + programRelative;
 }
 
 std::wstring CLangMgr::GetLangConfigFile() const { return m_strUserLangIni; }
@@ -78,25 +108,26 @@ std::wstring CLangMgr::GetLangConfigFile() const { return m_strUserLangIni; }
 std::wstring CLangMgr::ReadProgramString(const std::wstring& section, const std::wstring& key,
                                          const std::wstring& def) const
 {
-    return Cut(platform::ProfileGetString(section, key, def, platform::WideToUtf8(m_strAppLangIni)));
+    return Cut(platform::ProfileGetString(section, key, def, TableReadPath()));
 }
 
 int CLangMgr::ReadProgramInt(const std::wstring& section, const std::wstring& key, int def) const
 {
-    return platform::ProfileGetInt(section, key, def, platform::WideToUtf8(m_strAppLangIni));
+    return platform::ProfileGetInt(section, key, def, TableReadPath());
 }
 
 void CLangMgr::WriteProgramString(const std::wstring& section, const std::wstring& key,
                                   const wchar_t* value)
 {
     // Write failures are not reported.
-    platform::ProfileWriteString(section.c_str(), key.c_str(), value, platform::WideToUtf8(m_strAppLangIni));
+    if (const std::string target = TableWritePath(); !target.empty())
+        platform::ProfileWriteString(section.c_str(), key.c_str(), value, target);
 }
 
 std::wstring CLangMgr::ReadCurrentName()
 {
     std::wstring name = kEnglish;
-    if (ReadProgramInt(kConfigSection, kOnlyEnglishKey, 0) == 0) {
+    if (!OnlyEnglish()) {
         const int n = GetCurrentLangType();
         name = Cut(platform::ProfileGetString(kFileSection, Numbered(kFilePrefix, n), kEnglish,
                                               platform::WideToUtf8(m_strUserLangIni)));
@@ -109,23 +140,23 @@ std::wstring CLangMgr::ReadCurrentName()
 
 void CLangMgr::ReadLanguage(std::wstring& strPath)
 {
-    strPath = m_strAppPath + L"Language/" + ReadCurrentName();
+    strPath = LanguageFile(L"Language/" + ReadCurrentName());
 }
 
 void CLangMgr::ReadDllLanguage(std::wstring& strPath)
 {
-    strPath = m_strAppPath + L"Deskbase/" + ReadCurrentName();
+    strPath = LanguageFile(L"Deskbase/" + ReadCurrentName());
 }
 
 void CLangMgr::ReadLocalLanguage(std::wstring& strPath, int nIndex) const
 {
     std::wstring name = kEnglish;
-    if (ReadProgramInt(kConfigSection, kOnlyEnglishKey, 0) == 0) {
+    if (!OnlyEnglish()) {
         name = ReadProgramString(kFileSection, Numbered(kFilePrefix, nIndex), kEnglish);
         if (!IsSafeName(name))
             name = kEnglish;
     }
-    strPath = m_strAppPath + L"Language/" + name;
+    strPath = LanguageFile(L"Language/" + name);
 }
 
 std::wstring CLangMgr::GetCurrentLangFile() const { return m_strCurLang; }
@@ -181,7 +212,7 @@ std::wstring CLangMgr::GetFullFilePath(const std::wstring& strFolder) const
 
 std::wstring CLangMgr::GetTermSetupLangPath(const std::wstring& strPlugin) const
 {
-    return m_strAppPath + L"TermSetup/" + strPlugin + L"/" + m_strCurLang;
+    return LanguageFile(L"TermSetup/" + strPlugin + L"/" + m_strCurLang);
 }
 
 std::wstring CLangMgr::GetAlarmLangLangPath(const std::wstring& strFolder) const
@@ -249,8 +280,8 @@ void CLangMgr::UpdateLangFile(int nIndex, std::wstring& strText, int nOperation)
         }
         for (int n = 0; n < c; ++n)
             UpdateLangText(c - 1, n, text, LANG_OP_DELETE);
-        platform::ProfileWriteString(Numbered(g_strLangKey, c - 1).c_str(), nullptr, nullptr,
-                                     platform::WideToUtf8(m_strAppLangIni));
+        if (const std::string target = TableWritePath(); !target.empty())
+            platform::ProfileWriteString(Numbered(g_strLangKey, c - 1).c_str(), nullptr, nullptr, target);
         WriteProgramString(kFileSection, Numbered(kFilePrefix, c - 1), nullptr);
         WriteProgramString(g_strLangSection, g_strLangCount, std::to_wstring(c - 1).c_str());
         break;

@@ -2,12 +2,15 @@
 // Language selection: which interface language the client runs in and where
 // each module's language file lies.
 //
-// Two copies of Lang.ini: the program's (<program folder>Lang.ini, the table
-// of languages) and the user's (<user folder>/Lang.ini, copied once from the
-// program's, holding the operator's choice [LANGUAGE] CUR_LANG). Language
-// files are extension-less files named by [FILE_NAME] FILE<n> in one folder
-// per module: <program folder>Language/ (main program), Deskbase/ (this
-// library), TermSetup/<plug-in>/ (configuration plug-ins).
+// Two copies of Lang.ini: the program's (<program folder>Lang.ini, the
+// shipped table of languages) and the user's (<user folder>/Lang.ini, copied
+// once from the program's, holding the operator's choice [LANGUAGE] CUR_LANG
+// and the table as edited). The table is read from the user's copy once it
+// exists and written only there; [CONFIG] OnlyEnglish stays the program's. Language files are extension-less files
+// named by [FILE_NAME] FILE<n> in one folder per module: <program
+// folder>Language/ (main program), Deskbase/ (this library),
+// TermSetup/<plug-in>/ (configuration plug-ins); the user's copy of such a
+// file (the same path under the user folder) is read in its place.
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/settings/static_object.h"
 
@@ -73,6 +76,9 @@ public:
 
     // The folder the language files are under (ending in '/').
     std::wstring GetProgramDir() const { return m_strAppPath; }
+    // The user's copy of a program-folder file, by its path relative to the
+    // program folder ("Language/english"): where an edited file is written.
+    std::wstring GetUserCopyFile(const std::wstring& programRelative) const;
 
 private:
     std::wstring ReadCurrentName();
@@ -81,7 +87,18 @@ private:
     int ReadProgramInt(const std::wstring& section, const std::wstring& key, int def) const;
     void WriteProgramString(const std::wstring& section, const std::wstring& key,
                             const wchar_t* value);
+    // [CONFIG] OnlyEnglish of the program's file.
+    bool OnlyEnglish() const;
+    // The table file to read: the user's Lang.ini once it exists.
+    std::string TableReadPath() const;
+    // The table file to write: the user's Lang.ini, made at the first write;
+    // empty when it cannot be made.
+    std::string TableWritePath() const;
+    // A language file by its path relative to the program folder: the
+    // user's copy when there is one, else the program's.
+    std::wstring LanguageFile(const std::wstring& programRelative) const;
 
+    std::wstring m_strUserDir;     // the user's copies, without a trailing '/'
     std::wstring m_strUserLangIni; // user Lang.ini
     std::wstring m_strCurLang;     // current language name
     std::wstring m_strAppLangIni;  // program Lang.ini

@@ -34,9 +34,10 @@ protected:
         m_mgr.ReadLanguage(path);
         return path;
     }
+    // The table as edited: the user's copy.
     std::string Get(const char* section, const char* key) const
     {
-        return platform::ProfileGetString(section, key, "<none>", ProgIni());
+        return platform::ProfileGetString(section, key, "<none>", UserIni());
     }
 
     TempFolder m_dir{"lang-test"};
@@ -78,21 +79,22 @@ TEST_F(LangMgrTest, ChoiceComesFromTheUserCopy)
     EXPECT_EQ(m_mgr.GetTermSetupLangPath(L"808"), Prog() + L"TermSetup/808/english");
     EXPECT_EQ(m_mgr.GetAlarmLangLangPath(L"/x/Alarm"), L"/x/Alarm/english");
 
-    // The copy is made once: later edits of the program file do not reach it,
-    // except through the program-file readers.
+    // The copy is made once: later edits of the program file do not reach it;
+    // the table is read from the copy.
     platform::ProfileWriteString("FILE_NAME", "FILE1", "german", ProgIni());
     Check();
     EXPECT_EQ(Main(), Prog() + L"Language/english");
     std::wstring local;
     m_mgr.ReadLocalLanguage(local, 1);
-    EXPECT_EQ(local, Prog() + L"Language/german");
+    EXPECT_EQ(local, Prog() + L"Language/english");
     EXPECT_EQ(m_mgr.GetCurrentLangFile(), L"english") << "preview does not change the current name";
 
     m_mgr.SaveLang(2);
     EXPECT_EQ(m_mgr.GetCurrentLangType(), 2);
     EXPECT_EQ(m_mgr.IsChinese(), 0);
     EXPECT_EQ(Main(), Prog() + L"Language/french");
-    EXPECT_EQ(Get("LANGUAGE", "CUR_LANG"), "1") << "the choice goes to the user file";
+    EXPECT_EQ(platform::ProfileGetString("LANGUAGE", "CUR_LANG", "", ProgIni()), "1")
+        << "the choice goes to the user file";
 }
 
 TEST_F(LangMgrTest, NameFallBacks)
@@ -177,7 +179,7 @@ TEST_F(LangMgrTest, DeletingALanguageShiftsTheTable)
         EXPECT_EQ(Get("LANG0", key.c_str()), lang0[k]) << key;
         EXPECT_EQ(Get("LANG1", key.c_str()), lang1[k]) << key;
     }
-    const auto sections = platform::ProfileSectionNames(ProgIni());
+    const auto sections = platform::ProfileSectionNames(UserIni());
     EXPECT_EQ(std::count(sections.begin(), sections.end(), "LANG2"), 0);
 
     // An index outside the table deletes nothing.
