@@ -1,0 +1,182 @@
+// The edition page's lists, masks and what its buttons hand on.
+#include "tarvenor/shell/settings/custom/dlg_custom_version_rules.h"
+
+#include "libdeskbase/settings/versions_mgr.h"
+#include "platform/code_page.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace custom_version {
+namespace {
+
+// Bits 2 and 8 have no entry.
+constexpr EditionEntry kEditions[] = {
+    {L"General edition", -1}, {L"Aldmere", 0},     {L"Brisvale", 1},   {L"Corthane", 3},   {L"Dunmarrow", 4},
+    {L"Elsquith", 5},         {L"Farrowind", 6},   {L"Glenquist", 7},  {L"Harrowmoor", 9}, {L"Iskelde", 10},
+    {L"Jorvane", 11},         {L"Kestrabel", 12},  {L"Lunmarch", 13},  {L"Morvessa", 14},  {L"Norquill", 15},
+    {L"Ostravine", 16},       {L"Pellmoor", 17},   {L"Quennick", 18},  {L"Rostvale", 19},  {L"Sarnholt", 20},
+    {L"Tindrel", 21},         {L"Ulverrow", 22},   {L"Vantmoor", 23},  {L"Wendquist", 24}, {L"Yarrowdel", 25},
+    {L"Zennart", 26},
+};
+
+constexpr SubEditionEntry kSubEditions0[] = {{L"Aldmere standard", -1}, {L"Aldmere light", 0}};
+constexpr SubEditionEntry kSubEditions3[] = {
+    {L"Corthane standard", -1}, {L"Corthane city", 0}, {L"Corthane regional", 1}};
+constexpr SubEditionEntry kSubEditions10[] = {
+    {L"Jorvane standard", -1}, {L"Jorvane school buses", 0}, {L"Jorvane freight", 1}};
+constexpr SubEditionEntry kSubEditions18[] = {{L"Quennick standard", -1}, {L"Quennick kiosk", 0}};
+constexpr SubEditionEntry kSubEditions25[] = {{L"Yarrowdel harbour", 0}};
+
+constexpr ServerEntry kServers[] = {{L"ServerV6", 0}, {L"ServerV7", 2}};
+
+constexpr NoticeEntry kNotices[] = {
+    {L"用户已经删除", -196600},
+    {L"用户已过期", -196599},
+    {L"版本信息不匹配", -196602},
+    {L"您的账号已经在别的地址登录", -196601},
+    {L"用户权限改变", -196597},
+    {L"服务器配置信息发生变化", -196596},
+    {L"指定时间无操作，登出系统", -262144},
+};
+
+constexpr MapKindEntry kMapKinds[] = {
+    {L"点", 2}, {L"矩形", 4}, {L"多边形", 8}, {L"线", 16}, {L"圆", 1024},
+};
+static_assert(std::size(kMapKinds) == kMapKindCount);
+
+// The notice popup's argument for a server notice.
+constexpr int kNoticeArgument = 13;
+
+} // namespace
+
+std::span<const EditionEntry> Editions() { return kEditions; }
+
+std::span<const SubEditionEntry> SubEditions(int editionBit)
+{
+    switch (editionBit) {
+    case 0: return kSubEditions0;
+    case 3: return kSubEditions3;
+    case 10: return kSubEditions10;
+    case 18: return kSubEditions18;
+    case 25: return kSubEditions25;
+    default: return {};
+    }
+}
+
+std::span<const ServerEntry> ServerGenerations() { return kServers; }
+std::span<const NoticeEntry> Notices() { return kNotices; }
+std::span<const MapKindEntry> MapKinds() { return kMapKinds; }
+
+int MaskOf(int data)
+{
+    if (data == -1)
+        return 0;
+    return static_cast<int>(1u << (static_cast<uint32_t>(data) & 31u));
+}
+
+NoticeCall NoticeCallFor(int code)
+{
+    // The high half is the mode (arithmetic shift), the low half a signed value.
+    return {code >> 16, static_cast<int16_t>(static_cast<uint32_t>(code) & 0xFFFFu), kNoticeArgument};
+}
+
+int ServerIndex(bool serverV7) { return serverV7 ? 1 : 0; }
+
+int HiddenKindsMask(const MapKindChecks& checked)
+{
+    int mask = 0;
+    for (int i = 0; i < kMapKindCount; ++i)
+        if (!checked[static_cast<size_t>(i)])
+            mask |= kMapKinds[i].hiddenBit;
+    return mask;
+}
+
+MapKindChecks CheckedKinds(int hiddenKinds)
+{
+    MapKindChecks checked{};
+    for (int i = 0; i < kMapKindCount; ++i)
+        checked[static_cast<size_t>(i)] = (hiddenKinds & kMapKinds[i].hiddenBit) == 0;
+    return checked;
+}
+
+} // namespace custom_version
+
+using namespace custom_version;
+
+void CDlgCustomVersionRules::Fill(const CVersionsMgr& versions)
+{
+    const auto editions = Editions();
+    int selected = -1;
+    for (size_t i = 0; i < editions.size(); ++i)
+        if (versions.IsVersions(editions[i].bit))
+            selected = static_cast<int>(i); // the last matching entry wins
+    SelectEdition(selected < 0 ? 0 : selected);
+}
+
+void CDlgCustomVersionRules::SelectEdition(int index)
+{
+    m_edition = index >= 0 && index < static_cast<int>(Editions().size()) ? index : -1;
+    m_subEdition = HasSubEditions() ? 0 : -1;
+}
+
+void CDlgCustomVersionRules::SelectSubEdition(int index)
+{
+    if (!HasSubEditions())
+        return;
+    const int count = static_cast<int>(SubEditions(Editions()[static_cast<size_t>(m_edition)].bit).size());
+    m_subEdition = index >= 0 && index < count ? index : -1;
+}
+
+bool CDlgCustomVersionRules::HasSubEditions() const
+{
+    return m_edition >= 0 && !SubEditions(Editions()[static_cast<size_t>(m_edition)].bit).empty();
+}
+
+int CDlgCustomVersionRules::GetEditionMask() const
+{
+    return m_edition < 0 ? 0 : MaskOf(Editions()[static_cast<size_t>(m_edition)].bit);
+}
+
+int CDlgCustomVersionRules::GetSubEditionMask() const
+{
+    if (!HasSubEditions() || m_subEdition < 0)
+        return 0;
+    return MaskOf(SubEditions(Editions()[static_cast<size_t>(m_edition)].bit)[static_cast<size_t>(m_subEdition)].data);
+}
+
+std::wstring CDlgCustomVersionRules::GetEditionMaskText() const { return std::to_wstring(GetEditionMask()); }
+
+std::wstring CDlgCustomVersionRules::GetSubEditionMaskText() const
+{
+    return HasSubEditions() ? std::to_wstring(GetSubEditionMask()) : std::wstring();
+}
+
+bool CDlgCustomVersionRules::Apply(CVersionsMgr& running) const
+{
+    if (m_edition < 0)
+        return false;
+    running.SetVersionValue(GetEditionMask());
+    running.SetSubVersionValue(GetSubEditionMask());
+    return true;
+}
+
+bool CDlgCustomVersionRules::Save(CVersionsMgr& running, const std::wstring& targetFile) const
+{
+    if (!Apply(running))
+        return false;
+    CVersionsMgr target(targetFile);
+    target.SetVersionValue(running.GetVersionValue());
+    target.SetSubVersionValue(running.GetSubVersionValue());
+    target.SaveVersionToFile();
+
+    // The ini layer does not report a failed write: read the file back.
+    if (running.GetVersionValue() == 0 && running.GetSubVersionValue() == 0) {
+        std::error_code ec;
+        return !std::filesystem::exists(std::filesystem::path(platform::WideToUtf8(targetFile)), ec) && !ec;
+    }
+    const CVersionsMgr written(targetFile);
+    return written.GetVersionValue() == running.GetVersionValue() &&
+           written.GetSubVersionValue() == running.GetSubVersionValue();
+}
