@@ -238,5 +238,24 @@ TEST(CustomVersionMapKinds, UncheckedBoxesHideTheirKindsAndCircleIsBit1024)
     store->DeleteAllMarker();
 }
 
+TEST(CustomVersionIndexTiming, ReportsEachStepsTicksAndCountsAcrossATickWrap)
+{
+    IndexTimings timings;
+    timings.ticks = {1000, 1012, 1500, 1501, 1501};
+    timings.fetched = 20000;
+    timings.sorted = 19998;
+    timings.listed = 19998;
+    timings.reversed = 19998;
+    EXPECT_EQ(IndexTimingText(timings),
+              L"获取数据:T2-T1=12,数量=20000\r\n名称排序:T3-T2=488,数量=19998\r\n建立列表:T4-T3=1,数量=19998\r\n"
+              L"倒序:T5-T4=0,数量=19998\r\n总耗时:T5-T1=501\r\n\r\n");
+
+    timings = {};
+    timings.ticks = {0xFFFFFFF0u, 0xFFFFFFFFu, 4, 5, 20};
+    EXPECT_EQ(IndexTimingText(timings),
+              L"获取数据:T2-T1=15,数量=0\r\n名称排序:T3-T2=5,数量=0\r\n建立列表:T4-T3=1,数量=0\r\n"
+              L"倒序:T5-T4=15,数量=0\r\n总耗时:T5-T1=36\r\n\r\n");
+}
+
 } // namespace
 } // namespace custom_version_rules_test

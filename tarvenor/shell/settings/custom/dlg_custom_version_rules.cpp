@@ -5,6 +5,7 @@
 #include "platform/code_page.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <filesystem>
 #include <system_error>
 
@@ -99,6 +100,22 @@ MapKindChecks CheckedKinds(int hiddenKinds)
     for (int i = 0; i < kMapKindCount; ++i)
         checked[static_cast<size_t>(i)] = (hiddenKinds & kMapKinds[i].hiddenBit) == 0;
     return checked;
+}
+
+std::wstring IndexTimingText(const IndexTimings& timings)
+{
+    // Tick differences are taken modulo 2^32, so a counter wrap between two
+    // steps still gives the elapsed milliseconds.
+    const auto since = [&](size_t later, size_t earlier) {
+        return static_cast<int>(timings.ticks[later] - timings.ticks[earlier]);
+    };
+    wchar_t text[512];
+    std::swprintf(text, std::size(text),
+                  L"获取数据:T2-T1=%d,数量=%d\r\n名称排序:T3-T2=%d,数量=%d\r\n建立列表:T4-T3=%d,数量=%d\r\n"
+                  L"倒序:T5-T4=%d,数量=%d\r\n总耗时:T5-T1=%d\r\n",
+                  since(1, 0), timings.fetched, since(2, 1), timings.sorted, since(3, 2), timings.listed, since(4, 3),
+                  timings.reversed, since(4, 0));
+    return std::wstring(text) + L"\r\n";
 }
 
 } // namespace custom_version

@@ -3,6 +3,7 @@
 // edition and sub-edition lists and their masks, the server generations, the
 // server notices it can show, the hidden map-object kinds and what OK writes.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -63,6 +64,17 @@ int ServerIndex(bool serverV7);
 // A kind's bit is set when its box is unchecked.
 int HiddenKindsMask(const MapKindChecks& checked);
 MapKindChecks CheckedKinds(int hiddenKinds);
+
+// The vehicle index timing: ticks T1 to T5 and the element count of each step.
+struct IndexTimings {
+    std::array<uint32_t, 5> ticks{};
+    int fetched = 0;
+    int sorted = 0;
+    int listed = 0;
+    int reversed = 0;
+};
+// The text appended to the report edit, ending in CR LF after the report's own.
+std::wstring IndexTimingText(const IndexTimings& timings);
 
 } // namespace custom_version
 
