@@ -120,11 +120,16 @@ std::wstring IndexTimingText(const IndexTimings& timings)
 
 } // namespace custom_version
 
-using namespace custom_version;
+std::span<const custom_version::SubEditionEntry> CDlgCustomVersionRules::SelectedSubEditions() const
+{
+    if (m_edition < 0)
+        return {};
+    return custom_version::SubEditions(custom_version::Editions()[static_cast<size_t>(m_edition)].bit);
+}
 
 void CDlgCustomVersionRules::Fill(const CVersionsMgr& versions)
 {
-    const auto editions = Editions();
+    const auto editions = custom_version::Editions();
     int selected = -1;
     for (size_t i = 0; i < editions.size(); ++i)
         if (versions.IsVersions(editions[i].bit))
@@ -134,7 +139,7 @@ void CDlgCustomVersionRules::Fill(const CVersionsMgr& versions)
 
 void CDlgCustomVersionRules::SelectEdition(int index)
 {
-    m_edition = index >= 0 && index < static_cast<int>(Editions().size()) ? index : -1;
+    m_edition = index >= 0 && index < static_cast<int>(custom_version::Editions().size()) ? index : -1;
     m_subEdition = HasSubEditions() ? 0 : -1;
 }
 
@@ -142,25 +147,22 @@ void CDlgCustomVersionRules::SelectSubEdition(int index)
 {
     if (!HasSubEditions())
         return;
-    const int count = static_cast<int>(SubEditions(Editions()[static_cast<size_t>(m_edition)].bit).size());
-    m_subEdition = index >= 0 && index < count ? index : -1;
+    m_subEdition = index >= 0 && index < static_cast<int>(SelectedSubEditions().size()) ? index : -1;
 }
 
-bool CDlgCustomVersionRules::HasSubEditions() const
-{
-    return m_edition >= 0 && !SubEditions(Editions()[static_cast<size_t>(m_edition)].bit).empty();
-}
+bool CDlgCustomVersionRules::HasSubEditions() const { return !SelectedSubEditions().empty(); }
 
 int CDlgCustomVersionRules::GetEditionMask() const
 {
-    return m_edition < 0 ? 0 : MaskOf(Editions()[static_cast<size_t>(m_edition)].bit);
+    return m_edition < 0 ? 0 : custom_version::MaskOf(custom_version::Editions()[static_cast<size_t>(m_edition)].bit);
 }
 
 int CDlgCustomVersionRules::GetSubEditionMask() const
 {
-    if (!HasSubEditions() || m_subEdition < 0)
+    const auto subs = SelectedSubEditions();
+    if (m_subEdition < 0 || m_subEdition >= static_cast<int>(subs.size()))
         return 0;
-    return MaskOf(SubEditions(Editions()[static_cast<size_t>(m_edition)].bit)[static_cast<size_t>(m_subEdition)].data);
+    return custom_version::MaskOf(subs[static_cast<size_t>(m_subEdition)].data);
 }
 
 std::wstring CDlgCustomVersionRules::GetEditionMaskText() const { return std::to_wstring(GetEditionMask()); }

@@ -110,6 +110,8 @@ public:
     bool Save(CVersionsMgr& running, const std::wstring& targetFile) const;
 
 private:
+    std::span<const custom_version::SubEditionEntry> SelectedSubEditions() const;
+
     int m_edition = -1;
     int m_subEdition = -1;
 };
