@@ -13,6 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev          # spreadsheet export
   libtinyxml-dev             # dev_areas.xml of the area upload
   xvfb xauth x11-utils       # window tests on a virtual display
+  fonts-wqy-zenhei           # the customisation tool's Chinese labels
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )
 
