@@ -8,6 +8,7 @@
 #include "libdeskbase/settings/mgr_logo.h"
 #include "libdeskbase/settings/system_name.h"
 #include "platform/code_page.h"
+#include "platform/user_copy.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,14 @@ void CMgrConfig::Init(int nType, const Collaborators& with)
         CheckOvxConfigPath(m_strUserAppDataPath);
         if (with.pConfig)
             with.pConfig->CheckTarvenorIni(m_strUserAppDataPath.c_str(), m_strAppPath.c_str());
+        // The server and test aliases are settings of app.ini: the user's copy
+        // when there is one, else the program's.
+        if (with.pAppInfo && !m_strAppPath.empty()) {
+            const std::string program = platform::WideToUtf8(m_strAppPath + L"app.ini");
+            const std::string user =
+                m_strUserAppDataPath.empty() ? std::string() : platform::WideToUtf8(m_strUserAppDataPath + L"/app.ini");
+            with.pAppInfo->SetAliasFile(platform::Utf8ToWide(platform::UserCopyReadPath(program, user)));
+        }
         if (with.pLang) {
             with.pLang->CheckLanguageIni(m_strUserAppDataPath, m_strAppPath);
             std::wstring langFile;

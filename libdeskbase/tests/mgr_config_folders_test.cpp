@@ -107,6 +107,24 @@ TEST_F(MgrConfigTest, StartUpPlacesFilesAndLoadsTheShippedLanguage)
     EXPECT_TRUE(fs::exists(WideToUtf8(dll)));
 }
 
+TEST_F(MgrConfigTest, TestAliasesComeFromTheUsersCopyOfAppIniFirst)
+{
+    std::ofstream(m_dir.File("prog/app.ini")) << "[TEST_ALIAS]\r\nAlias0=progalias\r\nAddress0=10.1.1.1\r\n";
+    const auto resolves = [this](const wchar_t* alias) {
+        CMgrAppInfo info;
+        m_with.pAppInfo = &info;
+        m_cfg.Init(0, m_with);
+        info.SetLoginInfo(alias, 6605, L"", L"u", L"p", alias);
+        return std::pair(info.IsTestIP(), info.FalseIP2TrueIP(alias));
+    };
+    EXPECT_EQ(resolves(L"progalias"), std::pair(1, std::wstring(L"10.1.1.1")));
+
+    fs::create_directories(WideToUtf8(Orvex()));
+    std::ofstream(WideToUtf8(Orvex() + L"/app.ini")) << "[TEST_ALIAS]\r\nAlias0=dev\r\nAddress0=127.0.0.1\r\n";
+    EXPECT_EQ(resolves(L"dev"), std::pair(1, std::wstring(L"127.0.0.1")));
+    EXPECT_EQ(resolves(L"progalias").first, 0) << "the copy is read in the program file's place";
+}
+
 TEST_F(MgrConfigTest, LoginBuildsThePerUserFolders)
 {
     fs::copy(DistDir() / "Lang.ini", m_dir.File("prog/Lang.ini"));
