@@ -14,6 +14,7 @@ struct CThreadBase::Worker {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable cond;
+    bool published = false; // the starting thread has stored this worker
     bool finished = false;
     uint32_t result = 0;
     uint32_t tid = 0;
@@ -48,6 +49,12 @@ CThreadBase::~CThreadBase()
 
 void CThreadBase::ThreadProc(CThreadBase* self, Worker* worker)
 {
+    // Run only once StartThread has stored the worker: a function that stops
+    // or restarts its own thread at once must find itself held.
+    {
+        std::unique_lock<std::mutex> lock(worker->mutex);
+        worker->cond.wait(lock, [worker] { return worker->published; });
+    }
     uint32_t result = worker->function ? worker->function(worker->argument) : self->Run();
     std::lock_guard<std::mutex> guard(worker->mutex);
     worker->result = result;
@@ -85,6 +92,11 @@ int CThreadBase::StartThread(StartFunction function, void* argument)
     }
     m_threadId = static_cast<uint32_t>(std::hash<std::thread::id>{}(worker->thread.get_id()));
     m_thread = std::move(worker);
+    {
+        std::lock_guard<std::mutex> guard(m_thread->mutex);
+        m_thread->published = true;
+    }
+    m_thread->cond.notify_all();
     return 1;
 }
 

@@ -110,3 +110,31 @@ TEST(AutoLock, NullLockAndEarlyRelease)
     }
     EXPECT_TRUE(got);
 }
+
+TEST(ThreadBase, AWorkerFindsItselfHeldFromItsFirstStep)
+{
+    // A function that stops or restarts its own thread at once (a session
+    // callback on the worker) must see the worker stored, never a gap.
+    struct Seen {
+        CThreadBase* thread = nullptr;
+        std::atomic<bool> held{false};
+        std::atomic<bool> worker{false};
+    };
+    for (int round = 0; round < 200; ++round) {
+        CThreadBase thread;
+        Seen seen;
+        seen.thread = &thread;
+        ASSERT_EQ(thread.StartThread(
+                      [](void* arg) -> uint32_t {
+                          auto* s = static_cast<Seen*>(arg);
+                          s->held = s->thread->IsThreadRunning();
+                          s->worker = s->thread->IsWorkerThread();
+                          return 0;
+                      },
+                      &seen),
+                  1);
+        ASSERT_EQ(thread.StopThread(-1), 1);
+        ASSERT_TRUE(seen.held) << "round " << round;
+        ASSERT_TRUE(seen.worker) << "round " << round;
+    }
+}
