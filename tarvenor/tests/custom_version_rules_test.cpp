@@ -156,7 +156,9 @@ TEST(CustomVersionSave, OkWritesTheTargetFileOnlyAndTheGeneralEditionDeletesIt)
     EXPECT_EQ(ReadFile(programFile), programText) << "the program folder's file is never written";
 
     rules.SelectEdition(1);
-    EXPECT_FALSE(rules.Save(running, Wide(user.File("missing/Versions.ini"))))
+    // A file where the folder should be: the copy's folder cannot be made.
+    WriteFile(user.File("blocker"), "");
+    EXPECT_FALSE(rules.Save(running, Wide(user.File("blocker/Versions.ini"))))
         << "a file that could not be written is not reported as saved";
     EXPECT_EQ(running.GetVersionValue(), 1) << "the masks were still applied in memory";
 }
