@@ -214,7 +214,9 @@ TEST_F(CustomVersionPageTest, GeneralEditionRemovesTheWrittenSelection)
     ASSERT_NO_FATAL_FAILURE(Choose(m_page->GetEditionCombo(), 0));
     EXPECT_EQ(Mask(m_page->GetEditionMaskEdit()), "0");
     Click(CDlgCustomVersion::kIdOk);
-    ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(m_userFile); }, 5000));
+    // Without a shipped Versions.ini the copy goes; with one it keeps zeros
+    // (which of the two is the save test's matter).
+    ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(m_userFile) || CVersionsMgr().GetVersionValue() == 0; }, 5000));
     EXPECT_EQ(Running().GetVersionValue(), 0);
     EXPECT_EQ(Running().GetSubVersionValue(), 0);
     const CVersionsMgr atNextStart;
