@@ -3,6 +3,8 @@
 // windows its id paints, the grid's buttons pick and restore a colour, OK
 // writes 1.ini in the user's configuration folder, and 1714 refills the grid.
 #include "controls/gallery/gallery_shots.h"
+#include "controls/lists/sort_header_ctrl.h"
+#include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/colorref.h"
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/gallery_checks.h"
@@ -11,6 +13,7 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_style_color.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/settings/custom/style_color_property.h"
 #include "tarvenor/tests/window/login_test_env.h"
 
@@ -145,6 +148,29 @@ TEST_F(CustomStyleColorTest, OtherPicksAColourAndDefaultPutsTheFirstOneBack)
     ASSERT_TRUE(WaitUntil([&] { return Scheme()->GetUIColorEx(125) == initial; }, 5000));
     EXPECT_EQ(m_refresh.seen, (std::vector<std::pair<Refresh, COLORREF>>{{Refresh::PreviewOrRecordSearch, picked},
                                                                          {Refresh::PreviewOrRecordSearch, initial}}));
+}
+
+TEST_F(CustomStyleColorTest, ProgramRefreshGivesRegisteredListsTheTypedHeaderTextColour)
+{
+    // The program's own refresh: no main window here, the lists still follow.
+    m_page->SetRefreshTarget(nullptr);
+    auto* lists = new wxFrame(nullptr, wxID_ANY, "lists", wxPoint(620, 40), wxSize(300, 200));
+    auto* list = new CXListCtrl(lists, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+    list->InsertColumnEx(0, "Vehicle");
+    lists->Show();
+    CAppUiContext* context = CAppUiContext::GetInstance();
+    ASSERT_EQ(context->RegisterListCtrl(list), 1);
+    const COLORREF typed = MakeColorRef(0x0C, 0x22, 0x38);
+    ASSERT_NE(list->GetSortHeader()->GetTextColor(), typed);
+    m_frame->Raise();
+
+    OpenEditor(158);
+    window_test::PressKeys(m_page->GetGrid(), {WXK_END, WXK_BACK, WXK_BACK, WXK_BACK, WXK_BACK, WXK_BACK, WXK_BACK,
+                                               '0', 'c', '2', '2', '3', '8', WXK_RETURN});
+    EXPECT_TRUE(WaitUntil([&] { return list->GetSortHeader()->GetTextColor() == typed; }, 5000));
+    EXPECT_TRUE(m_refresh.seen.empty());
+    context->UnregisterListCtrl(list);
+    lists->Destroy();
 }
 
 TEST_F(CustomStyleColorTest, RefreshShowsTheRunningSchemeAndTheGridGroupsEveryColour)
