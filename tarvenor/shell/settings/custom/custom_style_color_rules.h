@@ -4,7 +4,6 @@
 // colour refreshes, and where OK writes the scheme.
 #include "platform/win_types.h"
 
-#include <span>
 #include <string>
 #include <vector>
 
