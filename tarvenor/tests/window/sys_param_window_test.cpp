@@ -11,6 +11,8 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
+#include "base/fleet_records.h"
+#include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/lang_mgr.h"
 #include "libdeskbase/settings/mgr_config.h"
@@ -399,6 +401,63 @@ TEST_F(SysParamWindowTest, BrowsedFolderGetsATrailingSlashAndIsStoredBySave)
     EXPECT_EQ(Store().ReadIniStr(INI_ID_IMGPATH), before) << "stored only by Save";
     ClickSave();
     EXPECT_EQ(Store().ReadIniStr(INI_ID_IMGPATH), platform::Utf8ToWide(chosen + "/"));
+}
+
+TEST_F(SysParamWindowTest, EditionsAndServerGenerationChooseTheRowsAndButtons)
+{
+    using Ids = CDlgSysParam;
+    CMgrAppInfo& appInfo = *CStaticObject<CMgrAppInfo>::GetInstance();
+    const _tagGPSAppInfo savedAppInfo = appInfo.GetAppInfo();
+    const struct {
+        const char* what;
+        int editions;
+        bool v7;
+        int serverLevel;
+        std::vector<int> shown;
+        std::vector<int> hidden;
+    } cases[] = {
+        {"general, sixth generation", 0, false, 6,
+         {Ids::IDC_AUTO_LOGIN, Ids::IDC_UI_STYLE, Ids::IDC_DEV_LOST, Ids::IDC_GPS_UPDATE, Ids::IDC_SHOW_CITY},
+         {Ids::IDC_EVENT_MENU, Ids::IDC_CHUAN_STANDARD, Ids::IDC_CHANGE_PASSWORD, Ids::IDC_ABOUT}},
+        {"edition 12: the top bar's buttons", 1 << 12, false, 6,
+         {Ids::IDC_CHANGE_PASSWORD, Ids::IDC_OIL_CONFIG, Ids::IDC_ABOUT}, {Ids::IDC_EVENT_MENU}},
+        {"edition 3", 1 << 3, false, 6,
+         {Ids::IDC_LANGUAGE, Ids::IDC_IDLE_LOGOUT, Ids::IDC_IMAGE_PATH, Ids::IDC_MULTI_SCREEN},
+         {Ids::IDC_AUTO_LOGIN, Ids::IDC_UI_STYLE, Ids::IDC_DEV_LOST, Ids::IDC_GPS_UPDATE, Ids::IDC_IO_NAME,
+          Ids::IDC_EXPAND_NODE, Ids::IDC_ALL_ONLINE, Ids::IDC_SHOW_CITY}},
+        {"edition 0", 1 << 0, false, 6, {Ids::IDC_AUTO_LOGIN, Ids::IDC_UI_STYLE, Ids::IDC_MULTI_SCREEN},
+         {Ids::IDC_DEV_LOST, Ids::IDC_GPS_UPDATE, Ids::IDC_EXPAND_NODE, Ids::IDC_SHOW_CITY}},
+        {"seventh generation, level 6", 0, true, 6, {Ids::IDC_EVENT_MENU, Ids::IDC_CHUAN_STANDARD}, {}},
+        {"seventh generation, level 5", 0, true, 5, {Ids::IDC_EVENT_MENU}, {Ids::IDC_CHUAN_STANDARD}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(c.editions);
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(c.v7 ? 2 : 0);
+        _tagGPSAppInfo info{};
+        info.cServerLevel = static_cast<int8_t>(c.serverLevel);
+        appInfo.SetAppInfo(info);
+        ASSERT_NO_FATAL_FAILURE(OpenPage());
+        for (int id : c.shown)
+            EXPECT_TRUE(page->FindWindow(id)->IsShown()) << id;
+        for (int id : c.hidden)
+            EXPECT_FALSE(page->FindWindow(id)->IsShown()) << id;
+    }
+
+    // On the seventh generation the platform menu switch is saved when it
+    // changed; edition 18 gives the page its own place and size.
+    Store().WriteIniInt(INI_ID_EVENT_MENU, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ClickAt(page->FindWindow(Ids::IDC_EVENT_MENU));
+    ClickSave();
+    EXPECT_EQ(Store().ReadIniInt(INI_ID_EVENT_MENU), 1);
+    CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(1 << 18);
+    auto* edition18 = new CDlgSysParam(frame);
+    EXPECT_EQ(edition18->GetRect(), wxRect(2, 2, 820, 460));
+    edition18->Destroy();
+
+    CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
+    appInfo.SetAppInfo(savedAppInfo);
 }
 
 TEST_F(SysParamWindowTest, ScreenshotOfThePage)
