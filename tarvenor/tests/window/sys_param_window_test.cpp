@@ -356,6 +356,23 @@ TEST_F(SysParamWindowTest, IdleLogoutSelectsTheEntryOfItsTimeAndNothingFor120Sec
     EXPECT_EQ(Store().ReadIniInt(INI_ID_TIME_LOGOUT), 900);
 }
 
+TEST_F(SysParamWindowTest, AColourStyleTheListDoesNotOfferShowsNothingAndIsKept)
+{
+    // UIStyle.ini names two styles; 9 is none of them.
+    Store().WriteIniInt(INI_ID_UI_STYLE, 9);
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    EXPECT_EQ(Find<CComboBox>(CDlgSysParam::IDC_UI_STYLE)->GetSelection(), wxNOT_FOUND);
+    ClickSave();
+    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{{0, 1}})) << "nothing changed: no restart";
+    EXPECT_EQ(Store().ReadIniInt(INI_ID_UI_STYLE), 9);
+    // Chosen, it is written as its index + 1 and asks for a restart.
+    ASSERT_NO_FATAL_FAILURE(ChooseFromList(CDlgSysParam::IDC_UI_STYLE, 1));
+    ClickSave();
+    EXPECT_EQ(requests.back(), std::make_pair(1, 1));
+    EXPECT_EQ(Store().ReadIniInt(INI_ID_UI_STYLE), 2);
+    Store().WriteIniInt(INI_ID_UI_STYLE, 1);
+}
+
 TEST_F(SysParamWindowTest, IoNameShowOffHidesTheRowAndForcesEnableTo0)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPage());
