@@ -399,8 +399,9 @@ void CDlgSysParam::ApplyEffects(const sys_param_rules::SaveResult& result)
     }
     if (result.ioNameChanged)
         CDlgPaneEvent::MarkVehicleListDirty(main->GetPaneEvent());
-    // The video cells, the preview pane and the record search page re-read
-    // their settings when they open; none of them is built yet.
+    // Still to come with their windows: the video cells and the preview pane
+    // re-applying their display settings, the event pane's extra tab and the
+    // record search page's location list.
 }
 
 void CDlgSysParam::Browse()
