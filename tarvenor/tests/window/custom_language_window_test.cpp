@@ -281,6 +281,12 @@ TEST_F(CustomLanguageTest, RunningTextsOfARangeAndCopyOfLangIni)
     SetField(CDlgCustomLanguage::IDC_ID_SECOND, "0"); // nothing shown
     ClickAt(Ctrl(CDlgCustomLanguage::IDC_RUNNING_TEXTS));
     EXPECT_EQ(texts.size(), 1u);
+    // The widest range costs no more than the file: every text, in id order.
+    SetField(CDlgCustomLanguage::IDC_ID_FIRST, "2147483647");
+    SetField(CDlgCustomLanguage::IDC_ID_SECOND, "1");
+    ClickAt(Ctrl(CDlgCustomLanguage::IDC_RUNNING_TEXTS));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].substr(0, 28), L"Vehicle\r\nVehicle\r\nOK\r\nExit\r\n"); // 1000, 1001, 10001, 10002
 
     // Without the user's Lang.ini, 1754 makes it from the program's.
     const std::string program = ReadBytes(m_dir.File("prog/Lang.ini"));
@@ -289,7 +295,7 @@ TEST_F(CustomLanguageTest, RunningTextsOfARangeAndCopyOfLangIni)
     EXPECT_EQ(UserIni(L"FILE_NAME", L"FILE1"), L"french");
     EXPECT_EQ(UserIni(L"LANGUAGE", L"CUR_LANG"), L"0");
     EXPECT_EQ(ReadBytes(m_dir.File("prog/Lang.ini")), program);
-    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts.size(), 2u);
 }
 
 // Fourteen languages: the language editor has 15 rows on two pages, and its
