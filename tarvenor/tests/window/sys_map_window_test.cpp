@@ -89,6 +89,7 @@ TEST_F(SysMapWindowTest, UidIsStoredOnlyWhenTheGeocoderChangesToNine)
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_MAP_MAPTYPE), 0);
     // Map/map.ini is the user's copy, never the program's.
     EXPECT_NE(UserMapIni().find("UID=uid-7"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(GetModuleDir() + "Map/map.ini"));
 
     // Saving again with the same geocoder restarts nothing.
     ClickSave();
