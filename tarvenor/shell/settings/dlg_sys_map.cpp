@@ -107,7 +107,9 @@ CDlgSysMap::~CDlgSysMap() = default;
 void CDlgSysMap::CreateControls()
 {
     const auto label = [this](int id, const wxString& text) { new wxStaticText(this, id, text); };
-    const auto combo = [this](int id) { new CComboBox(this, id, wxRect(wxPoint(), map_page::kComboSize), CBS_DROPDOWNLIST); };
+    const auto combo = [this](int id) {
+        new CComboBox(this, id, wxRect(wxPoint(), map_page::kComboSize), CBS_DROPDOWNLIST);
+    };
     const auto check = [this](int id, int textId) { new wxCheckBox(this, id, LanguageText(textId)); };
 
     label(map_page::IDC_MAP_TYPE_LABEL, LanguageText(39016));
@@ -132,7 +134,8 @@ void CDlgSysMap::CreateControls()
         m_save->SetForegroundColour(*wxWHITE);
     // Where the host does not place it: the page's bottom right corner.
     const wxSize client = GetClientSize();
-    m_save->Move(client.x - map_page::kSaveSize.x - map_page::kSaveMargin, client.y - map_page::kSaveSize.y - map_page::kSaveMargin);
+    m_save->Move(client.x - map_page::kSaveSize.x - map_page::kSaveMargin,
+                 client.y - map_page::kSaveSize.y - map_page::kSaveMargin);
 
     settings_page::AlignLabelColumn(this, {map_page::IDC_MAP_TYPE_LABEL, map_page::IDC_GEOCODER_LABEL,
                                            map_page::IDC_UID_LABEL, map_page::IDC_SPEED_UNIT_LABEL});
@@ -141,7 +144,8 @@ void CDlgSysMap::CreateControls()
     m_rows.m_nStartY = map_page::kRowStartY;
     for (size_t row = 0; row < map_page::kRowControls.size(); ++row) {
         for (int id : map_page::kRowControls[row])
-            m_rows.AddCtrl(static_cast<int>(row), id, id == map_page::kRowControls[row].front() ? map_page::kRowGap : map_page::kCtrlGap);
+            m_rows.AddCtrl(static_cast<int>(row), id,
+                           id == map_page::kRowControls[row].front() ? map_page::kRowGap : map_page::kCtrlGap);
     }
 }
 
@@ -193,7 +197,8 @@ void CDlgSysMap::ShowUidRow()
 void CDlgSysMap::Save()
 {
     const sys_map_rules::Shown shown = TakeShown();
-    const sys_map_rules::SaveResult result = sys_map_rules::Save(m_context, sys_map_rules::ReadStored(map_page::Store()), m_mapTypes, m_openingMapType, shown);
+    const sys_map_rules::SaveResult result = sys_map_rules::Save(
+        m_context, sys_map_rules::ReadStored(map_page::Store()), m_mapTypes, m_openingMapType, shown);
     // The restart question is a modal box: the page may be gone after it.
     const wxWeakRef<CDlgSysMap> self(this);
     const std::function<void()> restartGeocoder = m_restartGeocoder;

@@ -65,7 +65,8 @@ enum : int {
 // The rows of the page, left to right.
 const std::vector<std::vector<int>> kRowControls = {
     {IDC_STREAM_LABEL, IDC_STREAM},
-    {IDC_DELAY_LABEL, sys_video_rules::kCtrlDelayMin, IDC_DELAY_DASH, sys_video_rules::kCtrlDelayMax, IDC_DELAY_UNIT, IDC_DELAY_RANGE},
+    {IDC_DELAY_LABEL, sys_video_rules::kCtrlDelayMin, IDC_DELAY_DASH, sys_video_rules::kCtrlDelayMax, IDC_DELAY_UNIT,
+     IDC_DELAY_RANGE},
     {IDC_POLLING_LABEL, sys_video_rules::kCtrlPolling, IDC_POLLING_UNIT, IDC_POLLING_RANGE},
     {IDC_VOICE_CLOSE_LABEL, IDC_VOICE_CLOSE, IDC_VOICE_CLOSE_AFTER},
     {IDC_VIDEO_CLOSE_LABEL, IDC_VIDEO_CLOSE, IDC_VIDEO_CLOSE_AFTER},
@@ -93,7 +94,8 @@ CDlgSysVideo::CDlgSysVideo(wxWindow* parent) : CSettingsPage(parent, settings_ms
     m_context.ddrawSupported = false;
     CreateControls();
 
-    const sys_video_rules::Opening opening = sys_video_rules::Open(m_context, sys_video_rules::ReadStored(video_page::Store()));
+    const sys_video_rules::Opening opening =
+        sys_video_rules::Open(m_context, sys_video_rules::ReadStored(video_page::Store()));
     m_closeTimes = opening.closeTimes;
     for (int row = 0; row < sys_video_rules::kRowCount; ++row)
         m_rows.ShowRow(row, opening.rows[static_cast<size_t>(row)] ? kRowShowShow : kRowShowHide);
@@ -116,9 +118,12 @@ CDlgSysVideo::~CDlgSysVideo() = default;
 void CDlgSysVideo::CreateControls()
 {
     const auto label = [this](int id, const wxString& text) { new wxStaticText(this, id, text); };
-    const auto combo = [this](int id) { new CComboBox(this, id, wxRect(wxPoint(), video_page::kComboSize), CBS_DROPDOWNLIST); };
+    const auto combo = [this](int id) {
+        new CComboBox(this, id, wxRect(wxPoint(), video_page::kComboSize), CBS_DROPDOWNLIST);
+    };
     const auto edit = [this](int id) {
-        new wxTextCtrl(this, id, wxString(), wxDefaultPosition, video_page::kEditSize, 0, wxTextValidator(wxFILTER_DIGITS));
+        new wxTextCtrl(this, id, wxString(), wxDefaultPosition, video_page::kEditSize, 0,
+                       wxTextValidator(wxFILTER_DIGITS));
     };
     const auto check = [this](int id, int textId) { new wxCheckBox(this, id, LanguageText(textId)); };
 
@@ -133,7 +138,8 @@ void CDlgSysVideo::CreateControls()
     label(video_page::IDC_POLLING_LABEL, LanguageText(39520));
     edit(sys_video_rules::kCtrlPolling);
     label(video_page::IDC_POLLING_UNIT, LanguageText(39021));
-    label(video_page::IDC_POLLING_RANGE, settings_page::FormatNumbers(L"(%d - %d)", {sys_video_rules::kPollingMin, sys_video_rules::kPollingMax}));
+    label(video_page::IDC_POLLING_RANGE,
+          settings_page::FormatNumbers(L"(%d - %d)", {sys_video_rules::kPollingMin, sys_video_rules::kPollingMax}));
     label(video_page::IDC_VOICE_CLOSE_LABEL, LanguageText(39047));
     combo(video_page::IDC_VOICE_CLOSE);
     label(video_page::IDC_VOICE_CLOSE_AFTER, LanguageText(39048));
@@ -169,7 +175,8 @@ void CDlgSysVideo::CreateControls()
         m_save->SetForegroundColour(*wxWHITE);
     // Where the host does not place it: the page's bottom right corner.
     const wxSize client = GetClientSize();
-    m_save->Move(client.x - video_page::kSaveSize.x - video_page::kSaveMargin, client.y - video_page::kSaveSize.y - video_page::kSaveMargin);
+    m_save->Move(client.x - video_page::kSaveSize.x - video_page::kSaveMargin,
+                 client.y - video_page::kSaveSize.y - video_page::kSaveMargin);
 
     settings_page::AlignLabelColumn(this, {video_page::IDC_STREAM_LABEL, video_page::IDC_DELAY_LABEL,
                                            video_page::IDC_POLLING_LABEL, video_page::IDC_VOICE_CLOSE_LABEL,
@@ -180,7 +187,8 @@ void CDlgSysVideo::CreateControls()
     m_rows.m_nStartY = video_page::kRowStartY;
     for (size_t row = 0; row < video_page::kRowControls.size(); ++row) {
         for (int id : video_page::kRowControls[row])
-            m_rows.AddCtrl(static_cast<int>(row), id, id == video_page::kRowControls[row].front() ? video_page::kRowGap : video_page::kCtrlGap);
+            m_rows.AddCtrl(static_cast<int>(row), id,
+                           id == video_page::kRowControls[row].front() ? video_page::kRowGap : video_page::kCtrlGap);
     }
 }
 
@@ -244,8 +252,10 @@ sys_video_rules::Shown CDlgSysVideo::TakeShown() const
 void CDlgSysVideo::ShowCloseTimes()
 {
     CConfigPelquinINI& store = video_page::Store();
-    GetCombo(video_page::IDC_VIDEO_CLOSE)->SetCurSel(sys_video_rules::CloseTimeIndex(m_closeTimes, store.ReadIniInt(INI_ID_VIDEO_COLSE)));
-    GetCombo(video_page::IDC_AUTO_CLOSE)->SetCurSel(sys_video_rules::CloseTimeIndex(m_closeTimes, store.ReadIniInt(INI_ID_VIDEO_AUTO_COLSE)));
+    GetCombo(video_page::IDC_VIDEO_CLOSE)
+        ->SetCurSel(sys_video_rules::CloseTimeIndex(m_closeTimes, store.ReadIniInt(INI_ID_VIDEO_COLSE)));
+    GetCombo(video_page::IDC_AUTO_CLOSE)
+        ->SetCurSel(sys_video_rules::CloseTimeIndex(m_closeTimes, store.ReadIniInt(INI_ID_VIDEO_AUTO_COLSE)));
 }
 
 void CDlgSysVideo::Save()
@@ -273,7 +283,8 @@ void CDlgSysVideo::OnSaveClicked(wxCommandEvent&) { Save(); }
 
 void CDlgSysVideo::OnViewCountChanged(wxCommandEvent& event)
 {
-    if (const std::optional<int> data = settings_rules::DataAt(sys_video_rules::ViewCountList(), GetCombo(video_page::IDC_VIEW_COUNT)->GetCurSel()))
+    if (const std::optional<int> data =
+            settings_rules::DataAt(sys_video_rules::ViewCountList(), GetCombo(video_page::IDC_VIEW_COUNT)->GetCurSel()))
         m_viewCount = *data;
     event.Skip();
 }
