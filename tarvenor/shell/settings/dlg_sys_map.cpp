@@ -97,7 +97,8 @@ CDlgSysMap::CDlgSysMap(wxWindow* parent)
     m_rows.ShowRow(map_page::kRowBrowser, kRowShowHide);
     ShowUidRow();
 
-    Bind(wxEVT_BUTTON, &CDlgSysMap::OnSaveClicked, this, map_page::IDC_SAVE);
+    // Bound on the button itself, which the host may place in a window of its own.
+    m_save->Bind(wxEVT_BUTTON, &CDlgSysMap::OnSaveClicked, this);
     Bind(wxEVT_COMBOBOX, &CDlgSysMap::OnMapTypeChanged, this, map_page::IDC_MAP_TYPE);
     Bind(wxEVT_COMBOBOX, &CDlgSysMap::OnGeocoderChanged, this, map_page::IDC_GEOCODER);
 }

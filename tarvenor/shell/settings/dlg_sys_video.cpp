@@ -103,7 +103,8 @@ CDlgSysVideo::CDlgSysVideo(wxWindow* parent) : CSettingsPage(parent, settings_ms
     ShowValues(opening);
     LayOutRows();
 
-    Bind(wxEVT_BUTTON, &CDlgSysVideo::OnSaveClicked, this, video_page::IDC_SAVE);
+    // Bound on the button itself, which the host may place in a window of its own.
+    m_save->Bind(wxEVT_BUTTON, &CDlgSysVideo::OnSaveClicked, this);
     Bind(wxEVT_COMBOBOX, &CDlgSysVideo::OnViewCountChanged, this, video_page::IDC_VIEW_COUNT);
     // Other windows change the close times: show them again whenever the
     // page is selected.

@@ -111,6 +111,13 @@ TEST_F(SysMapWindowTest, SpeedUnitAloneNeedsNoRestart)
 {
     Settings().WriteIniInt(INI_ID_MAP_MAPTYPE, 3);
     OpenCounted();
+    // The host places the Save button in a window of its own, below the page.
+    wxButton* save = m_page->GetSaveButton();
+    save->Reparent(m_host);
+    m_host->SetClientSize(m_page->GetSize() + wxSize(0, 40));
+    save->Move(10, m_page->GetSize().y + 5);
+    ASSERT_TRUE(WaitUntil([&] { return save->IsShownOnScreen(); }, 5000));
+    Pump(50);
     EXPECT_EQ(Shown(kSpeedUnit), Text(39033));
     Choose(m_page->GetCombo(kSpeedUnit), 2);
     EXPECT_EQ(Shown(kSpeedUnit), Text(39055));
