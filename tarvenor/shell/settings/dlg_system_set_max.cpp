@@ -109,7 +109,9 @@ void CDlgSystemSetMax::ShowPage(int index)
         if (i != index && record.page)
             record.page->Hide();
     page->Show();
-    page->SetFocus();
+    // A host still hidden (the work area's page) takes no focus away.
+    if (page->IsShownOnScreen())
+        page->SetFocus();
     page->Raise();
 }
 

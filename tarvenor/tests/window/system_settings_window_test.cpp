@@ -1,21 +1,40 @@
-// The settings page container as a real window: its tab strip driven by
-// clicks (pages shown and hidden, the video, shield and oil notices, the
-// close chain, tabs past the 21st).
+// The system settings windows as real windows: the page container with its
+// tab strip driven by clicks (pages shown and hidden, the video, shield and
+// oil notices, the close chain, tabs past the 21st), the popup host opened
+// through the top bar, the work-area host, the restart on closing after a
+// cancelled restart question, and screenshots.
 #include "controls/gallery/gallery_shots.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "controls/dialogs/wnd_popo_title.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/menus/top_bar_menus.h"
 #include "tarvenor/shell/settings/dlg_sys_ctrl_max.h"
+#include "tarvenor/shell/settings/dlg_system_set.h"
+#include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/settings/dlg_system_set_max.h"
 #include "tarvenor/shell/settings/settings_page.h"
+#include "tarvenor/shell/work_area/dlg_other_set.h"
+#include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/shell/work_area/top_bar_owner.h"
 #include "tarvenor/tests/window/login_test_env.h"
 
+#include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace system_settings_window_test {
 
@@ -201,5 +220,323 @@ TEST_F(ContainerFixture, TabsFromTheTwentySecondOnSelectNothing)
     EXPECT_EQ(m_container->GetStrip()->GetTabButton(21)->GetSelected(), 0);
 }
 
+
+// ------------------------------------------------------------------ hosts
+
+// The system settings popups open on the screen, newest last.
+std::vector<CDlgSystemSet*> OpenPopups()
+{
+    std::vector<CDlgSystemSet*> popups;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* popup = dynamic_cast<CDlgSystemSet*>(window); popup && popup->IsShown())
+            popups.push_back(popup);
+    return popups;
+}
+
+// Runs script from inside a modal loop once a settings popup is on the
+// screen; the loop is ended (and the test fails) if it hangs.
+class ModalScript {
+public:
+    explicit ModalScript(std::function<void(CDlgSystemSet&)> script) : m_script(std::move(script))
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            const std::vector<CDlgSystemSet*> popups = OpenPopups();
+            if (m_ran || popups.empty() || !popups.back()->IsShownOnScreen())
+                return;
+            m_ran = true;
+            m_timer.Stop();
+            m_script(*popups.back());
+        });
+        m_timer.Start(30);
+    }
+    bool Ran() const { return m_ran; }
+    bool Rescued() const { return m_rescue.Fired(); }
+
+private:
+    std::function<void(CDlgSystemSet&)> m_script;
+    wxTimer m_timer;
+    bool m_ran = false;
+    window_test::LoopRescue m_rescue{20000};
+};
+
+// Closes a popup as the operator does: its title bar's exit button.
+void ClickExit(CDlgSystemSet& popup) { ClickAt(popup.GetTitleBar()->GetExitButton()); }
+
+// A page with a Save button, as the real settings pages have, that takes
+// the vehicle picks of the alarm linkage and oil pages.
+class SavePage : public CSettingsPage {
+public:
+    explicit SavePage(wxWindow* parent) : CSettingsPage(parent)
+    {
+        m_save = new wxButton(this, 1051, "Save", wxDefaultPosition, wxSize(80, 26));
+        OnMessage(settings_msg::UM_PAGE_VEHICLE_PICK, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
+            picks.emplace_back(wParam, lParam);
+            return LRESULT(0);
+        });
+    }
+    wxButton* GetSaveButton() override { return m_save; }
+    std::vector<std::pair<WPARAM, LPARAM>> picks;
+
+private:
+    wxButton* m_save;
+};
+
+class HostFixture : public LoginEnvFixture {
+protected:
+    void SetUp() override
+    {
+        LoginEnvFixture::SetUp();
+        wxUIActionSimulator().MouseMove(wxPoint(2, 2));
+        _tagClientFunction functions{};
+        std::memset(functions.bySwitch, 1, sizeof(functions.bySwitch));
+        Layout().SetClientFunction(&functions);
+        ShowRealMap(true);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "settings host", wxPoint(30, 30), wxSize(1000, 560));
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        Pump(30);
+        ShowRealMap(true);
+        SetEdition(0);
+        LoginEnvFixture::TearDown();
+    }
+
+    static CLayoutMgr& Layout() { return *CStaticObject<CLayoutMgr>::GetInstance(); }
+    // The real-time map is shown to an operator with privilege 613; user
+    // type 0 holds every privilege.
+    static void ShowRealMap(bool show)
+    {
+        _tagUserPrivilege record{};
+        record.nUserType = show ? 0 : 1;
+        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(record);
+        ASSERT_EQ(Layout().IsShowRealMap() != 0, show);
+    }
+    static void SetEdition(int mask) { CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(mask); }
+    static std::vector<int> Templates(const CDlgSystemSetMax& container)
+    {
+        std::vector<int> templates;
+        for (int i = 0; i < container.GetPageCount(); ++i)
+            templates.push_back(container.GetPageTemplate(i));
+        return templates;
+    }
+
+    wxFrame* m_frame = nullptr;
+};
+
+// The main window's side for the top bar, recorded.
+class BarOwner : public ITopBarOwner {
+public:
+    explicit BarOwner(wxFrame* frame) : m_frame(frame) {}
+    wxTopLevelWindow* GetFrame() override { return m_frame; }
+    void ShowPage(int, int) override {}
+    void ToggleFullScreen() override {}
+    void ShowAboutBox() override {}
+    void ShowLauncher() override {}
+    void ConfirmExit(int) override {}
+    void SetRestartFlag() override {}
+
+private:
+    wxFrame* m_frame;
+};
+
+TEST_F(HostFixture, ThePopupOpensFromTheTopBarCommandOnceWithItsPages)
+{
+    BarOwner owner(m_frame);
+    auto* page = new wxPanel(m_frame);
+    auto* bar = new CDlgTopTag(page, owner);
+    bar->SetSize(wxRect(0, 0, 1000, bar->GetBarHeight()));
+    m_frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return bar->IsShownOnScreen(); }, 5000));
+
+    MessageLog video;
+    std::vector<int> templates;
+    int popupsWhileOpen = 0;
+    ModalScript script([&](CDlgSystemSet& popup) {
+        CDlgSystemSetMax* container = popup.GetContainer();
+        templates = Templates(*container);
+        EXPECT_EQ(popup.GetTitle(), Text(39001));
+        // Placed 1 pixel in, 28 below the top and 8 above the bottom.
+        const wxSize client = popup.GetClientSize();
+        EXPECT_EQ(container->GetRect(), wxRect(1, 28, client.x - 2, client.y - 36));
+        video.Watch(container->GetPage(1), {settings_msg::UM_VIDEO_PAGE_SHOWN});
+        window_test::ClickAt(container->GetStrip()->GetTabButton(1));
+        EXPECT_TRUE(WaitUntil([&] { return video.Count(settings_msg::UM_VIDEO_PAGE_SHOWN) == 1; }, 5000));
+        EXPECT_TRUE(container->GetPage(1)->IsShown());
+        EXPECT_FALSE(container->GetPage(0)->IsShown());
+        const std::string path = Shot("system_settings_popup.png");
+        EXPECT_TRUE(CaptureWindowPng(&popup, path));
+        EXPECT_TRUE(gallery_checks::IsRealPicture(path));
+        // The command again while the popup runs opens no second one.
+        bar->RunCommand(top_bar_menus::kCmdSystemSettings);
+        popupsWhileOpen = static_cast<int>(OpenPopups().size());
+        ClickExit(popup);
+    });
+    bar->RunCommand(top_bar_menus::kCmdSystemSettings);
+    EXPECT_TRUE(script.Ran());
+    EXPECT_FALSE(script.Rescued());
+    EXPECT_EQ(templates, (std::vector<int>{397, 398, 399}));
+    EXPECT_EQ(popupsWhileOpen, 1);
+    EXPECT_TRUE(OpenPopups().empty());
+    // Closed, the command opens it again.
+    ModalScript again([&](CDlgSystemSet& popup) { ClickExit(popup); });
+    bar->RunCommand(top_bar_menus::kCmdSystemSettings);
+    EXPECT_TRUE(again.Ran());
+}
+
+TEST_F(HostFixture, TheLaunchersSystemButtonOpensThePopup)
+{
+    m_frame->Show();
+    auto* launcher = new CDlgOtherSet(m_frame);
+    launcher->Show();
+    CCxButton* system = launcher->GetButton(launcher_rules::kSystem);
+    ASSERT_TRUE(WaitUntil([&] { return system->IsShownOnScreen() && system->IsEnabled(); }, 5000));
+    int pages = 0;
+    ModalScript script([&](CDlgSystemSet& popup) {
+        pages = popup.GetContainer()->GetPageCount();
+        ClickExit(popup);
+    });
+    ClickAt(system);
+    ASSERT_TRUE(WaitUntil([&] { return script.Ran() && OpenPopups().empty(); }, 10000));
+    EXPECT_FALSE(script.Rescued());
+    EXPECT_EQ(pages, 3);
+    launcher->Destroy();
+}
+
+TEST_F(HostFixture, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehiclePicks)
+{
+    ShowRealMap(false);
+    SavePage* linkage = nullptr;
+    SavePage* oil = nullptr;
+    // The default pages, then alarm linkage and oil stand-ins as they will join.
+    auto pages = [&](wxWindow* parent) {
+        std::vector<SettingsPageEntry> entries = CreateSystemSetupPages(parent);
+        linkage = new SavePage(parent);
+        oil = new SavePage(parent);
+        entries.push_back({linkage, settings_msg::kTemplateLinkage, 30003});
+        entries.push_back({oil, settings_msg::kTemplateOil, 27086});
+        return entries;
+    };
+    int restarts = 0;
+    // On a page of its own: the frame would stretch a lone child.
+    auto* holder = new wxPanel(m_frame);
+    auto* setup = new CDlgSystemSetup(holder, pages, [&] { ++restarts; });
+    m_frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 5000));
+    CDlgSystemSetMax* container = setup->GetContainer();
+    // The map page is missing: alarm linkage takes index 2.
+    EXPECT_EQ(Templates(*container), (std::vector<int>{397, 398, 409, 357}));
+    EXPECT_EQ(container->GetPage(2), linkage);
+
+    // The container fills the host, whatever its size.
+    setup->SetSize(900, 500);
+    ASSERT_TRUE(WaitUntil([&] { return container->GetSize() == wxSize(900, 500); }, 3000));
+    const int stripWidth = container->GetStrip()->GetStripWidth();
+    EXPECT_EQ(linkage->GetRect(), wxRect(stripWidth, 0, 900 - stripWidth, 500));
+    setup->PlaceSaveButtons();
+    EXPECT_EQ(linkage->GetSaveButton()->GetPosition(), wxPoint(900 - stripWidth - 20 - 80, 500 - 20 - 26));
+
+    // A vehicle picked in the device tree reaches linkage and oil pages only.
+    ASSERT_TRUE(wnd::Post(setup->GetTargetId(), settings_msg::UM_SETUP_VEHICLE_PICK, 7, 4242));
+    ASSERT_TRUE(WaitUntil([&] { return linkage->picks.size() == 1 && oil->picks.size() == 1; }, 3000));
+    EXPECT_EQ(linkage->picks[0], std::make_pair(WPARAM(0), LPARAM(4242)));
+    EXPECT_EQ(oil->picks[0], std::make_pair(WPARAM(0), LPARAM(4242)));
+
+    // Selecting the oil page reaches the host.
+    window_test::ClickAt(container->GetStrip()->GetTabButton(3));
+    ASSERT_TRUE(WaitUntil([&] { return setup->GetOilQueryRequests() == 1; }, 3000));
+
+    // WM_CLOSE restarts in edition 18 only; the page stays.
+    wnd::Send(setup->GetTargetId(), settings_msg::WM_CLOSE);
+    EXPECT_EQ(restarts, 0);
+    SetEdition(1 << 18);
+    ASSERT_TRUE(wnd::Post(container->GetTargetId(), settings_msg::WM_CLOSE));
+    ASSERT_TRUE(WaitUntil([&] { return restarts == 1; }, 3000));
+    EXPECT_TRUE(setup->IsShown());
+    const std::string path = Shot("system_settings_work_area.png");
+    EXPECT_TRUE(CaptureWindowPng(setup, path));
+    // Going away it runs the restart check once more.
+    setup->Destroy();
+    EXPECT_EQ(restarts, 2);
+}
+
+// The restart question cancelled: the main window keeps the request, and
+// closing the settings window restarts the program.
+class RestartFixture : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        // The program object is not the toolkit's application here.
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app = std::make_unique<CTarvenorApp>();
+        wxApp::SetInstance(toolkitApp);
+        m_main = new CMelbrantDlg(m_app.get());
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        SetMsgTipResponder({});
+        if (m_main)
+            m_main->Destroy();
+        Pump(30);
+        wxAppConsole* toolkitApp = wxApp::GetInstance();
+        m_app.reset();
+        wxApp::SetInstance(toolkitApp);
+        HostFixture::TearDown();
+    }
+
+    // Runs the popup modally with script, the main window's restart as the
+    // host's restart.
+    void RunPopup(std::function<void(CDlgSystemSet&)> body)
+    {
+        ModalScript script(std::move(body));
+        {
+            CDlgSystemSet popup(m_frame, CreateSystemSetPages, [main = m_main] {
+                if (main)
+                    main->RestartClient();
+            });
+            popup.ShowModal();
+        }
+        EXPECT_TRUE(script.Ran());
+        EXPECT_FALSE(script.Rescued());
+    }
+
+    std::unique_ptr<CTarvenorApp> m_app;
+    wxWeakRef<CMelbrantDlg> m_main;
+};
+
+TEST_F(RestartFixture, CancellingTheRestartQuestionKeepsTheRequestAndClosingRestarts)
+{
+    std::vector<std::wstring> questions;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int type) {
+        questions.push_back(text);
+        EXPECT_EQ(type, kMsgTipQuestion);
+        return 2; // Cancel
+    });
+    // A save that changed nothing restart-relevant: closed through the
+    // container as a page closes it, and nothing restarts.
+    RunPopup([&](CDlgSystemSet& popup) {
+        EXPECT_EQ(m_main->NoteRestartNeeded(0, 1), 7);
+        ASSERT_TRUE(wnd::Post(popup.GetContainer()->GetTargetId(), settings_msg::WM_CLOSE));
+    });
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(m_app->m_bRestart, 0);
+
+    // The language changed: the question is cancelled, the page stays open
+    // and the operator closes the window later.
+    RunPopup([&](CDlgSystemSet& popup) {
+        EXPECT_EQ(m_main->NoteRestartNeeded(1, 1), 2);
+        EXPECT_EQ(m_main->GetRestartBits(), 1u << 1);
+        EXPECT_TRUE(popup.IsShown());
+        EXPECT_EQ(m_app->m_bRestart, 0);
+        ClickExit(popup);
+    });
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(m_app->m_bRestart, 1);
+    // UM_CONFIRM_EXIT with wParam 0: the main window closes without asking.
+    EXPECT_TRUE(WaitUntil([&] { return !m_main || m_main->IsCloseConfirmed(); }, 5000));
+}
 
 } // namespace system_settings_window_test
