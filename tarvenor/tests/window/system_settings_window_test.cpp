@@ -10,9 +10,13 @@
 #include "controls/tests/window/real_input.h"
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "platform/code_page.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/menus/top_bar_menus.h"
@@ -21,6 +25,7 @@
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/settings/dlg_system_set_max.h"
 #include "tarvenor/shell/settings/settings_page.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
 #include "tarvenor/shell/work_area/top_bar_owner.h"
@@ -459,6 +464,38 @@ TEST_F(HostFixture, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehiclePi
     // Going away it runs the restart check once more.
     setup->Destroy();
     EXPECT_EQ(restarts, 2);
+}
+
+TEST_F(HostFixture, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
+{
+    CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
+    if (Layout().IsFullScreen())
+        Layout().FullScreen();
+    Settings().WriteIniInt(INI_ID_CLIENT_LAYOUT_SHOW_PANE_NAV, 1);
+    Settings().WriteIniInt(INI_ID_CLIENT_LAYOUT_SHOW_REAL_RUN, 1);
+    Settings().WriteIniInt(INI_ID_EVENT_WND_SIZE, 25);
+    m_frame->SetClientSize(1200, 640);
+    auto* area = new CDlgMain(m_frame);
+    m_frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return area->IsShownOnScreen() && area->GetSize() == wxSize(1200, 640); }, 5000));
+    CDlgSystemSetup* setup = area->GetSystemSetup();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_FALSE(setup->IsShown()) << "made hidden";
+
+    // Layout 6 of edition 18: beside the 285-pixel column, above the event
+    // pane's quarter; the container fills it.
+    SetEdition(1 << 18);
+    Layout().SetCurLayoutType(6, 0);
+    area->RecalcLayout();
+    ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 3000));
+    EXPECT_EQ(setup->GetRect(), wxRect(286, 0, 914, 480));
+    ASSERT_TRUE(WaitUntil([&] { return setup->GetContainer()->GetSize() == wxSize(914, 480); }, 3000));
+    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399}));
+
+    SetEdition(0);
+    Layout().SetCurLayoutType(1, 0);
+    area->RecalcLayout();
+    EXPECT_FALSE(setup->IsShown());
 }
 
 // The restart question cancelled: the main window keeps the request, and
