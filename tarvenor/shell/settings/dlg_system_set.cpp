@@ -13,12 +13,14 @@ namespace rules = settings_container_rules;
 namespace {
 // The template's 480 x 298 dialog units.
 const wxSize kSystemSetDialogUnits(480, 298);
+// Until the dialog can convert its dialog units (it needs its font).
+const wxSize kSystemSetFirstSize(720, 480);
 } // namespace
 
 CDlgSystemSet::CDlgSystemSet(wxWindow* parent, const SettingsPageFactory& pages, settings_host::RestartHook restart)
     : m_restart(std::move(restart))
 {
-    Create(parent, wxSize(720, 480), kTemplateId);
+    Create(parent, kSystemSetFirstSize, kTemplateId);
     SetSize(ConvertDialogToPixels(kSystemSetDialogUnits));
     m_container = new CDlgSystemSetMax(this);
     for (const SettingsPageEntry& entry : pages(m_container)) {
