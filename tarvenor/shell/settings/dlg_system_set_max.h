@@ -22,12 +22,6 @@
 
 class CDlgSysCtrlMax;
 
-namespace settings_msg {
-// The close request pages and the container pass upwards (numbered as the
-// system's window close).
-constexpr uint32_t WM_CLOSE = 0x0010;
-} // namespace settings_msg
-
 class CDlgSystemSetMax : public wnd::CMessageWindowT<wxPanel> {
 public:
     enum { kTemplateId = 478, kCaptionTextId = 39001 };

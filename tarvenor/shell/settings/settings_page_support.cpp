@@ -9,6 +9,7 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/settings/settings_page.h"
 
 #include <wx/window.h>
 
@@ -96,7 +97,7 @@ int AskMainWindowRestart(int changed, int bit)
 void FinishSave(wxWindow* page, int restartAnswer)
 {
     if (restartAnswer == kAnswerOk || restartAnswer == kAnswerYes) {
-        wnd::Post(wnd::TargetOf(page->GetParent()), WM_CLOSE);
+        wnd::Post(wnd::TargetOf(page->GetParent()), settings_msg::WM_CLOSE);
         return;
     }
     ShowMsgTipById(settings_rules::kTextSaved, std::wstring(), kMsgTipNotice);

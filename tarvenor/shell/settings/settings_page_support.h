@@ -14,9 +14,6 @@ class wxWindow;
 
 namespace settings_page {
 
-// The numbered close request a page posts to its host.
-constexpr uint32_t WM_CLOSE = 0x0010;
-
 // Each "%d" of a language text, in order, replaced by the next number; the
 // text is never used as a printf format.
 std::wstring FormatNumbers(std::wstring text, const std::vector<int>& numbers);

@@ -1,34 +1,25 @@
-// The settings hosts' pages. Until the real pages land each is a plain page
-// that shows its caption.
+// The settings hosts' pages.
 #include "tarvenor/shell/settings/settings_pages.h"
 
-#include "controls/base/language.h"
 #include "libdeskbase/settings/layout_switches.h"
+#include "tarvenor/shell/settings/dlg_sys_map.h"
+#include "tarvenor/shell/settings/dlg_sys_param.h"
+#include "tarvenor/shell/settings/dlg_sys_video.h"
 #include "tarvenor/shell/settings/settings_page.h"
-
-#include <wx/stattext.h>
 
 namespace {
 
-constexpr int kPlainPageCaptionParam = 39002;
-constexpr int kPlainPageCaptionVideo = 39004;
-constexpr int kPlainPageCaptionMap = 39015;
-const wxPoint kPlainPageLabelPlace(20, 20);
-
-SettingsPageEntry PlainPage(wxWindow* parent, int templateId, int captionTextId)
-{
-    auto* page = new CSettingsPage(parent, templateId);
-    new wxStaticText(page, wxID_ANY, wxString(CLanguage::GetInstance()->GetString(captionTextId)), kPlainPageLabelPlace);
-    return {page, templateId, captionTextId};
-}
+constexpr int kCaptionParam = 39002;
+constexpr int kCaptionVideo = 39004;
+constexpr int kCaptionMap = 39015;
 
 std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
 {
     std::vector<SettingsPageEntry> pages;
-    pages.push_back(PlainPage(parent, settings_msg::kTemplateSysParam, kPlainPageCaptionParam));
-    pages.push_back(PlainPage(parent, settings_msg::kTemplateSysVideo, kPlainPageCaptionVideo));
+    pages.push_back({new CDlgSysParam(parent), settings_msg::kTemplateSysParam, kCaptionParam});
+    pages.push_back({new CDlgSysVideo(parent), settings_msg::kTemplateSysVideo, kCaptionVideo});
     if (CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap())
-        pages.push_back(PlainPage(parent, settings_msg::kTemplateSysMap, kPlainPageCaptionMap));
+        pages.push_back({new CDlgSysMap(parent), settings_msg::kTemplateSysMap, kCaptionMap});
     return pages;
 }
 

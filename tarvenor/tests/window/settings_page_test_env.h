@@ -29,7 +29,7 @@ class CHostFrame : public wnd::CMessageWindowT<wxFrame> {
 public:
     CHostFrame() : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, "settings", wxPoint(30, 30), wxSize(800, 600))
     {
-        OnMessage(settings_page::WM_CLOSE, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        OnMessage(settings_msg::WM_CLOSE, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
             ++closeRequests;
             return LRESULT(0);
         });

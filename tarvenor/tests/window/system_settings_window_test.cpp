@@ -77,7 +77,7 @@ struct MessageLog {
 // A host page of the test's: a message window the container sits in.
 using TestHost = wnd::CMessageWindowT<wxPanel>;
 
-class ContainerFixture : public LoginEnvFixture {
+class SettingsContainerTest : public LoginEnvFixture {
 protected:
     void SetUp() override
     {
@@ -132,7 +132,7 @@ protected:
     CDlgSystemSetMax* m_container = nullptr;
 };
 
-TEST_F(ContainerFixture, TabClicksShowTheirPageAndTellTheVideoShieldAndOilPages)
+TEST_F(SettingsContainerTest, TabClicksShowTheirPageAndTellTheVideoShieldAndOilPages)
 {
     using namespace settings_msg;
     EXPECT_EQ(Add(kTemplateSysParam, 39002), 0);
@@ -200,7 +200,7 @@ TEST_F(ContainerFixture, TabClicksShowTheirPageAndTellTheVideoShieldAndOilPages)
     EXPECT_EQ(m_container->GetPage(0)->GetRect(), wxRect(stripWidth, 0, client.x - 4 - stripWidth, client.y - 28));
 }
 
-TEST_F(ContainerFixture, TabsFromTheTwentySecondOnSelectNothing)
+TEST_F(SettingsContainerTest, TabsFromTheTwentySecondOnSelectNothing)
 {
     for (int i = 0; i < 22; ++i)
         ASSERT_EQ(Add(1000 + i, 39002), i);
@@ -286,7 +286,7 @@ private:
     wxButton* m_save;
 };
 
-class HostFixture : public LoginEnvFixture {
+class SettingsHostTest : public LoginEnvFixture {
 protected:
     void SetUp() override
     {
@@ -346,7 +346,7 @@ private:
     wxFrame* m_frame;
 };
 
-TEST_F(HostFixture, ThePopupOpensFromTheTopBarCommandOnceWithItsPages)
+TEST_F(SettingsHostTest, ThePopupOpensFromTheTopBarCommandOnceWithItsPages)
 {
     BarOwner owner(m_frame);
     auto* page = new wxPanel(m_frame);
@@ -390,7 +390,7 @@ TEST_F(HostFixture, ThePopupOpensFromTheTopBarCommandOnceWithItsPages)
     EXPECT_TRUE(again.Ran());
 }
 
-TEST_F(HostFixture, TheLaunchersSystemButtonOpensThePopup)
+TEST_F(SettingsHostTest, TheLaunchersSystemButtonOpensThePopup)
 {
     m_frame->Show();
     auto* launcher = new CDlgOtherSet(m_frame);
@@ -409,7 +409,7 @@ TEST_F(HostFixture, TheLaunchersSystemButtonOpensThePopup)
     launcher->Destroy();
 }
 
-TEST_F(HostFixture, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehiclePicks)
+TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehiclePicks)
 {
     ShowRealMap(false);
     SavePage* linkage = nullptr;
@@ -466,7 +466,7 @@ TEST_F(HostFixture, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehiclePi
     EXPECT_EQ(restarts, 2);
 }
 
-TEST_F(HostFixture, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
+TEST_F(SettingsHostTest, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
 {
     CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
     if (Layout().IsFullScreen())
@@ -500,11 +500,11 @@ TEST_F(HostFixture, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
 
 // The restart question cancelled: the main window keeps the request, and
 // closing the settings window restarts the program.
-class RestartFixture : public HostFixture {
+class SettingsRestartTest : public SettingsHostTest {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
+        SettingsHostTest::SetUp();
         // The program object is not the toolkit's application here.
         wxAppConsole* toolkitApp = wxApp::GetInstance();
         m_app = std::make_unique<CTarvenorApp>();
@@ -521,7 +521,7 @@ protected:
         wxAppConsole* toolkitApp = wxApp::GetInstance();
         m_app.reset();
         wxApp::SetInstance(toolkitApp);
-        HostFixture::TearDown();
+        SettingsHostTest::TearDown();
     }
 
     // Runs the popup modally with script, the main window's restart as the
@@ -544,7 +544,7 @@ protected:
     wxWeakRef<CMelbrantDlg> m_main;
 };
 
-TEST_F(RestartFixture, CancellingTheRestartQuestionKeepsTheRequestAndClosingRestarts)
+TEST_F(SettingsRestartTest, CancellingTheRestartQuestionKeepsTheRequestAndClosingRestarts)
 {
     std::vector<std::wstring> questions;
     SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int type) {
