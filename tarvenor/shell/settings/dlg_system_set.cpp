@@ -42,14 +42,7 @@ void CDlgSystemSet::Teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
-    for (const wxWeakRef<wxWindow>& page : m_pages)
-        if (page)
-            page->Destroy();
-    if (m_container)
-        m_container->Destroy();
-    m_container = nullptr;
-    if (m_restart)
-        m_restart();
+    settings_host::EndHost(m_pages, m_container, m_restart);
 }
 
 bool CDlgSystemSet::OnInitDialog()

@@ -66,14 +66,7 @@ void CDlgSystemSetup::Teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
-    for (const wxWeakRef<wxWindow>& page : m_pages)
-        if (page)
-            page->Destroy();
-    if (m_container)
-        m_container->Destroy();
-    m_container = nullptr;
-    if (m_restart)
-        m_restart();
+    settings_host::EndHost(m_pages, m_container, m_restart);
 }
 
 void CDlgSystemSetup::OnVehiclePick(LPARAM vehicle)
