@@ -8,7 +8,11 @@
 #include "controls/tests/window/real_input.h"
 #include "platform/ini_profile.h"
 #include "platform/code_page.h"
+#include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_config.h"
+#include "tarvenor/shell/settings/dlg_system_set_max.h"
+#include "tarvenor/tests/window/app_flow_fixture.h"
+#include "libdeskbase/settings/app_info.h"
 #include "tarvenor/tests/window/login_test_env.h"
 
 #include <wx/button.h>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace custom_config_window_test {
 
@@ -232,6 +237,74 @@ TEST_F(CustomConfigWindowTest, MapTypesWithCountZeroAndAChoiceMatchingNoOption)
     mapType = page->FindItem(INI_ID_MAP_MAPTYPE);
     EXPECT_EQ(mapType->GetValueAsString(), wxString(Text(39521)) + "(3)");
     Settings().UpdateIniInt(INI_ID_MAP_MAPTYPE, 0);
+}
+
+// ---- The tool itself, through the main window after a test-alias login.
+
+class CustomToolLoginTest : public app_flow::AppFlowTest {};
+
+TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
+{
+    // "dev" is a test alias, here for the loopback server.
+    std::ofstream(m_folder.File("aliases.ini")) << "[TEST_ALIAS]\r\nAlias0=dev\r\nAddress0=127.0.0.1\r\n";
+    CMgrAppInfo* appInfo = CStaticObject<CMgrAppInfo>::GetInstance();
+    appInfo->SetAliasFile(platform::Utf8ToWide(m_folder.File("aliases.ini")));
+    const bool started = RunFlow([](CDlgLogin& login) {
+        login.GetUserCombo()->SetWindowText("demo");
+        login.GetPasswordEdit()->ChangeValue("demo");
+        login.GetServerCombo()->SetWindowText("dev");
+        login.OnBtnLogin();
+    });
+    appInfo->SetAliasFile(std::wstring());
+    ASSERT_TRUE(started) << "login result " << m_loginResult;
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    EXPECT_EQ(main->GetCustomisationTool(), nullptr);
+
+    // Ctrl+F1 while a control of the main window has the focus.
+    auto* control = new wxButton(main, wxID_ANY, "page", wxPoint(40, 40));
+    main->Raise();
+    control->SetFocus();
+    ASSERT_TRUE(WaitUntil([main, control] { return main->IsActive() && wxWindow::FindFocus() == control; }, 5000));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1, wxMOD_CONTROL);
+    ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationTool() && main->GetCustomisationTool()->IsShown(); },
+                          5000));
+    auto* tool = dynamic_cast<CDlgCustom*>(main->GetCustomisationTool());
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->GetParent(), main);
+    EXPECT_TRUE(WaitUntil([tool] { return tool->GetClientSize() == wxSize(CDlgCustom::kWidth, CDlgCustom::kHeight); },
+                          5000))
+        << tool->GetClientSize().x << " x " << tool->GetClientSize().y;
+    EXPECT_EQ(tool->GetTitle(), wxString(Text(39001)));
+
+    // The six pages in order in the container, the configuration page second.
+    CDlgSystemSetMax* container = tool->GetContainer();
+    ASSERT_TRUE(container);
+    ASSERT_EQ(container->GetPageCount(), 6);
+    const int templates[] = {466, 468, 470, 471, 472, 474};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(container->GetPageTemplate(i), templates[i]) << i;
+    EXPECT_EQ(container->GetPage(1), tool->GetConfigPage());
+    container->ShowPage(1);
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    const std::string shot = gallery_checks::ScreenshotFolder() + "custom_tool.png";
+    ASSERT_TRUE(CaptureWindowPng(tool, shot));
+    EXPECT_TRUE(gallery_checks::IsRealPicture(shot));
+    // Below the title bar, 2 pixels in from the other edges.
+    EXPECT_EQ(container->GetRect(), wxRect(2, 31, CDlgCustom::kWidth - 4, CDlgCustom::kHeight - 33));
+
+    // Hidden, then the command again: the same window, in front and centred.
+    tool->Hide();
+    tool->Move(0, 0);
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_COMMAND, mainmsg::CMD_CUSTOMISATION_TOOL, 0));
+    ASSERT_TRUE(WaitUntil([tool] { return tool->IsShown(); }, 5000));
+    EXPECT_EQ(main->GetCustomisationTool(), tool);
+    EXPECT_NE(tool->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(main->GetCustomisationToolRequests(), 2);
+
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
 }
 
 } // namespace custom_config_window_test
