@@ -38,6 +38,41 @@ bool HasKey(const std::string& path, const char* section, const char* key)
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// A point of the property's row: in its value column at dx, or on its label.
+wxPoint RowPoint(wxPropertyGrid* grid, wxPGProperty* property, int dx)
+{
+    grid->EnsureVisible(property);
+    Pump(30);
+    const wxRect rect = grid->GetPropertyRect(property, property);
+    const wxPoint top = grid->CalcScrolledPosition(rect.GetPosition());
+    return wxPoint(dx, top.y + rect.height / 2);
+}
+
+void ClickValue(wxPropertyGrid* grid, wxPGProperty* property)
+{
+    ClickAt(grid, RowPoint(grid, property, grid->GetSplitterPosition() + 8));
+}
+
+// Selects the text item by a click on its label, then types into its editor and ends with Enter.
+void TypeText(wxPropertyGrid* grid, wxPGProperty* property, const char* text)
+{
+    ClickAt(grid, RowPoint(grid, property, 20));
+    ClickValue(grid, property);
+    ASSERT_TRUE(WaitUntil([grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()) != nullptr; }, 3000));
+    auto* edit = static_cast<wxTextCtrl*>(grid->GetEditorControl());
+    edit->SetFocus();
+    ASSERT_TRUE(WaitUntil([edit] { return wxWindow::FindFocus() == edit; }, 3000));
+    edit->SelectAll();
+    window_test::PressKeys(edit, {});
+    wxUIActionSimulator keys;
+    for (const char* p = text; *p; ++p) {
+        keys.Char(static_cast<unsigned char>(*p));
+        Pump(15);
+    }
+    keys.Char(WXK_RETURN);
+    Pump(80);
+}
+
 class CustomConfigWindowTest : public LoginEnvFixture {
 protected:
     void TearDown() override
@@ -64,41 +99,6 @@ protected:
             m_frame = nullptr;
             Pump(20);
         }
-    }
-
-    // A point of the property's row: in its value column at dx, or on its label.
-    static wxPoint RowPoint(wxPropertyGrid* grid, wxPGProperty* property, int dx)
-    {
-        grid->EnsureVisible(property);
-        Pump(30);
-        const wxRect rect = grid->GetPropertyRect(property, property);
-        const wxPoint top = grid->CalcScrolledPosition(rect.GetPosition());
-        return wxPoint(dx, top.y + rect.height / 2);
-    }
-
-    static void ClickValue(wxPropertyGrid* grid, wxPGProperty* property)
-    {
-        ClickAt(grid, RowPoint(grid, property, grid->GetSplitterPosition() + 8));
-    }
-
-    // Selects the text item by a click on its label, then types into its editor and ends with Enter.
-    static void TypeText(wxPropertyGrid* grid, wxPGProperty* property, const char* text)
-    {
-        ClickAt(grid, RowPoint(grid, property, 20));
-        ClickValue(grid, property);
-        ASSERT_TRUE(WaitUntil([grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()) != nullptr; }, 3000));
-        auto* edit = static_cast<wxTextCtrl*>(grid->GetEditorControl());
-        edit->SetFocus();
-        ASSERT_TRUE(WaitUntil([edit] { return wxWindow::FindFocus() == edit; }, 3000));
-        edit->SelectAll();
-        window_test::PressKeys(edit, {});
-        wxUIActionSimulator keys;
-        for (const char* p = text; *p; ++p) {
-            keys.Char(static_cast<unsigned char>(*p));
-            Pump(15);
-        }
-        keys.Char(WXK_RETURN);
-        Pump(80);
     }
 
     std::string ConfigFile() { return platform::WideToUtf8(Settings().ReadIniStr(INI_ID_PATH_CONFIG)); }
@@ -292,6 +292,15 @@ TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
     EXPECT_TRUE(gallery_checks::IsRealPicture(shot));
     // Below the title bar, 2 pixels in from the other edges.
     EXPECT_EQ(container->GetRect(), wxRect(2, 31, CDlgCustom::kWidth - 4, CDlgCustom::kHeight - 33));
+
+    // Enter does not close the tool (the program keeps Enter from its
+    // windows); the edit is taken when another row is chosen.
+    CDlgCustomConfig* config = tool->GetConfigPage();
+    TypeText(config->GetGrid(), config->FindItem(INI_ID_INDUSTRY_NAME), "logistics");
+    EXPECT_TRUE(tool->IsShown());
+    ClickAt(config->GetGrid(), RowPoint(config->GetGrid(), config->FindItem(INI_ID_PLATFORM_NAME), 20));
+    EXPECT_TRUE(WaitUntil([] { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniStr(146) == L"logistics"; },
+                          3000));
 
     // Hidden, then the command again: the same window, in front and centred.
     tool->Hide();
