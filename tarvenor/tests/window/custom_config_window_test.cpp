@@ -271,6 +271,7 @@ TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
                           5000));
     auto* tool = dynamic_cast<CDlgCustom*>(main->GetCustomisationTool());
     ASSERT_TRUE(tool);
+    wxWeakRef<wxWindow> toolRef(tool);
     EXPECT_EQ(tool->GetParent(), main);
     EXPECT_TRUE(WaitUntil([tool] { return tool->GetClientSize() == wxSize(CDlgCustom::kWidth, CDlgCustom::kHeight); },
                           5000))
@@ -314,6 +315,9 @@ TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
     main->SetConfirmExitAsk([] { return 1; });
     main->Close();
     ASSERT_TRUE(WaitMainWindowGone());
+    EXPECT_FALSE(toolRef) << "the tool goes with the main window";
+    // The application drops its hot keys at the end.
+    m_app->TearDown();
 }
 
 } // namespace custom_config_window_test
