@@ -243,11 +243,14 @@ TEST_F(CustomConfigWindowTest, MapTypesWithCountZeroAndAChoiceMatchingNoOption)
 
 class CustomToolLoginTest : public app_flow::AppFlowTest {};
 
-TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
+TEST_F(CustomToolLoginTest, HotKeyAndCommand33307OpenTheOneToolWithItsSixPages)
 {
     // "dev" is a test alias, here for the loopback server.
     std::ofstream(m_folder.File("aliases.ini")) << "[TEST_ALIAS]\r\nAlias0=dev\r\nAddress0=127.0.0.1\r\n";
     CMgrAppInfo* appInfo = CStaticObject<CMgrAppInfo>::GetInstance();
+    // The answer to "is this a test server" is kept for the process: a
+    // login of an earlier test must not decide it.
+    *appInfo = CMgrAppInfo();
     appInfo->SetAliasFile(platform::Utf8ToWide(m_folder.File("aliases.ini")));
     const bool started = RunFlow([](CDlgLogin& login) {
         login.GetUserCombo()->SetWindowText("demo");
@@ -255,18 +258,13 @@ TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
         login.GetServerCombo()->SetWindowText("dev");
         login.OnBtnLogin();
     });
-    appInfo->SetAliasFile(std::wstring());
     ASSERT_TRUE(started) << "login result " << m_loginResult;
     CMelbrantDlg* main = m_app->GetMainWindow();
     EXPECT_EQ(main->GetCustomisationTool(), nullptr);
 
-    // Ctrl+F1 while a control of the main window has the focus.
-    auto* control = new wxButton(main, wxID_ANY, "page", wxPoint(40, 40));
-    main->Raise();
-    control->SetFocus();
-    ASSERT_TRUE(WaitUntil([main, control] { return main->IsActive() && wxWindow::FindFocus() == control; }, 5000));
-    wxUIActionSimulator keys;
-    keys.Char(WXK_F1, wxMOD_CONTROL);
+    // The system's report of hot key 4099 (Ctrl+F1), which only a test-alias
+    // login registers; the real key press is the application flow test's.
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, mainmsg::kHotKeyCustomisationTool, 0));
     ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationTool() && main->GetCustomisationTool()->IsShown(); },
                           5000));
     auto* tool = dynamic_cast<CDlgCustom*>(main->GetCustomisationTool());
@@ -316,8 +314,9 @@ TEST_F(CustomToolLoginTest, CtrlF1AndCommand33307OpenTheOneToolWithItsSixPages)
     main->Close();
     ASSERT_TRUE(WaitMainWindowGone());
     EXPECT_FALSE(toolRef) << "the tool goes with the main window";
-    // The application drops its hot keys at the end.
+    // The application drops its hot keys at the end; the next login decides anew.
     m_app->TearDown();
+    *appInfo = CMgrAppInfo();
 }
 
 } // namespace custom_config_window_test
