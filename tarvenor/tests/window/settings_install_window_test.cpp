@@ -360,7 +360,7 @@ TEST_F(SettingsInstallTest, EveryPageSavedFromAReadOnlyProgramIsFoundAfterAResta
     EXPECT_TRUE(programChanges.empty()) << "written into the program folder: " << programChanges.front();
     const std::vector<std::string> userChanges = Changes(userBefore, Snapshot(m_xdgFolder));
     for (const char* file : {"orvex/config.ini", "orvex/UIStyle.ini", "orvex/Lang.ini", "orvex/1.ini", "orvex/Versions.ini"})
-        EXPECT_NE(std::find(userChanges.begin(), userChanges.end(), file), userChanges.end()) << file;
+        EXPECT_EQ(std::count(userChanges.begin(), userChanges.end(), file), 1) << "not written: " << file;
 }
 
 } // namespace
