@@ -210,6 +210,8 @@ CDlgPaneMapManager* CMelbrantDlg::GetMapContainer() const
     return m_pWorkArea ? m_pWorkArea->GetMapContainer() : nullptr;
 }
 
+CDlgSystemSetup* CMelbrantDlg::GetSystemSetup() const { return m_pWorkArea ? m_pWorkArea->GetSystemSetup() : nullptr; }
+
 CDlgPaneEvent* CMelbrantDlg::GetPaneEvent() const { return m_pWorkArea ? m_pWorkArea->GetPaneEvent() : nullptr; }
 
 CDlgPaneDev* CMelbrantDlg::GetPaneDev() const { return m_pWorkArea ? m_pWorkArea->GetPaneDev() : nullptr; }

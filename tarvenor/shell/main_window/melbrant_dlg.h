@@ -36,6 +36,7 @@ class CDlgPaneNav;
 class CDlgPaneCam;
 class CDlgBottom;
 class CDlgOtherSet;
+class CDlgSystemSetup;
 class IMapPaneActions;
 class CDlgTopTag;
 class ITopBarOwner;
@@ -273,7 +274,8 @@ public:
     CDlgTopTag* GetTopTag() const;
     CDlgBottom* GetBottom() const;
     CDlgOtherSet* GetOtherSet() const;
-    wxWindow* GetSystemSetup() const { return nullptr; }
+    // The work area's settings page; null without a work area.
+    CDlgSystemSetup* GetSystemSetup() const;
     wxWindow* GetAlarmDeal() const { return nullptr; }
     wxWindow* GetMediaList() const { return nullptr; }
     wxWindow* GetVumqPage() const { return m_pVumqPage.get(); }

@@ -16,6 +16,7 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/settings/settings_page_support.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
 
 #include <wx/button.h>
@@ -136,12 +137,6 @@ CMelbrantDlg* MainWindow()
     return app ? app->GetMainWindow() : nullptr;
 }
 
-int MainWindowRestartRequest(int changed, int bit)
-{
-    CMelbrantDlg* main = MainWindow();
-    return main ? main->NoteRestartNeeded(changed, bit) : 7;
-}
-
 wxString ChooseFolderWithDialog(wxWindow* parent, const wxString& title, const wxString& current)
 {
     wxDirDialog dialog(parent, title, current, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
@@ -158,7 +153,7 @@ int SelectionOr(const CComboBox* combo, int opening)
 } // namespace sys_param_page
 
 CDlgSysParam::CDlgSysParam(wxWindow* parent)
-    : CSettingsPage(parent, kTemplateId), m_restartRequest(sys_param_page::MainWindowRestartRequest),
+    : CSettingsPage(parent, kTemplateId), m_restartRequest(settings_page::AskMainWindowRestart),
       m_folderChooser(sys_param_page::ChooseFolderWithDialog)
 {
     SetSize(ConvertDialogToPixels(sys_param_page::kTemplateDialogUnits));
@@ -382,10 +377,7 @@ void CDlgSysParam::Save()
         languages->SaveLang(result.saveLangIndex);
     ApplyEffects(result);
 
-    if (answer == 1 || answer == 6)
-        CloseSettingsWindow();
-    else
-        ShowMsgTipById(settings_rules::kTextSaved, std::wstring(), kMsgTipNotice);
+    settings_page::FinishSave(this, answer);
 }
 
 void CDlgSysParam::ApplyEffects(const sys_param_rules::SaveResult& result)
@@ -417,15 +409,4 @@ void CDlgSysParam::SendToTopBar(uint32_t message)
     CMelbrantDlg* main = sys_param_page::MainWindow();
     if (CDlgTopTag* bar = main ? main->GetTopTag() : nullptr)
         wnd::Send(bar->GetTargetId(), message);
-}
-
-void CDlgSysParam::CloseSettingsWindow()
-{
-    // The container passes the close on to its host.
-    if (wxWindow* parent = GetParent()) {
-        auto* close = new wxCloseEvent(wxEVT_CLOSE_WINDOW, parent->GetId());
-        close->SetEventObject(parent);
-        close->SetCanVeto(true);
-        parent->GetEventHandler()->QueueEvent(close);
-    }
 }

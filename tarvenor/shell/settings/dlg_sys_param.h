@@ -84,7 +84,6 @@ private:
     void EnableIoName(bool enable);
     void SendToTopBar(uint32_t message);
     void ApplyEffects(const sys_param_rules::SaveResult& result);
-    void CloseSettingsWindow();
 
     sys_param_rules::Context m_context;
     sys_param_rules::Opening m_opening;

@@ -10,6 +10,7 @@ namespace settings_msg {
 
 // Numbers per receiving window.
 enum SettingsMessage : uint32_t {
+    WM_CLOSE = 0x0010,              // page to container, container to host: close the host
     UM_TAB_SELECT = 0x1640,         // to the container; wParam page index
     UM_OIL_PAGE_SHOWN = 0x1641,     // container, then its host: the oil sensor page was selected
     UM_SETUP_VEHICLE_PICK = 0x3401, // to the work-area host; lParam vehicle handle

@@ -10,6 +10,7 @@
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/work_area/child_dialog_keys.h"
 #include "tarvenor/shell/work_area/dlg_control.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
@@ -62,6 +63,9 @@ CDlgMain::CDlgMain(wxWindow* parent)
         LayoutEventPane();
         event.Skip();
     });
+    auto* setup = new CDlgSystemSetup(this);
+    m_pSystemSetup = setup;
+    setup->Hide();
 }
 
 CDlgMain::~CDlgMain() { Teardown(); }
@@ -113,6 +117,8 @@ void CDlgMain::OnLoginDone()
     m_pPaneEvent->Show();
     RecalcLayout();
 }
+
+CDlgSystemSetup* CDlgMain::GetSystemSetup() const { return m_pSystemSetup.get(); }
 
 CDlgPaneNav* CDlgMain::GetPaneNav() const { return m_pControl ? m_pControl->GetPaneNav() : nullptr; }
 
@@ -218,6 +224,8 @@ void CDlgMain::RecalcLayout()
         nav->ExpandDevPane();
     apply(m_pControl.get(), r.control);
     apply(m_pSystemSetup.get(), r.setup);
+    if (m_pSystemSetup && r.setup.action == Slot::Action::Place)
+        m_pSystemSetup->PlaceSaveButtons();
     apply(m_pPanePreview.get(), r.preview);
     apply(m_pMapContainer.get(), r.map);
     // The video cells' view mode (r.viewMode) goes to the preview pane once it exists.

@@ -52,9 +52,9 @@ public:
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
     CDlgPaneCam* GetPaneCam() const;
-    // The preview pane and the settings page come with their areas.
+    // The preview pane comes with its area.
     CDlgPanePreview* GetPanePreview() const { return nullptr; }
-    CDlgSystemSetup* GetSystemSetup() const { return nullptr; }
+    CDlgSystemSetup* GetSystemSetup() const;
     mapcontainer::IHostedMapPane* GetPaneMap() const;
 
     // Null-safe forms for callers holding a work area that may be missing.
@@ -75,9 +75,9 @@ private:
     wxWeakRef<CDlgPaneEvent> m_pPaneEvent;
     wxWeakRef<CDlgPaneMapManager> m_pMapContainer;
     wxWeakRef<CDlgControl> m_pControl;
-    // The preview pane, the settings page: empty until their areas land.
+    // The preview pane: empty until its area lands.
     wxWeakRef<wxWindow> m_pPanePreview;
-    wxWeakRef<wxWindow> m_pSystemSetup;
+    wxWeakRef<CDlgSystemSetup> m_pSystemSetup;
     partner_players::CPartnerPlayers m_players;
     // The frames that hold a pane on the second monitor, by pane.
     wxWeakRef<wxFrame> m_mapFrame;

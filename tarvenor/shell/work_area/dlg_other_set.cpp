@@ -7,6 +7,7 @@
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
 #include <wx/stattext.h>
@@ -42,6 +43,10 @@ wxString LauncherText(int id) { return wxString(CLanguage::GetInstance()->GetStr
 CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
 {
     Commands commands;
+    commands[kSystem] = [] {
+        CTarvenorApp* app = GetTarvenorApp();
+        RunSystemSettingsPopup(app ? app->GetMainWindow() : nullptr);
+    };
     // The web client with the operator's session, without the client-type suffix.
     commands[kWebClient] = [] {
         if (CTarvenorApp* app = GetTarvenorApp())

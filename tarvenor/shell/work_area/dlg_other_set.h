@@ -30,7 +30,8 @@ public:
     // The handlers the top bar's Settings menu shares.
     void RunCommand(launcher_rules::Button button);
 
-    // Opening the web client; the other entries are empty until their windows exist.
+    // The system settings popup and the web client; the other entries are
+    // empty until their windows exist.
     static Commands DefaultCommands();
 
 protected:

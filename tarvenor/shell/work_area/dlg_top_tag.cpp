@@ -36,7 +36,9 @@
 #include "tarvenor/shell/menus/top_bar_menus.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/menus/dlg_hotkey_set.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
+#include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/popup_menu_cancel.h"
 #include "tarvenor/shell/work_area/top_bar_logo_rules.h"
@@ -649,11 +651,16 @@ void CDlgTopTag::RunCommand(int id)
         dlg.ShowModal();
         break;
     }
+    case CommandAction::kSystemSettings:
+        // Once at a time: the key is held while the popup runs.
+        if (CAppUiContext::GetInstance()->EnterOnce(top_bar_menus::kCmdSystemSettings)) {
+            RunSystemSettingsPopup(this);
+            CAppUiContext::GetInstance()->LeaveOnce(top_bar_menus::kCmdSystemSettings);
+        }
+        break;
     case CommandAction::kOtherWindow:
         if (m_owner.OpenOtherWindow(id))
             break;
-        [[fallthrough]];
-    case CommandAction::kSystemSettings:
         // Their windows are not part of this program yet.
         m_unbuiltCommands.push_back(id);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgTopTag command %d: window not built", id);

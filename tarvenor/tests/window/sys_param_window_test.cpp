@@ -24,6 +24,8 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
+#include "tarvenor/shell/settings/settings_page.h"
+#include "controls/window/message_window.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,19 @@ CDlgMsgTip* ShownMessageBox()
     }
     return nullptr;
 }
+
+// A frame that is a message window, as the settings container is.
+class CloseCountingFrame : public wnd::CMessageWindowT<wxFrame> {
+public:
+    explicit CloseCountingFrame(int& closes)
+        : CMessageWindowT<wxFrame>(nullptr, wxID_ANY, "parameters", wxPoint(20, 20), wxSize(700, 560))
+    {
+        OnMessage(settings_msg::WM_CLOSE, [&closes](WPARAM, LPARAM, wnd::MessagePayload&) {
+            ++closes;
+            return LRESULT(0);
+        });
+    }
+};
 
 class SysParamWindowTest : public ::testing::Test {
 protected:
@@ -115,14 +130,9 @@ protected:
             return 1;
         });
         main = new CMelbrantDlg(nullptr);
-        frame = new wxFrame(nullptr, wxID_ANY, "parameters", wxPoint(20, 20), wxSize(700, 560));
         // The frame stands in for the container: it counts the closes the
-        // page asks for and stays.
-        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-            ++closes;
-            if (event.CanVeto())
-                event.Veto();
-        });
+        // page asks for (the numbered close) and stays.
+        frame = new CloseCountingFrame(closes);
         frame->Show();
     }
 

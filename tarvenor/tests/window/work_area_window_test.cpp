@@ -29,6 +29,8 @@
 #include "tarvenor/shell/work_area/video_color_forward.h"
 #include "tarvenor/tests/window/login_test_env.h"
 
+#include <wx/stattext.h>
+
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/image.h>

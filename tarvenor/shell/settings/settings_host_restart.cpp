@@ -1,0 +1,30 @@
+// The settings hosts' restart on closing.
+#include "tarvenor/shell/settings/settings_host_restart.h"
+
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/settings/dlg_system_set_max.h"
+
+namespace settings_host {
+
+RestartHook DefaultRestart()
+{
+    return [] {
+        CTarvenorApp* app = GetTarvenorApp();
+        if (CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr)
+            main->RestartClient();
+    };
+}
+
+void EndHost(const std::vector<wxWeakRef<wxWindow>>& pages, CDlgSystemSetMax*& container, const RestartHook& restart)
+{
+    for (const wxWeakRef<wxWindow>& page : pages)
+        if (page)
+            page->Destroy();
+    if (container)
+        container->Destroy();
+    container = nullptr;
+    if (restart)
+        restart();
+}
+
+} // namespace settings_host

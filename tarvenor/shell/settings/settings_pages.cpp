@@ -1,0 +1,35 @@
+// The settings hosts' pages.
+#include "tarvenor/shell/settings/settings_pages.h"
+
+#include "libdeskbase/settings/layout_switches.h"
+#include "tarvenor/shell/settings/dlg_sys_map.h"
+#include "tarvenor/shell/settings/dlg_sys_param.h"
+#include "tarvenor/shell/settings/dlg_sys_video.h"
+#include "tarvenor/shell/settings/settings_page.h"
+
+namespace {
+
+constexpr int kCaptionParam = 39002;
+constexpr int kCaptionVideo = 39004;
+constexpr int kCaptionMap = 39015;
+
+std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
+{
+    std::vector<SettingsPageEntry> pages;
+    pages.push_back({new CDlgSysParam(parent), settings_msg::kTemplateSysParam, kCaptionParam});
+    pages.push_back({new CDlgSysVideo(parent), settings_msg::kTemplateSysVideo, kCaptionVideo});
+    if (CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap())
+        pages.push_back({new CDlgSysMap(parent), settings_msg::kTemplateSysMap, kCaptionMap});
+    return pages;
+}
+
+} // namespace
+
+std::vector<SettingsPageEntry> CreateSystemSetPages(wxWindow* parent) { return ClientPages(parent); }
+
+std::vector<SettingsPageEntry> CreateSystemSetupPages(wxWindow* parent)
+{
+    // The alarm linkage (409, text 30003), alarm shield (254, text 81015)
+    // and oil sensor (357, text 27086) pages follow here once they exist.
+    return ClientPages(parent);
+}
