@@ -39,6 +39,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
+#include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -637,10 +638,23 @@ void CMelbrantDlg::OnCommandId(uint32_t id)
 
 void CMelbrantDlg::OpenCustomisationTool()
 {
-    // The customisation tool (created on demand with this window as parent,
-    // shown in front) is not part of this program yet.
+    // Made on the first command, shown again on later ones.
     ++m_customisationToolRequests;
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg customisation tool asked for (not built)");
+    if (!m_pCustomTool) {
+        auto* tool = new CDlgCustom();
+        if (!tool->Create(this)) {
+            delete tool;
+            CLogWriter::Write(CLogWriter::GetInstance(), 1, "CMelbrantDlg customisation tool not created");
+            return;
+        }
+        m_pCustomTool = tool;
+    }
+    wxWindow* tool = m_pCustomTool.get();
+    if (!tool->IsShown()) {
+        tool->Show();
+        tool->CentreOnParent();
+    }
+    tool->Raise();
 }
 
 void CMelbrantDlg::RegisterTestServerHotKey()

@@ -84,6 +84,8 @@ public:
     // Command 33307 (the test-server hot key): the customisation tool.
     void OpenCustomisationTool();
     int GetCustomisationToolRequests() const { return m_customisationToolRequests; }
+    // The customisation tool (a CDlgCustom) once made; null before or when it could not be made.
+    wxWindow* GetCustomisationTool() const { return m_pCustomTool.get(); }
     // Asks for a voice call to a device that requested one (UM_START_VOIP).
     bool PostStartVoipCall(int deviceId);
     // The voice calls and check-post records taken for the windows that
@@ -222,6 +224,7 @@ private:
     ConfirmExitAsk m_confirmAsk;
     BusyProbe m_busyProbe;
     int m_customisationToolRequests = 0;
+    wxWeakRef<wxWindow> m_pCustomTool; // a CDlgCustom, destroyed with this window
     int m_voipCallRequests = 0;
     int m_lastVoipDevice = 0;
     int m_checkPostEntries = 0;

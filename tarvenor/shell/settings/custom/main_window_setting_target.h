@@ -1,0 +1,19 @@
+#pragma once
+// The effects of a changed setting carried out on the main window's panes
+// and bars, where they exist.
+#include "tarvenor/shell/settings/custom/apply_changed_setting.h"
+
+class CMelbrantDlg;
+class wxWindow;
+
+class CMainWindowSettingTarget : public changed_setting::ITarget {
+public:
+    explicit CMainWindowSettingTarget(CMelbrantDlg* main) : m_main(main) {}
+    bool Apply(changed_setting::Effect effect) override;
+
+    // The main window above window (its top-level window's owner chain), or null.
+    static CMelbrantDlg* MainWindowOf(wxWindow* window);
+
+private:
+    CMelbrantDlg* m_main;
+};
