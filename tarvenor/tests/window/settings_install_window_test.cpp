@@ -1,8 +1,9 @@
-// The settings pages and the customisation tool's pages saved by real clicks
-// and keys from an installed program folder nobody may write: after a
-// restart (fresh managers reading the same folders) every saved value is
-// found, the program folder is exactly as installed and every write landed
-// in the user's folder.
+// The parameters, video and map pages and the customisation tool's
+// configuration, colour, edition, client-function and privilege pages saved
+// by real clicks and keys from an installed program folder nobody may write:
+// after a restart (fresh managers reading the same folders) every saved value
+// is found, the program folder is exactly as installed and every write
+// landed in the user's folder.
 #include "base/module_path.h"
 #include "controls/base/language.h"
 #include "controls/combos/combo_box.h"
@@ -28,12 +29,15 @@
 #include "platform/program_paths.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/custom/custom_privileage_rules.h"
+#include "tarvenor/shell/settings/custom/dlg_custom_config.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_layout.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_privileage.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_style_color.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_version.h"
 #include "tarvenor/shell/settings/custom/style_color_property.h"
+#include "tarvenor/shell/settings/dlg_sys_map.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
+#include "tarvenor/shell/settings/dlg_sys_video.h"
 #include "tarvenor/tests/window/installed_program.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
@@ -111,6 +115,29 @@ void TypeInto(wxTextCtrl* edit, const std::string& text)
     for (char c : text)
         keys.Char(c);
     ASSERT_TRUE(WaitUntil([&] { return edit->GetValue() == text; }, 5000)) << edit->GetValue();
+}
+
+// Selects a grid text item, types text into its editor and ends with Enter.
+void TypeGridText(wxPropertyGrid* grid, wxPGProperty* property, const char* text)
+{
+    grid->EnsureVisible(property);
+    Pump(30);
+    const wxRect rect = grid->GetPropertyRect(property, property);
+    const int y = grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2;
+    ClickAt(grid, wxPoint(20, y));
+    ClickAt(grid, wxPoint(grid->GetSplitterPosition() + 8, y));
+    ASSERT_TRUE(WaitUntil([grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()) != nullptr; }, 5000));
+    auto* edit = static_cast<wxTextCtrl*>(grid->GetEditorControl());
+    edit->SetFocus();
+    ASSERT_TRUE(WaitUntil([edit] { return wxWindow::FindFocus() == edit; }, 5000));
+    edit->SelectAll();
+    wxUIActionSimulator keys;
+    for (const char* p = text; *p; ++p) {
+        keys.Char(static_cast<unsigned char>(*p));
+        Pump(15);
+    }
+    keys.Char(WXK_RETURN);
+    Pump(80);
 }
 
 class SettingsInstallTest : public ::testing::Test {
@@ -274,6 +301,34 @@ TEST_F(SettingsInstallTest, EveryPageSavedFromAReadOnlyProgramIsFoundAfterAResta
     ASSERT_TRUE(WaitUntil([&] { return Store().ReadIniInt(INI_ID_GPS_UPDATE_TIME) == 7000; }, 5000)) << "saved";
     EXPECT_EQ(restartRequests, (std::vector<std::pair<int, int>>{{1, 1}}));
 
+    // Video: the polling period.
+    auto* video = Open<CDlgSysVideo>();
+    video->SetRestartRequest([](int, int) { return 7; });
+    ASSERT_NO_FATAL_FAILURE(TypeInto(video->GetEdit(1273), "45"));
+    ClickAt(video->GetSaveButton());
+    ASSERT_TRUE(WaitUntil([&] { return Store().ReadIniInt(INI_ID_POLLING) == 45; }, 5000)) << "saved";
+
+    // Map: the geocoder changed to 9 with its UID (settings 203 and 204 of
+    // the program folder's Map/map.ini).
+    auto* map = Open<CDlgSysMap>();
+    map->SetRestartRequest([](int, int) { return 7; });
+    map->SetGeocoderRestart([] {});
+    ASSERT_NO_FATAL_FAILURE(Choose(map->GetCombo(1229), 3));
+    ASSERT_TRUE(WaitUntil([&] { return map->GetEdit(1868)->IsShownOnScreen(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(map->GetEdit(1868), "uid-7"));
+    ClickAt(map->GetSaveButton());
+    ASSERT_TRUE(WaitUntil([&] { return Store().ReadIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE) == 9; }, 5000)) << "saved";
+
+    // The tool's configuration page: a text item of the program folder's
+    // Platform.ini; OK writes every writable item.
+    auto* config = Open<CDlgCustomConfig>();
+    wxPGProperty* platformName = config->FindItem(INI_ID_PLATFORM_NAME);
+    ASSERT_NE(platformName, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeGridText(config->GetGrid(), platformName, "harbour"));
+    ASSERT_TRUE(WaitUntil([&] { return Store().ReadIniStr(INI_ID_PLATFORM_NAME) == L"harbour"; }, 5000));
+    ClickAt(config->GetSaveButton());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(UserFolder() / "Platform.ini"); }, 5000));
+
     // The tool's colour page: a typed colour, OK writes 1.ini.
     auto* colours = Open<CDlgCustomStyleColor>();
     const COLORREF typed = MakeColorRef(0x1A, 0x2B, 0x3C);
@@ -343,6 +398,10 @@ TEST_F(SettingsInstallTest, EveryPageSavedFromAReadOnlyProgramIsFoundAfterAResta
         EXPECT_EQ(settings.ReadIniInt(INI_ID_LOGIN_AUTO_LOGIN), 1);
         EXPECT_EQ(settings.ReadIniInt(INI_ID_UI_STYLE), 2);
         EXPECT_EQ(languages.GetCurrentLangType(), 0);
+        EXPECT_EQ(settings.ReadIniInt(INI_ID_POLLING), 45);
+        EXPECT_EQ(settings.ReadIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE), 9);
+        EXPECT_EQ(settings.ReadIniStr(INI_ID_MAPINI_MAPBAR_UID), L"uid-7");
+        EXPECT_EQ(settings.ReadIniStr(INI_ID_PLATFORM_NAME), L"harbour");
 
         const CVersionsMgr versions(program + L"Versions.ini", platform::Utf8ToWide(platform::UserConfigDir() + "Versions.ini"));
         EXPECT_EQ(versions.GetVersionValue(), 8);
@@ -359,7 +418,8 @@ TEST_F(SettingsInstallTest, EveryPageSavedFromAReadOnlyProgramIsFoundAfterAResta
     const std::vector<std::string> programChanges = Changes(m_programBefore, Snapshot(m_program));
     EXPECT_TRUE(programChanges.empty()) << "written into the program folder: " << programChanges.front();
     const std::vector<std::string> userChanges = Changes(userBefore, Snapshot(m_xdgFolder));
-    for (const char* file : {"orvex/config.ini", "orvex/UIStyle.ini", "orvex/Lang.ini", "orvex/1.ini", "orvex/Versions.ini"})
+    for (const char* file : {"orvex/config.ini", "orvex/UIStyle.ini", "orvex/Lang.ini", "orvex/Map/map.ini",
+                             "orvex/Platform.ini", "orvex/1.ini", "orvex/Versions.ini"})
         EXPECT_EQ(std::count(userChanges.begin(), userChanges.end(), file), 1) << "not written: " << file;
 }
 
