@@ -15,73 +15,26 @@
 #include "platform/code_page.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
+#include "tarvenor/tests/window/installed_program.h"
 #include "tools/platform-sim/platform_sim.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using installed_program::RunProgram;
+using installed_program::Snapshot;
 
 constexpr uid_t kNobody = 65534;
-
-// Runs argv (searched on PATH) with env; the exit status, or -1 when it did
-// not start or ran longer than timeoutSeconds (then it is killed).
-int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, int timeoutSeconds)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Every entry below root with its size and modification time.
-std::map<std::string, std::pair<uintmax_t, long long>> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::pair<uintmax_t, long long>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        struct stat st {};
-        if (lstat(entry.path().c_str(), &st) != 0)
-            continue;
-        const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        files[entry.path().lexically_relative(root).string()] = {S_ISREG(st.st_mode) ? st.st_size : 0, mtime};
-    }
-    return files;
-}
 
 std::string ReadFolderText(const fs::path& folder)
 {
@@ -213,14 +166,9 @@ TEST(AppInstall, ReadOnlyInstalledProgramLogsInAndWritesOnlyIntoTheUsersFolders)
     const fs::path root = temp.Path();
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    const fs::path prefix = root / "prefix";
-    ASSERT_EQ(RunProgram({"cmake", "--install", build.string(), "--prefix", prefix.string()},
-                         {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, 300),
-              0);
-    const fs::path program = prefix / "tarvenor";
-    ASSERT_TRUE(fs::exists(program / "tarvenor"));
     // The installed tree is read-only for everybody.
-    ASSERT_EQ(RunProgram({"chmod", "-R", "a-w", program.string()}, {"PATH=/usr/bin:/bin"}, 60), 0);
+    const fs::path program = installed_program::InstallReadOnly(build, root / "prefix");
+    ASSERT_FALSE(program.empty());
     const auto before = Snapshot(program);
 
     sim::SimOptions options;
@@ -264,7 +212,7 @@ TEST(AppInstall, ReadOnlyInstalledProgramLogsInAndWritesOnlyIntoTheUsersFolders)
     EXPECT_TRUE(fs::exists(orvex / "AdministrativeRegion" / "SelCityID"));
     EXPECT_TRUE(fs::exists(orvex / "Theme" / "Logo" / "logo.ini"));
 
-    RunProgram({"chmod", "-R", "u+w", program.string()}, {"PATH=/usr/bin:/bin"}, 60);
+    installed_program::MakeWritable(program);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "controls/dialogs/window_capture.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/window/messaging.h"
