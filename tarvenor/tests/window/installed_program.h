@@ -2,19 +2,19 @@
 // The installed program for the install tests: installing the build's program
 // folder into a prefix nobody may write, running programs against it, and
 // snapshots of a tree to find any write into it.
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,16 +44,20 @@ inline int RunProgram(const std::vector<std::string>& args, const std::vector<st
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    // The process descriptor becomes readable when the program ends: wait
+    // for that, bounded by the time-out.
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended{process, POLLIN, 0};
+    if (process < 0 || poll(&ended, 1, timeoutSeconds * 1000) != 1) {
+        if (process >= 0)
+            close(process);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
+    close(process);
+    waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
