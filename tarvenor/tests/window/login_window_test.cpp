@@ -371,21 +371,7 @@ void ChooseFromList(CMRUComboBox* combo, int index)
     ASSERT_NE(top, nullptr);
     top->Raise();
     ASSERT_TRUE(WaitUntil([&] { return top->IsActive(); }, 5000));
-    wxUIActionSimulator mouse;
-    const wxRect box = combo->GetScreenRect();
-    mouse.MouseMove(box.GetRight() - combo->GetButtonSize().x / 2, box.GetTop() + box.GetHeight() / 2);
-    window_test::Pump(30);
-    mouse.MouseClick();
-    ASSERT_TRUE(WaitUntil([&] { return combo->IsPopupShown(); }, 5000));
-    auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
-    window_test::Pump(50);
-    const wxRect item = list->GetItemRect(static_cast<size_t>(index));
-    mouse.MouseMove(list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2)));
-    window_test::Pump(50);
-    mouse.MouseClick();
-    ASSERT_TRUE(WaitUntil([&] { return !combo->IsPopupShown(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(window_test::ChooseByClicks(combo, index));
     window_test::Pump(50);
 }
 

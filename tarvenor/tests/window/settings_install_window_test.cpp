@@ -80,25 +80,7 @@ CLayoutMgr& Layout() { return *CStaticObject<CLayoutMgr>::GetInstance(); }
 // Opens a combo's drop list by its button and clicks entry index.
 void Choose(CComboBox* combo, int index)
 {
-    ASSERT_NE(combo, nullptr);
-    wxUIActionSimulator mouse;
-    const wxRect box = combo->GetScreenRect();
-    mouse.MouseMove(box.GetRight() - combo->GetButtonSize().x / 2, box.GetTop() + box.GetHeight() / 2);
-    Pump(30);
-    mouse.MouseClick();
-    ASSERT_TRUE(WaitUntil([&] { return combo->IsPopupShown(); }, 5000));
-    auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
-    Pump(50);
-    list->ScrollToRow(static_cast<size_t>(index));
-    ASSERT_TRUE(WaitUntil([&] { return list->IsRowVisible(static_cast<size_t>(index)); }, 5000));
-    Pump(30);
-    const wxRect item = list->GetItemRect(static_cast<size_t>(index));
-    mouse.MouseMove(list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2)));
-    Pump(50);
-    mouse.MouseClick();
-    ASSERT_TRUE(WaitUntil([&] { return !combo->IsPopupShown(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(window_test::ChooseByClicks(combo, index));
     ASSERT_TRUE(WaitUntil([&] { return combo->GetSelection() == index; }, 5000)) << "chose " << index;
 }
 

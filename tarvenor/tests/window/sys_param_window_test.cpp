@@ -197,22 +197,7 @@ protected:
     void ChooseFromList(int id, int index)
     {
         auto* combo = Find<CComboBox>(id);
-        ASSERT_NE(combo, nullptr);
-        wxUIActionSimulator mouse;
-        const wxRect box = combo->GetScreenRect();
-        mouse.MouseMove(box.GetRight() - combo->GetButtonSize().x / 2, box.GetTop() + box.GetHeight() / 2);
-        Pump(30);
-        mouse.MouseClick();
-        ASSERT_TRUE(WaitUntil([&] { return combo->IsPopupShown(); }, 5000));
-        auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
-        Pump(50);
-        const wxRect item = list->GetItemRect(static_cast<size_t>(index));
-        mouse.MouseMove(list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2)));
-        Pump(50);
-        mouse.MouseClick();
-        ASSERT_TRUE(WaitUntil([&] { return !combo->IsPopupShown(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(window_test::ChooseByClicks(combo, index));
         ASSERT_EQ(combo->GetSelection(), index);
     }
 
