@@ -9,3 +9,19 @@
 // Non-zero when the surface can turn a picture by a quarter turn (90 and
 // 270 degrees); half turns and flips every surface can draw.
 VIDEODRAW_API int VIDEODRAW_IsSupport();
+
+// The drawing context a render target of this library hands to a player's
+// display callback (PLAYCORE_RenderTarget::DrawContext). It is valid only
+// during that callback, on the player's thread. Coordinates are pixels of the
+// decoded picture (the width and height the callback is given); the surface
+// maps them onto the window with the picture. Colours are 0x00BBGGRR.
+struct VIDEODRAW_CANVAS;
+
+// A rectangle outline of one pixel (right and bottom exclusive); focusStyle 1
+// draws it dotted, as a focus rectangle.
+VIDEODRAW_API int VIDEODRAW_CanvasRect(VIDEODRAW_CANVAS* canvas, int left, int top, int right, int bottom,
+                                       unsigned int colour, int focusStyle);
+// One line of UTF-8 text with its top-left corner at (x, y), in window pixels
+// from the top-left corner of the drawn picture (text keeps its size whatever
+// the picture's scale).
+VIDEODRAW_API int VIDEODRAW_CanvasText(VIDEODRAW_CANVAS* canvas, int x, int y, const char* utf8, unsigned int colour);
