@@ -20,14 +20,14 @@ struct PtzCaption {
     const wchar_t* caption;
     bool held;
 };
-// The template's captions, shown where the theme has no picture.
+// The template's captions, shown where the theme has no picture; the cruise
+// button first, so that the direction buttons lie above it.
 constexpr PtzCaption kPtzCaptions[] = {
-    {ptz_pane::IDC_UP, L"UP", true},         {ptz_pane::IDC_DOWN, L"BOTTOM", true},   {ptz_pane::IDC_LEFT, L"LEFT", true},
+    {ptz_pane::IDC_CRUISE, L"CRUISE", false}, {ptz_pane::IDC_UP, L"UP", true},         {ptz_pane::IDC_DOWN, L"BOTTOM", true},   {ptz_pane::IDC_LEFT, L"LEFT", true},
     {ptz_pane::IDC_RIGHT, L"RIGHT", true},   {ptz_pane::IDC_LEFT_UP, L"左上", true},   {ptz_pane::IDC_RIGHT_UP, L"右上", true},
     {ptz_pane::IDC_LEFT_DOWN, L"左下", true}, {ptz_pane::IDC_RIGHT_DOWN, L"右下", true}, {ptz_pane::IDC_FOCUS_MINUS, L"-", true},
     {ptz_pane::IDC_FOCUS_PLUS, L"+", true},  {ptz_pane::IDC_IRIS_MINUS, L"-", true},   {ptz_pane::IDC_IRIS_PLUS, L"+", true},
-    {ptz_pane::IDC_ZOOM_MINUS, L"-", true},  {ptz_pane::IDC_ZOOM_PLUS, L"+", true},    {ptz_pane::IDC_CRUISE, L"CRUISE", false},
-    {ptz_pane::IDC_LIGHT, L"Light", false},  {ptz_pane::IDC_WIPER, L"Wiper", false},
+    {ptz_pane::IDC_ZOOM_MINUS, L"-", true},  {ptz_pane::IDC_ZOOM_PLUS, L"+", true},    {ptz_pane::IDC_LIGHT, L"Light", false},  {ptz_pane::IDC_WIPER, L"Wiper", false},
 };
 
 struct PtzPresetCaption {
@@ -71,8 +71,11 @@ CDlgPanePtz::CDlgPanePtz(wxWindow* parent)
         AddButton(entry.id, entry.caption, ptz_pane::FindLook(entry.id), entry.held);
     for (const PtzPresetCaption& entry : kPtzPresetCaptions) {
         CCxButton* button = AddButton(entry.id, CLanguage::GetInstance()->GetString(entry.textId), ptz_pane::FindLook(entry.id), false);
-        button->SetTextColor(MakeColorRef(255, 255, 255));
-        button->SetHoverTextColor(MakeColorRef(255, 255, 255));
+        // White captions on the preset pictures; a plain face keeps dark text.
+        if (button->GetSize().x >= 4) {
+            button->SetTextColor(MakeColorRef(255, 255, 255));
+            button->SetHoverTextColor(MakeColorRef(255, 255, 255));
+        }
     }
     for (const PtzLabel& label : kPtzLabels) {
         auto* text = new wxStaticText(this, label.id, CLanguage::GetInstance()->GetString(label.textId),

@@ -13,14 +13,14 @@ struct KeshCaption {
     const wchar_t* caption;
     bool held;
 };
-// The resource's twenty buttons with their captions.
+// The resource's twenty buttons with their captions, the cruise button
+// first (below the direction buttons).
 constexpr KeshCaption kKeshCaptions[] = {
-    {ptz_pane::IDC_UP, L"UP", true},           {ptz_pane::IDC_DOWN, L"BOTTOM", true},      {ptz_pane::IDC_LEFT, L"LEFT", true},
+    {ptz_pane::IDC_CRUISE, L"CRUISE", false}, {ptz_pane::IDC_UP, L"UP", true},           {ptz_pane::IDC_DOWN, L"BOTTOM", true},      {ptz_pane::IDC_LEFT, L"LEFT", true},
     {ptz_pane::IDC_RIGHT, L"RIGHT", true},     {ptz_pane::IDC_LEFT_UP, L"左上", true},      {ptz_pane::IDC_RIGHT_UP, L"右上", true},
     {ptz_pane::IDC_LEFT_DOWN, L"左下", true},   {ptz_pane::IDC_RIGHT_DOWN, L"右下", true},    {ptz_pane::IDC_FOCUS_MINUS, L"-", true},
     {ptz_pane::IDC_FOCUS_PLUS, L"+", true},    {ptz_pane::IDC_IRIS_MINUS, L"-", true},      {ptz_pane::IDC_IRIS_PLUS, L"+", true},
-    {ptz_pane::IDC_ZOOM_MINUS, L"-", true},    {ptz_pane::IDC_ZOOM_PLUS, L"+", true},       {ptz_pane::IDC_CRUISE, L"CRUISE", false},
-    {ptz_pane::IDC_LIGHT, L"Light", false},    {ptz_pane::IDC_WIPER, L"Wiper", false},      {ptz_pane::IDC_PRESET_CALL, L"调用", false},
+    {ptz_pane::IDC_ZOOM_MINUS, L"-", true},    {ptz_pane::IDC_ZOOM_PLUS, L"+", true},       {ptz_pane::IDC_LIGHT, L"Light", false},    {ptz_pane::IDC_WIPER, L"Wiper", false},      {ptz_pane::IDC_PRESET_CALL, L"调用", false},
     {ptz_pane::IDC_PRESET_SET, L"设置", false}, {ptz_pane::IDC_PRESET_DELETE, L"删除", false},
 };
 const wxSize kKeshRotateSize(80, 24);

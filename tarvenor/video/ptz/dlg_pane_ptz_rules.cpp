@@ -190,6 +190,22 @@ const ButtonLook* FindLook(int id)
     return nullptr;
 }
 
+const wchar_t* PlainCaption(int id)
+{
+    switch (id) {
+    case IDC_UP: return L"\u25B2";
+    case IDC_DOWN: return L"\u25BC";
+    case IDC_LEFT: return L"\u25C0";
+    case IDC_RIGHT: return L"\u25B6";
+    case IDC_LEFT_UP: return L"\u25E4";
+    case IDC_RIGHT_UP: return L"\u25E5";
+    case IDC_LEFT_DOWN: return L"\u25E3";
+    case IDC_RIGHT_DOWN: return L"\u25E2";
+    case IDC_CRUISE: return L"\u25CF";
+    default: return nullptr;
+    }
+}
+
 std::optional<wxPoint> ButtonPlace(int id, const Editions& editions)
 {
     for (const PlaceRow& row : kPlaces)

@@ -149,6 +149,9 @@ struct ButtonLook {
     int tipId;
 };
 const ButtonLook* FindLook(int id);
+// The caption of a pad button whose picture the theme lacks: an arrow for
+// the directions and the cruise, null to keep the template's caption.
+const wchar_t* PlainCaption(int id);
 
 // Editions that change the pad.
 struct Editions {

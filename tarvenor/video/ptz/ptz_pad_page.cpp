@@ -13,8 +13,9 @@
 
 namespace {
 
-// Buttons whose pictures the theme lacks draw a plain face of this size.
-const wxSize kPtzPlainButtonSize(30, 22);
+// Buttons whose pictures the theme lacks draw a plain face of this size,
+// small enough that the pad's buttons do not cover each other's middles.
+const wxSize kPtzPlainButtonSize(26, 18);
 const wxSize kPtzPresetButtonSize(40, 22);
 const wxSize kPtzPresetEditSize(60, 22);
 const wxColour kPtzPlainBackground(54, 60, 70);
@@ -56,7 +57,8 @@ CCxButton* CPtzPadPage::AddButton(int id, const wxString& caption, const ptz_pan
     CCxButton* button = held ? new CCxPTZButton(this, id, caption) : new CCxButton(this, id, caption);
     if (look && *look->normal)
         button->SetImages(SkinImagePath(look->normal), SkinImagePath(look->over));
-    button->SetButtonText(caption);
+    const wchar_t* plain = button->GetSize().x < 4 ? ptz_pane::PlainCaption(id) : nullptr;
+    button->SetButtonText(plain ? wxString(plain) : caption);
     if (look && look->tipId)
         m_tips.AddTool(button, PtzText(look->tipId));
     m_buttons[id] = button;
@@ -78,8 +80,9 @@ void CPtzPadPage::PlaceButton(int id, const wxPoint& place)
         return;
     button->Move(place);
     if (button->GetSize().x < 4) {
-        const bool preset = id == ptz_pane::IDC_PRESET_CALL || id == ptz_pane::IDC_PRESET_SET || id == ptz_pane::IDC_PRESET_DELETE;
-        button->SetSize(preset ? kPtzPresetButtonSize : kPtzPlainButtonSize);
+        const bool wide = id == ptz_pane::IDC_PRESET_CALL || id == ptz_pane::IDC_PRESET_SET ||
+                          id == ptz_pane::IDC_PRESET_DELETE || id == ptz_pane::IDC_LIGHT || id == ptz_pane::IDC_WIPER;
+        button->SetSize(wide ? kPtzPresetButtonSize : kPtzPlainButtonSize);
     }
 }
 
