@@ -67,6 +67,8 @@ CDlgPanePtz::CDlgPanePtz(wxWindow* parent)
 {
     const ptz_pane::Editions editions = ReadPtzEditions();
     SetPadPictureShown(!editions.edition18);
+    if (editions.edition18)
+        SetSolidBackground(editions.subEdition0 ? wxColour(78, 78, 78) : wxColour(65, 126, 183));
     for (const PtzCaption& entry : kPtzCaptions)
         AddButton(entry.id, entry.caption, ptz_pane::FindLook(entry.id), entry.held);
     for (const PtzPresetCaption& entry : kPtzPresetCaptions) {

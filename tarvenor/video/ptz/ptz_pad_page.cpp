@@ -190,7 +190,11 @@ void CPtzPadPage::PaintTo(wxDC& dc, const wxRect& area)
     const wxPoint origin = dc.GetDeviceOrigin();
     dc.SetDeviceOrigin(origin.x - area.x, origin.y - area.y);
     const wxRect client(GetClientSize());
-    if (m_background && m_background->IsLoaded()) {
+    if (m_solid.IsOk()) {
+        dc.SetBrush(wxBrush(m_solid));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(client);
+    } else if (m_background && m_background->IsLoaded()) {
         m_background->DrawToRect(dc, client);
     } else {
         dc.SetBrush(wxBrush(kPtzPlainBackground));

@@ -44,6 +44,8 @@ protected:
     ptz_pane::CDlgPanePtzRules& MutableRules() { return *m_rules; }
     CTipSmart& Tips() { return m_tips; }
     void SetPadPictureShown(bool shown) { m_padShown = shown; }
+    // A plain colour in place of the background picture.
+    void SetSolidBackground(const wxColour& colour) { m_solid = colour; }
 
 private:
     void OnPaintPage(wxPaintEvent& event);
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<CImgBase> m_background;
     std::unique_ptr<CImgBase> m_pad;
     bool m_padShown = true;
+    wxColour m_solid;
     bool m_restoringPreset = false;
     CTipSmart m_tips;
 };
