@@ -27,13 +27,3 @@ bool CVideoDrawTarget::HasPicture() const
 {
     return false;
 }
-
-VIDEODRAW_API int VIDEODRAW_CanvasRect(VIDEODRAW_CANVAS*, int, int, int, int, unsigned int, int)
-{
-    return 0;
-}
-
-VIDEODRAW_API int VIDEODRAW_CanvasText(VIDEODRAW_CANVAS*, int, int, const char*, unsigned int)
-{
-    return 0;
-}

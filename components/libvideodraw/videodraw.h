@@ -25,3 +25,7 @@ VIDEODRAW_API int VIDEODRAW_CanvasRect(VIDEODRAW_CANVAS* canvas, int left, int t
 // from the top-left corner of the drawn picture (text keeps its size whatever
 // the picture's scale).
 VIDEODRAW_API int VIDEODRAW_CanvasText(VIDEODRAW_CANVAS* canvas, int x, int y, const char* utf8, unsigned int colour);
+// The size in window pixels of one line of UTF-8 text as CanvasText draws it.
+VIDEODRAW_API int VIDEODRAW_CanvasTextSize(VIDEODRAW_CANVAS* canvas, const char* utf8, int* width, int* height);
+// The size in window pixels of the drawn picture (texts are placed in it).
+VIDEODRAW_API int VIDEODRAW_CanvasSize(VIDEODRAW_CANVAS* canvas, int* width, int* height);
