@@ -1,6 +1,7 @@
 // The video settings page as a window.
 #include "tarvenor/shell/settings/dlg_sys_video.h"
 
+#include "components/libvideodraw/videodraw.h"
 #include "controls/combos/combo_box.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -271,6 +272,8 @@ void CDlgSysVideo::Save()
     const wxWeakRef<CDlgSysVideo> self(this);
     const int answer = m_restart(result.restartChanged ? 1 : 0, settings_rules::kRestartBitGeneral);
     settings_rules::ApplyWrites(video_page::Store(), result.writes);
+    if (result.setDdrawMode)
+        VIDEODRAW_SetDdrawMode(video_page::Store().ReadIniInt(INI_ID_IS_FORCE_DDRAW));
     // The preview's open cells, the play priority and the drawing surface
     // take their new values from the settings when they open; no video cell
     // is open in this program yet to re-apply them to.
