@@ -91,8 +91,8 @@ CDlgSysVideo::CDlgSysVideo(wxWindow* parent) : CSettingsPage(parent, settings_ms
 {
     SetClientSize(ConvertDialogToPixels(video_page::kTemplateSize));
     m_context.editions = settings_page::CurrentEditions();
-    // No drawing surface offers the forced mode yet: row 13 stays hidden.
-    m_context.ddrawSupported = false;
+    // Row 13, the forced drawing mode, only where the drawing surface turns pictures.
+    m_context.ddrawSupported = VIDEODRAW_IsSupport() != 0;
     CreateControls();
 
     const sys_video_rules::Opening opening =
