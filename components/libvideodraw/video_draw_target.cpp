@@ -32,13 +32,20 @@ uint32_t ColourOf(const wxColour& colour)
 
 } // namespace
 
+// One drawn picture: the window's pixels and where the picture lies in them.
+struct DrawnPicture {
+    videodraw::BackBuffer pixels;
+    videodraw::PictureView view;
+    videodraw::Rect box;
+};
+
 // What the player's thread, the main thread and the queued repaints share.
 // A repaint queued to the window holds it weakly and finds no window once
 // the target or the window is gone.
 struct VideoDrawShared {
     std::mutex lock;
     wxWindow* window = nullptr;                     // guarded by lock
-    std::unique_ptr<videodraw::BackBuffer> ready;   // newest finished buffer, guarded by lock
+    std::unique_ptr<DrawnPicture> ready;            // newest finished picture, guarded by lock
     bool readyIsNew = false;                        // guarded by lock
     std::atomic<bool> repaintPending{false};
     std::atomic<bool> hasPicture{false};
@@ -77,14 +84,14 @@ struct CVideoDrawTarget::State {
     wxWindow* window = nullptr; // main thread; null once the window is gone
 
     // The player's thread.
-    std::unique_ptr<videodraw::BackBuffer> back = std::make_unique<videodraw::BackBuffer>();
+    std::unique_ptr<DrawnPicture> back = std::make_unique<DrawnPicture>();
     videodraw::PictureScaler scaler;
     std::vector<uint8_t> scratch;
     VIDEODRAW_CANVAS canvas;
     bool drawn = false;
 
     // The main thread.
-    std::unique_ptr<videodraw::BackBuffer> front;
+    std::unique_ptr<DrawnPicture> front;
     wxBitmap bitmap;
     bool bitmapStale = true;
 
@@ -111,28 +118,35 @@ void CVideoDrawTarget::State::OnPaint(wxPaintEvent& event)
             bitmapStale = true;
         }
     }
-    if (!shared->hasPicture || !front || front->Empty()) {
+    if (!shared->hasPicture || !front || front->pixels.Empty()) {
         // No picture: the window paints itself.
         event.Skip();
         return;
     }
     wxPaintDC dc(window);
-    if (bitmapStale || !bitmap.IsOk()) {
-        const wxImage image(front->Width(), front->Height(), front->Data(), true);
-        bitmap = wxBitmap(image);
-        bitmapStale = false;
-    }
-    dc.DrawBitmap(bitmap, 0, 0, false);
-    // Grown since the buffer was drawn: the rest is background until the
-    // next picture.
+    const videodraw::BackBuffer& pixels = front->pixels;
     const wxSize size = window->GetClientSize();
-    if (size.x > front->Width() || size.y > front->Height()) {
-        const wxColour background = window->GetBackgroundColour();
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(background));
-        dc.DrawRectangle(front->Width(), 0, size.x - front->Width(), size.y);
-        dc.DrawRectangle(0, front->Height(), front->Width(), size.y - front->Height());
+    if (size.x == pixels.Width() && size.y == pixels.Height()) {
+        if (bitmapStale || !bitmap.IsOk()) {
+            const wxImage image(pixels.Width(), pixels.Height(), const_cast<uint8_t*>(pixels.Data()), true);
+            bitmap = wxBitmap(image);
+            bitmapStale = false;
+        }
+        dc.DrawBitmap(bitmap, 0, 0, false);
+        return;
     }
+    // Resized since the picture was drawn: until the next one comes, the
+    // last picture boxed anew for the window's size.
+    dc.SetBackground(wxBrush(window->GetBackgroundColour()));
+    dc.Clear();
+    const videodraw::Rect box = videodraw::PlacePicture(front->view, size.x, size.y).box;
+    const videodraw::Rect& old = front->box;
+    if (box.Empty() || old.Empty())
+        return;
+    const wxImage whole(pixels.Width(), pixels.Height(), const_cast<uint8_t*>(pixels.Data()), true);
+    const wxImage part = whole.GetSubImage(wxRect(old.x, old.y, old.width, old.height))
+                             .Scale(box.width, box.height, wxIMAGE_QUALITY_BILINEAR);
+    dc.DrawBitmap(wxBitmap(part), box.x, box.y, false);
 }
 
 void CVideoDrawTarget::State::OnSize(wxSizeEvent& event)
@@ -194,8 +208,11 @@ void CVideoDrawTarget::Present(const PLAYCORE_PICTURE& picture)
     const videodraw::PictureView view{picture.width, picture.height, picture.mirror, picture.zoomX,
                                       picture.zoomY,  picture.zoomPercent, picture.panX, picture.panY};
     state.canvas.placement = videodraw::PlacePicture(view, width, height);
-    state.back->Resize(width, height);
-    state.back->Fill(state.shared->background);
+    state.back->view = view;
+    state.back->box = state.canvas.placement.box;
+    videodraw::BackBuffer& pixels = state.back->pixels;
+    pixels.Resize(width, height);
+    pixels.Fill(state.shared->background);
     videodraw::PicturePlanes planes;
     for (int i = 0; i < 3; ++i) {
         planes.planes[i] = picture.planes[i];
@@ -204,9 +221,9 @@ void CVideoDrawTarget::Present(const PLAYCORE_PICTURE& picture)
     planes.width = picture.width;
     planes.height = picture.height;
     const videodraw::ColourAdjust colour{picture.brightness, picture.contrast, picture.saturation};
-    if (!videodraw::DrawPicture(planes, state.canvas.placement, colour, state.scaler, state.scratch, *state.back))
+    if (!videodraw::DrawPicture(planes, state.canvas.placement, colour, state.scaler, state.scratch, pixels))
         return;
-    state.canvas.buffer = state.back.get();
+    state.canvas.buffer = &pixels;
     state.drawn = true;
     // The on-screen text lines, in the legacy code page.
     for (int i = 0; i < picture.osdCount && picture.osd; ++i) {
@@ -232,7 +249,7 @@ void CVideoDrawTarget::Presented()
         std::lock_guard guard(state.shared->lock);
         std::swap(state.back, state.shared->ready);
         if (!state.back)
-            state.back = std::make_unique<videodraw::BackBuffer>();
+            state.back = std::make_unique<DrawnPicture>();
         state.shared->readyIsNew = true;
     }
     state.shared->hasPicture = true;

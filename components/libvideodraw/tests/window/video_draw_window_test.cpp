@@ -1,6 +1,7 @@
 // A player decoding the test video into a real window through the drawing
 // surface: the picture reaches the screen boxed, with the display callback's
-// overlay, follows a resize, and neither the window nor the target needs the
+// overlay, follows a resize (the still picture at once, then the next
+// ones), and neither the window nor the target needs the
 // other to go first.
 #include "base/module_path.h"
 #include "components/libplaycore/playcore.h"
@@ -167,14 +168,19 @@ TEST_F(VideoDrawWindowTest, TheDecodedPictureReachesTheScreenBoxedWithItsOverlay
     EXPECT_TRUE(yellow(240, 179));
     ASSERT_TRUE(screen.SaveFile(ScreenshotFolder() + "boxed_wide.png", wxBITMAP_TYPE_PNG));
 
-    // Made tall, the window gets bars above and below with the next pictures.
+    // Made tall, the window boxes the last picture anew at once, and the
+    // next pictures are drawn for its size.
     m_video->SetSize(180, 480);
-    FeedVideo();
-    ASSERT_TRUE(window_test::WaitUntil([&] {
+    const auto boxedTall = [&] {
         screen = Screen();
         return screen.IsOk() && screen.GetHeight() == 480 && PictureInRow(screen, 0) == 0 &&
-               PictureInRow(screen, 240) > 150;
-    })) << "the resize did not reach the picture";
+               PictureInRow(screen, 240) > 150 && PictureInRow(screen, 400) == 0;
+    };
+    ASSERT_TRUE(window_test::WaitUntil(boxedTall)) << "the still picture was not boxed anew";
+    const int calls = m_overlay.calls.load();
+    FeedVideo();
+    ASSERT_TRUE(window_test::WaitUntil([&] { return m_overlay.calls.load() >= calls + 50 && boxedTall(); }))
+        << "the next pictures did not come";
     // 320 x 240 in 180 x 480: a box of 180 x 135 from y = 172.
     for (int y : {0, 100, 170, 308, 400, 479})
         EXPECT_EQ(PictureInRow(screen, y), 0) << "bar row " << y;
