@@ -1,0 +1,141 @@
+#include "tools/platform-sim/demo_channels.h"
+
+#include "tools/platform-sim/command_peer.h"
+#include "tools/platform-sim/device_controls.h"
+#include "tools/platform-sim/media_server.h"
+#include "tools/platform-sim/platform_sim.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+// The media library's live-stream message codes and the server answers
+// behind them.
+constexpr int kClientAddressRefused = -2;     // address request answered with 2
+constexpr int kClientConnRefused3 = -9;       // connection request answered with 3
+constexpr int kClientAddressRefused45 = -17;  // address request answered with 45
+constexpr uint8_t kAddressRefusal = 2;
+constexpr uint8_t kConnRefusal = 3;
+constexpr uint8_t kAddressRefusal45 = 45;
+
+bool ParseWholeNumber(const std::string& text, long low, long high, long& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+void SetupChannel(MediaServer& media, const ChannelSpec& where, void (*change)(MediaChannelSetup&, int), int value)
+{
+    MediaChannelSetup setup = media.ChannelSetup(where.device, where.channel);
+    change(setup, value);
+    media.SetChannelSetup(where.device, where.channel, setup);
+}
+
+} // namespace
+
+bool ParseChannelSpec(const std::string& text, ChannelSpec& spec)
+{
+    if (text == "all") {
+        spec = ChannelSpec{};
+        return true;
+    }
+    const size_t colon = text.find(':');
+    const std::string device = text.substr(0, colon);
+    // A device id as the fleet names them: no separators or spaces.
+    if (device.empty() || device.size() > 31 || device.find_first_of(" \t,=") != std::string::npos)
+        return false;
+    long channel = -1;
+    if (colon != std::string::npos && !ParseWholeNumber(text.substr(colon + 1), 0, 63, channel))
+        return false;
+    spec.device = device;
+    spec.channel = static_cast<int>(channel);
+    return true;
+}
+
+bool ParseChannelValue(const std::string& text, int low, int high, ChannelValue& out)
+{
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos)
+        return false;
+    ChannelValue parsed;
+    long value = 0;
+    if (!ParseChannelSpec(text.substr(0, equals), parsed.where) ||
+        !ParseWholeNumber(text.substr(equals + 1), low, high, value))
+        return false;
+    parsed.value = static_cast<int>(value);
+    out = parsed;
+    return true;
+}
+
+bool SetStreamRefusal(int messageCode, MediaChannelSetup& setup)
+{
+    switch (messageCode) {
+    case kClientAddressRefused:
+        setup.addressRefusal = kAddressRefusal;
+        return true;
+    case kClientAddressRefused45:
+        setup.addressRefusal = kAddressRefusal45;
+        return true;
+    case kClientConnRefused3:
+        setup.connRefusal = kConnRefusal;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ParseDemoChannelOption(const std::string& option, const std::string& value, DemoChannels& channels)
+{
+    if (option == "--hd-video") {
+        ChannelSpec spec;
+        if (!ParseChannelSpec(value, spec))
+            return false;
+        channels.hdVideo.push_back(spec);
+        return true;
+    }
+    ChannelValue parsed;
+    if (option == "--refuse-stream") {
+        MediaChannelSetup probe;
+        if (!ParseChannelValue(value, -255, 0, parsed) || !SetStreamRefusal(parsed.value, probe))
+            return false;
+        channels.streamRefusals.push_back(parsed);
+        return true;
+    }
+    if (option == "--ptz-result" || option == "--color-result") {
+        if (!ParseChannelValue(value, 0, 255, parsed))
+            return false;
+        (option == "--ptz-result" ? channels.ptzResults : channels.colorResults).push_back(parsed);
+        return true;
+    }
+    return false;
+}
+
+void ApplyDemoChannels(PlatformSim& platform, const DemoChannels& channels)
+{
+    MediaServer& media = platform.Media();
+    for (const ChannelSpec& where : channels.hdVideo)
+        SetupChannel(media, where, [](MediaChannelSetup& setup, int) { setup.videoFile = kVideo1080pFile; }, 0);
+    for (const ChannelValue& refusal : channels.streamRefusals)
+        SetupChannel(media, refusal.where, [](MediaChannelSetup& setup, int code) { SetStreamRefusal(code, setup); },
+                     refusal.value);
+    DeviceControls& controls = platform.Commands().Controls();
+    for (const ChannelValue& result : channels.ptzResults)
+        controls.SetResult(DeviceControls::Kind::Ptz, result.where.device, result.where.channel,
+                           static_cast<uint8_t>(result.value));
+    for (const ChannelValue& result : channels.colorResults) {
+        for (DeviceControls::Kind kind : {DeviceControls::Kind::SetColor, DeviceControls::Kind::GetColor})
+            controls.SetResult(kind, result.where.device, result.where.channel, static_cast<uint8_t>(result.value));
+    }
+}
+
+} // namespace sim
