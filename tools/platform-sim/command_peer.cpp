@@ -144,7 +144,6 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
     CommandProvider provider;
     int attempt = 0;
     uint32_t newId = 0;
-    bool scripted = true;
     {
         std::lock_guard<std::mutex> g(d.lock);
         attempt = ++d.receivedBySequence[head.usSequence];
@@ -160,8 +159,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
             answer = a->second;
         } else if (auto p = d.providers.find(key); p != d.providers.end()) {
             provider = p->second;
-        } else {
-            scripted = false;
+        } else if (auto control = d.controls.Answer(head, payload)) {
+            answer = std::move(*control);
         }
         if (DefaultBlockSize(head.ucType, head.usCommand) == kMngCmdNewIdBytes)
             newId = d.nextId++;
@@ -169,8 +168,6 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
     // A provider runs outside the lock: it may script the peer itself.
     if (provider)
         answer = provider(head, payload, attempt);
-    else if (!scripted)
-        answer = d.controls.Answer(head, payload).value_or(answer);
     d.controls.Note(head, payload, answer);
     if (answer.drop)
         return;

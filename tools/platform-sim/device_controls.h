@@ -3,7 +3,8 @@
 // take them: each one logged decoded (device, channel, command, speed,
 // parameter, colours) with the result answered, results scripted per device
 // and channel, and the colours last set answered by the get. The command
-// peer asks it for datagrams that no script of its own answers. Thread-safe.
+// peer asks it for datagrams that no script of its own answers (under the
+// peer's lock; this class never calls the peer). Thread-safe.
 #include "base/command_records.h"
 #include "base/net_records.h"
 #include "tools/platform-sim/command_peer.h"
