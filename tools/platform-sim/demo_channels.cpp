@@ -6,6 +6,7 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sim {
@@ -14,14 +15,14 @@ namespace {
 
 // The media library's live-stream message codes and the server answers
 // behind them.
-constexpr int kClientAddressRefused = -2;     // address request answered with 2
-constexpr int kClientConnRefused3 = -9;       // connection request answered with 3
-constexpr int kClientAddressRefused45 = -17;  // address request answered with 45
-constexpr uint8_t kAddressRefusal = 2;
-constexpr uint8_t kConnRefusal = 3;
-constexpr uint8_t kAddressRefusal45 = 45;
+constexpr int kDemoClientAddressRefused = -2;     // address request answered with 2
+constexpr int kDemoClientConnRefused3 = -9;       // connection request answered with 3
+constexpr int kDemoClientAddressRefused45 = -17;  // address request answered with 45
+constexpr uint8_t kDemoAddressRefusal = 2;
+constexpr uint8_t kDemoConnRefusal = 3;
+constexpr uint8_t kDemoAddressRefusal45 = 45;
 
-bool ParseWholeNumber(const std::string& text, long low, long high, long& value)
+bool ParseDemoNumber(const std::string& text, long low, long high, long& value)
 {
     if (text.empty())
         return false;
@@ -34,7 +35,7 @@ bool ParseWholeNumber(const std::string& text, long low, long high, long& value)
     return true;
 }
 
-void SetupChannel(MediaServer& media, const ChannelSpec& where, void (*change)(MediaChannelSetup&, int), int value)
+void SetupDemoChannel(MediaServer& media, const ChannelSpec& where, void (*change)(MediaChannelSetup&, int), int value)
 {
     MediaChannelSetup setup = media.ChannelSetup(where.device, where.channel);
     change(setup, value);
@@ -55,7 +56,7 @@ bool ParseChannelSpec(const std::string& text, ChannelSpec& spec)
     if (device.empty() || device.size() > 31 || device.find_first_of(" \t,=") != std::string::npos)
         return false;
     long channel = -1;
-    if (colon != std::string::npos && !ParseWholeNumber(text.substr(colon + 1), 0, 63, channel))
+    if (colon != std::string::npos && !ParseDemoNumber(text.substr(colon + 1), 0, 63, channel))
         return false;
     spec.device = device;
     spec.channel = static_cast<int>(channel);
@@ -70,7 +71,7 @@ bool ParseChannelValue(const std::string& text, int low, int high, ChannelValue&
     ChannelValue parsed;
     long value = 0;
     if (!ParseChannelSpec(text.substr(0, equals), parsed.where) ||
-        !ParseWholeNumber(text.substr(equals + 1), low, high, value))
+        !ParseDemoNumber(text.substr(equals + 1), low, high, value))
         return false;
     parsed.value = static_cast<int>(value);
     out = parsed;
@@ -80,14 +81,14 @@ bool ParseChannelValue(const std::string& text, int low, int high, ChannelValue&
 bool SetStreamRefusal(int messageCode, MediaChannelSetup& setup)
 {
     switch (messageCode) {
-    case kClientAddressRefused:
-        setup.addressRefusal = kAddressRefusal;
+    case kDemoClientAddressRefused:
+        setup.addressRefusal = kDemoAddressRefusal;
         return true;
-    case kClientAddressRefused45:
-        setup.addressRefusal = kAddressRefusal45;
+    case kDemoClientAddressRefused45:
+        setup.addressRefusal = kDemoAddressRefusal45;
         return true;
-    case kClientConnRefused3:
-        setup.connRefusal = kConnRefusal;
+    case kDemoClientConnRefused3:
+        setup.connRefusal = kDemoConnRefusal;
         return true;
     default:
         return false;
@@ -124,9 +125,9 @@ void ApplyDemoChannels(PlatformSim& platform, const DemoChannels& channels)
 {
     MediaServer& media = platform.Media();
     for (const ChannelSpec& where : channels.hdVideo)
-        SetupChannel(media, where, [](MediaChannelSetup& setup, int) { setup.videoFile = kVideo1080pFile; }, 0);
+        SetupDemoChannel(media, where, [](MediaChannelSetup& setup, int) { setup.videoFile = kVideo1080pFile; }, 0);
     for (const ChannelValue& refusal : channels.streamRefusals)
-        SetupChannel(media, refusal.where, [](MediaChannelSetup& setup, int code) { SetStreamRefusal(code, setup); },
+        SetupDemoChannel(media, refusal.where, [](MediaChannelSetup& setup, int code) { SetStreamRefusal(code, setup); },
                      refusal.value);
     DeviceControls& controls = platform.Commands().Controls();
     for (const ChannelValue& result : channels.ptzResults)

@@ -2,6 +2,7 @@
 
 #include "tools/platform-sim/sim_wire.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace sim {
@@ -13,6 +14,9 @@ constexpr uint16_t kControlPtz = 9;
 constexpr uint16_t kControlSetColor = 50;
 constexpr uint16_t kControlGetColor = 52;
 static_assert(sizeof(VideoColors) == kMngCmdVideoColorBytes);
+// The log keeps at most this many records (a long demo run would otherwise
+// grow it without end); the older half goes first.
+constexpr size_t kMaxControlLog = 100000;
 
 template <typename Record>
 bool ReadControlBody(const std::vector<uint8_t>& payload, Record& record)
@@ -61,10 +65,9 @@ bool DeviceControls::WaitFor(const std::function<bool(const DeviceControlRecord&
                              std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    size_t seen = 0;
     return m_changed.wait_for(lock, timeout, [&] {
-        for (; seen < m_log.size(); ++seen)
-            if (predicate(m_log[seen]))
+        for (const DeviceControlRecord& record : m_log)
+            if (predicate(record))
                 return true;
         return false;
     });
@@ -166,6 +169,8 @@ void DeviceControls::Note(const _tagNetHead& head, const std::vector<uint8_t>& p
             if (block.size() >= kMngCmdVideoColorBytes)
                 std::memcpy(record->colors.data(), block.data(), kMngCmdVideoColorBytes);
         }
+        if (m_log.size() >= kMaxControlLog)
+            m_log.erase(m_log.begin(), m_log.begin() + static_cast<std::ptrdiff_t>(kMaxControlLog / 2));
         m_log.push_back(std::move(*record));
     }
     m_changed.notify_all();

@@ -86,7 +86,7 @@ int Help()
     PrintUsage(stdout);
     std::printf(
         "\nThe loopback platform server with a demo fleet; runs until SIGINT/SIGTERM or --seconds S.\n"
-        "Vehicle i (from 1) has device 1000i; the first vehicles have 4, 8, 4 and 1 channels, in turn.\n"
+        "Vehicle i (from 1) has device 10000+i (10001, 10002, ...); their channels are 4, 8, 4 and 1, in turn.\n"
         "Log in as demo/demo or an --account.\n\n"
         "Channels, with SPEC one of: all, DEVICE, DEVICE:CHANNEL (channels count from 0):\n"
         "  --hd-video SPEC            the channels stream the 1920x1080 H.264 test video\n"
