@@ -35,7 +35,7 @@ bool ParseDemoNumber(const std::string& text, long low, long high, long& value)
     return true;
 }
 
-void SetupDemoChannel(MediaServer& media, const ChannelSpec& where, void (*change)(MediaChannelSetup&, int), int value)
+void SetupDemoChannel(MediaServer& media, const ChannelChoice& where, void (*change)(MediaChannelSetup&, int), int value)
 {
     MediaChannelSetup setup = media.ChannelSetup(where.device, where.channel);
     change(setup, value);
@@ -44,10 +44,10 @@ void SetupDemoChannel(MediaServer& media, const ChannelSpec& where, void (*chang
 
 } // namespace
 
-bool ParseChannelSpec(const std::string& text, ChannelSpec& spec)
+bool ParseChannelChoice(const std::string& text, ChannelChoice& choice)
 {
     if (text == "all") {
-        spec = ChannelSpec{};
+        choice = ChannelChoice{};
         return true;
     }
     const size_t colon = text.find(':');
@@ -58,8 +58,8 @@ bool ParseChannelSpec(const std::string& text, ChannelSpec& spec)
     long channel = -1;
     if (colon != std::string::npos && !ParseDemoNumber(text.substr(colon + 1), 0, 63, channel))
         return false;
-    spec.device = device;
-    spec.channel = static_cast<int>(channel);
+    choice.device = device;
+    choice.channel = static_cast<int>(channel);
     return true;
 }
 
@@ -70,7 +70,7 @@ bool ParseChannelValue(const std::string& text, int low, int high, ChannelValue&
         return false;
     ChannelValue parsed;
     long value = 0;
-    if (!ParseChannelSpec(text.substr(0, equals), parsed.where) ||
+    if (!ParseChannelChoice(text.substr(0, equals), parsed.where) ||
         !ParseDemoNumber(text.substr(equals + 1), low, high, value))
         return false;
     parsed.value = static_cast<int>(value);
@@ -98,10 +98,10 @@ bool SetStreamRefusal(int messageCode, MediaChannelSetup& setup)
 bool ParseDemoChannelOption(const std::string& option, const std::string& value, DemoChannels& channels)
 {
     if (option == "--hd-video") {
-        ChannelSpec spec;
-        if (!ParseChannelSpec(value, spec))
+        ChannelChoice choice;
+        if (!ParseChannelChoice(value, choice))
             return false;
-        channels.hdVideo.push_back(spec);
+        channels.hdVideo.push_back(choice);
         return true;
     }
     ChannelValue parsed;
@@ -124,7 +124,7 @@ bool ParseDemoChannelOption(const std::string& option, const std::string& value,
 void ApplyDemoChannels(PlatformSim& platform, const DemoChannels& channels)
 {
     MediaServer& media = platform.Media();
-    for (const ChannelSpec& where : channels.hdVideo)
+    for (const ChannelChoice& where : channels.hdVideo)
         SetupDemoChannel(media, where, [](MediaChannelSetup& setup, int) { setup.videoFile = kVideo1080pFile; }, 0);
     for (const ChannelValue& refusal : channels.streamRefusals)
         SetupDemoChannel(media, refusal.where, [](MediaChannelSetup& setup, int code) { SetStreamRefusal(code, setup); },

@@ -12,15 +12,15 @@ class PlatformSim;
 struct MediaChannelSetup;
 
 // "all", "DEVICE" or "DEVICE:CHANNEL" (channels count from 0).
-struct ChannelSpec {
+struct ChannelChoice {
     std::string device;   // empty: every device (then channel is -1)
     int channel = -1;     // -1: every channel of the device
 };
-bool ParseChannelSpec(const std::string& text, ChannelSpec& spec);
+bool ParseChannelChoice(const std::string& text, ChannelChoice& choice);
 
-// "SPEC=VALUE" with VALUE a whole number in [low, high].
+// "CHANNELS=VALUE" with VALUE a whole number in [low, high].
 struct ChannelValue {
-    ChannelSpec where;
+    ChannelChoice where;
     int value = 0;
 };
 bool ParseChannelValue(const std::string& text, int low, int high, ChannelValue& out);
@@ -30,7 +30,7 @@ bool ParseChannelValue(const std::string& text, int low, int high, ChannelValue&
 bool SetStreamRefusal(int messageCode, MediaChannelSetup& setup);
 
 struct DemoChannels {
-    std::vector<ChannelSpec> hdVideo;            // stream the 1080p test video
+    std::vector<ChannelChoice> hdVideo;            // stream the 1080p test video
     std::vector<ChannelValue> streamRefusals;    // value: the client's message code
     std::vector<ChannelValue> ptzResults;        // value: the result answered
     std::vector<ChannelValue> colorResults;      // set and get

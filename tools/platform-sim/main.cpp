@@ -5,8 +5,8 @@
 //                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
 //                [--generation 6|7] [--alarm-flood RATE] [--alarm-flood-count N]
 //                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
-//                [--hd-video SPEC]... [--refuse-stream SPEC=CODE]...
-//                [--ptz-result SPEC=RESULT]... [--color-result SPEC=RESULT]...
+//                [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]...
+//                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -18,7 +18,7 @@
 // from the fleet's devices in turn, N in all (0: until stopped).
 // --add-vehicle-after adds a vehicle ("New vehicle", device X10001) S seconds
 // after the start and tells the logged-in client that the devices changed.
-// The channel options (SPEC: all, DEVICE or DEVICE:CHANNEL, channels from 0)
+// The channel options (CHANNELS: all, DEVICE or DEVICE:CHANNEL, channels from 0)
 // stream the 1080p test video, refuse live streams so that the client
 // reports CODE (-2, -9 or -17), and answer PTZ or colour commands with
 // RESULT. The first vehicles of the demo fleet have 4, 8, 4 and 1 channels.
@@ -71,8 +71,8 @@ void PrintUsage(std::FILE* to)
                  " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
-                 " [--hd-video SPEC]... [--refuse-stream SPEC=CODE]... [--ptz-result SPEC=RESULT]..."
-                 " [--color-result SPEC=RESULT]...\n");
+                 " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
+                 " [--color-result CHANNELS=RESULT]...\n");
 }
 
 int Usage()
@@ -88,14 +88,15 @@ int Help()
         "\nThe loopback platform server with a demo fleet; runs until SIGINT/SIGTERM or --seconds S.\n"
         "Vehicle i (from 1) has device 10000+i (10001, 10002, ...); their channels are 4, 8, 4 and 1, in turn.\n"
         "Log in as demo/demo or an --account.\n\n"
-        "Channels, with SPEC one of: all, DEVICE, DEVICE:CHANNEL (channels count from 0):\n"
-        "  --hd-video SPEC            the channels stream the 1920x1080 H.264 test video\n"
-        "  --refuse-stream SPEC=CODE  their live streams are refused so that the client reports CODE:\n"
-        "                             -2 or -17 (media address refused with 2 or 45),\n"
-        "                             -9 (media connection refused with 3)\n"
-        "  --ptz-result SPEC=RESULT   PTZ commands are answered with RESULT (0 success, 1-255 a failure)\n"
-        "  --color-result SPEC=RESULT colour settings and readings are answered with RESULT\n"
-        "For one channel the most specific SPEC wins; each option may be given more than once.\n"
+        "Channel options; CHANNELS is all, DEVICE or DEVICE:CHANNEL (channels count from 0):\n"
+        "  --hd-video CHANNELS             stream the 1920x1080 H.264 test video\n"
+        "  --refuse-stream CHANNELS=CODE   refuse their live streams so that the client reports CODE:\n"
+        "                                  -2 or -17 (media address refused with 2 or 45),\n"
+        "                                  -9 (media connections refused with 3: live audio,\n"
+        "                                  talkback, snapshots; live video goes over RTSP)\n"
+        "  --ptz-result CHANNELS=RESULT    answer PTZ commands with RESULT (0 success, 1-255 a failure)\n"
+        "  --color-result CHANNELS=RESULT  answer colour settings and readings with RESULT\n"
+        "For one channel the most specific choice wins; each option may be given more than once.\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
 }

@@ -296,8 +296,8 @@ TEST(PlatformSimProcess, ChannelOptionsAreDescribedCheckedAndTheFirstVehicleIsPr
 
     const ProgramRun help = RunProgram({"--help"}, false);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--hd-video SPEC", "--refuse-stream SPEC=CODE", "--ptz-result SPEC=RESULT",
-                               "--color-result SPEC=RESULT"})
+    for (const char* option : {"--hd-video CHANNELS", "--refuse-stream CHANNELS=CODE", "--ptz-result CHANNELS=RESULT",
+                               "--color-result CHANNELS=RESULT"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option << " in:\n" << help.output;
 
     const ProgramRun wrong = RunProgram({"--refuse-stream", "10001:1=-4"}, false);
