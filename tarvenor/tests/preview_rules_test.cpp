@@ -7,9 +7,9 @@
 #include "tarvenor/video/preview/preview_tab_rules.h"
 #include "tarvenor/video/preview/video_cover_tip_rules.h"
 
-#include "libdeskbase/settings/config_ini.h"
-#include "libdeskbase/settings/mgr_config.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "tarvenor/tests/device_tree_env.h"
 
 #include <gtest/gtest.h>
 
@@ -210,27 +210,32 @@ TEST(PreviewCoverTip, NoLongerPromptStoresTheAnswer)
 
 TEST(PreviewCaptureHotKey, DefaultKeyOnceAndStoredKeyWins)
 {
-    CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
+    device_tree_env::StartSession(L"capturekey");
+    CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniStrEx(INI_ID_HOTKEY, 4097, L"");
     CHotKeyMgr manager;
     ASSERT_EQ(preview_hot_key::SetUpCaptureHotKey(manager, 42), 0);
     std::optional<CHotKeyItem> item = manager.FindItem(4097);
     ASSERT_TRUE(item);
+    // Ctrl+R, off until the operator switches it on: a plain active R
+    // would take every R typed anywhere in the program.
     EXPECT_EQ(item->virtualKey, 82);
+    EXPECT_TRUE(item->Matches(82, true, false, false));
     EXPECT_EQ(item->target, 42u);
     EXPECT_EQ(item->message, mainmsg::WM_COMMAND);
     EXPECT_EQ(item->wParam, 32820u);
-    EXPECT_TRUE(item->IsActive());
+    EXPECT_FALSE(item->IsActive());
     EXPECT_EQ(preview_hot_key::SetUpCaptureHotKey(manager, 43), -1); // kept as it was
     EXPECT_EQ(manager.FindItem(4097)->target, 42u);
 
     manager.RemoveAll();
-    ASSERT_TRUE(CHotKeyMgr::SaveKeyToIni(4097, false, false, 70, 2)); // Ctrl+F, inactive
+    ASSERT_TRUE(CHotKeyMgr::SaveKeyToIni(4097, true, false, 70, 1)); // Shift+F, active
     ASSERT_EQ(preview_hot_key::SetUpCaptureHotKey(manager, 42), 0);
     item = manager.FindItem(4097);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->virtualKey, 70);
-    EXPECT_TRUE(item->Matches(70, true, false, false));
-    EXPECT_FALSE(item->IsActive());
+    EXPECT_TRUE(item->Matches(70, false, false, true));
+    EXPECT_TRUE(item->IsActive());
+    CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniStrEx(INI_ID_HOTKEY, 4097, L"");
 }
 
 } // namespace preview_rules_test

@@ -1,6 +1,7 @@
 // Which cell of a view page a channel goes to, the counts behind the
 // preview tab, the toolbar menus and the digital PTZ steps.
 #include "tarvenor/video/grid/cell_choice.h"
+#include "tarvenor/video/grid/channel_ops.h"
 #include "tarvenor/video/grid/digital_ptz.h"
 #include "tarvenor/video/grid/grid_menus.h"
 #include "tarvenor/video/grid/grid_statistics.h"
@@ -247,6 +248,55 @@ TEST(ViewGridDigitalPtz, TurnsTheStoredRotation)
     // A surface without quarter turns keeps only the half turn.
     mirror.SetRotationSupport([] { return 0; });
     EXPECT_EQ(ApplyDigitalTurn(mirror, 7, 3, 90), 0);
+}
+
+TEST(ViewGridChannelOps, CellsEachOperationTouches)
+{
+    CellSnapshots cells{Live(7, 1, true),  Live(7, 1),  Live(7, 1, false, 1), Live(7, 2),
+                        Of(CellContent::Polling), CellSnapshot{}, Live(8, 1, true)};
+    cells[4].vehicleId = 7;
+    cells[5].hasAssigned = true;
+    EXPECT_EQ(CellsShowingChannel(cells, 7, 1, 0, false), (std::vector<int>{0, 1}));
+    EXPECT_EQ(CellsShowingChannel(cells, 7, 1, 0, true), (std::vector<int>{0}));
+    EXPECT_EQ(CellsShowingChannel(cells, 7, 1, 1, false), (std::vector<int>{2}));
+    EXPECT_EQ(VehicleCells(cells, 7), (std::vector<int>{0, 1, 2, 3})); // the polling cell is no live channel
+    EXPECT_EQ(ActiveCells(cells), (std::vector<int>{0, 1, 2, 3, 4, 6}));
+    EXPECT_EQ(AutoCloseRestartCells(cells), (std::vector<int>{0, 1, 2, 3, 6}));
+    EXPECT_EQ(AutoCloseRestartCells(CellSnapshots(20, Live(1, 0))).size(), 16u);
+
+    CViewGridState state(7, 2); // cells 0 .. 3 on the page
+    EXPECT_TRUE(CellsToReopen(state, cells).empty()); // cell 5 is off the page
+    state.ScrollPage(true);
+    EXPECT_EQ(CellsToReopen(state, cells), (std::vector<int>{5}));
+
+    EXPECT_EQ(TitleCells(0, cells, 7, 1), (std::vector<int>{0, 1}));
+    EXPECT_EQ(TitleCells(2, cells, 9, 9), (std::vector<int>{0}));
+    EXPECT_EQ(VehicleChannelTitle(L"Bus 1", L"CH2"), L"Bus 1 - CH2 ");
+}
+
+TEST(ViewGridChannelOps, ReopeningTheFocusCell)
+{
+    CViewGridState state(4, 2);
+    CellSnapshots cells(4);
+    EXPECT_EQ(DecideReopenFocus(state, cells, cells).kind, ReopenFocus::Kind::Nothing); // nothing assigned
+    cells[0] = Live(7, 1);
+    EXPECT_EQ(DecideReopenFocus(state, cells, cells).kind, ReopenFocus::Kind::Nothing); // active
+    cells[0].content = CellContent::Idle;
+    EXPECT_EQ(DecideReopenFocus(state, cells, cells).kind, ReopenFocus::Kind::Reopen);
+    CellSnapshots current(4);
+    current[3] = Live(7, 1);
+    const ReopenFocus shown = DecideReopenFocus(state, cells, current);
+    EXPECT_EQ(shown.kind, ReopenFocus::Kind::AlreadyShown);
+    EXPECT_EQ(shown.cellNumber, 4);
+}
+
+TEST(ViewGridChannelOps, AlarmVideoAutoClose)
+{
+    EXPECT_EQ(CloseTimerForShownCell(0x21, 30, {1, 10}), (CloseTimerChange{{1, 30}, true}));
+    EXPECT_EQ(CloseTimerForShownCell(0x20, 30, {0, 30}), (CloseTimerChange{{0, 30}, true})); // enabled kept
+    EXPECT_EQ(CloseTimerForShownCell(0x01, 30, {1, 10}), (CloseTimerChange{{0, 0}, false}));
+    EXPECT_EQ(CloseTimerForNewCell(0x20, 45), (CloseTimer{1, 45}));
+    EXPECT_EQ(CloseTimerForNewCell(0x01, 45), (CloseTimer{0, 0}));
 }
 
 } // namespace view_grid_cells_test

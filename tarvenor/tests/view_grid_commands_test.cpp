@@ -3,9 +3,11 @@
 // posted to the page and released), the notices on an idle focus cell on
 // the tick clock, the device lookup, and the colour requests held.
 #include "tarvenor/video/grid/grid_commands.h"
+#include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/loopback_login.h"
 
 #include "base/command_records.h"
+#include "controls/base/language.h"
 #include "controls/tests/window_test_target.h"
 #include "controls/window/unreached_target.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
@@ -108,6 +110,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LoopbackLoginTest::SetUp());
+        CLanguage::GetInstance()->SetLanguageFile(device_tree_env::ProgramFolder() + L"Language/english");
         ASSERT_EQ(SVRLINK_MCStartWork(), 0);
         ptz.Install(sim.Commands(), kPtzCommand);
         setColour.Install(sim.Commands(), kSetColourCommand);
@@ -156,15 +159,15 @@ TEST_F(ViewGridCommandsTest, PtzGoesToTheFocusDeviceAndItsResultIsShownAndReleas
     EXPECT_FALSE(outcomes[0].error);
     EXPECT_EQ(SVRLINK_MCReleaseMsg(handed[0]), 1) << "the result was released";
 
-    // The device did not answer: the error text under title 31066.
-    ptz.result = 22;
+    // A server error: its text under title 31066.
+    ptz.result = 12;
     ASSERT_EQ(commands->SendPtzCommand(Playing(7, 0), 19, 0, 0).result, 1);
     ASSERT_TRUE(WaitOutcomes(2));
     ASSERT_TRUE(outcomes[1].error);
     EXPECT_EQ(outcomes[1].error->titleId, 31066);
     EXPECT_EQ(outcomes[1].error->showMs, 5000);
     EXPECT_FALSE(outcomes[1].error->text.empty());
-    EXPECT_EQ(outcomes[1].error->text, IDIRErrorString(22));
+    EXPECT_EQ(outcomes[1].error->text, IDIRErrorString(12));
     EXPECT_EQ(SVRLINK_MCReleaseMsg(handed[1]), 1);
 }
 

@@ -59,11 +59,12 @@ TEST(ViewGridPaging, NineSplitSlidesOverSixteenCellsAsARing)
     ASSERT_TRUE(state.CanScroll());
     ASSERT_TRUE(state.ScrollPage(true));
     EXPECT_EQ(state.PageCells(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 0, 1}));
-    EXPECT_EQ(state.Focus(), 9); // the focus left the page: it follows to the page start
+    EXPECT_EQ(state.Focus(), 0); // still on the page, round the ring
     EXPECT_TRUE(state.IsCellOnPage(0));
     EXPECT_FALSE(state.IsCellOnPage(2));
     ASSERT_TRUE(state.ScrollPage(true));
     EXPECT_EQ(state.PageCells(), Range(2, 9));
+    EXPECT_EQ(state.Focus(), 2); // the focus left the page: it follows to the page start
     ASSERT_TRUE(state.ScrollPage(false));
     ASSERT_TRUE(state.ScrollPage(false));
     EXPECT_EQ(state.PageStart(), 0);

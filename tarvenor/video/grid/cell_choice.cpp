@@ -6,10 +6,9 @@
 namespace view_grid {
 
 namespace {
-constexpr int kLinkageRingSize = 4;
-constexpr int kColumnCells = 4;
+constexpr int kGridLinkageRingSize = 4;
 
-bool IsIdle(const CellSnapshots& cells, int index)
+bool IsGridCellIdle(const CellSnapshots& cells, int index)
 {
     return index >= 0 && index < static_cast<int>(cells.size()) && !cells[static_cast<size_t>(index)].IsActive();
 }
@@ -25,18 +24,18 @@ std::optional<int> FindChannelCell(const CellSnapshots& cells, int vehicle, int 
 
 int FindFreeCell(const CViewGridState& state, const CellSnapshots& cells)
 {
-    if (IsIdle(cells, state.Focus()))
+    if (IsGridCellIdle(cells, state.Focus()))
         return state.Focus();
     const int count = std::min(static_cast<int>(cells.size()), state.CellCount());
     for (int i = 0; i < count; ++i)
-        if (i != state.Focus() && state.IsCellShown(i) && IsIdle(cells, i))
+        if (i != state.Focus() && state.IsCellShown(i) && IsGridCellIdle(cells, i))
             return i;
     return -1;
 }
 
 int ChooseCellForChannel(const CViewGridState& state, const CellSnapshots& cells, int channel)
 {
-    if (channel >= 0 && channel < state.CellCount() && state.IsCellShown(channel) && IsIdle(cells, channel))
+    if (channel >= 0 && channel < state.CellCount() && state.IsCellShown(channel) && IsGridCellIdle(cells, channel))
         return channel;
     return FindFreeCell(state, cells);
 }
@@ -63,11 +62,11 @@ LinkageChoice ChooseLinkageCell(const CViewGridState& state, const CellSnapshots
 {
     LinkageChoice choice;
     const int count = std::min(static_cast<int>(cells.size()), state.CellCount());
-    if (IsIdle(cells, state.Focus())) {
+    if (IsGridCellIdle(cells, state.Focus())) {
         choice.cell = state.Focus();
     } else {
         for (int i = 0; i < count; ++i) {
-            if (IsIdle(cells, i)) {
+            if (IsGridCellIdle(cells, i)) {
                 choice.cell = i;
                 break;
             }
@@ -75,9 +74,9 @@ LinkageChoice ChooseLinkageCell(const CViewGridState& state, const CellSnapshots
     }
     if (choice.cell < 0) {
         // A pool smaller than the ring takes its cells in turn all the same.
-        choice.cell = linkageRing % std::max(std::min(count, kLinkageRingSize), 1);
+        choice.cell = linkageRing % std::max(std::min(count, kGridLinkageRingSize), 1);
         choice.closeFirst = true;
-        linkageRing = (linkageRing + 1) % kLinkageRingSize;
+        linkageRing = (linkageRing + 1) % kGridLinkageRingSize;
     }
     const int pageSize = state.IsColumnMode() ? std::min(kColumnCells, state.CellCount()) : state.PageSize();
     choice.pageScrolls = pageSize > 0 ? choice.cell / pageSize : 0;

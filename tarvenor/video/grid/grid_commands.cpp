@@ -17,9 +17,9 @@ namespace view_grid {
 
 namespace {
 
-constexpr int kDeviceSelectorNotProtocol6 = 8;
-constexpr int kDeviceSelectorMain = 1;
-constexpr int kResultShowMs = 5000;
+constexpr int kGridDeviceSelector8 = 8;
+constexpr int kGridDeviceSelectorMain = 1;
+constexpr int kGridResultShowMs = 5000;
 
 // Zoom steps of the toolbar and the wheel share one stamp across pages;
 // the first notice is always shown.
@@ -28,9 +28,9 @@ uint32_t g_lastDigitalNotice = 0;
 
 void ReleaseGridMessage(void* message) { SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(message)); }
 
-void* UserOf(wnd::TargetId pane) { return reinterpret_cast<void*>(static_cast<uintptr_t>(pane)); }
+void* GridUserOf(wnd::TargetId pane) { return reinterpret_cast<void*>(static_cast<uintptr_t>(pane)); }
 
-void PostResult(uint32_t msg, _tagMngCmdMsg* message, void* user)
+void PostGridResult(uint32_t msg, _tagMngCmdMsg* message, void* user)
 {
     if (!message)
         return;
@@ -40,7 +40,7 @@ void PostResult(uint32_t msg, _tagMngCmdMsg* message, void* user)
               wnd::MessagePayload::Handle(message, &ReleaseGridMessage));
 }
 
-bool IsLightOrWiper(int command) { return command >= 14 && command <= 17; }
+bool IsGridLightOrWiper(int command) { return command >= 14 && command <= 17; }
 
 } // namespace
 
@@ -79,7 +79,7 @@ std::optional<Notice> CViewGridCommands::RateLimited(uint32_t& last, uint32_t ms
     if (!IsTimeElapsed(last, ms))
         return std::nullopt;
     last = platform::GetTickCount();
-    return Notice{textId, kNoticeTitle, {}, kResultShowMs};
+    return Notice{textId, kNoticeTitle, {}, kGridResultShowMs};
 }
 
 PtzOutcome CViewGridCommands::SendPtzCommand(const FocusChannel& focus, int command, int parameter, int speed)
@@ -90,16 +90,16 @@ PtzOutcome CViewGridCommands::SendPtzCommand(const FocusChannel& focus, int comm
         return outcome;
     }
     outcome.setRealTime = true;
-    std::optional<CommandDevice> device = m_resolver(focus.vehicleId, kDeviceSelectorNotProtocol6);
+    std::optional<CommandDevice> device = m_resolver(focus.vehicleId, kGridDeviceSelector8);
     if (!device)
-        device = m_resolver(focus.vehicleId, kDeviceSelectorMain);
+        device = m_resolver(focus.vehicleId, kGridDeviceSelectorMain);
     if (!device)
         return outcome;
-    if (SVRLINK_MCSendPtz(device->idno.c_str(), focus.channel, command, speed, parameter, UserOf(m_pane),
+    if (SVRLINK_MCSendPtz(device->idno.c_str(), focus.channel, command, speed, parameter, GridUserOf(m_pane),
                           &CViewGridCommands::OnPtzResult) != 0)
         return outcome;
     outcome.result = 1;
-    if (device->handle && IsLightOrWiper(command)) {
+    if (device->handle && IsGridLightOrWiper(command)) {
         COMMONDEV_SetPTZStatus(device->handle, command, focus.channel);
         outcome.ptzStatusDevice = device->handle;
     }
@@ -140,12 +140,12 @@ ColourOutcome CViewGridCommands::SetVideoColor(const FocusChannel& focus, const 
     // No result will come for a record that is not sent: the colour page is
     // answered at once so that it can send its next record.
     outcome.answerColourPage = true;
-    const std::optional<CommandDevice> device = m_resolver(focus.vehicleId, kDeviceSelectorNotProtocol6);
+    const std::optional<CommandDevice> device = m_resolver(focus.vehicleId, kGridDeviceSelector8);
     if (!device)
         return outcome;
     SVRLINK_MCHANDLE handle = nullptr;
     if (SVRLINK_MCSetVideoColor(device->idno.c_str(), focus.channel, colour.exposure, colour.brightness,
-                                colour.contrast, colour.hue, colour.saturation, UserOf(m_pane),
+                                colour.contrast, colour.hue, colour.saturation, GridUserOf(m_pane),
                                 &CViewGridCommands::OnColourResult, &handle) != 0) {
         if (handle)
             SVRLINK_MCReleaseHandle(handle);
@@ -161,11 +161,11 @@ bool CViewGridCommands::GetVideoColor(const FocusChannel& focus)
 {
     if (!focus.playsChannel)
         return false;
-    const std::optional<CommandDevice> device = m_resolver(focus.vehicleId, kDeviceSelectorNotProtocol6);
+    const std::optional<CommandDevice> device = m_resolver(focus.vehicleId, kGridDeviceSelector8);
     if (!device)
         return false;
     SVRLINK_MCHANDLE handle = nullptr;
-    if (SVRLINK_MCGetVideoColor(device->idno.c_str(), focus.channel, UserOf(m_pane),
+    if (SVRLINK_MCGetVideoColor(device->idno.c_str(), focus.channel, GridUserOf(m_pane),
                                 &CViewGridCommands::OnColourResult, &handle) != 0) {
         if (handle)
             SVRLINK_MCReleaseHandle(handle);
@@ -212,10 +212,10 @@ ResultOutcome CViewGridCommands::HandleResult(uint32_t msg, wnd::MessagePayload&
     outcome.handled = true;
     if (message) {
         if (message->nResult != 0)
-            outcome.error = Notice{0, kNoticeTitle, IDIRErrorString(message->nResult), kResultShowMs};
+            outcome.error = Notice{0, kNoticeTitle, IDIRErrorString(message->nResult), kGridResultShowMs};
         if (msg == UM_COLOR_RESULT) {
             if (message->nKind == kMngCmdKindGetVideoColor) {
-                const auto* values = reinterpret_cast<const int32_t*>(message->nValue[1]);
+                const auto* values = reinterpret_cast<const int32_t*>(message->nValue[0]);
                 if (message->nResult == 0 && values) {
                     outcome.colours =
                         video_color_rules::VideoColor{values[0], values[1], values[2], values[3], values[4]};
@@ -232,11 +232,11 @@ ResultOutcome CViewGridCommands::HandleResult(uint32_t msg, wnd::MessagePayload&
     return outcome;
 }
 
-void CViewGridCommands::OnPtzResult(_tagMngCmdMsg* message, void* user) { PostResult(UM_PTZ_RESULT, message, user); }
+void CViewGridCommands::OnPtzResult(_tagMngCmdMsg* message, void* user) { PostGridResult(UM_PTZ_RESULT, message, user); }
 
 void CViewGridCommands::OnColourResult(_tagMngCmdMsg* message, void* user)
 {
-    PostResult(UM_COLOR_RESULT, message, user);
+    PostGridResult(UM_COLOR_RESULT, message, user);
 }
 
 } // namespace view_grid

@@ -7,11 +7,10 @@ namespace view_grid {
 
 namespace {
 
-constexpr int kToolbarHeight = 25;
-constexpr int kPlaybackTopMargin = 24;
-constexpr int kColumnCells = 4;
+constexpr int kGridToolbarHeight = 25;
+constexpr int kGridPlaybackTopMargin = 24;
 
-int PoolCell(int pageStart, int slot, int cellCount) { return (pageStart + slot) % cellCount; }
+int GridPoolCell(int pageStart, int slot, int cellCount) { return (pageStart + slot) % cellCount; }
 
 } // namespace
 
@@ -35,7 +34,7 @@ std::vector<CellPlacement> GridCells(GridRect area, int columns, int rows, int g
             r.top = i == 0 ? area.top + gap : area.top + height * i + half;
             r.right = area.left + width * (j + 1) - (j == columns - 1 ? gap : half);
             r.bottom = area.top + height * (i + 1) - (i == rows - 1 ? gap : half);
-            placed.push_back({PoolCell(pageStart, slot, cellCount), r});
+            placed.push_back({GridPoolCell(pageStart, slot, cellCount), r});
         }
     }
     return placed;
@@ -52,7 +51,7 @@ std::vector<CellPlacement> BigPlusSmallCells(GridRect area, int n, int gap, int 
     int slot = 0;
     auto place = [&](GridRect r) {
         if (slot < cellCount)
-            placed.push_back({PoolCell(pageStart, slot, cellCount), r});
+            placed.push_back({GridPoolCell(pageStart, slot, cellCount), r});
         ++slot;
     };
     place({area.left + gap, area.top + gap, area.left + (n - 1) * width - half, area.top + (n - 1) * height - gap});
@@ -75,11 +74,11 @@ PageLayout ComputePageLayout(const CViewGridState& state, const LayoutInput& inp
     GridRect area{input.client.left + 1, input.client.top + 1, input.client.right - 1, input.client.bottom - 1};
     if (input.hostKind != 0 || input.fullScreen) {
         if (input.hostKind == 2)
-            area.top += kPlaybackTopMargin;
+            area.top += kGridPlaybackTopMargin;
     } else {
         layout.toolbarShown = true;
         layout.toolbarArea = area;
-        area = {area.left + 1, area.top + kToolbarHeight, area.right, area.bottom};
+        area = {area.left + 1, area.top + kGridToolbarHeight, area.right, area.bottom};
     }
 
     const int cellCount = state.CellCount();
@@ -98,7 +97,7 @@ PageLayout ComputePageLayout(const CViewGridState& state, const LayoutInput& inp
         for (int k = 0; k < slots; ++k) {
             const bool last = k == kColumnCells - 1 || k == slots - 1;
             const int bottom = last ? area.bottom : top + each;
-            layout.cells.push_back({PoolCell(state.PageStart(), k, cellCount), {area.left, top, area.right, bottom}});
+            layout.cells.push_back({GridPoolCell(state.PageStart(), k, cellCount), {area.left, top, area.right, bottom}});
             top = bottom;
         }
         return layout;

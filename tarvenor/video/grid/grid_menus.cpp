@@ -5,21 +5,21 @@ namespace view_grid {
 
 namespace {
 
-const CellSnapshot* FocusCell(const CViewGridState& state, const CellSnapshots& cells)
+const CellSnapshot* GridMenuFocusCell(const CViewGridState& state, const CellSnapshots& cells)
 {
     const int focus = state.Focus();
     return focus >= 0 && focus < static_cast<int>(cells.size()) ? &cells[static_cast<size_t>(focus)] : nullptr;
 }
 
-bool FocusActive(const CViewGridState& state, const CellSnapshots& cells)
+bool GridMenuFocusActive(const CViewGridState& state, const CellSnapshots& cells)
 {
-    const CellSnapshot* cell = FocusCell(state, cells);
+    const CellSnapshot* cell = GridMenuFocusCell(state, cells);
     return cell && cell->IsActive();
 }
 
-bool FocusHasChannel(const CViewGridState& state, const CellSnapshots& cells)
+bool GridMenuFocusHasChannel(const CViewGridState& state, const CellSnapshots& cells)
 {
-    const CellSnapshot* cell = FocusCell(state, cells);
+    const CellSnapshot* cell = GridMenuFocusCell(state, cells);
     return cell && (cell->hasAssigned || cell->vehicleId != 0);
 }
 
@@ -27,15 +27,15 @@ bool FocusHasChannel(const CViewGridState& state, const CellSnapshots& cells)
 
 Menu CaptureMenu(const CViewGridState& state, const CellSnapshots& cells, const MenuContext& context)
 {
-    Menu menu{{kCmdCapture, 10016, FocusActive(state, cells)}};
+    Menu menu{{kCmdCapture, 10016, GridMenuFocusActive(state, cells)}};
     if (context.snapshotPrivilege)
-        menu.push_back({kCmdRemoteSnapshot, 33031, FocusHasChannel(state, cells)});
+        menu.push_back({kCmdRemoteSnapshot, 33031, GridMenuFocusHasChannel(state, cells)});
     return menu;
 }
 
 Menu OpenMenu(const CViewGridState& state, const CellSnapshots& cells, const MenuContext& context)
 {
-    const CellSnapshot* focus = FocusCell(state, cells);
+    const CellSnapshot* focus = GridMenuFocusCell(state, cells);
     const bool focusReopens = focus && !focus->IsActive() && focus->hasAssigned;
     bool anyReopens = false;
     for (size_t i = 0; i < cells.size(); ++i)
@@ -54,7 +54,7 @@ Menu StopMenu(const CViewGridState& state, const CellSnapshots& cells)
     bool anyActive = false;
     for (const CellSnapshot& cell : cells)
         anyActive = anyActive || cell.IsActive();
-    return {{kCmdStopFocus, 33105, FocusActive(state, cells)},
+    return {{kCmdStopFocus, 33105, GridMenuFocusActive(state, cells)},
             {kCmdStopAll, 33107, anyActive},
             {0, 0},
             {kCmdStopForgetFocus, 33108},

@@ -8,10 +8,6 @@
 
 namespace view_grid {
 
-namespace {
-constexpr int kColumnCells = 4;
-}
-
 CViewGridState::CViewGridState(int cellCount, int splitMode) : m_cellCount(std::max(cellCount, 1)), m_splitMode(splitMode)
 {
 }

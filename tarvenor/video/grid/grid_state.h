@@ -7,6 +7,9 @@
 
 namespace view_grid {
 
+// Cells of the column layout.
+inline constexpr int kColumnCells = 4;
+
 class CViewGridState {
 public:
     // A pool of cellCount cells (at least 1) shown in splitMode.

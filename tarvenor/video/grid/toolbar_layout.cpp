@@ -5,16 +5,16 @@ namespace view_grid {
 
 namespace {
 
-struct SplitButton {
+struct GridSplitButton {
     int mode;
     int id;
 };
-constexpr SplitButton kSplitButtons[] = {
+constexpr GridSplitButton kGridSplitButtons[] = {
     {1, kButtonSplit1}, {13, kButtonSplit2}, {2, kButtonSplit4},  {11, kButtonSplit6},  {12, kButtonSplit8},
     {3, kButtonSplit9}, {4, kButtonSplit16}, {6, kButtonSplit36}, {8, kButtonSplit64}, {10, kButtonSplit100},
 };
 
-struct Widths {
+struct GridToolbarWidths {
     int small = 20;
     int wide = 23;
     int drop = 17;
@@ -22,9 +22,9 @@ struct Widths {
     int spacing = 1;
 };
 
-Widths WidthsOf(int edition)
+GridToolbarWidths GridToolbarWidthsOf(int edition)
 {
-    Widths w;
+    GridToolbarWidths w;
     if (edition == 12) {
         w.small = 24;
         w.wide = 24;
@@ -41,7 +41,7 @@ Widths WidthsOf(int edition)
 
 int SplitButtonOf(int mode)
 {
-    for (const SplitButton& b : kSplitButtons)
+    for (const GridSplitButton& b : kGridSplitButtons)
         if (b.mode == mode)
             return b.id;
     return 0;
@@ -49,7 +49,7 @@ int SplitButtonOf(int mode)
 
 int SplitModeOfButton(int buttonId)
 {
-    for (const SplitButton& b : kSplitButtons)
+    for (const GridSplitButton& b : kGridSplitButtons)
         if (b.id == buttonId)
             return b.mode;
     return 0;
@@ -57,7 +57,7 @@ int SplitModeOfButton(int buttonId)
 
 std::vector<ToolbarSlot> ComputeToolbar(const ToolbarInput& input)
 {
-    const Widths w = WidthsOf(input.edition);
+    const GridToolbarWidths w = GridToolbarWidthsOf(input.edition);
     const int y = input.top + 1 + (input.edition == 18 ? 2 : 0);
     int x = input.left + 1 + (input.columnMode ? 0 : input.gap);
     std::vector<ToolbarSlot> slots;

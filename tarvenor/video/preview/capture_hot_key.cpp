@@ -10,8 +10,9 @@ CHotKeyItem CaptureHotKeyItem(wnd::TargetId pane)
 {
     CHotKeyItem item;
     item.Reset(kCaptureHotKeyId);
-    item.Init(false, false, false, false, kCaptureDefaultKey, pane, mainmsg::WM_COMMAND, preview_pages::kCmdCapture, 0);
-    item.SetActive(true);
+    // Ctrl+R and off until switched on in the hot-key settings: an active
+    // plain R would take every R typed anywhere in the program.
+    item.Init(true, false, false, false, kCaptureDefaultKey, pane, mainmsg::WM_COMMAND, preview_pages::kCmdCapture, 0);
     return item;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The capture hot key of the preview pane (id 4097): 'R' by default,
-// posting WM_COMMAND 32820 to the pane; a key stored in setting 122 takes
+// The capture hot key of the preview pane (id 4097): Ctrl+R, inactive, by
+// default, posting WM_COMMAND 32820 to the pane; a key stored in setting 122 takes
 // the place of the default.
 #include "controls/window/target_registry.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
