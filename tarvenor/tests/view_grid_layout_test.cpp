@@ -191,6 +191,10 @@ TEST(ViewGridToolbar, SplitButtonsAndModes)
         EXPECT_EQ(view_grid::SplitModeOfButton(id), mode);
     }
     EXPECT_EQ(view_grid::SplitButtonOf(5), 0);
+    EXPECT_EQ(view_grid::ToolbarTextOf(1404), 82304);
+    EXPECT_EQ(view_grid::ToolbarTextOf(1091), 10016);
+    EXPECT_EQ(view_grid::ToolbarTextOf(1412), 69302);
+    EXPECT_EQ(view_grid::ToolbarTextOf(1016), 0); // the hidden "Talk" button
     EXPECT_EQ(view_grid::SplitModeOfButton(1010), 0);
 }
 

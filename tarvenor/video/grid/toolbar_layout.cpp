@@ -55,6 +55,29 @@ int SplitModeOfButton(int buttonId)
     return 0;
 }
 
+int ToolbarTextOf(int buttonId)
+{
+    struct ButtonText {
+        int id;
+        int text;
+    };
+    static constexpr ButtonText kTexts[] = {
+        {kButtonSplit1, 16024},      {kButtonSplit2, 16140},       {kButtonSplit4, 16025},
+        {kButtonSplit6, 16082},      {kButtonSplit8, 16083},       {kButtonSplit9, 16026},
+        {kButtonSplit16, 16027},     {kButtonSplit36, 16122},      {kButtonSplit64, 16123},
+        {kButtonSplit100, 82304},    {kButtonZoomIn, 65000},       {kButtonZoomOut, 65001},
+        {kButtonPageUp, 16059},      {kButtonPageDown, 16060},     {kButtonAspect, 39005},
+        {kButtonPriority, 39006},    {kButtonCapture, 10016},      {kButtonCaptureMenu, 10016},
+        {kButtonSound, 26016},       {kButtonStart, 33104},        {kButtonStartMenu, 33104},
+        {kButtonStop, 33105},        {kButtonStopMenu, 33105},     {kButtonOrientation, 39074},
+        {kButtonFullScreen, 69302},
+    };
+    for (const ButtonText& t : kTexts)
+        if (t.id == buttonId)
+            return t.text;
+    return 0;
+}
+
 std::vector<ToolbarSlot> ComputeToolbar(const ToolbarInput& input)
 {
     const GridToolbarWidths w = GridToolbarWidthsOf(input.edition);

@@ -39,6 +39,9 @@ int SplitButtonOf(int mode);
 // The mode of a split button; 0 for another control.
 int SplitModeOfButton(int buttonId);
 
+// The language text of a button's caption and tooltip; 0 for another control.
+int ToolbarTextOf(int buttonId);
+
 struct ToolbarInput {
     int left = 0;          // the toolbar area's left and top
     int top = 0;
