@@ -7,7 +7,6 @@
 #include "tarvenor/tests/loopback_login.h"
 
 #include "base/command_records.h"
-#include "controls/base/language.h"
 #include "controls/tests/window_test_target.h"
 #include "controls/window/unreached_target.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
@@ -109,8 +108,9 @@ protected:
 
     void SetUp() override
     {
+        // Settings and English texts of the libraries (the error texts).
+        device_tree_env::StartSession(L"gridcommands");
         ASSERT_NO_FATAL_FAILURE(LoopbackLoginTest::SetUp());
-        CLanguage::GetInstance()->SetLanguageFile(device_tree_env::ProgramFolder() + L"Language/english");
         ASSERT_EQ(SVRLINK_MCStartWork(), 0);
         ptz.Install(sim.Commands(), kPtzCommand);
         setColour.Install(sim.Commands(), kSetColourCommand);
