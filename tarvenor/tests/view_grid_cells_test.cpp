@@ -5,6 +5,7 @@
 #include "tarvenor/video/grid/digital_ptz.h"
 #include "tarvenor/video/grid/grid_menus.h"
 #include "tarvenor/video/grid/grid_statistics.h"
+#include "tarvenor/video/grid/open_plans.h"
 
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
@@ -297,6 +298,64 @@ TEST(ViewGridChannelOps, AlarmVideoAutoClose)
     EXPECT_EQ(CloseTimerForShownCell(0x01, 30, {1, 10}), (CloseTimerChange{{0, 0}, false}));
     EXPECT_EQ(CloseTimerForNewCell(0x20, 45), (CloseTimer{1, 45}));
     EXPECT_EQ(CloseTimerForNewCell(0x01, 45), (CloseTimer{0, 0}));
+}
+
+TEST(ViewGridOpenPlans, FreeCellAfterTheColumnReplacementAndTheSoundRule)
+{
+    CViewGridState state(16, 4);
+    state.SetColumnMode(true);
+    CellSnapshots cells(16);
+    for (int i = 0; i < 4; ++i)
+        cells[static_cast<size_t>(i)] = Live(7, i);
+    // Opening vehicle 9's channels 2, 3 one after another: cells 0 and 1 are
+    // replaced, and the freed cell is the one chosen.
+    FreeCellPlan plan = PlanOpenInFreeCell(state, cells, 9, 2, 0, false, true);
+    EXPECT_EQ(plan.closeFirst, 0);
+    EXPECT_EQ(plan.cell, 0);
+    EXPECT_TRUE(plan.startSound);
+    cells[0] = Live(9, 2);
+    plan = PlanOpenInFreeCell(state, cells, 9, 3, 1, true, true);
+    EXPECT_EQ(plan.closeFirst, 1);
+    EXPECT_EQ(plan.cell, 1);
+    EXPECT_FALSE(plan.startSound); // sound is on already
+    // A single open replaces nothing and finds no cell.
+    plan = PlanOpenInFreeCell(state, cells, 9, 3, -1, false, true);
+    EXPECT_EQ(plan.closeFirst, std::nullopt);
+    EXPECT_EQ(plan.cell, -1);
+    EXPECT_FALSE(plan.startSound);
+}
+
+TEST(ViewGridOpenPlans, LinkageVideoShownOrNew)
+{
+    CViewGridState state(16, 2);
+    CellSnapshots cells(16, Live(1, 0));
+    cells[6] = Live(7, 2);
+    int ring = 0;
+    LinkagePlan plan = PlanLinkageVideo(state, cells, ring, 7, 2, 0, 0x21, 30, {1, 10}, false);
+    EXPECT_TRUE(plan.alreadyShown);
+    EXPECT_EQ(plan.cell, 6);
+    EXPECT_EQ(plan.shownTimer, (CloseTimerChange{{1, 30}, true}));
+    EXPECT_TRUE(plan.setTitle);
+    EXPECT_TRUE(plan.setAlarmFlag);
+    EXPECT_EQ(ring, 0);
+
+    plan = PlanLinkageVideo(state, cells, ring, 7, 3, 1, 0x01, 30, {}, true);
+    EXPECT_FALSE(plan.alreadyShown);
+    EXPECT_EQ(plan.cell, 0);
+    EXPECT_TRUE(plan.closeFirst);
+    EXPECT_EQ(plan.newTimer, (CloseTimer{0, 0}));
+    EXPECT_TRUE(plan.setTitle);
+    EXPECT_FALSE(plan.setAlarmFlag); // edition 13
+    EXPECT_EQ(ring, 1);
+
+    cells[13] = CellSnapshot{};
+    plan = PlanLinkageVideo(state, cells, ring, 7, 3, 1, 0x20, 45, {}, false);
+    EXPECT_EQ(plan.cell, 13);
+    EXPECT_FALSE(plan.closeFirst);
+    EXPECT_EQ(plan.pageScrolls, 3);
+    EXPECT_EQ(plan.newTimer, (CloseTimer{1, 45}));
+    EXPECT_FALSE(plan.setTitle);
+    EXPECT_TRUE(plan.clearAlarmFlag);
 }
 
 } // namespace view_grid_cells_test
