@@ -78,14 +78,19 @@ int RecHandle::Input(const void* data, int length, uint32_t frameType, uint32_t 
     std::lock_guard lock(m_mutex);
     if (m_closed)
         return 1;
+    const bool head = frameType == RECSTORE_FRAME_HEAD;
     if (!m_writer) {
-        // A file starts with the stream head or a key frame; nothing before it plays.
-        if (frameType != RECSTORE_FRAME_HEAD && frameType != kTagKeyVideo)
+        // A file starts with the stream head or a key frame.
+        if (!head && frameType != kTagKeyVideo)
             return 0;
         if (!OpenFile())
             return 1;
     }
-    const bool head = frameType == RECSTORE_FRAME_HEAD;
+    // Between the head and the first key frame nothing can be played back.
+    if (!m_keySeen && !head && frameType != kTagKeyVideo)
+        return 0;
+    if (frameType == kTagKeyVideo)
+        m_keySeen = true;
     const int result = PLAYCORE_WriteFrame(m_writer, data, length, PlayerCodeOf(frameType), head ? 0 : time1,
                                            head ? 0 : time2, 0, 0);
     if (result != PLAYCORE_OK) {
@@ -178,6 +183,7 @@ void RecHandle::CloseFile(bool report)
         return;
     PLAYCORE_CloseWriter(m_writer);
     m_writer = nullptr;
+    m_keySeen = false;
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_opened).count();
     // The name carries the end time: the file takes its final name now.

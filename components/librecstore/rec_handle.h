@@ -55,6 +55,7 @@ private:
     std::string m_path;
     SYSTEMTIME m_start{};
     std::chrono::steady_clock::time_point m_opened{};
+    bool m_keySeen = false;
     bool m_failing = false;
     bool m_closed = false;
 };

@@ -6,7 +6,7 @@
 // with <name> as the decoder front's record names (base/rec_file_name.h).
 // A file starts with the stream head (as a data record: the container has
 // no head record) or, without a head, with the first key frame; frames
-// before that are dropped.
+// before the first key frame are dropped, as nothing can play them.
 //
 // Callbacks run on the thread of the call that caused them (InputRecData on
 // the stream's thread, CloseRecHandle on the caller's), never under the

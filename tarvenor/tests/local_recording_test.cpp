@@ -3,13 +3,13 @@
 // plays back; the limit of 64 with its text; a recorder whose library handle
 // did not open is still detached and freed when stopped; the states, errors
 // and events the panes receive.
-#include "components/libplaycore/playcore.h"
 #include "components/librecstore/recstore.h"
 #include "controls/base/language.h"
 #include "controls/window/message_payload.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libframedec/avdec.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "platform/code_page.h"
@@ -90,6 +90,21 @@ struct PaneLog : wnd::IMessageTarget {
 struct Cell : CPVDataProc {
     void OnFrame(const unsigned char*, int, uint32_t, uint32_t, uint32_t) override { ++frames; }
     std::atomic<int> frames{0};
+};
+
+// What a player decoded of a file.
+struct Playback {
+    static void OnDecoded(const uint8_t*, const uint8_t*, const uint8_t*, int, int, int width, int, uint32_t,
+                          uint32_t, int, void* user)
+    {
+        auto* self = static_cast<Playback*>(user);
+        self->width = width;
+        ++self->decoded;
+    }
+    static void OnEnd(void*, void* user) { ++static_cast<Playback*>(user)->ends; }
+    std::atomic<int> decoded{0};
+    std::atomic<int> width{0};
+    std::atomic<int> ends{0};
 };
 
 struct FileRecord {
@@ -185,8 +200,13 @@ TEST_F(LocalRecording, ARecordingJoiningARunningStreamStartsWithItsHeadAndPlaysB
     EXPECT_NE(entry.time, 0u);
     EXPECT_TRUE(m_media.HasRecorderLink(recorder));
 
-    const int cellAt = cell.frames;
-    ASSERT_TRUE(Eventually([&] { return cell.frames >= cellAt + 30; }));
+    // Recording until the file holds two key frames, that is a whole group of pictures.
+    ASSERT_TRUE(Eventually([&] {
+        size_t keys = 0;
+        for (const FileRecord& record : ReadRecords(platform::WideToUtf8(writing)))
+            keys += record.tag == kTagKey;
+        return keys >= 2;
+    }));
     m_records.StopRecord(kVehicle, 1);
     EXPECT_EQ(m_records.IsRecording(kVehicle, 1), 0);
     EXPECT_EQ(m_streams->IsOpen(kVehicle, 1, 1), 1) << "the cell keeps the stream";
@@ -202,6 +222,7 @@ TEST_F(LocalRecording, ARecordingJoiningARunningStreamStartsWithItsHeadAndPlaysB
     const std::vector<FileRecord> records = ReadRecords(path);
     ASSERT_GE(records.size(), 10u);
     EXPECT_EQ(records[0].tag, kTagData) << "the stream head comes first";
+    EXPECT_EQ(records[1].tag, kTagKey) << "then the first key frame";
     CPVDataRecv* stream = m_streams->Find(kVehicle, 1, 1);
     ASSERT_NE(stream, nullptr);
     std::string head;
@@ -211,17 +232,21 @@ TEST_F(LocalRecording, ARecordingJoiningARunningStreamStartsWithItsHeadAndPlaysB
     for (const FileRecord& record : records)
         videoFrames += record.tag == kTagKey || record.tag == kTagVideo;
 
-    // The player library opens the file and finds every video frame in it.
-    PLAYCORE_HANDLE player = nullptr;
-    ASSERT_EQ(PLAYCORE_OpenPlayHandle(&player), PLAYCORE_OK);
-    ASSERT_EQ(PLAYCORE_OpenFile(player, path.c_str(), 0), PLAYCORE_OK);
-    PLAYCORE_FILE_INFO info{};
-    ASSERT_EQ(PLAYCORE_GetFileInfo(player, &info), PLAYCORE_OK);
-    EXPECT_EQ(info.uiFrameCount, videoFrames);
-    EXPECT_GE(videoFrames, 25u);
-    EXPECT_EQ(info.uiChannel, 1u);
-    PLAYCORE_CloseFile(player);
-    PLAYCORE_ClosePlayHandle(player);
+    // The decoder front plays the file back: every video frame decodes, then the end.
+    Playback playback;
+    AVDEC_HANDLE player = nullptr;
+    ASSERT_EQ(AVDEC_OpenPlayHandle(AVDEC_Initialize(0), &player), 0);
+    ASSERT_EQ(AVDEC_SetDecCallBack(player, &playback, &Playback::OnDecoded), 0);
+    ASSERT_EQ(AVDEC_SetEndCallBack(player, &playback, &Playback::OnEnd), 0);
+    ASSERT_EQ(AVDEC_OpenFile(player, path.c_str(), 0), 0);
+    ASSERT_EQ(AVDEC_SetPlayRate(player, 16), 0);
+    ASSERT_EQ(AVDEC_Play(player), 0);
+    EXPECT_TRUE(Eventually([&] { return playback.ends.load() > 0; }));
+    EXPECT_EQ(playback.decoded.load(), static_cast<int>(videoFrames));
+    EXPECT_GT(playback.width.load(), 0);
+    AVDEC_Stop(player);
+    AVDEC_CloseFile(player);
+    AVDEC_ClosePlayHandle(player);
 
     m_streams->Detach(kVehicle, 1, 1, &cell);
 }

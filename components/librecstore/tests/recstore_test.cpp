@@ -127,6 +127,9 @@ TEST_F(RecStore, AFileStartsWithTheHeadAndHoldsEveryFrameAfterIt)
 
     const std::string head(16, '\x01');
     ASSERT_EQ(RECSTORE_InputRecData(handle, head.data(), 16, RECSTORE_FRAME_HEAD, 0, 0), 0);
+    // Between the head and the first key frame: dropped too.
+    ASSERT_EQ(RECSTORE_InputRecData(handle, "late", 4, kVideo, 2, 0), 0);
+    ASSERT_EQ(RECSTORE_InputRecData(handle, "pcm", 3, kAudio, 2, 0), 0);
     ASSERT_EQ(RECSTORE_InputRecData(handle, "key", 3, kKey, 1000, 0), 0);
     ASSERT_EQ(RECSTORE_InputRecData(handle, "p-frame", 7, kVideo, 41000, 0), 0);
     ASSERT_EQ(RECSTORE_InputRecData(handle, "pcm", 3, kAudio, 42000, 1), 0);

@@ -58,6 +58,8 @@
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
+#include "tarvenor/video/recording/video_record.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/dialog.h>
 
@@ -285,6 +287,9 @@ void CMelbrantDlg::PostLoginStart()
         m_pWorkArea->Start();
         wnd::Send(m_pWorkArea->GetTargetId(), UM_LOGIN_DONE);
     }
+    // Local recordings report to the device pane and the event pane.
+    CVideoRecord::GetInstance()->SetTargets(GetPaneDev() ? GetPaneDev()->GetTargetId() : wnd::kNoTarget,
+                                            GetPaneEvent() ? GetPaneEvent()->GetTargetId() : wnd::kNoTarget);
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -781,6 +786,8 @@ void CMelbrantDlg::OnDestroyWindow()
     SVRLINK_RegLoginMsg(nullptr, nullptr);
     SVRLINK_MCRegMsgCB(nullptr, nullptr);
     SVRLINK_LogoutDirSvr();
+    CVideoRecord::GetInstance()->StopAll();
+    CVideoRecord::GetInstance()->SetTargets(wnd::kNoTarget, wnd::kNoTarget);
     CSubVehiAlarm::GetInstance()->Close();
     CVehicleRunning::GetInstance()->Close();
     m_pSound->Close();

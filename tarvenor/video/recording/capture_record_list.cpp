@@ -2,6 +2,9 @@
 
 #include "base/file_name_part.h"
 #include "base/log_writer.h"
+#include "controls/base/language.h"
+#include "controls/base/process_start.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
@@ -9,9 +12,6 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
-#include "controls/base/language.h"
-#include "controls/base/process_start.h"
-#include "controls/window/messaging.h"
 #include "tarvenor/shell/export/file_helpers.h"
 #include "tarvenor/shell/export/system_helpers.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -22,11 +22,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
-namespace {
+namespace capture_list_helpers {
 
+// Unity builds batch this file with others: its helpers keep to themselves.
 std::wstring SafePart(const std::wstring& text)
 {
     return platform::Utf8ToWide(FileNamePart(platform::WideToUtf8(text).c_str()));
@@ -81,11 +83,11 @@ uint32_t PackLocal(const std::tm& t)
            ((static_cast<uint32_t>(t.tm_min) & 0x3F) << 20) | ((static_cast<uint32_t>(t.tm_sec) & 0x3F) << 26);
 }
 
-} // namespace
+} // namespace capture_list_helpers
 
 std::wstring CCaptureRecordList::MakePictureName(const std::wstring& root, const SnapshotJob& job)
 {
-    const std::tm t = LocalTime(job.dueTime);
+    const std::tm t = capture_list_helpers::LocalTime(job.dueTime);
     wchar_t date[32];
     swprintf(date, 32, L"%04d-%02d-%02d/", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     wchar_t stamp[32];
@@ -95,15 +97,15 @@ std::wstring CCaptureRecordList::MakePictureName(const std::wstring& root, const
     std::wstring base;
     if (const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(job.vehicleId)) {
         // Names from the server become one safe part of the path each.
-        folder = root + SafePart(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME)) + L"(" +
-                 SafePart(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_IDNO)) + L")/" + date;
-        base = SafePart(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, job.channel)) + L"-" + stamp;
+        folder = root + capture_list_helpers::SafePart(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME)) + L"(" +
+                 capture_list_helpers::SafePart(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_IDNO)) + L")/" + date;
+        base = capture_list_helpers::SafePart(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, job.channel)) + L"-" + stamp;
     } else {
         folder = root + std::to_wstring(job.vehicleId) + L"/" + date;
         base = L"CH" + std::to_wstring(job.channel + 1) + L"E-" + stamp;
     }
     std::wstring name = folder + base + L".BMP";
-    for (int n = 1; FileExists(name); ++n)
+    for (int n = 1; capture_list_helpers::FileExists(name); ++n)
         name = folder + base + L"_" + std::to_wstring(n) + L".BMP";
     return name;
 }
@@ -117,10 +119,10 @@ uint32_t CCaptureRecordList::PackDeviceTime(const SYSTEMTIME& time)
     t.tm_hour = time.wHour;
     t.tm_min = time.wMinute;
     t.tm_sec = time.wSecond;
-    return PackLocal(t);
+    return capture_list_helpers::PackLocal(t);
 }
 
-CCaptureRecordList::CCaptureRecordList() : m_launcher(DefaultLauncher()) {}
+CCaptureRecordList::CCaptureRecordList() : m_launcher(capture_list_helpers::DefaultLauncher()) {}
 
 int CCaptureRecordList::AddEntry(Entry entry)
 {
@@ -162,7 +164,7 @@ int CCaptureRecordList::SaveCapture(const SnapshotJob& job, const std::wstring& 
     entry.kind = kKindPicture;
     entry.state = job.alarmFlag ? static_cast<int32_t>(job.alarmType) : kPictureNoType;
     entry.subType = job.alarmSubType;
-    entry.time = PackLocal(LocalTime(job.dueTime));
+    entry.time = capture_list_helpers::PackLocal(capture_list_helpers::LocalTime(job.dueTime));
     entry.fileName = name;
     return AddEntry(std::move(entry));
 }
@@ -389,7 +391,7 @@ void CCaptureRecordList::OpenContainingFolder(int index)
     Entry entry;
     if (!GetEntry(index, entry) || entry.fileName.empty())
         return;
-    if (!FileExists(entry.fileName)) {
+    if (!capture_list_helpers::FileExists(entry.fileName)) {
         if (m_launcher.notify)
             m_launcher.notify(capture_texts::kTextFileMissing);
         return;
@@ -433,7 +435,7 @@ std::wstring CCaptureRecordList::GetCellText(int index, int column) const
     if (!GetEntry(index, entry))
         return {};
     return capture_texts::CellText(entry, index, column, COMMONMGRVEHI_FindDvsDeviceByID(entry.vehicleId),
-                                   &LanguageText, &AlarmTypeName);
+                                   &capture_list_helpers::LanguageText, &capture_list_helpers::AlarmTypeName);
 }
 
 std::wstring CCaptureRecordList::GetPictureTitle() const
@@ -443,7 +445,7 @@ std::wstring CCaptureRecordList::GetPictureTitle() const
     if (!GetEntry(index, entry))
         return {};
     return capture_texts::PictureTitle(entry, index, GetCount(), COMMONMGRVEHI_FindDvsDeviceByID(entry.vehicleId),
-                                       &LanguageText, &AlarmTypeName);
+                                       &capture_list_helpers::LanguageText, &capture_list_helpers::AlarmTypeName);
 }
 
 std::wstring CCaptureRecordList::GetPictureInfoText() const
@@ -451,8 +453,8 @@ std::wstring CCaptureRecordList::GetPictureInfoText() const
     Entry entry;
     if (!GetEntry(GetCurrentPicture(), entry))
         return {};
-    return capture_texts::PictureInfoText(entry, COMMONMGRVEHI_FindDvsDeviceByID(entry.vehicleId), ShowPlate(),
-                                          &LanguageText);
+    return capture_texts::PictureInfoText(entry, COMMONMGRVEHI_FindDvsDeviceByID(entry.vehicleId), capture_list_helpers::ShowPlate(),
+                                          &capture_list_helpers::LanguageText);
 }
 
 void CCaptureRecordList::SetViewTarget(wnd::TargetId target, uint32_t message)

@@ -20,11 +20,11 @@
 namespace {
 
 // The vehicle's positioning device, which names the recording.
-constexpr int kRecordDeviceSelector = VEHI_DEV_LAST_MOUDLE0;
-constexpr int32_t kTextRecordFailed = 39750;
-constexpr int32_t kTextRecordWorks = 39751;
+constexpr int kRecorderDeviceSelector = VEHI_DEV_LAST_MOUDLE0;
+constexpr int32_t kTextRecorderFailed = 39750;
+constexpr int32_t kTextRecorderWorks = 39751;
 
-int StreamTypeOf(int mainStreamFlag) { return 1 - mainStreamFlag; }
+int RecorderStreamType(int mainStreamFlag) { return 1 - mainStreamFlag; }
 
 } // namespace
 
@@ -49,7 +49,7 @@ void CPVDataRecord::Open(int vehicleId, int channel, int mainStreamFlag, int ala
     m_mainStreamFlag = mainStreamFlag;
     m_alarmType = alarmType;
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
-    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, kRecordDeviceSelector) : 0;
+    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, kRecorderDeviceSelector) : 0;
     if (!vehicle || !device || m_attached)
         return;
     {
@@ -74,8 +74,8 @@ void CPVDataRecord::Open(int vehicleId, int channel, int mainStreamFlag, int ala
     // Also when the handle did not open: the recorder follows the stream's
     // state, and Close detaches it.
     if (m_streams) {
-        m_streams->Attach(vehicleId, channel, StreamTypeOf(mainStreamFlag), this);
-        m_streams->OpenSound(vehicleId, channel, StreamTypeOf(mainStreamFlag));
+        m_streams->Attach(vehicleId, channel, RecorderStreamType(mainStreamFlag), this);
+        m_streams->OpenSound(vehicleId, channel, RecorderStreamType(mainStreamFlag));
         m_attached = true;
     }
 }
@@ -96,7 +96,7 @@ void CPVDataRecord::Close()
     m_closing = 1;
     // Also when the handle never opened: the stream must not keep a consumer that goes away.
     if (m_attached && m_streams)
-        m_streams->Detach(m_vehicleId, m_channel, StreamTypeOf(m_mainStreamFlag), this);
+        m_streams->Detach(m_vehicleId, m_channel, RecorderStreamType(m_mainStreamFlag), this);
     m_attached = false;
 }
 
@@ -175,7 +175,7 @@ void CPVDataRecord::OnLibraryMessage(int error)
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId);
     if (!vehicle)
         return;
-    const std::wstring text = CLanguage::GetInstance()->GetString(error != 0 ? kTextRecordFailed : kTextRecordWorks);
+    const std::wstring text = CLanguage::GetInstance()->GetString(error != 0 ? kTextRecorderFailed : kTextRecorderWorks);
     _tagEventInfo* event = EventPool().Alloc();
     *event = _tagEventInfo{};
     event->kind = recmsg::kEventKindRecord;
