@@ -831,5 +831,17 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;
     }
+    // The device pane's recording commands (vehicle, channel, main-stream flag[, alarm type]).
+    if (window == "StartRecord" && values.size() == 4) {
+        CVideoRecord* records = CVideoRecord::GetInstance();
+        if (records->CheckRecordLimit())
+            records->StartRecord(static_cast<int>(values[0]), static_cast<int>(values[1]),
+                                 static_cast<int>(values[2]), static_cast<int>(values[3]));
+        return;
+    }
+    if (window == "StopRecord" && values.size() >= 2) {
+        CVideoRecord::GetInstance()->StopRecord(static_cast<int>(values[0]), static_cast<int>(values[1]));
+        return;
+    }
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg %s (window not built)", text.c_str());
 }
