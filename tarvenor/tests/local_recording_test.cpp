@@ -181,6 +181,13 @@ TEST_F(LocalRecording, ARecordingJoiningARunningStreamStartsWithItsHeadAndPlaysB
     CPVDataRecord* recorder = m_records.Find(kVehicle, 1, 0);
     ASSERT_NE(recorder, nullptr);
     EXPECT_EQ(m_streams->GetStreamCount(), 1u) << "the recording shares the cell's stream";
+    // What the tree's channel icon reads, from any thread.
+    bool recorderWorks = false;
+    EXPECT_TRUE(m_records.GetChannelStates()->IsRecording(kVehicle, 1, 0, recorderWorks));
+    EXPECT_TRUE(recorderWorks);
+    EXPECT_FALSE(m_records.GetChannelStates()->IsRecording(kVehicle, 1, 1, recorderWorks));
+    EXPECT_TRUE(m_records.GetChannelStates()->IsOpen(kVehicle, 1, 0));
+    EXPECT_FALSE(m_records.GetChannelStates()->IsOpen(kVehicle, 1, 1));
     EXPECT_EQ(m_records.IsRecording(kVehicle, 1), 1);
     // The other stream flag of a recorded channel changes nothing.
     EXPECT_EQ(m_records.StartRecord(kVehicle, 1, 1, 0), 1);
@@ -209,6 +216,7 @@ TEST_F(LocalRecording, ARecordingJoiningARunningStreamStartsWithItsHeadAndPlaysB
     }));
     m_records.StopRecord(kVehicle, 1);
     EXPECT_EQ(m_records.IsRecording(kVehicle, 1), 0);
+    EXPECT_FALSE(m_records.GetChannelStates()->IsRecording(kVehicle, 1, 0, recorderWorks));
     EXPECT_EQ(m_streams->IsOpen(kVehicle, 1, 1), 1) << "the cell keeps the stream";
 
     // The closing report finished the entry under the file's final name.
@@ -307,6 +315,9 @@ TEST_F(LocalRecording, PanesLearnStatesErrorsAndLibraryFailures)
     std::ofstream(m_data.Path() + "/orvex/RecFile") << "in the way";
     ASSERT_EQ(m_records.StartRecord(kVehicle, 0, 1, 0), 1);
     ASSERT_TRUE(Eventually([&] { return m_records.GetRecordState(kVehicle, 0) == 0; }));
+    bool recorderWorks = true;
+    EXPECT_TRUE(m_records.GetChannelStates()->IsRecording(kVehicle, 0, 1, recorderWorks));
+    EXPECT_FALSE(recorderWorks) << "the tree draws the failing recorder";
     ASSERT_TRUE(Eventually([&] { return !m_eventPane.Of(recmsg::UM_EVENT_ADD).empty(); }));
     const PaneLog::Message event = m_eventPane.Of(recmsg::UM_EVENT_ADD)[0];
     EXPECT_EQ(event.kind, recmsg::kEventKindRecord);

@@ -290,6 +290,7 @@ void CMelbrantDlg::PostLoginStart()
     // Local recordings report to the device pane and the event pane.
     CVideoRecord::GetInstance()->SetTargets(GetPaneDev() ? GetPaneDev()->GetTargetId() : wnd::kNoTarget,
                                             GetPaneEvent() ? GetPaneEvent()->GetTargetId() : wnd::kNoTarget);
+    devtree::SetChannelStates(CVideoRecord::GetInstance()->GetChannelStates());
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -788,6 +789,7 @@ void CMelbrantDlg::OnDestroyWindow()
     SVRLINK_LogoutDirSvr();
     CVideoRecord::GetInstance()->StopAll();
     CVideoRecord::GetInstance()->SetTargets(wnd::kNoTarget, wnd::kNoTarget);
+    devtree::SetChannelStates(nullptr);
     CSubVehiAlarm::GetInstance()->Close();
     CVehicleRunning::GetInstance()->Close();
     m_pSound->Close();

@@ -171,7 +171,7 @@ void CPVDataRecord::FileCallback(int kind, int, const wchar_t* fileName, int, in
 
 void CPVDataRecord::OnLibraryMessage(int error)
 {
-    m_recordOk = error != 0 ? 0 : 1;
+    m_recordOk->store(error != 0 ? 0 : 1);
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId);
     if (!vehicle)
         return;

@@ -15,6 +15,7 @@
 #include "tarvenor/video/streams/pv_data_proc.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 class CVideoDataRecv;
@@ -50,7 +51,9 @@ public:
     int GetMainStreamFlag() const { return m_mainStreamFlag; }
     int GetAlarmType() const { return m_alarmType; }
     int GetWriting() const { return m_writing.load(); }
-    int GetRecordOk() const { return m_recordOk.load(); }
+    int GetRecordOk() const { return m_recordOk->load(); }
+    // The state behind GetRecordOk, for readers that may outlive the recorder.
+    std::shared_ptr<const std::atomic<int>> GetRecordOkState() const { return m_recordOk; }
     int GetClosing() const { return m_closing.load(); }
     bool HasHandle();
     bool IsAttached() const { return m_attached; }
@@ -76,7 +79,7 @@ private:
     int m_mainStreamFlag = 0;
     int m_alarmType = 0;
     std::atomic<int> m_writing{0};
-    std::atomic<int> m_recordOk{1};
+    std::shared_ptr<std::atomic<int>> m_recordOk = std::make_shared<std::atomic<int>>(1);
     uint32_t m_startTick = 0;
     std::atomic<int> m_closing{0};
     bool m_attached = false;

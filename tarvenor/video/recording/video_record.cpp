@@ -12,7 +12,7 @@
 
 CVideoRecord::CVideoRecord(CVideoDataRecv* streams, CCaptureRecordList* media)
     : m_streams(streams ? streams : CVideoDataRecv::GetInstance()),
-      m_media(media ? media : CCaptureRecordList::GetInstance())
+      m_media(media ? media : CCaptureRecordList::GetInstance()), m_channelStates(m_streams)
 {
 }
 
@@ -43,6 +43,7 @@ int CVideoRecord::StartRecord(int vehicleId, int channel, int mainStreamFlag, in
     auto recorder = std::make_unique<CPVDataRecord>(m_streams, m_media, &m_targets);
     recorder->Open(vehicleId, channel, mainStreamFlag, alarmType);
     recorder->SetStartTick(platform::GetTickCount());
+    m_channelStates.SetRecording(vehicleId, channel, mainStreamFlag, recorder->GetRecordOkState());
     m_records[GetVRKey(vehicleId, channel, mainStreamFlag)] = std::move(recorder);
     PostState(vehicleId, channel);
     return 1;
@@ -57,6 +58,7 @@ void CVideoRecord::StopRecord(int vehicleId, int channel)
         // Out of the table first: the close's reports may ask the table.
         std::unique_ptr<CPVDataRecord> recorder = std::move(found->second);
         m_records.erase(found);
+        m_channelStates.ClearRecording(vehicleId, channel, flag);
         recorder->Close();
     }
     PostState(vehicleId, channel);
@@ -72,6 +74,7 @@ void CVideoRecord::StopAll()
 {
     std::map<std::wstring, std::unique_ptr<CPVDataRecord>> all;
     all.swap(m_records);
+    m_channelStates.ClearAll();
     for (auto& [key, recorder] : all)
         recorder->Close();
 }

@@ -7,6 +7,7 @@
 #include "controls/skin/static_object.h"
 #include "controls/window/target_registry.h"
 #include "tarvenor/video/recording/pv_data_record.h"
+#include "tarvenor/video/recording/record_channel_states.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
     int GetRecordState(int vehicleId, int channel);
     std::wstring GetRecordFileName(int vehicleId, int channel, int mainStreamFlag);
     size_t GetCount() const { return m_records.size(); }
+    // The channel states the device trees read (devtree::SetChannelStates).
+    devtree::IChannelStates* GetChannelStates() { return &m_channelStates; }
 
 private:
     void PostState(int vehicleId, int channel);
@@ -57,5 +60,6 @@ private:
     CVideoDataRecv* m_streams;
     CCaptureRecordList* m_media;
     RecordTargets m_targets;
+    CRecordChannelStates m_channelStates;
     std::map<std::wstring, std::unique_ptr<CPVDataRecord>> m_records;
 };
