@@ -254,6 +254,22 @@ TEST(CaptureList, PictureNamesFromTheModelStayOneFolderDeep)
     EXPECT_EQ(name.parent_path().parent_path().parent_path(), std::filesystem::path(root.Path())) << name;
     EXPECT_EQ(name.parent_path().parent_path().filename().string().rfind(".._.._etc(", 0), 0u) << name;
     test_fleet::Clear();
+
+    // A vehicle no longer in the model: "<id>/<date>/CH<channel + 1>E-...". A
+    // second capture within the same second takes the suffix _1.
+    job.vehicleId = 77;
+    job.channel = 2;
+    const std::string first = platform::WideToUtf8(
+        CCaptureRecordList::MakePictureName(platform::Utf8ToWide(root.Path() + "/"), job));
+    EXPECT_EQ(first.rfind(root.Path() + "/77/", 0), 0u) << first;
+    const std::string file = std::filesystem::path(first).filename().string();
+    EXPECT_EQ(file.rfind("CH3E-", 0), 0u) << file;
+    EXPECT_EQ(file.substr(file.size() - 4), ".BMP");
+    std::filesystem::create_directories(std::filesystem::path(first).parent_path());
+    std::ofstream(first) << "picture";
+    const std::string second = platform::WideToUtf8(
+        CCaptureRecordList::MakePictureName(platform::Utf8ToWide(root.Path() + "/"), job));
+    EXPECT_EQ(second, first.substr(0, first.size() - 4) + "_1.BMP");
 }
 
 } // namespace capture_record_list_test
