@@ -30,7 +30,7 @@ namespace cell_players_test {
 
 using namespace std::chrono_literals;
 
-constexpr int kVehicle = 7; // "Truck 7", channels "CH1" to "CH4"
+constexpr int kVehicle = 7; // "Truck 7", channels "1" to "4"
 
 std::wstring SourceFile(const char* relative)
 {
@@ -61,6 +61,14 @@ struct MessageLog : wnd::IMessageTarget {
         for (const Received& r : received)
             if (r.msg == msg)
                 out.push_back(r.text);
+        return out;
+    }
+    // The texts of one message, for failure messages.
+    std::string Joined(uint32_t msg) const
+    {
+        std::string out;
+        for (const std::wstring& text : Texts(msg))
+            out += "\"" + std::string(text.begin(), text.end()) + "\" ";
         return out;
     }
     bool Has(uint32_t msg, const std::wstring& text) const
@@ -98,7 +106,14 @@ class CellPlayers : public vehicle_media::OneVehicleFixture {
 protected:
     CellPlayers() : OneVehicleFixture(kVehicle, "Truck 7") {}
 
-    static void SetUpTestSuite() { CLanguage::GetInstance()->SetLanguageFile(SourceFile("dist/Language/english")); }
+    static void SetUpTestSuite()
+    {
+        CLanguage::GetInstance()->SetLanguageFile(SourceFile("dist/Language/english"));
+        // The numbered settings with their defaults, unless a test before made them.
+        CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+        if (settings->ReadIniInt(INI_ID_POLLING) == 0)
+            settings->Init();
+    }
 
     void SetUp() override
     {
@@ -127,7 +142,7 @@ TEST_F(CellPlayers, RealPlayShowsPicturesAndReportsToItsCell)
     player.SetCellLink(m_link);
     player.SetRenderTarget(&target);
 
-    ASSERT_EQ(player.OpenChannel(kVehicle, 1, 0), 1); // sub stream of "CH2"
+    ASSERT_EQ(player.OpenChannel(kVehicle, 1, 0), 1); // sub stream of channel "2"
     EXPECT_EQ(player.IsOpen(), 1);
     EXPECT_EQ(player.GetStreamType(), 1);
     EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 1, 1), 1);
@@ -199,7 +214,7 @@ TEST_F(CellPlayers, RefusedStreamPostsStreamError)
     };
     for (const Row row : {Row{2, -2}, Row{45, -17}}) {
         SCOPED_TRACE(row.code);
-        Dir().SetAddressRefusal(row.refusal);
+        Dir().SetMediaAddressRefusal(row.refusal);
         playcore::HeadlessTarget target;
         CPVRealPlay player;
         player.SetCellLink(m_link);
@@ -213,7 +228,7 @@ TEST_F(CellPlayers, RefusedStreamPostsStreamError)
         player.Close();
         m_cell.received.clear();
     }
-    Dir().SetAddressRefusal(0);
+    Dir().SetMediaAddressRefusal(0);
 }
 
 TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
@@ -236,14 +251,16 @@ TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
     EXPECT_EQ(player.Start(), 0) << "already running";
 
     // The first pair, on the sub stream, with its title and seconds.
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - CH1"); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - 1"); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(player.GetCurrentIndex(), 0);
     ASSERT_TRUE(target.WaitPresents(2, 20000));
     EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 0, 1), 1);
 
     // Four seconds, then a pause: the seconds stand still however long it lasts.
     ticks.Advance(4000);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(4 s/10 s) - Truck 7 - CH1"); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(4 s/10 s) - Truck 7 - 1"); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     player.SetPaused(true);
     ticks.Advance(60000);
     // Two more rounds: the second began after the time moved, with the pause on.
@@ -251,13 +268,15 @@ TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
     ASSERT_TRUE(Eventually([&] { return player.GetWorkerRounds() >= rounds + 2; }));
     player.SetPaused(false);
     ticks.Advance(1000);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(5 s/10 s) - Truck 7 - CH1"); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(5 s/10 s) - Truck 7 - 1"); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(player.GetCurrentIndex(), 0);
 
     // Past the polling time the next pair shows.
     ticks.Advance(5001);
     ASSERT_TRUE(Pumped([&] { return player.GetCurrentIndex() == 1; }));
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - CH3"); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - 3"); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 0, 1), 0);
     int vehicle = 0, channel = 0;
     player.GetChannel(&vehicle, &channel);
@@ -266,7 +285,8 @@ TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
     // Every vehicle offline: the pair is left and the group's notice shows.
     test_fleet::SetOnline(kVehicle, false);
     ticks.Advance(10001);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras[No vehicle online] "); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras[No vehicle online] "); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_TRUE(Eventually([&] { return CVideoDataRecv::GetInstance()->GetStreamCount() == 0; }));
 
     EXPECT_EQ(player.StopPolling(), 1);
@@ -292,9 +312,11 @@ TEST_F(CellPlayers, PollingGroupOfOnePairNeverSwitches)
     player.SetCellLink(m_link);
     player.SetRenderTarget(&target);
     ASSERT_EQ(player.LoadGroup(group), 1);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(0 s/10 s) - Truck 7 - CH4"); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(0 s/10 s) - Truck 7 - 4"); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     ticks.Advance(35000);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(35 s/10 s) - Truck 7 - CH4"); }));
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(35 s/10 s) - Truck 7 - 4"); }))
+        << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(player.GetCurrentIndex(), 0);
     EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 3, 1), 1);
     player.StopPolling();
