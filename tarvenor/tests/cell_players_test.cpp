@@ -204,6 +204,40 @@ TEST_F(CellPlayers, SecondCellJoinsARunningStreamFromItsHead)
     second.Close();
 }
 
+// A vehicle that is not in the model opens nothing and fails; a channel no
+// device carries opens nothing and is not a failure. With setting 73 on,
+// the picture carries the vehicle's four on-screen lines.
+TEST_F(CellPlayers, OpensOnlyWhatTheModelHasAndWritesOnScreenText)
+{
+    playcore::HeadlessTarget target;
+    CPVRealPlay player;
+    player.SetCellLink(m_link);
+    player.SetRenderTarget(&target);
+    EXPECT_EQ(player.OpenChannel(999, 0, 0), 0);
+    EXPECT_EQ(player.OpenChannel(kVehicle, 11, 0), 1);
+    EXPECT_FALSE(player.IsDecoderOpen());
+    EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u);
+
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    settings->UpdateIniInt(INI_ID_OSD, 1);
+    settings->UpdateIniInt(INI_ID_OSDCOLOR, 0x00FF00);
+    ASSERT_EQ(player.OpenChannel(kVehicle, 0, 0), 1);
+    ASSERT_TRUE(target.WaitPresents(1, 20000));
+    const std::vector<playcore::HeadlessTarget::OsdLine> osd = target.Last().osd;
+    // Lines 0 and 1 (main device, tree label); the two extra texts are empty
+    // and the player shows no empty line.
+    ASSERT_EQ(osd.size(), 2u);
+    EXPECT_EQ(osd[0].text, "V7") << "the main device (the vehicle itself on this server)";
+    EXPECT_FALSE(osd[1].text.empty());
+    for (size_t line = 0; line < osd.size(); ++line) {
+        EXPECT_EQ(osd[line].x, 10);
+        EXPECT_EQ(osd[line].y, 40 + 15 * static_cast<int>(line));
+        EXPECT_EQ(osd[line].colour, 0x00FF00u);
+    }
+    player.Close();
+    settings->UpdateIniInt(INI_ID_OSD, 0);
+}
+
 // A refused address request reaches the cell as a stream error with the
 // player and the code; the cell (not the player) closes it.
 TEST_F(CellPlayers, RefusedStreamPostsStreamError)
