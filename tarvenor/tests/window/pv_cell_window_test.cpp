@@ -6,6 +6,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "controls/window/clipboard_formats.h"
 #include "libdeskbase/model/common_dev.h"
@@ -15,6 +16,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -119,6 +121,7 @@ protected:
     {
         SetMsgTipResponder({});
         SetPopupMenuResponder({});
+        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(nullptr, 0);
         for (CPVFrameWnd* cell : m_host.cells)
             cell->CloseVideo();
         m_frame->Destroy();
@@ -126,7 +129,6 @@ protected:
         EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u) << "a cell left a stream open";
         for (const auto& [id, value] : m_saved)
             Settings()->UpdateIniInt(id, value);
-        Dir().SetAddressRefusal(0);
         Dir().SetMediaAddressRefusal(0);
         OneVehicleFixture::TearDown();
     }
@@ -237,6 +239,21 @@ TEST_F(PVCellWindowTest, AChannelOpensShowsVideoAndClosesFromTheMenu)
     EXPECT_EQ(cell->GetChannel(&vehicleId, &channel, nullptr), 0) << "empty: the remembered channel";
     EXPECT_EQ(vehicleId, kVehicle);
     EXPECT_EQ(channel, 0);
+
+    // An empty cell with a text shows the play button; a click on it opens
+    // the remembered channel again (privilege 621).
+    const int32_t openVideo[] = {621};
+    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(openVideo, 1);
+    cell->SetInfoText(L"Click to play");
+    ASSERT_TRUE(cell->VideoWindow()->IsPlayButtonShown());
+    wxWindow* play = cell->VideoWindow()->GetPlayButton();
+    EXPECT_EQ(play->GetSize(), wxSize(64, 64));
+    EXPECT_EQ(play->GetPosition(), wxPoint((800 - 64) / 2, (300 - 64) / 2)) << "centred in the 800 x 300 picture";
+    ASSERT_TRUE(CaptureWindowPng(cell, CellShot("cell_empty_play_button.png")));
+    window_test::ClickAt(play);
+    ASSERT_TRUE(WaitUntil([&] { return cell->IsLive(); }, 10000));
+    EXPECT_FALSE(cell->VideoWindow()->IsPlayButtonShown());
+    EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 0, 1), 1);
 }
 
 // A device tree that drags channel 1 of the vehicle ("V_DEV_CHN_DRAG").
@@ -331,9 +348,7 @@ TEST_F(PVCellWindowTest, AChannelDraggedOntoACellOpensItThereOnly)
 
 TEST_F(PVCellWindowTest, ARefusedStreamEmptiesTheCellWithAnEventAndATip)
 {
-    // The server's refusal that the stream reports as -17.
-    Dir().SetAddressRefusal(45);
-    Dir().SetMediaAddressRefusal(45);
+    Dir().SetMediaAddressRefusal(45); // the refusal the stream reports as -17
     CPVFrameWnd* cell = Cell(0);
     ASSERT_EQ(cell->OpenChannel(kVehicle, 2, 0), 1);
     ASSERT_TRUE(WaitUntil([&] { return !cell->IsActive(); }, 20000));
