@@ -8,6 +8,7 @@
 #include "base/mutex_lock.h"
 #include "controls/skin/static_object.h"
 #include "controls/window/target_registry.h"
+#include "tarvenor/video/streams/pv_data_recv.h"
 
 #include <cstddef>
 #include <map>
