@@ -353,7 +353,7 @@ TEST_F(PVCellWindowTest, AChannelDraggedOntoACellOpensItThereOnly)
     // The same channel onto the other cell: the first cell's number, nothing opens.
     DragOnto(source->tree, source->item, Cell(0)->GetViewWnd());
     ASSERT_TRUE(WaitUntil([&] { return !notices.empty(); }, 10000));
-    EXPECT_EQ(notices.front(), L"The channel is already shown in window 2.");
+    EXPECT_EQ(notices.front(), L"This channel is already open in window 2.");
     EXPECT_FALSE(Cell(0)->IsActive());
     EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 1u);
     trees->Destroy();
