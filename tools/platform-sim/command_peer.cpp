@@ -2,6 +2,7 @@
 
 #include "base/command_records.h"
 #include "base/net_head.h"
+#include "tools/platform-sim/motion_store.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <cstring>
@@ -57,10 +58,16 @@ struct CommandPeer::Impl {
     std::map<uint16_t, int> receivedBySequence;
     std::map<Key, int> receivedByCommand;
     uint32_t nextId = 1000;   // the ids of new map markers
+    MotionStore motion;       // what unscripted motion requests set and read
 };
 
 CommandPeer::CommandPeer(Fleet& fleet) : m_impl(std::make_unique<Impl>(fleet)) {}
 CommandPeer::~CommandPeer() = default;
+
+MotionStore& CommandPeer::Motion()
+{
+    return m_impl->motion;
+}
 
 void CommandPeer::SetAnswer(uint8_t type, uint16_t command, CommandAnswer answer)
 {
@@ -152,6 +159,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
             answer = a->second;
         } else if (auto p = d.providers.find(key); p != d.providers.end()) {
             provider = p->second;
+        } else if (auto stored = d.motion.Serve(head, payload)) {
+            answer = std::move(*stored);
         }
         if (DefaultBlockSize(head.ucType, head.usCommand) == kMngCmdNewIdBytes)
             newId = d.nextId++;

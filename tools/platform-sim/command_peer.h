@@ -5,8 +5,8 @@
 // + 1, sequence and session. Answers come from, in this order: the answers
 // queued for the datagram's sequence number, the answers queued for the next
 // datagrams, the standing answer or provider of its (type, command), the
-// default (result 0, an empty payload, or a block of the size a reading
-// command keeps). Thread-safe; every control takes effect for the next
+// stored motion settings (motion_store.h), the default (result 0, an empty
+// payload, or a block of the size a reading command keeps). Thread-safe; every control takes effect for the next
 // datagram. Every datagram is also in the directory server's request log.
 #include "tools/platform-sim/directory_service.h"
 
@@ -19,6 +19,7 @@
 namespace sim {
 
 class Fleet;
+class MotionStore;
 
 struct CommandAnswer {
     bool drop = false;                   // no reply at all
@@ -54,6 +55,9 @@ public:
     int Received(uint16_t sequence) const;
     // Datagrams received of this type and command.
     int Received(uint8_t type, uint16_t command) const;
+
+    // The motion settings that unscripted motion requests set and read.
+    MotionStore& Motion();
 
     bool ServesUdp(const _tagNetHead& head) const override;
     void ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& payload, const sockaddr_in& from,
