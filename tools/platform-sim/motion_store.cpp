@@ -11,7 +11,7 @@
 
 namespace sim {
 
-namespace {
+namespace motion_store_detail {
 
 constexpr uint16_t kReadMotion = 19;
 constexpr uint16_t kSetMotion = 21;
@@ -44,16 +44,16 @@ std::vector<uint8_t> StoredOrZeros(const std::map<std::pair<std::string, int32_t
     return it != map.end() ? it->second : std::vector<uint8_t>(size, 0);
 }
 
-} // namespace
+} // namespace motion_store_detail
 
 std::optional<CommandAnswer> MotionStore::Serve(const _tagNetHead& head, const std::vector<uint8_t>& payload)
 {
     if (head.ucType != 2)
         return std::nullopt;
     switch (head.usCommand) {
-    case kReadMotion: return ReadParam(payload);
-    case kSetMotion: return SetParam(payload);
-    case kTransConfig: return Config(payload);
+    case motion_store_detail::kReadMotion: return ReadParam(payload);
+    case motion_store_detail::kSetMotion: return SetParam(payload);
+    case motion_store_detail::kTransConfig: return Config(payload);
     default: return std::nullopt;
     }
 }
@@ -62,23 +62,23 @@ CommandAnswer MotionStore::ReadParam(const std::vector<uint8_t>& payload)
 {
     _tagMngCmdDevValue body{};
     if (payload.size() < sizeof body)
-        return PayloadAnswer({}, 1);
+        return motion_store_detail::PayloadAnswer({}, 1);
     std::memcpy(&body, payload.data(), sizeof body);
     const Key key{FieldText(body.szDevIDNO, sizeof body.szDevIDNO), body.nValue};
     std::lock_guard<std::mutex> g(m_lock);
-    return PayloadAnswer(StoredOrZeros(m_params, key, sizeof(_tagMotionParam)));
+    return motion_store_detail::PayloadAnswer(motion_store_detail::StoredOrZeros(m_params, key, sizeof(_tagMotionParam)));
 }
 
 CommandAnswer MotionStore::SetParam(const std::vector<uint8_t>& payload)
 {
     _tagMngCmdSetMotion body{};
     if (payload.size() < sizeof body)
-        return PayloadAnswer({}, 1);
+        return motion_store_detail::PayloadAnswer({}, 1);
     std::memcpy(&body, payload.data(), sizeof body);
     const Key key{FieldText(body.szDevIDNO, sizeof body.szDevIDNO), body.nChannel};
     std::lock_guard<std::mutex> g(m_lock);
     m_params[key].assign(body.ucMotion, body.ucMotion + sizeof body.ucMotion);
-    return PayloadAnswer({});
+    return motion_store_detail::PayloadAnswer({});
 }
 
 std::optional<CommandAnswer> MotionStore::Config(const std::vector<uint8_t>& payload)
@@ -93,28 +93,36 @@ std::optional<CommandAnswer> MotionStore::Config(const std::vector<uint8_t>& pay
     std::lock_guard<std::mutex> g(m_lock);
     if (const auto channel = DecodeMotionConfigRead(body.ucBlock, sizeof body.ucBlock)) {
         m_lastChannel[device] = *channel;
-        return PayloadAnswer(ConfigBuffer(StoredOrZeros(m_cells, {device, *channel}, sizeof(_tagMotionCellParam))));
+        return motion_store_detail::PayloadAnswer(motion_store_detail::ConfigBuffer(motion_store_detail::StoredOrZeros(m_cells, {device, *channel}, sizeof(_tagMotionCellParam))));
     }
     if (DecodeMotionConfigReply(body.ucBlock, sizeof body.ucBlock)) {
         const auto last = m_lastChannel.find(device);
         const Key key{device, last != m_lastChannel.end() ? last->second : 0};
         auto& stored = m_cells[key];
         stored.assign(body.ucBlock + 4, body.ucBlock + 4 + sizeof(_tagMotionCellParam));
-        return PayloadAnswer(ConfigBuffer(stored));
+        return motion_store_detail::PayloadAnswer(motion_store_detail::ConfigBuffer(stored));
     }
-    return PayloadAnswer({}, 1); // a type-8 buffer of neither length
+    return motion_store_detail::PayloadAnswer({}, 1); // a type-8 buffer of neither length
 }
 
 std::vector<uint8_t> MotionStore::Param(const std::string& device, int32_t channel) const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return StoredOrZeros(m_params, {device, channel}, sizeof(_tagMotionParam));
+    return motion_store_detail::StoredOrZeros(m_params, {device, channel}, sizeof(_tagMotionParam));
 }
 
 std::vector<uint8_t> MotionStore::Cells(const std::string& device, int32_t channel) const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return StoredOrZeros(m_cells, {device, channel}, sizeof(_tagMotionCellParam));
+    return motion_store_detail::StoredOrZeros(m_cells, {device, channel}, sizeof(_tagMotionCellParam));
+}
+
+void MotionStore::PutCells(const std::string& device, int32_t channel, const std::vector<uint8_t>& block)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    auto& stored = m_cells[{device, channel}];
+    stored.assign(sizeof(_tagMotionCellParam), 0);
+    std::memcpy(stored.data(), block.data(), std::min(block.size(), stored.size()));
 }
 
 } // namespace sim

@@ -25,6 +25,8 @@ public:
     // What is stored now (zeros when nothing was).
     std::vector<uint8_t> Param(const std::string& device, int32_t channel) const;
     std::vector<uint8_t> Cells(const std::string& device, int32_t channel) const;
+    // A device's own cell block (its grid size among it), as if it had it.
+    void PutCells(const std::string& device, int32_t channel, const std::vector<uint8_t>& block);
 
 private:
     using Key = std::pair<std::string, int32_t>;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace motion_store_test {
 
 using sim_test::UdpClient;
 
@@ -120,4 +120,4 @@ TEST_F(MotionStoreTest, CellBlockOfTypeEightGoesToTheChannelLastRead)
     EXPECT_EQ(result, 1);
 }
 
-} // namespace
+} // namespace motion_store_test
