@@ -373,4 +373,10 @@ private:
     bool DevSearchFenceBusy();
     wxWeakRef<wxWindow> m_pDevSearchFence;
     wxWeakRef<wxWindow> m_pDevSearchMultiFrame;
+    // ---- Channel polling (melbrant_polling.cpp).
+public:
+    // Command 32943: the polling window, made on first use and shown in front.
+    class CDlgPolling* ShowPollingDlg();
+    // Null before the first use.
+    class CDlgPolling* GetPollingDlg() const;
 };

@@ -13,9 +13,12 @@
 #include <wx/dc.h>
 #include <wx/pen.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
-namespace {
+namespace dectect_motion_detail {
 
 void ReleaseMotionMessage(void* message)
 {
@@ -31,7 +34,15 @@ void ReleaseRequest(void*& request)
     }
 }
 
-} // namespace
+// Inner cells plus the border; 0 stays 0 (the device sent no grid).
+int GridCount(uint32_t inner)
+{
+    if (inner == 0)
+        return 0;
+    return static_cast<int>(std::min<int64_t>(int64_t{inner} + 2, std::numeric_limits<int>::max()));
+}
+
+} // namespace dectect_motion_detail
 
 std::unique_ptr<CDectectMotionBase> CDectectMotionBase::Create(int kind)
 {
@@ -62,12 +73,12 @@ void CDectectMotionBase::SetChannel(int deviceId, int channel)
 
 void CDectectMotionBase::ReleaseReadRequest()
 {
-    ReleaseRequest(m_readRequest);
+    dectect_motion_detail::ReleaseRequest(m_readRequest);
 }
 
 void CDectectMotionBase::ReleaseSetRequest()
 {
-    ReleaseRequest(m_setRequest);
+    dectect_motion_detail::ReleaseRequest(m_setRequest);
 }
 
 std::string CDectectMotionBase::DeviceIdno() const
@@ -83,7 +94,7 @@ void CDectectMotionBase::PostToOwner(_tagMngCmdMsg* message, uint32_t msg) const
         return;
     // A refused post leaves the payload here, which releases the message.
     wnd::Post(m_owner, msg, reinterpret_cast<WPARAM>(message), 0,
-              wnd::MessagePayload::Handle(message, &ReleaseMotionMessage));
+              wnd::MessagePayload::Handle(message, &dectect_motion_detail::ReleaseMotionMessage));
 }
 
 void CDectectMotionBase::ReadCallback(_tagMngCmdMsg* message, void* user)
@@ -248,12 +259,12 @@ std::vector<MotionPixelRect> CDectectMotionAuds::AreaRects(const MotionGrid& gri
 
 int CDectectMotionAuds::GetGridRows() const
 {
-    return m_cells.uiRows != 0 ? static_cast<int>(m_cells.uiRows) + 2 : 0;
+    return dectect_motion_detail::GridCount(m_cells.uiRows);
 }
 
 int CDectectMotionAuds::GetGridColumns() const
 {
-    return m_cells.uiColumns != 0 ? static_cast<int>(m_cells.uiColumns) + 2 : 0;
+    return dectect_motion_detail::GridCount(m_cells.uiColumns);
 }
 
 void CDectectMotionAuds::SetParams(int enabled, int sensitivity, const MotionGrid&)
