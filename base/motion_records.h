@@ -10,9 +10,9 @@
 #include <cstring>
 #include <optional>
 
-constexpr int kMotionRows = 7;        // rows 1 .. 7 of the watched area
-constexpr int kMotionColumns = 10;    // columns 1 .. 10; column c is bit 10 - c
-constexpr int kMotionConfigType = 8;  // the transparent configuration's type
+constexpr int kMotionRows = 7;       // rows 1 .. 7 of the watched area
+constexpr int kMotionColumns = 10;   // columns 1 .. 10; column c is bit 10 - c
+constexpr int kMotionConfigType = 8; // the transparent configuration's type
 constexpr size_t kMotionCellBytes = 32;
 constexpr uint32_t kMotionCells = kMotionCellBytes * 8;
 

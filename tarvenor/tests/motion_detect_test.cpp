@@ -22,6 +22,7 @@ namespace motion_detect_test {
 
 constexpr uint32_t kReadResult = 0x2501;
 constexpr uint32_t kSetResult = 0x2502;
+constexpr int kRefused = 1; // a server refusal that is not retried
 
 // The grid of a block with rows x columns inner cells, 10 x 8 pixels a cell.
 MotionGrid GridOf(int rows, int columns)
@@ -216,10 +217,10 @@ TEST_F(MotionDetectTest, DefaultKindWritesAndReadsBackItsBlock)
 
     // A refusal still reaches the owner and leaves the block as it was.
     sim::CommandAnswer refusal;
-    refusal.result = kMngCmdResultDevNoResp;
+    refusal.result = kRefused;
     Peer().SetAnswer(2, 19, refusal);
     ASSERT_EQ(reader->Read(), 1);
-    EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kReadResult, kMngCmdResultDevNoResp}));
+    EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kReadResult, kRefused}));
     EXPECT_EQ(reader->GetSensitivity(), 2);
     Peer().ClearScripts();
 }

@@ -127,9 +127,12 @@ TEST(PollingRulesTest, SplitModeAndCellsFollowTheTurn)
     for (const ViewOp& op : group)
         if (op.kind == ViewOp::kOpenChannel)
             opened.emplace_back(op.vehicleId, op.channel, op.cell);
-    EXPECT_EQ(opened, (std::vector<std::tuple<int, int, int>>{{9, 0, 0}, {9, 1, 1}, {9, 2, 2}, {9, 3, 3},
-                                                              {10, 0, 4}, {10, 1, 5},
-                                                              {8, 0, 8}, {8, 1, 9}, {8, 2, 10}, {8, 3, 11}}));
+    using Opened = std::vector<std::tuple<int, int, int>>;
+    const Opened first = {{9, 0, 0}, {9, 1, 1}, {9, 2, 2}, {9, 3, 3}, {10, 0, 4}, {10, 1, 5}};
+    const Opened third = {{8, 0, 8}, {8, 1, 9}, {8, 2, 10}, {8, 3, 11}};
+    Opened all = first;
+    all.insert(all.end(), third.begin(), third.end());
+    EXPECT_EQ(opened, all);
 }
 
 TEST(PollingRulesTest, EditsKeepTheirRanges)

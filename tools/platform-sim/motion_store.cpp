@@ -11,7 +11,7 @@
 
 namespace sim {
 
-namespace motion_store_detail {
+namespace simmotion {
 
 constexpr uint16_t kReadMotion = 19;
 constexpr uint16_t kSetMotion = 21;
@@ -44,16 +44,16 @@ std::vector<uint8_t> StoredOrZeros(const std::map<std::pair<std::string, int32_t
     return it != map.end() ? it->second : std::vector<uint8_t>(size, 0);
 }
 
-} // namespace motion_store_detail
+} // namespace simmotion
 
 std::optional<CommandAnswer> MotionStore::Serve(const _tagNetHead& head, const std::vector<uint8_t>& payload)
 {
     if (head.ucType != 2)
         return std::nullopt;
     switch (head.usCommand) {
-    case motion_store_detail::kReadMotion: return ReadParam(payload);
-    case motion_store_detail::kSetMotion: return SetParam(payload);
-    case motion_store_detail::kTransConfig: return Config(payload);
+    case simmotion::kReadMotion: return ReadParam(payload);
+    case simmotion::kSetMotion: return SetParam(payload);
+    case simmotion::kTransConfig: return Config(payload);
     default: return std::nullopt;
     }
 }
@@ -62,23 +62,23 @@ CommandAnswer MotionStore::ReadParam(const std::vector<uint8_t>& payload)
 {
     _tagMngCmdDevValue body{};
     if (payload.size() < sizeof body)
-        return motion_store_detail::PayloadAnswer({}, 1);
+        return simmotion::PayloadAnswer({}, 1);
     std::memcpy(&body, payload.data(), sizeof body);
     const Key key{FieldText(body.szDevIDNO, sizeof body.szDevIDNO), body.nValue};
     std::lock_guard<std::mutex> g(m_lock);
-    return motion_store_detail::PayloadAnswer(motion_store_detail::StoredOrZeros(m_params, key, sizeof(_tagMotionParam)));
+    return simmotion::PayloadAnswer(simmotion::StoredOrZeros(m_params, key, sizeof(_tagMotionParam)));
 }
 
 CommandAnswer MotionStore::SetParam(const std::vector<uint8_t>& payload)
 {
     _tagMngCmdSetMotion body{};
     if (payload.size() < sizeof body)
-        return motion_store_detail::PayloadAnswer({}, 1);
+        return simmotion::PayloadAnswer({}, 1);
     std::memcpy(&body, payload.data(), sizeof body);
     const Key key{FieldText(body.szDevIDNO, sizeof body.szDevIDNO), body.nChannel};
     std::lock_guard<std::mutex> g(m_lock);
     m_params[key].assign(body.ucMotion, body.ucMotion + sizeof body.ucMotion);
-    return motion_store_detail::PayloadAnswer({});
+    return simmotion::PayloadAnswer({});
 }
 
 std::optional<CommandAnswer> MotionStore::Config(const std::vector<uint8_t>& payload)
@@ -93,28 +93,29 @@ std::optional<CommandAnswer> MotionStore::Config(const std::vector<uint8_t>& pay
     std::lock_guard<std::mutex> g(m_lock);
     if (const auto channel = DecodeMotionConfigRead(body.ucBlock, sizeof body.ucBlock)) {
         m_lastChannel[device] = *channel;
-        return motion_store_detail::PayloadAnswer(motion_store_detail::ConfigBuffer(motion_store_detail::StoredOrZeros(m_cells, {device, *channel}, sizeof(_tagMotionCellParam))));
+        return simmotion::PayloadAnswer(simmotion::ConfigBuffer(
+            simmotion::StoredOrZeros(m_cells, {device, *channel}, sizeof(_tagMotionCellParam))));
     }
     if (DecodeMotionConfigReply(body.ucBlock, sizeof body.ucBlock)) {
         const auto last = m_lastChannel.find(device);
         const Key key{device, last != m_lastChannel.end() ? last->second : 0};
         auto& stored = m_cells[key];
         stored.assign(body.ucBlock + 4, body.ucBlock + 4 + sizeof(_tagMotionCellParam));
-        return motion_store_detail::PayloadAnswer(motion_store_detail::ConfigBuffer(stored));
+        return simmotion::PayloadAnswer(simmotion::ConfigBuffer(stored));
     }
-    return motion_store_detail::PayloadAnswer({}, 1); // a type-8 buffer of neither length
+    return simmotion::PayloadAnswer({}, 1); // a type-8 buffer of neither length
 }
 
 std::vector<uint8_t> MotionStore::Param(const std::string& device, int32_t channel) const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return motion_store_detail::StoredOrZeros(m_params, {device, channel}, sizeof(_tagMotionParam));
+    return simmotion::StoredOrZeros(m_params, {device, channel}, sizeof(_tagMotionParam));
 }
 
 std::vector<uint8_t> MotionStore::Cells(const std::string& device, int32_t channel) const
 {
     std::lock_guard<std::mutex> g(m_lock);
-    return motion_store_detail::StoredOrZeros(m_cells, {device, channel}, sizeof(_tagMotionCellParam));
+    return simmotion::StoredOrZeros(m_cells, {device, channel}, sizeof(_tagMotionCellParam));
 }
 
 void MotionStore::PutCells(const std::string& device, int32_t channel, const std::vector<uint8_t>& block)

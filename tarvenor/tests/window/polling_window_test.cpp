@@ -137,10 +137,11 @@ TEST_F(PollingWindowTest, TickedVehiclesOpenInTurnsThroughPostedViewOperations)
     EXPECT_FALSE(polling->GetStartButton()->IsEnabled());
     EXPECT_TRUE(polling->GetStopButton()->IsEnabled());
 
-    // Two vehicles a turn: 1 then 7 (list order), four channels each.
-    const std::vector<std::string> expected = {"stop",     "forget",   "split 4",  "open 1/0@0", "open 1/1@1",
-                                               "open 1/2@2", "open 1/3@3", "open 7/0@4", "open 7/1@5", "open 7/2@6",
-                                               "open 7/3@7"};
+    // The view starts in split mode 2; then the turn: two vehicles, 1 then 7
+    // (list order), four channels each.
+    const std::vector<std::string> expected = {
+        "split 2",    "stop",       "forget",     "split 4",    "open 1/0@0", "open 1/1@1",
+        "open 1/2@2", "open 1/3@3", "open 7/0@4", "open 7/1@5", "open 7/2@6", "open 7/3@7"};
     CPollingViewPanel* view = polling->GetViewPanel();
     ASSERT_TRUE(WaitUntil([&] { return view->GetLog().size() >= expected.size(); }, 10000));
     EXPECT_EQ(std::vector<std::string>(view->GetLog().begin(), view->GetLog().begin() + expected.size()), expected);

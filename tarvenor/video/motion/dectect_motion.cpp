@@ -18,12 +18,9 @@
 #include <cstring>
 #include <limits>
 
-namespace dectect_motion_detail {
+namespace motionreq {
 
-void ReleaseMotionMessage(void* message)
-{
-    SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(message));
-}
+void ReleaseMotionMessage(void* message) { SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(message)); }
 
 // Releases a pending request and forgets it.
 void ReleaseRequest(void*& request)
@@ -42,7 +39,7 @@ int GridCount(uint32_t inner)
     return static_cast<int>(std::min<int64_t>(int64_t{inner} + 2, std::numeric_limits<int>::max()));
 }
 
-} // namespace dectect_motion_detail
+} // namespace motionreq
 
 std::unique_ptr<CDectectMotionBase> CDectectMotionBase::Create(int kind)
 {
@@ -71,15 +68,9 @@ void CDectectMotionBase::SetChannel(int deviceId, int channel)
     m_channel = channel;
 }
 
-void CDectectMotionBase::ReleaseReadRequest()
-{
-    dectect_motion_detail::ReleaseRequest(m_readRequest);
-}
+void CDectectMotionBase::ReleaseReadRequest() { motionreq::ReleaseRequest(m_readRequest); }
 
-void CDectectMotionBase::ReleaseSetRequest()
-{
-    dectect_motion_detail::ReleaseRequest(m_setRequest);
-}
+void CDectectMotionBase::ReleaseSetRequest() { motionreq::ReleaseRequest(m_setRequest); }
 
 std::string CDectectMotionBase::DeviceIdno() const
 {
@@ -94,7 +85,7 @@ void CDectectMotionBase::PostToOwner(_tagMngCmdMsg* message, uint32_t msg) const
         return;
     // A refused post leaves the payload here, which releases the message.
     wnd::Post(m_owner, msg, reinterpret_cast<WPARAM>(message), 0,
-              wnd::MessagePayload::Handle(message, &dectect_motion_detail::ReleaseMotionMessage));
+              wnd::MessagePayload::Handle(message, &motionreq::ReleaseMotionMessage));
 }
 
 void CDectectMotionBase::ReadCallback(_tagMngCmdMsg* message, void* user)
@@ -115,10 +106,7 @@ void CDectectMotionBase::SetCallback(_tagMngCmdMsg* message, void* user)
         SVRLINK_MCReleaseMsg(message);
 }
 
-void CDectectMotionBase::OnSetResult(_tagMngCmdMsg* message)
-{
-    PostToOwner(message, m_setResultMessage);
-}
+void CDectectMotionBase::OnSetResult(_tagMngCmdMsg* message) { PostToOwner(message, m_setResultMessage); }
 
 void CDectectMotionBase::DrawArea(wxDC& dc, const MotionGrid& grid) const
 {
@@ -257,15 +245,9 @@ std::vector<MotionPixelRect> CDectectMotionAuds::AreaRects(const MotionGrid& gri
     return motion_area::CellRects(m_cells, grid);
 }
 
-int CDectectMotionAuds::GetGridRows() const
-{
-    return dectect_motion_detail::GridCount(m_cells.uiRows);
-}
+int CDectectMotionAuds::GetGridRows() const { return motionreq::GridCount(m_cells.uiRows); }
 
-int CDectectMotionAuds::GetGridColumns() const
-{
-    return dectect_motion_detail::GridCount(m_cells.uiColumns);
-}
+int CDectectMotionAuds::GetGridColumns() const { return motionreq::GridCount(m_cells.uiColumns); }
 
 void CDectectMotionAuds::SetParams(int enabled, int sensitivity, const MotionGrid&)
 {
@@ -273,10 +255,7 @@ void CDectectMotionAuds::SetParams(int enabled, int sensitivity, const MotionGri
     m_cells.nSensitivity = sensitivity;
 }
 
-void CDectectMotionAuds::ClearArea()
-{
-    std::memset(m_cells.ucCells, 0, sizeof m_cells.ucCells);
-}
+void CDectectMotionAuds::ClearArea() { std::memset(m_cells.ucCells, 0, sizeof m_cells.ucCells); }
 
 void CDectectMotionAuds::ToggleCells(const MotionCellRect& dragged, const MotionGrid& grid)
 {

@@ -52,7 +52,7 @@ private:
     CDevlistRows& m_rows;
 };
 
-namespace devlist_child_detail {
+namespace pollpick {
 
 constexpr int kTextRoot = 11003;
 constexpr int kTextGroupView = 66022;
@@ -68,11 +68,15 @@ CDevCtrlMgr* PickerTrees() { return CStaticObject<CDevCtrlMgr>::GetInstance(); }
 
 wxString PickerText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
+// A group's vehicles with those of its subgroups; group -1 every vehicle.
 std::vector<int> ModelVehicles(int groupId)
 {
     long* handles = nullptr;
     int count = 0;
-    COMMONMGRVEHI_GetGroupAllDev(groupId, &handles, count, -1, -1, -1);
+    if (groupId < 0)
+        COMMONMGRVEHI_GetAllDevMap(&handles, count, -1, -1, -1);
+    else
+        COMMONMGRVEHI_GetGroupAllDev(groupId, &handles, count, -1, -1, -1);
     std::vector<int> ids;
     if (handles) {
         for (int i = 0; i < count; ++i)
@@ -82,15 +86,15 @@ std::vector<int> ModelVehicles(int groupId)
     return ids;
 }
 
-} // namespace devlist_child_detail
+} // namespace pollpick
 
 CDlgDevlistChild::CDlgDevlistChild(wxWindow* parent, CDevlistRows& rows)
     : CDlgChildBase(parent, kTemplateId), m_rows(rows)
 {
-    m_groupButton = new CCxTextButton(this, IDC_GROUP_VIEW, devlist_child_detail::PickerText(devlist_child_detail::kTextGroupView));
-    m_vehicleButton = new CCxTextButton(this, IDC_VEHICLE_VIEW, devlist_child_detail::PickerText(devlist_child_detail::kTextVehicleView));
-    m_groupButton->SetButtonText(devlist_child_detail::PickerText(devlist_child_detail::kTextGroupView));
-    m_vehicleButton->SetButtonText(devlist_child_detail::PickerText(devlist_child_detail::kTextVehicleView));
+    m_groupButton = new CCxTextButton(this, IDC_GROUP_VIEW, pollpick::PickerText(pollpick::kTextGroupView));
+    m_vehicleButton = new CCxTextButton(this, IDC_VEHICLE_VIEW, pollpick::PickerText(pollpick::kTextVehicleView));
+    m_groupButton->SetButtonText(pollpick::PickerText(pollpick::kTextGroupView));
+    m_vehicleButton->SetButtonText(pollpick::PickerText(pollpick::kTextVehicleView));
     m_groupButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowView(IDC_GROUP_VIEW); });
     m_vehicleButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowView(IDC_VEHICLE_VIEW); });
 
@@ -101,7 +105,8 @@ CDlgDevlistChild::CDlgDevlistChild(wxWindow* parent, CDevlistRows& rows)
     m_stateImages = std::make_unique<wxImageList>(18, 16);
     picker_tree::InitTreeImages(*m_stateImages);
     m_tree->SetImageList(m_stateImages.get(), 0);
-    devlist_child_detail::PickerTrees()->FillDeviceInfoEx(m_tree, devlist_child_detail::PickerText(devlist_child_detail::kTextRoot).ToStdWstring(), false, false);
+    pollpick::PickerTrees()->FillDeviceInfoEx(m_tree, pollpick::PickerText(pollpick::kTextRoot).ToStdWstring(), false,
+                                              false);
     if (HTREEITEM root = CDevCtrlMgr::GetLastRootItem(m_tree)) {
         m_tree->Expand(root, TVE_EXPAND);
         m_tree->SelectItem(root);
@@ -110,9 +115,8 @@ CDlgDevlistChild::CDlgDevlistChild(wxWindow* parent, CDevlistRows& rows)
 
     m_list = new CPollingVehicleList(this, m_rows);
     ListCtrlDeleteAllColumns(m_list);
-    m_list->SetExtendedStyle(m_list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
-                             LVS_EX_CHECKBOXES);
-    m_list->InsertColumnEx(0, "ID", LVCFMT_LEFT, devlist_child_detail::kColumnWidth);
+    m_list->SetExtendedStyle(m_list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES);
+    m_list->InsertColumnEx(0, "ID", LVCFMT_LEFT, pollpick::kColumnWidth);
     m_list->SetOwnerDataSource([this](int row, int) {
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_rows.GetVehicleId(row));
         return vehicle ? wxString(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME)) : wxString();
@@ -120,7 +124,8 @@ CDlgDevlistChild::CDlgDevlistChild(wxWindow* parent, CDevlistRows& rows)
     CAppUiContext::GetInstance()->RegisterListCtrl(m_list);
     m_search = new CDlgDevCombobox(this);
 
-    OnMessage(UM_TREE_CHECK, [this](WPARAM item, LPARAM state, wnd::MessagePayload&) { return OnTreeCheck(item, state); });
+    OnMessage(UM_TREE_CHECK,
+              [this](WPARAM item, LPARAM state, wnd::MessagePayload&) { return OnTreeCheck(item, state); });
     OnMessage(UM_TREE_SELECT,
               [this](WPARAM item, LPARAM select, wnd::MessagePayload&) { return OnTreeSelect(item, select); });
     for (uint32_t msg : {UM_PICK_VEHICLE, UM_PICK_VEHICLE_FOCUS}) {
@@ -149,7 +154,7 @@ CDlgDevlistChild::CDlgDevlistChild(wxWindow* parent, CDevlistRows& rows)
 CDlgDevlistChild::~CDlgDevlistChild()
 {
     CAppUiContext::GetInstance()->UnregisterListCtrl(m_list);
-    devlist_child_detail::PickerTrees()->UnregisterTreeCtrl(m_tree);
+    pollpick::PickerTrees()->UnregisterTreeCtrl(m_tree);
 }
 
 std::vector<int> CDlgDevlistChild::VehiclesUnder(HTREEITEM item) const
@@ -157,9 +162,9 @@ std::vector<int> CDlgDevlistChild::VehiclesUnder(HTREEITEM item) const
     if (!item)
         return {};
     if (CDevCtrlMgr::IsRootItem(m_tree, item))
-        return devlist_child_detail::ModelVehicles(0);
+        return pollpick::ModelVehicles(-1);
     const int groupId = picker_tree::Describe(m_tree, item).groupId;
-    return groupId >= 0 ? devlist_child_detail::ModelVehicles(groupId) : std::vector<int>{};
+    return groupId >= 0 ? pollpick::ModelVehicles(groupId) : std::vector<int>{};
 }
 
 void CDlgDevlistChild::FillList()
@@ -228,10 +233,7 @@ void CDlgDevlistChild::ShowView(int buttonId)
     LayoutControls();
 }
 
-CXListCtrl* CDlgDevlistChild::GetList() const
-{
-    return m_list;
-}
+CXListCtrl* CDlgDevlistChild::GetList() const { return m_list; }
 
 wxRect CDlgDevlistChild::GetRowRect(int row) const
 {
@@ -245,7 +247,7 @@ HTREEITEM CDlgDevlistChild::GroupItemOf(int vehicleId) const
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
     if (!vehicle)
         return nullptr;
-    return devlist_child_detail::PickerTrees()->FindGroupItem(m_tree, COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_GROUP_ID));
+    return pollpick::PickerTrees()->FindGroupItem(m_tree, COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_GROUP_ID));
 }
 
 void CDlgDevlistChild::UpdateCounts(HTREEITEM item)
@@ -259,7 +261,8 @@ void CDlgDevlistChild::UpdateCounts(HTREEITEM item)
     const int all = static_cast<int>(vehicles.size());
     const int ticked = m_rows.TickedAmong(vehicles);
     m_tree->SetItemText(item, wxString(devlist_rules::GroupText(name->second, ticked, all)));
-    m_tree->SetItemState(item, INDEXTOSTATEIMAGEMASK(static_cast<unsigned>(devlist_rules::GroupCheckState(ticked, all))),
+    m_tree->SetItemState(item,
+                         INDEXTOSTATEIMAGEMASK(static_cast<unsigned>(devlist_rules::GroupCheckState(ticked, all))),
                          TVIS_STATEIMAGEMASK);
 }
 
@@ -307,12 +310,13 @@ void CDlgDevlistChild::LayoutControls()
     if (!m_tree || !m_list || !m_search)
         return;
     const wxSize client = GetClientSize();
-    m_groupButton->SetSize(devlist_child_detail::kMargin, devlist_child_detail::kButtonTop, devlist_child_detail::kButtonWidth, devlist_child_detail::kButtonHeight);
-    m_vehicleButton->SetSize(devlist_child_detail::kMargin + devlist_child_detail::kButtonWidth + devlist_child_detail::kMargin, devlist_child_detail::kButtonTop, devlist_child_detail::kButtonWidth, devlist_child_detail::kButtonHeight);
-    const int searchTop = devlist_child_detail::kButtonTop + devlist_child_detail::kButtonHeight + devlist_child_detail::kMargin;
-    const int width = std::max(0, client.x - 2 * devlist_child_detail::kMargin);
-    m_search->SetSize(devlist_child_detail::kMargin, searchTop, width, devlist_child_detail::kSearchHeight);
-    m_tree->SetSize(devlist_child_detail::kMargin, searchTop, width, std::max(0, client.y - searchTop - devlist_child_detail::kMargin));
-    const int listTop = searchTop + devlist_child_detail::kSearchHeight + devlist_child_detail::kMargin;
-    m_list->SetSize(devlist_child_detail::kMargin, listTop, width, std::max(0, client.y - listTop - devlist_child_detail::kMargin));
+    m_groupButton->SetSize(pollpick::kMargin, pollpick::kButtonTop, pollpick::kButtonWidth, pollpick::kButtonHeight);
+    m_vehicleButton->SetSize(pollpick::kMargin + pollpick::kButtonWidth + pollpick::kMargin, pollpick::kButtonTop,
+                             pollpick::kButtonWidth, pollpick::kButtonHeight);
+    const int searchTop = pollpick::kButtonTop + pollpick::kButtonHeight + pollpick::kMargin;
+    const int width = std::max(0, client.x - 2 * pollpick::kMargin);
+    m_search->SetSize(pollpick::kMargin, searchTop, width, pollpick::kSearchHeight);
+    m_tree->SetSize(pollpick::kMargin, searchTop, width, std::max(0, client.y - searchTop - pollpick::kMargin));
+    const int listTop = searchTop + pollpick::kSearchHeight + pollpick::kMargin;
+    m_list->SetSize(pollpick::kMargin, listTop, width, std::max(0, client.y - listTop - pollpick::kMargin));
 }

@@ -11,16 +11,16 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/video/polling/dlg_devlist_child.h"
+#include "tarvenor/video/polling/polling_spin.h"
 #include "tarvenor/video/polling/polling_view.h"
 
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <climits>
 
-namespace dlg_polling_detail {
+namespace pollwin {
 
 constexpr int kTextTitle = 66023;
 constexpr int kTextStart = 16009;
@@ -35,7 +35,8 @@ constexpr int kRowHeight = 22;
 constexpr int kGap = 3;
 constexpr int kPickerWidth = 235;
 constexpr int kButtonWidth = 70;
-constexpr int kLabelIds[3] = {CDlgPolling::IDC_LABEL_INTERVAL, CDlgPolling::IDC_LABEL_CLOSE, CDlgPolling::IDC_LABEL_COUNT};
+constexpr int kLabelIds[3] = {CDlgPolling::IDC_LABEL_INTERVAL, CDlgPolling::IDC_LABEL_CLOSE,
+                              CDlgPolling::IDC_LABEL_COUNT};
 constexpr int kEditIds[3] = {CDlgPolling::IDC_EDIT_INTERVAL, CDlgPolling::IDC_EDIT_CLOSE, CDlgPolling::IDC_EDIT_COUNT};
 constexpr int kSpinIds[3] = {CDlgPolling::IDC_SPIN_INTERVAL, CDlgPolling::IDC_SPIN_CLOSE, CDlgPolling::IDC_SPIN_COUNT};
 constexpr int kSettings[3] = {polling::kSettingPollingTime, polling::kSettingPollingCloseTime,
@@ -60,47 +61,37 @@ uint32_t ApplicationLastInput()
     return CTimerManager::GetLastInputTick();
 }
 
-} // namespace dlg_polling_detail
+} // namespace pollwin
 
-CDlgPolling::CDlgPolling(wxWindow* parent) : m_lastInput(&dlg_polling_detail::ApplicationLastInput)
+CDlgPolling::CDlgPolling(wxWindow* parent) : m_lastInput(&pollwin::ApplicationLastInput)
 {
     for (auto& value : m_editValues)
         value = INT_MIN;
     SetResizable(true);
     Create(parent, wxSize(kWidth, kHeight), kTemplateId);
-    SetTitleText(dlg_polling_detail::PollingText(dlg_polling_detail::kTextTitle));
+    SetTitleText(pollwin::PollingText(pollwin::kTextTitle));
 
     for (int i = 0; i < 3; ++i) {
         const auto edit = static_cast<polling::Edit>(i);
-        m_labels[i] = new wxStaticText(this, dlg_polling_detail::kLabelIds[i], dlg_polling_detail::PollingText(dlg_polling_detail::kLabelTexts[i]),
+        m_labels[i] = new wxStaticText(this, pollwin::kLabelIds[i], pollwin::PollingText(pollwin::kLabelTexts[i]),
                                        wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        m_edits[i] = new wxTextCtrl(this, dlg_polling_detail::kEditIds[i],
-                                    wxString::Format("%d", dlg_polling_detail::Settings()->ReadIniInt(dlg_polling_detail::kSettings[i])));
+        m_edits[i] = new wxTextCtrl(this, pollwin::kEditIds[i],
+                                    wxString::Format("%d", pollwin::Settings()->ReadIniInt(pollwin::kSettings[i])));
         m_edits[i]->SetMaxLength(4);
-        m_editValues[i] = dlg_polling_detail::ParseEdit(m_edits[i]->GetValue());
-        m_spins[i] = new wxSpinButton(this, dlg_polling_detail::kSpinIds[i],
-                                      wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-        m_spins[i]->SetRange(0, 9999);
-        m_spins[i]->Bind(wxEVT_SPIN_UP, [this, edit](wxSpinEvent& event) {
-            KeepInRange(edit, 1);
-            event.Veto();
-        });
-        m_spins[i]->Bind(wxEVT_SPIN_DOWN, [this, edit](wxSpinEvent& event) {
-            KeepInRange(edit, -1);
-            event.Veto();
-        });
+        m_editValues[i] = pollwin::ParseEdit(m_edits[i]->GetValue());
+        m_spins[i] = new CPollingSpin(this, pollwin::kSpinIds[i], [this, edit](int step) { KeepInRange(edit, step); });
         m_edits[i]->Bind(wxEVT_KILL_FOCUS, [this, edit](wxFocusEvent& event) {
             KeepInRange(edit, 0);
             event.Skip();
         });
         m_edits[i]->Bind(wxEVT_TEXT, [this, edit](wxCommandEvent&) { OnEditText(edit); });
     }
-    m_start = new CCxTextButton(this, IDC_START, dlg_polling_detail::PollingText(dlg_polling_detail::kTextStart));
-    m_stop = new CCxTextButton(this, IDC_STOP, dlg_polling_detail::PollingText(dlg_polling_detail::kTextStop));
-    m_pause = new CCxTextButton(this, IDC_PAUSE, dlg_polling_detail::PollingText(dlg_polling_detail::kTextPause));
-    m_start->SetButtonText(dlg_polling_detail::PollingText(dlg_polling_detail::kTextStart));
-    m_stop->SetButtonText(dlg_polling_detail::PollingText(dlg_polling_detail::kTextStop));
-    m_pause->SetButtonText(dlg_polling_detail::PollingText(dlg_polling_detail::kTextPause));
+    m_start = new CCxTextButton(this, IDC_START, pollwin::PollingText(pollwin::kTextStart));
+    m_stop = new CCxTextButton(this, IDC_STOP, pollwin::PollingText(pollwin::kTextStop));
+    m_pause = new CCxTextButton(this, IDC_PAUSE, pollwin::PollingText(pollwin::kTextPause));
+    m_start->SetButtonText(pollwin::PollingText(pollwin::kTextStart));
+    m_stop->SetButtonText(pollwin::PollingText(pollwin::kTextStop));
+    m_pause->SetButtonText(pollwin::PollingText(pollwin::kTextPause));
     m_start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Start(); });
     m_stop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); });
     m_pause->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Pause(); });
@@ -128,14 +119,13 @@ CDlgPolling::CDlgPolling(wxWindow* parent) : m_lastInput(&dlg_polling_detail::Ap
 
 CDlgPolling::~CDlgPolling()
 {
-    // The worker reads the picker's rows: it ends before they go.
+    // The worker reads the picker's rows: it ends before they go, and the
+    // picker, which shows them, goes before them too.
     m_worker.reset();
+    DestroyChildren();
 }
 
-IPollingView* CDlgPolling::GetPaneView() const
-{
-    return m_viewPanel;
-}
+IPollingView* CDlgPolling::GetPaneView() const { return m_viewPanel; }
 
 bool CDlgPolling::OnInitDialog()
 {
@@ -144,21 +134,18 @@ bool CDlgPolling::OnInitDialog()
     return true;
 }
 
-wxTextCtrl* CDlgPolling::GetEdit(polling::Edit edit) const
-{
-    return m_edits[static_cast<int>(edit)];
-}
+wxTextCtrl* CDlgPolling::GetEdit(polling::Edit edit) const { return m_edits[static_cast<int>(edit)]; }
 
 void CDlgPolling::OnEditText(polling::Edit edit)
 {
     const int i = static_cast<int>(edit);
-    m_editValues[i] = dlg_polling_detail::ParseEdit(m_edits[i]->GetValue());
+    m_editValues[i] = pollwin::ParseEdit(m_edits[i]->GetValue());
 }
 
 void CDlgPolling::KeepInRange(polling::Edit edit, int step)
 {
     const int i = static_cast<int>(edit);
-    const int current = dlg_polling_detail::ParseEdit(m_edits[i]->GetValue());
+    const int current = pollwin::ParseEdit(m_edits[i]->GetValue());
     const int value = polling::ClampEdit(edit, (current == INT_MIN ? 0 : current) + step);
     if (current != value)
         m_edits[i]->ChangeValue(wxString::Format("%d", value));
@@ -167,11 +154,11 @@ void CDlgPolling::KeepInRange(polling::Edit edit, int step)
 
 polling::TurnSettings CDlgPolling::ReadTurnSettings()
 {
-    CConfigPelquinINI* settings = dlg_polling_detail::Settings();
+    CConfigPelquinINI* settings = pollwin::Settings();
     for (int i = 0; i < 3; ++i) {
         const int value = m_editValues[i];
-        if (value != INT_MIN && value != settings->ReadIniInt(dlg_polling_detail::kSettings[i]))
-            settings->WriteIniInt(dlg_polling_detail::kSettings[i], value);
+        if (value != INT_MIN && value != settings->ReadIniInt(pollwin::kSettings[i]))
+            settings->WriteIniInt(pollwin::kSettings[i], value);
     }
     polling::TurnSettings turn;
     turn.intervalSeconds = settings->ReadIniInt(polling::kSettingPollingTime);
@@ -187,7 +174,7 @@ void CDlgPolling::Start()
     m_start->Enable(false);
     m_stop->Enable(true);
     m_pause->Enable(true);
-    m_pause->SetButtonText(dlg_polling_detail::PollingText(dlg_polling_detail::kTextPause));
+    m_pause->SetButtonText(pollwin::PollingText(pollwin::kTextPause));
     m_running = true;
     m_paused = false;
     polling::WorkerHooks hooks;
@@ -216,7 +203,7 @@ void CDlgPolling::Stop()
     if (IPollingView* view = GetPaneView())
         view->StopAllCells();
     m_pause->Enable(false);
-    m_pause->SetButtonText(dlg_polling_detail::PollingText(dlg_polling_detail::kTextPause));
+    m_pause->SetButtonText(pollwin::PollingText(pollwin::kTextPause));
 }
 
 void CDlgPolling::Pause()
@@ -226,7 +213,7 @@ void CDlgPolling::Pause()
     m_paused = !m_paused;
     if (m_worker)
         m_worker->SetPaused(m_paused);
-    m_pause->SetButtonText(dlg_polling_detail::PollingText(m_paused ? dlg_polling_detail::kTextResume : dlg_polling_detail::kTextPause));
+    m_pause->SetButtonText(pollwin::PollingText(m_paused ? pollwin::kTextResume : pollwin::kTextPause));
 }
 
 void CDlgPolling::OnCancel()
@@ -246,7 +233,7 @@ void CDlgPolling::ApplyViewOp(const polling::ViewOp& op)
     case polling::ViewOp::kSetSplitMode: view->SetSplitMode(op.mode); break;
     case polling::ViewOp::kOpenChannel:
         view->OpenChannelInCell(op.vehicleId, op.channel, op.cell,
-                                dlg_polling_detail::Settings()->ReadIniInt(polling::kSettingMainStream));
+                                pollwin::Settings()->ReadIniInt(polling::kSettingMainStream));
         break;
     }
 }
@@ -262,24 +249,25 @@ void CDlgPolling::LayoutControls()
     if (!m_picker || !m_viewPanel)
         return;
     const wxSize client = GetClientSize();
-    const int top = kTitleHeight + dlg_polling_detail::kGap;
-    m_picker->SetSize(dlg_polling_detail::kGap, top, dlg_polling_detail::kPickerWidth, std::max(0, client.y - top - dlg_polling_detail::kGap));
-    int x = dlg_polling_detail::kGap + dlg_polling_detail::kPickerWidth + dlg_polling_detail::kGap;
+    const int top = kTitleHeight + pollwin::kGap;
+    m_picker->SetSize(pollwin::kGap, top, pollwin::kPickerWidth, std::max(0, client.y - top - pollwin::kGap));
+    int x = pollwin::kGap + pollwin::kPickerWidth + pollwin::kGap;
     for (int i = 0; i < 3; ++i) {
-        m_labels[i]->SetSize(x, top + 3, dlg_polling_detail::kLabelWidths[i], dlg_polling_detail::kRowHeight - 3);
-        x += dlg_polling_detail::kLabelWidths[i] + dlg_polling_detail::kGap;
-        m_edits[i]->SetSize(x, top, dlg_polling_detail::kEditWidth - dlg_polling_detail::kSpinWidth, dlg_polling_detail::kRowHeight);
-        m_spins[i]->SetSize(x + dlg_polling_detail::kEditWidth - dlg_polling_detail::kSpinWidth, top, dlg_polling_detail::kSpinWidth, dlg_polling_detail::kRowHeight);
-        x += dlg_polling_detail::kEditWidth + dlg_polling_detail::kGap;
+        m_labels[i]->SetSize(x, top + 3, pollwin::kLabelWidths[i], pollwin::kRowHeight - 3);
+        x += pollwin::kLabelWidths[i] + pollwin::kGap;
+        m_edits[i]->SetSize(x, top, pollwin::kEditWidth - pollwin::kSpinWidth, pollwin::kRowHeight);
+        m_spins[i]->SetSize(x + pollwin::kEditWidth - pollwin::kSpinWidth, top, pollwin::kSpinWidth,
+                            pollwin::kRowHeight);
+        x += pollwin::kEditWidth + pollwin::kGap;
     }
     for (CCxTextButton* button : {m_start, m_stop, m_pause}) {
         const wxSize own = button->GetSize();
-        const int width = own.x > 4 ? own.x : dlg_polling_detail::kButtonWidth;
-        button->SetSize(x, top, width, dlg_polling_detail::kRowHeight);
-        x += width + dlg_polling_detail::kGap;
+        const int width = own.x > 4 ? own.x : pollwin::kButtonWidth;
+        button->SetSize(x, top, width, pollwin::kRowHeight);
+        x += width + pollwin::kGap;
     }
-    const int viewTop = top + dlg_polling_detail::kRowHeight + dlg_polling_detail::kGap;
-    const int viewLeft = dlg_polling_detail::kGap + dlg_polling_detail::kPickerWidth + dlg_polling_detail::kGap;
-    m_viewPanel->SetSize(viewLeft, viewTop, std::max(0, client.x - viewLeft - dlg_polling_detail::kGap),
-                         std::max(0, client.y - viewTop - dlg_polling_detail::kGap));
+    const int viewTop = top + pollwin::kRowHeight + pollwin::kGap;
+    const int viewLeft = pollwin::kGap + pollwin::kPickerWidth + pollwin::kGap;
+    m_viewPanel->SetSize(viewLeft, viewTop, std::max(0, client.x - viewLeft - pollwin::kGap),
+                         std::max(0, client.y - viewTop - pollwin::kGap));
 }

@@ -20,10 +20,9 @@
 
 class CCxTextButton;
 class CDlgDevlistChild;
+class CPollingSpin;
 class CPollingViewPanel;
 class IPollingView;
-class wxSpinButton;
-class wxSpinEvent;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -99,7 +98,7 @@ private:
     CCxTextButton* m_pause = nullptr;
     wxStaticText* m_labels[3] = {};
     wxTextCtrl* m_edits[3] = {};
-    wxSpinButton* m_spins[3] = {};
+    CPollingSpin* m_spins[3] = {};
     // The edits' values as the worker reads them (INT32_MIN: not a number).
     std::atomic<int> m_editValues[3];
     CDlgDevlistChild* m_picker = nullptr;

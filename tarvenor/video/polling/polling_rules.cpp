@@ -17,7 +17,7 @@ int ClampEdit(Edit edit, int value)
     return value;
 }
 
-namespace polling_rules_detail {
+namespace pollturn {
 
 // Rows [from, to) in order until perTurn eligible vehicles are found; the
 // last row examined in lastRow.
@@ -36,7 +36,7 @@ std::vector<int> TakeRows(const IPollingRows& rows, const IPollingVehicles& vehi
     return found;
 }
 
-} // namespace polling_rules_detail
+} // namespace pollturn
 
 TurnChoice ChooseTurn(const IPollingRows& rows, const IPollingVehicles& vehicles, int nextIndex, int perTurn)
 {
@@ -47,9 +47,9 @@ TurnChoice ChooseTurn(const IPollingRows& rows, const IPollingVehicles& vehicles
     if (nextIndex < 0 || nextIndex >= count)
         nextIndex = 0;
     int lastRow = nextIndex;
-    choice.vehicles = polling_rules_detail::TakeRows(rows, vehicles, nextIndex, count, perTurn, lastRow);
+    choice.vehicles = pollturn::TakeRows(rows, vehicles, nextIndex, count, perTurn, lastRow);
     if (choice.vehicles.empty() && nextIndex > 0)
-        choice.vehicles = polling_rules_detail::TakeRows(rows, vehicles, 0, nextIndex, perTurn, lastRow);
+        choice.vehicles = pollturn::TakeRows(rows, vehicles, 0, nextIndex, perTurn, lastRow);
     choice.nextIndex = choice.vehicles.empty() ? 0 : (lastRow + 1) % count;
     return choice;
 }

@@ -23,10 +23,7 @@ void CPollingViewPanel::Note(const std::string& line)
     Refresh(false);
 }
 
-void CPollingViewPanel::StopAllCells()
-{
-    Note("stop");
-}
+void CPollingViewPanel::StopAllCells() { Note("stop"); }
 
 void CPollingViewPanel::StopAndForgetAll()
 {

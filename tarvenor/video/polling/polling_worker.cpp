@@ -13,10 +13,7 @@ CPollingWorker::CPollingWorker(const IPollingRows& rows, const IPollingVehicles&
 {
 }
 
-CPollingWorker::~CPollingWorker()
-{
-    Join();
-}
+CPollingWorker::~CPollingWorker() { Join(); }
 
 bool CPollingWorker::Start()
 {
@@ -35,10 +32,7 @@ bool CPollingWorker::Start()
     return true;
 }
 
-void CPollingWorker::Join()
-{
-    StopThread(-1);
-}
+void CPollingWorker::Join() { StopThread(-1); }
 
 uint32_t CPollingWorker::Run()
 {

@@ -38,8 +38,7 @@ struct WorkerHooks {
 
 class CPollingWorker : private CThreadBase {
 public:
-    CPollingWorker(const IPollingRows& rows, const IPollingVehicles& vehicles, wnd::TargetId window,
-                   WorkerHooks hooks);
+    CPollingWorker(const IPollingRows& rows, const IPollingVehicles& vehicles, wnd::TargetId window, WorkerHooks hooks);
     ~CPollingWorker() override;
     CPollingWorker(const CPollingWorker&) = delete;
     CPollingWorker& operator=(const CPollingWorker&) = delete;
