@@ -4,11 +4,13 @@
 // thread in their order; Stop ends the run. The edits keep their ranges
 // when the operator types past them.
 #include "base/module_path.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -26,6 +28,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,11 @@ TEST_F(PollingWindowTest, TickedVehiclesOpenInTurnsThroughPostedViewOperations)
     EXPECT_EQ(std::vector<std::string>(view->GetLog().begin(), view->GetLog().begin() + expected.size()), expected);
     EXPECT_EQ(view->GetSplitMode(), 4);
     EXPECT_EQ(view->GetCells()[5].vehicleId, 7);
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    Pump(100);
+    const std::string shot = gallery_checks::ScreenshotFolder() + "polling_turn.png";
+    ASSERT_TRUE(CaptureWindowPng(polling, shot));
+    EXPECT_TRUE(gallery_checks::IsRealPicture(shot));
 
     ClickAt(polling->GetPauseButton());
     EXPECT_TRUE(polling->IsPaused());

@@ -59,7 +59,7 @@ constexpr int kTextGroupView = 66022;
 constexpr int kTextVehicleView = 82311;
 constexpr int kMargin = 3;
 constexpr int kButtonTop = 13;
-constexpr int kButtonWidth = 70;
+constexpr int kButtonWidth = 112;
 constexpr int kButtonHeight = 24;
 constexpr int kSearchHeight = 21;
 constexpr int kColumnWidth = 205;
@@ -294,10 +294,12 @@ LRESULT CDlgDevlistChild::OnTreeCheck(WPARAM item, LPARAM state)
     return 0;
 }
 
-LRESULT CDlgDevlistChild::OnTreeSelect(WPARAM item, LPARAM select)
+LRESULT CDlgDevlistChild::OnTreeSelect(WPARAM item, LPARAM)
 {
+    // The tree tells of a press on an item before it selects it (lParam 1:
+    // on its check box); either way the item becomes the list's source.
     const auto treeItem = reinterpret_cast<HTREEITEM>(item);
-    if (select != 1 || !m_tree->IsItem(treeItem))
+    if (!m_tree->IsItem(treeItem))
         return 0;
     if (m_tree->GetSelectedItem() != treeItem)
         m_tree->SelectItem(treeItem);

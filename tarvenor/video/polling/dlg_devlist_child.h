@@ -31,7 +31,7 @@ public:
         IDC_VEHICLE_VIEW = 1711,
     };
     // From the tree: a group's check box changed (wParam item, lParam state);
-    // an item was selected (lParam 1).
+    // an item was pressed (wParam item).
     static constexpr uint32_t UM_TREE_CHECK = 0x1400;
     static constexpr uint32_t UM_TREE_SELECT = 0x1401;
 
@@ -63,7 +63,7 @@ public:
 private:
     void LayoutControls();
     LRESULT OnTreeCheck(WPARAM item, LPARAM state);
-    LRESULT OnTreeSelect(WPARAM item, LPARAM select);
+    LRESULT OnTreeSelect(WPARAM item, LPARAM);
     // The vehicles under a tree item (the root: all of them), model order.
     std::vector<int> VehiclesUnder(HTREEITEM item) const;
     void UpdateCounts(HTREEITEM item);

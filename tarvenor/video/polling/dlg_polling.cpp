@@ -261,10 +261,9 @@ void CDlgPolling::LayoutControls()
         x += pollwin::kEditWidth + pollwin::kGap;
     }
     for (CCxTextButton* button : {m_start, m_stop, m_pause}) {
-        const wxSize own = button->GetSize();
-        const int width = own.x > 4 ? own.x : pollwin::kButtonWidth;
-        button->SetSize(x, top, width, pollwin::kRowHeight);
-        x += width + pollwin::kGap;
+        // The buttons carry no pictures of their own size: one width for all.
+        button->SetSize(x, top, pollwin::kButtonWidth, pollwin::kRowHeight);
+        x += pollwin::kButtonWidth + pollwin::kGap;
     }
     const int viewTop = top + pollwin::kRowHeight + pollwin::kGap;
     const int viewLeft = pollwin::kGap + pollwin::kPickerWidth + pollwin::kGap;
