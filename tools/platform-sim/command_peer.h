@@ -5,9 +5,12 @@
 // + 1, sequence and session. Answers come from, in this order: the answers
 // queued for the datagram's sequence number, the answers queued for the next
 // datagrams, the standing answer or provider of its (type, command), the
-// stored motion settings (motion_store.h), the default (result 0, an empty
-// payload, or a block of the size a reading command keeps). Thread-safe; every control takes effect for the next
-// datagram. Every datagram is also in the directory server's request log.
+// stored motion settings (motion_store.h), the device controls (PTZ and
+// colour commands, device_controls.h), the default (result 0, an empty
+// payload, or a block of the size a reading command keeps). Thread-safe;
+// every control takes effect for the next datagram. Every datagram is also in
+// the directory server's request log; PTZ and colour commands are in the
+// device controls' log as well, decoded.
 #include "tools/platform-sim/directory_service.h"
 
 #include <chrono>
@@ -19,6 +22,7 @@
 namespace sim {
 
 class Fleet;
+class DeviceControls;
 class MotionStore;
 
 struct CommandAnswer {
@@ -55,6 +59,8 @@ public:
     int Received(uint16_t sequence) const;
     // Datagrams received of this type and command.
     int Received(uint8_t type, uint16_t command) const;
+    // PTZ and colour commands: their log, results and stored colours.
+    DeviceControls& Controls();
 
     // The motion settings that unscripted motion requests set and read.
     MotionStore& Motion();
