@@ -9,7 +9,7 @@
 
 namespace polling {
 
-// Settings (Part of the program's numbered settings).
+// The program's numbered settings it reads.
 constexpr int kSettingMainStream = 17;
 constexpr int kSettingPollingTime = 196;
 constexpr int kSettingPollingCloseTime = 197;
