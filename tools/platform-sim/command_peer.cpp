@@ -3,6 +3,7 @@
 #include "base/command_records.h"
 #include "base/net_head.h"
 #include "tools/platform-sim/device_controls.h"
+#include "tools/platform-sim/motion_store.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <cstring>
@@ -59,10 +60,16 @@ struct CommandPeer::Impl {
     std::map<Key, int> receivedByCommand;
     uint32_t nextId = 1000;   // the ids of new map markers
     DeviceControls controls;
+    MotionStore motion;       // what unscripted motion requests set and read
 };
 
 CommandPeer::CommandPeer(Fleet& fleet) : m_impl(std::make_unique<Impl>(fleet)) {}
 CommandPeer::~CommandPeer() = default;
+
+MotionStore& CommandPeer::Motion()
+{
+    return m_impl->motion;
+}
 
 void CommandPeer::SetAnswer(uint8_t type, uint16_t command, CommandAnswer answer)
 {
@@ -159,6 +166,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
             answer = a->second;
         } else if (auto p = d.providers.find(key); p != d.providers.end()) {
             provider = p->second;
+        } else if (auto stored = d.motion.Serve(head, payload)) {
+            answer = std::move(*stored);
         } else if (auto control = d.controls.Answer(head, payload)) {
             answer = std::move(*control);
         }

@@ -5,11 +5,12 @@
 // + 1, sequence and session. Answers come from, in this order: the answers
 // queued for the datagram's sequence number, the answers queued for the next
 // datagrams, the standing answer or provider of its (type, command), the
-// device controls (PTZ and colour commands, device_controls.h), the default
-// (result 0, an empty payload, or a block of the size a reading command
-// keeps). Thread-safe; every control takes effect for the next datagram.
-// Every datagram is also in the directory server's request log; PTZ and
-// colour commands are in the device controls' log as well, decoded.
+// stored motion settings (motion_store.h), the device controls (PTZ and
+// colour commands, device_controls.h), the default (result 0, an empty
+// payload, or a block of the size a reading command keeps). Thread-safe;
+// every control takes effect for the next datagram. Every datagram is also in
+// the directory server's request log; PTZ and colour commands are in the
+// device controls' log as well, decoded.
 #include "tools/platform-sim/directory_service.h"
 
 #include <chrono>
@@ -22,6 +23,7 @@ namespace sim {
 
 class Fleet;
 class DeviceControls;
+class MotionStore;
 
 struct CommandAnswer {
     bool drop = false;                   // no reply at all
@@ -59,6 +61,9 @@ public:
     int Received(uint8_t type, uint16_t command) const;
     // PTZ and colour commands: their log, results and stored colours.
     DeviceControls& Controls();
+
+    // The motion settings that unscripted motion requests set and read.
+    MotionStore& Motion();
 
     bool ServesUdp(const _tagNetHead& head) const override;
     void ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& payload, const sockaddr_in& from,

@@ -637,6 +637,9 @@ void CMelbrantDlg::OnCommandId(uint32_t id)
     case CMD_CUSTOMISATION_TOOL:
         OpenCustomisationTool();
         break;
+    case CMD_CHANNEL_POLLING:
+        ShowPollingDlg();
+        break;
     default:
         break;
     }

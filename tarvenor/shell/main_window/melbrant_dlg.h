@@ -392,4 +392,10 @@ public:
 private:
     CPtzNoticeLimit m_ptzNotice;
     wxWeakRef<wxWindow> m_pCapturePlan;
+    // ---- Channel polling (melbrant_polling.cpp).
+public:
+    // Command 32943: the polling window, made on first use and shown in front.
+    class CDlgPolling* ShowPollingDlg();
+    // Null before the first use.
+    class CDlgPolling* GetPollingDlg() const;
 };

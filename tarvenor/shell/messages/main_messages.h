@@ -42,6 +42,7 @@ enum DeviceNotifyKind : uint32_t {
 enum MainWindowCommand : uint32_t {
     CMD_TOGGLE_EVENT_PANEL = 32941,
     CMD_CUSTOMISATION_TOOL = 33307,
+    CMD_CHANNEL_POLLING = 32943,   // a preview page's polling command
 };
 
 // Shell-level messages to other windows (each receiver's own numbers).
