@@ -8,6 +8,7 @@
 #include "tarvenor/video/cells/drop_payloads.h"
 #include "tarvenor/video/cells/play_texts.h"
 #include "tarvenor/video/cells/saved_channel_file.h"
+#include "tarvenor/video/cells/title_strip_rules.h"
 #include "tarvenor/video/cells/view_text_rules.h"
 #include "tarvenor/video/cells/zoom_list.h"
 
@@ -318,6 +319,50 @@ TEST(CellTexts, RefusalsAndTitles)
     EXPECT_EQ(cells::CellTitle(L"", false, L"", L""), L"");
     EXPECT_EQ(cells::PollingNoOnlineTitle(L"G", text), L"G[T16143]");
     EXPECT_EQ(cells::PollingProgressTitle(L"G", 7, 30), L"G(7 s/30 s)");
+}
+
+TEST(CellTitleStrip, TitleColourAndInfoText)
+{
+    struct Row {
+        bool cellEmpty, alarmCell, recorded, lightTitle;
+        COLORREF colour;
+    };
+    const Row rows[] = {
+        {false, false, true, false, 0x0000FF}, // recorded: red
+        {false, true, true, false, 0xFFFFFF},  // recorded alarm cell: white
+        {true, false, true, false, 0x000000},  // recorded, empty cell: black
+        {false, false, false, false, 0x333333},
+        {false, true, false, true, 0xFFFFFF},  // the light title edition
+    };
+    for (const Row& row : rows) {
+        cells::TitleFacts facts;
+        facts.cellEmpty = row.cellEmpty;
+        facts.alarmCell = row.alarmCell;
+        facts.recorded = row.recorded;
+        facts.lightTitle = row.lightTitle;
+        EXPECT_EQ(cells::TitleTextColour(facts), row.colour);
+    }
+
+    cells::TitleFacts facts;
+    EXPECT_EQ(cells::CompleteInfoText(L"info", facts), L"") << "an empty cell draws none";
+    facts.cellEmpty = false;
+    EXPECT_EQ(cells::CompleteInfoText(L"info", facts), L"info");
+    facts.flowShown = true;
+    facts.flowRate = 87;
+    EXPECT_EQ(cells::CompleteInfoText(L"info", facts), L"info - 87 KB/S");
+    facts.watermarkError = true;
+    EXPECT_EQ(cells::CompleteInfoText(L"", facts), L" - 87 KB/S(Water error)");
+    // An alarm cell's countdown never runs below zero.
+    facts = {};
+    facts.cellEmpty = false;
+    facts.alarmCell = true;
+    facts.closeSeconds = 30;
+    facts.secondsOpen = 45;
+    const std::wstring overdue = cells::CompleteInfoText(L"A", facts);
+    facts.secondsOpen = 30;
+    EXPECT_EQ(overdue, cells::CompleteInfoText(L"A", facts));
+    facts.secondsOpen = 10;
+    EXPECT_NE(overdue, cells::CompleteInfoText(L"A", facts));
 }
 
 } // namespace cell_rules_test

@@ -16,6 +16,7 @@
 #include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/video/cells/cell_messages.h"
 #include "tarvenor/video/cells/pv_real_play.h"
+#include "tarvenor/video/cells/pv_title_wnd.h"
 #include "tarvenor/video/cells/pv_video_wnd.h"
 #include "tarvenor/video/cells/view_text_rules.h"
 
@@ -192,6 +193,45 @@ TEST_F(CellVideoPlayerTest, PlayerTellsTheWindowItsStatusUntilTheStreamRuns)
     EXPECT_TRUE(m_video->GetViewText().empty());
     player.Close();
     m_video->SetCellEmpty(true);
+}
+
+// The title strip takes the title its players post and writes it at the
+// left only while titles are shown (setting 36).
+TEST(CellTitleWindowTest, PostedTitleIsWrittenWhileTitlesAreShown)
+{
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    if (settings->ReadIniInt(INI_ID_POLLING) == 0)
+        settings->Init();
+    const int titles = settings->ReadIniInt(INI_ID_IS_SHOW_VIWE_TITLE);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "title", wxDefaultPosition, wxSize(300, 80));
+    auto* strip = new CPVTitleWnd(frame);
+    // The frame's only child fills its client area.
+    frame->SetClientSize(280, 24);
+    frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return strip->GetClientSize() == wxSize(280, 24); }));
+    ASSERT_TRUE(wnd::Post(strip->GetTargetId(), cells::UM_CELL_TITLE, 0, 0,
+                          wnd::MessagePayload::Copy(std::wstring(L"Truck 7 - 1"))));
+    ASSERT_TRUE(WaitUntil([&] { return strip->GetTitleText() == L"Truck 7 - 1"; }));
+
+    const auto paint = [&] {
+        wxBitmap bitmap(280, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            strip->PaintTo(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    settings->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 1);
+    const wxImage shown = paint();
+    // Ink at the left, where the title stands, and none at the right.
+    const window_test::InkBand left = window_test::FindInkBand(shown, wxRect(0, 0, 60, 24));
+    EXPECT_TRUE(left.Found());
+    EXPECT_FALSE(window_test::FindInkBand(shown, wxRect(200, 0, 80, 24)).Found());
+    settings->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 0);
+    EXPECT_FALSE(window_test::FindInkBand(paint(), wxRect(0, 0, 60, 24)).Found()) << "titles off: no text";
+    settings->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, titles);
+    frame->Destroy();
+    window_test::Pump(20);
 }
 
 } // namespace cell_video_window_test
