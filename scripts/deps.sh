@@ -14,6 +14,7 @@ PACKAGES=(
   libtinyxml-dev             # dev_areas.xml of the area upload
   xvfb xauth x11-utils       # window tests on a virtual display
   fonts-wqy-zenhei           # the customisation tool's Chinese labels
+  libfreetype-dev libfontconfig-dev  # video overlay texts drawn off the main thread
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
 )
 

@@ -120,6 +120,9 @@ public:
     virtual void Refresh() {}
     // The drawing context handed to the display callback (nullptr headless).
     virtual void* DrawContext() { return nullptr; }
+    // After Present and the display callback: the picture with its overlay
+    // is complete and may be shown.
+    virtual void Presented() {}
 };
 
 // Callbacks; the user value comes last.

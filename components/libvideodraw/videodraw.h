@@ -25,3 +25,25 @@ VIDEODRAW_API int VIDEODRAW_CanvasRect(VIDEODRAW_CANVAS* canvas, int left, int t
 // from the top-left corner of the drawn picture (text keeps its size whatever
 // the picture's scale).
 VIDEODRAW_API int VIDEODRAW_CanvasText(VIDEODRAW_CANVAS* canvas, int x, int y, const char* utf8, unsigned int colour);
+// The size in window pixels of one line of UTF-8 text as CanvasText draws it.
+VIDEODRAW_API int VIDEODRAW_CanvasTextSize(VIDEODRAW_CANVAS* canvas, const char* utf8, int* width, int* height);
+// The size in window pixels of the drawn picture (texts are placed in it).
+VIDEODRAW_API int VIDEODRAW_CanvasSize(VIDEODRAW_CANVAS* canvas, int* width, int* height);
+
+// Start and end of the surface, once each per run of the program
+// (0 success).
+VIDEODRAW_API int VIDEODRAW_Initialize();
+VIDEODRAW_API int VIDEODRAW_UnInitialize();
+// The forced plain drawing mode (setting IsForceDdraw): kept and answered;
+// every picture here is drawn the same way.
+VIDEODRAW_API int VIDEODRAW_SetDdrawMode(int forced);
+VIDEODRAW_API int VIDEODRAW_GetDdrawMode();
+
+// The desktop draw surface of one old system: not available here. OpenDraw
+// gives no handle and the others answer 1 (failure).
+using VIDEODRAW_HANDLE = void*;
+VIDEODRAW_API VIDEODRAW_HANDLE VIDEODRAW_DWOpenDraw();
+VIDEODRAW_API int VIDEODRAW_DWSetHwnd(VIDEODRAW_HANDLE draw, void* window);
+VIDEODRAW_API int VIDEODRAW_DWInitDraw(VIDEODRAW_HANDLE draw, int width, int height, int rgb16);
+VIDEODRAW_API int VIDEODRAW_DWFreeDraw(VIDEODRAW_HANDLE draw);
+VIDEODRAW_API int VIDEODRAW_DWCloseDraw(VIDEODRAW_HANDLE draw);

@@ -2,6 +2,7 @@
 
 #include "base/command_records.h"
 #include "base/net_head.h"
+#include "tools/platform-sim/device_controls.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <cstring>
@@ -57,6 +58,7 @@ struct CommandPeer::Impl {
     std::map<uint16_t, int> receivedBySequence;
     std::map<Key, int> receivedByCommand;
     uint32_t nextId = 1000;   // the ids of new map markers
+    DeviceControls controls;
 };
 
 CommandPeer::CommandPeer(Fleet& fleet) : m_impl(std::make_unique<Impl>(fleet)) {}
@@ -117,6 +119,11 @@ int CommandPeer::Received(uint8_t type, uint16_t command) const
     return it == m_impl->receivedByCommand.end() ? 0 : it->second;
 }
 
+DeviceControls& CommandPeer::Controls()
+{
+    return m_impl->controls;
+}
+
 bool CommandPeer::ServesUdp(const _tagNetHead& head) const
 {
     switch (head.ucType) {
@@ -152,6 +159,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
             answer = a->second;
         } else if (auto p = d.providers.find(key); p != d.providers.end()) {
             provider = p->second;
+        } else if (auto control = d.controls.Answer(head, payload)) {
+            answer = std::move(*control);
         }
         if (DefaultBlockSize(head.ucType, head.usCommand) == kMngCmdNewIdBytes)
             newId = d.nextId++;
@@ -159,6 +168,7 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
     // A provider runs outside the lock: it may script the peer itself.
     if (provider)
         answer = provider(head, payload, attempt);
+    d.controls.Note(head, payload, answer);
     if (answer.drop)
         return;
 

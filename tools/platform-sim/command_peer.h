@@ -5,9 +5,11 @@
 // + 1, sequence and session. Answers come from, in this order: the answers
 // queued for the datagram's sequence number, the answers queued for the next
 // datagrams, the standing answer or provider of its (type, command), the
-// default (result 0, an empty payload, or a block of the size a reading
-// command keeps). Thread-safe; every control takes effect for the next
-// datagram. Every datagram is also in the directory server's request log.
+// device controls (PTZ and colour commands, device_controls.h), the default
+// (result 0, an empty payload, or a block of the size a reading command
+// keeps). Thread-safe; every control takes effect for the next datagram.
+// Every datagram is also in the directory server's request log; PTZ and
+// colour commands are in the device controls' log as well, decoded.
 #include "tools/platform-sim/directory_service.h"
 
 #include <chrono>
@@ -19,6 +21,7 @@
 namespace sim {
 
 class Fleet;
+class DeviceControls;
 
 struct CommandAnswer {
     bool drop = false;                   // no reply at all
@@ -54,6 +57,8 @@ public:
     int Received(uint16_t sequence) const;
     // Datagrams received of this type and command.
     int Received(uint8_t type, uint16_t command) const;
+    // PTZ and colour commands: their log, results and stored colours.
+    DeviceControls& Controls();
 
     bool ServesUdp(const _tagNetHead& head) const override;
     void ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& payload, const sockaddr_in& from,

@@ -105,6 +105,7 @@ struct DirectoryServer::Impl {
     uint8_t addressRefusal = 0;
     uint8_t mediaAddressRefusal = 0;
     std::function<uint32_t()> mediaExtra;
+    std::function<uint8_t(const std::string&, int)> mediaRefusal;
     bool addressOverride = false;
     std::string addr1, addr2, addr3;
     uint16_t addrPort = 0;
@@ -156,7 +157,7 @@ struct DirectoryServer::Impl {
     std::vector<uint8_t> LoginAnswer(const _tagNetHead& request, const std::string& user,
                                      const std::string& passwordDigest, const sockaddr_in& from);
     std::vector<uint8_t> AddressAnswer(const _tagNetHead& request, uint16_t replyCommand);
-    std::vector<uint8_t> MediaAddressAnswer(const _tagNetHead& request);
+    std::vector<uint8_t> MediaAddressAnswer(const _tagNetHead& request, const uint8_t* body, size_t bodySize);
     bool TcpReply(int fd, const std::vector<uint8_t>& bytes);
     DirectoryService* TcpService(const _tagNetHead& head) const;
     DirectoryService* TextService(const std::vector<uint8_t>& first) const;
@@ -282,6 +283,12 @@ void DirectoryServer::SetDataPort(uint16_t port)
 void DirectoryServer::SetMediaPort(uint16_t port)
 {
     m_impl->mediaPort = port;
+}
+
+void DirectoryServer::SetMediaRefusalSource(std::function<uint8_t(const std::string& device, int channel)> source)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->mediaRefusal = std::move(source);
 }
 
 void DirectoryServer::SetMediaExtraSource(std::function<uint32_t()> source)
@@ -746,15 +753,18 @@ std::vector<uint8_t> DirectoryServer::Impl::AddressAnswer(const _tagNetHead& req
     return MakeReply(request, replyCommand, 0, &answer, sizeof(answer));
 }
 
-std::vector<uint8_t> DirectoryServer::Impl::MediaAddressAnswer(const _tagNetHead& request)
+std::vector<uint8_t> DirectoryServer::Impl::MediaAddressAnswer(const _tagNetHead& request, const uint8_t* body,
+                                                                size_t bodySize)
 {
     _tagAddressRet record{};
     uint8_t refusal = 0;
     std::function<uint32_t()> extraSource;
+    std::function<uint8_t(const std::string&, int)> refusalSource;
     {
         std::lock_guard<std::mutex> g(lock);
         refusal = mediaAddressRefusal;
         extraSource = mediaExtra;
+        refusalSource = mediaRefusal;
         if (addressOverride) {
             CopyText(record.addr.szAddress1, addr1);
             CopyText(record.addr.szAddress2, addr2);
@@ -762,6 +772,16 @@ std::vector<uint8_t> DirectoryServer::Impl::MediaAddressAnswer(const _tagNetHead
         } else {
             CopyText(record.addr.szAddress2, bindAddress);
         }
+    }
+    // A live session's block starts with its device request.
+    uint32_t kind = 0;
+    if (refusal == 0 && refusalSource && bodySize >= sizeof(kind) + sizeof(_tagMediaDevReq)) {
+        std::memcpy(&kind, body, sizeof(kind));
+        _tagMediaDevReq device{};
+        std::memcpy(&device, body + sizeof(kind), sizeof(device));
+        if (kind == kMediaAddressKind)
+            refusal = refusalSource(FieldText(device.szDevIDNO, sizeof(device.szDevIDNO)),
+                                    static_cast<int>(device.uiChannel));
     }
     if (refusal != 0)
         return MakeReply(request, kMediaCmdAddress + 1, refusal, nullptr, 0);
@@ -828,7 +848,7 @@ void DirectoryServer::Impl::HandleDatagram(const uint8_t* data, size_t size, con
         uint32_t kind = 0;
         std::memcpy(&kind, data + kNetHeadSize, sizeof(kind));
         if (head.usCommand == kMediaCmdAddress && IsMediaAddressRequest(kind, data + kNetHeadSize, payloadSize)) {
-            QueueReply(MediaAddressAnswer(head), from);
+            QueueReply(MediaAddressAnswer(head, data + kNetHeadSize, payloadSize), from);
             return;
         }
         QueueReply(AddressAnswer(head, static_cast<uint16_t>(head.usCommand + 1)), from);

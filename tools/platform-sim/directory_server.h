@@ -89,6 +89,11 @@ public:
     // The extra value of the media address answers (the u32 at 252), read at
     // each answer (default: 0).
     void SetMediaExtraSource(std::function<uint32_t()> source);
+    // The refusal of one channel's live media address requests (kind word 1,
+    // read from the device request at the start of the session block), 0
+    // for none; asked after the server-wide SetMediaAddressRefusal. Set by
+    // PlatformSim from the media server's channel setups.
+    void SetMediaRefusalSource(std::function<uint8_t(const std::string& device, int channel)> source);
 
     // Adds a service that answers requests the server does not serve itself;
     // added before Start.

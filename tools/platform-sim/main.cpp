@@ -5,6 +5,9 @@
 //                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
 //                [--generation 6|7] [--alarm-flood RATE] [--alarm-flood-count N]
 //                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
+//                [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]...
+//                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
+//   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
 // --account (which may also change demo's password); other names are refused. The media
@@ -15,9 +18,14 @@
 // from the fleet's devices in turn, N in all (0: until stopped).
 // --add-vehicle-after adds a vehicle ("New vehicle", device X10001) S seconds
 // after the start and tells the logged-in client that the devices changed.
+// The channel options (CHANNELS: all, DEVICE or DEVICE:CHANNEL, channels from 0)
+// stream the 1080p test video, refuse live streams so that the client
+// reports CODE (-2, -9 or -17), and answer PTZ or colour commands with
+// RESULT. The first vehicles of the demo fleet have 4, 8, 4 and 1 channels.
 #include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
+#include "tools/platform-sim/demo_channels.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
@@ -56,14 +64,41 @@ bool ParseNumber(const char* text, long low, long high, long& value)
     return true;
 }
 
-int Usage()
+void PrintUsage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
                  " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
-                 " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]\n");
+                 " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
+                 " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
+                 " [--color-result CHANNELS=RESULT]...\n");
+}
+
+int Usage()
+{
+    PrintUsage(stderr);
     return 2;
+}
+
+int Help()
+{
+    PrintUsage(stdout);
+    std::printf(
+        "\nThe loopback platform server with a demo fleet; runs until SIGINT/SIGTERM or --seconds S.\n"
+        "Vehicle i (from 1) has device 10000+i (10001, 10002, ...); their channels are 4, 8, 4 and 1, in turn.\n"
+        "Log in as demo/demo or an --account.\n\n"
+        "Channel options; CHANNELS is all, DEVICE or DEVICE:CHANNEL (channels count from 0):\n"
+        "  --hd-video CHANNELS             stream the 1920x1080 H.264 test video\n"
+        "  --refuse-stream CHANNELS=CODE   refuse their live streams so that the client reports CODE:\n"
+        "                                  -2 or -17 (media address refused with 2 or 45),\n"
+        "                                  -9 (media connections refused with 3: live audio,\n"
+        "                                  talkback, snapshots; live video goes over RTSP)\n"
+        "  --ptz-result CHANNELS=RESULT    answer PTZ commands with RESULT (0 success, 1-255 a failure)\n"
+        "  --color-result CHANNELS=RESULT  answer colour settings and readings with RESULT\n"
+        "For one channel the most specific choice wins; each option may be given more than once.\n"
+        "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
+    return 0;
 }
 
 bool IsFolder(const std::string& path)
@@ -112,11 +147,16 @@ int main(int argc, char** argv)
     long addVehicleAfter = -1;
     sim::AlarmFloodPlan flood;
     flood.alarmsPerSecond = 0;
-    for (int i = 1; i < argc; i += 2) { // every option takes one value
+    sim::DemoChannels demoChannels;
+    for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long number = 0;
-        if (arg == "--port" && ParseNumber(value, 0, 65535, number)) {
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (value != nullptr && sim::ParseDemoChannelOption(arg, value, demoChannels)) {
+            // read into the channel options
+        } else if (arg == "--port" && ParseNumber(value, 0, 65535, number)) {
             options.directoryPort = static_cast<uint16_t>(number);
         } else if (arg == "--data-port" && ParseNumber(value, 0, 65535, number)) {
             options.dataPort = static_cast<uint16_t>(number);
@@ -174,6 +214,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
+    sim::ApplyDemoChannels(platform, demoChannels);
     sim::AddDemoFences(platform.Fences(), platform.GetFleet());
     // The demo's users, and no one else.
     platform.Directory().SetAcceptUnknownUsers(false);
@@ -197,6 +238,11 @@ int main(int argc, char** argv)
                 static_cast<unsigned>(platform.DirectoryPort()), static_cast<unsigned>(platform.DataPort()),
                 options.vehicles, options.devicesPerVehicle);
     std::printf("platform-sim media port %u\n", static_cast<unsigned>(platform.MediaPort()));
+    // For scripts that open the first vehicle's channels in the client.
+    if (!platform.GetFleet().Vehicles().empty()) {
+        const sim::FleetVehicle& first = platform.GetFleet().Vehicles().front();
+        std::printf("platform-sim first vehicle %s channels %d\n", first.deviceId.c_str(), first.channels);
+    }
     std::fflush(stdout);
 
     const auto started = std::chrono::steady_clock::now();

@@ -225,6 +225,13 @@ void MediaConnPeer::Run(std::vector<uint8_t> first)
             ReadTurn(kConnTurn);
         return;
     }
+    // A channel scripted to refuse its sessions answers with that result
+    // (a query's word at the channel's place is its query type).
+    if (haveDevice && devReq.uiRequestKind != kMediaRequestQuery) {
+        const uint8_t refusal = m_lookup(device, static_cast<int>(devReq.uiChannel)).connRefusal;
+        if (refusal != 0)
+            m_script.result = refusal;
+    }
     const bool accepted = m_script.result == 0 || m_script.result == 2;
     // Status frames may be queued from the moment the client can see the reply.
     if (accepted && devReq.uiRequestKind == kMediaRequestBroadcast)

@@ -102,6 +102,11 @@ void MediaServer::SetChannelSetup(const std::string& device, int channel, const 
     m_impl->setups[{device, channel}] = setup;
 }
 
+MediaChannelSetup MediaServer::ChannelSetup(const std::string& device, int channel) const
+{
+    return m_impl->Setup(device, channel);
+}
+
 void MediaServer::SetAudioEncoderType(uint32_t type)
 {
     m_impl->encoderType = type;
@@ -190,8 +195,12 @@ bool MediaServer::WaitFor(const std::function<bool(const std::vector<MediaConnRe
 MediaChannelSetup MediaServer::Impl::Setup(const std::string& device, int channel) const
 {
     std::lock_guard<std::mutex> guard(mutex);
-    const auto it = setups.find({device, channel});
-    return it == setups.end() ? MediaChannelSetup() : it->second;
+    for (const auto& key : {std::make_pair(device, channel), std::make_pair(device, kAnyMediaChannel),
+                            std::make_pair(kAnyMediaDevice, kAnyMediaChannel)}) {
+        if (const auto it = setups.find(key); it != setups.end())
+            return it->second;
+    }
+    return MediaChannelSetup();
 }
 
 // On the accept thread: the record goes in in accept order.

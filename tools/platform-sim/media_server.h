@@ -21,11 +21,25 @@ class Fleet;
 enum class VideoCodec { H264, H265 };
 enum class AudioCodec { G711A, G711U, G726, AAC };
 
+// Wildcards of the per-channel setups.
+constexpr int kAnyMediaChannel = -1;
+inline const std::string kAnyMediaDevice;
+
+// The 1920x1080 H.264 test video of the media folder, for a channel's videoFile.
+constexpr const char* kVideo1080pFile = "h264_1920x1080_50f.h264";
+
 // What a device channel streams.
 struct MediaChannelSetup {
     VideoCodec video = VideoCodec::H264;
     AudioCodec audio = AudioCodec::G711A;
     std::string videoFile;             // a file of the media folder; empty: the codec's own test file
+    // Refusals of the channel's sessions (0: none). The media address
+    // requests of live sessions (kind word 1) are answered with
+    // addressRefusal (2 and 45 are the client's -2 and -17), the "@@@"
+    // connection requests other than queries with connRefusal (3 is the
+    // client's -9). A server-wide refusal of the directory server comes first.
+    uint8_t addressRefusal = 0;
+    uint8_t connRefusal = 0;
 };
 
 // Faults of the RTSP side of the next RTSP connections.
@@ -191,7 +205,12 @@ public:
     uint16_t Port() const;
 
     // Codecs per device and channel (default: H.264 and G.711 A-law).
+    // Channel kAnyMediaChannel sets every channel of the device, and device
+    // kAnyMediaDevice with it every channel of every device; the most
+    // specific setup wins.
     void SetChannelSetup(const std::string& device, int channel, const MediaChannelSetup& setup);
+    // The setup a session of that device and channel gets.
+    MediaChannelSetup ChannelSetup(const std::string& device, int channel) const;
     // The extra value of the media address answers (the talkback encoder type).
     void SetAudioEncoderType(uint32_t type);
     uint32_t AudioEncoderType() const;

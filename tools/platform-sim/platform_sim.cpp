@@ -95,6 +95,9 @@ bool PlatformSim::Start()
     d.directory.SetDataPort(d.data.Port());
     d.directory.SetMediaPort(d.media.Port());
     d.directory.SetMediaExtraSource([&media = d.media] { return media.AudioEncoderType(); });
+    d.directory.SetMediaRefusalSource([&media = d.media](const std::string& device, int channel) {
+        return media.ChannelSetup(device, channel).addressRefusal;
+    });
     d.started = true;
     return true;
 }

@@ -415,6 +415,7 @@ void Player::Present(const Pending& pending, const ViewSettings& view)
         m_target->Present(picture);
         if (m_displayCallBack)
             m_displayCallBack(m_target->DrawContext(), frame.width, frame.height, 0, m_displayUser);
+        m_target->Presented();
     }
 }
 

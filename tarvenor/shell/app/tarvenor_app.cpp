@@ -6,6 +6,7 @@
 #include "base/log_writer.h"
 #include "base/module_path.h"
 #include "components/libmapview/mapview_map.h"
+#include "components/libvideodraw/videodraw.h"
 #include "controls/base/process_start.h"
 #include "controls/base/crash_report.h"
 #include "controls/base/language.h"
@@ -193,8 +194,13 @@ void CTarvenorApp::StartUp()
         MAP_InitLangague(language.c_str());
     }
     LogStep(7);
-    // 8: the video drawing surface is not part of this program yet; the
-    // login runs on this thread (no second UI thread).
+    // 8: the video drawing surface starts with the forced drawing mode; the
+    // desktop draw surface of one old system is never opened here. The login
+    // runs on this thread (no second UI thread).
+    if (m_manageLibraries) {
+        VIDEODRAW_Initialize();
+        VIDEODRAW_SetDdrawMode(config->ReadIniInt(INI_ID_IS_FORCE_DDRAW));
+    }
     LogStep(8);
 
     CTaskGetAppInfo::SetInstalledVersionHook(&InstalledVersionForTasks);
@@ -412,8 +418,10 @@ void CTarvenorApp::TearDown()
         LIBCOMMON_UnInitialize();
         CLanguage::ReleaseInstance();
     }
-    // The drawing surface and the decoder card are not part of this program
-    // yet. The main window is a top-level window the toolkit deletes.
+    if (m_manageLibraries)
+        VIDEODRAW_UnInitialize();
+    // The decoder card is not part of this program yet. The main window is a
+    // top-level window the toolkit deletes.
     CHotKeyMgr::GetInstance()->RemoveAll();
     CHotKeyMgr::GetInstance()->SetSystemHotKeys(nullptr);
     m_systemHotKeys.reset();

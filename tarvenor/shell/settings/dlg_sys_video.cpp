@@ -1,6 +1,7 @@
 // The video settings page as a window.
 #include "tarvenor/shell/settings/dlg_sys_video.h"
 
+#include "components/libvideodraw/videodraw.h"
 #include "controls/combos/combo_box.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -90,8 +91,8 @@ CDlgSysVideo::CDlgSysVideo(wxWindow* parent) : CSettingsPage(parent, settings_ms
 {
     SetClientSize(ConvertDialogToPixels(video_page::kTemplateSize));
     m_context.editions = settings_page::CurrentEditions();
-    // No drawing surface offers the forced mode yet: row 13 stays hidden.
-    m_context.ddrawSupported = false;
+    // Row 13, the forced drawing mode, only where the drawing surface turns pictures.
+    m_context.ddrawSupported = VIDEODRAW_IsSupport() != 0;
     CreateControls();
 
     const sys_video_rules::Opening opening =
@@ -271,6 +272,8 @@ void CDlgSysVideo::Save()
     const wxWeakRef<CDlgSysVideo> self(this);
     const int answer = m_restart(result.restartChanged ? 1 : 0, settings_rules::kRestartBitGeneral);
     settings_rules::ApplyWrites(video_page::Store(), result.writes);
+    if (result.setDdrawMode)
+        VIDEODRAW_SetDdrawMode(video_page::Store().ReadIniInt(INI_ID_IS_FORCE_DDRAW));
     // The preview's open cells, the play priority and the drawing surface
     // take their new values from the settings when they open; no video cell
     // is open in this program yet to re-apply them to.

@@ -1,7 +1,9 @@
 // The video settings page as a real window in a plain host frame, driven by
 // keys and clicks: the buffer-time checks, stored times outside 2 to 20, the
-// picture count's restart and close, edition 0's close lists and the close
-// times shown again when the page is selected.
+// picture count's restart and close, edition 0's close lists, the close
+// times shown again when the page is selected, and the forced drawing mode
+// handed to the drawing surface.
+#include "components/libvideodraw/videodraw.h"
 #include "controls/window/messaging.h"
 #include "tarvenor/shell/settings/dlg_sys_video.h"
 #include "tarvenor/tests/window/settings_page_test_env.h"
@@ -19,6 +21,7 @@ constexpr int kVoiceClose = 1262;
 constexpr int kVideoClose = 1542;
 constexpr int kAutoClose = 1543;
 constexpr int kViewCount = 1544;
+constexpr int kForceDdraw = 1072;
 
 class SysVideoWindowTest : public settings_page_test::SettingsPageFixture<CDlgSysVideo> {
 protected:
@@ -113,6 +116,21 @@ TEST_F(SysVideoWindowTest, SelectingThePageShowsTheStoredCloseTimesAgain)
     Settings().WriteIniInt(INI_ID_VIDEO_AUTO_COLSE, 1800);
     ASSERT_TRUE(wnd::Post(m_page->GetTargetId(), settings_msg::UM_VIDEO_PAGE_SHOWN));
     ASSERT_TRUE(WaitUntil([&] { return Shown(kVideoClose) == Minutes(10) && Shown(kAutoClose) == Minutes(30); }, 5000));
+}
+
+TEST_F(SysVideoWindowTest, SavingTheForcedDrawingModeTellsTheDrawingSurface)
+{
+    Settings().WriteIniInt(INI_ID_IS_FORCE_DDRAW, 0);
+    VIDEODRAW_SetDdrawMode(0);
+    Open();
+    wxCheckBox* check = m_page->GetCheck(kForceDdraw);
+    ASSERT_TRUE(check->IsShown()) << "the surface rotates, so the row is shown";
+    window_test::ClickAt(check);
+    ASSERT_TRUE(WaitUntil([&] { return check->GetValue(); }, 5000));
+    ClickSave();
+    ASSERT_TRUE(WaitUntil([&] { return Settings().ReadIniInt(INI_ID_IS_FORCE_DDRAW) == 1; }, 5000));
+    EXPECT_EQ(VIDEODRAW_GetDdrawMode(), 1);
+    VIDEODRAW_SetDdrawMode(0);
 }
 
 } // namespace sys_video_window_test

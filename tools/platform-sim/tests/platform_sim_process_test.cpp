@@ -17,6 +17,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -228,6 +230,84 @@ TEST(PlatformSimProcess, AddedVehicleIsAnnouncedToTheLoggedInClient)
     }
     EXPECT_NE(printed.find("added vehicle with device X10001, client told"), std::string::npos) << printed;
     ::close(out[0]);
+}
+
+} // namespace
+
+namespace {
+
+// Runs the program with args to its end; its exit status and what it printed.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+ProgramRun RunProgram(const std::vector<std::string>& extra, bool stopAfterFirstVehicle)
+{
+    ProgramRun run;
+    const std::string path = ProgramPath().string();
+    int out[2];
+    if (::pipe(out) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned) {
+        // Until the output ends, or the first-vehicle line came when the
+        // server is to be stopped then.
+        for (;;) {
+            const std::string piece = ReadLine(out[0], 20000);
+            if (piece.empty())
+                break;
+            run.output += piece;
+            if (stopAfterFirstVehicle && run.output.find("first vehicle") != std::string::npos &&
+                run.output.find('\n', run.output.find("first vehicle")) != std::string::npos) {
+                ::kill(pid, SIGTERM);
+                stopAfterFirstVehicle = false;
+            }
+        }
+        if (stopAfterFirstVehicle)
+            ::kill(pid, SIGTERM);   // silent without the line: stopped all the same
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+    }
+    ::close(out[0]);
+    return run;
+}
+
+// The channel options: described by --help, checked before the start, and
+// the first vehicle printed for the scripts that open its channels.
+TEST(PlatformSimProcess, ChannelOptionsAreDescribedCheckedAndTheFirstVehicleIsPrinted)
+{
+    if (!std::filesystem::exists(ProgramPath()))
+        GTEST_SKIP() << "program not built: " << ProgramPath();
+
+    const ProgramRun help = RunProgram({"--help"}, false);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--hd-video CHANNELS", "--refuse-stream CHANNELS=CODE", "--ptz-result CHANNELS=RESULT",
+                               "--color-result CHANNELS=RESULT"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option << " in:\n" << help.output;
+
+    const ProgramRun wrong = RunProgram({"--refuse-stream", "10001:1=-4"}, false);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.output.find("usage:"), std::string::npos) << wrong.output;
+
+    const ProgramRun demo = RunProgram(
+        {"--vehicles", "3", "--seconds", "120", "--hd-video", "10001", "--refuse-stream", "10001:1=-2"}, true);
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_NE(demo.output.find("platform-sim first vehicle 10001 channels 4\n"), std::string::npos) << demo.output;
 }
 
 } // namespace
