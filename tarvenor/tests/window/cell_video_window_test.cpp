@@ -6,6 +6,7 @@
 // status text and clears it once the stream runs.
 #include "components/libplaycore/playcore.h"
 #include "controls/base/language.h"
+#include "controls/dialogs/window_capture.h"
 #include "controls/skin/colorref.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/text_ink.h"
@@ -191,6 +192,27 @@ TEST_F(CellVideoPlayerTest, PlayerTellsTheWindowItsStatusUntilTheStreamRuns)
     ASSERT_TRUE(WaitUntil([&] { return !told.empty() && told.back().empty() && player.GetPictureShown() == 1; }));
     EXPECT_EQ(told.front(), L"Opening the video...");
     EXPECT_TRUE(m_video->GetViewText().empty());
+    ASSERT_TRUE(WaitUntil([&] { return m_video->HasPicture(); }));
+
+    // The zoom rectangle is drawn over the pictures in yellow until cleared:
+    // rows of its left edge's band that hold a yellow pixel.
+    const wxSize client = m_video->GetClientSize();
+    const int rows = client.y - 60;
+    const auto yellowRows = [&] {
+        const wxImage screen = CaptureWindowImage(m_video);
+        int count = 0;
+        for (int y = 30; y < 30 + rows && y < screen.GetHeight(); ++y) {
+            bool yellow = false;
+            for (int x = 14; x <= 26 && x < screen.GetWidth(); ++x)
+                yellow |= screen.GetRed(x, y) > 230 && screen.GetGreen(x, y) > 230 && screen.GetBlue(x, y) < 40;
+            count += yellow;
+        }
+        return count;
+    };
+    player.SetZoomRect({20, 20, client.x - 20, client.y - 20}, {0, 0, client.x, client.y});
+    ASSERT_TRUE(WaitUntil([&] { return yellowRows() > rows * 8 / 10; })) << yellowRows() << " of " << rows;
+    player.ClearZoomRect();
+    ASSERT_TRUE(WaitUntil([&] { return yellowRows() < rows / 5; })) << yellowRows() << " of " << rows;
     player.Close();
     m_video->SetCellEmpty(true);
 }

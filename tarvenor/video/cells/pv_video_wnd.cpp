@@ -36,6 +36,8 @@ CPVVideoWnd::~CPVVideoWnd() { DetachMessages(); }
 
 AVDEC_RenderTarget* CPVVideoWnd::GetRenderTarget() const { return m_target.get(); }
 
+bool CPVVideoWnd::HasPicture() const { return m_target->HasPicture(); }
+
 void CPVVideoWnd::SetViewText(const std::wstring& text)
 {
     if (text == m_viewText)

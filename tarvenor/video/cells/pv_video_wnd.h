@@ -33,6 +33,8 @@ public:
     // The target the cell's players draw into.
     AVDEC_RenderTarget* GetRenderTarget() const;
     int GetIndex() const { return m_index; }
+    // Whether the render target shows a picture.
+    bool HasPicture() const;
 
     void SetViewText(const std::wstring& text);
     const std::wstring& GetViewText() const { return m_viewText; }
