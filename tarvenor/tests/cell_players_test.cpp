@@ -16,6 +16,7 @@
 #include "tarvenor/video/cells/pv_polling.h"
 #include "tarvenor/video/cells/pv_real_play.h"
 #include "tarvenor/video/channel_groups/mgr_channel_group.h"
+#include "tarvenor/video/streams/pv_data_recv.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 #include "testsupport/eventually.h"
 #include "testsupport/fleet_block.h"

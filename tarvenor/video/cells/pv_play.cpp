@@ -14,6 +14,7 @@
 #include "tarvenor/video/cells/play_texts.h"
 #include "tarvenor/video/decoder_card/plugin_other.h"
 #include "tarvenor/video/orientation/mirror_config.h"
+#include "tarvenor/video/streams/pv_data_recv.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ constexpr int kPlayOsdLineStep = 15;
 // Stream modes of the decoder: fluency first, real time first.
 constexpr int kPlayStreamModeFluency = 3;
 constexpr int kPlayStreamModeRealTime = 2;
-// The status text is centred by an estimate of its width: the canvas measures no text.
+// The status text's size when the canvas cannot measure it.
 constexpr int kPlayStatusCharWidth = 7;
 constexpr int kPlayStatusTextHeight = 14;
 constexpr int kPlayCardLogLevel = 1;
@@ -321,8 +322,14 @@ void CPVPlay::DrawOverlay(void* drawContext, int width, int height)
     CAutoLock guard(&m_textLock);
     if (m_statusTextUtf8.empty())
         return;
-    const int textWidth = static_cast<int>(m_statusText.size()) * kPlayStatusCharWidth;
-    VIDEODRAW_CanvasText(canvas, std::max(0, (width - textWidth) / 2), std::max(0, (height - kPlayStatusTextHeight) / 2),
+    // The text keeps its size in window pixels: centre it in the drawn picture's.
+    int areaWidth = width;
+    int areaHeight = height;
+    VIDEODRAW_CanvasSize(canvas, &areaWidth, &areaHeight);
+    int textWidth = static_cast<int>(m_statusText.size()) * kPlayStatusCharWidth;
+    int textHeight = kPlayStatusTextHeight;
+    VIDEODRAW_CanvasTextSize(canvas, m_statusTextUtf8.c_str(), &textWidth, &textHeight);
+    VIDEODRAW_CanvasText(canvas, std::max(0, (areaWidth - textWidth) / 2), std::max(0, (areaHeight - textHeight) / 2),
                          m_statusTextUtf8.c_str(), kStatusColour);
 }
 

@@ -10,6 +10,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/cells/play_texts.h"
 #include "tarvenor/video/cells/saved_channel_file.h"
+#include "tarvenor/video/streams/pv_data_recv.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 
 #include <mutex>
