@@ -1,0 +1,165 @@
+#pragma once
+// A video cell: the title strip above the view, which holds the video
+// window the decoder draws into. The cell owns its players (one live
+// channel, one polling group), switches between them, handles drops,
+// its context menu and commands, stream failures and its auto-close rules.
+// Players post to it by its target id (UM_STREAM_ERROR and the texts of
+// cell_messages.h).
+#include "controls/window/message_window.h"
+#include "tarvenor/video/cells/pv_cell_host.h"
+#include "tarvenor/video/cells/pv_cell_window_rules.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/window.h>
+
+class CPVPlay;
+class CPVRealPlay;
+class CPVPolling;
+class CPVTitleWnd;
+class CPVViewWnd;
+class CPVVideoWnd;
+class wxDataObject;
+struct PopupMenuItem;
+namespace cells {
+struct RealPlayMenuFacts;
+}
+namespace menu_fragments {
+struct Context;
+}
+
+class CPVFrameWnd : public wnd::CMessageWindowT<wxWindow> {
+public:
+    // The kinds of OpenChannel: a live channel, or the vehicle's pictures.
+    static constexpr int kOpenLive = 0;
+    static constexpr int kOpenPictures = 3;
+
+    CPVFrameWnd(wxWindow* parent, IPVCellHost* host, int index, wxWindowID id = wxID_ANY);
+    ~CPVFrameWnd() override;
+
+    // Channels.
+    int OpenChannel(int vehicleId, int channel, int mainStreamFlag, int kind = kOpenLive);
+    int Reopen(int privilegeKind);
+    void CloseVideo();
+    void CloseContent();
+    void ClearContent();
+    void CloseIfVehicle(int vehicleId);
+    int StartPolling(const std::wstring& group);
+    void StopPolling();
+    void OpenGroup(const std::wstring& name);
+    void OpenFromDrag(int vehicleId, int channel);
+
+    // State.
+    bool IsActive() const { return m_mode != cellwnd::kModeEmpty; }
+    bool IsLive() const { return m_mode == cellwnd::kModeLive; }
+    bool IsShowing(int vehicleId, int channel, int mainStreamFlag) const;
+    int GetChannel(int* vehicleId, int* channel, int* mainStreamFlag) const;
+    int GetLiveChannel(int* vehicleId, int* channel, int* mainStreamFlag) const;
+    bool HasVehicle() const;
+    bool IsAlarmCell() const { return m_alarmCell; }
+    bool IsPollingGroup(const std::wstring& name) const;
+    std::wstring GetStateText() const;
+    int GetMode() const { return m_mode; }
+    int GetIndex() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
+    IPVCellHost* GetHost() const { return m_host; }
+    void RefreshChannel();
+
+    // The remembered channel of the live player.
+    void ForgetChannel();
+    void ForgetIfShowing(int vehicleId, int channel, int mainStreamFlag);
+    void SaveLastChannel();
+    void LoadLastChannel();
+    void SetChannel(int vehicleId, int channel, int mainStreamFlag);
+
+    // Titles.
+    void SetTitleText(const std::wstring& text);
+    void SetInfoText(const std::wstring& text);
+    void RefreshTitle();
+
+    // Drawing state and alarm rules.
+    void SetSelected(bool selected);
+    bool IsSelected() const;
+    void SetAlarmCell(bool alarm);
+    void SetCloseTimer(bool closeAfter, int seconds);
+    void GetCloseTimer(bool* closeAfter, int* seconds) const;
+
+    // Picture settings.
+    void SetAspect(int aspect);
+    int GetAspect() const { return m_aspect; }
+    int GetEffectiveAspect() const;
+    void SetPlayMode(bool fluency);
+    void ApplyDelay();
+    void ZoomByWheel(int x, int y, int delta);
+    int GetZoomIndex() const { return m_zoomIndex; }
+
+    void OpenSound();
+    void StopSound();
+    void Capture();
+    void RemoteSnapshot();
+    void CheckTimeouts(bool noIdleClose);
+    void Relayout();
+    CPVVideoWnd* VideoWindow() const;
+    CPVTitleWnd* GetTitleWnd() const { return m_title; }
+    CPVViewWnd* GetViewWnd() const { return m_view; }
+
+    // Hosted cells live outside a grid.
+    void SetHosted(bool hosted) { m_hosted = hosted; }
+    void SetHiddenView(bool hidden);
+
+    CPVPlay* GetCurrentPlayer() const { return m_current; }
+    CPVRealPlay* GetRealPlay() const { return m_realPlay.get(); }
+    CPVPolling* GetPolling() const { return m_polling.get(); }
+
+    // Input the cell's windows hand on.
+    void OnDIVLBtnDown();
+    void OnCellDoubleClick();
+    void ShowContextMenu();
+    // The context menu's entries as the cell would show them.
+    std::vector<PopupMenuItem> BuildContextMenu();
+    // What the title strip completes its info text with.
+    cellwnd::InfoFacts GetInfoFacts() const;
+    // Runs a menu command (ids of the context menu).
+    void ExecuteCommand(int id);
+    // Starts dragging the cell ("V_VIDEO_DRAG").
+    void StartCellDrag();
+    // How drags run: the toolkit's modal drag by default; tests replace it.
+    using DragRunner = std::function<void(wxDataObject& data)>;
+    static void SetDragRunner(DragRunner runner);
+
+    // Message numbers.
+    static constexpr uint32_t kStreamErrorMessage = 0x1400;
+
+private:
+    void CreateChildren();
+    void BindMessages();
+    void OnSize(wxSizeEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnStreamError(int code);
+    void AfterLiveOpen(bool soundBySetting);
+    void OpenChannelCommand(int channel);
+    int ChannelOf(int* vehicleId, int* channel, int* mainStreamFlag) const;
+    cells::RealPlayMenuFacts RealPlayFacts(const menu_fragments::Context& context) const;
+
+    IPVCellHost* m_host;
+    IPVCellHost m_noHost;
+    int m_index;
+    CPVPlay* m_current = nullptr;
+    std::unique_ptr<CPVRealPlay> m_realPlay;
+    std::unique_ptr<CPVPolling> m_polling;
+    int m_mode = cellwnd::kModeEmpty;
+    CPVTitleWnd* m_title = nullptr;
+    CPVViewWnd* m_view = nullptr;
+    bool m_hosted = false;
+    bool m_hiddenView = false;
+    int m_selectedCell = 0;
+    int m_aspect = -1;
+    bool m_closeAfter = false;
+    int m_closeSeconds = 30;
+    bool m_alarmCell = false;
+    int m_zoomIndex = 0;
+};

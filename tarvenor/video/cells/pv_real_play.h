@@ -1,0 +1,68 @@
+#pragma once
+// The player of one chosen live channel of a cell: opens the decoder and the
+// shared stream of the vehicle's channel, remembers the channel in the
+// cell's saved-channel file, and keeps audio going while it waits for a key
+// frame after the decoder lost the stream.
+#include "tarvenor/video/cells/pv_play.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CPVRealPlay : public CPVPlay {
+public:
+    CPVRealPlay();
+    ~CPVRealPlay() override;
+
+    // Another cell of the preview pane that shows the channel with the flag:
+    // its number (1-based), 0 for none. Set by the preview pane.
+    using OpenChannelFinder = std::function<int(int vehicleId, int channel, int mainStreamFlag)>;
+    static void SetOpenChannelFinder(OpenChannelFinder finder);
+    // Whether the vehicle's video device is online; showTip asks for the
+    // reason to be shown. Default: CheckVideoDeviceOnline of the shell.
+    using OnlineCheck = std::function<int(long vehicle, bool showTip)>;
+    static void SetOnlineCheck(OnlineCheck check);
+
+    void OnFrame(const unsigned char* data, int length, uint32_t frameType, uint32_t time1,
+                 uint32_t time2) override;
+    int Stop() override { return Close(); }
+    int GetChannel(int* vehicleId, int* channel) override;
+    int CaptureBMP(const char* path) override;
+    virtual int CaptureJPEG(const char* path);
+
+    // Opens the vehicle's channel (mainStreamFlag 1 main, 0 sub) unless it is
+    // shown already; remembers it. The result of the open.
+    int OpenChannel(int vehicleId, int channel, int mainStreamFlag);
+    // Opens the remembered channel again; privilegeKind non-zero shows why
+    // an offline vehicle cannot.
+    int Reopen(int privilegeKind);
+    // 1 when an open channel was closed.
+    int Close();
+    void ForgetChannel();
+    void LoadLastChannel();
+    void SaveLastChannel();
+    int GetFlowRate(int* rate, int* watermarkError);
+    void SetChannel(int vehicleId, int channel, int mainStreamFlag);
+    void RestartOpenTick();
+
+    int IsOpen() const { return m_isOpen; }
+    int GetMainStreamFlag() const { return m_mainStreamFlag; }
+    uint32_t GetOpenTick() const { return m_openTick; }
+    int GetFirstPicturePending() const { return m_firstPicturePending.load(); }
+    // The saved-channel file of the cell.
+    std::wstring GetStateFile() const;
+
+protected:
+    bool DropWhileAwaitingKey(uint32_t frameType) const override;
+    void OnFrameAccepted() override { m_firstPicturePending = 0; }
+
+private:
+    // 0 when the vehicle is missing, else 1 (also when nothing could open).
+    int Open(int vehicleId, int channel, int streamType);
+
+    int m_mainStreamFlag = 0;
+    int m_isOpen = 0;
+    uint32_t m_openTick = 0;
+    std::atomic<int> m_firstPicturePending{0};
+};
