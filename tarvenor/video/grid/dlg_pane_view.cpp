@@ -115,14 +115,13 @@ bool HasPrivilege(int id)
 
 } // namespace pane_view_impl
 
-using namespace pane_view_impl;
 
 CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNumber)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxTAB_TRAVERSAL | wxBORDER_NONE | wxCLIP_CHILDREN),
       m_host(std::move(host)),
-      m_state(CellCountOf(cellenv::Setting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM)),
-              InitialSplitMode(cellenv::Setting(INI_ID_CLIENT_LAYOUT_VIEWMODE),
+      m_state(view_grid::CellCountOf(cellenv::Setting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM)),
+              view_grid::InitialSplitMode(cellenv::Setting(INI_ID_CLIENT_LAYOUT_VIEWMODE),
                                cellenv::Setting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM))
                   .mode),
       m_commands(GetTargetId()),
@@ -130,7 +129,7 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
       m_pageNumber(pageNumber)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    const InitialSplit initial = InitialSplitMode(cellenv::Setting(INI_ID_CLIENT_LAYOUT_VIEWMODE),
+    const view_grid::InitialSplit initial = view_grid::InitialSplitMode(cellenv::Setting(INI_ID_CLIENT_LAYOUT_VIEWMODE),
                                                   cellenv::Setting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM));
     if (initial.rewrite)
         CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_VIEWMODE, initial.mode);
@@ -143,9 +142,9 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
     Bind(wxEVT_SIZE, &CDlgPaneView::OnSizePage, this);
     Bind(wxEVT_PAINT, &CDlgPaneView::OnPaintPage, this);
     Bind(wxEVT_MOUSEWHEEL, &CDlgPaneView::OnWheel, this);
-    for (uint32_t msg : {UM_PTZ_RESULT, UM_COLOR_RESULT}) {
+    for (uint32_t msg : {view_grid::UM_PTZ_RESULT, view_grid::UM_COLOR_RESULT}) {
         OnMessage(msg, [this, msg](WPARAM, LPARAM, wnd::MessagePayload& payload) {
-            const ResultOutcome outcome = m_commands.HandleResult(msg, payload);
+            const view_grid::ResultOutcome outcome = m_commands.HandleResult(msg, payload);
             if (outcome.error)
                 ShowNotice(*outcome.error);
             return LRESULT(0);
@@ -170,31 +169,31 @@ CDlgPaneView::~CDlgPaneView()
 void CDlgPaneView::CreateToolbar()
 {
     const int bestViewNum = cellenv::Setting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM);
-    for (int id : kAllButtons) {
-        auto* button = new CCxButton(this, id, CaptionOf(id));
-        const int mode = SplitModeOfButton(id);
+    for (int id : pane_view_impl::kAllButtons) {
+        auto* button = new CCxButton(this, id, pane_view_impl::CaptionOf(id));
+        const int mode = view_grid::SplitModeOfButton(id);
         if (mode) {
-            const wxString n = wxString::Format("%d", CaptionNumberOf(mode));
+            const wxString n = wxString::Format("%d", pane_view_impl::CaptionNumberOf(mode));
             button->SetImages(SkinImagePath("dlg_pane_view_" + n + ".jpg"),
                               SkinImagePath("dlg_pane_view_light_" + n + ".jpg"),
                               SkinImagePath("dlg_pane_view_over_" + n + ".jpg"));
             m_splitButtons[mode] = button;
             button->SetSelected(mode == m_state.SplitMode() ? 1 : 0);
-            if (!IsSplitButtonOffered(mode, bestViewNum))
+            if (!view_grid::IsSplitButtonOffered(mode, bestViewNum))
                 button->Hide();
-        } else if (id == kButtonCapture) {
+        } else if (id == view_grid::kButtonCapture) {
             button->SetImages(SkinImagePath("dlg_pane_capture.jpg"), SkinImagePath("dlg_pane_capture_light.jpg"),
                               SkinImagePath("dlg_pane_view_capture_over.jpg"));
-        } else if (id == kButtonSound) {
+        } else if (id == view_grid::kButtonSound) {
             button->SetImages(SkinImagePath("dlg_pane_view_sound_close.jpg"),
                               SkinImagePath("dlg_pane_view_sound_close_light.jpg"),
                               SkinImagePath("dlg_pane_view_sound_close_over.jpg"));
-        } else if (const char* base = ImageBaseOf(id)) {
+        } else if (const char* base = pane_view_impl::ImageBaseOf(id)) {
             const wxString name(base);
             button->SetImages(SkinImagePath(name + ".jpg"), SkinImagePath(name + "_light.jpg"),
                               SkinImagePath(name + "_over.jpg"));
         }
-        if (const int text = ToolbarTextOf(id))
+        if (const int text = view_grid::ToolbarTextOf(id))
             button->SetButtonText(cellenv::Text(text));
         button->SetSize(20, 20);
         m_buttons[id] = button;
@@ -238,15 +237,15 @@ CCxButton* CDlgPaneView::GetButton(int id) const
     return it == m_buttons.end() ? nullptr : it->second;
 }
 
-CellSnapshots CDlgPaneView::Snapshot() const
+view_grid::CellSnapshots CDlgPaneView::Snapshot() const
 {
-    CellSnapshots snapshots(static_cast<size_t>(m_state.CellCount()));
+    view_grid::CellSnapshots snapshots(static_cast<size_t>(m_state.CellCount()));
     for (int i = 0; i < m_state.CellCount(); ++i) {
         const CPVFrameWnd* cell = GetCell(i);
         if (!cell)
             continue;
-        CellSnapshot& s = snapshots[static_cast<size_t>(i)];
-        s.content = ContentOf(cell);
+        view_grid::CellSnapshot& s = snapshots[static_cast<size_t>(i)];
+        s.content = pane_view_impl::ContentOf(cell);
         s.alarmFlag = cell->IsAlarmCell();
         int vehicleId = 0;
         int channel = -1;
@@ -273,22 +272,22 @@ void CDlgPaneView::RecalcLayout()
     if (!m_cells[0] || m_destroying)
         return;
     const wxSize size = GetClientSize();
-    LayoutInput input;
+    view_grid::LayoutInput input;
     input.client = {0, 0, size.x, size.y};
     input.gap = m_gap;
     input.hostKind = m_hostKind;
     input.fullScreen = m_host.isFullScreen && m_host.isFullScreen();
-    const PageLayout layout = ComputePageLayout(m_state, input);
+    const view_grid::PageLayout layout = view_grid::ComputePageLayout(m_state, input);
 
     std::vector<bool> placed(static_cast<size_t>(m_state.CellCount()), false);
-    for (const CellPlacement& p : layout.cells)
+    for (const view_grid::CellPlacement& p : layout.cells)
         if (p.cell >= 0 && p.cell < m_state.CellCount())
             placed[static_cast<size_t>(p.cell)] = true;
     // Hide first, then place, so the page never shows a cell twice.
     for (int i = 0; i < m_state.CellCount(); ++i)
         if (!placed[static_cast<size_t>(i)] && GetCell(i)->IsShown())
             GetCell(i)->Hide();
-    for (const CellPlacement& p : layout.cells) {
+    for (const view_grid::CellPlacement& p : layout.cells) {
         CPVFrameWnd* cell = GetCell(p.cell);
         if (!cell)
             continue;
@@ -298,32 +297,32 @@ void CDlgPaneView::RecalcLayout()
             cell->Show();
     }
 
-    std::vector<bool> shown(std::size(kAllButtons), false);
+    std::vector<bool> shown(std::size(pane_view_impl::kAllButtons), false);
     if (layout.toolbarShown) {
-        ToolbarInput tb;
+        view_grid::ToolbarInput tb;
         tb.left = layout.toolbarArea.left;
         tb.top = layout.toolbarArea.top;
         tb.gap = m_gap;
         tb.edition = cellenv::Edition(18) ? 18 : (cellenv::Edition(12) ? 12 : 0);
         tb.columnMode = m_state.IsColumnMode();
         tb.bestViewNum = cellenv::Setting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM);
-        tb.soundPrivilege = HasPrivilege(622);
-        tb.previewPrivilege = HasPrivilege(621);
+        tb.soundPrivilege = pane_view_impl::HasPrivilege(622);
+        tb.previewPrivilege = pane_view_impl::HasPrivilege(621);
         tb.orientationMenu = cellenv::Setting(208) != 0 || cellenv::Setting(156) != 0;
-        for (const ToolbarSlot& slot : ComputeToolbar(tb)) {
+        for (const view_grid::ToolbarSlot& slot : view_grid::ComputeToolbar(tb)) {
             CCxButton* button = GetButton(slot.id);
             if (!button)
                 continue;
             button->SetSize(slot.x, slot.y, slot.width, kToolbarHeight - 3);
             button->Show();
-            for (size_t i = 0; i < std::size(kAllButtons); ++i)
-                if (kAllButtons[i] == slot.id)
+            for (size_t i = 0; i < std::size(pane_view_impl::kAllButtons); ++i)
+                if (pane_view_impl::kAllButtons[i] == slot.id)
                     shown[i] = true;
         }
     }
-    for (size_t i = 0; i < std::size(kAllButtons); ++i)
+    for (size_t i = 0; i < std::size(pane_view_impl::kAllButtons); ++i)
         if (!shown[i])
-            GetButton(kAllButtons[i])->Hide();
+            GetButton(pane_view_impl::kAllButtons[i])->Hide();
     Refresh(false);
 }
 
@@ -432,7 +431,7 @@ void CDlgPaneView::ApplyPrivileges()
 void CDlgPaneView::UpdateFullScreenButton()
 {
     const bool full = m_host.isFullScreen && m_host.isFullScreen();
-    if (CCxButton* button = GetButton(kButtonFullScreen)) {
+    if (CCxButton* button = GetButton(view_grid::kButtonFullScreen)) {
         if (full)
             button->SetImages(SkinImagePath("dlg_pane_exit_full_screen.jpg"),
                               SkinImagePath("dlg_pane_exit_full_screen_over.jpg"),
@@ -451,32 +450,32 @@ void CDlgPaneView::OnButton(wxCommandEvent& event)
 
 void CDlgPaneView::RunCommand(int id)
 {
-    if (const int mode = SplitModeOfButton(id)) {
+    if (const int mode = view_grid::SplitModeOfButton(id)) {
         SetSplitMode(mode);
         cellenv::WriteSetting(INI_ID_CLIENT_LAYOUT_VIEWMODE, mode);
         return;
     }
-    const CellSnapshots cells = Snapshot();
-    MenuContext context;
+    const view_grid::CellSnapshots cells = Snapshot();
+    view_grid::MenuContext context;
     context.edition = cellenv::Edition(3) ? 3 : 0;
-    context.snapshotPrivilege = HasPrivilege(625);
+    context.snapshotPrivilege = pane_view_impl::HasPrivilege(625);
     context.aspect = cellenv::Setting(INI_ID_VIEWSIZE);
     context.playPriority = cellenv::Setting(INI_ID_VIEWMODE);
     switch (id) {
-    case kButtonZoomIn: DigitalPtz(11); return;
-    case kButtonZoomOut: DigitalPtz(10); return;
-    case kButtonPageUp: ScrollPage(false); return;
-    case kButtonPageDown: ScrollPage(true); return;
-    case kButtonAspect: ShowMenu(id, AspectMenu(context)); return;
-    case kButtonPriority: ShowMenu(id, PlayPriorityMenu(context)); return;
-    case kButtonCaptureMenu: ShowMenu(id, CaptureMenu(m_state, cells, context)); return;
-    case kButtonStartMenu: ShowMenu(id, OpenMenu(m_state, cells, context)); return;
-    case kButtonStopMenu: ShowMenu(id, StopMenu(m_state, cells)); return;
-    case kButtonSound: OnSoundButton(); return;
-    case kButtonCapture: RunMenuCommand(kCmdCapture); return;
-    case kButtonStart: RunMenuCommand(kCmdOpenFocus); return;
-    case kButtonStop: RunMenuCommand(kCmdStopFocus); return;
-    case kButtonFullScreen:
+    case view_grid::kButtonZoomIn: DigitalPtz(11); return;
+    case view_grid::kButtonZoomOut: DigitalPtz(10); return;
+    case view_grid::kButtonPageUp: ScrollPage(false); return;
+    case view_grid::kButtonPageDown: ScrollPage(true); return;
+    case view_grid::kButtonAspect: ShowMenu(id, view_grid::AspectMenu(context)); return;
+    case view_grid::kButtonPriority: ShowMenu(id, view_grid::PlayPriorityMenu(context)); return;
+    case view_grid::kButtonCaptureMenu: ShowMenu(id, view_grid::CaptureMenu(m_state, cells, context)); return;
+    case view_grid::kButtonStartMenu: ShowMenu(id, view_grid::OpenMenu(m_state, cells, context)); return;
+    case view_grid::kButtonStopMenu: ShowMenu(id, view_grid::StopMenu(m_state, cells)); return;
+    case view_grid::kButtonSound: OnSoundButton(); return;
+    case view_grid::kButtonCapture: RunMenuCommand(view_grid::kCmdCapture); return;
+    case view_grid::kButtonStart: RunMenuCommand(view_grid::kCmdOpenFocus); return;
+    case view_grid::kButtonStop: RunMenuCommand(view_grid::kCmdStopFocus); return;
+    case view_grid::kButtonFullScreen:
         if (m_host.toggleFullScreen)
             m_host.toggleFullScreen();
         return;
@@ -484,10 +483,10 @@ void CDlgPaneView::RunCommand(int id)
     }
 }
 
-void CDlgPaneView::ShowMenu(int buttonId, const std::vector<MenuItem>& items)
+void CDlgPaneView::ShowMenu(int buttonId, const std::vector<view_grid::MenuItem>& items)
 {
     CMenuManager menu;
-    for (const MenuItem& item : items) {
+    for (const view_grid::MenuItem& item : items) {
         if (item.command == 0) {
             menu.AddSeparator();
             continue;
@@ -506,58 +505,58 @@ void CDlgPaneView::ShowMenu(int buttonId, const std::vector<MenuItem>& items)
 void CDlgPaneView::RunMenuCommand(int command)
 {
     CPVFrameWnd* focus = GetCell(m_state.Focus());
-    if (const auto aspect = AspectOfCommand(command)) {
+    if (const auto aspect = view_grid::AspectOfCommand(command)) {
         cellenv::WriteSetting(INI_ID_VIEWSIZE, *aspect);
         ApplyAspect();
         return;
     }
-    if (const auto priority = PlayPriorityOfCommand(command)) {
+    if (const auto priority = view_grid::PlayPriorityOfCommand(command)) {
         cellenv::WriteSetting(INI_ID_VIEWMODE, *priority);
         ApplyPlayPriority();
         return;
     }
     switch (command) {
-    case kCmdCapture:
+    case view_grid::kCmdCapture:
         if (focus && focus->IsActive())
             focus->Capture();
         break;
-    case kCmdRemoteSnapshot:
+    case view_grid::kCmdRemoteSnapshot:
         if (focus)
             focus->RemoteSnapshot();
         break;
-    case kCmdOpenFocus:
-    case kCmdOpenFocusAlt: {
+    case view_grid::kCmdOpenFocus:
+    case view_grid::kCmdOpenFocusAlt: {
         if (!CheckPrivilegeOrWarn(621))
             break;
-        const CellSnapshots cells = Snapshot();
-        const ReopenFocus decision = DecideReopenFocus(m_state, cells, cells);
-        if (decision.kind == ReopenFocus::Kind::AlreadyShown)
-            ShowMsgTip(std::wstring(wxString::Format(wxString(cellenv::Text(kChannelShownText)), decision.cellNumber)
+        const view_grid::CellSnapshots cells = Snapshot();
+        const view_grid::ReopenFocus decision = view_grid::DecideReopenFocus(m_state, cells, cells);
+        if (decision.kind == view_grid::ReopenFocus::Kind::AlreadyShown)
+            ShowMsgTip(std::wstring(wxString::Format(wxString(cellenv::Text(view_grid::kChannelShownText)), decision.cellNumber)
                                         .ToStdWstring()),
                        L"", kMsgTipNotice);
-        else if (decision.kind == ReopenFocus::Kind::Reopen && focus)
+        else if (decision.kind == view_grid::ReopenFocus::Kind::Reopen && focus)
             focus->Reopen(1);
         break;
     }
-    case kCmdOpenAll:
+    case view_grid::kCmdOpenAll:
         if (!CheckPrivilegeOrWarn(621))
             break;
-        for (int cell : CellsToReopen(m_state, Snapshot()))
+        for (int cell : view_grid::CellsToReopen(m_state, Snapshot()))
             GetCell(cell)->Reopen(0);
         break;
-    case kCmdStopFocus:
-    case kCmdStopFocusAlt:
+    case view_grid::kCmdStopFocus:
+    case view_grid::kCmdStopFocusAlt:
         if (focus && focus->IsActive())
             focus->CloseVideo();
         break;
-    case kCmdStopAll: StopAllCells(); break;
-    case kCmdStopForgetFocus:
+    case view_grid::kCmdStopAll: StopAllCells(); break;
+    case view_grid::kCmdStopForgetFocus:
         if (focus) {
             focus->CloseVideo();
             focus->ForgetChannel();
         }
         break;
-    case kCmdStopForgetAll: StopAndForgetAll(); break;
+    case view_grid::kCmdStopForgetAll: StopAndForgetAll(); break;
     default: break;
     }
     TabChanged();
@@ -620,7 +619,7 @@ void CDlgPaneView::UpdateSoundState()
 
 void CDlgPaneView::UpdateSoundButton(bool on)
 {
-    CCxButton* button = GetButton(kButtonSound);
+    CCxButton* button = GetButton(view_grid::kButtonSound);
     if (!button || m_soundShown == on)
         return;
     m_soundShown = on;
@@ -645,7 +644,7 @@ void CDlgPaneView::MuteAll()
 
 int CDlgPaneView::FindChannel(int vehicleId, int channel, int mainStreamFlag, int* cellNumber) const
 {
-    const auto found = FindChannelCell(Snapshot(), vehicleId, channel, mainStreamFlag);
+    const auto found = view_grid::FindChannelCell(Snapshot(), vehicleId, channel, mainStreamFlag);
     if (!found)
         return 0;
     if (cellNumber)
@@ -679,7 +678,7 @@ void CDlgPaneView::OpenCellChannel(int cell, int vehicleId, int channel, int mai
 
 int CDlgPaneView::OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex)
 {
-    const FreeCellPlan plan = PlanOpenInFreeCell(m_state, Snapshot(), vehicleId, channel, batchIndex, IsFollowSound(),
+    const view_grid::FreeCellPlan plan = view_grid::PlanOpenInFreeCell(m_state, Snapshot(), vehicleId, channel, batchIndex, IsFollowSound(),
                                                  cellenv::Setting(INI_ID_SOUND_OPEN) != 0);
     if (plan.closeFirst)
         GetCell(*plan.closeFirst)->CloseVideo();
@@ -717,14 +716,14 @@ void CDlgPaneView::OpenChannelInCell(int vehicleId, int channel, int cellIndex)
 void CDlgPaneView::OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches, int closeSeconds,
                                     const std::wstring& alarmText)
 {
-    const CellSnapshots cells = Snapshot();
-    CloseTimer current;
-    if (const auto shown = FindChannelCell(cells, vehicleId, channel, mainStreamFlag)) {
+    const view_grid::CellSnapshots cells = Snapshot();
+    view_grid::CloseTimer current;
+    if (const auto shown = view_grid::FindChannelCell(cells, vehicleId, channel, mainStreamFlag)) {
         bool enabled = false;
         GetCell(*shown)->GetCloseTimer(&enabled, &current.seconds);
         current.enabled = enabled ? 1 : 0;
     }
-    const LinkagePlan plan = PlanLinkageVideo(m_state, cells, m_linkageRing, vehicleId, channel, mainStreamFlag,
+    const view_grid::LinkagePlan plan = view_grid::PlanLinkageVideo(m_state, cells, m_linkageRing, vehicleId, channel, mainStreamFlag,
                                               switches, closeSeconds, current, cellenv::Edition(13));
     CPVFrameWnd* cell = GetCell(plan.cell);
     if (!cell)
@@ -751,14 +750,14 @@ void CDlgPaneView::OpenLinkageVideo(int vehicleId, int channel, int mainStreamFl
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
         const std::wstring name = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, 1) : std::wstring();
         const std::wstring channelName = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, 3, channel) : std::wstring();
-        cell->SetTitleText(LinkageTitle(name, channelName, CutBeforeLastBlank(alarmText)));
+        cell->SetTitleText(view_grid::LinkageTitle(name, channelName, view_grid::CutBeforeLastBlank(alarmText)));
     }
     TabChanged();
 }
 
 void CDlgPaneView::CloseChannel(int vehicleId, int channel, int mainStreamFlag, bool forget)
 {
-    for (int i : CellsShowingChannel(Snapshot(), vehicleId, channel, mainStreamFlag, false)) {
+    for (int i : view_grid::CellsShowingChannel(Snapshot(), vehicleId, channel, mainStreamFlag, false)) {
         GetCell(i)->SetAlarmCell(false);
         GetCell(i)->CloseContent();
         if (forget)
@@ -769,7 +768,7 @@ void CDlgPaneView::CloseChannel(int vehicleId, int channel, int mainStreamFlag, 
 
 void CDlgPaneView::CloseFlaggedChannel(int vehicleId, int channel, int mainStreamFlag, bool forget)
 {
-    for (int i : CellsShowingChannel(Snapshot(), vehicleId, channel, mainStreamFlag, true)) {
+    for (int i : view_grid::CellsShowingChannel(Snapshot(), vehicleId, channel, mainStreamFlag, true)) {
         GetCell(i)->SetAlarmCell(false);
         GetCell(i)->CloseContent();
         if (forget)
@@ -780,14 +779,14 @@ void CDlgPaneView::CloseFlaggedChannel(int vehicleId, int channel, int mainStrea
 
 void CDlgPaneView::CloseVehicleCells(int vehicleId)
 {
-    for (int i : VehicleCells(Snapshot(), vehicleId))
+    for (int i : view_grid::VehicleCells(Snapshot(), vehicleId))
         GetCell(i)->CloseVideo();
     TabChanged();
 }
 
 void CDlgPaneView::StopAllCells()
 {
-    for (int i : ActiveCells(Snapshot()))
+    for (int i : view_grid::ActiveCells(Snapshot()))
         GetCell(i)->CloseVideo();
     TabChanged();
 }
@@ -876,16 +875,16 @@ void CDlgPaneView::TabChanged()
         m_host.updatePageTab(m_pageNumber);
 }
 
-CellCounts CDlgPaneView::CountCells() const
+view_grid::CellCounts CDlgPaneView::CountCells() const
 {
     return view_grid::CountCells(Snapshot(), m_tabColour);
 }
 
 // ----------------------------------------------------------------- device commands
 
-FocusChannel CDlgPaneView::FocusChannelOf() const
+view_grid::FocusChannel CDlgPaneView::FocusChannelOf() const
 {
-    FocusChannel focus;
+    view_grid::FocusChannel focus;
     const CPVFrameWnd* cell = GetCell(m_state.Focus());
     if (!cell)
         return focus;
@@ -898,7 +897,7 @@ FocusChannel CDlgPaneView::FocusChannelOf() const
 
 int CDlgPaneView::SendPtzCommand(int command, int parameter, int speed)
 {
-    const PtzOutcome outcome = m_commands.SendPtzCommand(FocusChannelOf(), command, parameter, speed);
+    const view_grid::PtzOutcome outcome = m_commands.SendPtzCommand(FocusChannelOf(), command, parameter, speed);
     if (outcome.setRealTime)
         if (CPVFrameWnd* focus = GetCell(m_state.Focus()))
             focus->SetPlayMode(false);
@@ -909,21 +908,21 @@ int CDlgPaneView::SendPtzCommand(int command, int parameter, int speed)
 
 void CDlgPaneView::DigitalPtz(int command)
 {
-    const FocusChannel channel = FocusChannelOf();
-    const DigitalPtzOutcome outcome = m_commands.DigitalPtz(channel, command);
+    const view_grid::FocusChannel channel = FocusChannelOf();
+    const view_grid::DigitalPtzOutcome outcome = m_commands.DigitalPtz(channel, command);
     if (outcome.notice)
         ShowNotice(*outcome.notice);
     CPVFrameWnd* focus = GetCell(m_state.Focus());
     if (!outcome.step || !focus)
         return;
-    const DigitalPtzStep& step = *outcome.step;
+    const view_grid::DigitalPtzStep& step = *outcome.step;
     switch (step.kind) {
-    case DigitalPtzStep::Kind::ZoomIn: focus->ZoomByWheel(step.x, step.y, 120); break;
-    case DigitalPtzStep::Kind::ZoomOut: focus->ZoomByWheel(step.x, step.y, -120); break;
-    case DigitalPtzStep::Kind::PanTo: focus->ZoomByWheel(step.x, step.y, 0); break;
-    case DigitalPtzStep::Kind::Turn: {
+    case view_grid::DigitalPtzStep::Kind::ZoomIn: focus->ZoomByWheel(step.x, step.y, 120); break;
+    case view_grid::DigitalPtzStep::Kind::ZoomOut: focus->ZoomByWheel(step.x, step.y, -120); break;
+    case view_grid::DigitalPtzStep::Kind::PanTo: focus->ZoomByWheel(step.x, step.y, 0); break;
+    case view_grid::DigitalPtzStep::Kind::Turn: {
         const int mode =
-            ApplyDigitalTurn(*CMirrorConfig::GetInstance(), channel.vehicleId, channel.channel, step.degrees);
+            view_grid::ApplyDigitalTurn(*CMirrorConfig::GetInstance(), channel.vehicleId, channel.channel, step.degrees);
         if (CPVPlay* player = focus->GetCurrentPlayer())
             player->SetMirror(mode);
         break;
@@ -933,13 +932,13 @@ void CDlgPaneView::DigitalPtz(int command)
 
 int CDlgPaneView::SetVideoColor(const video_color_rules::VideoColor& colour)
 {
-    const ColourOutcome outcome = m_commands.SetVideoColor(FocusChannelOf(), colour);
+    const view_grid::ColourOutcome outcome = m_commands.SetVideoColor(FocusChannelOf(), colour);
     if (outcome.notice)
         ShowNotice(*outcome.notice);
     return outcome.sent ? 1 : 0;
 }
 
-void CDlgPaneView::ShowNotice(const Notice& notice)
+void CDlgPaneView::ShowNotice(const view_grid::Notice& notice)
 {
     const std::wstring text = notice.textId ? cellenv::Text(notice.textId) : notice.text;
     ShowPopupTip(text, cellenv::Text(notice.titleId));
@@ -964,7 +963,7 @@ void CDlgPaneView::OnWheel(wxMouseEvent& event)
         return;
     }
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "Flag:%d zDelta:%d", 1, event.GetWheelRotation());
-    const DigitalPtzOutcome outcome = m_commands.DigitalZoom(FocusChannelOf(), WheelZoomStep(event.GetWheelRotation()));
+    const view_grid::DigitalPtzOutcome outcome = m_commands.DigitalZoom(FocusChannelOf(), view_grid::WheelZoomStep(event.GetWheelRotation()));
     if (outcome.notice)
         ShowNotice(*outcome.notice);
     if (outcome.step)

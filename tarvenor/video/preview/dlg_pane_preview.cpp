@@ -109,7 +109,6 @@ preview_open::VehicleFacts FactsOf(int vehicleId)
 
 } // namespace pane_preview_impl
 
-using namespace pane_preview_impl;
 
 CDlgPanePreview::CDlgPanePreview(wxWindow* parent, Host host)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, parent ? parent->GetClientSize() : wxDefaultSize,
@@ -120,7 +119,7 @@ CDlgPanePreview::CDlgPanePreview(wxWindow* parent, Host host)
     Freeze();
     m_tab = new wxAuiNotebook(this, kTabControlId, wxPoint(0, 0), GetClientSize(),
                               wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS | wxBORDER_STATIC);
-    m_tab->SetArtProvider(new CPreviewTabArt([this](wxWindow* page) {
+    m_tab->SetArtProvider(new pane_preview_impl::CPreviewTabArt([this](wxWindow* page) {
         for (int i = 0; i < m_pageCount; ++i)
             if (m_pages[static_cast<size_t>(i)] == page)
                 return m_tabColours[static_cast<size_t>(i)];
@@ -405,10 +404,31 @@ void CDlgPanePreview::OpenAllOnShow()
 
 void CDlgPanePreview::OpenDeviceVideo(int vehicleId, int channel, int mainStreamFlag)
 {
-    COpenHost host(*this, m_host.askCover);
+    pane_preview_impl::COpenHost host(*this, m_host.askCover);
     preview_open::OpenSettings settings;
     settings.previewPrivilege = CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(621) != 0;
     settings.coverTip = cellenv::Setting(INI_ID_PREVIDEOCOVERTIP) != 0;
     settings.cover = cellenv::Setting(INI_ID_PREVIDEOCOVER) != 0;
-    preview_open::OpenDeviceVideo(host, vehicleId, channel, mainStreamFlag, FactsOf(vehicleId), settings);
+    preview_open::OpenDeviceVideo(host, vehicleId, channel, mainStreamFlag, pane_preview_impl::FactsOf(vehicleId), settings);
+}
+
+void CDlgPanePreview::OpenVehicleWhenListed(const std::string& deviceIdno)
+{
+    constexpr int kTryMs = 500;
+    constexpr int kTries = 120;
+    m_listedTimer = std::make_unique<wxTimer>();
+    auto tries = std::make_shared<int>(0);
+    m_listedTimer->Bind(wxEVT_TIMER, [this, deviceIdno, tries](wxTimerEvent&) {
+        long vehicle = COMMONMGRVEHI_FindVehicleFromDev(deviceIdno.c_str());
+        if (!vehicle)
+            vehicle = COMMONMGRVEHI_FindDvsDeviceByIDNO(deviceIdno.c_str());
+        if (vehicle && COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_CHN_COUNT) > 0) {
+            m_listedTimer->Stop();
+            OpenDeviceVideo(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID), -1,
+                            cellenv::Setting(INI_ID_DRAGMAINSTREAM));
+        } else if (++*tries >= kTries) {
+            m_listedTimer->Stop();
+        }
+    });
+    m_listedTimer->Start(kTryMs);
 }

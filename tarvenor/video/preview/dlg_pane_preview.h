@@ -12,7 +12,10 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
@@ -71,6 +74,10 @@ public:
     // Opens one channel (or every channel with -1) of a vehicle on the current page.
     void OpenDeviceVideo(int vehicleId, int channel, int mainStreamFlag);
 
+    // Once the model lists the vehicle of the device number (within a
+    // minute), opens all its channels (the demo's start option).
+    void OpenVehicleWhenListed(const std::string& deviceIdno);
+
     // The preview-sound flag: at most the focus cell of the current page plays sound.
     bool IsPreviewSoundOn() const { return m_previewSound; }
 
@@ -88,4 +95,5 @@ private:
     int m_pageCount = 0;
     bool m_previewSound = false;
     bool m_destroying = false;
+    std::unique_ptr<wxTimer> m_listedTimer;
 };
