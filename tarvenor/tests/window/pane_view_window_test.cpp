@@ -193,12 +193,15 @@ TEST_F(PaneViewWindowTest, PagingRunsOverThePoolAsARing)
     Click(page, kButtonPageDown);
     ASSERT_TRUE(WaitUntil([&] { return page->GetPageStart() == 9; }, 3000));
     EXPECT_EQ(ShownCells(page), (std::vector<int>{0, 1, 9, 10, 11, 12, 13, 14, 15}));
-    // Slot order wraps: cell 0 and 1 sit in the last row.
-    EXPECT_GT(page->GetCell(0)->GetRect().y, page->GetCell(15)->GetRect().y);
-    EXPECT_EQ(page->GetFocus(), 9) << "the focus follows onto the page";
+    // Slot order wraps: cells 15, 0 and 1 make the last row.
+    EXPECT_GT(page->GetCell(0)->GetRect().y, page->GetCell(9)->GetRect().y);
+    EXPECT_EQ(page->GetCell(0)->GetRect().y, page->GetCell(15)->GetRect().y);
+    EXPECT_LT(page->GetCell(15)->GetRect().x, page->GetCell(0)->GetRect().x);
+    EXPECT_EQ(page->GetFocus(), 0) << "the focus cell is still on the page";
     Click(page, kButtonPageDown);
     ASSERT_TRUE(WaitUntil([&] { return page->GetPageStart() == 2; }, 3000));
     EXPECT_EQ(ShownCells(page), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(page->GetFocus(), 2) << "the focus follows onto the page";
 
     // "16" shows the whole pool: paging does nothing until a cell is maximised.
     Click(page, kButtonSplit16);
@@ -206,6 +209,26 @@ TEST_F(PaneViewWindowTest, PagingRunsOverThePoolAsARing)
     Click(page, kButtonPageDown);
     EXPECT_EQ(page->GetPageStart(), 0);
     EXPECT_EQ(ShownCells(page).size(), 16u);
+}
+
+// Two presses in quick succession where the mouse is, as the display
+// server reports a double click.
+void DoubleClick()
+{
+    wxUIActionSimulator mouse;
+    int downs = 0;
+    auto count = [&](wxMouseEvent& event) {
+        ++downs;
+        event.Skip();
+    };
+    wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition());
+    ASSERT_NE(under, nullptr);
+    under->Bind(wxEVT_LEFT_DOWN, count);
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return downs == 1; }, 2000));
+    under->Unbind(wxEVT_LEFT_DOWN, count);
+    mouse.MouseClick();
+    Pump(60);
 }
 
 TEST_F(PaneViewWindowTest, DoubleClickMaximisesTheCellAndRestoresTheGrid)
@@ -217,8 +240,12 @@ TEST_F(PaneViewWindowTest, DoubleClickMaximisesTheCellAndRestoresTheGrid)
     wxWindow* video = page->GetCell(3)->VideoWindow();
     mouse.MouseMove(video->ClientToScreen(wxPoint(video->GetClientSize().x / 2, video->GetClientSize().y / 2)));
     Pump(30);
-    mouse.MouseDblClick();
-    ASSERT_TRUE(WaitUntil([&] { return page->IsMaximised(); }, 3000));
+    DoubleClick();
+    ASSERT_TRUE(WaitUntil([&] { return page->IsMaximised(); }, 3000))
+        << "video " << video->GetScreenRect().x << "," << video->GetScreenRect().y << " " << video->GetSize().x << "x"
+        << video->GetSize().y << " shown " << video->IsShownOnScreen() << " under "
+        << (wxFindWindowAtPoint(wxGetMousePosition()) ? wxFindWindowAtPoint(wxGetMousePosition())->GetClassInfo()->GetClassName() : L"none")
+        << " focus " << page->GetFocus();
     Pump(50);
     EXPECT_EQ(page->GetFocus(), 3) << "the press focused the cell";
     EXPECT_EQ(ShownCells(page), std::vector<int>{3});
@@ -233,7 +260,7 @@ TEST_F(PaneViewWindowTest, DoubleClickMaximisesTheCellAndRestoresTheGrid)
     video = page->GetCell(4)->VideoWindow();
     mouse.MouseMove(video->ClientToScreen(wxPoint(video->GetClientSize().x / 2, video->GetClientSize().y / 2)));
     Pump(30);
-    mouse.MouseDblClick();
+    DoubleClick();
     ASSERT_TRUE(WaitUntil([&] { return !page->IsMaximised(); }, 3000));
     Pump(50);
     EXPECT_EQ(ShownCells(page), (std::vector<int>{4, 5, 6, 7}));

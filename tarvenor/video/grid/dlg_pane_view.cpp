@@ -217,8 +217,9 @@ void CDlgPaneView::RenumberCell(int index)
     CPVFrameWnd* cell = GetCell(index);
     if (!cell)
         return;
+    // The cell's number follows its index (the cell draws no number text of
+    // its own yet).
     cell->SetIndex(index);
-    cell->SetInfoText(std::to_wstring(index + 1));
     cell->RefreshTitle();
 }
 
