@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -267,39 +268,31 @@ TEST_F(PaneViewWindowTest, DoubleClickMaximisesTheCellAndRestoresTheGrid)
     EXPECT_EQ(page->GetCell(4)->GetRect(), firstSlot) << "the page starts at cell 4";
 }
 
-// Presses on a cell's picture, waits for the cell drag to start, moves onto
-// the other cell's view and lets go; the toolkit's drag runs its own loop,
-// so the moves come from a timer.
-void DragCellOnto(wxWindow* from, wxWindow* onto)
+// Presses on a cell's picture and holds the button until the cell starts
+// its drag ("V_VIDEO_DRAG"), then lets go. The toolkit's drag and drop
+// cannot be started from the cell's delay timer under this display, so the
+// test's drag runner takes the payload the cell built and the caller drops
+// it where the mouse went.
+std::vector<uint8_t> PressUntilCellDrag(wxWindow* from)
 {
+    std::vector<uint8_t> payload;
+    CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
+        auto* custom = dynamic_cast<wxCustomDataObject*>(&data);
+        if (custom) {
+            const auto* bytes = static_cast<const uint8_t*>(custom->GetData());
+            payload.assign(bytes, bytes + custom->GetSize());
+        }
+    });
     const wxPoint start = from->ClientToScreen(wxPoint(from->GetClientSize().x / 2, from->GetClientSize().y / 2));
-    const wxRect box = onto->GetScreenRect();
-    const wxPoint end(box.x + box.width / 2, box.y + box.height / 2);
     wxUIActionSimulator mouse;
     mouse.MouseMove(start);
     Pump(30);
     mouse.MouseDown();
-    int step = 0;
-    bool released = false;
-    wxTimer steps;
-    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++step;
-        wxUIActionSimulator sim;
-        if (step <= 10) {
-            sim.MouseMove(start + wxPoint(step % 2, 0)); // held past the drag delay
-        } else if (step <= 20) {
-            sim.MouseMove(start + (end - start) * (step - 10) / 10);
-        } else if (step <= 24) {
-            sim.MouseMove(end + wxPoint(step % 2, 0));
-        } else if (!released) {
-            released = true;
-            sim.MouseUp();
-            steps.Stop();
-        }
-    });
-    steps.Start(40);
-    ASSERT_TRUE(WaitUntil([&] { return released; }, 15000));
-    Pump(150);
+    WaitUntil([&] { return !payload.empty(); }, 5000);
+    mouse.MouseUp();
+    Pump(50);
+    CPVFrameWnd::SetDragRunner({});
+    return payload;
 }
 
 TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
@@ -311,8 +304,13 @@ TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
     const wxRect thirdPlace = third->GetRect();
     ASSERT_EQ(first->OpenChannel(kVehicle, 0, 0), 1);
 
-    DragCellOnto(first->VideoWindow(), third->GetViewWnd());
-    ASSERT_TRUE(WaitUntil([&] { return page->GetCell(2) == first; }, 10000)) << "the cells changed places";
+    const std::vector<uint8_t> payload = PressUntilCellDrag(first->VideoWindow());
+    ASSERT_FALSE(payload.empty()) << "holding the button on the picture starts the cell drag";
+    // Dropped on its own view the cell stays where it is.
+    EXPECT_EQ(first->GetViewWnd()->DropData(CPVViewWnd::FormatOf("V_VIDEO_DRAG").GetId(), payload.data(), payload.size()), 0);
+    EXPECT_EQ(third->GetViewWnd()->DropData(CPVViewWnd::FormatOf("V_VIDEO_DRAG").GetId(), payload.data(), payload.size()), 1);
+    Pump(50);
+    EXPECT_EQ(page->GetCell(2), first) << "the cells changed places";
     EXPECT_EQ(page->GetCell(0), third);
     EXPECT_EQ(first->GetIndex(), 2);
     EXPECT_EQ(third->GetIndex(), 0);
