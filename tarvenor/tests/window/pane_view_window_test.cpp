@@ -355,9 +355,14 @@ TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
     ASSERT_NE(strip, nullptr);
     wxWindow* hit = nullptr;
     wxPoint secondTab;
-    for (int x = 2; x < strip->GetClientSize().x && !hit; x += 3)
-        if (strip->TabHitTest(x, strip->GetClientSize().y / 2, &hit) && hit == preview->GetPaneView(1))
+    for (int x = 2; x < strip->GetClientSize().x; x += 3) {
+        wxWindow* at = nullptr;
+        if (strip->TabHitTest(x, strip->GetClientSize().y / 2, &at) && at == preview->GetPaneView(1)) {
+            hit = at;
             secondTab = wxPoint(x + 6, strip->GetClientSize().y / 2);
+            break;
+        }
+    }
     ASSERT_EQ(hit, preview->GetPaneView(1));
     window_test::ClickAt(strip, secondTab);
     ASSERT_TRUE(WaitUntil([&] { return preview->GetCurPaneView() == preview->GetPaneView(1); }, 5000));
@@ -381,7 +386,7 @@ TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
     });
     preview->OpenDeviceVideo(kVehicle, 2, 0);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], L"The channel is already shown in window 3.");
+    EXPECT_EQ(notices[0], L"This channel is already open in window 3.");
 
     // Alarm video of channel 1 marks its cell: one of the four is flagged.
     preview->OpenLinkageVideo(kVehicle, 1, 0, 0x01, 0, L"Overspeed 80 km/h");
