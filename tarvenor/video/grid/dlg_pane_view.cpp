@@ -136,7 +136,11 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
     m_gap = CStaticObject<CUIManager>::GetInstance()->GetVideoInterval();
     CreateToolbar();
     CreateCells();
+    // The tooltips take the language texts; the buttons then draw their
+    // short captions over the theme pictures.
     m_tooltip.AttachToButtons(this);
+    for (const auto& [id, button] : m_buttons)
+        button->SetButtonText(pane_view_impl::CaptionOf(id));
 
     Bind(wxEVT_BUTTON, &CDlgPaneView::OnButton, this);
     Bind(wxEVT_SIZE, &CDlgPaneView::OnSizePage, this);
