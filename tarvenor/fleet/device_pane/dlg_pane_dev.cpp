@@ -38,6 +38,9 @@
 #include "tarvenor/shell/menus/tree_menus.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
+#include "platform/local_clock.h"
+#include "tarvenor/fleet/panes/event_info.h"
+#include "tarvenor/video/recording/video_record.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/imaglist.h>
@@ -232,8 +235,26 @@ void CDlgPaneDev::BindMessages()
         ShowJT809ReplyTip(payload);
         return LRESULT(0);
     });
-    OnMessage(UM_RECORD_ERROR, [](WPARAM, LPARAM, wnd::MessagePayload&) {
-        // Local recording (and its recorder's errors) comes with the video area.
+    OnMessage(UM_RECORD_ERROR, [this](WPARAM vehicleId, LPARAM channel, wnd::MessagePayload& payload) {
+        // The stream of a recording failed: the operator is told, the recording stops.
+        const int id = static_cast<int>(vehicleId);
+        const int chn = static_cast<int>(channel);
+        const int code = payload.GetValue<int>().value_or(0);
+        const int32_t textId = code == -17 ? 16149 : code == -9 ? 16033 : code == -2 ? 16004 : 0;
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(id);
+        CMelbrantDlg* main = MainOf(this);
+        if (CDlgPaneEvent* events = textId != 0 && vehicle && main ? main->GetPaneEvent() : nullptr) {
+            _tagEventInfo* event = EventPool().Alloc();
+            *event = _tagEventInfo{};
+            event->kind = 104;
+            event->warn = 1;
+            event->time = platform::GetLocalTime();
+            event->text = COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) + L"(" +
+                          COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, chn) +
+                          L"):" + CLanguage::GetInstance()->GetString(textId);
+            events->InsertEventRow(event, 0);
+        }
+        CVideoRecord::GetInstance()->StopRecord(id, chn);
         return LRESULT(0);
     });
     OnMessage(UM_CLEAR_ALARM_COMMAND, [this](WPARAM, LPARAM, wnd::MessagePayload&) {

@@ -27,6 +27,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/video/recording/video_record.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -178,10 +179,13 @@ void CPaneDevEntries::OpenFolder(const std::string& folder)
     wxLaunchDefaultApplication(wxString::FromUTF8(folder));
 }
 
-std::string CPaneDevEntries::RecordFileName(int, int)
+std::string CPaneDevEntries::RecordFileName(int vehicleId, int channel)
 {
-    // The local recorder comes with the video area; nothing records until then.
-    return {};
+    CVideoRecord* records = CVideoRecord::GetInstance();
+    std::wstring name = records->GetRecordFileName(vehicleId, channel, 1);
+    if (name.empty())
+        name = records->GetRecordFileName(vehicleId, channel, 0);
+    return platform::WideToUtf8(name);
 }
 
 std::string CPaneDevEntries::ProgramFolder()

@@ -16,7 +16,7 @@ enum : uint32_t {
     UM_TREE_CLICK = 0x1409,       // wParam item; lParam 1 on the check box
     // Pane-local.
     UM_VEHICLE_CHANGED = 0x1405,  // wParam vehicle id, lParam partial flag
-    UM_RECORD_ERROR = 0x1406,     // wParam recorder, lParam error
+    UM_RECORD_ERROR = 0x1406,     // wParam vehicle id, lParam channel, payload the stream's code (int)
     UM_DEVICES_RELOADED = 0x1504, // the reload task is done
     UM_REBUILD_DEVICES = 0x2400,
     UM_CLEAR_ALARM_COMMAND = 0x1635,

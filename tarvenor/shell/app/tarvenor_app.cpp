@@ -23,7 +23,9 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "components/librecstore/recstore.h"
 #include "libframedec/avdec.h"
+#include "libmedialink/medialink.h"
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
@@ -293,7 +295,9 @@ void CTarvenorApp::EndLoginThread()
 
 void CTarvenorApp::PostLoginMediaSetup()
 {
-    // The local recording library is not part of this program yet.
+    // The local recording library, in the user's folders.
+    RECSTORE_Initialize(MEDIALINK_GetDecHandle(), L"\\orvex\\", 0, 0, 0);
+    RECSTORE_SetLanguage(CLanguage::GetInstance()->LanguageFile().c_str());
     // The track files' folder: <application data>/GPSData/<server>-<user>/.
     CFileGPS::GetInstance()->SetTrackFolder();
     if (AVDEC_DEC_HANDLE dec = AVDEC_GetDecHandle())
@@ -415,7 +419,8 @@ void CTarvenorApp::TearDown()
     if (!m_started || m_tornDown)
         return;
     m_tornDown = true;
-    // 10: the recording library is not part of this program yet.
+    // 10: the recording library first.
+    RECSTORE_UnInitialize();
     CTimerManager::GetInstance()->Stop();
     if (m_manageLibraries) {
         MAP_UnInitialize();

@@ -8,6 +8,7 @@
 #include "base/log_writer.h"
 #include "base/status_records.h"
 #include "controls/base/language.h"
+#include "tarvenor/video/recording/video_record.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
@@ -353,9 +354,18 @@ void CMelbrantDlg::OnLinkageRecord(const LinkageRecord& record)
         event, [](void* row) { EventPool().Free(static_cast<_tagEventInfo*>(row)); });
     if (CDlgPaneEvent* events = GetPaneEvent())
         wnd::Post(events->GetTargetId(), event_pane::UM_EVENT_ADD, 0, 0, std::move(payload));
-    // 2. The recorder comes with the video area.
+    // 2. The recording of the channel.
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg linkage record dev %d chn %d sec %d stop %d",
                       record.deviceId, record.channel, record.seconds, record.stop);
+    CVideoRecord* records = CVideoRecord::GetInstance();
+    if (stop) {
+        records->StopRecord(record.deviceId, record.channel);
+    } else if (!records->IsRecording(record.deviceId, record.channel)) {
+        const int alarmKey = record.alarmType == 113 ? record.alarmSubType * 0x10000 + 113 : record.alarmType;
+        const int mainStream =
+            CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_DRAGMAINSTREAM) ? 1 : 0;
+        records->StartRecord(record.deviceId, record.channel, mainStream, alarmKey);
+    }
     // 3. The popup.
     if (vehicle) {
         const std::wstring body = language->GetString(kTextRecordVehicle) + L":" + vehicleName + L"\r\n" +

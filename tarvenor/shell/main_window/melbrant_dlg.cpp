@@ -59,6 +59,8 @@
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
+#include "tarvenor/video/recording/video_record.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/dialog.h>
 
@@ -286,6 +288,10 @@ void CMelbrantDlg::PostLoginStart()
         m_pWorkArea->Start();
         wnd::Send(m_pWorkArea->GetTargetId(), UM_LOGIN_DONE);
     }
+    // Local recordings report to the device pane and the event pane.
+    CVideoRecord::GetInstance()->SetTargets(GetPaneDev() ? GetPaneDev()->GetTargetId() : wnd::kNoTarget,
+                                            GetPaneEvent() ? GetPaneEvent()->GetTargetId() : wnd::kNoTarget);
+    devtree::SetChannelStates(CVideoRecord::GetInstance()->GetChannelStates());
     // 12: the timer service with our three callbacks.
     StartTimerService();
     // 13: edition 11's track information comes with the track page.
@@ -782,6 +788,9 @@ void CMelbrantDlg::OnDestroyWindow()
     SVRLINK_RegLoginMsg(nullptr, nullptr);
     SVRLINK_MCRegMsgCB(nullptr, nullptr);
     SVRLINK_LogoutDirSvr();
+    CVideoRecord::GetInstance()->StopAll();
+    CVideoRecord::GetInstance()->SetTargets(wnd::kNoTarget, wnd::kNoTarget);
+    devtree::SetChannelStates(nullptr);
     CSubVehiAlarm::GetInstance()->Close();
     CVehicleRunning::GetInstance()->Close();
     m_pSound->Close();
@@ -837,6 +846,18 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
                 preview->CloseChannelAll(vehicleId, channel, stream);
             return;
         }
+    }
+    // The device pane's recording commands (vehicle, channel, main-stream flag[, alarm type]).
+    if (window == "StartRecord" && values.size() == 4) {
+        CVideoRecord* records = CVideoRecord::GetInstance();
+        if (records->CheckRecordLimit())
+            records->StartRecord(static_cast<int>(values[0]), static_cast<int>(values[1]),
+                                 static_cast<int>(values[2]), static_cast<int>(values[3]));
+        return;
+    }
+    if (window == "StopRecord" && values.size() >= 2) {
+        CVideoRecord::GetInstance()->StopRecord(static_cast<int>(values[0]), static_cast<int>(values[1]));
+        return;
     }
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg %s (window not built)", text.c_str());
 }

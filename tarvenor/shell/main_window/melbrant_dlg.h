@@ -7,6 +7,7 @@
 #include "controls/window/message_window.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/video/ptz/ptz_notice_limit.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -373,4 +374,22 @@ private:
     bool DevSearchFenceBusy();
     wxWeakRef<wxWindow> m_pDevSearchFence;
     wxWeakRef<wxWindow> m_pDevSearchMultiFrame;
+    // ---- PTZ and picture commands, capture plan window (melbrant_ptz.cpp).
+public:
+    // To the focus cell of the preview pane; 1 when the request went out.
+    // Without the pane there is no video: the "no video" tip (at most once
+    // every 5 s) and 0.
+    int SendPtzCommand(int command, int parameter, int speed);
+    // Pan, zoom or turn the focus cell's picture; nothing without the pane.
+    int DigitalPtz(int command);
+    // The picture pad's entry (code, value, 0): the digital PTZ of the focus
+    // cell; 0 and nothing done without the preview pane.
+    int PictureControl(int code, int value, int unused);
+    // The capture plan window: made on first use, then brought to the front.
+    wxWindow* ShowCapturePlan();
+    wxWindow* GetCapturePlan() const { return m_pCapturePlan.get(); }
+
+private:
+    CPtzNoticeLimit m_ptzNotice;
+    wxWeakRef<wxWindow> m_pCapturePlan;
 };

@@ -16,6 +16,7 @@
 #include "tarvenor/shell/main_window/frame_layout_rules.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
+#include "tarvenor/shell/work_area/dlg_real_bottom.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
@@ -160,7 +161,14 @@ void CMelbrantDlg::CreateFrameChildren()
             CDlgTopTag* bar = GetTopTag();
             return !bar || bar->CanDragWindow();
         };
-        return new CDlgBottom(parent, std::move(host));
+        auto* bottom = new CDlgBottom(parent, std::move(host));
+        // The real-time bar lives in the bottom bar, which places and destroys it.
+        auto* realBottom = new CDlgRealBottom(bottom);
+        bottom->SetRealBottom(realBottom, [realBottom](int value, const std::vector<long>& vehicles,
+                                                       const wxString& title) {
+            realBottom->ShowCostStatistics(value, vehicles, title);
+        });
+        return bottom;
     });
     main_children::CreateOnDemand(m_pOtherSet, this, false, false, [this](wxWindow* parent) -> wxWindow* {
         CDlgOtherSet::Commands commands = CDlgOtherSet::DefaultCommands();

@@ -10,6 +10,8 @@
 #include "tarvenor/shell/work_area/camera_pages.h"
 #include "tarvenor/shell/work_area/dlg_pane_color.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
+#include "tarvenor/video/ptz/dlg_pane_ptz.h"
+#include "tarvenor/video/ptz/dlg_pane_ptz_kesh.h"
 
 #include <wx/dcbuffer.h>
 
@@ -36,6 +38,13 @@ CDlgPaneCam::CDlgPaneCam(wxWindow* parent, Host host)
     m_pageColor->Hide();
     m_pageColor->SetSkinImage(m_pBackImage.get());
     m_pages[kColor] = m_pageColor;
+    // The PTZ pad, and in edition 3 the picture pad beside it.
+    m_pages[kPtz] = new CDlgPanePtz(this);
+    m_pages[kPtz]->Hide();
+    if (work_area_state::Edition(3)) {
+        m_pages[kPtzEdition3] = new CDlgPanePtzVersionKesh(this);
+        m_pages[kPtzEdition3]->Hide();
+    }
 
     const bool edition12 = work_area_state::Edition(12);
     const bool edition18 = work_area_state::Edition(18);

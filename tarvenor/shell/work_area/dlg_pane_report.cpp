@@ -24,7 +24,7 @@
 
 namespace {
 
-CLogWriter* Log() { return CLogWriter::GetInstance(); }
+CLogWriter* ReportPaneLog() { return CLogWriter::GetInstance(); }
 
 report_pane_rules::StartAddress CurrentStartAddress()
 {
@@ -57,9 +57,9 @@ std::optional<_tagUserMapConfig> LoadedMapConfig()
 
 void ReloadDevices(intptr_t code)
 {
-    CLogWriter::Write(Log(), 2, "CDlgPaneReport device data changed (%ld)", static_cast<long>(code));
+    CLogWriter::Write(ReportPaneLog(), 2, "CDlgPaneReport device data changed (%ld)", static_cast<long>(code));
     if (work_area_state::Edition(15))
-        CLogWriter::Write(Log(), 2, "CDlgPaneReport the edition hook's cache is not kept here yet");
+        CLogWriter::Write(ReportPaneLog(), 2, "CDlgPaneReport the edition hook's cache is not kept here yet");
     CTarvenorApp* app = GetTarvenorApp();
     CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
     if (CDlgPaneDev* devices = main ? main->GetPaneDev() : nullptr) {
@@ -116,7 +116,7 @@ int CDlgPaneReport::Open(CPluginReportEntity* plugin)
     plugin->Initialize();
     const report_pane_rules::StartAddress start =
         m_environment.startAddress ? m_environment.startAddress() : report_pane_rules::StartAddress{};
-    CLogWriter::Write(Log(), 2, "CDlgPaneReport::Open %s %d",
+    CLogWriter::Write(ReportPaneLog(), 2, "CDlgPaneReport::Open %s %d",
                       platform::WideToUtf8(report_pane_rules::LoggableAddress(start.url)).c_str(), start.flag);
     plugin->SetURL(start.url, start.flag);
     void* handle = nullptr;
@@ -172,7 +172,7 @@ void CDlgPaneReport::OnPluginEvent(wxThreadEvent& event)
 {
     const auto message = static_cast<uint32_t>(event.GetId());
     if (message != WM_PLUGIN_NOTICE && message != WM_PLUGIN_DEVICES_CHANGED) {
-        CLogWriter::Write(Log(), 2, "CDlgPaneReport message 0x%x from the plug-in not taken", message);
+        CLogWriter::Write(ReportPaneLog(), 2, "CDlgPaneReport message 0x%x from the plug-in not taken", message);
         return;
     }
     wnd::MessagePayload payload;

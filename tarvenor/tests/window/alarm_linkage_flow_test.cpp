@@ -26,6 +26,7 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/capture_record_list.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
+#include "tarvenor/video/recording/video_record.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/media_server.h"
@@ -211,13 +212,25 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmPlaysItsSoundSnapsTwoChannelsAndRecords
     // The snapshots arrive and are stored, not shown.
     ++m_now;
     CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
-    ASSERT_TRUE(WaitUntil([&] { return captures->GetCount() == 2; }, 20000));
-    CCaptureRecordList::Entry first, second;
-    ASSERT_TRUE(captures->GetEntry(0, first));
-    ASSERT_TRUE(captures->GetEntry(1, second));
+    // The media list also holds the file the linkage recording writes.
+    const auto entriesOf = [captures](int kind) {
+        std::vector<CCaptureRecordList::Entry> out;
+        CCaptureRecordList::Entry entry;
+        for (int i = 0; captures->GetEntry(i, entry); ++i)
+            if (entry.kind == kind)
+                out.push_back(entry);
+        return out;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return entriesOf(CCaptureRecordList::kKindPicture).size() == 2; }, 20000));
+    const CCaptureRecordList::Entry first = entriesOf(CCaptureRecordList::kKindPicture)[0];
+    const CCaptureRecordList::Entry second = entriesOf(CCaptureRecordList::kKindPicture)[1];
     EXPECT_EQ(first.state, 11);
     EXPECT_EQ(first.channel + second.channel, 1);
     EXPECT_EQ(captures->GetCurrentPicture(), -1);
+
+    // The recording of channel 0 opened its file (the stream's first key frame came).
+    ASSERT_TRUE(WaitUntil([&] { return entriesOf(CCaptureRecordList::kKindRecording).size() == 1; }, 20000));
+    EXPECT_EQ(entriesOf(CCaptureRecordList::kKindRecording)[0].state, CCaptureRecordList::kRecordingOpen);
 
     // Ten seconds later the countdown ends: the stop record and its event row.
     EXPECT_EQ(main->GetLinkageRecords().size(), 1u);
@@ -240,6 +253,15 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmPlaysItsSoundSnapsTwoChannelsAndRecords
     ASSERT_LT(stopped, texts.size());
     // The pane lists the newest first.
     EXPECT_LT(stopped, started);
+
+    // Channel 0 was recorded for the alarm into a finished local file.
+    EXPECT_EQ(CVideoRecord::GetInstance()->IsRecording(vehicleId, 0), 0);
+    const std::vector<CCaptureRecordList::Entry> files = entriesOf(CCaptureRecordList::kKindRecording);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].channel, 0);
+    EXPECT_EQ(files[0].subType, 11);
+    EXPECT_EQ(files[0].state, CCaptureRecordList::kRecordingFinished);
+    EXPECT_TRUE(std::filesystem::exists(platform::WideToUtf8(files[0].fileName)));
 }
 
 } // namespace alarm_linkage_flow_test

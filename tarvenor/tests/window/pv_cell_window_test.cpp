@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -279,8 +280,9 @@ public:
     HTREEITEM item = nullptr;
 };
 
-// Presses on the tree item and drags it onto the window; the toolkit's drag
-// runs its own loop, so the moves come from a timer.
+// Presses on the tree item and drags it onto the window. The toolkit's drag
+// runs its own loop, so the moves and the release come from a timer armed
+// once that loop runs (the tree's drag runner), never before it listens.
 void DragOnto(CDGTreeCtrl* tree, HTREEITEM item, wxWindow* target)
 {
     wxRect rect;
@@ -289,29 +291,40 @@ void DragOnto(CDGTreeCtrl* tree, HTREEITEM item, wxWindow* target)
     const wxRect box = target->GetScreenRect();
     const wxPoint end(box.x + box.width / 2, box.y + box.height / 3);
     wxUIActionSimulator mouse;
+    int step = 0;
+    bool busy = false;
+    bool dragged = false;
+    wxTimer steps;
+    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (busy)
+            return;
+        busy = true;
+        ++step;
+        if (step <= 10)
+            mouse.MouseMove(start + (end - start) * step / 10);
+        else if (step <= 14)
+            mouse.MouseMove(end + wxPoint(step % 2, 0));
+        else if (step % 10 == 5)
+            mouse.MouseUp(); // again every 400 ms until the drag ends
+        busy = false;
+    });
+    CDGTreeCtrl::SetDragRunner([&](wxDataObject& data) {
+        steps.Start(40);
+        wxDropSource source(data, tree);
+        source.DoDragDrop(wxDrag_AllowMove);
+        steps.Stop();
+        dragged = true;
+    });
     mouse.MouseMove(start);
     Pump(30);
     mouse.MouseDown();
     Pump(30);
-    int step = 0;
-    bool released = false;
-    wxTimer steps;
-    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++step;
-        wxUIActionSimulator sim;
-        if (step <= 10) {
-            sim.MouseMove(start + (end - start) * step / 10);
-        } else if (step <= 14) {
-            sim.MouseMove(end + wxPoint(step % 2, 0));
-        } else if (!released) {
-            released = true;
-            sim.MouseUp();
-            steps.Stop();
-        }
-    });
-    steps.Start(40);
     mouse.MouseMove(start + wxPoint(10, 10));
-    ASSERT_TRUE(WaitUntil([&] { return released; }, 15000));
+    const bool ended = WaitUntil([&] { return dragged; }, 15000);
+    CDGTreeCtrl::SetDragRunner({});
+    if (!ended)
+        mouse.MouseUp();
+    ASSERT_TRUE(ended) << "the drag never ended";
     Pump(100);
 }
 

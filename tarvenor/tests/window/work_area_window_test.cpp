@@ -194,13 +194,15 @@ TEST_F(WorkAreaFixture, SelectingATabOfACollapsedPaneExpandsItAndUpdatesTheBotto
     auto* pane = new CDlgPaneCam(m_frame, host);
     pane->SetSize(10, 10, 240, 240);
     Pump(50);
-    // Only the colour page exists yet: no tab row, the page fills the pane.
-    EXPECT_FALSE(pane->GetTab(camera_tabs_rules::kColor)->IsShown());
-    EXPECT_TRUE(pane->GetColorPage()->IsShown());
-    EXPECT_EQ(pane->GetColorPage()->GetRect(), wxRect(0, 0, 240, 240));
+    // The pane's own PTZ and colour pages: a tab row over them, the PTZ page first.
+    EXPECT_TRUE(pane->GetTab(camera_tabs_rules::kColor)->IsShown());
+    EXPECT_TRUE(pane->GetTab(camera_tabs_rules::kPtz)->IsShown());
+    EXPECT_TRUE(pane->GetPage(camera_tabs_rules::kPtz)->IsShown());
+    EXPECT_FALSE(pane->GetColorPage()->IsShown());
+    EXPECT_EQ(pane->GetColorPage()->GetRect(), wxRect(0, 22, 240, 218));
     ASSERT_TRUE(CaptureWindowPng(pane, Shot("camera_pane.png")));
 
-    // A page of later work brings the tab row.
+    // A page of later work joins the tab row.
     auto* status = new TestStatusPage(pane);
     pane->SetPage(camera_tabs_rules::kStatus, status);
     EXPECT_TRUE(pane->GetTab(camera_tabs_rules::kStatus)->IsShown());
@@ -235,7 +237,7 @@ TEST_F(WorkAreaFixture, SelectingATabOfACollapsedPaneExpandsItAndUpdatesTheBotto
     EXPECT_EQ(voice->stops, 1);
     pane->ShowDeviceStatus(42, 3);
     EXPECT_EQ(status->shown, (std::vector<std::pair<long, int>>{{42, 3}}));
-    // The tab row centres the three tabs.
+    // The tab row centres the four tabs.
     const int left = pane->GetTab(camera_tabs_rules::kStatus)->GetPosition().x;
     const wxRect last = pane->GetTab(camera_tabs_rules::kVoice)->GetRect();
     EXPECT_EQ(left, 240 - (last.GetRight() + 1));

@@ -106,8 +106,15 @@ CPVFrameWnd::CPVFrameWnd(wxWindow* parent, IPVCellHost* host, int index, wxWindo
     CreateChildren();
     BindMessages();
     Bind(wxEVT_SIZE, &CPVFrameWnd::OnSize, this);
-    // Esc and Enter inside a cell are ordinary keys, never dialog keys.
-    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) { event.DoAllowNextEvent(); event.Skip(); });
+    // Esc and Enter inside a cell are ordinary keys, never dialog keys: the
+    // hook stops them before the dialog and lets the key events through.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+            event.DoAllowNextEvent();
+        else
+            event.Skip();
+    });
 }
 
 CPVFrameWnd::~CPVFrameWnd()
@@ -356,9 +363,7 @@ void CPVFrameWnd::OpenGroup(const std::wstring& name)
     }
     if (m_mode != cellwnd::kModeEmpty)
         CloseContent();
-    bool anyOnline = false;
-    for (const ChannelPair& pair : group->channels)
-        anyOnline = anyOnline || CPVPolling::NextOnlinePair({pair}, -1) >= 0;
+    const bool anyOnline = CPVPolling::NextOnlinePair(group->channels, -1) >= 0;
     StartPolling(name);
     if (!anyOnline)
         ShowMsgTip(L"此分组没有在线车辆", std::wstring(), kMsgTipNotice);

@@ -147,14 +147,15 @@ void CPVVideoWnd::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     const int mode = m_cell->GetMode();
+    const wxBitmap* picture = m_cell->GetHost()->GetEmptyCellPicture();
     if (mode != cellwnd::kModeEmpty) {
-        // The decoder draws live cells; picture modes only hold their place.
+        // The render target paints live pictures; before the first one the
+        // player's status shows here. Picture modes only hold their place.
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
-        return;
-    }
-    const wxBitmap* picture = m_cell->GetHost()->GetEmptyCellPicture();
-    if (cellenv::Edition(26)) {
+        if (mode != cellwnd::kModeLive && mode != cellwnd::kModePolling)
+            return;
+    } else if (cellenv::Edition(26)) {
         dc.SetBackground(wxBrush(VideoColourOf(kEmptyColourEdition26)));
         dc.Clear();
     } else if (picture && picture->IsOk()) {

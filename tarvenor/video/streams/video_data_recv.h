@@ -8,8 +8,6 @@
 #include "base/mutex_lock.h"
 #include "controls/skin/static_object.h"
 #include "controls/window/target_registry.h"
-// The table owns its sessions: whoever reaches the process-wide instance
-// destroys them, so the session type is complete here.
 #include "tarvenor/video/streams/pv_data_recv.h"
 
 #include <cstddef>

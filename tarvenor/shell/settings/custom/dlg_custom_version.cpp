@@ -22,6 +22,7 @@
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/settings/custom/main_window_setting_target.h"
 #include "tarvenor/shell/settings/custom/versions_save.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
@@ -310,7 +311,11 @@ void CDlgCustomVersion::OpenCapturePlan()
         m_capturePlan();
         return;
     }
-    CLogWriter::Write(Log(), 2, "CDlgCustomVersion: the capture plan window is not available");
+    if (CMelbrantDlg* main = CMainWindowSettingTarget::MainWindowOf(this)) {
+        main->ShowCapturePlan();
+        return;
+    }
+    CLogWriter::Write(Log(), 2, "CDlgCustomVersion: no main window for the capture plan window");
 }
 
 void CDlgCustomVersion::RunIndexTiming()

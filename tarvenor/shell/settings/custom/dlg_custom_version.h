@@ -65,8 +65,8 @@ public:
     void OpenCapturePlan();
     void RunIndexTiming();
 
-    // The capture-plan window comes with the record area; until then the
-    // button only reports. Tests set a handler.
+    // The capture-plan window of the main window above the page; tests may
+    // set a handler of their own instead.
     void SetCapturePlanHandler(std::function<void()> handler) { m_capturePlan = std::move(handler); }
 
     const CDlgCustomVersionRules& Rules() const { return m_rules; }

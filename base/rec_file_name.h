@@ -1,0 +1,15 @@
+#pragma once
+// The file names of local recordings: device, time span, channel and
+// recording kind can be read back from the name alone. Shared by the decoder
+// front, which names and parses them, and the recording library, which
+// writes them.
+#include "platform/win_types.h"
+
+#include <cstddef>
+
+// Writes "<device>[_<name>]-YYMMDD-HHMMSS-HHMMSS-200<k>0<channel+1>00.zrec"
+// into out (size bytes). The device is "XXXXXXXX" when null or empty; '/' and
+// control characters of device and name become '_' so the result stays one
+// file name. False, with out empty, when the name does not fit.
+bool FormatRecName(const char* deviceId, const char* name, const SYSTEMTIME& start, const SYSTEMTIME& end,
+                   int channel, int recordType, char* out, size_t size);
