@@ -41,7 +41,16 @@ if has_display; then
     fi
     echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map."
     echo "Logs go to ${XDG_CONFIG_HOME:-$HOME/.config}/orvex/Log/."
-    build/bin/tarvenor --server 127.0.0.1 --user demo
+    # After login the preview pane opens the channels of the fleet's first vehicle.
+    first_vehicle=$(sed -n 's/^platform-sim first vehicle \([^ ]*\) channels .*/\1/p' "$sim_log" | head -n 1)
+    for _ in $(seq 1 50); do
+        [[ -n $first_vehicle ]] && break
+        sleep 0.1
+        first_vehicle=$(sed -n 's/^platform-sim first vehicle \([^ ]*\) channels .*/\1/p' "$sim_log" | head -n 1)
+    done
+    open_video=()
+    [[ -n $first_vehicle ]] && open_video=(--open-vehicle-video "$first_vehicle")
+    build/bin/tarvenor --server 127.0.0.1 --user demo "${open_video[@]}"
     exit 0
 fi
 echo "No display: the desktop client needs one (X11). Running the terminal demo instead."

@@ -14,13 +14,14 @@ TEST(AppRunOptions, FlagsAndValuesAreTakenAndAMissingValueRefuses)
 {
     AppRunOptions options;
     ASSERT_TRUE(ParseAppRunOptions({"--server", "10.0.0.1", "--user", "ops", "--password-env", "PW", "--auto-login",
-                                    "--exit-after-login", "--unknown"},
+                                    "--exit-after-login", "--open-vehicle-video", "10001", "--unknown"},
                                    options));
     EXPECT_EQ(options.server, L"10.0.0.1");
     EXPECT_EQ(options.user, L"ops");
     EXPECT_EQ(options.passwordEnv, "PW");
     EXPECT_TRUE(options.autoLogin);
     EXPECT_TRUE(options.exitAfterLogin);
+    EXPECT_EQ(options.openVehicleVideo, "10001");
 
     AppRunOptions none;
     ASSERT_TRUE(ParseAppRunOptions({}, none));
@@ -29,6 +30,7 @@ TEST(AppRunOptions, FlagsAndValuesAreTakenAndAMissingValueRefuses)
 
     AppRunOptions broken;
     EXPECT_FALSE(ParseAppRunOptions({"--user"}, broken));
+    EXPECT_FALSE(ParseAppRunOptions({"--open-vehicle-video"}, broken));
 }
 
 TEST(AppRunOptions, PasswordIsTakenOutOfTheEnvironmentOnce)

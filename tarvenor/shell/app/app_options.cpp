@@ -17,7 +17,11 @@ bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& opt
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--server" || arg == "--user" || arg == "--password-env") {
+        if (arg == "--open-vehicle-video") {
+            if (!hasValue)
+                return false;
+            options.openVehicleVideo = args[++i];
+        } else if (arg == "--server" || arg == "--user" || arg == "--password-env") {
             if (!hasValue)
                 return false;
             const std::string& value = args[++i];

@@ -35,6 +35,8 @@
 #include "tarvenor/shell/app/instance_lock.h"
 #include "tarvenor/shell/app/web_url.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/shell/plugins/config_plugin_filter.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
@@ -234,6 +236,10 @@ bool CTarvenorApp::RunLoginAndMainWindow()
     }
     hold.Release();
     m_pMainWnd->RunAfterLogin();
+    if (m_pMainWnd->IsStarted() && !m_options.openVehicleVideo.empty()) {
+        if (CDlgPanePreview* preview = CDlgMain::GetPanePreview(m_pMainWnd->GetWorkArea()))
+            preview->OpenVehicleWhenListed(m_options.openVehicleVideo);
+    }
     if (m_pMainWnd->IsStarted() && m_options.exitAfterLogin) {
         CLogWriter::Write(Log(), 2, "CTarvenorApp exit after login");
         wnd::Post(m_pMainWnd->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0);

@@ -25,6 +25,7 @@ struct AppRunOptions {
     std::string passwordEnv;    // --password-env VAR: the password is read from VAR
     bool autoLogin = false;     // --auto-login: press the login button once the window is up
     bool exitAfterLogin = false; // --exit-after-login: close the main window once it is shown
+    std::string openVehicleVideo; // --open-vehicle-video DEVICE: after login, its channels in the preview pane
 };
 
 // Parses argv[1..]; unknown arguments are ignored. False on a flag without its value.

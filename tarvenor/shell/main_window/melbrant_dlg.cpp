@@ -55,6 +55,7 @@
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/sound/alarm_repeat.h"
 #include "tarvenor/video/sound/play_wav.h"
 
@@ -835,6 +836,19 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;
+    }
+    // Live video of the device tree: the preview pane's current page.
+    if ((window == "OpenDeviceVideo" || window == "CloseChannelAll") && values.size() == 3) {
+        if (CDlgPanePreview* preview = CDlgMain::GetPanePreview(GetWorkArea())) {
+            const int vehicleId = static_cast<int>(values[0]);
+            const int channel = static_cast<int>(values[1]);
+            const int stream = static_cast<int>(values[2]);
+            if (window == "OpenDeviceVideo")
+                preview->OpenDeviceVideo(vehicleId, channel, stream);
+            else
+                preview->CloseChannelAll(vehicleId, channel, stream);
+            return;
+        }
     }
     // The device pane's recording commands (vehicle, channel, main-stream flag[, alarm type]).
     if (window == "StartRecord" && values.size() == 4) {

@@ -16,6 +16,7 @@
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/work_area_layout.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -63,6 +64,9 @@ CDlgMain::CDlgMain(wxWindow* parent)
         LayoutEventPane();
         event.Skip();
     });
+    auto* preview = new CDlgPanePreview(this);
+    m_pPanePreview = preview;
+    preview->Hide();
     auto* setup = new CDlgSystemSetup(this);
     m_pSystemSetup = setup;
     setup->Hide();
@@ -106,6 +110,8 @@ void CDlgMain::Start()
         m_pControl->Start();
     if (m_pMapContainer)
         m_pMapContainer->Start();
+    if (CDlgPanePreview* preview = GetPanePreview())
+        preview->ApplyPrivileges();
     // The event pane is filled at UM_LOGIN_DONE.
 }
 
@@ -119,6 +125,8 @@ void CDlgMain::OnLoginDone()
 }
 
 CDlgSystemSetup* CDlgMain::GetSystemSetup() const { return m_pSystemSetup.get(); }
+
+CDlgPanePreview* CDlgMain::GetPanePreview() const { return static_cast<CDlgPanePreview*>(m_pPanePreview.get()); }
 
 CDlgPaneNav* CDlgMain::GetPaneNav() const { return m_pControl ? m_pControl->GetPaneNav() : nullptr; }
 

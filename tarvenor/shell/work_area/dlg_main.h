@@ -52,8 +52,8 @@ public:
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneDev* GetPaneDev() const;
     CDlgPaneCam* GetPaneCam() const;
-    // The preview pane comes with its area.
-    CDlgPanePreview* GetPanePreview() const { return nullptr; }
+    // The preview pane (created with the work area, before login).
+    CDlgPanePreview* GetPanePreview() const;
     CDlgSystemSetup* GetSystemSetup() const;
     mapcontainer::IHostedMapPane* GetPaneMap() const;
 

@@ -17,6 +17,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_control.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/shell/work_area/dlg_pane_cam.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/partner_players.h"
@@ -105,7 +106,7 @@ TEST_F(WorkAreaLayoutWindowTest, EachLayoutTypePlacesTheSlots)
     ASSERT_NE(Map(), nullptr);
     ASSERT_NE(Events(), nullptr);
     ASSERT_NE(Column(), nullptr);
-    EXPECT_EQ(m_area->GetPanePreview(), nullptr) << "the preview slot stays empty";
+    EXPECT_NE(m_area->GetPanePreview(), nullptr) << "the preview pane comes with the work area";
     struct Case {
         int type;
         bool mapShown;
@@ -327,12 +328,14 @@ TEST_F(WorkAreaLayoutWindowTest, PartnerPlayersAreCreatedOnceAndPlacedOverTheMap
     // A null vehicle plays nothing.
     EXPECT_EQ(quillet->plays, (std::vector<std::pair<long, int>>{{7, 2}}));
 
-    // Layout 0 places over the preview, whose slot is empty: the default rectangle.
+    // Layout 0 places over the preview pane.
     Relayout(0);
     m_area->ShowVarnokPlayer(0, 1);
     auto* varnok = static_cast<TestPlayer*>(m_area->GetPartnerPlayer(Kind::Varnok));
     ASSERT_NE(varnok, nullptr);
-    EXPECT_EQ(varnok->GetWindow()->GetRect(), wxRect(0, 0, 960, 720));
+    wxWindow* preview = m_area->GetPanePreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(varnok->GetWindow()->GetRect(), wxRect(preview->GetScreenPosition(), preview->GetSize()));
     EXPECT_EQ(varnok->names.size(), 1u);
 }
 

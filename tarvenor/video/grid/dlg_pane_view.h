@@ -1,0 +1,178 @@
+#pragma once
+// One page of live video: a fixed pool of cells shown in one of the split
+// modes, a one-row toolbar above them, a focus cell that takes PTZ, sound,
+// capture and picture commands, and paging through the pool. Every decision
+// is made by the plain classes of this folder (grid_state, grid_layout,
+// toolbar_layout, cell_choice, open_plans, grid_menus, grid_commands); the
+// page reads its cells into snapshots, asks, and applies the answer.
+#include "controls/dialogs/tip_smart.h"
+#include "controls/window/message_window.h"
+#include "tarvenor/video/cells/pv_cell_host.h"
+#include "tarvenor/video/grid/cell_snapshot.h"
+#include "tarvenor/video/grid/grid_commands.h"
+#include "tarvenor/video/grid/grid_layout.h"
+#include "tarvenor/video/grid/grid_menus.h"
+#include "tarvenor/video/grid/grid_statistics.h"
+#include "tarvenor/video/grid/grid_state.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <wx/panel.h>
+
+class CCxButton;
+class CPVFrameWnd;
+
+class CDlgPaneView : public wnd::CMessageWindowT<wxPanel>, public IPVCellHost {
+public:
+    enum { kTemplateId = 148, kMaxCells = 100, kCellIdBase = 100, kToolbarHeight = 25 };
+    static constexpr uint32_t kTimerCheck = 1;
+    static constexpr uint32_t kTimerCheckMs = 2000;
+
+    // What the page asks of the preview pane and the main window; a missing
+    // one is skipped (or answers neutrally).
+    struct Host {
+        std::function<bool()> isPreviewSoundOn;          // the main window's preview-sound flag
+        std::function<void(bool)> setPreviewSound;
+        std::function<void()> muteAllPreviewCells;       // every cell of every page
+        std::function<bool()> confirmEndVoipCall;        // a running voice call must end
+        std::function<void(int pageNumber)> updatePageTab;
+        std::function<bool()> isFullScreen;
+        std::function<void()> toggleFullScreen;
+        std::function<void(int vehicleId)> openDeviceVideo; // all channels of a vehicle
+        std::function<void(const std::wstring& text, const std::wstring& title)> showPopupTip;
+        std::function<void(int kind, int flag, const std::wstring& text)> addEvent;
+    };
+
+    CDlgPaneView(wxWindow* parent, Host host = {}, int hostKind = 0, int pageNumber = 0);
+    ~CDlgPaneView() override;
+
+    // Page state.
+    int GetSplitMode() const { return m_state.SplitMode(); }
+    int GetFocus() const { return m_state.Focus(); }
+    int GetPageStart() const { return m_state.PageStart(); }
+    bool IsMaximised() const { return m_state.IsMaximised(); }
+    bool IsColumnMode() const { return m_state.IsColumnMode(); }
+    int GetHostKind() const { return m_hostKind; }
+    void SetHostKind(int kind);
+    int GetPageNumber() const { return m_pageNumber; }
+    void SetPageNumber(int number) { m_pageNumber = number; }
+    const view_grid::CViewGridState& GetState() const { return m_state; }
+
+    // Layout, split, paging, focus.
+    void SetSplitMode(int mode);
+    void RecalcLayout();
+    void SetColumnMode(bool on);
+    bool CanScroll() const { return m_state.CanScroll(); }
+    void ScrollPage(bool forward);
+    bool IsCellOnPage(int index) const { return m_state.IsCellOnPage(index); }
+    void ApplyPrivileges();
+    void UpdateFullScreenButton();
+
+    // Sound.
+    void OnSoundButton();
+    void ResumeSound();
+    void UpdateSoundButton(bool on);
+    void MuteAll();
+
+    // Channels.
+    int FindChannel(int vehicleId, int channel, int mainStreamFlag, int* cellNumber) const;
+    int OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex);
+    void OpenInFocusCell(int vehicleId, int channel, int mainStreamFlag);
+    void OpenChannelInCell(int vehicleId, int channel, int cellIndex);
+    // Alarm-linked video: switches 0x01 (mark and title) and 0x20 (auto close).
+    void OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches, int closeSeconds,
+                          const std::wstring& alarmText);
+    void CloseChannel(int vehicleId, int channel, int mainStreamFlag, bool forget);
+    void CloseFlaggedChannel(int vehicleId, int channel, int mainStreamFlag, bool forget);
+    void StopAllCells();
+    void StopAndForgetAll();
+    int FindFreeCell() const;
+    int FindGroupCell(const std::wstring& name, int* index) const;
+    void StopGroup(const std::wstring& name);
+    void OpenGroupInCell(const std::wstring& name, int index);
+    void ApplyAspect();
+    void ApplyPlayPriority();
+    void ApplyTitleSetting();
+    void RefreshChannels();
+
+    // Device commands on the focus cell.
+    int SendPtzCommand(int command, int parameter, int speed);
+    void DigitalPtz(int command);
+    int SetVideoColor(const video_color_rules::VideoColor& colour);
+
+    // The preview tab's statistics.
+    view_grid::CellCounts CountCells() const;
+    void SetTabColour(uint32_t colour) { m_tabColour = colour; }
+    uint32_t GetTabColour() const { return m_tabColour; }
+    bool IsPendingOpenAll() const { return m_pendingOpenAll; }
+    void SetPendingOpenAll(bool pending) { m_pendingOpenAll = pending; }
+
+    CPVFrameWnd* GetCell(int index) const;
+    int GetCellCountInPool() const { return m_state.CellCount(); }
+    CCxButton* GetButton(int id) const;
+    view_grid::CellSnapshots Snapshot() const;
+    // Runs a toolbar or menu command as the operator's click does.
+    void RunCommand(int id);
+
+    // IPVCellHost.
+    int GetPageId() const override { return m_pageNumber; }
+    int GetPaneMode() const override { return m_hostKind; }
+    int GetSelectedIndex() const override { return m_state.Focus(); }
+    int GetCellCount() const override { return m_state.CellCount(); }
+    void SetFocusCell(int index) override;
+    void ToggleMaximise() override;
+    void SwapCells(int from, int to) override;
+    int FindOpenChannel(int vehicleId, int channel, int mainStreamFlag, int exceptIndex) override;
+    int FindPollingGroup(const std::wstring& name, int exceptIndex) override;
+    void OnCellChannelChanged(int index) override;
+    void UpdateSoundState() override;
+    void ApplyAspectToAllCells() override { ApplyAspect(); }
+    void ApplyPlayPriorityToAllCells() override { ApplyPlayPriority(); }
+    void RelayoutAllCells() override { RecalcLayout(); }
+    void OpenDeviceVideo(int vehicleId) override;
+    void CloseVehicleCells(int vehicleId) override;
+    bool IsFollowSound() const override;
+    void ToggleFollowSound() override;
+    void MuteAllPreviewCells() override;
+    bool ConfirmEndVoipCall() override;
+    void ShowPopupTip(const std::wstring& text, const std::wstring& title) override;
+    void AddEvent(int kind, int flag, const std::wstring& text) override;
+
+private:
+    void CreateToolbar();
+    void CreateCells();
+    void OnButton(wxCommandEvent& event);
+    void OnSizePage(wxSizeEvent& event);
+    void OnPaintPage(wxPaintEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnTimerTick(uint32_t id) override;
+    void ShowMenu(int buttonId, const std::vector<view_grid::MenuItem>& items);
+    void RunMenuCommand(int command);
+    void ApplyFocus(int previous, bool changed);
+    void ShowNotice(const view_grid::Notice& notice);
+    void OpenCellChannel(int cell, int vehicleId, int channel, int mainStreamFlag);
+    view_grid::FocusChannel FocusChannelOf() const;
+    void RenumberCell(int index);
+    void TabChanged();
+
+    Host m_host;
+    view_grid::CViewGridState m_state;
+    std::array<CPVFrameWnd*, kMaxCells> m_cells{};
+    std::map<int, CCxButton*> m_buttons;
+    std::map<int, CCxButton*> m_splitButtons;
+    CTipSmart m_tooltip;
+    view_grid::CViewGridCommands m_commands;
+    int m_hostKind = 0;
+    int m_pageNumber = 0;
+    int m_linkageRing = 0;
+    int m_gap = 0;
+    bool m_pendingOpenAll = false;
+    uint32_t m_tabColour = 0x00FFFFFFu;
+    bool m_soundShown = false;
+    bool m_destroying = false;
+};
