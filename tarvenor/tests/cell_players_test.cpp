@@ -7,6 +7,8 @@
 #include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
@@ -31,7 +33,13 @@ namespace cell_players_test {
 
 using namespace std::chrono_literals;
 
-constexpr int kVehicle = 7; // "Truck 7", channels "1" to "4"
+constexpr int kVehicle = 7; // "Truck 7", four channels
+
+// A channel's name as the model gives it (a default name when the device names none).
+std::wstring ChannelName(int channel)
+{
+    return COMMONVEHICLE_GetDevStr(COMMONMGRVEHI_FindDvsDeviceByID(kVehicle), 3, channel);
+}
 
 std::wstring SourceFile(const char* relative)
 {
@@ -286,7 +294,7 @@ TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
     EXPECT_EQ(player.Start(), 0) << "already running";
 
     // The first pair, on the sub stream, with its title and seconds.
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - 1"); }))
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - " + ChannelName(0)); }))
         << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(player.GetCurrentIndex(), 0);
     ASSERT_TRUE(target.WaitPresents(2, 20000));
@@ -294,7 +302,7 @@ TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
 
     // Four seconds, then a pause: the seconds stand still however long it lasts.
     ticks.Advance(4000);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(4 s/10 s) - Truck 7 - 1"); }))
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(4 s/10 s) - Truck 7 - " + ChannelName(0)); }))
         << m_cell.Joined(cells::UM_CELL_TITLE);
     player.SetPaused(true);
     ticks.Advance(60000);
@@ -303,14 +311,14 @@ TEST_F(CellPlayers, PollingTurnsTheGroupsOnlineChannels)
     ASSERT_TRUE(Eventually([&] { return player.GetWorkerRounds() >= rounds + 2; }));
     player.SetPaused(false);
     ticks.Advance(1000);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(5 s/10 s) - Truck 7 - 1"); }))
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(5 s/10 s) - Truck 7 - " + ChannelName(0)); }))
         << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(player.GetCurrentIndex(), 0);
 
     // Past the polling time the next pair shows.
     ticks.Advance(5001);
     ASSERT_TRUE(Pumped([&] { return player.GetCurrentIndex() == 1; }));
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - 3"); }))
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Yard cameras(0 s/10 s) - Truck 7 - " + ChannelName(2)); }))
         << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 0, 1), 0);
     int vehicle = 0, channel = 0;
@@ -347,10 +355,10 @@ TEST_F(CellPlayers, PollingGroupOfOnePairNeverSwitches)
     player.SetCellLink(m_link);
     player.SetRenderTarget(&target);
     ASSERT_EQ(player.LoadGroup(group), 1);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(0 s/10 s) - Truck 7 - 4"); }))
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(0 s/10 s) - Truck 7 - " + ChannelName(3)); }))
         << m_cell.Joined(cells::UM_CELL_TITLE);
     ticks.Advance(35000);
-    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(35 s/10 s) - Truck 7 - 4"); }))
+    ASSERT_TRUE(Pumped([&] { return m_cell.Has(cells::UM_CELL_TITLE, L" Single(35 s/10 s) - Truck 7 - " + ChannelName(3)); }))
         << m_cell.Joined(cells::UM_CELL_TITLE);
     EXPECT_EQ(player.GetCurrentIndex(), 0);
     EXPECT_EQ(CVideoDataRecv::GetInstance()->IsOpen(kVehicle, 3, 1), 1);
