@@ -10,6 +10,7 @@ struct CellRect {
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     bool operator==(const CellRect&) const = default;
 };
 

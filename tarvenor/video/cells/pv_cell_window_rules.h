@@ -2,6 +2,8 @@
 // What the cell windows decide, apart from pixels: the title strip's colour
 // and texts, when a cell closes by itself, and the mouse's selection
 // rectangle. Layout, drops, view text, menus and zoom: the cell rules beside.
+#include "tarvenor/video/cells/cell_rect.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,17 +12,7 @@
 
 namespace cellwnd {
 
-// A rectangle of a cell's windows: right and bottom exclusive.
-struct Box {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool operator==(const Box&) const = default;
-};
+using Box = cells::CellRect;
 
 // Cell modes.
 enum CellMode : int { kModeEmpty = -1, kModeLive = 0, kModePolling = 1, kModePictures = 3, kModeSequence = 4 };
