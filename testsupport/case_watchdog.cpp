@@ -134,6 +134,10 @@ public:
 private:
     void Stop()
     {
+        // A forked child (a test that forks and exits there) has no watcher,
+        // and the lock may have been held by the parent's watcher at the fork.
+        if (getpid() != m_pid)
+            return;
         {
             std::lock_guard<std::mutex> guard(m_state->lock);
             m_state->stop = true;
@@ -142,6 +146,7 @@ private:
     }
 
     const std::chrono::milliseconds m_limit;
+    const pid_t m_pid = getpid();
     std::shared_ptr<WatchState> m_state = std::make_shared<WatchState>();
 };
 
