@@ -1,6 +1,7 @@
 // The event pane's rules without a window: the event rows and their pool,
 // the tabs and their colours, the sizing rule and layout, the status strip,
-// drops, the refresh timing, address requests and pushed alarms.
+// drops, the refresh timing, address requests, pushed alarms and the capture
+// tab's count and commands.
 #include "base/status_records.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
 #include "tarvenor/fleet/event_pane/capture_tab_rules.h"

@@ -1,8 +1,9 @@
 // The event pane as a real window along the bottom of a frame, driven by real
 // clicks, drags and messages: the event list's row cap and link events, the
 // alert colour of its tab, the top-edge drag within its limits, the status
-// strip's counts, and a device-tree item dropped on it. Screenshots of its
-// tabs and strip land in build/screenshots/.
+// strip's counts, a device-tree item dropped on it, and the media list's
+// rows, menu and actions. Screenshots of its tabs and strip land in
+// build/screenshots/.
 #include "components/libmapview/tests/holding_backend.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/skin/theme_source.h"
