@@ -223,6 +223,35 @@ TEST_F(PollingWindowTest, TickedVehiclesOpenInTurnsThroughPostedViewOperations)
     EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u);
 }
 
+TEST_F(PollingWindowTest, IdleOperatorOnTheManualClockEndsTheRunAndStopsTheCells)
+{
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    settings->WriteIniInt(197, 1); // one minute without input
+    settings->WriteIniInt(198, 1);
+    CDlgPolling* polling = OpenByCommand();
+    ASSERT_NE(polling, nullptr);
+    platform::ScopedManualTicks ticks{100000};
+    polling->SetLastInputSource([] { return 100000u; });
+    CDlgDevlistChild* picker = polling->GetPicker();
+    ClickAt(picker->FindWindow(CDlgDevlistChild::IDC_VEHICLE_VIEW));
+    ASSERT_TRUE(WaitUntil([&] { return picker->GetList()->IsShownOnScreen(); }, 3000));
+    ClickRowOf(picker, 2);
+    ClickAt(polling->GetStartButton());
+
+    // One vehicle of four channels: the 4-split, channel k in cell k.
+    CDlgPaneView* view = polling->GetPaneView();
+    ASSERT_TRUE(WaitUntil([&] { return view->GetCell(3)->IsShowing(2, 3, 0); }, 10000));
+    EXPECT_EQ(view->GetSplitMode(), 2);
+    ticks.Advance(60000); // exactly the minute: still polling
+    Pump(200);
+    EXPECT_TRUE(polling->IsRunning());
+    ticks.Advance(1);
+    ASSERT_TRUE(WaitUntil([&] { return !polling->IsRunning(); }, 5000));
+    EXPECT_TRUE(polling->GetStartButton()->IsEnabled());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(view->GetCell(k)->IsActive()) << k;
+}
+
 TEST_F(PollingWindowTest, PreviewPageOpenMenuOpensThePollingWindow)
 {
     ASSERT_TRUE(m_main->CreatePermanentChildren()); // the work area with the preview pane
