@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -179,6 +180,31 @@ TEST_F(RecSearch, TheHandleDeliversEachFileThenTheEnd)
     EXPECT_LE(ends, 2u);
     EXPECT_EQ(RECSTORE_StopSearch(handle), 1) << "closed";
     EXPECT_EQ(seen.Ends(), ends);
+}
+
+struct ClosingFromCallback {
+    static void OnData(const void*, int, void* user)
+    {
+        auto* self = static_cast<ClosingFromCallback*>(user);
+        if (self->handle.exchange(nullptr) != nullptr) {
+            RECSTORE_CloseSearchHandle(self->key);
+            self->closed = true;
+        }
+    }
+    std::atomic<RECSTORE_HANDLE> handle{nullptr};
+    RECSTORE_HANDLE key = nullptr;
+    std::atomic<bool> closed{false};
+};
+
+TEST_F(RecSearch, AHandleClosedFromItsOwnCallbackEndsItsThreadSafely)
+{
+    ClosingFromCallback closing;
+    ASSERT_EQ(RECSTORE_OpenSearchHandle(&closing.key), 0);
+    closing.handle = closing.key;
+    RECSTORE_SetSearchDataCB(closing.key, &closing, &ClosingFromCallback::OnData);
+    ASSERT_EQ(RECSTORE_StartSearch(closing.key, L"D1", -1, -1, 2026, 12, 15, 0, 86399), 0);
+    ASSERT_TRUE(Eventually([&] { return closing.closed.load(); }));
+    EXPECT_EQ(RECSTORE_StopSearch(closing.key), 1) << "already closed";
 }
 
 TEST_F(RecSearch, RefusedBeforeInitialize)
