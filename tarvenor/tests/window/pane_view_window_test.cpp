@@ -56,33 +56,25 @@ std::string Shot(const char* name)
     return gallery_checks::ScreenshotFolder() + name;
 }
 
-class PaneViewWindowTest : public vehicle_media::OneVehicleFixture {
+class PaneViewWindowTest : public vehicle_media::OnlineVehicleFixture {
 protected:
-    PaneViewWindowTest() : OneVehicleFixture(kVehicle, "Truck 7") {}
+    PaneViewWindowTest() : OnlineVehicleFixture(kVehicle, "Truck 7") {}
 
     static void SetUpTestSuite() { fleet_test::EnsureEnvironment(); }
 
     void SetUp() override
     {
-        OneVehicleFixture::SetUp();
-        test_fleet::SetOnline(kVehicle, true);
-        COMMONDEV_SetOnline(COMMONVEHICLE_GetDevInfo(test_fleet::FindVehicle(kVehicle), 9), 1);
-        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
-        for (int id : {INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM, INI_ID_CLIENT_LAYOUT_VIEWMODE,
-                       INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, INI_ID_CLIENT_LAYOUT_CUR_SEL_TAB, INI_ID_VIEWSIZE,
-                       INI_ID_IS_SHOW_VIWE_TITLE, INI_ID_DRAGMAINSTREAM, INI_ID_VIDEO_COLSE, INI_ID_SOUND_OPEN})
-            m_saved.emplace_back(id, Settings()->ReadIniInt(id));
-        Settings()->UpdateIniInt(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM, 4);
-        Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_VIEWMODE, 2);
-        Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 2);
-        Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_CUR_SEL_TAB, 0);
-        Settings()->UpdateIniInt(INI_ID_VIEWSIZE, 0);
-        Settings()->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 1);
-        Settings()->UpdateIniInt(INI_ID_DRAGMAINSTREAM, 0);
-        Settings()->UpdateIniInt(INI_ID_VIDEO_COLSE, 0);
-        Settings()->UpdateIniInt(INI_ID_SOUND_OPEN, 0);
-        const int32_t privileges[] = {621, 622, 625};
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(privileges, 3);
+        OnlineVehicleFixture::SetUp();
+        SetSetting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM, 4);
+        SetSetting(INI_ID_CLIENT_LAYOUT_VIEWMODE, 2);
+        SetSetting(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 2);
+        SetSetting(INI_ID_CLIENT_LAYOUT_CUR_SEL_TAB, 0);
+        SetSetting(INI_ID_VIEWSIZE, 0);
+        SetSetting(INI_ID_IS_SHOW_VIWE_TITLE, 1);
+        SetSetting(INI_ID_DRAGMAINSTREAM, 0);
+        SetSetting(INI_ID_VIDEO_COLSE, 0);
+        SetSetting(INI_ID_SOUND_OPEN, 0);
+        SetPrivileges({621, 622, 625});
         m_frame = new wxFrame(nullptr, wxID_ANY, "view grid", wxPoint(10, 10), wxSize(900, 700));
     }
     void TearDown() override
@@ -93,10 +85,7 @@ protected:
         m_frame->Destroy();
         Pump(50);
         EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u) << "a cell left a stream open";
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(nullptr, 0);
-        for (const auto& [id, value] : m_saved)
-            Settings()->UpdateIniInt(id, value);
-        OneVehicleFixture::TearDown();
+        OnlineVehicleFixture::TearDown();
     }
 
     // A page filling the frame's client area, on screen.
@@ -113,8 +102,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return m_frame->IsShownOnScreen(); }, 5000));
         Pump(100);
     }
-
-    static CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
     static std::vector<int> ShownCells(const CDlgPaneView* page)
     {
@@ -133,7 +120,6 @@ protected:
     }
 
     wxFrame* m_frame = nullptr;
-    std::vector<std::pair<int, int>> m_saved;
 };
 
 // The area below the toolbar: the client shrunk by one pixel, then one more
@@ -268,31 +254,64 @@ TEST_F(PaneViewWindowTest, DoubleClickMaximisesTheCellAndRestoresTheGrid)
     EXPECT_EQ(page->GetCell(4)->GetRect(), firstSlot) << "the page starts at cell 4";
 }
 
-// Presses on a cell's picture and holds the button until the cell starts
-// its drag ("V_VIDEO_DRAG"), then lets go. The toolkit's drag and drop
-// cannot be started from the cell's delay timer under this display, so the
-// test's drag runner takes the payload the cell built and the caller drops
-// it where the mouse went.
-std::vector<uint8_t> PressUntilCellDrag(wxWindow* from)
+// The cell whose window is on screen at the point.
+CPVFrameWnd* CellAt(const wxPoint& screenPoint)
 {
-    std::vector<uint8_t> payload;
-    CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
-        auto* custom = dynamic_cast<wxCustomDataObject*>(&data);
-        if (custom) {
-            const auto* bytes = static_cast<const uint8_t*>(custom->GetData());
-            payload.assign(bytes, bytes + custom->GetSize());
-        }
-    });
-    const wxPoint start = from->ClientToScreen(wxPoint(from->GetClientSize().x / 2, from->GetClientSize().y / 2));
+    for (wxWindow* at = wxFindWindowAtPoint(screenPoint); at; at = at->GetParent())
+        if (auto* cell = dynamic_cast<CPVFrameWnd*>(at))
+            return cell;
+    return nullptr;
+}
+
+// Drags a cell by its picture onto the target window with real input:
+// press, hold until the cell arms its drag, move, and release over the
+// target. The toolkit's drag runs its own loop, so the moves after the
+// first and the release come from a timer armed once that loop runs (the
+// cell's drag runner, which then runs the toolkit's drag as the cell does).
+void DragCellOnto(CPVFrameWnd* from, wxWindow* target)
+{
+    wxWindow* video = from->VideoWindow();
+    const wxPoint start = video->ClientToScreen(wxPoint(video->GetClientSize().x / 2, video->GetClientSize().y / 2));
+    const wxRect box = target->GetScreenRect();
+    const wxPoint end(box.x + box.width / 2, box.y + box.height / 2);
     wxUIActionSimulator mouse;
+    int step = 0;
+    bool busy = false;
+    bool dragged = false;
+    wxTimer steps;
+    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (busy)
+            return;
+        busy = true;
+        ++step;
+        if (step <= 10)
+            mouse.MouseMove(start + (end - start) * step / 10);
+        else if (step <= 14)
+            mouse.MouseMove(end + wxPoint(step % 2, 0));
+        else if (step % 10 == 5)
+            mouse.MouseUp(); // again every 400 ms until the drag ends
+        busy = false;
+    });
+    CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
+        steps.Start(40);
+        wxDropSource source(data, from);
+        source.DoDragDrop(wxDrag_CopyOnly);
+        steps.Stop();
+        dragged = true;
+    });
     mouse.MouseMove(start);
     Pump(30);
     mouse.MouseDown();
-    WaitUntil([&] { return !payload.empty(); }, 5000);
-    mouse.MouseUp();
-    Pump(50);
+    const bool armed = WaitUntil([&] { return from->VideoWindow()->IsDragArmed(); }, 5000);
+    if (armed)
+        mouse.MouseMove(start + wxPoint(8, 8));
+    const bool ended = armed && WaitUntil([&] { return dragged; }, 15000);
     CPVFrameWnd::SetDragRunner({});
-    return payload;
+    if (!ended)
+        mouse.MouseUp();
+    ASSERT_TRUE(armed) << "holding the button on the picture arms the cell drag";
+    ASSERT_TRUE(ended) << "the drag never ended";
+    Pump(50);
 }
 
 TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
@@ -302,25 +321,34 @@ TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
     CPVFrameWnd* third = page->GetCell(2);
     const wxRect firstPlace = first->GetRect();
     const wxRect thirdPlace = third->GetRect();
+    const wxPoint firstMiddle = first->GetScreenRect().GetPosition() + firstPlace.GetSize() / 2;
+    const wxPoint thirdMiddle = third->GetScreenRect().GetPosition() + thirdPlace.GetSize() / 2;
     ASSERT_EQ(first->OpenChannel(kVehicle, 0, 0), 1);
+    ASSERT_EQ(third->OpenChannel(kVehicle, 1, 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return first->VideoWindow()->GetRenderTarget()->HasPicture(); }, 20000));
+    ASSERT_EQ(CellAt(thirdMiddle), third);
 
-    const std::vector<uint8_t> payload = PressUntilCellDrag(first->VideoWindow());
-    ASSERT_FALSE(payload.empty()) << "holding the button on the picture starts the cell drag";
-    // Dropped on its own view the cell stays where it is.
-    EXPECT_EQ(first->GetViewWnd()->DropData(CPVViewWnd::FormatOf("V_VIDEO_DRAG").GetId(), payload.data(), payload.size()), 0);
-    EXPECT_EQ(third->GetViewWnd()->DropData(CPVViewWnd::FormatOf("V_VIDEO_DRAG").GetId(), payload.data(), payload.size()), 1);
+    DragCellOnto(first, third->VideoWindow());
+    ASSERT_TRUE(WaitUntil([&] { return page->GetCell(2) == first; }, 5000)) << "the cells changed places";
     Pump(50);
-    EXPECT_EQ(page->GetCell(2), first) << "the cells changed places";
     EXPECT_EQ(page->GetCell(0), third);
     EXPECT_EQ(first->GetIndex(), 2);
     EXPECT_EQ(third->GetIndex(), 0);
-    EXPECT_EQ(first->GetRect(), thirdPlace) << "the live cell now sits in the third place";
+    EXPECT_EQ(first->GetRect(), thirdPlace);
     EXPECT_EQ(third->GetRect(), firstPlace);
     EXPECT_EQ(page->GetFocus(), 2) << "the focus goes to the target";
     EXPECT_TRUE(first->IsSelected());
     EXPECT_FALSE(third->IsSelected());
-    EXPECT_TRUE(first->IsShowing(kVehicle, 0, 0)) << "the video moved with its cell";
+    // On screen the third place now shows channel 1's cell, the first place channel 2's.
+    CPVFrameWnd* atThird = CellAt(thirdMiddle);
+    CPVFrameWnd* atFirst = CellAt(firstMiddle);
+    ASSERT_NE(atThird, nullptr);
+    ASSERT_NE(atFirst, nullptr);
+    EXPECT_TRUE(atThird->IsShowing(kVehicle, 0, 0));
+    EXPECT_TRUE(atFirst->IsShowing(kVehicle, 1, 0));
+    EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 2u) << "the streams went on with their cells";
     first->CloseVideo();
+    third->CloseVideo();
 }
 
 // Colours of the cells' video windows on a screenshot of the page.
