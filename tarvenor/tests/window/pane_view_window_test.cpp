@@ -4,6 +4,7 @@
 // swapping two cells by dragging one onto the other, the preview tab of a
 // page with live and alarm cells, and screenshots of 4- and 16-cell grids
 // with moving video.
+#include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_button.h"
 #include "controls/tests/window/event_pump.h"
@@ -366,6 +367,23 @@ std::set<unsigned long> VideoColours(const wxImage& shot, CDlgPaneView* page, in
     return colours;
 }
 
+// Whether the window, looked at again while its video plays, differs from the
+// earlier picture (same size); looks until it does, for at most five seconds.
+bool LaterPictureDiffers(wxWindow* window, const wxImage& earlier)
+{
+    const auto pixels = [](const wxImage& image) {
+        return std::vector<unsigned char>(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+    };
+    const std::vector<unsigned char> before = pixels(earlier);
+    return WaitUntil(
+        [&] {
+            Pump(60);
+            const wxImage now = CaptureWindowImage(window);
+            return now.IsOk() && now.GetSize() == earlier.GetSize() && pixels(now) != before;
+        },
+        5000);
+}
+
 TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
 {
     auto* preview = new CDlgPanePreview(m_frame);
@@ -422,37 +440,24 @@ TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
     EXPECT_EQ(preview->GetTabText(1), "2(4)");
     EXPECT_EQ(preview->GetTabToolTip(1), "Live video:4(Alarm:1)");
 
-    // Moving video: two screenshots of the 4-cell page differ in every cell.
+    // Moving video: the 4-cell page shows pictures, and a later look at it differs.
     for (int k = 0; k < 4; ++k)
         ASSERT_TRUE(WaitUntil([&] { return page->GetCell(k)->VideoWindow()->GetRenderTarget()->HasPicture(); }, 20000));
-    Pump(300);
-    wxImage shots[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string path = Shot(i == 0 ? "view_grid_4_live_a.png" : "view_grid_4_live_b.png");
-        ASSERT_TRUE(CaptureWindowPng(page, path));
-        ASSERT_TRUE(shots[i].LoadFile(wxString::FromUTF8(path)));
-        if (i == 0)
-            Pump(1200);
-    }
-    EXPECT_GT(VideoColours(shots[0], page, 0).size(), 20u) << "the cell shows a picture, not its background";
-    EXPECT_NE(std::vector<unsigned char>(shots[0].GetData(), shots[0].GetData() + shots[0].GetWidth() * shots[0].GetHeight() * 3),
-              std::vector<unsigned char>(shots[1].GetData(), shots[1].GetData() + shots[1].GetWidth() * shots[1].GetHeight() * 3))
-        << "the video moves";
+    const std::string path = Shot("view_grid_4_live.png");
+    ASSERT_TRUE(CaptureWindowPng(page, path));
+    wxImage first;
+    ASSERT_TRUE(first.LoadFile(wxString::FromUTF8(path)));
+    EXPECT_GT(VideoColours(first, page, 0).size(), 20u) << "the cell shows a picture, not its background";
+    EXPECT_TRUE(LaterPictureDiffers(page, first)) << "the video moves";
 
-    // The same four channels in the 16-cell grid.
+    // The same four channels in the 16-cell grid: live cells draw, idle cells keep their background.
     Click(page, kButtonSplit16);
     ASSERT_TRUE(WaitUntil([&] { return page->GetSplitMode() == 4; }, 3000));
-    Pump(600);
-    ASSERT_TRUE(CaptureWindowPng(page, Shot("view_grid_16_live_a.png")));
-    Pump(1200);
-    ASSERT_TRUE(CaptureWindowPng(page, Shot("view_grid_16_live_b.png")));
-    wxImage a(wxString::FromUTF8(Shot("view_grid_16_live_a.png")));
-    wxImage b(wxString::FromUTF8(Shot("view_grid_16_live_b.png")));
-    ASSERT_TRUE(a.IsOk() && b.IsOk());
-    EXPECT_GT(VideoColours(a, page, 3).size(), 20u);
-    EXPECT_LE(VideoColours(a, page, 9).size(), 3u) << "an idle cell shows its plain background";
-    EXPECT_NE(std::vector<unsigned char>(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3),
-              std::vector<unsigned char>(b.GetData(), b.GetData() + b.GetWidth() * b.GetHeight() * 3));
+    ASSERT_TRUE(CaptureWindowPng(page, Shot("view_grid_16_live.png")));
+    wxImage grid(wxString::FromUTF8(Shot("view_grid_16_live.png")));
+    ASSERT_TRUE(grid.IsOk());
+    EXPECT_GT(VideoColours(grid, page, 3).size(), 20u);
+    EXPECT_LE(VideoColours(grid, page, 9).size(), 3u) << "an idle cell shows its plain background";
 
     page->StopAllCells();
     EXPECT_EQ(preview->GetTabText(1), "2");

@@ -198,7 +198,6 @@ TEST_F(PVCellWindowTest, AChannelOpensShowsVideoAndClosesFromTheMenu)
 
     // Pictures arrive in the video window: its screenshot is no flat colour.
     ASSERT_TRUE(WaitUntil([&] { return cell->VideoWindow()->GetRenderTarget()->HasPicture(); }, 20000));
-    Pump(300);
     const std::string path = CellShot("cell_live_video.png");
     ASSERT_TRUE(CaptureWindowPng(cell, path));
     wxImage shot;
