@@ -1,7 +1,7 @@
 #pragma once
 // A rectangle in window or picture pixels, right and bottom exclusive: the
-// one plain rectangle of the rules classes that lay out windows without a
-// display (cells, the event pane).
+// plain rectangle of the rules classes that lay out windows without a display
+// (the video cells, the event pane).
 struct PlainRect {
     int left = 0;
     int top = 0;

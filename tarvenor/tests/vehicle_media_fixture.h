@@ -47,8 +47,8 @@ private:
 };
 
 // The vehicle online with the device that carries its video, the theme's
-// colours loaded (cells paint with them), and what a test changes of the
-// numbered settings and the user's privileges put back after it.
+// colours loaded (the cells paint with them), and whatever a test changes of
+// the numbered settings and the user's privileges put back after it.
 class OnlineVehicleFixture : public OneVehicleFixture {
 protected:
     using OneVehicleFixture::OneVehicleFixture;

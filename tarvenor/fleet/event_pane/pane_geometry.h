@@ -6,6 +6,7 @@
 
 namespace event_pane {
 
+// The pane's and its parts' rectangles.
 using PaneRect = PlainRect;
 
 // The edge being dragged, numbered as the system numbers them.

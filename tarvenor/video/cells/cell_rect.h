@@ -1,5 +1,5 @@
 #pragma once
-// A rectangle of a cell's windows or of a picture: right and bottom exclusive.
+// A rectangle of a cell's windows or of a picture (right and bottom exclusive).
 #include "controls/layout/plain_rect.h"
 
 namespace cells {

@@ -237,7 +237,7 @@ void CPVVideoWnd::OnLeftDown(wxMouseEvent& event)
 void CPVVideoWnd::OnMotion(wxMouseEvent& event)
 {
     if (m_dragArmed) {
-        // The toolkit starts a drag only from inside a mouse event.
+        // Armed by the held press: this move starts the cell drag.
         m_dragArmed = false;
         if (event.LeftIsDown())
             m_cell->StartCellDrag();
@@ -283,8 +283,8 @@ void CPVVideoWnd::OnDragTimer(wxTimerEvent&)
     if (!wxGetMouseState().LeftIsDown())
         return;
     CancelMouse();
-    // The drag starts with the next move of the held button: this desktop's
-    // toolkit cannot begin one from a timer.
+    // The drag starts with the next move of the held button: the toolkit
+    // here begins a drag only from inside a mouse event, never from a timer.
     m_dragArmed = true;
 }
 

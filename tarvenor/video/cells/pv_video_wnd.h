@@ -44,7 +44,7 @@ public:
     const cellwnd::Box& GetSelection() const { return m_selection; }
     void ClearSelection();
     bool IsPanning() const { return m_panning; }
-    // The press was held long enough: the next move drags the cell.
+    // The press was held long enough: the next move of the button drags the cell.
     bool IsDragArmed() const { return m_dragArmed; }
 
     // Ends a drag in progress (the button is up or the cell changed).
