@@ -12,11 +12,15 @@
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/mapobj/my_map_store.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/fleet/map_pane/map_container_messages.h"
 #include "tarvenor/fleet/res_search/dlg_res_search.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/fleet_fixture.h"
@@ -209,6 +213,39 @@ TEST_F(ResSearchWindowTest, ACircleAroundTheFirstVehicleFindsTheDemoVehiclesInsi
     const std::string markers = gallery_checks::ScreenshotFolder() + "res_search_markers.png";
     ASSERT_TRUE(CaptureWindowPng(dlg, markers));
     dlg->Destroy();
+}
+
+// The program's map container makes the window on a resource search around
+// an alarm marker; it shows itself with the vehicles around the marker, and
+// Escape hides it and ends the container's active flag.
+TEST_F(ResSearchWindowTest, TheMapContainerOpensItAroundAnAlarmMarkerAndEscapeClosesIt)
+{
+    const _tagGPSVehicleGps first = PlaceAtFleetPosition(0);
+    PlaceAtFleetPosition(1); // the next grid place, kilometres away
+    mapcontainer::MapContainerServices services;
+    services.createResSearch = mapcontainer::DefaultMapContainerServices().createResSearch;
+    ASSERT_TRUE(services.createResSearch) << "the program's container makes the window";
+    services.alarmMarkerPosition = [&](long handle, std::wstring& lng, std::wstring& lat) {
+        lng = Degrees(first.nLongitude);
+        lat = Degrees(first.nLatitude);
+        return handle == 7;
+    };
+    auto* container = new CDlgPaneMapManager(m_frame, std::move(services));
+    m_frame->SendSizeEvent();
+    Pump(30);
+    wnd::Send(container->GetTargetId(), mapcontainer::UM_MAP_RES_SEARCH, 7, 0);
+    ASSERT_NE(container->GetResSearch(), nullptr);
+    auto* dlg = dynamic_cast<CDlgResSearch*>(container->GetResSearch()->Window());
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    EXPECT_TRUE(container->IsResSearchActive());
+    EXPECT_EQ(dlg->GetFieldText(CDlgResSearch::IDC_LONGITUDE), Degrees(first.nLongitude));
+    EXPECT_EQ(Ids(dlg->GetVehicleList()), (std::vector<int>{1})) << "1000 m around the first vehicle";
+
+    dlg->GetRadiusEdit()->SetFocus();
+    window_test::PressKeys(dlg->GetRadiusEdit(), {WXK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsShown() && !container->IsResSearchActive(); }, 5000));
+    container->Destroy();
 }
 
 } // namespace res_search_window_test
