@@ -8,8 +8,10 @@
 #include "tools/platform-sim/record_server.h"
 #include "tools/platform-sim/subs_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace sim {
 
@@ -78,6 +80,25 @@ _tagGPSVehicleAlarm BuildMediaFileAlarm(const Fleet& fleet, const MediaFileNotic
     NoticeText(alarm.szText, file.name);
     alarm.ucFlag = static_cast<uint8_t>(notice.channel);
     return alarm;
+}
+
+MediaFileNotice DemoMediaNotice(const std::string& deviceId, int channels, uint64_t n, int64_t unixSeconds)
+{
+    static const int kClasses[] = {1, 2, 5};
+    MediaFileNotice notice;
+    notice.deviceId = deviceId;
+    notice.channel = static_cast<int>(n % static_cast<uint64_t>(std::max(channels, 1)));
+    notice.fileClass = kClasses[n % 3];
+    const std::time_t at = static_cast<std::time_t>(unixSeconds);
+    std::tm parts{};
+    gmtime_r(&at, &parts);
+    notice.year = parts.tm_year + 1900;
+    notice.month = parts.tm_mon + 1;
+    notice.day = parts.tm_mday;
+    notice.hour = parts.tm_hour;
+    notice.minute = parts.tm_min;
+    notice.second = parts.tm_sec;
+    return notice;
 }
 
 int PushMediaFileAlarm(PlatformSim& sim, const MediaFileNotice& notice)

@@ -47,6 +47,10 @@ SimRecording MediaFileOf(const MediaFileNotice& notice, const std::shared_ptr<co
 // position from the fleet.
 _tagGPSVehicleAlarm BuildMediaFileAlarm(const Fleet& fleet, const MediaFileNotice& notice, const SimRecording& file);
 
+// Notice n of the demo: the device's channels in turn, classes 1, 2 and 5
+// in turn, at the given UTC time.
+MediaFileNotice DemoMediaNotice(const std::string& deviceId, int channels, uint64_t n, int64_t unixSeconds);
+
 // Registers the announced file with the record server and pushes the notice
 // to the alarm links that follow its device; the links it reached.
 int PushMediaFileAlarm(PlatformSim& sim, const MediaFileNotice& notice);

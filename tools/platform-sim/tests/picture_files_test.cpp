@@ -300,4 +300,23 @@ TEST_F(PictureFilesTest, MediaFileNoticesOfEachClassCarryTheirFieldsAndNameADown
     EXPECT_EQ(SVRLINK_VACloseVehiAlarm(alarm), 0);
 }
 
+TEST(MediaFileNotices, TheDemoGoesThroughTheChannelsAndClassesAtTheGivenTime)
+{
+    // 2026-12-15 10:20:30 UTC.
+    const int64_t at = 1797330030;
+    const sim::MediaFileNotice fifth = sim::DemoMediaNotice("10001", 4, 4, at);
+    EXPECT_EQ(fifth.deviceId, "10001");
+    EXPECT_EQ(fifth.channel, 0);
+    EXPECT_EQ(fifth.fileClass, 2);
+    EXPECT_EQ(fifth.year, 2026);
+    EXPECT_EQ(fifth.month, 12);
+    EXPECT_EQ(fifth.day, 15);
+    EXPECT_EQ(fifth.hour, 10);
+    EXPECT_EQ(fifth.minute, 20);
+    EXPECT_EQ(fifth.second, 30);
+    EXPECT_EQ(sim::DemoMediaNotice("10001", 4, 2, at).fileClass, 5);
+    EXPECT_EQ(sim::DemoMediaNotice("10001", 4, 3, at).channel, 3);
+    EXPECT_EQ(sim::DemoMediaNotice("10001", 0, 3, at).channel, 0) << "a device without channels";
+}
+
 } // namespace
