@@ -26,6 +26,7 @@ SimRecording PictureRecording(const std::string& name, int year, int month, int 
     r.begin = second;
     r.end = second;
     r.type = 1;
+    r.location = 2; // a storage server's pictures
     return r;
 }
 

@@ -158,6 +158,7 @@ TEST_F(PictureFilesTest, PictureSearchListsStandaloneAndMergedPicturesThatDownlo
         EXPECT_EQ(alone.iBaseOffset, 0);
         EXPECT_EQ(alone.iBegin, 8 * 3600 + 30 * 60 + 1);
         EXPECT_EQ(alone.iFileType, 1);
+        EXPECT_EQ(alone.iLocation, 2);
         int32_t expectOffset = sim::kMergedPictureHead;
         for (int i = 1; i <= 3; ++i) {
             const _tagGPSFile& part = found.files[static_cast<size_t>(i)];
