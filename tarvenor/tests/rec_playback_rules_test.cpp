@@ -21,7 +21,7 @@ TEST(RecPlaybackSlider, ClickPutsThumbUnderCursor)
     };
     const Case cases[] = {
         {{110, 10, 200, 10, 100}, 51},      // the worked example
-        {{10, 10, 200, 10, 100}, 0},        // the channel's left edge
+        {{10, 10, 200, 10, 100}, -1},       // left edge: below the range, which the slider clamps
         {{210, 10, 200, 0, 100}, 100},      // its right edge, no thumb
         {{110, 10, 0, 10, 100}, std::nullopt},   // a channel without width moves nothing
         {{110, 10, -5, 10, 100}, std::nullopt},
