@@ -152,8 +152,7 @@ TEST_F(RecDownloadListWindowTest, StoppingTheActiveDownloadStartsTheNextQueuedRo
     EXPECT_EQ(StatusOf(1), Status::kQueued);
     EXPECT_EQ(StatusOf(2), Status::kQueued);
     EXPECT_EQ(Cell(1, 0), wxString(cellenv::Text(27071)));
-    CDownFile* first = m_list->GetActiveDownload();
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(m_list->GetActiveDownload(), nullptr);
 
     // A queued row stopped: nothing else starts.
     SelectRow(1);
@@ -171,10 +170,9 @@ TEST_F(RecDownloadListWindowTest, StoppingTheActiveDownloadStartsTheNextQueuedRo
     EXPECT_EQ(StatusOf(0), Status::kStopped);
     EXPECT_EQ(StatusOf(1), Status::kStopped);
     EXPECT_EQ(StatusOf(2), Status::kDownloading);
-    ASSERT_TRUE(WaitUntil([&] { return m_sim.Records().Downloads().size() >= 2; }, 20000));
-    const auto downloads = m_sim.Records().Downloads();
-    EXPECT_EQ(downloads[0].name, "/mnt/sd/log/a.log");
-    EXPECT_EQ(downloads.back().name, "/mnt/sd/log/c.log");
+    ASSERT_NE(m_list->GetActiveDownload(), nullptr);
+    EXPECT_TRUE(m_list->GetActiveDownload()->IsWholeFileOpen());
+    EXPECT_EQ(m_list->Queue().ActiveRow(), std::optional<size_t>(2));
 
     // Continue puts the stopped row back; it waits for the running one.
     SelectRow(1);

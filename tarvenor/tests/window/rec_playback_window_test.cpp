@@ -168,9 +168,10 @@ TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
 
 TEST_F(RecPlaybackWindowTest, ADraggedSliderIsLeftAloneUntilLetGo)
 {
-    // At its real pace, so that the position moves while the thumb is held.
-    Script(20000, 100);
-    m_window->PlayRequest(Recording(20), 0, 0, 0);
+    // The data arrives at once; the picture plays at its own pace, so the
+    // position moves on while the thumb is held.
+    Script(30000, 0);
+    m_window->PlayRequest(Recording(30), 0, 0, 0);
     ASSERT_EQ(State(), PlayState::kPlaying);
     CProSliderCtrl* slider = Bar()->GetPositionSlider();
     ASSERT_TRUE(WaitUntil([&] { return slider->GetPos() >= 1; }, 20000));

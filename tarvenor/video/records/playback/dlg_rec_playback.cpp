@@ -111,6 +111,8 @@ void CDlgRecPlayback::PlayLocal(const std::wstring& path)
 void CDlgRecPlayback::Relayout()
 {
     const wxSize size = GetClientSize();
+    if (size.x <= 2 || size.y <= rec_playback::kControlBarHeight)
+        return;  // not laid out yet
     const rec_playback::WindowLayout layout = rec_playback::LayoutWindow(size.x, size.y, !m_noMap);
     m_view->SetSize(layout.view.x, layout.view.y, layout.view.width, layout.view.height);
     m_control->SetSize(layout.bar.x, layout.bar.y, layout.bar.width, layout.bar.height);

@@ -345,6 +345,8 @@ void CDlgRecPlaybackControl::UpdateButtons()
 
 void CDlgRecPlaybackControl::Relayout()
 {
+    if (GetClientSize().x <= 0 || GetClientSize().y <= 0)
+        return;  // not laid out yet
     BarButtons buttons;
     buttons.playPause = SizeOf(GetButton(kIdPlayPause));
     buttons.stop = SizeOf(GetButton(kIdStop));
