@@ -5,6 +5,7 @@
 #include "base/media_records.h"
 #include "tarvenor/video/records/queue/download_names.h"
 #include "tarvenor/video/records/queue/download_queue.h"
+#include "tarvenor/video/records/queue/rec_download_queue_link.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,20 @@ TEST(RecDownloadNames, RowTimeText)
     EXPECT_EQ(RowTimeText(entry), L"2026-12-15  10:00:00 - 10:05:00");
     entry.file = Record("/p", 3723, 3723);
     EXPECT_EQ(RowTimeText(entry), L"01:02:03");
+}
+
+} // namespace rec_download_queue_test
+
+namespace rec_download_queue_test {
+
+TEST(RecDownloadQueueLink, PageRequestsBecomeTheListsCommands)
+{
+    EXPECT_EQ(CRecDownloadQueueLink::CommandOf(-1, false), 32863);
+    EXPECT_EQ(CRecDownloadQueueLink::CommandOf(-1, true), 33308);
+    EXPECT_EQ(CRecDownloadQueueLink::CommandOf(3, true), 33308);
+    EXPECT_EQ(CRecDownloadQueueLink::CommandOf(0, false), 33267);
+    EXPECT_EQ(CRecDownloadQueueLink::CommandOf(15, false), 33282);
+    EXPECT_EQ(CRecDownloadQueueLink::CommandOf(16, false), 32863);
 }
 
 } // namespace rec_download_queue_test

@@ -32,7 +32,7 @@ CVideoDrawTarget* FirstCellTarget(const CDlgPaneView* view)
 
 } // namespace rec_playback_window_impl
 
-using namespace rec_playback_window_impl;
+namespace pw = rec_playback_window_impl;
 
 CDlgRecPlayback::CDlgRecPlayback(wxWindow* parent)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE)
@@ -56,9 +56,8 @@ CDlgRecPlayback::~CDlgRecPlayback()
 void CDlgRecPlayback::BindMessages()
 {
     OnMessage(UM_REC_PLAY, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
-        const auto* request = reinterpret_cast<const _tagPlaybackRecInfo*>(wParam);
-        if (request && request->entry)
-            PlayRequest(*request->entry, request->channel, request->start, static_cast<int>(lParam));
+        if (const auto* request = reinterpret_cast<const _tagPlaybackRecInfo*>(wParam))
+            PlayRecord(*request, static_cast<int>(lParam));
         return LRESULT(0);
     });
     OnMessage(UM_REC_STOP_PLAY, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
@@ -92,10 +91,16 @@ void CDlgRecPlayback::PlayRequest(const SearchFileEntry& entry, int channel, int
             cell->SetTitleText(vehicle->GetName() + L" - " + vehicle->GetChnName(static_cast<unsigned>(channel)));
     }
     const int rangeMs = endSecond > 0 ? (endSecond - file.iBegin) * 1000 : 0;
-    CVideoDrawTarget* target = FirstCellTarget(m_view);
+    CVideoDrawTarget* target = pw::FirstCellTarget(m_view);
     if (target)
         target->Clear();
     m_control->Play(&file, channel, startMs, rangeMs, target);
+}
+
+void CDlgRecPlayback::PlayRecord(const _tagPlaybackRecInfo& request, int endSecond)
+{
+    if (request.entry)
+        PlayRequest(*request.entry, request.channel, request.start, endSecond);
 }
 
 void CDlgRecPlayback::StopPlay() { m_control->StopPlay(); }
@@ -103,7 +108,7 @@ void CDlgRecPlayback::StopPlay() { m_control->StopPlay(); }
 void CDlgRecPlayback::PlayLocal(const std::wstring& path)
 {
     m_control->StopPlay();
-    CVideoDrawTarget* target = FirstCellTarget(m_view);
+    CVideoDrawTarget* target = pw::FirstCellTarget(m_view);
     if (!target || !rec_playback::PresentPictureFile(path, *target))
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgRecPlayback::PlayLocal: cannot show %s", platform::WideToUtf8(path).c_str());
 }

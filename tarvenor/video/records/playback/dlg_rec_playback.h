@@ -9,6 +9,7 @@
 // second or 0), UM_REC_STOP_PLAY and UM_REC_PLAY_LOCAL (payload a heap
 // std::wstring path, as MessagePayload::Copy makes it) to GetTargetId().
 #include "controls/window/message_window.h"
+#include "tarvenor/video/records/sessions/record_entries.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,6 @@
 
 class CDlgPaneView;
 class CDlgRecPlaybackControl;
-struct SearchFileEntry;
 
 class CDlgRecPlayback : public wnd::CMessageWindowT<wxPanel> {
 public:
@@ -41,6 +41,12 @@ public:
     void StopPlay();
     // Shows a downloaded picture in the view's cell.
     void PlayLocal(const std::wstring& path);
+
+    // What the search page asks of its playback window (the shape of the
+    // page's playback interface): the request is read during the call only.
+    void PlayRecord(const _tagPlaybackRecInfo& request, int endSecond);
+    void ShowLocalFile(const std::wstring& path) { PlayLocal(path); }
+    wxWindow* GetWindow() { return this; }
 
     CDlgPaneView* GetView() const { return m_view; }
     CDlgRecPlaybackControl* GetControl() const { return m_control; }

@@ -44,7 +44,7 @@ Size SizeOf(const CCxButton* button)
 
 } // namespace rec_playback_control_impl
 
-using namespace rec_playback_control_impl;
+namespace pc = rec_playback_control_impl;
 
 CDlgRecPlaybackControl::CDlgRecPlaybackControl(wxWindow* parent, wnd::TargetId gpsWindow)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
@@ -70,11 +70,11 @@ CDlgRecPlaybackControl::~CDlgRecPlaybackControl()
 
 void CDlgRecPlaybackControl::CreateControls()
 {
-    for (int id : kButtonIds) {
+    for (int id : pc::kButtonIds) {
         auto* button = new CCxButton(this, id);
         m_buttons[id] = button;
     }
-    m_position = new CProSliderCtrl(this, kIdPosition, wxDefaultPosition, wxSize(200, 25));
+    m_position = new CProSliderCtrl(this, rec_playback::kIdPosition, wxDefaultPosition, wxSize(200, 25));
     m_position->SetRange(0, 100);
     m_position->SetProgressRange(0, 100);
     const CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
@@ -83,8 +83,8 @@ void CDlgRecPlaybackControl::CreateControls()
     m_position->SetProgressColor(ui->GetUIColorEx(11));
     m_position->SetChannelColor(ui->GetUIColorEx(9));
 
-    m_volume = new CBitmapSlider(this, kIdVolume, wxDefaultPosition, wxSize(80, 20));
-    const bool plainSub = cellenv::Edition(kEdition18, 0);
+    m_volume = new CBitmapSlider(this, rec_playback::kIdVolume, wxDefaultPosition, wxSize(80, 20));
+    const bool plainSub = cellenv::Edition(pc::kEdition18, 0);
     m_volume->SetBitmapChannel(SkinImagePath(plainSub ? "451.bmp" : "345.bmp"));
     m_volume->SetBitmapThumb(SkinImagePath(plainSub ? "135.bmp" : "346.bmp"));
     m_volume->SetRange(0, 100);
@@ -98,12 +98,12 @@ void CDlgRecPlaybackControl::BindMessages()
 {
     OnMessage(UM_PLAYBACK_MSG, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
         const int code = static_cast<int>(wParam);
-        const Effects effects = m_rules.Report(code);
+        const rec_playback::Effects effects = m_rules.Report(code);
         if (effects.killAllTimers)
             KillAllTimers();
         if (effects.killRateAndReceivedTimers) {
-            KillTimer(kTimerRate);
-            KillTimer(kTimerReceived);
+            KillTimer(rec_playback::kTimerRate);
+            KillTimer(rec_playback::kTimerReceived);
         }
         if (effects.stopPlayer)
             m_player->Stop();
@@ -118,7 +118,7 @@ void CDlgRecPlaybackControl::BindMessages()
         return LRESULT(0);
     });
     auto volume = [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
-        if (static_cast<int>(wParam) == kIdVolume && m_rules.CanSetVolume())
+        if (static_cast<int>(wParam) == rec_playback::kIdVolume && m_rules.CanSetVolume())
             m_player->SetVolume(static_cast<int>(lParam));
         return LRESULT(0);
     };
@@ -167,13 +167,13 @@ void CDlgRecPlaybackControl::StopPlay()
 void CDlgRecPlaybackControl::OnPlayPause()
 {
     switch (m_rules.PressPlayPause()) {
-    case CPlaybackControlRules::PlayButton::kPause:
+    case rec_playback::CPlaybackControlRules::PlayButton::kPause:
         m_player->Pause(1);
         break;
-    case CPlaybackControlRules::PlayButton::kResume:
+    case rec_playback::CPlaybackControlRules::PlayButton::kResume:
         m_player->Pause(0);
         break;
-    case CPlaybackControlRules::PlayButton::kReplay:
+    case rec_playback::CPlaybackControlRules::PlayButton::kReplay:
         Play(nullptr, 0, 0, m_rangeMs, nullptr);
         return;
     }
@@ -225,29 +225,29 @@ void CDlgRecPlaybackControl::AdjustPlayerWindow()
 
 void CDlgRecPlaybackControl::StartTimers()
 {
-    SetTimer(kTimerRate, kTimerPeriodMs);
-    SetTimer(kTimerPosition, kTimerPeriodMs);
-    SetTimer(kTimerReceived, kTimerPeriodMs);
+    SetTimer(rec_playback::kTimerRate, rec_playback::kTimerPeriodMs);
+    SetTimer(rec_playback::kTimerPosition, rec_playback::kTimerPeriodMs);
+    SetTimer(rec_playback::kTimerReceived, rec_playback::kTimerPeriodMs);
 }
 
 void CDlgRecPlaybackControl::KillAllTimers()
 {
-    KillTimer(kTimerRate);
-    KillTimer(kTimerPosition);
-    KillTimer(kTimerReceived);
+    KillTimer(rec_playback::kTimerRate);
+    KillTimer(rec_playback::kTimerPosition);
+    KillTimer(rec_playback::kTimerReceived);
 }
 
 void CDlgRecPlaybackControl::OnTimerTick(uint32_t id)
 {
     m_rules.SetSliderPos(m_position->GetPos());
     switch (id) {
-    case kTimerRate: {
+    case rec_playback::kTimerRate: {
         int rate = 0;
         m_player->GetFlowRate(&rate);
         m_rules.RateTick(rate);
         break;
     }
-    case kTimerPosition: {
+    case rec_playback::kTimerPosition: {
         int position = 0;
         std::wstring text;
         const bool has = m_player->GetPlayTime(&position, &text) == 0;
@@ -255,7 +255,7 @@ void CDlgRecPlaybackControl::OnTimerTick(uint32_t id)
             m_position->SetPos(m_rules.SliderPos());
         break;
     }
-    case kTimerReceived: {
+    case rec_playback::kTimerReceived: {
         int percent = 0;
         const bool has = m_player->GetDownloadPercent(&percent) == 0;
         m_rules.ReceivedTick(has ? std::optional<int>(percent) : std::nullopt);
@@ -272,18 +272,18 @@ void CDlgRecPlaybackControl::OnSliderNotice(uint32_t code)
 {
     const bool pageKey = wxGetKeyState(WXK_PAGEUP) || wxGetKeyState(WXK_PAGEDOWN);
     switch (m_rules.SliderNotice(code, pageKey)) {
-    case SliderAction::kNone:
+    case rec_playback::SliderAction::kNone:
         break;
-    case SliderAction::kThumbUnderCursor: {
+    case rec_playback::SliderAction::kThumbUnderCursor: {
         const wxPoint cursor = m_position->ScreenToClient(wxGetMousePosition());
         const wxRect channel = m_position->GetChannelRect();
-        const std::optional<int> pos = SliderClickPosition(
+        const std::optional<int> pos = rec_playback::SliderClickPosition(
             {cursor.x, channel.x, channel.width, m_position->GetThumbRect().width, m_position->GetRangeMax()});
         if (pos)
             m_position->SetPos(*pos);
         break;
     }
-    case SliderAction::kSeek:
+    case rec_playback::SliderAction::kSeek:
         m_player->SetPos(m_position->GetPos());
         break;
     }
@@ -293,19 +293,19 @@ void CDlgRecPlaybackControl::OnSliderNotice(uint32_t code)
 void CDlgRecPlaybackControl::OnButton(wxCommandEvent& event)
 {
     switch (event.GetId()) {
-    case kIdPlayPause:
+    case rec_playback::kIdPlayPause:
         OnPlayPause();
         break;
-    case kIdStop:
+    case rec_playback::kIdStop:
         OnStopButton();
         break;
-    case kIdKeyFrames:
+    case rec_playback::kIdKeyFrames:
         OnKeyFrames();
         break;
-    case kIdCapture:
+    case rec_playback::kIdCapture:
         OnCapture();
         break;
-    case kIdSound:
+    case rec_playback::kIdSound:
         OnSound();
         break;
     default:
@@ -314,7 +314,7 @@ void CDlgRecPlaybackControl::OnButton(wxCommandEvent& event)
     }
 }
 
-void CDlgRecPlaybackControl::ApplyLook(int id, const ButtonLook& look)
+void CDlgRecPlaybackControl::ApplyLook(int id, const rec_playback::ButtonLook& look)
 {
     CCxButton* button = GetButton(id);
     if (!button)
@@ -322,7 +322,7 @@ void CDlgRecPlaybackControl::ApplyLook(int id, const ButtonLook& look)
     const wxPoint position = button->GetPosition();
     button->SetImages(SkinImagePath(look.image), SkinImagePath(look.imageOver));
     if (button->GetSize().x <= 0 || button->GetSize().y <= 0)
-        button->SetSize(wxRect(position, id == kIdSound ? kPlainSoundSize : kPlainButtonSize));
+        button->SetSize(wxRect(position, id == rec_playback::kIdSound ? pc::kPlainSoundSize : pc::kPlainButtonSize));
     const wxString text = cellenv::Text(look.textId);
     button->SetButtonText(text);
     button->SetToolTip(text);
@@ -333,12 +333,12 @@ void CDlgRecPlaybackControl::ApplyLook(int id, const ButtonLook& look)
 
 void CDlgRecPlaybackControl::UpdateButtons()
 {
-    const bool small = cellenv::Edition(kEdition12);
-    ApplyLook(kIdPlayPause, m_rules.PlayPauseLook());
-    ApplyLook(kIdStop, m_rules.StopLook());
-    ApplyLook(kIdKeyFrames, m_rules.KeyFramesLook(small));
-    ApplyLook(kIdCapture, m_rules.CaptureLook(small));
-    ApplyLook(kIdSound, m_rules.SoundLook());
+    const bool small = cellenv::Edition(pc::kEdition12);
+    ApplyLook(rec_playback::kIdPlayPause, m_rules.PlayPauseLook());
+    ApplyLook(rec_playback::kIdStop, m_rules.StopLook());
+    ApplyLook(rec_playback::kIdKeyFrames, m_rules.KeyFramesLook(small));
+    ApplyLook(rec_playback::kIdCapture, m_rules.CaptureLook(small));
+    ApplyLook(rec_playback::kIdSound, m_rules.SoundLook());
     m_position->Enable(m_rules.SliderEnabled());
     Relayout();
 }
@@ -347,24 +347,24 @@ void CDlgRecPlaybackControl::Relayout()
 {
     if (GetClientSize().x <= 0 || GetClientSize().y <= 0)
         return;  // not laid out yet
-    BarButtons buttons;
-    buttons.playPause = SizeOf(GetButton(kIdPlayPause));
-    buttons.stop = SizeOf(GetButton(kIdStop));
-    buttons.keyFrames = SizeOf(GetButton(kIdKeyFrames));
-    buttons.capture = SizeOf(GetButton(kIdCapture));
-    buttons.sound = SizeOf(GetButton(kIdSound));
+    rec_playback::BarButtons buttons;
+    buttons.playPause = pc::SizeOf(GetButton(rec_playback::kIdPlayPause));
+    buttons.stop = pc::SizeOf(GetButton(rec_playback::kIdStop));
+    buttons.keyFrames = pc::SizeOf(GetButton(rec_playback::kIdKeyFrames));
+    buttons.capture = pc::SizeOf(GetButton(rec_playback::kIdCapture));
+    buttons.sound = pc::SizeOf(GetButton(rec_playback::kIdSound));
     buttons.volume = {m_volume->GetSize().x, m_volume->GetSize().y};
-    const BarLayout bar = LayoutBar(GetClientSize().x, buttons, cellenv::Edition(kEdition18) ? 29 : 30);
-    auto place = [](wxWindow* window, const Box& box) {
+    const rec_playback::BarLayout bar = rec_playback::LayoutBar(GetClientSize().x, buttons, cellenv::Edition(pc::kEdition18) ? 29 : 30);
+    auto place = [](wxWindow* window, const rec_playback::Box& box) {
         if (window)
             window->SetSize(box.x, box.y, box.width, box.height);
     };
     place(m_position, bar.slider);
-    place(GetButton(kIdPlayPause), bar.playPause);
-    place(GetButton(kIdStop), bar.stop);
-    place(GetButton(kIdKeyFrames), bar.keyFrames);
-    place(GetButton(kIdCapture), bar.capture);
-    place(GetButton(kIdSound), bar.sound);
+    place(GetButton(rec_playback::kIdPlayPause), bar.playPause);
+    place(GetButton(rec_playback::kIdStop), bar.stop);
+    place(GetButton(rec_playback::kIdKeyFrames), bar.keyFrames);
+    place(GetButton(rec_playback::kIdCapture), bar.capture);
+    place(GetButton(rec_playback::kIdSound), bar.sound);
     place(m_volume, bar.volume);
     Refresh(false);
 }
@@ -383,16 +383,16 @@ void CDlgRecPlaybackControl::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     dc.SetBackground(wxBrush(wxColour(0xF0, 0xF0, 0xF0)));
     dc.Clear();
-    if (cellenv::Edition(kEdition12))
+    if (cellenv::Edition(pc::kEdition12))
         return;
-    BarButtons buttons;
-    buttons.capture = SizeOf(GetButton(kIdCapture));
-    buttons.playPause = SizeOf(GetButton(kIdPlayPause));
-    buttons.stop = SizeOf(GetButton(kIdStop));
-    buttons.keyFrames = SizeOf(GetButton(kIdKeyFrames));
-    const BarLayout bar = LayoutBar(size.x, buttons, cellenv::Edition(kEdition18) ? 29 : 30);
-    dc.SetTextForeground(cellenv::Edition(kEdition18) ? *wxWHITE : *wxBLACK);
-    auto draw = [&dc](const std::wstring& text, const Box& box) {
+    rec_playback::BarButtons buttons;
+    buttons.capture = pc::SizeOf(GetButton(rec_playback::kIdCapture));
+    buttons.playPause = pc::SizeOf(GetButton(rec_playback::kIdPlayPause));
+    buttons.stop = pc::SizeOf(GetButton(rec_playback::kIdStop));
+    buttons.keyFrames = pc::SizeOf(GetButton(rec_playback::kIdKeyFrames));
+    const rec_playback::BarLayout bar = rec_playback::LayoutBar(size.x, buttons, cellenv::Edition(pc::kEdition18) ? 29 : 30);
+    dc.SetTextForeground(cellenv::Edition(pc::kEdition18) ? *wxWHITE : *wxBLACK);
+    auto draw = [&dc](const std::wstring& text, const rec_playback::Box& box) {
         dc.DrawLabel(text, wxRect(box.x, box.y, box.width, box.height), wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT);
     };
     draw(m_rules.BeginText(), bar.beginText);

@@ -104,7 +104,7 @@ std::wstring NameForNotice(const DownloadEntry& entry)
 
 } // namespace rec_download_list_impl
 
-using namespace rec_download_list_impl;
+namespace dl = rec_download_list_impl;
 
 CDlgRecDownloadList::CDlgRecDownloadList(wxWindow* parent) : CDlgRecDownloadList(parent, Host{}) {}
 
@@ -129,9 +129,9 @@ void CDlgRecDownloadList::CreateList()
 {
     m_list = new CXListCtrl(this, kListId, wxDefaultPosition, GetClientSize());
     for (int column = 0; column < kColPath + 1; ++column)
-        m_list->InsertColumnEx(column, Text(kColumnTexts[column]), LVCFMT_LEFT, kColumnWidths[column]);
+        m_list->InsertColumnEx(column, dl::Text(dl::kColumnTexts[column]), LVCFMT_LEFT, dl::kColumnWidths[column]);
     m_list->InsertColumnEx(kColId, L"Relation", LVCFMT_LEFT, 0);
-    m_list->InsertColumnEx(kColIdStatus, L"Status", LVCFMT_LEFT, 0);
+    m_list->InsertColumnEx(kColIdStatus, L"rec_queue::Status", LVCFMT_LEFT, 0);
     m_list->SetIdStatusColumns(kColId, kColIdStatus);
 }
 
@@ -142,22 +142,22 @@ void CDlgRecDownloadList::BindMessages()
             return LRESULT(0);
         const int kind = static_cast<int>(wParam);
         const int value = static_cast<int>(lParam);
-        if ((kind == kReportStatus && value == kStatusFinished) || kind == kReportFinished) {
+        if ((kind == dl::kReportStatus && value == dl::kStatusFinished) || kind == dl::kReportFinished) {
             OnFinished();
-        } else if (kind == kReportStatus) {
+        } else if (kind == dl::kReportStatus) {
             OnFailed(value);
-        } else if (kind == kReportProgress) {
+        } else if (kind == dl::kReportProgress) {
             if (const auto row = m_queue.ActiveRow())
-                SetCell(*row, kColProgress, WholeFilePercentText(static_cast<uint32_t>(value), m_activeLength));
+                SetCell(*row, kColProgress, rec_queue::WholeFilePercentText(static_cast<uint32_t>(value), m_activeLength));
         }
         return LRESULT(0);
     });
     OnMessage(UM_PLAYBACK_MSG, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
         if (!m_download)
             return LRESULT(0);
-        if (static_cast<int>(wParam) == kPlayAllReceived)
+        if (static_cast<int>(wParam) == dl::kPlayAllReceived)
             OnFinished();
-        else if (static_cast<int>(wParam) == kPlayStopped)
+        else if (static_cast<int>(wParam) == dl::kPlayStopped)
             OnFailed(0);
         return LRESULT(0);
     });
@@ -171,8 +171,8 @@ void CDlgRecDownloadList::BindMessages()
         } else if (header->code == NM_DBLCLK) {
             RunCommand(kCmdPlay);
         } else if (header->code == NM_CLICK && item >= 0 && static_cast<size_t>(item) < m_queue.Size()) {
-            const DownloadEntry& entry = m_queue.At(static_cast<size_t>(item));
-            if (entry.status == Status::kFinished && entry.playAfter)
+            const rec_queue::DownloadEntry& entry = m_queue.At(static_cast<size_t>(item));
+            if (entry.status == rec_queue::Status::kFinished && entry.playAfter)
                 wnd::Post(m_host.page, UM_REC_PLAY_LOCAL, 0, 0, wnd::MessagePayload::Copy(entry.localPath));
         }
         return LRESULT(0);
@@ -186,7 +186,7 @@ std::wstring CDlgRecDownloadList::DownloadFolder() const
 
 std::wstring CDlgRecDownloadList::VehicleName(const _tagGPSFile& file) const
 {
-    const std::string device = Bounded(file.szDevIDNO, sizeof(file.szDevIDNO));
+    const std::string device = dl::Bounded(file.szDevIDNO, sizeof(file.szDevIDNO));
     CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVehicleFromDev(device.c_str()));
     return vehicle ? vehicle->GetName() : std::wstring();
 }
@@ -194,9 +194,9 @@ std::wstring CDlgRecDownloadList::VehicleName(const _tagGPSFile& file) const
 void CDlgRecDownloadList::Popup(const std::wstring& text, int titleId)
 {
     if (m_host.popup)
-        m_host.popup(text, Text(titleId));
+        m_host.popup(text, dl::Text(titleId));
     else
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, L"%ls: %ls", Text(titleId).c_str(), text.c_str());
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, L"%ls: %ls", dl::Text(titleId).c_str(), text.c_str());
 }
 
 int CDlgRecDownloadList::AddFiles(const std::vector<SearchFileEntry>& files, int command, bool playAfter)
@@ -208,9 +208,9 @@ int CDlgRecDownloadList::AddFiles(const std::vector<SearchFileEntry>& files, int
         if (found.file.ucValue243) {
             noticed.push_back(found);
             if (m_host.notify)
-                m_host.notify(kTextNoticeFiles);
+                m_host.notify(dl::kTextNoticeFiles);
             else
-                ShowMsgTipById(kTextNoticeFiles, L"", kMsgTipNotice);
+                ShowMsgTipById(dl::kTextNoticeFiles, L"", kMsgTipNotice);
             copies.insert(copies.end(), noticed.begin(), noticed.end());
             noticed.clear();
         } else {
@@ -228,18 +228,18 @@ int CDlgRecDownloadList::AddFiles(const std::vector<SearchFileEntry>& files, int
             duplicateVehicle = VehicleName(copy.file);
     }
     if (!duplicates.empty())
-        Popup(DuplicateNotice(Text(kTextVehicleLabel), duplicateVehicle, duplicates, Text(kTextAlreadyListed)),
-              kTextDownFailedTitle);
+        Popup(rec_queue::DuplicateNotice(dl::Text(dl::kTextVehicleLabel), duplicateVehicle, duplicates, dl::Text(dl::kTextAlreadyListed)),
+              dl::kTextDownFailedTitle);
     return added;
 }
 
 std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, int command, bool playAfter,
                                                    std::vector<std::wstring>& duplicates)
 {
-    const long device = DeviceOf(found.file);
+    const long device = dl::DeviceOf(found.file);
     if (!device)
         return std::nullopt;
-    DownloadEntry entry;
+    rec_queue::DownloadEntry entry;
     entry.file = found.file;
     entry.searchFileType = found.fileType;
     entry.searchLocation = found.location;
@@ -250,21 +250,21 @@ std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, 
         entry.file.iValue308 = command - kCmdChannelFirst;
         entry.file.iValue248 = 0;
     }
-    const bool recording = found.fileType == kFileTypeRecording;
-    if (recording && found.location == 1 && DeviceFlag(device, DEV_INT_IS_PROTOCOL6) &&
-        !DeviceFlag(device, DEV_INT_PROTOCOL6_GROUP))
-        AppendChannelSuffix(entry.file);
+    const bool recording = found.fileType == rec_queue::kFileTypeRecording;
+    if (recording && found.location == 1 && dl::DeviceFlag(device, DEV_INT_IS_PROTOCOL6) &&
+        !dl::DeviceFlag(device, DEV_INT_PROTOCOL6_GROUP))
+        dl::AppendChannelSuffix(entry.file);
 
-    MethodChoice choice;
+    rec_queue::MethodChoice choice;
     choice.fileType = found.fileType;
     choice.wholeFileCommand = command == kCmdAllChannels || command == kCmdDownloadAll;
     choice.perChannel = perChannel;
     choice.segmentFlag = found.file.ucValue242 != 0;
-    choice.deviceHasProperty43 = DeviceFlag(device, DEV_INT_PROTOCOL6_GROUP);
+    choice.deviceHasProperty43 = dl::DeviceFlag(device, DEV_INT_PROTOCOL6_GROUP);
     choice.searchLocation = found.location;
-    choice.deviceServesSegments = ServesSegments(device);
+    choice.deviceServesSegments = dl::ServesSegments(device);
     std::wstring name;
-    if (NeedsRangeChoice(choice)) {
+    if (rec_queue::NeedsRangeChoice(choice)) {
         int32_t begin = found.file.iBegin;
         int32_t end = found.file.iEnd;
         bool chosen = false;
@@ -282,38 +282,38 @@ std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, 
         entry.segmentBegin = begin;
         entry.segmentEnd = end;
         choice.rangeIsWholeFile = begin == found.file.iBegin && end == found.file.iEnd;
-        entry.method = ChooseMethod(choice);
-        if (entry.method == Method::kSegment) {
+        entry.method = rec_queue::ChooseMethod(choice);
+        if (entry.method == rec_queue::Method::kSegment) {
             // Device files carry a set of alarm flags, server files one alarm type.
-            const std::string number = Bounded(found.file.szDevIDNO, sizeof(found.file.szDevIDNO));
+            const std::string number = dl::Bounded(found.file.szDevIDNO, sizeof(found.file.szDevIDNO));
             const std::wstring alarmText =
                 found.file.iFileType == 1
                     ? GetFileTypeEx(COMMONMGRVEHI_FindVehicleFromDev(number.c_str()), 1, found.file.iAlarmKind,
                                     found.location == 1 ? 1 : 0)
                     : std::wstring();
-            name = SegmentName(entry.file, VehicleName(found.file), alarmText, begin, end);
+            name = rec_queue::SegmentName(entry.file, VehicleName(found.file), alarmText, begin, end);
         }
     } else {
-        entry.method = Method::kWholeFile;
+        entry.method = rec_queue::Method::kWholeFile;
     }
     if (name.empty())
-        name = found.fileType == kFileTypePicture ? PictureName(entry.file) : OwnName(entry.file);
+        name = found.fileType == rec_queue::kFileTypePicture ? rec_queue::PictureName(entry.file) : rec_queue::OwnName(entry.file);
     if (name.empty())
         return std::nullopt;
 
     _tagGPSFile folderRecord = found.file;
     entry.localPath = GetDownFilePath(DownloadFolder().c_str(), &folderRecord) + name;
     if (m_queue.HasPath(entry.localPath)) {
-        duplicates.push_back(NameForNotice(entry));
+        duplicates.push_back(dl::NameForNotice(entry));
         return std::nullopt;
     }
     unsigned long size = 0;
     const bool onDisk = IsFileEixt(entry.localPath.c_str(), size) != 0 &&
                         static_cast<int64_t>(size) == static_cast<int64_t>(static_cast<uint32_t>(found.file.iFileLen));
-    const CDownloadQueue::AddResult result = m_queue.Add(std::move(entry), onDisk);
+    const rec_queue::CDownloadQueue::AddResult result = m_queue.Add(std::move(entry), onDisk);
     InsertRow(result.row);
-    if (result.kind == CDownloadQueue::Added::kAlreadyDownloaded) {
-        const DownloadEntry& done = m_queue.At(result.row);
+    if (result.kind == rec_queue::CDownloadQueue::Added::kAlreadyDownloaded) {
+        const rec_queue::DownloadEntry& done = m_queue.At(result.row);
         SetCell(result.row, kColProgress, L"100%");
         ShowFinishedPopup(done);
         SetCell(result.row, kColSize, GetFileSize(static_cast<unsigned>(size)));
@@ -329,8 +329,8 @@ int CDlgRecDownloadList::ListIndexOf(size_t row) const { return static_cast<int>
 
 void CDlgRecDownloadList::InsertRow(size_t row)
 {
-    const DownloadEntry& entry = m_queue.At(row);
-    const int item = m_list->InsertItem(m_list->GetItemCount(), Text(StatusTextId(entry.status)));
+    const rec_queue::DownloadEntry& entry = m_queue.At(row);
+    const int item = m_list->InsertItem(m_list->GetItemCount(), dl::Text(rec_queue::StatusTextId(entry.status)));
     m_list->SetItemData(item, static_cast<LPARAM>(entry.id));
     if (entry.file.iFileType == 1)
         m_list->SetItemStatus(item, 3);  // alarm files in the alarm colour
@@ -340,26 +340,26 @@ void CDlgRecDownloadList::InsertRow(size_t row)
 
 void CDlgRecDownloadList::UpdateRow(size_t row)
 {
-    const DownloadEntry& entry = m_queue.At(row);
+    const rec_queue::DownloadEntry& entry = m_queue.At(row);
     const _tagGPSFile& file = entry.file;
     std::wstring channel;
     if (entry.perChannel) {
         std::wstring main;
-        GetDevAndChnName(platform::Utf8ToWide(Bounded(file.szDevIDNO, sizeof(file.szDevIDNO))).c_str(),
+        GetDevAndChnName(platform::Utf8ToWide(dl::Bounded(file.szDevIDNO, sizeof(file.szDevIDNO))).c_str(),
                          file.iValue308, main, channel);
     } else if (file.iValue308 == 98) {
-        channel = Text(kTextAllChannels);
+        channel = dl::Text(dl::kTextAllChannels);
     } else {
         std::wstring main;
-        GetDevAndChnName(platform::Utf8ToWide(Bounded(file.szDevIDNO, sizeof(file.szDevIDNO))).c_str(),
+        GetDevAndChnName(platform::Utf8ToWide(dl::Bounded(file.szDevIDNO, sizeof(file.szDevIDNO))).c_str(),
                          file.iValue308, main, channel);
     }
-    SetCell(row, kColStatus, Text(StatusTextId(entry.status)));
-    SetCell(row, kColTime, RowTimeText(entry));
+    SetCell(row, kColStatus, dl::Text(rec_queue::StatusTextId(entry.status)));
+    SetCell(row, kColTime, rec_queue::RowTimeText(entry));
     SetCell(row, kColVehicle, VehicleName(file));
     SetCell(row, kColChannel, channel);
     SetCell(row, kColSize, GetFileSize(static_cast<unsigned>(file.iFileLen)));
-    SetCell(row, kColLocation, LocationText(file.iLocation));
+    SetCell(row, kColLocation, dl::LocationText(file.iLocation));
     SetCell(row, kColPath, entry.localPath);
 }
 
@@ -391,17 +391,17 @@ bool CDlgRecDownloadList::StartDownload(size_t row)
     bool skipped = false;
     // A failed start moves on to the next queued file, which may fail too.
     for (std::optional<size_t> next = row; next; next = m_queue.NextToStart()) {
-        const DownloadEntry& entry = m_queue.At(*next);
+        const rec_queue::DownloadEntry& entry = m_queue.At(*next);
         auto download = std::make_unique<CDownFile>(entry.searchFileType);
         int ok = 0;
         skipped = false;
-        if (DeviceOf(entry.file)) {
+        if (dl::DeviceOf(entry.file)) {
             download->SetNotify(GetTargetId(), UM_REC_DOWN_MSG);
-            if (entry.method == Method::kSegment) {
-                const auto offsets = SegmentOffsets(entry.file, entry.segmentBegin, entry.segmentEnd);
+            if (entry.method == rec_queue::Method::kSegment) {
+                const auto offsets = rec_queue::SegmentOffsets(entry.file, entry.segmentBegin, entry.segmentEnd);
                 ok = download->StartSegment(entry.file, entry.localPath.c_str(), offsets.first, offsets.second, 0);
                 download->SetSegmentNotify(GetTargetId(), UM_PLAYBACK_MSG);
-            } else if (entry.method == Method::kWholeFile) {
+            } else if (entry.method == rec_queue::Method::kWholeFile) {
                 ok = download->Start(entry.file, entry.localPath.c_str());
             } else {
                 skipped = true;
@@ -411,7 +411,7 @@ bool CDlgRecDownloadList::StartDownload(size_t row)
             m_download = std::move(download);
             m_activeLength = static_cast<uint32_t>(entry.file.iFileLen);
             m_queue.Started(*next);
-            SetCell(*next, kColStatus, Text(StatusTextId(Status::kDownloading)));
+            SetCell(*next, kColStatus, dl::Text(rec_queue::StatusTextId(rec_queue::Status::kDownloading)));
             SetTimer(kTimerRate, kTimerPeriodMs);
             SetTimer(kTimerProgress, kTimerPeriodMs);
             started = true;
@@ -419,11 +419,11 @@ bool CDlgRecDownloadList::StartDownload(size_t row)
         }
         download.reset();
         m_queue.StartFailed(*next);
-        SetCell(*next, kColStatus, Text(kTextFailed));
+        SetCell(*next, kColStatus, dl::Text(dl::kTextFailed));
         if (!skipped)
-            Popup(Text(kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" +
-                      GetFileName(RecordName(entry.file)) + Text(kTextFailed),
-                  kTextDownFailedTitle);
+            Popup(dl::Text(dl::kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" +
+                      GetFileName(rec_queue::RecordName(entry.file)) + dl::Text(dl::kTextFailed),
+                  dl::kTextDownFailedTitle);
     }
     m_starting = false;
     return started;
@@ -440,16 +440,16 @@ void CDlgRecDownloadList::StopActiveDownload(bool failed)
     KillTimer(kTimerProgress);
     if (!row || !m_list)
         return;
-    const bool finished = m_queue.At(*row).status == Status::kFinished;
-    SetCell(*row, kColStatus, Text(finished ? kTextFinished : (failed ? kTextFailed : 27049)));
+    const bool finished = m_queue.At(*row).status == rec_queue::Status::kFinished;
+    SetCell(*row, kColStatus, dl::Text(finished ? dl::kTextFinished : (failed ? dl::kTextFailed : 27049)));
     SetCell(*row, kColRate, L"");
 }
 
-void CDlgRecDownloadList::ShowFinishedPopup(const DownloadEntry& entry)
+void CDlgRecDownloadList::ShowFinishedPopup(const rec_queue::DownloadEntry& entry)
 {
-    Popup(Text(kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" + Text(kTextFileLabel) + L":" +
-              GetFileName(RecordName(entry.file)) + L"\r" + Text(kTextPathLabel) + L":" + entry.localPath,
-          kTextFinished);
+    Popup(dl::Text(dl::kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" + dl::Text(dl::kTextFileLabel) + L":" +
+              GetFileName(rec_queue::RecordName(entry.file)) + L"\r" + dl::Text(dl::kTextPathLabel) + L":" + entry.localPath,
+          dl::kTextFinished);
 }
 
 void CDlgRecDownloadList::OnFinished()
@@ -457,9 +457,9 @@ void CDlgRecDownloadList::OnFinished()
     const auto row = m_queue.ActiveRow();
     if (!row)
         return;
-    m_queue.At(*row).status = Status::kFinished;
+    m_queue.At(*row).status = rec_queue::Status::kFinished;
     SetCell(*row, kColProgress, L"100%");
-    const DownloadEntry entry = m_queue.At(*row);
+    const rec_queue::DownloadEntry entry = m_queue.At(*row);
     ShowFinishedPopup(entry);
     StopActiveDownload(false);
     m_queue.ActiveFinished();
@@ -476,21 +476,21 @@ void CDlgRecDownloadList::OnFailed(int errorCode)
     const auto row = m_queue.ActiveRow();
     if (!row)
         return;
-    const DownloadEntry entry = m_queue.At(*row);
+    const rec_queue::DownloadEntry entry = m_queue.At(*row);
     StopActiveDownload(true);
     m_queue.ActiveFailed();
-    SetCell(*row, kColStatus, Text(kTextFailed));
-    ReportDownloadError(entry, Text(kTextDownloadError) + GETErrorString(errorCode));
+    SetCell(*row, kColStatus, dl::Text(dl::kTextFailed));
+    ReportDownloadError(entry, dl::Text(dl::kTextDownloadError) + GETErrorString(errorCode));
     StartNext();
 }
 
-void CDlgRecDownloadList::ReportDownloadError(const DownloadEntry& entry, const std::wstring& message)
+void CDlgRecDownloadList::ReportDownloadError(const rec_queue::DownloadEntry& entry, const std::wstring& message)
 {
-    Popup(Text(kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" + Text(kTextFileLabel) + L":" +
-              GetFileName(RecordName(entry.file)) + L"\r" + Text(kTextReasonLabel) + L":" + message,
-          kTextFailed);
+    Popup(dl::Text(dl::kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" + dl::Text(dl::kTextFileLabel) + L":" +
+              GetFileName(rec_queue::RecordName(entry.file)) + L"\r" + dl::Text(dl::kTextReasonLabel) + L":" + message,
+          dl::kTextFailed);
     if (m_host.addEvent)
-        m_host.addEvent(GetFileName(RecordName(entry.file)) + L" " + message);
+        m_host.addEvent(GetFileName(rec_queue::RecordName(entry.file)) + L" " + message);
 }
 
 void CDlgRecDownloadList::OnTimerTick(uint32_t id)
@@ -513,14 +513,14 @@ std::vector<int> CDlgRecDownloadList::ContextMenuCommands() const
     bool anyRunning = false;
     bool anyResumable = false;
     for (size_t row : rows) {
-        const Status status = m_queue.At(row).status;
-        anyRunning = anyRunning || status == Status::kDownloading || status == Status::kQueued;
-        anyResumable = anyResumable || status == Status::kStopped || status == Status::kFailed;
+        const rec_queue::Status status = m_queue.At(row).status;
+        anyRunning = anyRunning || status == rec_queue::Status::kDownloading || status == rec_queue::Status::kQueued;
+        anyResumable = anyResumable || status == rec_queue::Status::kStopped || status == rec_queue::Status::kFailed;
     }
     std::vector<int> commands;
     const int mark = m_list->GetSelectionMark();
     if (!rows.empty() && mark >= 0 && static_cast<size_t>(mark) < m_queue.Size() &&
-        m_queue.At(static_cast<size_t>(mark)).status == Status::kFinished)
+        m_queue.At(static_cast<size_t>(mark)).status == rec_queue::Status::kFinished)
         commands.push_back(kCmdPlay);
     commands.push_back(kCmdOpenFolder);
     if (anyRunning)
@@ -538,14 +538,14 @@ void CDlgRecDownloadList::ShowContextMenu()
     for (int command : ContextMenuCommands()) {
         int32_t text = 0;
         switch (command) {
-        case kCmdPlay: text = kMenuPlay; break;
-        case kCmdOpenFolder: text = kMenuOpenFolder; break;
-        case kCmdStop: text = kMenuStop; break;
-        case kCmdContinue: text = kMenuContinue; break;
-        case kCmdDelete: text = kMenuDelete; break;
-        default: text = kMenuChooseFolder; break;
+        case kCmdPlay: text = dl::kMenuPlay; break;
+        case kCmdOpenFolder: text = dl::kMenuOpenFolder; break;
+        case kCmdStop: text = dl::kMenuStop; break;
+        case kCmdContinue: text = dl::kMenuContinue; break;
+        case kCmdDelete: text = dl::kMenuDelete; break;
+        default: text = dl::kMenuChooseFolder; break;
         }
-        menu.Append(command, Text(text));
+        menu.Append(command, dl::Text(text));
     }
     menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
     PopupMenu(&menu, ScreenToClient(wxGetMousePosition()));
@@ -567,8 +567,8 @@ void CDlgRecDownloadList::RunCommand(int command)
         }
         m_queue.Stop(rows);
         for (size_t row : rows)
-            if (m_queue.At(row).status == Status::kStopped)
-                SetCell(row, kColStatus, Text(StatusTextId(Status::kStopped)));
+            if (m_queue.At(row).status == rec_queue::Status::kStopped)
+                SetCell(row, kColStatus, dl::Text(rec_queue::StatusTextId(rec_queue::Status::kStopped)));
         if (activeAmong)
             StartNext();
         break;
@@ -577,8 +577,8 @@ void CDlgRecDownloadList::RunCommand(int command)
     case kCmdContinue: {
         const bool idle = m_queue.Continue(rows);
         for (size_t row : rows)
-            if (m_queue.At(row).status == Status::kQueued)
-                SetCell(row, kColStatus, Text(StatusTextId(Status::kQueued)));
+            if (m_queue.At(row).status == rec_queue::Status::kQueued)
+                SetCell(row, kColStatus, dl::Text(rec_queue::StatusTextId(rec_queue::Status::kQueued)));
         if (idle)
             StartNext();
         break;
@@ -590,7 +590,7 @@ void CDlgRecDownloadList::RunCommand(int command)
         if (m_host.askDelete) {
             answer = m_host.askDelete();
         } else {
-            const int result = wxMessageBox(Text(kTextAskDelete), wxString(), wxYES_NO | wxCANCEL, this);
+            const int result = wxMessageBox(dl::Text(dl::kTextAskDelete), wxString(), wxYES_NO | wxCANCEL, this);
             answer = result == wxYES ? DeleteAnswer::kYes : (result == wxNO ? DeleteAnswer::kNo : DeleteAnswer::kCancel);
         }
         if (answer == DeleteAnswer::kCancel)
@@ -598,7 +598,7 @@ void CDlgRecDownloadList::RunCommand(int command)
         const auto active = m_queue.ActiveRow();
         if (active && std::find(rows.begin(), rows.end(), *active) != rows.end())
             StopActiveDownload(false);
-        const CDownloadQueue::Removed removed = m_queue.Remove(rows);
+        const rec_queue::CDownloadQueue::Removed removed = m_queue.Remove(rows);
         std::vector<size_t> sorted = rows;
         std::sort(sorted.rbegin(), sorted.rend());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -606,7 +606,7 @@ void CDlgRecDownloadList::RunCommand(int command)
             m_list->DeleteItem(ListIndexOf(row));
         if (answer == DeleteAnswer::kYes) {
             std::error_code error;
-            for (const DownloadEntry& entry : removed.entries)
+            for (const rec_queue::DownloadEntry& entry : removed.entries)
                 std::filesystem::remove(platform::WideToUtf8(entry.localPath), error);
         }
         if (removed.activeRemoved)
@@ -640,16 +640,16 @@ void CDlgRecDownloadList::RunCommand(int command)
 
 void CDlgRecDownloadList::PlayRow(size_t row)
 {
-    const DownloadEntry& entry = m_queue.At(row);
-    if (entry.status != Status::kFinished)
+    const rec_queue::DownloadEntry& entry = m_queue.At(row);
+    if (entry.status != rec_queue::Status::kFinished)
         return;
     if (m_host.playLocalFile) {
         m_host.playLocalFile(entry.localPath, entry.searchFileType);
         return;
     }
-    if (entry.searchFileType == kFileTypePicture) {
+    if (entry.searchFileType == rec_queue::kFileTypePicture) {
         wxLaunchDefaultApplication(wxString(entry.localPath));
-    } else if (entry.searchFileType == kFileTypeRecording && !entry.localPath.empty()) {
+    } else if (entry.searchFileType == rec_queue::kFileTypeRecording && !entry.localPath.empty()) {
         std::wstring player;
         if (FindTolvardPlayerPath(player)) {
             const std::string program = platform::WideToUtf8(player);
@@ -660,14 +660,14 @@ void CDlgRecDownloadList::PlayRow(size_t row)
 
 void CDlgRecDownloadList::OpenFolderOf(size_t row)
 {
-    const DownloadEntry& entry = m_queue.At(row);
+    const rec_queue::DownloadEntry& entry = m_queue.At(row);
     std::error_code error;
     const std::filesystem::path path(platform::WideToUtf8(entry.localPath));
     if (!std::filesystem::exists(path, error)) {
         if (m_host.notify)
-            m_host.notify(kTextFileMissing);
+            m_host.notify(dl::kTextFileMissing);
         else
-            ShowMsgTipById(kTextFileMissing, L"", kMsgTipNotice);
+            ShowMsgTipById(dl::kTextFileMissing, L"", kMsgTipNotice);
         return;
     }
     const std::wstring folder = platform::Utf8ToWide(path.parent_path().string());
@@ -684,7 +684,7 @@ void CDlgRecDownloadList::ChooseFolder()
     if (m_host.chooseFolder) {
         chosen = m_host.chooseFolder(start);
     } else {
-        wxDirDialog dialog(this, Text(kTextChooseFolder), start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        wxDirDialog dialog(this, dl::Text(dl::kTextChooseFolder), start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK)
             chosen = dialog.GetPath().ToStdWstring();
     }
