@@ -1,7 +1,8 @@
 // The record playback window as a real window against the loopback
 // platform server: a recording played into the cell with picture, paused
 // and resumed by clicks, a click on the slider's channel seeking, "all data
-// received" filling the progress while the picture plays on, the end
+// received" filling the progress while the picture plays on, a capture
+// joining the media list, the end
 // stopping the bar; and a dragged slider that the position timer leaves
 // alone until it is let go.
 #include "components/libvideodraw/video_draw_target.h"
@@ -11,6 +12,10 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/static_object.h"
+#include "platform/code_page.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
@@ -22,6 +27,8 @@
 #include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
 #include "tarvenor/video/records/sessions/playback.h"
 #include "tarvenor/video/records/sessions/record_entries.h"
+#include "tarvenor/video/recording/capture_record_list.h"
+#include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +73,8 @@ protected:
     void SetUp() override
     {
         OneVehicleFixture::SetUp();
+        m_savedCaptureFolder = Settings()->ReadIniStr(INI_ID_IMGPATH);
+        Settings()->WriteIniStr(INI_ID_IMGPATH, platform::Utf8ToWide(m_folder.Path() + "/"));
         m_frame = new wxFrame(nullptr, wxID_ANY, "playback", wxPoint(20, 20), wxSize(820, 520));
         m_window = new CDlgRecPlayback(m_frame);
         m_window->SetSize(m_frame->GetClientSize());
@@ -78,6 +87,8 @@ protected:
     {
         m_frame->Destroy();
         Pump(50);
+        CCaptureRecordList::GetInstance()->RemoveAll();
+        Settings()->WriteIniStr(INI_ID_IMGPATH, m_savedCaptureFolder);
         OneVehicleFixture::TearDown();
     }
 
@@ -95,6 +106,10 @@ protected:
     }
     PlayState State() { return Bar()->Rules().State(); }
 
+    static CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
+
+    TempFolder m_folder;
+    std::wstring m_savedCaptureFolder;
     wxFrame* m_frame = nullptr;
     CDlgRecPlayback* m_window = nullptr;
 };
@@ -133,6 +148,16 @@ TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
     ClickAt(Bar()->GetButton(kIdPlayPause));
     EXPECT_EQ(State(), PlayState::kPaused);
     EXPECT_EQ(Bar()->GetButton(kIdPlayPause)->GetButtonText(), wxString(cellenv::Text(27101)));
+    // A capture of the paused picture joins the media list for the vehicle
+    // and channel played; the temporary file goes.
+    const int captures = CCaptureRecordList::GetInstance()->GetCount();
+    ClickAt(Bar()->GetButton(kIdCapture));
+    ASSERT_EQ(CCaptureRecordList::GetInstance()->GetCount(), captures + 1);
+    CCaptureRecordList::Entry capture;
+    ASSERT_TRUE(CCaptureRecordList::GetInstance()->GetEntry(captures, capture));
+    EXPECT_EQ(capture.vehicleId, kVehicle);
+    EXPECT_EQ(capture.channel, 0);
+    EXPECT_TRUE(std::filesystem::exists(platform::WideToUtf8(capture.fileName)));
     ClickAt(Bar()->GetButton(kIdPlayPause));
     EXPECT_EQ(State(), PlayState::kPlaying);
 
