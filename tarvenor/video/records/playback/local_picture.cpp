@@ -13,11 +13,13 @@
 
 namespace rec_playback {
 
-namespace {
+namespace local_picture_impl {
 
 uint8_t Clamp8(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
-} // namespace
+} // namespace local_picture_impl
+
+using namespace local_picture_impl;
 
 bool PresentPictureFile(const std::wstring& path, PLAYCORE_RenderTarget& target)
 {

@@ -12,7 +12,7 @@
 
 namespace rec_queue {
 
-namespace {
+namespace download_names_impl {
 
 std::wstring SafePart(const std::wstring& text)
 {
@@ -42,7 +42,9 @@ SYSTEMTIME DayAt(const _tagGPSFile& file, int32_t second)
     return time;
 }
 
-} // namespace
+} // namespace download_names_impl
+
+using namespace download_names_impl;
 
 int StatusTextId(Status status)
 {
