@@ -19,6 +19,7 @@
 #include "tarvenor/video/records/sessions/playback.h"
 #include "tarvenor/video/recording/capture_record_list.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -321,9 +322,13 @@ void CDlgRecPlaybackControl::ApplyLook(int id, const rec_playback::ButtonLook& l
         return;
     const wxPoint position = button->GetPosition();
     button->SetImages(SkinImagePath(look.image), SkinImagePath(look.imageOver));
-    if (button->GetSize().x <= 0 || button->GetSize().y <= 0)
-        button->SetSize(wxRect(position, id == rec_playback::kIdSound ? pc::kPlainSoundSize : pc::kPlainButtonSize));
     const wxString text = cellenv::Text(look.textId);
+    if (button->GetSize().x <= 0 || button->GetSize().y <= 0) {
+        // Without the theme's picture the plain face is as wide as its caption.
+        wxSize plain = id == rec_playback::kIdSound ? pc::kPlainSoundSize : pc::kPlainButtonSize;
+        plain.x = std::max(plain.x, button->GetTextExtent(text).x + 12);
+        button->SetSize(wxRect(position, plain));
+    }
     button->SetButtonText(text);
     button->SetToolTip(text);
     button->SetSelected(look.pressed ? 1 : 0);
@@ -392,6 +397,7 @@ void CDlgRecPlaybackControl::OnPaint(wxPaintEvent&)
     buttons.keyFrames = pc::SizeOf(GetButton(rec_playback::kIdKeyFrames));
     const rec_playback::BarLayout bar = rec_playback::LayoutBar(size.x, buttons, cellenv::Edition(pc::kEdition18) ? 29 : 30);
     dc.SetTextForeground(cellenv::Edition(pc::kEdition18) ? *wxWHITE : *wxBLACK);
+    dc.SetFont(GetFont().Smaller());
     auto draw = [&dc](const std::wstring& text, const rec_playback::Box& box) {
         dc.DrawLabel(text, wxRect(box.x, box.y, box.width, box.height), wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT);
     };
