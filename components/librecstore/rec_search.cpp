@@ -141,7 +141,7 @@ bool SearchHandle::Start(const std::string& root, const SearchConditions& condit
     if (m_thread.joinable())
         return false;
     m_stop = false;
-    m_thread = std::thread(&SearchHandle::Run, this, root, conditions);
+    m_thread = std::thread([self = shared_from_this(), root, conditions] { self->Run(root, conditions); });
     return true;
 }
 

@@ -7,6 +7,7 @@
 //                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
 //                [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]...
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
+//                [--record-files N|shapes]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -30,6 +31,7 @@
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/platform_sim.h"
+#include "tools/platform-sim/record_shapes.h"
 
 #include <sys/stat.h>
 
@@ -72,7 +74,7 @@ void PrintUsage(std::FILE* to)
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
-                 " [--color-result CHANNELS=RESULT]...\n");
+                 " [--color-result CHANNELS=RESULT]... [--record-files N|shapes]\n");
 }
 
 int Usage()
@@ -96,6 +98,8 @@ int Help()
         "                                  talkback, snapshots; live video goes over RTSP)\n"
         "  --ptz-result CHANNELS=RESULT    answer PTZ commands with RESULT (0 success, 1-255 a failure)\n"
         "  --color-result CHANNELS=RESULT  answer colour settings and readings with RESULT\n"
+        "  --record-files N|shapes         the first vehicle's device lists N recordings of today in\n"
+        "                                  scrambled order, or one recording of every shape\n"
         "For one channel the most specific choice wins; each option may be given more than once.\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
@@ -148,6 +152,7 @@ int main(int argc, char** argv)
     sim::AlarmFloodPlan flood;
     flood.alarmsPerSecond = 0;
     sim::DemoChannels demoChannels;
+    long recordFiles = -1; // -2: one of every shape
     for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -187,6 +192,10 @@ int main(int argc, char** argv)
             // read into the plan
         } else if (arg == "--add-vehicle-after" && ParseNumber(value, 0, 100000000, number)) {
             addVehicleAfter = number;
+        } else if (arg == "--record-files" && value != nullptr && std::strcmp(value, "shapes") == 0) {
+            recordFiles = -2;
+        } else if (arg == "--record-files" && ParseNumber(value, 0, 1000000, number)) {
+            recordFiles = number;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
         } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
@@ -243,6 +252,8 @@ int main(int argc, char** argv)
         const sim::FleetVehicle& first = platform.GetFleet().Vehicles().front();
         std::printf("platform-sim first vehicle %s channels %d\n", first.deviceId.c_str(), first.channels);
     }
+    if (recordFiles != -1 && !platform.GetFleet().Vehicles().empty())
+        sim::ListDemoRecordings(platform.Records(), platform.GetFleet().Vehicles().front().deviceId, recordFiles);
     std::fflush(stdout);
 
     const auto started = std::chrono::steady_clock::now();
