@@ -9,6 +9,7 @@
 #include "controls/skin/theme_source.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
+#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/trees/dg_tree_ctrl.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dnd.h>
 #include <wx/aui/auibook.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -539,30 +541,26 @@ protected:
         const wxRect target = pane->GetScreenRect();
         const wxPoint end(target.x + target.width / 2, target.y + target.height / 2);
         wxUIActionSimulator mouse;
+        // The moves after the first start with the toolkit's loop, so none is
+        // lost to a late start under load, and the release is repeated.
+        window_test::DragPath path(start, end);
+        CDGTreeCtrl::SetDragRunner([&](wxDataObject& data) {
+            path.Begin();
+            wxDropSource source(data, devices);
+            source.DoDragDrop(wxDrag_AllowMove);
+            path.End();
+        });
         mouse.MouseMove(start);
         Pump(30);
         mouse.MouseDown();
         Pump(30);
-        int step = 0;
-        bool released = false;
-        wxTimer steps;
-        steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            ++step;
-            wxUIActionSimulator sim;
-            if (step <= 10) {
-                sim.MouseMove(start + (end - start) * step / 10);
-            } else if (step <= 14) {
-                sim.MouseMove(end + wxPoint(step % 2, 0));
-            } else if (!released) {
-                released = true;
-                sim.MouseUp();
-                steps.Stop();
-            }
-        });
-        steps.Start(40);
         // The first move past the drag distance starts the drag (and its loop).
         mouse.MouseMove(start + wxPoint(10, 10));
-        ASSERT_TRUE(WaitUntil([&] { return released; }, 15000));
+        const bool ended = WaitUntil([&] { return path.Ended(); }, 15000);
+        CDGTreeCtrl::SetDragRunner({});
+        if (!ended)
+            mouse.MouseUp();
+        ASSERT_TRUE(ended) << "the drag never ended";
         Pump(100);
     }
 

@@ -9,6 +9,7 @@
 #include "controls/skin/cx_button.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -276,29 +277,12 @@ void DragCellOnto(CPVFrameWnd* from, wxWindow* target)
     const wxRect box = target->GetScreenRect();
     const wxPoint end(box.x + box.width / 2, box.y + box.height / 2);
     wxUIActionSimulator mouse;
-    int step = 0;
-    bool busy = false;
-    bool dragged = false;
-    wxTimer steps;
-    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (busy)
-            return;
-        busy = true;
-        ++step;
-        if (step <= 10)
-            mouse.MouseMove(start + (end - start) * step / 10);
-        else if (step <= 14)
-            mouse.MouseMove(end + wxPoint(step % 2, 0));
-        else if (step % 10 == 5)
-            mouse.MouseUp(); // again every 400 ms until the drag ends
-        busy = false;
-    });
+    window_test::DragPath path(start, end);
     CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
-        steps.Start(40);
+        path.Begin();
         wxDropSource source(data, from);
         source.DoDragDrop(wxDrag_CopyOnly);
-        steps.Stop();
-        dragged = true;
+        path.End();
     });
     mouse.MouseMove(start);
     Pump(30);
@@ -306,7 +290,7 @@ void DragCellOnto(CPVFrameWnd* from, wxWindow* target)
     const bool armed = WaitUntil([&] { return from->VideoWindow()->IsDragArmed(); }, 5000);
     if (armed)
         mouse.MouseMove(start + wxPoint(8, 8));
-    const bool ended = armed && WaitUntil([&] { return dragged; }, 15000);
+    const bool ended = armed && WaitUntil([&] { return path.Ended(); }, 15000);
     CPVFrameWnd::SetDragRunner({});
     if (!ended)
         mouse.MouseUp();

@@ -6,6 +6,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "controls/window/clipboard_formats.h"
@@ -278,36 +279,19 @@ void DragOnto(CDGTreeCtrl* tree, HTREEITEM item, wxWindow* target)
     const wxRect box = target->GetScreenRect();
     const wxPoint end(box.x + box.width / 2, box.y + box.height / 3);
     wxUIActionSimulator mouse;
-    int step = 0;
-    bool busy = false;
-    bool dragged = false;
-    wxTimer steps;
-    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (busy)
-            return;
-        busy = true;
-        ++step;
-        if (step <= 10)
-            mouse.MouseMove(start + (end - start) * step / 10);
-        else if (step <= 14)
-            mouse.MouseMove(end + wxPoint(step % 2, 0));
-        else if (step % 10 == 5)
-            mouse.MouseUp(); // again every 400 ms until the drag ends
-        busy = false;
-    });
+    window_test::DragPath path(start, end);
     CDGTreeCtrl::SetDragRunner([&](wxDataObject& data) {
-        steps.Start(40);
+        path.Begin();
         wxDropSource source(data, tree);
         source.DoDragDrop(wxDrag_AllowMove);
-        steps.Stop();
-        dragged = true;
+        path.End();
     });
     mouse.MouseMove(start);
     Pump(30);
     mouse.MouseDown();
     Pump(30);
     mouse.MouseMove(start + wxPoint(10, 10));
-    const bool ended = WaitUntil([&] { return dragged; }, 15000);
+    const bool ended = WaitUntil([&] { return path.Ended(); }, 15000);
     CDGTreeCtrl::SetDragRunner({});
     if (!ended)
         mouse.MouseUp();
