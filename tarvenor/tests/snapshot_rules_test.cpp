@@ -167,6 +167,10 @@ TEST(PictureGridRules, GridModesPlaceTheirWindowsAndHideTheRest)
     EXPECT_TRUE(single.shown[7]);
     EXPECT_FALSE(single.shown[0]);
     EXPECT_EQ(single.rects[7], wxRect(0, 24, 600, 300));
+    // Before the first size event: nothing negative reaches the toolkit.
+    const grid::Layout empty = grid::LayOut(0, 3, 0, wxSize(0, 0));
+    EXPECT_EQ(empty.rects[15].width, 0);
+    EXPECT_EQ(empty.rects[15].height, 0);
 }
 
 TEST(PictureGridRules, PicturesFitTheirWindowAndThePrintedPage)

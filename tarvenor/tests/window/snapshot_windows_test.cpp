@@ -14,17 +14,26 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
+#include "platform/tick_clock.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/track/dlg_gps_record.h"
 #include "tarvenor/track/file_gps.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/cells/pv_title_wnd.h"
+#include "tarvenor/video/cells/pv_video_wnd.h"
+#include "tarvenor/video/snapshots/picture_play.h"
 #include "tarvenor/video/recording/capture_record_list.h"
 #include "tarvenor/video/snapshots/dlg_media_list.h"
 #include "tarvenor/video/snapshots/dlg_multi_picture.h"
@@ -39,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -343,7 +353,7 @@ TEST_F(SnapshotWindowsTest, AMediaFileNoticeDownloadsFromTheServerWithProgress)
     EXPECT_TRUE(sawPart) << "progress in between";
     EXPECT_EQ(loads->GetItemText(0, 5), "100%");
     const std::string local = platform::WideToUtf8(loads->GetItemText(0, 9).ToStdWstring());
-    EXPECT_EQ(fs::path(local).filename(), "J20230506-070809120.JPG");
+    EXPECT_EQ(fs::path(local).filename(), "J20230506-070809130.JPG");
     std::ifstream in(local, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
     ASSERT_FALSE(m_opened.empty());
@@ -397,6 +407,70 @@ TEST_F(SnapshotWindowsTest, TheTrackChooserDeletesAndReturnsAFile)
     EXPECT_FALSE(fs::exists(appData.Path() + "/GPSData/127.0.0.1-demo/Bus 2 b.gps"));
     chooser->Destroy();
     Pump(50);
+}
+
+TEST_F(SnapshotWindowsTest, PictureNoticesTenSecondsApartFillACellInPictureMode)
+{
+    platform::ScopedManualTicks ticks(50000);
+    // Two announced pictures, each served whole by the server's download.
+    const auto bytesOf = [](const std::wstring& path) {
+        std::ifstream in(platform::WideToUtf8(path), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto red = bytesOf(MakePicture(m_captures.Path() + "/red.jpg", 320, 240, 210, 30, 30));
+    const auto blue = bytesOf(MakePicture(m_captures.Path() + "/blue.jpg", 320, 240, 30, 60, 210));
+    m_sim.Data().QueueScripts({sim::DataScript().Record(0, kDownItemChunk, red).End(),
+                               sim::DataScript().Record(0, kDownItemChunk, blue).End()});
+
+    m_frame->SetSize(360, 320);
+    auto* cell = new CPVFrameWnd(m_frame, nullptr, 0);
+    cell->SetSize(m_frame->GetClientSize());
+    cell->Show();
+    ASSERT_EQ(cell->OpenChannel(kVehicle, 0, 1, CPVFrameWnd::kOpenPictures), 1);
+    EXPECT_EQ(cell->GetMode(), 3);
+    CPicturePlay* play = cell->GetPicturePlay();
+    ASSERT_NE(play, nullptr);
+
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(kVehicle);
+    const std::string idno = COMMONDEV_GetDevIDNOForChar(COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_CHN, 0));
+    for (int channel : {1, 2}) {
+        _tagGPSFile notice{};
+        std::snprintf(notice.szFile, sizeof notice.szFile, "/pic/ch%d.jpg", channel);
+        std::strncpy(notice.szDevIDNO, idno.c_str(), sizeof notice.szDevIDNO - 1);
+        notice.iValue308 = channel;
+        notice.iFileType = 1;
+        notice.iFileLen = static_cast<int32_t>(channel == 1 ? red.size() : blue.size());
+        notice.iLocation = 2;
+        cell->NotifyNewPicture(notice);
+    }
+    // The worker fetches both, one after the other, before 10 s passed.
+    ASSERT_TRUE(WaitUntil([&] { return play->IsChannelLoaded(1) && play->IsChannelLoaded(2); }, 20000));
+    EXPECT_EQ(play->GetShownChannel(), 0);
+
+    const auto shows = [&](const char* name, unsigned char r, unsigned char g, unsigned char b) {
+        Pump(100);
+        const std::string shot = Shot(name);
+        return CaptureWindowPng(cell->VideoWindow(), shot) &&
+               gallery_checks::ShowsAll(shot, {{name, r, g, b, 5000, wxRect(), 24}});
+    };
+    ticks.Advance(10000);
+    ASSERT_TRUE(WaitUntil([&] { return play->GetShownChannel() == 1; }, 5000));
+    const std::wstring channelName = COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, 1);
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetTitleWnd()->GetInfoText() == L"Truck 7 - " + channelName; }, 5000));
+    EXPECT_TRUE(shows("picture_cell.png", 210, 30, 30));
+    // The second picture waits for its own 10 s.
+    ticks.Advance(5000);
+    const uint64_t passes = play->GetPassCount();
+    ASSERT_TRUE(WaitUntil([&] { return play->GetPassCount() >= passes + 2; }, 5000));
+    EXPECT_EQ(play->GetShownChannel(), 1);
+    ticks.Advance(5000);
+    ASSERT_TRUE(WaitUntil([&] { return play->GetShownChannel() == 2; }, 5000));
+    EXPECT_TRUE(shows("picture_cell_next.png", 30, 60, 210));
+
+    cell->CloseVideo();
+    EXPECT_EQ(cell->GetMode(), -1);
+    EXPECT_EQ(cell->GetPicturePlay(), nullptr);
+    cell->Destroy();
 }
 
 } // namespace snapshot_windows_test

@@ -44,7 +44,8 @@ void MediaListMakeColumns(CListCtrl* list, const std::vector<media_list_rules::C
 {
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     for (size_t i = 0; i < columns.size(); ++i)
-        list->InsertColumn(static_cast<int>(i), MediaListMediaText(columns[i].textId),
+        // A column of no width shows no heading either.
+        list->InsertColumn(static_cast<int>(i), columns[i].width ? MediaListMediaText(columns[i].textId) : L"",
                            columns[i].centred ? LVCFMT_CENTER : LVCFMT_LEFT, columns[i].width);
 }
 

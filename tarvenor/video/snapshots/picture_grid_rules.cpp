@@ -1,5 +1,7 @@
 #include "tarvenor/video/snapshots/picture_grid_rules.h"
 
+#include <algorithm>
+
 namespace picture_grid_rules {
 
 wxSize GridShape(int layoutType, int gridMode)
@@ -29,8 +31,8 @@ Layout LayOut(int layoutType, int gridMode, int selected, const wxSize& client)
                 const int k = row * columns + column;
                 if (k >= kWindowCount)
                     continue;
-                layout.rects[k] = wxRect(column * columnWidth, kTopBand + row * rowHeight, columnWidth - 2,
-                                         rowHeight - 2);
+                layout.rects[k] = wxRect(column * columnWidth, kTopBand + row * rowHeight,
+                                         std::max(0, columnWidth - 2), std::max(0, rowHeight - 2));
                 layout.shown[k] = true;
             }
         layout.shownCount = rows * columns;
@@ -38,7 +40,7 @@ Layout LayOut(int layoutType, int gridMode, int selected, const wxSize& client)
     }
     if (selected < 0 || selected >= kWindowCount)
         selected = 0;
-    layout.rects[selected] = wxRect(0, kTopBand, client.x, client.y - kTopBand);
+    layout.rects[selected] = wxRect(0, kTopBand, std::max(0, client.x), std::max(0, client.y - kTopBand));
     layout.shown[selected] = true;
     layout.shownCount = 1;
     return layout;

@@ -234,6 +234,7 @@ void CPicturePlay::RunPass()
         if (have)
             DownloadNotice(notice);
     }
+    ++m_passes;
 }
 
 void CPicturePlay::DownloadReport(int kind, int /*value*/, void* user)

@@ -66,8 +66,9 @@ public:
     size_t GetQueuedNotices() const;
     bool IsDownloading() const { return m_downloading.load(); }
 
-    // One pass of the worker.
+    // One pass of the worker; the passes made so far.
     void RunPass();
+    uint64_t GetPassCount() const { return m_passes.load(); }
 
 private:
     class Worker;
@@ -102,6 +103,7 @@ private:
     std::wstring m_downloadTarget;
 
     std::wstring m_downloadFolder;
+    std::atomic<uint64_t> m_passes{0};
 };
 
 // A cell's single picture (mode 4): loaded and drawn under its own lock,
