@@ -40,6 +40,7 @@
 #include "tarvenor/video/snapshots/dlg_snapshot.h"
 #include "tarvenor/video/snapshots/down_snapshot.h"
 #include "tarvenor/video/snapshots/file_downloads.h"
+#include "tarvenor/video/snapshots/picture_grid_rules.h"
 #include "tarvenor/video/snapshots/shell_open.h"
 #include "tarvenor/video/snapshots/snapshot_windows.h"
 #include "testsupport/temp_folder.h"
@@ -50,6 +51,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/frame.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
@@ -199,6 +201,26 @@ TEST_F(SnapshotWindowsTest, ASnapshotFromTheServerShowsAndTheStepButtonsPageTheL
     const std::string shot = Shot("snapshot_window.png");
     ASSERT_TRUE(CaptureWindowPng(window, shot));
     EXPECT_TRUE(gallery_checks::IsRealPicture(shot, {300, 300, 12}));
+
+    // The printed page: the title, then the picture across the page's width
+    // at the drawing rectangle's proportions; the notes only when asked for.
+    {
+        const wxRect page(0, 0, 1000, 1400);
+        wxBitmap paper(page.GetSize());
+        wxMemoryDC dc(paper);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        EXPECT_EQ(window->PrintPage(1, dc, page, 1.0, 1.0), 1);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage printed = paper.ConvertToImage();
+        const picture_grid_rules::PrintPlacement placed =
+            picture_grid_rules::PlacePrint(page, 1.0, 1.0, 0, window->GetDrawRect());
+        const wxPoint middle(placed.picture.x + placed.picture.width / 2, placed.picture.y + placed.picture.height / 2);
+        EXPECT_FALSE(printed.GetRed(middle.x, middle.y) == 255 && printed.GetGreen(middle.x, middle.y) == 255 &&
+                     printed.GetBlue(middle.x, middle.y) == 255)
+            << "the picture is printed";
+        EXPECT_EQ(placed.picture.width, 1000 - 2 * 78);
+    }
 
     // The next button steps to the second picture through the list.
     ASSERT_TRUE(window->GetNextButton()->IsShown());
@@ -467,7 +489,17 @@ TEST_F(SnapshotWindowsTest, PictureNoticesTenSecondsApartFillACellInPictureMode)
     ASSERT_TRUE(WaitUntil([&] { return play->GetShownChannel() == 2; }, 5000));
     EXPECT_TRUE(shows("picture_cell_next.png", 30, 60, 210));
 
-    cell->CloseVideo();
+    // Its menu offers stopping the pictures and the shown file's folder.
+    std::vector<int> commands;
+    for (const PopupMenuItem& item : cell->BuildContextMenu())
+        commands.push_back(item.command);
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], CPicturePlay::kCmdStopPictures);
+    EXPECT_EQ(commands[1], CPicturePlay::kCmdOpenFolder);
+    cell->ExecuteCommand(CPicturePlay::kCmdOpenFolder);
+    ASSERT_FALSE(m_opened.empty());
+    EXPECT_EQ(fs::path(m_opened.back()), fs::path(m_downloads.Path()));
+    cell->ExecuteCommand(CPicturePlay::kCmdStopPictures);
     EXPECT_EQ(cell->GetMode(), -1);
     EXPECT_EQ(cell->GetPicturePlay(), nullptr);
     cell->Destroy();

@@ -796,6 +796,12 @@ std::vector<PopupMenuItem> CPVFrameWnd::BuildContextMenu()
             cells::BuildPollingStateMenu(menu, at, polling, context);
         } else if (m_mode == cellwnd::kModeLive) {
             cells::BuildRealPlayMenu(menu, at, live, {}, context);
+        } else if (m_mode == cellwnd::kModePictures && m_picturePlay) {
+            std::vector<PopupMenuItem> pictures;
+            m_picturePlay->AddMenuItems(pictures, 0);
+            for (PopupMenuItem& item : pictures)
+                menu.InsertAt(at, std::move(item));
+            menu.InsertSeparatorAt(at);
         }
         if (m_mode != cellwnd::kModePictures && paneMode != 2) {
             CMenuManager play;
@@ -882,7 +888,12 @@ void CPVFrameWnd::ExecuteCommand(int id)
     }
     switch (id) {
     case kCmdCloseVideo:
+    case CPicturePlay::kCmdStopPictures:
         CloseVideo();
+        break;
+    case CPicturePlay::kCmdOpenFolder:
+        if (m_picturePlay)
+            m_picturePlay->OpenFolder();
         break;
     case kCmdSoundOn:
         if (!m_host->ConfirmEndVoipCall())
