@@ -24,6 +24,7 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/shell/dialogs/down_file.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
@@ -503,6 +504,88 @@ TEST_F(SnapshotWindowsTest, PictureNoticesTenSecondsApartFillACellInPictureMode)
     EXPECT_EQ(cell->GetMode(), -1);
     EXPECT_EQ(cell->GetPicturePlay(), nullptr);
     cell->Destroy();
+}
+
+// A download the test drives: it records starts and stops and reports
+// through the page's report function when told to.
+class DrivenDownload : public IDownFile {
+public:
+    void SetNotifyWnd(wnd::TargetId, uint32_t) override {}
+    void SetMessageCallback(void* user, MessageCallback callback) override
+    {
+        m_user = user;
+        m_callback = callback;
+    }
+    int Start(const _tagGPSFile*, const std::wstring& path) override
+    {
+        localPath = path;
+        running = true;
+        return 1;
+    }
+    int Stop() override
+    {
+        const bool was = running;
+        running = false;
+        ++stops;
+        return was ? 1 : 0;
+    }
+    void Report(int kind, int value)
+    {
+        if (m_callback)
+            m_callback(kind, value, m_user);
+    }
+    std::wstring localPath;
+    bool running = false;
+    int stops = 0;
+
+private:
+    void* m_user = nullptr;
+    MessageCallback m_callback = nullptr;
+};
+
+TEST_F(SnapshotWindowsTest, ANewDownloadStopsTheRunningOneAndReportsGoToTheirOwnRow)
+{
+    std::vector<std::shared_ptr<DrivenDownload>> made;
+    snapshot_downloads::SetFactory([&](int) {
+        made.push_back(std::make_shared<DrivenDownload>());
+        return made.back();
+    });
+    auto* media = new CDlgMediaList(m_frame);
+    media->Show();
+    for (const char* name : {"/rec/H1.mdv", "/rec/H2.mdv"}) {
+        _tagGPSVehicleAlarm alarm{};
+        std::strcpy(alarm.szDevIDNO, "V7");
+        alarm.AlarmTime = GpsTimePack(2024, 1, 2, 3, 4, 5);
+        alarm.nParam2 = 2;
+        alarm.nParam4 = 1000;
+        std::strcpy(alarm.szText, name);
+        media->AddAlarmRecord(alarm);
+    }
+    CListCtrl* loads = media->GetLoadPage()->GetList();
+    const wnd::TargetId page = media->GetLoadPage()->GetTargetId();
+    const auto request = [&](int notice) {
+        const size_t before = made.size();
+        wnd::Post(page, media_list_rules::UM_MEDIA_FILE_COMMAND, media_list_rules::kRequestDownload, notice);
+        return WaitUntil([&] { return made.size() > before; }, 5000);
+    };
+    ASSERT_TRUE(request(0)); // H1: its row at the top
+    ASSERT_TRUE(request(1)); // H2 on top; H1's download is stopped and let go
+    EXPECT_EQ(made[0]->stops, 1);
+    EXPECT_FALSE(made[0]->running);
+    ASSERT_EQ(loads->GetItemCount(), 2);
+    EXPECT_EQ(fs::path(loads->GetItemText(1, 9).ToStdWstring()).filename(), "H1.mdv");
+
+    // A late report of the stopped download changes nothing.
+    made[0]->Report(4, 500);
+    ASSERT_TRUE(request(0)); // H1 again: no new row, its download runs
+    EXPECT_EQ(loads->GetItemCount(), 2);
+    made[2]->Report(4, 250);
+    ASSERT_TRUE(WaitUntil([&] { return loads->GetItemText(1, 5) == "25.00%"; }, 5000));
+    EXPECT_EQ(loads->GetItemText(0, 5), "0%") << "the top row is another file's";
+    made[2]->Report(1, 5); // a failure
+    ASSERT_TRUE(WaitUntil([&] { return loads->GetItemText(1, 0) == "Failed"; }, 5000));
+    EXPECT_EQ(loads->GetItemText(0, 0), "Waiting");
+    media->Destroy();
 }
 
 } // namespace snapshot_windows_test

@@ -1,7 +1,7 @@
 #include "tarvenor/video/snapshots/file_downloads.h"
 
 #include "tarvenor/shell/dialogs/down_file.h"
-#include "tarvenor/video/snapshots/whole_file_download.h"
+#include "tarvenor/video/snapshots/down_file_adapter.h"
 
 #include <mutex>
 
@@ -29,7 +29,7 @@ std::shared_ptr<IDownFile> Make(int fileType)
     }
     if (factory)
         return factory(fileType);
-    return std::make_shared<CWholeFileDownload>(fileType);
+    return std::make_shared<CDownFileAdapter>(fileType);
 }
 
 } // namespace snapshot_downloads
