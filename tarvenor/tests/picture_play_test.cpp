@@ -258,7 +258,8 @@ TEST_F(DownSnapshotLoopback, ThePictureLandsInTheTargetAndTheOwnerIsTold)
     EXPECT_EQ(m_snap->Stop(), 1);
     EXPECT_EQ(m_snap->Stop(), 0);
     std::ifstream got(target, std::ios::binary), want(TestJpeg(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), std::string(std::istreambuf_iterator<char>(want), {}));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}),
+              std::string(std::istreambuf_iterator<char>(want), {}));
 
     // A vehicle the model does not know starts nothing.
     CDownSnapshot unknown;

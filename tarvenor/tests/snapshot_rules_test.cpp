@@ -188,7 +188,8 @@ TEST(PictureGridRules, PicturesFitTheirWindowAndThePrintedPage)
     // Narrower: the area's height, centred horizontally.
     EXPECT_EQ(grid::SnapshotRect(3, wxSize(240, 320), pictureArea, wxSize(490, 500)), wxRect(132, 30, 225, 300));
 
-    const grid::PrintPlacement placed = grid::PlacePrint(wxRect(0, 0, 4000, 6000), 2.0, 3.0, 120, wxRect(0, 0, 400, 300));
+    const grid::PrintPlacement placed =
+        grid::PlacePrint(wxRect(0, 0, 4000, 6000), 2.0, 3.0, 120, wxRect(0, 0, 400, 300));
     EXPECT_EQ(placed.titleTop, 180);
     EXPECT_EQ(placed.picture, wxRect(256, 360, 3688, 2766));
     EXPECT_EQ(placed.notesLeft, 256);

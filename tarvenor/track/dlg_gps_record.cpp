@@ -51,7 +51,8 @@ CDlgGPSRecord::CDlgGPSRecord(wxWindow* parent)
         int32_t text;
         int x;
     } buttons[] = {{IDC_REFRESH, kChooserTextRefresh, kChooserMargin}, {IDC_DELETE, kChooserTextDelete, 100},
-                   {wxID_OK, kChooserTextOk, kChooserWidth - 180}, {wxID_CANCEL, kChooserTextCancel, kChooserWidth - 90}};
+                   {wxID_OK, kChooserTextOk, kChooserWidth - 180},
+                   {wxID_CANCEL, kChooserTextCancel, kChooserWidth - 90}};
     for (const ButtonPlace& place : buttons) {
         auto* button = new CCxButton(this, place.id, ChooserText(place.text), wxPoint(place.x, buttonsTop),
                                      wxSize(80, 26));

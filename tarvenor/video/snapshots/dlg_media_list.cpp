@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+namespace mlr = media_list_rules;
+
 namespace {
 
 constexpr int kMediaListWidth = 900;
@@ -38,9 +40,12 @@ const wxSize kMediaListTabButtonFallback(80, 26);
 
 std::wstring MediaListMediaText(int32_t id) { return CLanguage::GetInstance()->GetString(id); }
 
-bool MediaListShowPlate() { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0; }
+bool MediaListShowPlate()
+{
+    return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
+}
 
-void MediaListMakeColumns(CListCtrl* list, const std::vector<media_list_rules::Column>& columns)
+void MediaListMakeColumns(CListCtrl* list, const std::vector<mlr::Column>& columns)
 {
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     for (size_t i = 0; i < columns.size(); ++i)
@@ -55,9 +60,9 @@ std::pair<std::wstring, std::wstring> MediaListVehicleOf(const media_file::Notic
     const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(notice.idno.c_str());
     const std::wstring idno = platform::AnsiToWide(notice.idno);
     if (!vehicle)
-        return {media_list_rules::VehicleText(false, L"", L"", idno), L""};
-    return {media_list_rules::VehicleText(true, COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME),
-                        COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_IDNO), idno),
+        return {mlr::VehicleText(false, L"", L"", idno), L""};
+    return {mlr::VehicleText(true, COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME),
+                                          COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_IDNO), idno),
             COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_PLATE_COLOR)};
 }
 
@@ -84,7 +89,7 @@ CDlgMediaListFile::CDlgMediaListFile(wxWindow* parent, const CMediaNotices& noti
     : wnd::CMessageWindowT<wxPanel>(parent, kTemplateId), m_notices(notices)
 {
     m_list = new CListCtrl(this, IDC_LIST, wxPoint(0, 0), GetClientSize(), LVS_REPORT | LVS_SHOWSELALWAYS);
-    MediaListMakeColumns(m_list, media_list_rules::FileColumns(MediaListShowPlate()));
+    MediaListMakeColumns(m_list, mlr::FileColumns(MediaListShowPlate()));
     Bind(wxEVT_SIZE, &CDlgMediaListFile::OnSize, this);
     OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM lParam, wnd::MessagePayload&) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
@@ -95,7 +100,7 @@ CDlgMediaListFile::CDlgMediaListFile(wxWindow* parent, const CMediaNotices& noti
             auto* media = dynamic_cast<CDlgMediaList*>(wxGetTopLevelParent(this));
             if (media) {
                 media->ShowTab(1);
-                wnd::Post(media->GetLoadPage()->GetTargetId(), media_list_rules::UM_MEDIA_FILE_COMMAND, media_list_rules::kRequestDownloadOpen,
+                wnd::Post(media->GetLoadPage()->GetTargetId(), mlr::UM_MEDIA_FILE_COMMAND, mlr::kRequestDownloadOpen,
                           m_list->GetItemData(row));
             }
         } else if (hdr->code == NM_RCLICK && row >= 0) {
@@ -124,13 +129,13 @@ void CDlgMediaListFile::AddNotice(int index)
         return;
     const auto [vehicle, plate] = MediaListVehicleOf(*notice);
     m_list->InsertItem(0, media_file::TimeText(notice->time));
-    m_list->SetItemText(0, media_list_rules::kFileType, GetFileType(notice->fileType));
-    m_list->SetItemText(0, media_list_rules::kFileVehicle, vehicle);
-    m_list->SetItemText(0, media_list_rules::kFilePlate, plate);
-    m_list->SetItemText(0, media_list_rules::kFileChannel, std::to_wstring(notice->channel + 1));
-    m_list->SetItemText(0, media_list_rules::kFileLocation, MediaListMediaText(kMediaListTextLocationFile));
-    m_list->SetItemText(0, media_list_rules::kFileSize, GetFileSize(notice->size));
-    m_list->SetItemText(0, media_list_rules::kFileServerPath, platform::AnsiToWide(notice->serverPath));
+    m_list->SetItemText(0, mlr::kFileType, GetFileType(notice->fileType));
+    m_list->SetItemText(0, mlr::kFileVehicle, vehicle);
+    m_list->SetItemText(0, mlr::kFilePlate, plate);
+    m_list->SetItemText(0, mlr::kFileChannel, std::to_wstring(notice->channel + 1));
+    m_list->SetItemText(0, mlr::kFileLocation, MediaListMediaText(kMediaListTextLocationFile));
+    m_list->SetItemText(0, mlr::kFileSize, GetFileSize(notice->size));
+    m_list->SetItemText(0, mlr::kFileServerPath, platform::AnsiToWide(notice->serverPath));
     m_list->SetItemData(0, index);
 }
 
@@ -141,10 +146,11 @@ void CDlgMediaListFile::ExecuteCommand(int command)
     if (row < 0 || !media)
         return;
     if (command == kCmdOpen) {
-        wnd::Post(media->GetLoadPage()->GetTargetId(), media_list_rules::UM_MEDIA_FILE_COMMAND, media_list_rules::kRequestOpen, m_list->GetItemData(row));
+        wnd::Post(media->GetLoadPage()->GetTargetId(), mlr::UM_MEDIA_FILE_COMMAND, mlr::kRequestOpen,
+                  m_list->GetItemData(row));
     } else if (command == kCmdDownload) {
         media->ShowTab(1);
-        wnd::Post(media->GetLoadPage()->GetTargetId(), media_list_rules::UM_MEDIA_FILE_COMMAND, media_list_rules::kRequestDownload,
+        wnd::Post(media->GetLoadPage()->GetTargetId(), mlr::UM_MEDIA_FILE_COMMAND, mlr::kRequestDownload,
                   m_list->GetItemData(row));
     }
 }
@@ -155,13 +161,13 @@ CDlgMediaListLoad::CDlgMediaListLoad(wxWindow* parent, const CMediaNotices& noti
     : wnd::CMessageWindowT<wxPanel>(parent, kTemplateId), m_notices(notices)
 {
     m_list = new CListCtrl(this, IDC_LIST, wxPoint(0, 0), GetClientSize(), LVS_REPORT | LVS_SHOWSELALWAYS);
-    MediaListMakeColumns(m_list, media_list_rules::LoadColumns(MediaListShowPlate()));
+    MediaListMakeColumns(m_list, mlr::LoadColumns(MediaListShowPlate()));
     Bind(wxEVT_SIZE, &CDlgMediaListLoad::OnSize, this);
-    OnMessage(media_list_rules::UM_MEDIA_FILE_COMMAND, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
+    OnMessage(mlr::UM_MEDIA_FILE_COMMAND, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
         OnFileCommand(static_cast<int>(wParam), static_cast<int>(lParam));
         return LRESULT(0);
     });
-    OnMessage(media_list_rules::UM_MEDIA_DOWNLOAD, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload& payload) {
+    OnMessage(mlr::UM_MEDIA_DOWNLOAD, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload& payload) {
         if (const auto serial = payload.GetValue<uint64_t>())
             OnDownloadReport(static_cast<int>(wParam), static_cast<int>(lParam), *serial);
         return LRESULT(0);
@@ -198,7 +204,7 @@ void CDlgMediaListLoad::ExecuteCommand(int command)
     if (row < 0)
         return;
     if (command == kCmdOpen)
-        wnd::Post(GetTargetId(), media_list_rules::UM_MEDIA_FILE_COMMAND, media_list_rules::kRequestOpen, m_list->GetItemData(row));
+        wnd::Post(GetTargetId(), mlr::UM_MEDIA_FILE_COMMAND, mlr::kRequestOpen, m_list->GetItemData(row));
     else if (command == kCmdOpenFolder && static_cast<size_t>(row) < m_localPaths.size())
         snapshot_shell::OpenContainingFolder(m_localPaths[static_cast<size_t>(row)]);
 }
@@ -218,16 +224,16 @@ void CDlgMediaListLoad::InsertRow(int notice, const std::wstring& localPath)
     const auto [vehicle, plate] = MediaListVehicleOf(file);
     m_rows.InsertTop(notice);
     m_localPaths.insert(m_localPaths.begin(), localPath);
-    m_list->InsertItem(0, MediaListMediaText(media_list_rules::kTextWaiting));
-    m_list->SetItemText(0, media_list_rules::kLoadTime, media_file::TimeText(file.time));
-    m_list->SetItemText(0, media_list_rules::kLoadVehicle, vehicle);
-    m_list->SetItemText(0, media_list_rules::kLoadPlate, plate);
-    m_list->SetItemText(0, media_list_rules::kLoadChannel, std::to_wstring(file.channel + 1));
-    m_list->SetItemText(0, media_list_rules::kLoadProgress, L"0%");
-    m_list->SetItemText(0, media_list_rules::kLoadSpeed, L"0 kb/s");
-    m_list->SetItemText(0, media_list_rules::kLoadSize, GetFileSize(file.size));
-    m_list->SetItemText(0, media_list_rules::kLoadLocation, MediaListMediaText(kMediaListTextLocationLoad));
-    m_list->SetItemText(0, media_list_rules::kLoadLocalPath, localPath);
+    m_list->InsertItem(0, MediaListMediaText(mlr::kTextWaiting));
+    m_list->SetItemText(0, mlr::kLoadTime, media_file::TimeText(file.time));
+    m_list->SetItemText(0, mlr::kLoadVehicle, vehicle);
+    m_list->SetItemText(0, mlr::kLoadPlate, plate);
+    m_list->SetItemText(0, mlr::kLoadChannel, std::to_wstring(file.channel + 1));
+    m_list->SetItemText(0, mlr::kLoadProgress, L"0%");
+    m_list->SetItemText(0, mlr::kLoadSpeed, L"0 kb/s");
+    m_list->SetItemText(0, mlr::kLoadSize, GetFileSize(file.size));
+    m_list->SetItemText(0, mlr::kLoadLocation, MediaListMediaText(kMediaListTextLocationLoad));
+    m_list->SetItemText(0, mlr::kLoadLocalPath, localPath);
     m_list->SetItemData(0, notice);
 }
 
@@ -237,7 +243,7 @@ void CDlgMediaListLoad::OnFileCommand(int kind, int notice)
     if (!file)
         return;
     const std::wstring localPath = LocalPathOf(*file);
-    if (m_rows.RowOf(notice) < 0 && media_list_rules::AddsRow(kind))
+    if (m_rows.RowOf(notice) < 0 && mlr::AddsRow(kind))
         InsertRow(notice, localPath);
     if (snapshot_shell::FileExists(localPath)) {
         Finish(kind, notice);
@@ -249,7 +255,7 @@ void CDlgMediaListLoad::OnFileCommand(int kind, int notice)
     const int row = m_rows.RowOf(notice);
     if (!m_download) {
         if (row >= 0)
-            m_list->SetItemText(row, media_list_rules::kLoadState, MediaListMediaText(media_list_rules::kTextFailed));
+            m_list->SetItemText(row, mlr::kLoadState, MediaListMediaText(mlr::kTextFailed));
         return;
     }
     m_routes.push_back(std::make_unique<ReportRoute>(ReportRoute{GetTargetId(), ++m_serial}));
@@ -260,7 +266,7 @@ void CDlgMediaListLoad::OnFileCommand(int kind, int notice)
     if (m_download->Start(&m_record, localPath) != 1) {
         EndDownload();
         if (row >= 0)
-            m_list->SetItemText(row, media_list_rules::kLoadState, MediaListMediaText(media_list_rules::kTextFailed));
+            m_list->SetItemText(row, mlr::kLoadState, MediaListMediaText(mlr::kTextFailed));
     }
 }
 
@@ -269,7 +275,7 @@ void CDlgMediaListLoad::Report(int kind, int value, void* user)
     // A library thread: the report goes to the page with its download's serial.
     const auto* route = static_cast<const ReportRoute*>(user);
     if (route)
-        wnd::Post(route->page, media_list_rules::UM_MEDIA_DOWNLOAD, static_cast<WPARAM>(kind), static_cast<LPARAM>(value),
+        wnd::Post(route->page, mlr::UM_MEDIA_DOWNLOAD, static_cast<WPARAM>(kind), static_cast<LPARAM>(value),
                   wnd::MessagePayload::Value(route->serial));
 }
 
@@ -281,19 +287,19 @@ void CDlgMediaListLoad::OnDownloadReport(int kind, int value, uint64_t serial)
     const int requestKind = m_downloadKind;
     const int row = m_rows.RowOf(notice);
     switch (kind) {
-    case media_list_rules::kReportProgress:
-        if (media_list_rules::AddsRow(requestKind) && row >= 0)
-            m_list->SetItemText(row, media_list_rules::kLoadProgress,
-                                media_list_rules::ProgressText(static_cast<uint32_t>(value), m_notices.Get(notice)->size));
+    case mlr::kReportProgress:
+        if (mlr::AddsRow(requestKind) && row >= 0)
+            m_list->SetItemText(row, mlr::kLoadProgress,
+                                mlr::ProgressText(static_cast<uint32_t>(value), m_notices.Get(notice)->size));
         break;
-    case media_list_rules::kReportDone:
+    case mlr::kReportDone:
         EndDownload();
         Finish(requestKind, notice);
         break;
-    case media_list_rules::kReportStatus:
+    case mlr::kReportStatus:
         EndDownload();
-        if (const int32_t text = media_list_rules::StatusText(requestKind, value); text && row >= 0)
-            m_list->SetItemText(row, media_list_rules::kLoadState, MediaListMediaText(text));
+        if (const int32_t text = mlr::StatusText(requestKind, value); text && row >= 0)
+            m_list->SetItemText(row, mlr::kLoadState, MediaListMediaText(text));
         break;
     default:
         break;
@@ -312,14 +318,14 @@ void CDlgMediaListLoad::EndDownload()
 
 void CDlgMediaListLoad::Finish(int requestKind, int notice)
 {
-    const media_list_rules::Finish what = media_list_rules::FinishOf(requestKind);
+    const mlr::Finish what = mlr::FinishOf(requestKind);
     const media_file::Notice* file = m_notices.Get(notice);
     if (what.open && file)
         snapshot_shell::OpenFile(LocalPathOf(*file));
     const int row = m_rows.RowOf(notice);
     if (what.markDone && row >= 0) {
-        m_list->SetItemText(row, media_list_rules::kLoadProgress, L"100%");
-        m_list->SetItemText(row, media_list_rules::kLoadState, MediaListMediaText(media_list_rules::kTextDone));
+        m_list->SetItemText(row, mlr::kLoadProgress, L"100%");
+        m_list->SetItemText(row, mlr::kLoadState, MediaListMediaText(mlr::kTextDone));
     }
 }
 
@@ -329,7 +335,9 @@ CDlgMediaList::CDlgMediaList(wxWindow* parent)
 {
     SetResizable(true);
     Create(parent, wxSize(kMediaListWidth, kMediaListHeight), kTemplateId);
-    for (auto [id, text] : {std::pair{int(IDC_TAB_FILE), kMediaListTextTabFile}, std::pair{int(IDC_TAB_LOAD), kMediaListTextTabLoad}}) {
+    const std::pair<int, int32_t> tabs[] = {{IDC_TAB_FILE, kMediaListTextTabFile},
+                                            {IDC_TAB_LOAD, kMediaListTextTabLoad}};
+    for (const auto& [id, text] : tabs) {
         auto* button = new CCxButton(this, id);
         button->SetImages(SkinImagePath("playback_tab.jpg"), SkinImagePath("playback_tab_over.jpg"),
                           SkinImagePath("playback_tab_over.jpg"));

@@ -52,8 +52,10 @@ void CDlgSnapshot::CreateControls()
     const int row = area.GetBottom() + 8;
     m_printNotesCheck = new wxCheckBox(this, IDC_PRINT_NOTES, SnapshotText(kSnapshotTextPrintNotes), wxPoint(10, row));
     m_stepCheck = new wxCheckBox(this, IDC_STEP_BUTTONS, SnapshotText(kSnapshotTextStepButtons), wxPoint(150, row));
-    auto* browse = new CCxButton(this, IDC_BROWSE, SnapshotText(kSnapshotTextBrowse), wxPoint(300, row - 2), wxSize(84, 24));
-    auto* print = new CCxButton(this, IDC_PRINT, SnapshotText(kSnapshotTextPrint), wxPoint(396, row - 2), wxSize(84, 24));
+    const wxSize buttonSize(84, 24);
+    auto* browse =
+        new CCxButton(this, IDC_BROWSE, SnapshotText(kSnapshotTextBrowse), wxPoint(300, row - 2), buttonSize);
+    auto* print = new CCxButton(this, IDC_PRINT, SnapshotText(kSnapshotTextPrint), wxPoint(396, row - 2), buttonSize);
     browse->SetButtonText(SnapshotText(kSnapshotTextBrowse));
     print->SetButtonText(SnapshotText(kSnapshotTextPrint));
     // Kept from the resource; they have no action.

@@ -82,8 +82,8 @@ PrintPlacement PlacePrint(const wxRect& page, double h, double v, int titleHeigh
     const int right = page.GetRight() + 1 - static_cast<int>(78 * h) + page.width / 40;
     const int top = y + static_cast<int>(2 * (10 * v));
     const int width = right - left;
-    const int height = onScreen.width > 0 ? static_cast<int>(static_cast<double>(width) * onScreen.height / onScreen.width)
-                                          : 0;
+    const int height =
+        onScreen.width > 0 ? static_cast<int>(static_cast<double>(width) * onScreen.height / onScreen.width) : 0;
     placed.picture = wxRect(left, top, width, height);
     placed.notesLeft = page.width / 40 + static_cast<int>(78 * h);
     placed.firstNoteTop = top + height + static_cast<int>(10 * v);

@@ -146,7 +146,8 @@ void CPicturePlay::AddMenuItems(std::vector<PopupMenuItem>& menu, size_t positio
     std::vector<PopupMenuItem> items{{kCmdStopPictures, language->GetString(kPicturePlayTextStopPictures), false,
                                       kPicturePlayTextStopPictures}};
     if (snapshot_shell::FileExists(GetShownFile()))
-        items.push_back({kCmdOpenFolder, language->GetString(kPicturePlayTextOpenFolder), false, kPicturePlayTextOpenFolder});
+        items.push_back(
+            {kCmdOpenFolder, language->GetString(kPicturePlayTextOpenFolder), false, kPicturePlayTextOpenFolder});
     menu.insert(menu.begin() + static_cast<std::ptrdiff_t>(position), items.begin(), items.end());
 }
 
