@@ -6,6 +6,7 @@
 // a file. Screenshots go to build/screenshots/.
 #include "base/search_records.h"
 #include "base/status_records.h"
+#include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/list_ctrl.h"
 #include "controls/skin/cx_button.h"
@@ -19,6 +20,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -109,11 +111,27 @@ void DoubleClickAt(wxWindow* window, wxPoint client)
 class SnapshotWindowsTest : public vehicle_media::OneVehicleFixture {
 protected:
     SnapshotWindowsTest() : OneVehicleFixture(kVehicle, "Truck 7") {}
-    static void SetUpTestSuite() { fleet_test::EnsureEnvironment(); }
+    // The settings and language of the source tree's program files, made
+    // here rather than by the fleet fixture's one-time set-up, which a later
+    // suite may need to make again; what the cases change is put back.
+    static void SetUpTestSuite()
+    {
+        CMgrConfig placed;
+        placed.SetAppPath(fs::path(fleet_test::SourceRoot() + "/dist/").wstring());
+        placed.Init(0);
+        CStaticObject<CMgrConfig>::GetInstance()->Init(0);
+        CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
+        CLanguage::GetInstance()->SetLanguageFile(
+            fs::path(fleet_test::SourceRoot() + "/dist/Language/english").wstring());
+    }
 
     void SetUp() override
     {
         OneVehicleFixture::SetUp();
+        for (int id : {INI_ID_IMGPATH, INI_ID_DOWNPATH})
+            m_savedTexts.emplace_back(id, Settings().ReadIniStr(id));
+        for (int id : {INI_ID_SNAPSHOT_CTRL_BTN, INI_ID_IS_SHOW_PLATE, INI_ID_SHOW_ALL_TRACK_FILE, INI_ID_PRINT_NOTES})
+            m_savedInts.emplace_back(id, Settings().ReadIniInt(id));
         GdiplusStartupImages();
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
         Settings().UpdateIniStr(INI_ID_IMGPATH, platform::Utf8ToWide(m_captures.Path() + "/"));
@@ -140,6 +158,10 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         Pump(50);
+        for (const auto& [id, text] : m_savedTexts)
+            Settings().UpdateIniStr(id, text);
+        for (const auto& [id, value] : m_savedInts)
+            Settings().UpdateIniInt(id, value);
         OneVehicleFixture::TearDown();
     }
     static CConfigPelquinINI& Settings() { return *CStaticObject<CConfigPelquinINI>::GetInstance(); }
@@ -147,6 +169,8 @@ protected:
     TempFolder m_captures{"tarvenor-captures"};
     TempFolder m_downloads{"tarvenor-downloads"};
     std::vector<std::string> m_opened;
+    std::vector<std::pair<int, std::wstring>> m_savedTexts;
+    std::vector<std::pair<int, int>> m_savedInts;
     wxFrame* m_frame = nullptr;
 };
 
