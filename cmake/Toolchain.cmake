@@ -19,12 +19,17 @@ if(TARVENOR_UNITY)
 endif()
 
 add_compile_options(-Wall -Wextra)
-# The gold linker when the toolchain has it: about half the link time of the
-# default one.
+# The LLVM linker when the toolchain has it, else gold: lld takes about a
+# fifth less CPU than gold, which takes about half of the default one.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold TARVENOR_HAVE_GOLD)
-if(TARVENOR_HAVE_GOLD)
-  add_link_options(-fuse-ld=gold)
+check_linker_flag(CXX -fuse-ld=lld TARVENOR_HAVE_LLD)
+if(TARVENOR_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold TARVENOR_HAVE_GOLD)
+  if(TARVENOR_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 # Modules and plug-ins must unload when they are closed: g++ would otherwise
 # give the function-local statics of inline code (such as the digit table

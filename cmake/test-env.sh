@@ -53,16 +53,14 @@ if [ "$display" = 1 ]; then
   # script is killed before it can stop the server.
   # No GLX: nothing here draws with OpenGL, and without it neither the server
   # nor the toolkit loads the software renderer (a third of a start's CPU).
+  # The number comes through a pipe read with the shell's own read: no
+  # polling, no process per look.
+  mkfifo "$dir/display" || exit 2
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -extension GLX -terminate \
     >"$dir/xvfb.log" 2>&1 3>"$dir/display" &
   xvfb_pid=$!
   number=
-  for _ in $(seq 200); do
-    number=$(head -n1 "$dir/display" 2>/dev/null)
-    [ -n "$number" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  read -r -t 10 number <"$dir/display"
   if [ -z "$number" ]; then
     echo "test-env.sh: the virtual display did not start:" >&2
     cat "$dir/xvfb.log" >&2

@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-wqy-zenhei           # the customisation tool's Chinese labels
   libfreetype-dev libfontconfig-dev  # video overlay texts drawn off the main thread
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets
+  lld                        # the faster linker
 )
 
 missing=()

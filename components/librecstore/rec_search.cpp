@@ -19,9 +19,9 @@ namespace recstore {
 
 namespace {
 
-int SecondOf(const SYSTEMTIME& time) { return time.wHour * 3600 + time.wMinute * 60 + time.wSecond; }
+int RecSearchSecondOf(const SYSTEMTIME& time) { return time.wHour * 3600 + time.wMinute * 60 + time.wSecond; }
 
-std::vector<std::string> FolderEntries(const std::string& folder, bool folders)
+std::vector<std::string> RecSearchFolderEntries(const std::string& folder, bool folders)
 {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
@@ -42,7 +42,7 @@ std::vector<std::string> FolderEntries(const std::string& folder, bool folders)
 }
 
 // The head says the file is a recording the player can read.
-bool HeadReadable(const std::string& path)
+bool RecSearchHeadReadable(const std::string& path)
 {
     PLAYCORE_HANDLE reader = nullptr;
     if (PLAYCORE_OpenReader(&reader, path.c_str()) != 0 || !reader)
@@ -53,7 +53,7 @@ bool HeadReadable(const std::string& path)
     return ok;
 }
 
-void CopyUtf16(const std::string& utf8, char16_t* out, size_t size)
+void RecSearchCopyUtf16(const std::string& utf8, char16_t* out, size_t size)
 {
     const std::u16string text = platform::Utf8ToUtf16(utf8);
     const size_t count = std::min(text.size(), size - 1);
@@ -73,13 +73,13 @@ std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const Sea
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", conditions.year, conditions.month, conditions.day);
     std::vector<std::string> devices;
     if (conditions.device.empty())
-        devices = FolderEntries(root, true);
+        devices = RecSearchFolderEntries(root, true);
     else
         devices.push_back(FileNamePart(conditions.device.c_str()));
 
     for (const std::string& device : devices) {
         const std::string folder = root + device + "/" + date + "/";
-        for (const std::string& name : FolderEntries(folder, false)) {
+        for (const std::string& name : RecSearchFolderEntries(folder, false)) {
             if (stop && stop->load())
                 return {};
             const std::string path = folder + name;
@@ -87,8 +87,8 @@ std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const Sea
             if (!ParseRecName(path.c_str(), info) || info.start.wYear != conditions.year ||
                 info.start.wMonth != conditions.month || info.start.wDay != conditions.day)
                 continue;
-            const int begin = SecondOf(info.start);
-            int end = SecondOf(info.end);
+            const int begin = RecSearchSecondOf(info.start);
+            int end = RecSearchSecondOf(info.end);
             if (end < begin)
                 end = 86399; // ran past midnight
             if (begin > conditions.endSecond || end < conditions.beginSecond)
@@ -97,14 +97,14 @@ std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const Sea
             if ((conditions.channel >= 0 && info.channel != conditions.channel) ||
                 (conditions.fileClass >= 0 && fileClass != conditions.fileClass))
                 continue;
-            if (!HeadReadable(path))
+            if (!RecSearchHeadReadable(path))
                 continue;
             struct stat st {};
             if (stat(path.c_str(), &st) != 0)
                 continue;
             _tagRecSearchFile record{};
-            CopyUtf16(device, record.szDevIDNO, std::size(record.szDevIDNO));
-            CopyUtf16(path, record.szPath, std::size(record.szPath));
+            RecSearchCopyUtf16(device, record.szDevIDNO, std::size(record.szDevIDNO));
+            RecSearchCopyUtf16(path, record.szPath, std::size(record.szPath));
             record.tmBegin = info.start;
             record.tmEnd = info.end;
             record.iChannel = info.channel;
@@ -115,7 +115,7 @@ std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const Sea
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const _tagRecSearchFile& a, const _tagRecSearchFile& b) {
-        return SecondOf(a.tmBegin) < SecondOf(b.tmBegin);
+        return RecSearchSecondOf(a.tmBegin) < RecSearchSecondOf(b.tmBegin);
     });
     return found;
 }
@@ -141,7 +141,7 @@ bool SearchHandle::Start(const std::string& root, const SearchConditions& condit
     if (m_thread.joinable())
         return false;
     m_stop = false;
-    m_thread = std::thread(&SearchHandle::Run, this, root, conditions);
+    m_thread = std::thread([self = shared_from_this(), root, conditions] { self->Run(root, conditions); });
     return true;
 }
 

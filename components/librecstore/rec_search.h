@@ -5,6 +5,7 @@
 #include "components/librecstore/recstore.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,12 +30,12 @@ std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const Sea
 // The root of the initialised library; empty before Initialize.
 std::string InitialisedRoot();
 
-class SearchHandle {
+class SearchHandle : public std::enable_shared_from_this<SearchHandle> {
 public:
     ~SearchHandle();
     void SetMessageCallback(void* user, RECSTORE_SearchMsgCB callback);
     void SetDataCallback(void* user, RECSTORE_SearchDataCB callback);
-    // False while a search runs.
+    // False while a search runs. The thread keeps the handle alive until it ends.
     bool Start(const std::string& root, const SearchConditions& conditions);
     // Waits for the thread: no callback runs after this returns (unless called
     // from a callback, which only asks the thread to end).

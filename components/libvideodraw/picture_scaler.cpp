@@ -1,6 +1,8 @@
 // Scaling a part of a 4:2:0 picture to RGB through swscale.
 #include "components/libvideodraw/picture_scaler.h"
 
+#include "components/libvideodraw/hue_rotation.h"
+
 extern "C" {
 #include <libswscale/swscale.h>
 #include <libavutil/pixfmt.h>
@@ -69,7 +71,11 @@ bool PictureScaler::Scale(const PicturePlanes& picture, const Rect& source, int 
     };
     uint8_t* outPlanes[1] = {out};
     const int outStrides[1] = {outStride};
-    return sws_scale(context, planes, picture.strides, 0, source.height, outPlanes, outStrides) > 0;
+    if (sws_scale(context, planes, picture.strides, 0, source.height, outPlanes, outStrides) <= 0)
+        return false;
+    // swscale has no hue: it is turned in the RGB rows.
+    RotateHue(out, outStride, width, height, colour.hue);
+    return true;
 }
 
 } // namespace videodraw

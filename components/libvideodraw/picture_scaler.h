@@ -15,6 +15,7 @@ struct ColourAdjust {
     int brightness = 64;
     int contrast = 64;
     int saturation = 64;
+    int hue = 64; // a turn of -180 .. 180 degrees
 
     bool operator==(const ColourAdjust&) const = default;
 };

@@ -220,7 +220,7 @@ void CVideoDrawTarget::Present(const PLAYCORE_PICTURE& picture)
     }
     planes.width = picture.width;
     planes.height = picture.height;
-    const videodraw::ColourAdjust colour{picture.brightness, picture.contrast, picture.saturation};
+    const videodraw::ColourAdjust colour{picture.brightness, picture.contrast, picture.saturation, picture.hue};
     if (!videodraw::DrawPicture(planes, state.canvas.placement, colour, state.scaler, state.scratch, pixels))
         return;
     state.canvas.buffer = &pixels;

@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "base/subs_records.h"
+#include "platform/debug_output.h"
 
 #include <cstring>
 
@@ -29,12 +30,16 @@ int CIVAVehiAlarm::SetAlarmDevice(const char* devIds, int count)
     SUBSLINK_DEVICE* buffer = nullptr;
     if (SUBSLINK_CreateDevInfo(m_handle, &buffer, count + 1) != 0 || buffer == nullptr)
         return 1;
+    // A line per device only while detail traces are on: a large fleet would
+    // otherwise write one per device at every login.
+    const bool detail = platform::DebugDetailOn();
     for (int i = 0; i < count; ++i) {
         SUBSLINK_DEVICE& entry = buffer[i];
         std::memset(&entry, 0, sizeof(entry));
         const char* id = devIds + static_cast<size_t>(i) * kDevIdBytes;
         std::memcpy(entry.szDevIDNO, id, strnlen(id, sizeof(entry.szDevIDNO) - 1));
-        DebugPrint("%s", entry.szDevIDNO);
+        if (detail)
+            DebugPrint("%s", entry.szDevIDNO);
     }
     SUBSLINK_DEVICE& notify = buffer[count];
     std::memset(&notify, 0, sizeof(notify));

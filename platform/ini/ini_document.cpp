@@ -25,7 +25,9 @@ IniDocument IniDocument::FromBytes(std::string_view bytes)
     IniDocument doc;
     doc.m_encoding = DetectEncoding(bytes);
     bool eolSeen = false;
-    for (RawLine& raw : SplitLines(bytes, doc.m_encoding)) {
+    std::vector<RawLine> rawLines = SplitLines(bytes, doc.m_encoding);
+    doc.m_lines.reserve(rawLines.size());
+    for (RawLine& raw : rawLines) {
         if (!eolSeen && !raw.eol.empty()) {
             doc.m_newEol = raw.eol; // new lines follow the file's first line end
             eolSeen = true;

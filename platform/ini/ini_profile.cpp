@@ -4,12 +4,14 @@
 
 #include "platform/code_page.h"
 #include "platform/ini/atomic_file.h"
+#include "platform/ini/document_cache.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/ini_line.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -26,19 +28,13 @@ std::mutex& ProfileMutex()
     return mutex;
 }
 
-// Caller holds the lock. Nullopt when the file is missing or unreadable.
-std::optional<IniDocument> Load(const std::string& path)
-{
-    std::string bytes;
-    if (ini::ReadWholeFile(path, bytes) != ReadStatus::Ok)
-        return std::nullopt;
-    return IniDocument::FromBytes(bytes);
-}
+// Caller holds the lock. Null when the file is missing or unreadable.
+std::shared_ptr<const IniDocument> Load(const std::string& path) { return ini::LoadCached(path); }
 
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const std::string& path)
 {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    const std::optional<IniDocument> doc = Load(path);
+    const std::shared_ptr<const IniDocument> doc = Load(path);
     if (!doc)
         return std::nullopt;
     return doc->Value(ini::TrimBlanks(section), ini::TrimBlanks(key));
@@ -183,20 +179,21 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
     const std::string after = doc.ToBytes();
     if (status == ReadStatus::Ok ? after == before : after.empty())
         return ini::ParentFolderExists(path); // nothing changed: no write
+    ini::ForgetCached(path);
     return ini::WriteFileAtomically(path, after);
 }
 
 std::vector<std::string> ProfileSectionNames(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    const std::optional<IniDocument> doc = Load(path);
+    const std::shared_ptr<const IniDocument> doc = Load(path);
     return doc ? doc->SectionNames() : std::vector<std::string>{};
 }
 
 std::vector<std::string> ProfileKeyNames(const std::string& section, const std::string& path)
 {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    const std::optional<IniDocument> doc = Load(path);
+    const std::shared_ptr<const IniDocument> doc = Load(path);
     return doc ? doc->KeyNames(ini::TrimBlanks(section)) : std::vector<std::string>{};
 }
 
@@ -204,7 +201,7 @@ std::vector<std::pair<std::string, std::string>> ProfileGetSection(const std::st
                                                                    const std::string& path)
 {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    const std::optional<IniDocument> doc = Load(path);
+    const std::shared_ptr<const IniDocument> doc = Load(path);
     return doc ? doc->SectionPairs(ini::TrimBlanks(section)) : std::vector<std::pair<std::string, std::string>>{};
 }
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -260,6 +262,46 @@ TEST(IniProfileEncodingTest, WideFormsConvertText)
     EXPECT_EQ(ReadBytes(path), "[" + std::string("\xE8\xBD\xA6") + "]\nname=" + kName + " \xF0\x9F\x98\x80\ncount=0x20\n");
     ASSERT_TRUE(ProfileWriteString(L"\u8F66", nullptr, nullptr, path));
     EXPECT_EQ(ReadBytes(path), "");
+}
+
+// ---------------------------------------------------------------------------
+// Reads are served from the parsed file while it is unchanged; every kind of
+// change by someone else shows at the next read.
+
+void AgeFile(const std::string& path)
+{
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+}
+
+TEST(IniProfileCacheTest, ChangesBySomeoneElseShowAtTheNextRead)
+{
+    TempFolder folder("ini_profile_test");
+    const std::string path = folder.File("app.ini");
+
+    // Rewritten in place with the same size right after a read of a fresh file.
+    WriteBytes(path, "[S]\nk=1\n");
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 1);
+    WriteBytes(path, "[S]\nk=2\n");
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 2);
+
+    // An old file, read twice, then rewritten in place with the same size.
+    AgeFile(path);
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 2);
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 2);
+    WriteBytes(path, "[S]\nk=3\n");
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 3);
+
+    // Replaced by another file, removed, written through the profile.
+    const std::string other = folder.File("other.ini");
+    WriteBytes(other, "[S]\nk=4\n");
+    AgeFile(other);
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 4);
+    ASSERT_TRUE(ProfileWriteString("S", "k", "5", path));
+    EXPECT_EQ(ProfileGetInt("S", "k", 0, path), 5);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(ProfileGetInt("S", "k", -1, path), -1);
 }
 
 // ---------------------------------------------------------------------------

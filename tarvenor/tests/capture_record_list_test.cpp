@@ -4,7 +4,9 @@
 // (an argument vector for the player, the folder for the file manager).
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "platform/code_page.h"
+#include "base/status_records.h"
 #include "tarvenor/shell/tasks/snapshot_job.h"
+#include "tarvenor/video/recording/capture_alarm_action.h"
 #include "tarvenor/video/recording/capture_record_list.h"
 #include "tarvenor/video/recording/capture_record_texts.h"
 #include "testsupport/fleet_block.h"
@@ -83,6 +85,9 @@ TEST(CaptureTexts, TypeStatusAlarmLinkAndMenuOfEachKindOfEntry)
         EXPECT_EQ(ids, c.menu) << c.what;
         EXPECT_EQ(removeEnabled, c.removeEnabled) << c.what;
     }
+    // Beside the rows (no entry) the menu offers only clearing.
+    ASSERT_EQ(ContextMenu(static_cast<const Entry*>(nullptr)).size(), 1u);
+    EXPECT_EQ(ContextMenu(static_cast<const Entry*>(nullptr))[0].id, kMenuClearAll);
     EXPECT_EQ(CellText(Picture(0), 4, 0, 0, &Text, &AlarmName), L"5");
     EXPECT_EQ(CellText(Picture(0, 0, L"/x/y.BMP"), 0, 7, 0, &Text, &AlarmName), L"/x/y.BMP");
 
@@ -270,6 +275,24 @@ TEST(CaptureList, PictureNamesFromTheModelStayOneFolderDeep)
     const std::string second = platform::WideToUtf8(
         CCaptureRecordList::MakePictureName(platform::Utf8ToWide(root.Path() + "/"), job));
     EXPECT_EQ(second, first.substr(0, first.size() - 4) + "_1.BMP");
+}
+
+TEST(CaptureList, AlarmActionAsksForTheVehiclesMainDeviceAndTheAlarm)
+{
+    ASSERT_TRUE(test_fleet::LoadNumbered({{31, "bus"}}, 3100));
+    _tagGPSVehicleAlarm record;
+    _tagArmActionLink link;
+    capture_alarm_action::BuildQuery(31, 113, 4, record, link);
+    EXPECT_STREQ(record.szDevIDNO, "V31") << "the device record of the numbered fleet";
+    EXPECT_EQ(record.sAlarmType, 113);
+    EXPECT_EQ(record.sSubType, 4);
+    EXPECT_EQ(link.nVehicleID, 31);
+    EXPECT_EQ(link.nAlarmType, 113);
+    test_fleet::Clear();
+    // Gone from the model: no device, and no plug-in takes it.
+    capture_alarm_action::BuildQuery(31, 5, 0, record, link);
+    EXPECT_STREQ(record.szDevIDNO, "");
+    EXPECT_FALSE(capture_alarm_action::Open(31, 5, 0));
 }
 
 } // namespace capture_record_list_test

@@ -1,8 +1,10 @@
 // The event pane's rules without a window: the event rows and their pool,
 // the tabs and their colours, the sizing rule and layout, the status strip,
-// drops, the refresh timing, address requests and pushed alarms.
+// drops, the refresh timing, address requests, pushed alarms and the capture
+// tab's count and commands.
 #include "base/status_records.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
+#include "tarvenor/fleet/event_pane/capture_tab_rules.h"
 #include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/drop_rules.h"
 #include "tarvenor/fleet/event_pane/event_row_store.h"
@@ -10,6 +12,7 @@
 #include "tarvenor/fleet/event_pane/pane_tabs.h"
 #include "tarvenor/fleet/event_pane/refresh_rules.h"
 #include "tarvenor/fleet/event_pane/status_strip.h"
+#include "tarvenor/video/recording/capture_record_list.h"
 
 #include <gtest/gtest.h>
 
@@ -109,10 +112,10 @@ TEST(PaneTabs, PlanFollowsTheLayoutAndTheServerGeneration)
         std::vector<PaneTab> tabs;
     };
     const Case cases[] = {
-        {true, true, {PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event, PaneTab::Platform}},
-        {true, false, {PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event}},
-        {false, true, {PaneTab::Alarm, PaneTab::Event, PaneTab::Platform}},
-        {false, false, {PaneTab::Alarm, PaneTab::Event}},
+        {true, true, {PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event, PaneTab::Platform, PaneTab::Capture}},
+        {true, false, {PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event, PaneTab::Capture}},
+        {false, true, {PaneTab::Alarm, PaneTab::Event, PaneTab::Platform, PaneTab::Capture}},
+        {false, false, {PaneTab::Alarm, PaneTab::Event, PaneTab::Capture}},
     };
     for (const Case& c : cases) {
         std::vector<PaneTab> got;
@@ -122,12 +125,14 @@ TEST(PaneTabs, PlanFollowsTheLayoutAndTheServerGeneration)
         CPaneTabState state;
         state.Rebuild(PlanPaneTabs({c.realMap, c.v7}));
         EXPECT_EQ(state.IndexOf(PaneTab::Vehicle), c.realMap ? 0 : -1);
-        for (PaneTab absent : {PaneTab::Capture, PaneTab::Marker, PaneTab::Region, PaneTab::CheckPost})
+        for (PaneTab absent : {PaneTab::Marker, PaneTab::Region, PaneTab::CheckPost})
             EXPECT_EQ(state.IndexOf(absent), -1);
     }
     const std::vector<PlannedTab> plan = PlanPaneTabs({true, true});
     EXPECT_EQ(plan[2].textId, 20043);
     EXPECT_EQ(plan[2].listId, 1043);
+    EXPECT_EQ(plan[4].textId, 69004);
+    EXPECT_EQ(plan[4].listId, 1045);
 }
 
 TEST(PaneTabs, AlertColourComesOffWhenTheTabIsSelected)
@@ -136,7 +141,7 @@ TEST(PaneTabs, AlertColourComesOffWhenTheTabIsSelected)
     state.Rebuild(PlanPaneTabs({true, true}));
     state.Select(state.IndexOf(PaneTab::Alarm));
     EXPECT_FALSE(state.Alert(PaneTab::Alarm)) << "the current tab takes no alert";
-    EXPECT_FALSE(state.Alert(PaneTab::Capture)) << "an absent tab takes no alert";
+    EXPECT_FALSE(state.Alert(PaneTab::CheckPost)) << "an absent tab takes no alert";
     for (PaneTab tab : {PaneTab::Event, PaneTab::Platform, PaneTab::Vehicle})
         EXPECT_TRUE(state.Alert(tab));
     EXPECT_FALSE(state.Alert(PaneTab::Event)) << "already alert";
@@ -148,6 +153,85 @@ TEST(PaneTabs, AlertColourComesOffWhenTheTabIsSelected)
     EXPECT_TRUE(state.IsAlert(PaneTab::Vehicle)) << "the vehicle tab keeps its colour";
     state.SetNormal(PaneTab::Vehicle);
     EXPECT_FALSE(state.IsAlert(PaneTab::Vehicle));
+}
+
+TEST(CaptureTab, CountFollowsTheMediaListAndNewRowsColourAHiddenTab)
+{
+    struct Case {
+        const char* what;
+        bool exists, current;
+        int listCount, entryCount;
+        bool setCount, alert;
+    };
+    const Case cases[] = {
+        {"same count", true, false, 3, 3, false, false},
+        {"rows added, tab hidden", true, false, 1, 3, true, true},
+        {"rows added, tab current", true, true, 1, 3, true, false},
+        {"rows removed", true, false, 3, 1, true, false},
+        {"no capture tab", false, false, 0, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        const CaptureCountStep step = DecideCaptureCount(c.exists, c.current, c.listCount, c.entryCount);
+        EXPECT_EQ(step.setCount, c.setCount) << c.what;
+        EXPECT_EQ(step.alert, c.alert) << c.what;
+    }
+    // The capture tab loses the alert colour when it becomes current.
+    CPaneTabState state;
+    state.Rebuild(PlanPaneTabs({true, false}));
+    state.Select(state.IndexOf(PaneTab::Event));
+    EXPECT_TRUE(state.Alert(PaneTab::Capture));
+    state.Select(state.IndexOf(PaneTab::Capture));
+    EXPECT_FALSE(state.IsAlert(PaneTab::Capture));
+}
+
+TEST(CaptureTab, MenuCommandsActOnTheSelectedRow)
+{
+    CCaptureRecordList list;
+    std::vector<std::string> calls;
+    CCaptureRecordList::Launcher launcher;
+    launcher.findPlayer = [](std::wstring& path) {
+        path = L"/opt/player";
+        return true;
+    };
+    launcher.startProgram = [&](const std::string&, const std::vector<std::string>& args) {
+        calls.push_back("play " + args.back());
+        return true;
+    };
+    launcher.notify = [&](int32_t id) { calls.push_back("notify " + std::to_string(id)); };
+    list.SetLauncher(launcher);
+    list.SetAlarmActionOpener(
+        [&](int vehicle, int type, int) { calls.push_back("alarm " + std::to_string(vehicle) + "/" + std::to_string(type)); });
+    CCaptureRecordList::Entry picture;
+    picture.vehicleId = 7;
+    picture.state = 5; // an alarm snapshot
+    picture.fileName = L"/nowhere/p.BMP";
+    CCaptureRecordList::Entry writing;
+    writing.kind = CCaptureRecordList::kKindRecording;
+    writing.state = CCaptureRecordList::kRecordingOpen;
+    writing.fileName = L"/nowhere/r.zrec";
+    CCaptureRecordList::Entry finished = writing;
+    finished.state = CCaptureRecordList::kRecordingFinished;
+    list.AddEntry(picture);
+    list.AddEntry(writing);
+    list.AddEntry(finished);
+
+    EXPECT_TRUE(RunCaptureCommand(list, 32861, 2));
+    EXPECT_TRUE(RunCaptureCommand(list, 32859, 0));
+    EXPECT_TRUE(RunCaptureCommand(list, 33395, 0));
+    EXPECT_TRUE(RunCaptureCommand(list, 33395, 1)) << "taken, but a manual recording has no alarm";
+    EXPECT_EQ(calls, (std::vector<std::string>{"play /nowhere/r.zrec", "notify 27114", "alarm 7/5"}));
+    EXPECT_FALSE(RunCaptureCommand(list, 33291, 0)) << "export is the pane's";
+
+    EXPECT_TRUE(RunCaptureCommand(list, 33310, 1));
+    EXPECT_EQ(list.GetCount(), 3) << "a recording being written stays";
+    EXPECT_TRUE(RunCaptureCommand(list, 33310, -1));
+    EXPECT_EQ(list.GetCount(), 3) << "no row selected";
+    EXPECT_TRUE(RunCaptureCommand(list, 33312, -1));
+    ASSERT_EQ(list.GetCount(), 1);
+    CCaptureRecordList::Entry kept;
+    ASSERT_TRUE(list.GetEntry(0, kept));
+    EXPECT_EQ(kept.kind, CCaptureRecordList::kKindRecording);
+    EXPECT_EQ(kept.state, CCaptureRecordList::kRecordingOpen);
 }
 
 TEST(PaneGeometry, OnlyTheTopEdgeMovesAndWithinTheLimits)

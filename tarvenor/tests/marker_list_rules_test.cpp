@@ -182,13 +182,13 @@ TEST(MarkerListRules, TheMapObjectTabsComeLast)
     PaneTabPlanInputs inputs;
     inputs.generation7 = inputs.markerTab = inputs.regionTab = true;
     EXPECT_EQ(tabs(inputs), (std::vector<PaneTab>{PaneTab::Vehicle, PaneTab::Alarm, PaneTab::Event, PaneTab::Platform,
-                                                  PaneTab::Marker, PaneTab::Region}));
-    EXPECT_EQ(PlanPaneTabs(inputs)[4].textId, 69100);
-    EXPECT_EQ(PlanPaneTabs(inputs)[4].listId, 1047);
-    EXPECT_EQ(PlanPaneTabs(inputs)[5].textId, 69120);
-    EXPECT_EQ(PlanPaneTabs(inputs)[5].listId, 1048);
+                                                  PaneTab::Capture, PaneTab::Marker, PaneTab::Region}));
+    EXPECT_EQ(PlanPaneTabs(inputs)[5].textId, 69100);
+    EXPECT_EQ(PlanPaneTabs(inputs)[5].listId, 1047);
+    EXPECT_EQ(PlanPaneTabs(inputs)[6].textId, 69120);
+    EXPECT_EQ(PlanPaneTabs(inputs)[6].listId, 1048);
     inputs.markerTab = false;
-    EXPECT_EQ(tabs(inputs).back(), PaneTab::Platform) << "no region tab without the marker tab";
+    EXPECT_EQ(tabs(inputs).back(), PaneTab::Capture) << "no region tab without the marker tab";
 }
 
 TEST(MarkerListRules, TogglesSpeakToBothMaps)

@@ -393,10 +393,7 @@ TEST_F(RecordSessionsLoopback, PlaybackReportsPositionsAndItsEnd)
     // While it plays: the slider and the time of day of the picture.
     int position = -1;
     std::wstring text;
-    const bool playing = Eventually([&] { return playback.GetPlayTime(&position, &text) == 0; }, 5s);
-    window.WaitFor([] { return false; }, 100ms);
-    for (auto& m : window.messages) fprintf(stderr, "DBG msg %x %ld %ld presents %d\n", m.msg, (long)m.wParam, (long)m.lParam, target.presents.load());
-    ASSERT_TRUE(playing);
+    ASSERT_TRUE(Eventually([&] { return playback.GetPlayTime(&position, &text) == 0; }));
     EXPECT_GE(position, 0);
     EXPECT_LT(position, 100);
     EXPECT_EQ(text.substr(0, 6), L"10:00:") << "the picture's time of day";

@@ -7,6 +7,7 @@
 //                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
 //                [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]...
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
+//                [--record-files N|shapes] [--media-notice-every S]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -22,6 +23,8 @@
 // stream the 1080p test video, refuse live streams so that the client
 // reports CODE (-2, -9 or -17), and answer PTZ or colour commands with
 // RESULT. The first vehicles of the demo fleet have 4, 8, 4 and 1 channels.
+// --media-notice-every pushes a media-file notice of the first vehicle every
+// S seconds (its channels and the classes 1, 2 and 5 in turn).
 #include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
@@ -29,7 +32,9 @@
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/media_file_alarms.h"
 #include "tools/platform-sim/platform_sim.h"
+#include "tools/platform-sim/record_shapes.h"
 
 #include <sys/stat.h>
 
@@ -38,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,7 +78,7 @@ void PrintUsage(std::FILE* to)
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
-                 " [--color-result CHANNELS=RESULT]...\n");
+                 " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]\n");
 }
 
 int Usage()
@@ -96,7 +102,10 @@ int Help()
         "                                  talkback, snapshots; live video goes over RTSP)\n"
         "  --ptz-result CHANNELS=RESULT    answer PTZ commands with RESULT (0 success, 1-255 a failure)\n"
         "  --color-result CHANNELS=RESULT  answer colour settings and readings with RESULT\n"
+        "  --record-files N|shapes         the first vehicle's device lists N recordings of today in\n"
+        "                                  scrambled order, or one recording of every shape\n"
         "For one channel the most specific choice wins; each option may be given more than once.\n"
+        "  --media-notice-every S          push a media-file notice of the first vehicle every S seconds\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
 }
@@ -145,9 +154,11 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> accounts;
     long generation = 6;
     long addVehicleAfter = -1;
+    long mediaNoticeEvery = 0;
     sim::AlarmFloodPlan flood;
     flood.alarmsPerSecond = 0;
     sim::DemoChannels demoChannels;
+    long recordFiles = -1; // -2: one of every shape
     for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -177,6 +188,8 @@ int main(int argc, char** argv)
         } else if (arg == "--media-dir" && value != nullptr) {
             options.mediaDir = value;
             mediaDirGiven = true;
+        } else if (arg == "--media-notice-every" && ParseNumber(value, 1, 86400, number)) {
+            mediaNoticeEvery = number;
         } else if (arg == "--generation" && ParseNumber(value, 6, 7, number)) {
             generation = number;
         } else if (arg == "--alarm-flood" && ParseNumber(value, 1, 1000000, number)) {
@@ -187,6 +200,10 @@ int main(int argc, char** argv)
             // read into the plan
         } else if (arg == "--add-vehicle-after" && ParseNumber(value, 0, 100000000, number)) {
             addVehicleAfter = number;
+        } else if (arg == "--record-files" && value != nullptr && std::strcmp(value, "shapes") == 0) {
+            recordFiles = -2;
+        } else if (arg == "--record-files" && ParseNumber(value, 0, 1000000, number)) {
+            recordFiles = number;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
         } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
@@ -243,10 +260,14 @@ int main(int argc, char** argv)
         const sim::FleetVehicle& first = platform.GetFleet().Vehicles().front();
         std::printf("platform-sim first vehicle %s channels %d\n", first.deviceId.c_str(), first.channels);
     }
+    if (recordFiles != -1 && !platform.GetFleet().Vehicles().empty())
+        sim::ListDemoRecordings(platform.Records(), platform.GetFleet().Vehicles().front().deviceId, recordFiles);
     std::fflush(stdout);
 
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
+    uint64_t mediaNotices = 0;
+    auto nextMediaNotice = started + std::chrono::seconds(mediaNoticeEvery);
     while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (addVehicleAfter >= 0 && std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter)) {
@@ -257,6 +278,13 @@ int main(int argc, char** argv)
             std::printf("platform-sim added vehicle with device %s%s\n", device.c_str(),
                         told ? ", client told" : ", no client to tell");
             std::fflush(stdout);
+        }
+        if (mediaNoticeEvery > 0 && std::chrono::steady_clock::now() >= nextMediaNotice &&
+            !platform.GetFleet().Vehicles().empty()) {
+            nextMediaNotice += std::chrono::seconds(mediaNoticeEvery);
+            const sim::FleetVehicle& first = platform.GetFleet().Vehicles().front();
+            sim::PushMediaFileAlarm(platform, sim::DemoMediaNotice(first.deviceId, first.channels, mediaNotices++,
+                                                                   static_cast<int64_t>(std::time(nullptr))));
         }
     }
     flooding.Stop();

@@ -3,6 +3,7 @@
 #include "base/net_head.h"
 #include "base/query_records.h"
 #include "base/search_records.h"
+#include "tools/platform-sim/picture_files.h"
 #include "tools/platform-sim/sim_socket.h"
 #include "tools/platform-sim/sim_wire.h"
 
@@ -124,20 +125,68 @@ std::vector<SimRecording> RecordServer::DefaultRecordings(const std::string& dev
     return out;
 }
 
-std::vector<SimRecording> RecordServer::Recordings(const std::string& devId, int year, int month, int day,
-                                                   int channel) const
+void RecordServer::SetPictures(const std::string& devId, std::vector<SimRecording> pictures)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pictures[devId] = std::move(pictures);
+}
+
+void RecordServer::AddAnnouncedFile(const std::string& devId, SimRecording file)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_announced[devId].push_back(std::move(file));
+}
+
+bool RecordServer::FindPicture(const std::string& devId, const std::string& name, int32_t baseOffset,
+                               SimRecording& out) const
+{
+    const auto find = [&](const std::vector<SimRecording>& files) {
+        for (const SimRecording& r : files)
+            if (r.name == name && r.baseOffset == baseOffset) {
+                out = r;
+                return true;
+            }
+        return false;
+    };
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto announced = m_announced.find(devId);
+        if (announced != m_announced.end() && find(announced->second))
+            return true;
+        const auto scripted = m_pictures.find(devId);
+        if (scripted != m_pictures.end())
+            return find(scripted->second);
+    }
+    int year = 0, month = 0, day = 0, channel = 0;
+    return ParsePictureName(name, year, month, day, channel) &&
+           find(DefaultPictures(devId, year, month, day, channel, TestPictureJpeg(m_mediaFolder)));
+}
+
+std::vector<SimRecording> RecordServer::Recordings(const std::string& devId, int year, int month, int day,
+                                                   int channel, bool pictures) const
+{
+    if (pictures) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto it = m_pictures.find(devId);
+        if (it != m_pictures.end())
+            return it->second;
+    }
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const auto it = m_recordings.find(devId);
         if (it != m_recordings.end())
             return it->second;
     }
+    if (pictures)
+        return DefaultPictures(devId, year, month, day, channel, TestPictureJpeg(m_mediaFolder));
     return DefaultRecordings(devId, year, month, day, channel);
 }
 
-bool RecordServer::FindRecording(const std::string& devId, const std::string& name, SimRecording& out) const
+bool RecordServer::FindRecording(const std::string& devId, const std::string& name, int32_t baseOffset,
+                                 SimRecording& out) const
 {
+    if (FindPicture(devId, name, baseOffset, out))
+        return true;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const auto it = m_recordings.find(devId);
@@ -211,8 +260,13 @@ void RecordServer::ServeDeviceSearch(const std::vector<uint8_t>& request, int so
     _tagDevSrchBlock block;
     std::memcpy(&block, request.data() + sizeof(_tagNetHead), sizeof(block));
     const std::string devId = FieldText(block.szDevIDNO, sizeof(block.szDevIDNO));
+    const uint32_t selector = block.iKind == kSrchKindRange ? block.usSelector
+                                                            : static_cast<uint32_t>(block.iWord52) >> 16;
     bool first = true;
-    for (const SimRecording& r : Recordings(devId, block.iYear, block.iMonth, block.iDay, block.iChannel)) {
+    for (const SimRecording& r :
+         Recordings(devId, block.iYear, block.iMonth, block.iDay, block.iChannel, selector == 1)) {
+        if (selector == 1 && r.baseOffset != 0)
+            continue; // a terminal keeps no merged picture files
         std::vector<uint8_t> frame = RecordItemFrame(r, std::string(), kSrchItemDevice);
         if (first && faults.shortItem) {
             // A frame whose item is cut: its length field tells the truth,
@@ -242,7 +296,7 @@ bool RecordServer::ServeDownload(const std::vector<uint8_t>& request, int socket
         return m_downloads.size() - 1;
     }();
     SimRecording recording;
-    if (!FindRecording(log.devId, log.name, recording)) {
+    if (!FindRecording(log.devId, log.name, block.iBaseOffset, recording)) {
         const std::vector<uint8_t> error = MakeCodeFrame(kStreamFrameError, 2);
         SendAll(socket, error.data(), error.size(), kRecordSendWaitMs);
         return true;
@@ -310,8 +364,9 @@ bool RecordServer::ServeTcp(const _tagNetHead& head, const std::vector<uint8_t>&
     _tagDirSrchReq req;
     std::memcpy(&req, payload.data(), sizeof(req));
     const std::string devId = FieldText(req.szDevIDNO, sizeof(req.szDevIDNO));
+    const bool pictures = head.usCommand == DirSrchCommand(2, 1) || head.usCommand == DirSrchCommand(4, 1);
     for (const SimRecording& r : Recordings(devId, req.tmBegin.wYear, req.tmBegin.wMonth, req.tmBegin.wDay,
-                                            req.iChannel))
+                                            req.iChannel, pictures))
         if (!channel.Send(RecordItemFrame(r, devId, kSrchItemServer)))
             return false;
     channel.Send(MakeFrame(kStreamFrameEnd));

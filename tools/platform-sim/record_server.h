@@ -47,6 +47,12 @@ public:
     void SetRecordings(const std::string& devId, std::vector<SimRecording> recordings);
     void SetFaults(const RecordFaults& faults);
     std::vector<RecordDownloadRecord> Downloads() const;
+    // The pictures a picture search (file type 1) lists for a device (replacing
+    // the default pictures); a merged picture file lists one entry per picture,
+    // all of its name, each with its own data offset.
+    void SetPictures(const std::string& devId, std::vector<SimRecording> pictures);
+    // A file that a media-file notice announced: downloadable, never listed.
+    void AddAnnouncedFile(const std::string& devId, SimRecording file);
 
     // The default set for a device and day: a real recording of the test video
     // (when the media folder has it), then two generated files.
@@ -60,9 +66,13 @@ public:
     bool ServeTcp(const _tagNetHead& head, const std::vector<uint8_t>& payload, TcpReplyChannel& channel) override;
 
 private:
-    std::vector<SimRecording> Recordings(const std::string& devId, int year, int month, int day,
-                                         int channel) const;
-    bool FindRecording(const std::string& devId, const std::string& name, SimRecording& out) const;
+    // pictures: a picture search.
+    std::vector<SimRecording> Recordings(const std::string& devId, int year, int month, int day, int channel,
+                                         bool pictures = false) const;
+    // By name and, for the pictures of a merged file, data offset.
+    bool FindRecording(const std::string& devId, const std::string& name, int32_t baseOffset,
+                       SimRecording& out) const;
+    bool FindPicture(const std::string& devId, const std::string& name, int32_t baseOffset, SimRecording& out) const;
     void ServeDeviceSearch(const std::vector<uint8_t>& request, int socket, const RecordFaults& faults);
     // False when the connection is to close at once (a fault).
     bool ServeDownload(const std::vector<uint8_t>& request, int socket, const std::atomic<bool>& stopping,
@@ -73,6 +83,8 @@ private:
     std::map<std::string, std::vector<SimRecording>> m_recordings;
     RecordFaults m_faults;
     std::vector<RecordDownloadRecord> m_downloads;
+    std::map<std::string, std::vector<SimRecording>> m_pictures;
+    std::map<std::string, std::vector<SimRecording>> m_announced;
     mutable std::shared_ptr<const std::vector<uint8_t>> m_video; // made on first use
     mutable bool m_videoTried = false;
 };

@@ -1,8 +1,11 @@
 // Recordings of every shape the record pages read.
 #include "tools/platform-sim/record_shapes.h"
 
+#include "tools/platform-sim/record_server.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace sim {
 
@@ -113,6 +116,20 @@ std::vector<SimRecording> ManyRecordings(const std::string& devId, int year, int
         out.push_back(std::move(r));
     }
     return out;
+}
+
+void ListDemoRecordings(RecordServer& records, const std::string& devId, long count)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const int year = today.tm_year + 1900;
+    const int month = today.tm_mon + 1;
+    const int day = today.tm_mday;
+    if (count == -2)
+        records.SetRecordings(devId, ShapedRecordings(devId, year, month, day));
+    else if (count >= 0)
+        records.SetRecordings(devId, ManyRecordings(devId, year, month, day, static_cast<int>(count)));
 }
 
 } // namespace sim

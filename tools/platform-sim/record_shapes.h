@@ -36,4 +36,10 @@ std::vector<SimRecording> ManyRecordings(const std::string& devId, int year, int
 // digits, the mask as two upper-case hex digits, ".mdv" (26 characters).
 std::string HRecordingName(int year, int month, int day, int hour, int mask);
 
+class RecordServer;
+
+// Lists for devId, as of today (local time): count >= 0 recordings from
+// ManyRecordings, or with count -2 one recording of every shape.
+void ListDemoRecordings(RecordServer& records, const std::string& devId, long count);
+
 } // namespace sim

@@ -1,6 +1,7 @@
 // A known picture drawn into a back buffer: each turn and flip puts the
 // quadrants where they belong, the bars keep the background, zoom and pan
 // show the right part, and the colour settings change the pixels.
+#include "components/libvideodraw/hue_rotation.h"
 #include "components/libvideodraw/picture_draw.h"
 #include "components/libvideodraw/tests/test_picture.h"
 
@@ -119,6 +120,34 @@ TEST_F(PictureDrawTest, BrightnessAndContrastChangeThePixels)
     // Back to neutral, the same as before.
     Draw(View(0), 64, 48);
     EXPECT_EQ(m_buffer.Pixel(32, 24), neutral);
+}
+
+TEST_F(PictureDrawTest, HueTurnsTheColoursAboutTheGreyAxis)
+{
+    struct Case {
+        int hue;
+        const char* quadrants;
+    } const cases[] = {
+        {64, "RG/BW"},  // neutral
+        {107, "GB/RW"}, // +121 degrees: red to green, green to blue, blue to red
+        {21, "BR/GW"},  // -121 degrees
+    };
+    for (const Case& c : cases) {
+        const Placement placement = Draw(View(0), 64, 48, {64, 64, 64, c.hue});
+        EXPECT_EQ(Quadrants(placement.box), c.quadrants) << c.hue;
+    }
+    // A grey keeps its value under any turn; the ends of the range are the
+    // same half turn.
+    m_picture.FillAll({126, 128, 128});
+    Draw(View(0), 64, 48);
+    const uint32_t grey = m_buffer.Pixel(32, 24);
+    for (int hue : {0, 30, 100, 128}) {
+        Draw(View(0), 64, 48, {64, 64, 64, hue});
+        EXPECT_EQ(m_buffer.Pixel(32, 24), grey) << hue;
+    }
+    EXPECT_EQ(videodraw::HueDegrees(0), -180.0);
+    EXPECT_EQ(videodraw::HueDegrees(128), 180.0);
+    EXPECT_EQ(videodraw::HueDegrees(500), 180.0) << "out of range is clamped";
 }
 
 TEST_F(PictureDrawTest, NothingIsDrawnWithoutABoxOrPlanes)

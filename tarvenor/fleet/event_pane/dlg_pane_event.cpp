@@ -27,6 +27,7 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/address_request.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
+#include "tarvenor/fleet/event_pane/capture_tab_rules.h"
 #include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/drop_rules.h"
 #include "tarvenor/fleet/event_pane/event_pane_real_link.h"
@@ -48,6 +49,7 @@
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/video/recording/capture_record_list.h"
 
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
@@ -78,6 +80,7 @@ CDlgPaneEvent::CDlgPaneEvent(wxWindow* parent, CRealVehiData* list, CAlarmDataMa
                                     wxTAB_TRAVERSAL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
       m_list(list ? *list : *CRealVehiData::GetInstance()),
       m_alarms(alarms ? *alarms : *CAlarmDataManager::GetInstance()),
+      m_captures(*CCaptureRecordList::GetInstance()),
       m_dirty(std::make_shared<PaneDirtyFlags>())
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -94,6 +97,8 @@ CDlgPaneEvent::CDlgPaneEvent(wxWindow* parent, CRealVehiData* list, CAlarmDataMa
 
     CreateLists();
     BindMessages();
+    // Recorders finish files on their own threads: the media list posts.
+    m_captures.SetViewTarget(GetTargetId(), UM_CAPTURE_LIST_CHANGED);
     Bind(wxEVT_PAINT, &CDlgPaneEvent::OnPaint, this);
     Bind(wxEVT_SIZE, &CDlgPaneEvent::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &CDlgPaneEvent::OnLeftDown, this);
@@ -122,8 +127,9 @@ void CDlgPaneEvent::Teardown()
         KillTimer(timer);
     if (GetCurrentEventPane() == m_link)
         SetCurrentEventPane(nullptr);
+    m_captures.ReleaseViewTarget(GetTargetId());
     CAppUiContext* ui = CAppUiContext::GetInstance();
-    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList})
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList, m_captureList})
         if (list)
             ui->UnregisterListCtrl(list);
     if (m_mapObjects) {
@@ -133,6 +139,8 @@ void CDlgPaneEvent::Teardown()
     }
     // Event records back to the pool; platform rows hold no records.
     ClearEvents();
+    // Recordings still being written stay listed.
+    m_captures.PurgeFinished();
 }
 
 void CDlgPaneEvent::CreateLists()
@@ -169,6 +177,11 @@ void CDlgPaneEvent::CreateLists()
         return wxString(text);
     });
 
+    m_captureList =
+        new CXListCtrl(this, IDC_LIST_CAPTURES, wxDefaultPosition, wxDefaultSize, LVS_REPORT | LVS_OWNERDATA);
+    m_captureList->SetOwnerDataSource(
+        [this](int item, int column) { return wxString(m_captures.GetCellText(item, column)); });
+
     m_mapObjects = std::make_unique<CMapObjectTabs>(this, GetTargetId());
     m_mapObjects->SetTimerHook([this](uint32_t id, uint32_t ms) {
         if (ms)
@@ -178,7 +191,7 @@ void CDlgPaneEvent::CreateLists()
     });
 
     CAppUiContext* ui = CAppUiContext::GetInstance();
-    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList,
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList, m_captureList,
                              static_cast<CXListCtrl*>(m_mapObjects->GetMarkerList()),
                              static_cast<CXListCtrl*>(m_mapObjects->GetRegionList())}) {
         if (list) {
@@ -201,6 +214,10 @@ void CDlgPaneEvent::BindMessages()
     OnMessage(UM_ALARM_REMOVE, [this](WPARAM index, LPARAM, wnd::MessagePayload&) {
         m_alarms.RemoveAlarmAt(static_cast<int>(index));
         MarkAlarmListDirty();
+        return LRESULT(0);
+    });
+    OnMessage(UM_CAPTURE_LIST_CHANGED, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        MarkCaptureListDirty();
         return LRESULT(0);
     });
     OnMessage(UM_VEHICLE_ROW_REFRESH, [this](WPARAM vehicleId, LPARAM, wnd::MessagePayload&) {
@@ -269,6 +286,7 @@ void CDlgPaneEvent::BuildPane()
     if (m_tabCtrl)
         return;
     m_alarms.InitAlarmList(m_alarmList);
+    m_captures.InitColumns(m_captureList);
     // The server's generation is known only now, after the login.
     if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7()) {
         m_platformList = new CXListCtrl(this, IDC_LIST_PLATFORM, wxDefaultPosition, wxDefaultSize, LVS_REPORT);
@@ -358,6 +376,7 @@ CXListCtrl* CDlgPaneEvent::ListOf(PaneTab tab) const
     case PaneTab::Alarm: return m_alarmList;
     case PaneTab::Event: return m_eventList;
     case PaneTab::Platform: return m_platformList;
+    case PaneTab::Capture: return m_captureList;
     case PaneTab::Marker: return m_mapObjects->GetMarkerList();
     case PaneTab::Region: return m_mapObjects->GetRegionList();
     default: return nullptr;
@@ -602,10 +621,27 @@ void CDlgPaneEvent::OnTimerTick(uint32_t id)
     case TIMER_MARKER_RELOAD:
         m_mapObjects->OnTimer(id);
         break;
+    case TIMER_CAPTURE_LIST:
+        OnCaptureListTimer();
+        break;
     default:
-        // Timer 8 belongs to the capture list, which this pane does not hold yet.
         break;
     }
+}
+
+void CDlgPaneEvent::OnCaptureListTimer()
+{
+    const int count = m_captures.GetCount();
+    const CaptureCountStep step = DecideCaptureCount(m_tabs.Has(PaneTab::Capture), m_tabs.IsCurrent(PaneTab::Capture),
+                                                     m_captureList->GetItemCount(), count);
+    if (step.alert)
+        SetTabAlert(PaneTab::Capture);
+    if (step.setCount) {
+        m_captureList->SetItemCount(count);
+        m_dirty->captures = true;
+    }
+    if (m_dirty->captures.exchange(false))
+        m_captureList->Refresh();
 }
 
 void CDlgPaneEvent::OnVehicleRefreshTimer()
@@ -627,6 +663,13 @@ void CDlgPaneEvent::OnVehicleRefreshTimer()
 
 void CDlgPaneEvent::MarkVehicleListDirty() { m_dirty->vehicles = true; }
 void CDlgPaneEvent::MarkAlarmListDirty() { m_dirty->alarms = true; }
+void CDlgPaneEvent::MarkCaptureListDirty() { m_dirty->captures = true; }
+
+void CDlgPaneEvent::MarkCaptureListDirty(CDlgPaneEvent* pane)
+{
+    if (pane)
+        pane->MarkCaptureListDirty();
+}
 
 void CDlgPaneEvent::MarkVehicleListDirty(CDlgPaneEvent* pane)
 {
@@ -827,6 +870,12 @@ LRESULT CDlgPaneEvent::OnNotify(NMHDR* header)
         if (header->code == NM_RCLICK)
             ShowPlatformMenu();
         break;
+    case IDC_LIST_CAPTURES:
+        if (header->code == NM_DBLCLK)
+            m_captures.Activate(nm->iItem);
+        else if (header->code == NM_RCLICK)
+            m_captures.ShowContextMenu(nm->iItem, this);
+        break;
     default:
         break;
     }
@@ -886,6 +935,10 @@ void CDlgPaneEvent::OnCommand(int command)
         ChooseAlarmColumns();
         break;
     default:
+        if (RunCaptureCommand(m_captures, command, m_captureList->GetNextItem(-1, LVNI_SELECTED))) {
+            MarkCaptureListDirty();
+            break;
+        }
         if (m_mapObjects && m_mapObjects->OnCommand(command))
             break;
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);

@@ -1,7 +1,8 @@
 #pragma once
 // The event pane: the tabbed strip along the bottom of the work area with the
-// real-time vehicle list, the alarm list, the event list and (generation-7
-// servers) the platform message list, the status strip above the tabs, the
+// real-time vehicle list, the alarm list, the event list, (generation-7
+// servers) the platform message list and the media list of captures and
+// local recordings, the status strip above the tabs, the
 // refresh timers that bring model changes to the screen, the top-edge drag
 // that sizes it, and drops of the device tree. Its rules live in the plain
 // classes beside it; this window applies them. Main thread only, except the
@@ -21,6 +22,7 @@
 #include <wx/panel.h>
 
 class CAlarmDataManager;
+class CCaptureRecordList;
 class CMapObjectTabs;
 class CPaneTabArt;
 class CPaneTabCtrl;
@@ -59,8 +61,10 @@ public:
     void RefreshVehicleRow(int vehicleId);
     void MarkVehicleListDirty();
     void MarkAlarmListDirty();
+    void MarkCaptureListDirty();
     static void MarkVehicleListDirty(CDlgPaneEvent* pane);
     static void MarkAlarmListDirty(CDlgPaneEvent* pane);
+    static void MarkCaptureListDirty(CDlgPaneEvent* pane);
     void SetHeightLimits(int minHeight, int maxHeight);
     void RefreshLayout();
     void RequestAddress(int vehicleId);
@@ -84,6 +88,7 @@ public:
     CXListCtrl* GetAlarmList() const { return m_alarmList; }
     CXListCtrl* GetVehicleList() const { return m_vehicleList; }
     CXListCtrl* GetPlatformList() const { return m_platformList; }
+    CXListCtrl* GetCaptureList() const { return m_captureList; }
     // The marker and region tabs (their lists exist whether or not tabs carry them).
     CMapObjectTabs* GetMapObjectTabs() const { return m_mapObjects.get(); }
     void RefreshMarkerList();
@@ -109,6 +114,7 @@ private:
 
     void OnTimerTick(uint32_t id) override;
     void OnVehicleRefreshTimer();
+    void OnCaptureListTimer();
     void OnCommand(int command);
     LRESULT OnNotify(NMHDR* header);
     void ShowEventMenu();
@@ -131,6 +137,7 @@ private:
 
     CRealVehiData& m_list;
     CAlarmDataManager& m_alarms;
+    CCaptureRecordList& m_captures;
     std::shared_ptr<event_pane::PaneDirtyFlags> m_dirty;
     std::shared_ptr<event_pane::CEventPaneRealLink> m_link;
 
@@ -144,6 +151,7 @@ private:
     CXListCtrl* m_alarmList = nullptr;
     CXListCtrl* m_vehicleList = nullptr;
     CXListCtrl* m_platformList = nullptr;
+    CXListCtrl* m_captureList = nullptr;
     std::unique_ptr<CMapObjectTabs> m_mapObjects;
 
     int m_minHeight = event_pane::kDefaultMinHeight;

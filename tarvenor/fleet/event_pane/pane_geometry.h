@@ -2,17 +2,12 @@
 // The event pane's sizing rule and the places of its status strip and tab
 // control. No window here.
 
+#include "controls/layout/plain_rect.h"
+
 namespace event_pane {
 
-struct PaneRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const PaneRect&) const = default;
-};
+// The pane's and its parts' rectangles.
+using PaneRect = PlainRect;
 
 // The edge being dragged, numbered as the system numbers them.
 enum class SizingEdge : int {

@@ -33,6 +33,7 @@ enum TextId : int {
     kTextPlatformTime = 20001,
     kTextPlatformText = 20004,
     kTextPlatformMessage = 84213,
+    kTextCaptureTab = 69004,
 };
 
 enum Timer : uint32_t {
@@ -59,6 +60,8 @@ enum Message : uint32_t {
     UM_ADDRESS_FAILED = 0x3403,
     UM_ROW_POSITION_REFRESH = 0x3404,
     UM_ALARM_STATE = 0x3406,
+    // The media list changed (entries added, finished or removed); from any thread.
+    UM_CAPTURE_LIST_CHANGED = 0x1659,
 };
 
 enum Command : int {

@@ -12,6 +12,7 @@ std::vector<PlannedTab> PlanPaneTabs(const PaneTabPlanInputs& inputs)
     plan.push_back({PaneTab::Event, event_pane::kTextEventTab, event_pane::IDC_LIST_EVENTS});
     if (inputs.generation7)
         plan.push_back({PaneTab::Platform, event_pane::kTextPlatformTab, event_pane::IDC_LIST_PLATFORM});
+    plan.push_back({PaneTab::Capture, event_pane::kTextCaptureTab, event_pane::IDC_LIST_CAPTURES});
     if (inputs.markerTab) {
         plan.push_back({PaneTab::Marker, event_pane::kTextMarkerTab, event_pane::IDC_LIST_MARKERS});
         if (inputs.regionTab)

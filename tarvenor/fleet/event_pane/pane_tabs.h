@@ -1,7 +1,7 @@
 #pragma once
 // Which tabs the event pane has, in which order, which one is current and
-// which carry the alert colour. Tabs whose lists are not built (captures,
-// check-posts) are never planned and keep index -1. No window here.
+// which carry the alert colour. Tabs whose lists are not built (check-posts)
+// are never planned and keep index -1. No window here.
 #include <array>
 #include <cstddef>
 #include <vector>

@@ -120,7 +120,7 @@ public:
     CDlgPaneNav* GetPaneNav() const;
     CDlgPaneCam* GetPaneCam() const;
     mapcontainer::IHostedMapPane* GetPaneMap() const;
-    CDlgPanePreview* GetPanePreview() const { return nullptr; }
+    CDlgPanePreview* GetPanePreview() const;
     // A vehicle came online or went offline (the alarm body after the
     // device id). The online-change notice comes with the alarm area; the
     // calls are counted until then.
@@ -376,14 +376,16 @@ private:
     wxWeakRef<wxWindow> m_pDevSearchMultiFrame;
     // ---- PTZ and picture commands, capture plan window (melbrant_ptz.cpp).
 public:
-    // To the focus cell of the preview pane; 1 when the request went out.
-    // Without the pane there is no video: the "no video" tip (at most once
-    // every 5 s) and 0.
+    // To the focus cell of the preview pane's current page; 1 when the
+    // request went out. The page shows the "no video" tip on an idle focus
+    // cell; without the pane the main window shows it (at most once every
+    // 5 s). 0 then.
     int SendPtzCommand(int command, int parameter, int speed);
-    // Pan, zoom or turn the focus cell's picture; nothing without the pane.
+    // Pan, zoom or turn the focus cell's picture; 1 when a preview page
+    // took the command, 0 and nothing done without one.
     int DigitalPtz(int command);
     // The picture pad's entry (code, value, 0): the digital PTZ of the focus
-    // cell; 0 and nothing done without the preview pane.
+    // cell (code as the command); 0 and nothing done without the preview pane.
     int PictureControl(int code, int value, int unused);
     // The capture plan window: made on first use, then brought to the front.
     wxWindow* ShowCapturePlan();

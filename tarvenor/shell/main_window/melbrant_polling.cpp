@@ -5,6 +5,10 @@
 #include "tarvenor/shell/main_window/child_windows.h"
 #include "tarvenor/video/polling/dlg_polling.h"
 
+namespace {
+constexpr int kPollingViewTipSeconds = 5;
+} // namespace
+
 CDlgPolling* CMelbrantDlg::GetPollingDlg() const
 {
     return dynamic_cast<CDlgPolling*>(wxWindow::FindWindowById(CDlgPolling::kTemplateId, this));
@@ -13,8 +17,15 @@ CDlgPolling* CMelbrantDlg::GetPollingDlg() const
 CDlgPolling* CMelbrantDlg::ShowPollingDlg()
 {
     CDlgPolling* polling = GetPollingDlg();
-    if (!polling)
-        polling = new CDlgPolling(this);
+    if (!polling) {
+        // The polling view's notices (no video for PTZ or colour) are the
+        // main window's popup tips, as the preview pages' are.
+        CDlgPaneView::Host host;
+        host.showPopupTip = [this](const std::wstring& text, const std::wstring& title) {
+            ShowPopupTip(text, title, false, kPollingViewTipSeconds);
+        };
+        polling = new CDlgPolling(this, std::move(host));
+    }
     main_children::ShowDialogForeground(polling, false);
     return polling;
 }

@@ -5,7 +5,9 @@
 #include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "tarvenor/shell/main_window/child_windows.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/video/capture_plan/dlg_capture_plan.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 namespace {
 
@@ -15,10 +17,14 @@ constexpr int kNoVideoSeconds = 5;
 
 } // namespace
 
+CDlgPanePreview* CMelbrantDlg::GetPanePreview() const { return CDlgMain::GetPanePreview(GetWorkArea()); }
+
 int CMelbrantDlg::SendPtzCommand(int command, int parameter, int speed)
 {
-    // The preview pane sends to its focus cell's device; until it exists no
-    // cell shows video, which is what the operator is told.
+    // The current preview page sends to its focus cell's device and tells
+    // the operator itself when that cell shows no video.
+    if (CDlgPanePreview* preview = GetPanePreview())
+        return preview->SendPtzCommand(command, parameter, speed);
     CLogWriter::Write(CLogWriter::GetInstance(), 2,
                       "CMelbrantDlg::SendPtzCommand no video: command %d, parameter %d, speed %d", command, parameter,
                       speed);
@@ -32,15 +38,24 @@ int CMelbrantDlg::SendPtzCommand(int command, int parameter, int speed)
 
 int CMelbrantDlg::DigitalPtz(int command)
 {
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::DigitalPtz no preview pane: command %d", command);
-    return 0;
+    CDlgPanePreview* preview = GetPanePreview();
+    if (!preview || !preview->GetCurPaneView()) {
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::DigitalPtz no preview pane: command %d",
+                          command);
+        return 0;
+    }
+    preview->DigitalPtz(command);
+    return 1;
 }
 
 int CMelbrantDlg::PictureControl(int code, int value, int unused)
 {
-    CLogWriter::Write(CLogWriter::GetInstance(), 2,
-                      "CMelbrantDlg::PictureControl no preview pane: code %d, value %d, %d", code, value, unused);
-    return 0;
+    // The picture pad moves the focus cell's picture, not the camera: its
+    // codes are the digital pan, zoom and turn codes; the others (a
+    // release's 19, light, presets) have no picture step and do nothing.
+    (void)value;
+    (void)unused;
+    return DigitalPtz(code);
 }
 
 wxWindow* CMelbrantDlg::ShowCapturePlan()

@@ -9,6 +9,7 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/work_area/child_dialog_keys.h"
@@ -64,7 +65,14 @@ CDlgMain::CDlgMain(wxWindow* parent)
         LayoutEventPane();
         event.Skip();
     });
-    auto* preview = new CDlgPanePreview(this);
+    // The pages' notices (no video for PTZ, digital PTZ or colour) are the
+    // main window's popup tips.
+    CDlgPanePreview::Host previewHost;
+    previewHost.showPopupTip = [this](const std::wstring& text, const std::wstring& title) {
+        if (auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(this)))
+            main->ShowPopupTip(text, title, false, 5);
+    };
+    auto* preview = new CDlgPanePreview(this, std::move(previewHost));
     m_pPanePreview = preview;
     preview->Hide();
     auto* setup = new CDlgSystemSetup(this);

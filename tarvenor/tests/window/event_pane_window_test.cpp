@@ -1,13 +1,15 @@
 // The event pane as a real window along the bottom of a frame, driven by real
 // clicks, drags and messages: the event list's row cap and link events, the
 // alert colour of its tab, the top-edge drag within its limits, the status
-// strip's counts, and a device-tree item dropped on it. Screenshots of its
-// tabs and strip land in build/screenshots/.
+// strip's counts, a device-tree item dropped on it, and the media list's
+// rows, menu and actions. Screenshots of its tabs and strip land in
+// build/screenshots/.
 #include "components/libmapview/tests/holding_backend.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/skin/theme_source.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
+#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/trees/dg_tree_ctrl.h"
@@ -35,10 +37,12 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/xlsx_read_back.h"
+#include "tarvenor/video/recording/capture_record_list.h"
 #include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dnd.h>
 #include <wx/aui/auibook.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -47,8 +51,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 namespace event_pane_window_test {
 
@@ -535,30 +541,26 @@ protected:
         const wxRect target = pane->GetScreenRect();
         const wxPoint end(target.x + target.width / 2, target.y + target.height / 2);
         wxUIActionSimulator mouse;
+        // The moves after the first start with the toolkit's loop, so none is
+        // lost to a late start under load, and the release is repeated.
+        window_test::DragPath path(start, end);
+        CDGTreeCtrl::SetDragRunner([&](wxDataObject& data) {
+            path.Begin();
+            wxDropSource source(data, devices);
+            source.DoDragDrop(wxDrag_AllowMove);
+            path.End();
+        });
         mouse.MouseMove(start);
         Pump(30);
         mouse.MouseDown();
         Pump(30);
-        int step = 0;
-        bool released = false;
-        wxTimer steps;
-        steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            ++step;
-            wxUIActionSimulator sim;
-            if (step <= 10) {
-                sim.MouseMove(start + (end - start) * step / 10);
-            } else if (step <= 14) {
-                sim.MouseMove(end + wxPoint(step % 2, 0));
-            } else if (!released) {
-                released = true;
-                sim.MouseUp();
-                steps.Stop();
-            }
-        });
-        steps.Start(40);
         // The first move past the drag distance starts the drag (and its loop).
         mouse.MouseMove(start + wxPoint(10, 10));
-        ASSERT_TRUE(WaitUntil([&] { return released; }, 15000));
+        const bool ended = WaitUntil([&] { return path.Ended(); }, 15000);
+        CDGTreeCtrl::SetDragRunner({});
+        if (!ended)
+            mouse.MouseUp();
+        ASSERT_TRUE(ended) << "the drag never ended";
         Pump(100);
     }
 
@@ -648,6 +650,203 @@ TEST_F(EventPaneWindowTest, PlatformRecordsFillThePlatformListAndColourItsTab)
         add(mainmsg::NOTIFY_ALARM_132, bytes);
     EXPECT_EQ(list->GetItemCount(), 512);
     EXPECT_EQ(pane->GetTabColour(PaneTab::Platform), normal);
+}
+
+
+// ------------------------------------------------------------- media list
+
+// The media list's entries as captures and recorders add them; what the
+// actions would start is recorded instead.
+class CaptureTabFixture {
+public:
+    CaptureTabFixture() : folder("tarvenor-captures")
+    {
+        CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
+        captures->RemoveAll();
+        CCaptureRecordList::Launcher launcher;
+        launcher.findPlayer = [](std::wstring& path) {
+            path = L"/opt/player/bin/player";
+            return true;
+        };
+        launcher.startProgram = [this](const std::string&, const std::vector<std::string>& args) {
+            started.push_back(args);
+            return true;
+        };
+        launcher.openFolder = [this](const std::string& path) {
+            folders.push_back(path);
+            return true;
+        };
+        captures->SetLauncher(launcher);
+        captures->SetPictureViewer([this](const std::wstring& file) { shown.push_back(file); });
+    }
+    ~CaptureTabFixture()
+    {
+        CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
+        captures->SetPictureViewer(nullptr);
+        captures->SetLauncher({});
+        captures->RemoveAll();
+    }
+    std::wstring File(const std::string& name)
+    {
+        const std::string path = folder.File(name);
+        std::ofstream(path) << "media";
+        return platform::Utf8ToWide(path);
+    }
+    static CCaptureRecordList::Entry Picture(int vehicleId, int state, std::wstring file)
+    {
+        CCaptureRecordList::Entry entry;
+        entry.vehicleId = vehicleId;
+        entry.channel = 0;
+        entry.kind = CCaptureRecordList::kKindPicture;
+        entry.state = state;
+        entry.time = GpsTimePack(2026, 12, 15, 9, 30, 5);
+        entry.fileName = std::move(file);
+        return entry;
+    }
+    static CCaptureRecordList::Entry Recording(int vehicleId)
+    {
+        CCaptureRecordList::Entry entry = Picture(vehicleId, CCaptureRecordList::kRecordingOpen, L"");
+        entry.kind = CCaptureRecordList::kKindRecording;
+        entry.channel = 1;
+        return entry;
+    }
+
+    TempFolder folder;
+    std::vector<std::vector<std::string>> started;
+    std::vector<std::string> folders;
+    std::vector<std::wstring> shown;
+};
+
+// The items of the capture list's menu at a row as (command, greyed); the
+// menu is answered with command.
+std::vector<std::pair<int, bool>> CaptureMenu(CXListCtrl* list, int row, int command)
+{
+    std::vector<std::pair<int, bool>> items;
+    bool asked = false;
+    SetPopupMenuResponder([&](const std::vector<PopupMenuItem>& shown) {
+        for (const PopupMenuItem& item : shown)
+            items.push_back({item.command, item.grayed});
+        asked = true;
+        return command;
+    });
+    wxRect rect;
+    EXPECT_TRUE(list->GetItemRect(row, rect, LVIR_BOUNDS));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->ClientToScreen(wxPoint(60, rect.y + rect.height / 2)));
+    Pump(30);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(WaitUntil([&] { return asked; }, 5000));
+    SetPopupMenuResponder({});
+    return items;
+}
+
+TEST_F(EventPaneWindowTest, CapturesAndRecordingsShowAsRowsOfTheMediaList)
+{
+    CaptureTabFixture media;
+    CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
+    ASSERT_TRUE(pane->Tabs().Has(PaneTab::Capture));
+    auto* notebook = dynamic_cast<wxAuiNotebook*>(pane->GetTabCtrl());
+    ASSERT_NE(notebook, nullptr);
+    EXPECT_EQ(notebook->GetPageText(static_cast<size_t>(pane->Tabs().IndexOf(PaneTab::Capture))), "Media list");
+    CXListCtrl* list = pane->GetCaptureList();
+    ASSERT_EQ(list->GetColumnCount(), 10);
+    EXPECT_EQ(list->GetColumnWidth(8), 0);
+    EXPECT_EQ(list->GetColumnWidth(9), 0);
+
+    // A capture by hand, an alarm snapshot and a recording still being written.
+    const std::wstring picture = media.File("CH1-20261215-093005.BMP");
+    captures->AddEntry(CaptureTabFixture::Picture(VehicleId(0), CCaptureRecordList::kPictureManual, picture));
+    captures->AddEntry(CaptureTabFixture::Picture(VehicleId(1), 5, media.File("alarm.BMP")));
+    int recorder = 0;
+    captures->AddRecordingFile(CaptureTabFixture::Recording(VehicleId(2)), &recorder);
+    // Rows came in while the tab was not current: it takes the alert colour.
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 3; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return pane->GetTabColour(PaneTab::Capture) == CDlgPaneEvent::kAlertColour; }, 5000));
+    ClickTab(PaneTab::Capture);
+    EXPECT_NE(pane->GetTabColour(PaneTab::Capture), CDlgPaneEvent::kAlertColour);
+
+    EXPECT_EQ(list->GetItemText(0, 0), "1");
+    EXPECT_EQ(list->GetItemText(0, 1), "2026-12-15 09:30:05");
+    EXPECT_FALSE(list->GetItemText(0, 2).empty()) << "the vehicle's name";
+    EXPECT_EQ(list->GetItemText(0, 5), "Pictures");
+    EXPECT_EQ(list->GetItemText(0, 6), "succeeded");
+    EXPECT_EQ(list->GetItemText(0, 7), wxString(picture));
+    EXPECT_EQ(list->GetItemText(0, 9), "");
+    EXPECT_TRUE(list->GetItemText(1, 5).StartsWith("Take snapshot(")) << list->GetItemText(1, 5);
+    EXPECT_EQ(list->GetItemText(1, 9), "Warning");
+    EXPECT_EQ(list->GetItemText(2, 5), "Recording");
+    EXPECT_EQ(list->GetItemText(2, 6), "Recording now");
+    EXPECT_EQ(list->GetItemText(2, 7), "");
+
+    // The alarm snapshot's row is drawn in the warning colour, the others not.
+    wxRect alarmRow, plainRow;
+    ASSERT_TRUE(list->GetItemRect(1, alarmRow, LVIR_BOUNDS));
+    ASSERT_TRUE(list->GetItemRect(0, plainRow, LVIR_BOUNDS));
+    const COLORREF red = MakeColorRef(255, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return CountNear(CaptureWindowImage(list), alarmRow, red) > 20; }, 5000));
+    EXPECT_EQ(CountNear(CaptureWindowImage(list), plainRow, red), 0);
+
+    // The recorder closes its file on the recording library's thread: the row
+    // is finished and names the file.
+    const std::wstring recording = media.File("recording.zrec");
+    std::thread([&] { captures->FinishRecordingFile(&recorder, recording, 1); }).join();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemText(2, 6) == "succeeded"; }, 5000));
+    EXPECT_EQ(list->GetItemText(2, 7), wxString(recording));
+    Pump(150);
+    EXPECT_TRUE(CaptureWindowImage(pane).SaveFile(Shot("event_pane_media_list.png"), wxBITMAP_TYPE_PNG));
+
+    // A double click shows a picture and plays a recording.
+    wxUIActionSimulator mouse;
+    for (int row : {0, 2}) {
+        wxRect rect;
+        ASSERT_TRUE(list->GetItemRect(row, rect, LVIR_BOUNDS));
+        mouse.MouseMove(list->ClientToScreen(wxPoint(60, rect.y + rect.height / 2)));
+        Pump(30);
+        mouse.MouseDblClick();
+        Pump(60);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return media.shown.size() == 1 && media.started.size() == 1; }, 5000));
+    EXPECT_EQ(media.shown[0], picture);
+    EXPECT_EQ(media.started[0],
+              (std::vector<std::string>{"/opt/player/bin/player", platform::WideToUtf8(recording)}));
+}
+
+TEST_F(EventPaneWindowTest, MediaListMenuByKindAndClearAllKeepsARecordingBeingWritten)
+{
+    CaptureTabFixture media;
+    CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
+    CXListCtrl* list = pane->GetCaptureList();
+    const std::wstring picture = media.File("picture.BMP");
+    captures->AddEntry(CaptureTabFixture::Picture(VehicleId(0), CCaptureRecordList::kPictureManual, picture));
+    int writing = 0;
+    int done = 0;
+    captures->AddRecordingFile(CaptureTabFixture::Recording(VehicleId(1)), &writing);
+    captures->AddRecordingFile(CaptureTabFixture::Recording(VehicleId(2)), &done);
+    captures->FinishRecordingFile(&done, media.File("done.zrec"), 1);
+    ClickTab(PaneTab::Capture);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 3; }, 5000));
+
+    using Items = std::vector<std::pair<int, bool>>;
+    const std::pair<int, bool> separator{0, false}, exportItem{33291, false};
+    EXPECT_EQ(CaptureMenu(list, 0, 0), (Items{{32859, false}, {33312, false}, {33310, false}, separator, exportItem}));
+    EXPECT_EQ(CaptureMenu(list, 1, 0),
+              (Items{{32861, false}, {33312, false}, {32882, false}, {33310, true}, separator, exportItem}))
+        << "a recording being written: play, stop, and remove greyed";
+    EXPECT_EQ(CaptureMenu(list, 2, 0),
+              (Items{{32861, false}, {32859, false}, {33312, false}, {33310, false}, separator, exportItem}));
+
+    // Open folder on the picture's row.
+    CaptureMenu(list, 0, 32859);
+    ASSERT_TRUE(WaitUntil([&] { return media.folders.size() == 1; }, 5000));
+    EXPECT_EQ(media.folders[0], media.folder.Path());
+
+    // Clear all: the recording still being written stays.
+    CaptureMenu(list, 2, 33312);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 1; }, 5000));
+    EXPECT_EQ(captures->GetCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 6), "Recording now");
+    Pump(100);
+    EXPECT_TRUE(CaptureWindowImage(pane).SaveFile(Shot("event_pane_media_list_cleared.png"), wxBITMAP_TYPE_PNG));
 }
 
 } // namespace event_pane_window_test

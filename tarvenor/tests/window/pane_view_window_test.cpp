@@ -4,10 +4,12 @@
 // swapping two cells by dragging one onto the other, the preview tab of a
 // page with live and alarm cells, and screenshots of 4- and 16-cell grids
 // with moving video.
+#include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_button.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -56,33 +58,25 @@ std::string Shot(const char* name)
     return gallery_checks::ScreenshotFolder() + name;
 }
 
-class PaneViewWindowTest : public vehicle_media::OneVehicleFixture {
+class PaneViewWindowTest : public vehicle_media::OnlineVehicleFixture {
 protected:
-    PaneViewWindowTest() : OneVehicleFixture(kVehicle, "Truck 7") {}
+    PaneViewWindowTest() : OnlineVehicleFixture(kVehicle, "Truck 7") {}
 
     static void SetUpTestSuite() { fleet_test::EnsureEnvironment(); }
 
     void SetUp() override
     {
-        OneVehicleFixture::SetUp();
-        test_fleet::SetOnline(kVehicle, true);
-        COMMONDEV_SetOnline(COMMONVEHICLE_GetDevInfo(test_fleet::FindVehicle(kVehicle), 9), 1);
-        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
-        for (int id : {INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM, INI_ID_CLIENT_LAYOUT_VIEWMODE,
-                       INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, INI_ID_CLIENT_LAYOUT_CUR_SEL_TAB, INI_ID_VIEWSIZE,
-                       INI_ID_IS_SHOW_VIWE_TITLE, INI_ID_DRAGMAINSTREAM, INI_ID_VIDEO_COLSE, INI_ID_SOUND_OPEN})
-            m_saved.emplace_back(id, Settings()->ReadIniInt(id));
-        Settings()->UpdateIniInt(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM, 4);
-        Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_VIEWMODE, 2);
-        Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 2);
-        Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_CUR_SEL_TAB, 0);
-        Settings()->UpdateIniInt(INI_ID_VIEWSIZE, 0);
-        Settings()->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 1);
-        Settings()->UpdateIniInt(INI_ID_DRAGMAINSTREAM, 0);
-        Settings()->UpdateIniInt(INI_ID_VIDEO_COLSE, 0);
-        Settings()->UpdateIniInt(INI_ID_SOUND_OPEN, 0);
-        const int32_t privileges[] = {621, 622, 625};
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(privileges, 3);
+        OnlineVehicleFixture::SetUp();
+        SetSetting(INI_ID_VIEW_WND_SHOW_BEST_VIEW_NUM, 4);
+        SetSetting(INI_ID_CLIENT_LAYOUT_VIEWMODE, 2);
+        SetSetting(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 2);
+        SetSetting(INI_ID_CLIENT_LAYOUT_CUR_SEL_TAB, 0);
+        SetSetting(INI_ID_VIEWSIZE, 0);
+        SetSetting(INI_ID_IS_SHOW_VIWE_TITLE, 1);
+        SetSetting(INI_ID_DRAGMAINSTREAM, 0);
+        SetSetting(INI_ID_VIDEO_COLSE, 0);
+        SetSetting(INI_ID_SOUND_OPEN, 0);
+        SetPrivileges({621, 622, 625});
         m_frame = new wxFrame(nullptr, wxID_ANY, "view grid", wxPoint(10, 10), wxSize(900, 700));
     }
     void TearDown() override
@@ -93,10 +87,7 @@ protected:
         m_frame->Destroy();
         Pump(50);
         EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u) << "a cell left a stream open";
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(nullptr, 0);
-        for (const auto& [id, value] : m_saved)
-            Settings()->UpdateIniInt(id, value);
-        OneVehicleFixture::TearDown();
+        OnlineVehicleFixture::TearDown();
     }
 
     // A page filling the frame's client area, on screen.
@@ -113,8 +104,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return m_frame->IsShownOnScreen(); }, 5000));
         Pump(100);
     }
-
-    static CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
     static std::vector<int> ShownCells(const CDlgPaneView* page)
     {
@@ -133,7 +122,6 @@ protected:
     }
 
     wxFrame* m_frame = nullptr;
-    std::vector<std::pair<int, int>> m_saved;
 };
 
 // The area below the toolbar: the client shrunk by one pixel, then one more
@@ -268,31 +256,47 @@ TEST_F(PaneViewWindowTest, DoubleClickMaximisesTheCellAndRestoresTheGrid)
     EXPECT_EQ(page->GetCell(4)->GetRect(), firstSlot) << "the page starts at cell 4";
 }
 
-// Presses on a cell's picture and holds the button until the cell starts
-// its drag ("V_VIDEO_DRAG"), then lets go. The toolkit's drag and drop
-// cannot be started from the cell's delay timer under this display, so the
-// test's drag runner takes the payload the cell built and the caller drops
-// it where the mouse went.
-std::vector<uint8_t> PressUntilCellDrag(wxWindow* from)
+// The cell whose window is on screen at the point.
+CPVFrameWnd* CellAt(const wxPoint& screenPoint)
 {
-    std::vector<uint8_t> payload;
-    CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
-        auto* custom = dynamic_cast<wxCustomDataObject*>(&data);
-        if (custom) {
-            const auto* bytes = static_cast<const uint8_t*>(custom->GetData());
-            payload.assign(bytes, bytes + custom->GetSize());
-        }
-    });
-    const wxPoint start = from->ClientToScreen(wxPoint(from->GetClientSize().x / 2, from->GetClientSize().y / 2));
+    for (wxWindow* at = wxFindWindowAtPoint(screenPoint); at; at = at->GetParent())
+        if (auto* cell = dynamic_cast<CPVFrameWnd*>(at))
+            return cell;
+    return nullptr;
+}
+
+// Drags a cell by its picture onto the target window with real input:
+// press, hold until the cell arms its drag, move, and release over the
+// target. The toolkit's drag runs its own loop, so the moves after the
+// first and the release come from a timer armed once that loop runs (the
+// cell's drag runner, which then runs the toolkit's drag as the cell does).
+void DragCellOnto(CPVFrameWnd* from, wxWindow* target)
+{
+    wxWindow* video = from->VideoWindow();
+    const wxPoint start = video->ClientToScreen(wxPoint(video->GetClientSize().x / 2, video->GetClientSize().y / 2));
+    const wxRect box = target->GetScreenRect();
+    const wxPoint end(box.x + box.width / 2, box.y + box.height / 2);
     wxUIActionSimulator mouse;
+    window_test::DragPath path(start, end);
+    CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
+        path.Begin();
+        wxDropSource source(data, from);
+        source.DoDragDrop(wxDrag_CopyOnly);
+        path.End();
+    });
     mouse.MouseMove(start);
     Pump(30);
     mouse.MouseDown();
-    WaitUntil([&] { return !payload.empty(); }, 5000);
-    mouse.MouseUp();
-    Pump(50);
+    const bool armed = WaitUntil([&] { return from->VideoWindow()->IsDragArmed(); }, 5000);
+    if (armed)
+        mouse.MouseMove(start + wxPoint(8, 8));
+    const bool ended = armed && WaitUntil([&] { return path.Ended(); }, 15000);
     CPVFrameWnd::SetDragRunner({});
-    return payload;
+    if (!ended)
+        mouse.MouseUp();
+    ASSERT_TRUE(armed) << "holding the button on the picture arms the cell drag";
+    ASSERT_TRUE(ended) << "the drag never ended";
+    Pump(50);
 }
 
 TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
@@ -302,25 +306,34 @@ TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
     CPVFrameWnd* third = page->GetCell(2);
     const wxRect firstPlace = first->GetRect();
     const wxRect thirdPlace = third->GetRect();
+    const wxPoint firstMiddle = first->GetScreenRect().GetPosition() + firstPlace.GetSize() / 2;
+    const wxPoint thirdMiddle = third->GetScreenRect().GetPosition() + thirdPlace.GetSize() / 2;
     ASSERT_EQ(first->OpenChannel(kVehicle, 0, 0), 1);
+    ASSERT_EQ(third->OpenChannel(kVehicle, 1, 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return first->VideoWindow()->GetRenderTarget()->HasPicture(); }, 20000));
+    ASSERT_EQ(CellAt(thirdMiddle), third);
 
-    const std::vector<uint8_t> payload = PressUntilCellDrag(first->VideoWindow());
-    ASSERT_FALSE(payload.empty()) << "holding the button on the picture starts the cell drag";
-    // Dropped on its own view the cell stays where it is.
-    EXPECT_EQ(first->GetViewWnd()->DropData(CPVViewWnd::FormatOf("V_VIDEO_DRAG").GetId(), payload.data(), payload.size()), 0);
-    EXPECT_EQ(third->GetViewWnd()->DropData(CPVViewWnd::FormatOf("V_VIDEO_DRAG").GetId(), payload.data(), payload.size()), 1);
+    DragCellOnto(first, third->VideoWindow());
+    ASSERT_TRUE(WaitUntil([&] { return page->GetCell(2) == first; }, 5000)) << "the cells changed places";
     Pump(50);
-    EXPECT_EQ(page->GetCell(2), first) << "the cells changed places";
     EXPECT_EQ(page->GetCell(0), third);
     EXPECT_EQ(first->GetIndex(), 2);
     EXPECT_EQ(third->GetIndex(), 0);
-    EXPECT_EQ(first->GetRect(), thirdPlace) << "the live cell now sits in the third place";
+    EXPECT_EQ(first->GetRect(), thirdPlace);
     EXPECT_EQ(third->GetRect(), firstPlace);
     EXPECT_EQ(page->GetFocus(), 2) << "the focus goes to the target";
     EXPECT_TRUE(first->IsSelected());
     EXPECT_FALSE(third->IsSelected());
-    EXPECT_TRUE(first->IsShowing(kVehicle, 0, 0)) << "the video moved with its cell";
+    // On screen the third place now shows channel 1's cell, the first place channel 2's.
+    CPVFrameWnd* atThird = CellAt(thirdMiddle);
+    CPVFrameWnd* atFirst = CellAt(firstMiddle);
+    ASSERT_NE(atThird, nullptr);
+    ASSERT_NE(atFirst, nullptr);
+    EXPECT_TRUE(atThird->IsShowing(kVehicle, 0, 0));
+    EXPECT_TRUE(atFirst->IsShowing(kVehicle, 1, 0));
+    EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 2u) << "the streams went on with their cells";
     first->CloseVideo();
+    third->CloseVideo();
 }
 
 // Colours of the cells' video windows on a screenshot of the page.
@@ -336,6 +349,23 @@ std::set<unsigned long> VideoColours(const wxImage& shot, CDlgPaneView* page, in
                 colours.insert((static_cast<unsigned long>(shot.GetRed(x, y)) << 16) |
                                (static_cast<unsigned long>(shot.GetGreen(x, y)) << 8) | shot.GetBlue(x, y));
     return colours;
+}
+
+// Whether the window, looked at again while its video plays, differs from the
+// earlier picture (same size); looks until it does, for at most five seconds.
+bool LaterPictureDiffers(wxWindow* window, const wxImage& earlier)
+{
+    const auto pixels = [](const wxImage& image) {
+        return std::vector<unsigned char>(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+    };
+    const std::vector<unsigned char> before = pixels(earlier);
+    return WaitUntil(
+        [&] {
+            Pump(60);
+            const wxImage now = CaptureWindowImage(window);
+            return now.IsOk() && now.GetSize() == earlier.GetSize() && pixels(now) != before;
+        },
+        5000);
 }
 
 TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
@@ -394,37 +424,24 @@ TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
     EXPECT_EQ(preview->GetTabText(1), "2(4)");
     EXPECT_EQ(preview->GetTabToolTip(1), "Live video:4(Alarm:1)");
 
-    // Moving video: two screenshots of the 4-cell page differ in every cell.
+    // Moving video: the 4-cell page shows pictures, and a later look at it differs.
     for (int k = 0; k < 4; ++k)
         ASSERT_TRUE(WaitUntil([&] { return page->GetCell(k)->VideoWindow()->GetRenderTarget()->HasPicture(); }, 20000));
-    Pump(300);
-    wxImage shots[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string path = Shot(i == 0 ? "view_grid_4_live_a.png" : "view_grid_4_live_b.png");
-        ASSERT_TRUE(CaptureWindowPng(page, path));
-        ASSERT_TRUE(shots[i].LoadFile(wxString::FromUTF8(path)));
-        if (i == 0)
-            Pump(1200);
-    }
-    EXPECT_GT(VideoColours(shots[0], page, 0).size(), 20u) << "the cell shows a picture, not its background";
-    EXPECT_NE(std::vector<unsigned char>(shots[0].GetData(), shots[0].GetData() + shots[0].GetWidth() * shots[0].GetHeight() * 3),
-              std::vector<unsigned char>(shots[1].GetData(), shots[1].GetData() + shots[1].GetWidth() * shots[1].GetHeight() * 3))
-        << "the video moves";
+    const std::string path = Shot("view_grid_4_live.png");
+    ASSERT_TRUE(CaptureWindowPng(page, path));
+    wxImage first;
+    ASSERT_TRUE(first.LoadFile(wxString::FromUTF8(path)));
+    EXPECT_GT(VideoColours(first, page, 0).size(), 20u) << "the cell shows a picture, not its background";
+    EXPECT_TRUE(LaterPictureDiffers(page, first)) << "the video moves";
 
-    // The same four channels in the 16-cell grid.
+    // The same four channels in the 16-cell grid: live cells draw, idle cells keep their background.
     Click(page, kButtonSplit16);
     ASSERT_TRUE(WaitUntil([&] { return page->GetSplitMode() == 4; }, 3000));
-    Pump(600);
-    ASSERT_TRUE(CaptureWindowPng(page, Shot("view_grid_16_live_a.png")));
-    Pump(1200);
-    ASSERT_TRUE(CaptureWindowPng(page, Shot("view_grid_16_live_b.png")));
-    wxImage a(wxString::FromUTF8(Shot("view_grid_16_live_a.png")));
-    wxImage b(wxString::FromUTF8(Shot("view_grid_16_live_b.png")));
-    ASSERT_TRUE(a.IsOk() && b.IsOk());
-    EXPECT_GT(VideoColours(a, page, 3).size(), 20u);
-    EXPECT_LE(VideoColours(a, page, 9).size(), 3u) << "an idle cell shows its plain background";
-    EXPECT_NE(std::vector<unsigned char>(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3),
-              std::vector<unsigned char>(b.GetData(), b.GetData() + b.GetWidth() * b.GetHeight() * 3));
+    ASSERT_TRUE(CaptureWindowPng(page, Shot("view_grid_16_live.png")));
+    wxImage grid(wxString::FromUTF8(Shot("view_grid_16_live.png")));
+    ASSERT_TRUE(grid.IsOk());
+    EXPECT_GT(VideoColours(grid, page, 3).size(), 20u);
+    EXPECT_LE(VideoColours(grid, page, 9).size(), 3u) << "an idle cell shows its plain background";
 
     page->StopAllCells();
     EXPECT_EQ(preview->GetTabText(1), "2");

@@ -1,6 +1,8 @@
 // The camera pane's PTZ pad and the Kesh picture pad inside a main window,
 // the real-time bottom bar and the capture plan window, as real windows
-// driven by real mouse events, with screenshots in build/screenshots/.
+// driven by real mouse events, with screenshots in build/screenshots/. The
+// pads act on a live cell of the main window's preview pane that plays from
+// the loopback platform server, which decodes and logs the PTZ commands.
 #include "base/log_writer.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
@@ -8,17 +10,32 @@
 #include "controls/sliders/wnd_slider.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/svr_ver.h"
+#include "libmedialink/medialink.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/main_window/popup_tip.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_version.h"
+#include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_pane_cam.h"
 #include "tarvenor/shell/work_area/dlg_real_bottom.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz_kesh.h"
+#include "tarvenor/video/streams/video_data_recv.h"
+#include "testsupport/fleet_block.h"
+#include "testsupport/login_codes.h"
+#include "tools/platform-sim/command_peer.h"
+#include "tools/platform-sim/device_controls.h"
+#include "tools/platform-sim/platform_sim.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -28,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ptz_panes_window_test {
 
@@ -101,6 +119,13 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         Pump(50);
+        if (m_sim) {
+            EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u) << "a cell left a stream open";
+            MEDIALINK_UnInitialize();
+            SVRLINK_LogoutDirSvr();
+            m_sim->Stop();
+            test_fleet::Clear();
+        }
         Versions().SetVersionValue(m_savedVersions);
         LoginEnvFixture::TearDown();
     }
@@ -116,9 +141,13 @@ protected:
         return m_main;
     }
 
-    CDlgPaneCam* OpenCameraPane()
+    // withVideo: the loopback server, its vehicle and the main window's
+    // work area first (LiveEnvironment), the camera pane over them.
+    CDlgPaneCam* OpenCameraPane(bool withVideo = false)
     {
         OpenMain();
+        if (withVideo)
+            LiveEnvironment();
         auto* cam = new CDlgPaneCam(m_main, CDlgPaneCam::Host{});
         cam->SetSize(10, 10, 250, 220);
         cam->RecalcLayout();
@@ -126,77 +155,155 @@ protected:
         return cam;
     }
 
+    // The server library logged in to a loopback server and media sessions
+    // pointed at it; vehicle 7 ("Truck 7", "V7", channels 1-4)
+    // online; the main window's work area made (hidden: the preview pane
+    // works without being shown).
+    void LiveEnvironment()
+    {
+        m_sim = StartSim();
+        ASSERT_TRUE(m_sim);
+        login_test_env::LogInServerLibrary(*m_sim, m_codes, 2);
+        // A sixth-generation server: the vehicle is its own device there.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
+        ASSERT_EQ(MEDIALINK_Initialize(0, 128, 2000, 2), 0);
+        MEDIALINK_SetDirSvr("127.0.0.1", m_sim->DirectoryPort());
+        MEDIALINK_SetSession("ptz-panes-test");
+        ASSERT_TRUE(test_fleet::LoadNumbered({{kVehicle, "Truck 7"}}, 1000));
+        test_fleet::SetOnline(kVehicle, true);
+        COMMONDEV_SetOnline(COMMONVEHICLE_GetDevInfo(test_fleet::FindVehicle(kVehicle), 9), 1);
+        ASSERT_TRUE(m_main->CreatePermanentChildren());
+        if (CDlgMain* area = m_main->GetWorkArea())
+            area->Hide();
+    }
+
+    CDlgPaneView* CurrentPage() const
+    {
+        CDlgPanePreview* preview = m_main->GetPanePreview();
+        return preview ? preview->GetCurPaneView() : nullptr;
+    }
+
+    // Channel 1 of vehicle 7 playing in the focus cell of the preview pane's
+    // current page.
+    CPVFrameWnd* OpenLiveCell()
+    {
+        CDlgPaneView* page = CurrentPage();
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        EXPECT_EQ(m_main->GetPanePreview()->OpenInFreeCell(kVehicle, 0, 0, -1), 1);
+        CPVFrameWnd* cell = page->GetCell(page->GetFocus());
+        EXPECT_TRUE(cell->IsShowing(kVehicle, 0, 0));
+        EXPECT_TRUE(WaitUntil([] { return CVideoDataRecv::GetInstance()->GetStreamCount() == 1; }, 10000));
+        return cell;
+    }
+
+    // The popup tips of the main window now open, by their text.
+    std::vector<std::wstring> PopupTips() const
+    {
+        std::vector<std::wstring> texts;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* tip = dynamic_cast<CPopupTip*>(window))
+                if (tip->GetParent() == m_main && !tip->IsBeingDeleted())
+                    texts.push_back(tip->GetTextItem()->GetLabel().ToStdWstring());
+        return texts;
+    }
+
+    // The PTZ commands the devices got so far.
+    std::vector<sim::DeviceControlRecord> PtzLog() const
+    {
+        std::vector<sim::DeviceControlRecord> out;
+        for (const sim::DeviceControlRecord& record : m_sim->Commands().Controls().Log())
+            if (record.kind == sim::DeviceControlRecord::Kind::Ptz)
+                out.push_back(record);
+        return out;
+    }
+
+    static constexpr int kVehicle = 7;
     CMelbrantDlg* m_main = nullptr;
     wxFrame* m_frame = nullptr;
     int m_savedVersions = 0;
+    std::unique_ptr<sim::PlatformSim> m_sim;
+    test_support::LoginCodes m_codes;
 };
 
-TEST_F(PtzPanesTest, HeldDirectionSendsItsCodeThenStopAtTheSliderSpeedThroughTheMainWindow)
+TEST_F(PtzPanesTest, HeldDirectionSendsItsCodeThenStopAtTheSliderSpeedToTheLiveCellsDevice)
 {
-    CDlgPaneCam* cam = OpenCameraPane();
+    CDlgPaneCam* cam = OpenCameraPane(true);
     auto* ptz = dynamic_cast<CDlgPanePtz*>(cam->GetPage(camera_tabs_rules::kPtz));
     ASSERT_NE(ptz, nullptr);
     EXPECT_EQ(cam->GetPage(camera_tabs_rules::kPtzEdition3), nullptr) << "no picture pad outside edition 3";
     cam->SelectTab(camera_tabs_rules::kPtz);
     ASSERT_TRUE(WaitUntil([&] { return ptz->IsShownOnScreen(); }, 5000));
 
+    // No cell plays: the page tells the operator (37031) and the light
+    // keeps its state.
+    ClickOn(ptz->GetButton(ptz_pane::IDC_LIGHT));
+    ASSERT_TRUE(WaitUntil([&] { return PopupTips().size() == 1; }, 5000));
+    EXPECT_EQ(PopupTips()[0], Text(37031));
+    EXPECT_EQ(ptz->Rules().IsLightOn(), 0);
+
+    ASSERT_NE(OpenLiveCell(), nullptr);
     // A click on the speed slider's groove, three quarters along, moves it.
     CWndSlider* slider = ptz->GetSpeedSlider();
     ClickOn(slider, wxPoint(slider->GetClientSize().x * 3 / 4, slider->GetClientSize().y / 2));
     ASSERT_TRUE(WaitUntil([&] { return slider->GetPos() != ptz_pane::kSpeedStart; }, 3000));
     const int speed = slider->GetPos();
 
-    const std::string pressed =
-        "CMelbrantDlg::SendPtzCommand no video: command 2, parameter 0, speed " + std::to_string(speed);
-    const std::string released =
-        "CMelbrantDlg::SendPtzCommand no video: command 19, parameter 0, speed " + std::to_string(speed);
-    const int pressedBefore = CountInLog(pressed);
-    const int releasedBefore = CountInLog(released);
+    // Up held and released: 2, then 19, both at the slider's speed, to the
+    // live channel of the focus cell.
     PressAndRelease(ptz->GetButton(ptz_pane::IDC_UP));
-    ASSERT_TRUE(WaitUntil([&] { return CountInLog(released) == releasedBefore + 1; }, 5000)) << ReadLog();
-    EXPECT_EQ(CountInLog(pressed), pressedBefore + 1);
-    const std::string log = ReadLog();
-    EXPECT_LT(log.rfind(pressed), log.rfind(released)) << "the press goes first";
+    ASSERT_TRUE(m_sim->Commands().Controls().WaitFor([](const sim::DeviceControlRecord& record) {
+        return record.kind == sim::DeviceControlRecord::Kind::Ptz && record.command == 19;
+    }));
+    std::vector<sim::DeviceControlRecord> sent = PtzLog();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const sim::DeviceControlRecord& record : sent) {
+        EXPECT_EQ(record.device, "V7"); // the vehicle is its own device on this server
+        EXPECT_EQ(record.channel, 0);
+        EXPECT_EQ(record.speed, speed);
+        EXPECT_EQ(record.parameter, 0);
+    }
+    EXPECT_EQ(sent[0].command, 2);
+    EXPECT_EQ(sent[1].command, 19);
 
-    // Without video the light keeps its state.
+    // The light goes on once the device was told (its result comes back to
+    // the page and is released there).
     ClickOn(ptz->GetButton(ptz_pane::IDC_LIGHT));
-    ASSERT_TRUE(WaitUntil([&] { return CountInLog("command 14, parameter 0") > 0; }, 5000));
-    EXPECT_EQ(ptz->Rules().IsLightOn(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ptz->Rules().IsLightOn() == 1; }, 5000));
+    ASSERT_TRUE(m_sim->Commands().Controls().WaitFor(
+        [](const sim::DeviceControlRecord& record) { return record.command == 14; }));
     // The camera pane hands on the device's light and wiper.
-    cam->SetPtzStatus(1, 1, 0);
-    EXPECT_EQ(ptz->Rules().IsLightOn(), 1);
+    cam->SetPtzStatus(0, 1, 0);
+    EXPECT_EQ(ptz->Rules().IsLightOn(), 0);
     EXPECT_EQ(ptz->GetButton(ptz_pane::IDC_WIPER)->GetSelected(), 1);
     ASSERT_TRUE(CaptureWindowPng(cam, ShotPath("ptz_pane.png")));
 }
 
-TEST_F(PtzPanesTest, PicturePadOfEdition3TurnsAndPansThePictureThroughThePictureControl)
+TEST_F(PtzPanesTest, PicturePadOfEdition3ZoomsAndPansTheLiveCellsPictureWithoutMovingTheCamera)
 {
     Versions().SetVersionValue(1 << 3);
-    CDlgPaneCam* cam = OpenCameraPane();
+    CDlgPaneCam* cam = OpenCameraPane(true);
     auto* kesh = dynamic_cast<CDlgPanePtzVersionKesh*>(cam->GetPage(camera_tabs_rules::kPtzEdition3));
     ASSERT_NE(kesh, nullptr);
     ClickOn(cam->GetTab(camera_tabs_rules::kPtzEdition3));
-    ASSERT_TRUE(WaitUntil([&] { return kesh->IsShownOnScreen(); }, 5000))
-        << cam->GetSelectedTab() << " " << kesh->IsShown() << " " << kesh->GetRect().width << "x" << kesh->GetRect().height
-        << " tab " << cam->GetTab(camera_tabs_rules::kPtzEdition3)->GetRect().x << " ptz tab "
-        << cam->GetTab(camera_tabs_rules::kPtz)->GetRect().x;
+    ASSERT_TRUE(WaitUntil([&] { return kesh->IsShownOnScreen(); }, 5000));
     EXPECT_FALSE(kesh->GetButton(ptz_pane::IDC_LIGHT)->IsShown());
     EXPECT_FALSE(kesh->GetButton(ptz_pane::IDC_ZOOM_PLUS)->IsShown());
 
-    const std::string leftUp = "CMelbrantDlg::PictureControl no preview pane: code 4, value 0, 0";
-    const std::string stop = "CMelbrantDlg::PictureControl no preview pane: code 19, value 0, 0";
-    const std::string turnLeft = "CMelbrantDlg::PictureControl no preview pane: code 90, value 0, 0";
-    const std::string turnRight = "CMelbrantDlg::PictureControl no preview pane: code -90, value 0, 0";
-    const int stops = CountInLog(stop);
-    const int lefts = CountInLog(turnLeft);
-    const int rights = CountInLog(turnRight);
+    CPVFrameWnd* cell = OpenLiveCell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GetZoomIndex(), 0);
+    // "+" of the picture pad (11, then 19 on release) zooms the picture in
+    // one step; left-up (4, then 19) pans within it and keeps the zoom.
+    PressAndRelease(kesh->GetButton(ptz_pane::IDC_IRIS_PLUS));
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetZoomIndex() == 1; }, 5000));
     PressAndRelease(kesh->GetButton(ptz_pane::IDC_LEFT_UP));
-    ASSERT_TRUE(WaitUntil([&] { return CountInLog(stop) == stops + 1; }, 5000));
-    EXPECT_LT(ReadLog().rfind(leftUp), ReadLog().rfind(stop));
-    ClickOn(kesh->GetButton(ptz_pane_kesh::IDC_ROTATE_LEFT));
-    ASSERT_TRUE(WaitUntil([&] { return CountInLog(turnLeft) == lefts + 1; }, 5000));
-    ClickOn(kesh->GetButton(ptz_pane_kesh::IDC_ROTATE_RIGHT));
-    ASSERT_TRUE(WaitUntil([&] { return CountInLog(turnRight) == rights + 1; }, 5000));
+    Pump(100);
+    EXPECT_EQ(cell->GetZoomIndex(), 1);
+    PressAndRelease(kesh->GetButton(ptz_pane::IDC_IRIS_MINUS));
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetZoomIndex() == 0; }, 5000));
+    EXPECT_TRUE(PtzLog().empty()) << "the picture pad never moves the camera";
     ASSERT_TRUE(CaptureWindowPng(cam, ShotPath("ptz_pane_kesh.png")));
 }
 

@@ -6,6 +6,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "controls/window/clipboard_formats.h"
@@ -89,25 +90,19 @@ public:
     void ShowPopupTip(const std::wstring& text, const std::wstring& title) override { tips.emplace_back(text, title); }
 };
 
-class PVCellWindowTest : public vehicle_media::OneVehicleFixture {
+class PVCellWindowTest : public vehicle_media::OnlineVehicleFixture {
 protected:
-    PVCellWindowTest() : OneVehicleFixture(kVehicle, "Truck 7") {}
+    PVCellWindowTest() : OnlineVehicleFixture(kVehicle, "Truck 7") {}
 
     static void SetUpTestSuite() { fleet_test::EnsureEnvironment(); }
 
     void SetUp() override
     {
-        OneVehicleFixture::SetUp();
-        test_fleet::SetOnline(kVehicle, true);
-        // The device that carries the video is online too.
-        COMMONDEV_SetOnline(COMMONVEHICLE_GetDevInfo(test_fleet::FindVehicle(kVehicle), 9), 1);
-        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
-        for (int id : {INI_ID_VIEWSIZE, INI_ID_IS_SHOW_VIWE_TITLE, INI_ID_DRAGMAINSTREAM, INI_ID_VIDEO_COLSE})
-            m_saved.emplace_back(id, Settings()->ReadIniInt(id));
-        Settings()->UpdateIniInt(INI_ID_VIEWSIZE, 0);
-        Settings()->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 1);
-        Settings()->UpdateIniInt(INI_ID_DRAGMAINSTREAM, 0);
-        Settings()->UpdateIniInt(INI_ID_VIDEO_COLSE, 0);
+        OnlineVehicleFixture::SetUp();
+        SetSetting(INI_ID_VIEWSIZE, 0);
+        SetSetting(INI_ID_IS_SHOW_VIWE_TITLE, 1);
+        SetSetting(INI_ID_DRAGMAINSTREAM, 0);
+        SetSetting(INI_ID_VIDEO_COLSE, 0);
         m_frame = new wxFrame(nullptr, wxID_ANY, "cells", wxPoint(20, 20), wxSize(1420, 360));
         for (int i = 0; i < 2; ++i) {
             auto* cell = new CPVFrameWnd(m_frame, &m_host, i);
@@ -122,24 +117,19 @@ protected:
     {
         SetMsgTipResponder({});
         SetPopupMenuResponder({});
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(nullptr, 0);
         for (CPVFrameWnd* cell : m_host.cells)
             cell->CloseVideo();
         m_frame->Destroy();
         Pump(50);
         EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u) << "a cell left a stream open";
-        for (const auto& [id, value] : m_saved)
-            Settings()->UpdateIniInt(id, value);
         Dir().SetMediaAddressRefusal(0);
-        OneVehicleFixture::TearDown();
+        OnlineVehicleFixture::TearDown();
     }
 
-    static CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
     CPVFrameWnd* Cell(int i) { return m_host.cells[static_cast<size_t>(i)]; }
 
     TestCellHost m_host;
     wxFrame* m_frame = nullptr;
-    std::vector<std::pair<int, int>> m_saved;
 };
 
 // The name the model gives the vehicle's channel.
@@ -188,7 +178,7 @@ TEST_F(PVCellWindowTest, FourToThreeIsPillarBoxedAndTheTitleStripFollowsTheSetti
 
     // Titles off: a strip of 6 pixels, the view from 6, and no title text drawn.
     cell->SetTitleText(L"Truck 7 - CH1");
-    Settings()->UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 0);
+    SetSetting(INI_ID_IS_SHOW_VIWE_TITLE, 0);
     cell->Relayout();
     Pump(50);
     EXPECT_EQ(cell->GetTitleWnd()->GetSize().y, 6);
@@ -209,7 +199,6 @@ TEST_F(PVCellWindowTest, AChannelOpensShowsVideoAndClosesFromTheMenu)
 
     // Pictures arrive in the video window: its screenshot is no flat colour.
     ASSERT_TRUE(WaitUntil([&] { return cell->VideoWindow()->GetRenderTarget()->HasPicture(); }, 20000));
-    Pump(300);
     const std::string path = CellShot("cell_live_video.png");
     ASSERT_TRUE(CaptureWindowPng(cell, path));
     wxImage shot;
@@ -243,8 +232,7 @@ TEST_F(PVCellWindowTest, AChannelOpensShowsVideoAndClosesFromTheMenu)
 
     // An empty cell with a text shows the play button; a click on it opens
     // the remembered channel again (privilege 621).
-    const int32_t openVideo[] = {621};
-    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(openVideo, 1);
+    SetPrivileges({621});
     cell->SetInfoText(L"Click to play");
     ASSERT_TRUE(cell->VideoWindow()->IsPlayButtonShown());
     wxWindow* play = cell->VideoWindow()->GetPlayButton();
@@ -291,36 +279,19 @@ void DragOnto(CDGTreeCtrl* tree, HTREEITEM item, wxWindow* target)
     const wxRect box = target->GetScreenRect();
     const wxPoint end(box.x + box.width / 2, box.y + box.height / 3);
     wxUIActionSimulator mouse;
-    int step = 0;
-    bool busy = false;
-    bool dragged = false;
-    wxTimer steps;
-    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (busy)
-            return;
-        busy = true;
-        ++step;
-        if (step <= 10)
-            mouse.MouseMove(start + (end - start) * step / 10);
-        else if (step <= 14)
-            mouse.MouseMove(end + wxPoint(step % 2, 0));
-        else if (step % 10 == 5)
-            mouse.MouseUp(); // again every 400 ms until the drag ends
-        busy = false;
-    });
+    window_test::DragPath path(start, end);
     CDGTreeCtrl::SetDragRunner([&](wxDataObject& data) {
-        steps.Start(40);
+        path.Begin();
         wxDropSource source(data, tree);
         source.DoDragDrop(wxDrag_AllowMove);
-        steps.Stop();
-        dragged = true;
+        path.End();
     });
     mouse.MouseMove(start);
     Pump(30);
     mouse.MouseDown();
     Pump(30);
     mouse.MouseMove(start + wxPoint(10, 10));
-    const bool ended = WaitUntil([&] { return dragged; }, 15000);
+    const bool ended = WaitUntil([&] { return path.Ended(); }, 15000);
     CDGTreeCtrl::SetDragRunner({});
     if (!ended)
         mouse.MouseUp();

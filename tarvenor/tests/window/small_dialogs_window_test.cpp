@@ -13,6 +13,7 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "platform/code_page.h"
 #include "platform/local_clock.h"
 #include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
 #include "tarvenor/shell/dialogs/dlg_attribute.h"

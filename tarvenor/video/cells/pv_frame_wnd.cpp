@@ -35,6 +35,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -187,8 +188,12 @@ void CPVFrameWnd::Relayout()
 {
     const wxSize size = GetClientSize();
     const auto layout = cells::LayoutCell({0, 0, size.x, size.y}, cellenv::TitlesShown(), m_hosted);
-    m_title->SetSize(layout.title.left, layout.title.top, layout.title.Width(), layout.title.Height());
-    m_view->SetSize(layout.view.left, layout.view.top, layout.view.Width(), layout.view.Height());
+    // A cell smaller than its title strip (a pane not yet laid out) leaves
+    // the view empty rather than of negative size.
+    m_title->SetSize(layout.title.left, layout.title.top, std::max(0, layout.title.Width()),
+                     std::max(0, layout.title.Height()));
+    m_view->SetSize(layout.view.left, layout.view.top, std::max(0, layout.view.Width()),
+                    std::max(0, layout.view.Height()));
     m_view->Show(!m_hosted || !m_hiddenView);
     m_view->Relayout();
     m_title->Refresh(false);

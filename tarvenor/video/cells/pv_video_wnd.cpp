@@ -199,6 +199,7 @@ void CPVVideoWnd::ClearSelection()
 void CPVVideoWnd::CancelMouse()
 {
     m_dragTimer.Stop();
+    m_dragArmed = false;
     m_dragging = false;
     m_panning = false;
     if (HasCapture())
@@ -239,6 +240,13 @@ void CPVVideoWnd::OnLeftDown(wxMouseEvent& event)
 
 void CPVVideoWnd::OnMotion(wxMouseEvent& event)
 {
+    if (m_dragArmed) {
+        // Armed by the held press: this move starts the cell drag.
+        m_dragArmed = false;
+        if (event.LeftIsDown())
+            m_cell->StartCellDrag();
+        return;
+    }
     CPVPlay* player = m_cell->GetCurrentPlayer();
     const wxPoint point = event.GetPosition();
     const wxSize size = GetClientSize();
@@ -263,6 +271,7 @@ void CPVVideoWnd::OnMotion(wxMouseEvent& event)
 void CPVVideoWnd::OnLeftUp(wxMouseEvent&)
 {
     m_dragTimer.Stop();
+    m_dragArmed = false;
     if (m_panning) {
         if (CPVPlay* player = m_cell->GetCurrentPlayer())
             player->SetPanOffset(true, 0, 0);
@@ -278,7 +287,9 @@ void CPVVideoWnd::OnDragTimer(wxTimerEvent&)
     if (!wxGetMouseState().LeftIsDown())
         return;
     CancelMouse();
-    m_cell->StartCellDrag();
+    // The drag starts with the next move of the held button: the toolkit
+    // here begins a drag only from inside a mouse event, never from a timer.
+    m_dragArmed = true;
 }
 
 void CPVVideoWnd::OnMiddleUp(wxMouseEvent&)

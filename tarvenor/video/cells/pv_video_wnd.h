@@ -44,6 +44,8 @@ public:
     const cellwnd::Box& GetSelection() const { return m_selection; }
     void ClearSelection();
     bool IsPanning() const { return m_panning; }
+    // The press was held long enough: the next move of the button drags the cell.
+    bool IsDragArmed() const { return m_dragArmed; }
 
     // Ends a drag in progress (the button is up or the cell changed).
     void CancelMouse();
@@ -76,4 +78,5 @@ private:
     bool m_panning = false;
     // Timer 2 of the system: held long enough, the press drags the cell.
     wxTimer m_dragTimer;
+    bool m_dragArmed = false;
 };

@@ -4,11 +4,13 @@
 #include "base/log_writer.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
@@ -562,6 +564,12 @@ void CDlgPaneView::RunMenuCommand(int command)
         }
         break;
     case view_grid::kCmdStopForgetAll: StopAndForgetAll(); break;
+    case view_grid::kCmdPollingWindow:
+        // The main window makes and shows the polling window: the command
+        // goes to the page's top-level window as its own command.
+        if (auto* top = dynamic_cast<wnd::CMessageWindow*>(wxGetTopLevelParent(this)))
+            wnd::Post(top->GetTargetId(), mainmsg::WM_COMMAND, static_cast<WPARAM>(command), 0);
+        return;
     default: break;
     }
     TabChanged();

@@ -12,7 +12,6 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/video/polling/dlg_devlist_child.h"
 #include "tarvenor/video/polling/polling_spin.h"
-#include "tarvenor/video/polling/polling_view.h"
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -35,6 +34,7 @@ constexpr int kRowHeight = 22;
 constexpr int kGap = 3;
 constexpr int kPickerWidth = 235;
 constexpr int kButtonWidth = 70;
+constexpr int kButtonPadding = 16;
 constexpr int kLabelIds[3] = {CDlgPolling::IDC_LABEL_INTERVAL, CDlgPolling::IDC_LABEL_CLOSE,
                               CDlgPolling::IDC_LABEL_COUNT};
 constexpr int kEditIds[3] = {CDlgPolling::IDC_EDIT_INTERVAL, CDlgPolling::IDC_EDIT_CLOSE, CDlgPolling::IDC_EDIT_COUNT};
@@ -63,7 +63,7 @@ uint32_t ApplicationLastInput()
 
 } // namespace pollwin
 
-CDlgPolling::CDlgPolling(wxWindow* parent) : m_lastInput(&pollwin::ApplicationLastInput)
+CDlgPolling::CDlgPolling(wxWindow* parent, CDlgPaneView::Host viewHost) : m_lastInput(&pollwin::ApplicationLastInput)
 {
     for (auto& value : m_editValues)
         value = INT_MIN;
@@ -99,8 +99,8 @@ CDlgPolling::CDlgPolling(wxWindow* parent) : m_lastInput(&pollwin::ApplicationLa
     m_pause->Enable(false);
 
     m_picker = new CDlgDevlistChild(this, m_rows);
-    m_viewPanel = new CPollingViewPanel(this);
-    m_viewPanel->SetSplitMode(2);
+    m_view = new CDlgPaneView(this, std::move(viewHost), kViewHostKind);
+    m_view->SetSplitMode(kViewSplitMode);
 
     OnMessage(polling::UM_POLLING_ENDED, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
         Stop();
@@ -124,8 +124,6 @@ CDlgPolling::~CDlgPolling()
     m_worker.reset();
     DestroyChildren();
 }
-
-IPollingView* CDlgPolling::GetPaneView() const { return m_viewPanel; }
 
 bool CDlgPolling::OnInitDialog()
 {
@@ -200,7 +198,7 @@ void CDlgPolling::Stop()
     m_stop->Enable(false);
     m_running = false;
     m_paused = false;
-    if (IPollingView* view = GetPaneView())
+    if (CDlgPaneView* view = GetPaneView())
         view->StopAllCells();
     m_pause->Enable(false);
     m_pause->SetButtonText(pollwin::PollingText(pollwin::kTextPause));
@@ -214,6 +212,7 @@ void CDlgPolling::Pause()
     if (m_worker)
         m_worker->SetPaused(m_paused);
     m_pause->SetButtonText(pollwin::PollingText(m_paused ? pollwin::kTextResume : pollwin::kTextPause));
+    LayoutControls();
 }
 
 void CDlgPolling::OnCancel()
@@ -224,7 +223,7 @@ void CDlgPolling::OnCancel()
 
 void CDlgPolling::ApplyViewOp(const polling::ViewOp& op)
 {
-    IPollingView* view = GetPaneView();
+    CDlgPaneView* view = GetPaneView();
     if (!view)
         return;
     switch (op.kind) {
@@ -232,8 +231,9 @@ void CDlgPolling::ApplyViewOp(const polling::ViewOp& op)
     case polling::ViewOp::kStopAndForgetAll: view->StopAndForgetAll(); break;
     case polling::ViewOp::kSetSplitMode: view->SetSplitMode(op.mode); break;
     case polling::ViewOp::kOpenChannel:
-        view->OpenChannelInCell(op.vehicleId, op.channel, op.cell,
-                                pollwin::Settings()->ReadIniInt(polling::kSettingMainStream));
+        // The view takes the main-stream flag of setting 17 and skips cells
+        // past its pool.
+        view->OpenChannelInCell(op.vehicleId, op.channel, op.cell);
         break;
     }
 }
@@ -246,7 +246,7 @@ void CDlgPolling::OnSizeHook(int sizeType, int cx, int cy)
 
 void CDlgPolling::LayoutControls()
 {
-    if (!m_picker || !m_viewPanel)
+    if (!m_picker || !m_view)
         return;
     const wxSize client = GetClientSize();
     const int top = kTitleHeight + pollwin::kGap;
@@ -261,12 +261,15 @@ void CDlgPolling::LayoutControls()
         x += pollwin::kEditWidth + pollwin::kGap;
     }
     for (CCxTextButton* button : {m_start, m_stop, m_pause}) {
-        // The buttons carry no pictures of their own size: one width for all.
-        button->SetSize(x, top, pollwin::kButtonWidth, pollwin::kRowHeight);
-        x += pollwin::kButtonWidth + pollwin::kGap;
+        // The buttons carry no pictures of their own size: as wide as their
+        // caption needs, at least the common width.
+        const int width = std::max(pollwin::kButtonWidth,
+                                   GetTextExtent(button->GetButtonText()).x + pollwin::kButtonPadding);
+        button->SetSize(x, top, width, pollwin::kRowHeight);
+        x += width + pollwin::kGap;
     }
     const int viewTop = top + pollwin::kRowHeight + pollwin::kGap;
     const int viewLeft = pollwin::kGap + pollwin::kPickerWidth + pollwin::kGap;
-    m_viewPanel->SetSize(viewLeft, viewTop, std::max(0, client.x - viewLeft - pollwin::kGap),
+    m_view->SetSize(viewLeft, viewTop, std::max(0, client.x - viewLeft - pollwin::kGap),
                          std::max(0, client.y - viewTop - pollwin::kGap));
 }

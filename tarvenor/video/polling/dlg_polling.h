@@ -6,10 +6,10 @@
 //
 // The worker (polling_worker.h) times the turns and chooses the vehicles; its
 // view operations come here as posted messages and are applied on the main
-// thread in their order. The right side holds the view: the polling view
-// grid once that window exists, until then a stand-in panel
-// (CPollingViewPanel) that keeps and shows what it was asked.
+// thread in their order, on the window's own view grid (host kind 4: no
+// toolbar, idle cells never closed).
 #include "controls/dialogs/dlg_popup_base.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/polling/devlist_rows.h"
 #include "tarvenor/video/polling/polling_vehicles.h"
 #include "tarvenor/video/polling/polling_worker.h"
@@ -21,8 +21,6 @@
 class CCxTextButton;
 class CDlgDevlistChild;
 class CPollingSpin;
-class CPollingViewPanel;
-class IPollingView;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -48,12 +46,16 @@ public:
     static constexpr int kMaxWidth = 1600;
     static constexpr int kMaxHeight = 900;
 
-    explicit CDlgPolling(wxWindow* parent);
+    // The view's host kind and its split mode at start.
+    static constexpr int kViewHostKind = 4;
+    static constexpr int kViewSplitMode = 2;
+
+    // viewHost: what the view grid asks of the main window (tips, sound).
+    explicit CDlgPolling(wxWindow* parent, CDlgPaneView::Host viewHost = {});
     ~CDlgPolling() override;
 
     // The view the turns drive (null-safe: null before it exists).
-    IPollingView* GetPaneView() const;
-    CPollingViewPanel* GetViewPanel() const { return m_viewPanel; }
+    CDlgPaneView* GetPaneView() const { return m_view; }
     CDlgDevlistChild* GetPicker() const { return m_picker; }
 
     void Start();
@@ -102,5 +104,5 @@ private:
     // The edits' values as the worker reads them (INT32_MIN: not a number).
     std::atomic<int> m_editValues[3];
     CDlgDevlistChild* m_picker = nullptr;
-    CPollingViewPanel* m_viewPanel = nullptr;
+    CDlgPaneView* m_view = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "tarvenor/shell/export/file_helpers.h"
 #include "tarvenor/shell/export/system_helpers.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/video/recording/capture_alarm_action.h"
 #include "tarvenor/video/recording/capture_record_texts.h"
 #include "tarvenor/video/recording/video_record.h"
 
@@ -122,7 +123,11 @@ uint32_t CCaptureRecordList::PackDeviceTime(const SYSTEMTIME& time)
     return capture_list_helpers::PackLocal(t);
 }
 
-CCaptureRecordList::CCaptureRecordList() : m_launcher(capture_list_helpers::DefaultLauncher()) {}
+CCaptureRecordList::CCaptureRecordList()
+    : m_launcher(capture_list_helpers::DefaultLauncher()),
+      m_alarmActionOpener([](int vehicleId, int type, int subType) { capture_alarm_action::Open(vehicleId, type, subType); })
+{
+}
 
 int CCaptureRecordList::AddEntry(Entry entry)
 {
@@ -462,6 +467,13 @@ void CCaptureRecordList::SetViewTarget(wnd::TargetId target, uint32_t message)
     CAutoLock guard(&m_lock);
     m_viewTarget = target;
     m_viewMessage = message;
+}
+
+void CCaptureRecordList::ReleaseViewTarget(wnd::TargetId target)
+{
+    CAutoLock guard(&m_lock);
+    if (m_viewTarget == target)
+        m_viewTarget = wnd::kNoTarget;
 }
 
 void CCaptureRecordList::SetLauncher(Launcher launcher)

@@ -23,6 +23,8 @@
 #include <vector>
 
 class CVideoRecord;
+class CXListCtrl;
+class wxWindow;
 
 class CCaptureRecordList : public CStaticObject<CCaptureRecordList> {
 public:
@@ -116,11 +118,18 @@ public:
 
     // Texts of the list (capture_record_texts.h) for the entry at index.
     std::wstring GetCellText(int index, int column) const;
+    // The event pane's media list (capture_record_list_ui.cpp): its columns,
+    // and the menu of a row (-1: none), whose command goes to parent as a
+    // WM_COMMAND; nothing while the list is empty.
+    void InitColumns(CXListCtrl* list) const;
+    void ShowContextMenu(int row, wxWindow* parent) const;
     std::wstring GetPictureTitle() const;
     std::wstring GetPictureInfoText() const;
 
     // Where the list's view is told that entries changed (message without values).
     void SetViewTarget(wnd::TargetId target, uint32_t message);
+    // The view goes away: no more notices, unless another view took its place.
+    void ReleaseViewTarget(wnd::TargetId target);
     void SetLauncher(Launcher launcher);
     void SetAlarmActionOpener(AlarmActionOpener opener);
 

@@ -149,6 +149,13 @@ std::vector<MenuItem> ContextMenu(const Entry& entry)
     return items;
 }
 
+std::vector<MenuItem> ContextMenu(const Entry* entry)
+{
+    if (entry)
+        return ContextMenu(*entry);
+    return {{kMenuClearAll, kTextMenuClearAll, true}};
+}
+
 std::wstring PictureTitle(const Entry& entry, int index, int count, long vehicle, const TextLookup& text,
                           const AlarmNameLookup& alarmName)
 {

@@ -72,6 +72,8 @@ struct MenuItem {
 };
 // The context menu of an entry (before the menu manager's export item).
 std::vector<MenuItem> ContextMenu(const Entry& entry);
+// The same for a click beside the rows (no entry): only clear all.
+std::vector<MenuItem> ContextMenu(const Entry* entry);
 
 // "%s-%s [%s %d/%d]" with vehicle and channel names, or "%d-%d [...]" with
 // the ids when the vehicle is gone.

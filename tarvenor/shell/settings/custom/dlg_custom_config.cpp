@@ -18,10 +18,10 @@ using custom_config::ItemKind;
 
 namespace {
 
-constexpr int kMargin = 4;
-constexpr int kButtonHeight = 26;
+constexpr int kConfigMargin = 4;
+constexpr int kConfigButtonHeight = 26;
 
-std::wstring LanguageText(int id) { return CLanguage::GetInstance()->GetString(id); }
+std::wstring ConfigText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
 intptr_t IndexOf(const wxPGProperty* property)
 {
@@ -91,7 +91,7 @@ void CDlgCustomConfig::Rebuild()
     m_grid->Freeze();
     m_grid->Clear();
     m_items.clear();
-    const std::vector<custom_config::Category> categories = custom_config::BuildCategories(m_store, LanguageText);
+    const std::vector<custom_config::Category> categories = custom_config::BuildCategories(m_store, ConfigText);
     for (const custom_config::Category& category : categories)
         m_items.insert(m_items.end(), category.items.begin(), category.items.end());
     size_t index = 0;
@@ -176,10 +176,10 @@ void CDlgCustomConfig::OnSize(wxSizeEvent& event)
 void CDlgCustomConfig::PlaceControls()
 {
     const wxSize client = GetClientSize();
-    const int buttonsTop = std::max(client.y - kMargin - kButtonHeight, 0);
-    m_grid->SetSize(kMargin, kMargin, std::max(client.x - 2 * kMargin, 1), std::max(buttonsTop - 2 * kMargin, 1));
+    const int buttonsTop = std::max(client.y - kConfigMargin - kConfigButtonHeight, 0);
+    m_grid->SetSize(kConfigMargin, kConfigMargin, std::max(client.x - 2 * kConfigMargin, 1), std::max(buttonsTop - 2 * kConfigMargin, 1));
     const int saveWidth = std::max(m_btnSave->GetBestSize().x, 120);
     const int reloadWidth = std::max(m_btnReload->GetBestSize().x, 90);
-    m_btnSave->SetSize(client.x - kMargin - saveWidth, buttonsTop, saveWidth, kButtonHeight);
-    m_btnReload->SetSize(client.x - 2 * kMargin - saveWidth - reloadWidth, buttonsTop, reloadWidth, kButtonHeight);
+    m_btnSave->SetSize(client.x - kConfigMargin - saveWidth, buttonsTop, saveWidth, kConfigButtonHeight);
+    m_btnReload->SetSize(client.x - 2 * kConfigMargin - saveWidth - reloadWidth, buttonsTop, reloadWidth, kConfigButtonHeight);
 }

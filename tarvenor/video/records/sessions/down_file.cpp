@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kDownLogLevel = 2;
+constexpr int kDownFileLogLevel = 2;
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string DownFileFieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 } // namespace
 
@@ -66,9 +66,9 @@ int CDownFile::Start(const _tagGPSFile& file, const wchar_t* path)
     m_handle = handle;
     MEDIALINK_DFSetDFileMsgCB(m_handle, records::CallbackRoutes<Route>::ToUser(m_route), &CDownFile::OnMessage);
     const std::wstring wide = path ? path : L"";
-    CLogWriter::Write(CLogWriter::GetInstance(), kDownLogLevel, "%s(%s):%s",
-                      platform::AnsiToUtf8(FieldText(file.szFile, sizeof file.szFile)).c_str(),
-                      platform::AnsiToUtf8(FieldText(file.szDevIDNO, sizeof file.szDevIDNO)).c_str(),
+    CLogWriter::Write(CLogWriter::GetInstance(), kDownFileLogLevel, "%s(%s):%s",
+                      platform::AnsiToUtf8(DownFileFieldText(file.szFile, sizeof file.szFile)).c_str(),
+                      platform::AnsiToUtf8(DownFileFieldText(file.szDevIDNO, sizeof file.szDevIDNO)).c_str(),
                       platform::WideToUtf8(wide).c_str());
     if (MEDIALINK_DFStartDownFile(m_handle, &file, platform::WideToAnsi(wide).c_str()) != 0) {
         MEDIALINK_DFCloseDownFile(m_handle);

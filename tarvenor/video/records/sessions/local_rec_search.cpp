@@ -11,6 +11,10 @@ CLocalRecSearch::~CLocalRecSearch() { Stop(); }
 int CLocalRecSearch::Start(const wchar_t* deviceIdno, int channel, int fileClass, int year, int month, int day,
                            int beginSecond, int endSecond, int)
 {
+    if (m_handle) {
+        RECSTORE_CloseSearchHandle(m_handle);
+        m_handle = nullptr;
+    }
     RECSTORE_HANDLE handle = nullptr;
     RECSTORE_OpenSearchHandle(&handle);
     m_handle = handle;

@@ -12,7 +12,7 @@ namespace records {
 
 namespace {
 
-int32_t SecondOfDay(const SYSTEMTIME& time) { return time.wHour * 3600 + time.wMinute * 60 + time.wSecond; }
+int32_t LocalRecordSecondOfDay(const SYSTEMTIME& time) { return time.wHour * 3600 + time.wMinute * 60 + time.wSecond; }
 
 } // namespace
 
@@ -33,8 +33,8 @@ bool LocalRecordToGpsFile(const void* data, size_t size, _tagGPSFile& out)
     file.iYear = record.tmBegin.wYear;
     file.iMonth = record.tmBegin.wMonth;
     file.iDay = record.tmBegin.wDay;
-    file.iBegin = SecondOfDay(record.tmBegin);
-    file.iEnd = SecondOfDay(record.tmEnd);
+    file.iBegin = LocalRecordSecondOfDay(record.tmBegin);
+    file.iEnd = LocalRecordSecondOfDay(record.tmEnd);
     file.iValue308 = record.iChannel;
     file.iFileLen = record.iFileLen;
     file.iFileType = record.iFileClass;

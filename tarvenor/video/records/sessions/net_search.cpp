@@ -36,6 +36,12 @@ int CNetSearch::Start(const wchar_t* deviceIdno, int channel, int fileClass, int
     const bool v7 = CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7();
     const std::string idno = records::SearchIdno(device, GetLocation(), v7, &VehicleIdnoOfDevice);
 
+    // One search per object; a second start must not leak the first one's handle.
+    if (m_handle) {
+        MEDIALINK_SFStopSearchFile(m_handle);
+        MEDIALINK_SFCloseSearchFile(m_handle);
+        m_handle = nullptr;
+    }
     MEDIALINK_HANDLE handle = nullptr;
     MEDIALINK_SFOpenSrchFile(&handle, idno.c_str(), GetLocation(), GetFileType());
     m_handle = handle;

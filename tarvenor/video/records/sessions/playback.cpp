@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 
-using Routes = records::CallbackRoutes<CPlayback::Route>;
 
 records::CallbackRoutes<CPlayback::Route>& CPlayback::Routes()
 {
