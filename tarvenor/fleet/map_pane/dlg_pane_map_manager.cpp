@@ -11,6 +11,7 @@
 #include "tarvenor/fleet/map_pane/map_container_messages.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "tarvenor/fleet/res_search/dlg_res_search.h"
+#include "tarvenor/video/snapshots/dlg_multi_picture.h"
 
 #include <wx/aui/auibook.h>
 
@@ -48,6 +49,7 @@ MapContainerServices& DefaultMapContainerServices()
         MapContainerServices s;
         s.createMapPane = &CreateHostedMapPane;
         s.createResSearch = &CreateResSearch;
+        s.createPictureGrid = [](wxWindow* parent) -> wxWindow* { return new CDlgMultiPicture(parent); };
         s.layoutSwitches = [] {
             CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
             return LayoutSwitches{layout->IsShowRealMap() != 0, layout->IsShowMultiPicture() != 0};

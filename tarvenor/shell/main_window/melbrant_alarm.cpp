@@ -38,6 +38,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/capture_record_list.h"
+#include "tarvenor/video/snapshots/snapshot_windows.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 #include "tarvenor/video/sound/play_wav.h"
 
@@ -184,10 +185,13 @@ void CMelbrantDlg::OnAlarmStep(HandleStep step, int code, const uint8_t* record,
     case HandleStep::PluginProcess:
         CAlarmPluginMgr::GetInstance()->AlarmProcess(0, alarm);
         break;
+    case HandleStep::MediaList:
+        // Only while the media list exists.
+        snapshot_windows::AddMediaAlarm(alarm);
+        break;
     case HandleStep::Talkback:
     case HandleStep::PassToPreview:
     case HandleStep::BatchCommand:
-    case HandleStep::MediaList:
     case HandleStep::PlatformRequest:
     case HandleStep::DownloadPicture:
         // Their windows (talkback requests, preview pages, batch commands,
@@ -441,11 +445,8 @@ void CMelbrantDlg::StartSnapshotQueue()
             wnd::Post(events->GetTargetId(), event_pane::UM_SNAPSHOT_FAILED, static_cast<WPARAM>(vehicleId),
                       static_cast<LPARAM>(channel));
     });
-    CCaptureRecordList::GetInstance()->SetPictureViewer([](const std::wstring& file) {
-        // The picture viewer (snapshot window) comes with the video area.
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg show picture %s (no viewer)",
-                          platform::WideToUtf8(file).c_str());
-    });
+    CCaptureRecordList::GetInstance()->SetPictureViewer(
+        [this](const std::wstring& file) { snapshot_windows::ShowSnapshotPicture(this, file); });
     SetTimer(TIMER_SNAPSHOT_QUEUE, kSnapshotQueueMs);
 }
 

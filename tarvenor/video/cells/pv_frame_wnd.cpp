@@ -27,6 +27,7 @@
 #include "tarvenor/video/cells/pv_video_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
 #include "tarvenor/video/channel_groups/mgr_channel_group.h"
+#include "tarvenor/video/snapshots/picture_play.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 
 #include <wx/dataobj.h>
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace pv_frame_detail {
 
@@ -126,6 +128,7 @@ CPVFrameWnd::~CPVFrameWnd()
         m_polling->StopPolling();
     if (m_realPlay)
         m_realPlay->Close();
+    m_picturePlay.reset();
     m_polling.reset();
     m_realPlay.reset();
 }
@@ -162,6 +165,13 @@ void CPVFrameWnd::BindMessages()
     OnMessage(cells::UM_CELL_TITLE, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
         if (auto text = payload.Take<std::wstring>())
             SetTitleText(*text);
+        return LRESULT(0);
+    });
+    OnMessage(CPicturePlay::kPictureShownMessage, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        if (m_picturePlay && m_mode == cellwnd::kModePictures) {
+            SetInfoText(m_picturePlay->GetTitleText());
+            VideoWindow()->Refresh(false);
+        }
         return LRESULT(0);
     });
 }
@@ -234,8 +244,9 @@ int CPVFrameWnd::OpenChannel(int vehicleId, int channel, int mainStreamFlag, int
 {
     if (m_mode != cellwnd::kModeEmpty)
         return 0;
+    if (kind == kOpenPictures)
+        return OpenPictures(vehicleId);
     if (kind != kOpenLive) {
-        // Pictures of a vehicle are not shown yet: the cell stays empty.
         m_host->OnCellChannelChanged(m_index);
         return 0;
     }
@@ -245,6 +256,53 @@ int CPVFrameWnd::OpenChannel(int vehicleId, int channel, int mainStreamFlag, int
     else
         m_host->OnCellChannelChanged(m_index);
     return opened;
+}
+
+int CPVFrameWnd::OpenPictures(int vehicleId)
+{
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    if (!vehicle) {
+        m_host->OnCellChannelChanged(m_index);
+        return 0;
+    }
+    m_picturePlay = std::make_unique<CPicturePlay>(GetTargetId());
+    m_picturePlay->Init(vehicleId, COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_CHN_COUNT));
+    m_picturePlay->Start();
+    m_mode = cellwnd::kModePictures;
+    SetInfoText(m_picturePlay->GetTitleText());
+    VideoWindow()->Refresh(false);
+    m_host->OnCellChannelChanged(m_index);
+    return 1;
+}
+
+int CPVFrameWnd::OpenPictureFile(const std::wstring& path)
+{
+    if (m_mode != cellwnd::kModeEmpty && m_mode != cellwnd::kModeSequence)
+        return 0;
+    if (!m_picturePlayback)
+        m_picturePlayback = std::make_unique<CPicturePlayback>();
+    const bool loaded = m_picturePlayback->Load(path);
+    m_mode = cellwnd::kModeSequence;
+    VideoWindow()->Refresh(false);
+    return loaded ? 1 : 0;
+}
+
+void CPVFrameWnd::NotifyNewPicture(const _tagGPSFile& notice)
+{
+    // Only for the vehicle whose pictures this cell shows.
+    const std::string device(notice.szDevIDNO, strnlen(notice.szDevIDNO, sizeof notice.szDevIDNO));
+    const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(device.c_str());
+    if (m_picturePlay && m_picturePlay->IsRunning() && vehicle &&
+        COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID) == m_picturePlay->GetVehicleId())
+        m_picturePlay->NotifyNewPicture(notice);
+}
+
+void CPVFrameWnd::DrawPicture(wxDC& dc, const wxRect& rect)
+{
+    if (m_mode == cellwnd::kModePictures && m_picturePlay)
+        m_picturePlay->Draw(dc, rect);
+    else if (m_mode == cellwnd::kModeSequence && m_picturePlayback)
+        m_picturePlayback->Draw(dc, rect);
 }
 
 int CPVFrameWnd::Reopen(int privilegeKind)
@@ -270,6 +328,12 @@ void CPVFrameWnd::CloseVideo()
         break;
     case cellwnd::kModePolling:
         m_polling->StopPolling();
+        break;
+    case cellwnd::kModePictures:
+        m_picturePlay.reset(); // stops its worker
+        break;
+    case cellwnd::kModeSequence:
+        m_picturePlayback.reset();
         break;
     default:
         break;
@@ -737,6 +801,12 @@ std::vector<PopupMenuItem> CPVFrameWnd::BuildContextMenu()
             cells::BuildPollingStateMenu(menu, at, polling, context);
         } else if (m_mode == cellwnd::kModeLive) {
             cells::BuildRealPlayMenu(menu, at, live, {}, context);
+        } else if (m_mode == cellwnd::kModePictures && m_picturePlay) {
+            std::vector<PopupMenuItem> pictures;
+            m_picturePlay->AddMenuItems(pictures, 0);
+            for (PopupMenuItem& item : pictures)
+                menu.InsertAt(at, std::move(item));
+            menu.InsertSeparatorAt(at);
         }
         if (m_mode != cellwnd::kModePictures && paneMode != 2) {
             CMenuManager play;
@@ -823,7 +893,12 @@ void CPVFrameWnd::ExecuteCommand(int id)
     }
     switch (id) {
     case kCmdCloseVideo:
+    case CPicturePlay::kCmdStopPictures:
         CloseVideo();
+        break;
+    case CPicturePlay::kCmdOpenFolder:
+        if (m_picturePlay)
+            m_picturePlay->OpenFolder();
         break;
     case kCmdSoundOn:
         if (!m_host->ConfirmEndVoipCall())

@@ -18,6 +18,10 @@
 #include <wx/window.h>
 
 class CPVPlay;
+class CPicturePlay;
+class CPicturePlayback;
+class wxDC;
+struct _tagGPSFile;
 class CPVRealPlay;
 class CPVPolling;
 class CPVTitleWnd;
@@ -40,6 +44,13 @@ public:
 
     CPVFrameWnd(wxWindow* parent, IPVCellHost* host, int index, wxWindowID id = wxID_ANY);
     ~CPVFrameWnd() override;
+
+    // Picture modes: one file shown (mode 4); a notice for the vehicle whose
+    // pictures show (mode 3); drawing either into the video window.
+    int OpenPictureFile(const std::wstring& path);
+    void NotifyNewPicture(const _tagGPSFile& notice);
+    void DrawPicture(wxDC& dc, const wxRect& rect);
+    CPicturePlay* GetPicturePlay() const { return m_picturePlay.get(); }
 
     // Channels.
     int OpenChannel(int vehicleId, int channel, int mainStreamFlag, int kind = kOpenLive);
@@ -140,6 +151,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnStreamError(int code);
+    int OpenPictures(int vehicleId);
     void AfterLiveOpen(bool soundBySetting);
     void OpenChannelCommand(int channel);
     int ChannelOf(int* vehicleId, int* channel, int* mainStreamFlag) const;
@@ -151,6 +163,8 @@ private:
     CPVPlay* m_current = nullptr;
     std::unique_ptr<CPVRealPlay> m_realPlay;
     std::unique_ptr<CPVPolling> m_polling;
+    std::unique_ptr<CPicturePlay> m_picturePlay;
+    std::unique_ptr<CPicturePlayback> m_picturePlayback;
     int m_mode = cellwnd::kModeEmpty;
     CPVTitleWnd* m_title = nullptr;
     CPVViewWnd* m_view = nullptr;

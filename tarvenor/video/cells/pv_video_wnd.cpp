@@ -153,6 +153,10 @@ void CPVVideoWnd::OnPaint(wxPaintEvent&)
         // player's status shows here. Picture modes only hold their place.
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
+        if (mode == cellwnd::kModePictures || mode == cellwnd::kModeSequence) {
+            m_cell->DrawPicture(dc, wxRect(size));
+            return;
+        }
         if (mode != cellwnd::kModeLive && mode != cellwnd::kModePolling)
             return;
     } else if (cellenv::Edition(26)) {
