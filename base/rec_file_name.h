@@ -13,3 +13,15 @@
 // file name. False, with out empty, when the name does not fit.
 bool FormatRecName(const char* deviceId, const char* name, const SYSTEMTIME& start, const SYSTEMTIME& end,
                    int channel, int recordType, char* out, size_t size);
+
+// What a recording's file name tells (FormatRecName's output read back).
+struct RecNameInfo {
+    SYSTEMTIME start{};  // date and time; day of week and milliseconds 0
+    SYSTEMTIME end{};    // same date, the end's time of day
+    int channel = 0;     // 0-based
+    bool alarm = false;  // recording type other than 0
+};
+
+// Reads the file name part of path (after the last '/'). False when it is not
+// a name FormatRecName writes (".zrec" in any case).
+bool ParseRecName(const char* path, RecNameInfo& info);

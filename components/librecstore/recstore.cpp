@@ -3,6 +3,7 @@
 
 #include "components/librecstore/rec_folder.h"
 #include "components/librecstore/rec_handle.h"
+#include "components/librecstore/rec_search.h"
 #include "platform/code_page.h"
 
 #include <cwchar>
@@ -165,4 +166,11 @@ RECSTORE_API int RECSTORE_CloseRecHandle(RECSTORE_HANDLE handle)
     // handle runs after this returns.
     instance->Close();
     return 0;
+}
+
+std::string recstore::InitialisedRoot()
+{
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return lib.initialised ? lib.root : std::string();
 }

@@ -70,3 +70,28 @@ RECSTORE_API int RECSTORE_InputRecData(RECSTORE_HANDLE handle, const void* data,
 RECSTORE_API int RECSTORE_GetFileName(RECSTORE_HANDLE handle, wchar_t* name);
 // Closes the file (reporting it closed) and frees the handle.
 RECSTORE_API int RECSTORE_CloseRecHandle(RECSTORE_HANDLE handle);
+
+// ---- Search of the recordings written here ---------------------------------
+// A search runs on a thread of its own: the data callback gets one
+// _tagRecSearchFile (base/rec_search_records.h) per file found, then the
+// message callback reports the end (kind RECSTORE_SEARCH_DONE, value the
+// number of files). Files are found by their name under the library's
+// folder and checked against their head. Once StopSearch returns, no
+// callback of that search runs again.
+using RECSTORE_SearchMsgCB = void (*)(int kind, int value, void* user);
+using RECSTORE_SearchDataCB = void (*)(const void* record, int length, void* user);
+
+constexpr int RECSTORE_SEARCH_DONE = 1;
+
+RECSTORE_API int RECSTORE_OpenSearchHandle(RECSTORE_HANDLE* handle);
+RECSTORE_API int RECSTORE_SetSearchMsgCB(RECSTORE_HANDLE handle, void* user, RECSTORE_SearchMsgCB callback);
+RECSTORE_API int RECSTORE_SetSearchDataCB(RECSTORE_HANDLE handle, void* user, RECSTORE_SearchDataCB callback);
+// The recordings of one device (empty or null: every device) on one day whose
+// time overlaps [beginSecond, endSecond]; channel -1 all, fileClass -1 all.
+// Refused before Initialize or while a search of the handle runs.
+RECSTORE_API int RECSTORE_StartSearch(RECSTORE_HANDLE handle, const wchar_t* deviceIdno, int channel,
+                                      int fileClass, int year, int month, int day, int beginSecond,
+                                      int endSecond);
+RECSTORE_API int RECSTORE_StopSearch(RECSTORE_HANDLE handle);
+// Stops a running search and frees the handle.
+RECSTORE_API int RECSTORE_CloseSearchHandle(RECSTORE_HANDLE handle);
