@@ -142,8 +142,8 @@ TEST(RecSearchRules, ClassFilterAndEntry)
 
     const SearchFileEntry kept = MakeEntry(normal, 2, 1, "");
     EXPECT_STREQ(kept.file.szDevIDNO, "dev1");
-    EXPECT_EQ(kept.iSearchFileType, 2);
-    EXPECT_EQ(kept.iSearchLocation, 1);
+    EXPECT_EQ(kept.fileType, 2);
+    EXPECT_EQ(kept.location, 1);
     const SearchFileEntry replaced = MakeEntry(normal, 2, 1, std::string(40, 'x'));
     EXPECT_EQ(std::string(replaced.file.szDevIDNO), std::string(31, 'x'));
 }
@@ -245,15 +245,15 @@ TEST(RecSearchRules, ChannelsOfAFile)
     f.iLocation = 1;
 
     facts.nameMask = true;
-    std::strcpy(f.szFile, "D:\\rec\\H012345678-abcdefghi0A.MDV");
+    std::strcpy(f.szFile, "D:\\rec\\H01234567-abcdefghij0A.MDV");
     EXPECT_EQ(GetFileChannels(f, facts), (std::vector<int>{1, 3}));
-    std::strcpy(f.szFile, "/rec/H012345678-abcdefghiFF.mdvx");
+    std::strcpy(f.szFile, "/rec/H01234567-abcdefghijFF.mdvx");
     EXPECT_EQ(GetFileChannels(f, facts).size(), 8u);
-    std::strcpy(f.szFile, "H012345678-abcdefghi0A.MDV");  // no separator
+    std::strcpy(f.szFile, "H01234567-abcdefghij0A.MDV");  // no separator
     EXPECT_TRUE(GetFileChannels(f, facts).empty());
-    std::strcpy(f.szFile, "/a/H012345678-0A.mdv");         // too short for 21 and 22
+    std::strcpy(f.szFile, "/a/H01234567-0A.mdv");         // too short for 21 and 22
     EXPECT_TRUE(GetFileChannels(f, facts).empty());
-    std::strcpy(f.szFile, "/a/H012345678-abcdefghi0a.mdv"); // lower-case digit counts 0
+    std::strcpy(f.szFile, "/a/H01234567-abcdefghij0a.mdv"); // lower-case digit counts 0
     EXPECT_TRUE(GetFileChannels(f, facts).empty());
     std::strcpy(f.szFile, "/a/H01234567--abcdefghi0A.avi");
     EXPECT_TRUE(GetFileChannels(f, facts).empty());
@@ -301,7 +301,7 @@ TEST(RecSearchRules, ColumnsAndTimeline)
     EXPECT_EQ(FileNameColumn(e.file, false), L"/a/b;2");
     EXPECT_TRUE(OnTimeline(e, 2026, 12, 15));
     EXPECT_FALSE(OnTimeline(e, 2026, 12, 14));
-    e.iSearchFileType = 1;
+    e.fileType = 1;
     EXPECT_EQ(TimeColumn(e), L"01:00:00");
     EXPECT_FALSE(OnTimeline(e, 2026, 12, 15));
     EXPECT_EQ(LocationTextId(0), 27063);
@@ -339,7 +339,7 @@ TEST(RecSearchRules, PlayedCopyCarriesTheSuffixWithinTheName)
     EXPECT_STREQ(e.file.szFile, "/rec/file");  // the listed entry keeps its name
     EXPECT_STREQ(PlayCopy(e, 3, true, true).file.szFile, "/rec/file");
     EXPECT_STREQ(PlayCopy(e, 3, false, false).file.szFile, "/rec/file");
-    e.iSearchLocation = 2;
+    e.location = 2;
     EXPECT_STREQ(PlayCopy(e, 3, true, false).file.szFile, "/rec/file");
 
     // A full name takes no suffix, and nothing is written past its bytes.

@@ -136,8 +136,8 @@ SearchFileEntry MakeEntry(const _tagGPSFile& file, int fileType, int location, c
     entry.file = file;
     entry.file.szFile[sizeof entry.file.szFile - 1] = '\0';
     entry.file.szDevIDNO[sizeof entry.file.szDevIDNO - 1] = '\0';
-    entry.iSearchFileType = fileType;
-    entry.iSearchLocation = location;
+    entry.fileType = fileType;
+    entry.location = location;
     if (!idno.empty()) {
         std::memset(entry.file.szDevIDNO, 0, sizeof entry.file.szDevIDNO);
         std::memcpy(entry.file.szDevIDNO, idno.data(), std::min(idno.size(), sizeof entry.file.szDevIDNO - 1));

@@ -42,7 +42,7 @@ constexpr int kTextTimeGroup = 27030, kTextClassGroup = 27032, kTextAskStop = 27
 constexpr int kTextFailed = 27033, kTextSearchRunning = 27093, kTextInspectionFailed = 26104;
 constexpr int kTextProtocol8 = 64008;
 
-std::wstring LangText(int id) { return CLanguage::GetInstance()->GetString(id); }
+std::wstring RecConditionText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
 CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
@@ -118,7 +118,7 @@ CDlgRecSearchCondition::~CDlgRecSearchCondition()
     }
 }
 
-std::wstring CDlgRecSearchCondition::Text(int id) const { return LangText(id); }
+std::wstring CDlgRecSearchCondition::Text(int id) const { return RecConditionText(id); }
 
 void CDlgRecSearchCondition::CreateControls()
 {
@@ -502,7 +502,7 @@ bool CDlgRecSearchCondition::ValidateConditions()
     in.inspection = m_inspectionCheck->GetValue();
     in.hasInspectionList = !m_inspection.Vehicles().empty();
     in.hasVehicle = m_env.vehicle && m_env.vehicle(m_vehicleId).known;
-    const ValidationResult result = Validate(in, [this, &in] {
+    const ValidationResult result = rec_condition::Validate(in, [this, &in] {
         OnChoose();
         if (in.byCompany)
             return m_companyId != 0;

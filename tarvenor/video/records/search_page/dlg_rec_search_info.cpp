@@ -4,7 +4,6 @@
 #include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/lists/x_list_ctrl.h"
-#include "controls/skin/control_helpers.h"
 #include "controls/sliders/wnd_record_info.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/helpers/file_helpers.h"
@@ -34,7 +33,7 @@ constexpr int kTextMissingFile = 27114;
 constexpr int kStatusColumn = 8;
 constexpr COLORREF kAlarmRowColor = 0x0000FF;
 
-std::wstring LangText(int id) { return CLanguage::GetInstance()->GetString(id); }
+std::wstring RecInfoText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
 std::wstring Narrow(const char* text, size_t size)
 {
@@ -75,8 +74,8 @@ CDlgRecSearchInfo::Environment CDlgRecSearchInfo::DefaultEnvironment()
             return;
         std::wstring player;
         if (FindTolvardPlayerPath(player)) {
-            LOG_WRITE(2, "CDlgRecSearchInfo::PlayLocalFile[%s][%s]", platform::WideToUtf8(player).c_str(),
-                      platform::WideToUtf8(path).c_str());
+            CLogWriter::Write(CLogWriter::GetInstance(), 2, L"CDlgRecSearchInfo::PlayLocalFile[%ls][%ls]",
+                              player.c_str(), path.c_str());
             StartPlayer(player, path);
         } else if (ShowMsgTipById(kTextNoPlayer, L"", kMsgTipQuestion) == 1) {
             OpenWebClient();
@@ -92,7 +91,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
     : CMessageWindowT<wxPanel>(parent, kTemplateId), m_env(std::move(environment))
 {
     for (int i = 0; i < 3; ++i) {
-        m_tabs[i] = new wxButton(this, IDC_TAB_TIME + i, LangText(kTabTexts[i]), wxDefaultPosition, wxSize(28, 90));
+        m_tabs[i] = new wxButton(this, IDC_TAB_TIME + i, RecInfoText(kTabTexts[i]), wxDefaultPosition, wxSize(28, 90));
         const View view = static_cast<View>(i);
         m_tabs[i]->Bind(wxEVT_BUTTON, [this, view](wxCommandEvent&) { ShowView(view); });
     }
@@ -113,7 +112,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
                              LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     m_files->SetExtendedStyle(m_files->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int c = 0; c < 7; ++c)
-        m_files->InsertColumnEx(c, LangText(kColumnTexts[c]), LVCFMT_LEFT, kColumnWidths[c], -1);
+        m_files->InsertColumnEx(c, RecInfoText(kColumnTexts[c]), LVCFMT_LEFT, kColumnWidths[c], -1);
     m_files->InsertColumnEx(7, L"Relation", LVCFMT_LEFT, 0, -1);
     m_files->InsertColumnEx(8, L"Status", LVCFMT_LEFT, 0, -1);
     m_files->SetIdStatusColumns(7, kStatusColumn);
@@ -152,7 +151,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
 
 CDlgRecSearchInfo::~CDlgRecSearchInfo() = default;
 
-std::wstring CDlgRecSearchInfo::Text(int id) const { return LangText(id); }
+std::wstring CDlgRecSearchInfo::Text(int id) const { return RecInfoText(id); }
 
 void CDlgRecSearchInfo::SetDownloadQueue(IRecDownloadQueue* queue)
 {
@@ -207,7 +206,13 @@ void CDlgRecSearchInfo::LayoutViews()
         if (view)
             view->SetSize(area);
     }
-    ListFillLastColumn(m_files, 6);
+    // The file-name column takes what the others leave of the width.
+    int used = 0;
+    for (int c = 0; c < 6; ++c)
+        used += m_files->GetColumnWidth(c);
+    const int rest = m_files->GetClientSize().x - used;
+    if (rest > m_files->GetColumnWidth(6))
+        m_files->SetColumnWidth(6, rest);
 }
 
 std::wstring CDlgRecSearchInfo::GetCellText(int row, int column) const
@@ -295,9 +300,9 @@ void CDlgRecSearchInfo::SendPlayRequest(const SearchFileEntry& entry, int channe
     const rec_model::DeviceView device = m_env.device ? m_env.device(entry.file.szDevIDNO) : rec_model::DeviceView{};
     m_current = PlayCopy(entry, channel, device.protocol6, device.property43);
     _tagPlaybackRecInfo* request = m_requests.Alloc();
-    request->pEntry = &m_current;
-    request->nChannel = channel;
-    request->nStartMs = startMs;
+    request->entry = &m_current;
+    request->channel = channel;
+    request->start = startMs;
     SendToPage(UM_REC_PLAY, reinterpret_cast<WPARAM>(request), static_cast<LPARAM>(m_segmentEnd));
     m_requests.Free(request);
     m_segmentBegin = 0;
@@ -306,12 +311,12 @@ void CDlgRecSearchInfo::SendPlayRequest(const SearchFileEntry& entry, int channe
 
 void CDlgRecSearchInfo::PlayRecord(const SearchFileEntry& entry, int channel)
 {
-    if (entry.iSearchFileType == rec_codes::kFilePicture) {
+    if (entry.fileType == rec_codes::kFilePicture) {
         SendToPage(UM_REC_STOP_PLAY, 0, 0);
         DownloadRows(-1, false, true);
         return;
     }
-    if (entry.iSearchFileType != rec_codes::kFileRecording)
+    if (entry.fileType != rec_codes::kFileRecording)
         return;
     if (!NeedsRange(entry.file)) {
         SendPlayRequest(entry, channel, 0);
@@ -334,9 +339,9 @@ void CDlgRecSearchInfo::PlayRow(int row)
         return;
     m_rememberedRow = row;
     const SearchFileEntry& entry = GetRow(row);
-    if (entry.iSearchLocation == rec_codes::kLocationLocal) {
+    if (entry.location == rec_codes::kLocationLocal) {
         if (m_env.playLocal)
-            m_env.playLocal(Narrow(entry.file.szFile, sizeof entry.file.szFile), entry.iSearchFileType);
+            m_env.playLocal(Narrow(entry.file.szFile, sizeof entry.file.szFile), entry.fileType);
         return;
     }
     const std::vector<int> channels = ChannelsOf(entry);
@@ -354,9 +359,9 @@ void CDlgRecSearchInfo::OnTimelineDoubleClick(int second, int channel)
     if (!hit)
         return;
     const SearchFileEntry& entry = *m_rows[hit->row];
-    if (entry.iSearchLocation == rec_codes::kLocationLocal) {
+    if (entry.location == rec_codes::kLocationLocal) {
         if (m_env.playLocal)
-            m_env.playLocal(Narrow(entry.file.szFile, sizeof entry.file.szFile), entry.iSearchFileType);
+            m_env.playLocal(Narrow(entry.file.szFile, sizeof entry.file.szFile), entry.fileType);
         return;
     }
     SendPlayRequest(entry, channel, hit->startMs);
@@ -412,8 +417,8 @@ void CDlgRecSearchInfo::RunCommand(int id)
         PlayRecord(copy, id == ID_SMOOTH ? entry->file.iValue308 : id - ID_SMOOTH_CHANNEL);
     } else if (id == ID_PLAY_LOCAL) {
         if (m_env.playLocal)
-            m_env.playLocal(Narrow(entry->file.szFile, sizeof entry->file.szFile), entry->iSearchFileType);
-    } else if (id == ID_OPEN_FOLDER && entry->iSearchLocation == rec_codes::kLocationLocal) {
+            m_env.playLocal(Narrow(entry->file.szFile, sizeof entry->file.szFile), entry->fileType);
+    } else if (id == ID_OPEN_FOLDER && entry->location == rec_codes::kLocationLocal) {
         const std::wstring path = Narrow(entry->file.szFile, sizeof entry->file.szFile);
         std::error_code ec;
         if (std::filesystem::exists(platform::WideToUtf8(path), ec)) {
@@ -432,12 +437,12 @@ std::vector<PopupMenuItem> CDlgRecSearchInfo::BuildRowMenu(int row) const
     const SearchFileEntry& entry = GetRow(row);
     const rec_model::DeviceView device = m_env.device ? m_env.device(entry.file.szDevIDNO) : rec_model::DeviceView{};
     rec_menu::RowFacts facts;
-    facts.local = entry.iSearchLocation == rec_codes::kLocationLocal;
-    facts.fileType = entry.iSearchFileType;
+    facts.local = entry.location == rec_codes::kLocationLocal;
+    facts.fileType = entry.fileType;
     const std::vector<int> channels = ChannelsOf(entry);
     facts.channelCount = static_cast<int>(channels.size());
     facts.channel5Monitor = device.channels.channel5Monitor;
-    facts.smoothPlay = entry.iSearchLocation == rec_codes::kLocationDevice && device.smoothPlay;
+    facts.smoothPlay = entry.location == rec_codes::kLocationDevice && device.smoothPlay;
     std::vector<PopupMenuItem> items = rec_menu::RowMenu(facts);
     const auto names = ChannelNames(channels, device.vehicle.channelNames);
     for (PopupMenuItem& item : items) {

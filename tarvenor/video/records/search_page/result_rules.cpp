@@ -134,7 +134,7 @@ std::wstring ChannelText(const std::vector<std::wstring>& names, int vehicleChan
 std::wstring TimeColumn(const SearchFileEntry& entry)
 {
     const _tagGPSFile& f = entry.file;
-    if (entry.iSearchFileType == rec_codes::kFilePicture)
+    if (entry.fileType == rec_codes::kFilePicture)
         return FormatSecond(f.iBegin);
     wchar_t day[48];
     std::swprintf(day, 48, L"%04d-%02d-%02d  ", f.iYear, f.iMonth, f.iDay);
@@ -171,7 +171,7 @@ size_t InsertPosition(const std::vector<RowKey>& rows, const RowKey& key)
 
 bool OnTimeline(const SearchFileEntry& entry, int searchYear, int searchMonth, int searchDay)
 {
-    return entry.iSearchFileType != rec_codes::kFilePicture && entry.file.iYear == searchYear &&
+    return entry.fileType != rec_codes::kFilePicture && entry.file.iYear == searchYear &&
            entry.file.iMonth == searchMonth && entry.file.iDay == searchDay;
 }
 
@@ -207,7 +207,7 @@ SearchFileEntry PlayCopy(const SearchFileEntry& entry, int channel, bool deviceP
 {
     SearchFileEntry copy = entry;
     copy.file.szFile[kNameSize - 1] = '\0';
-    if (entry.iSearchFileType == rec_codes::kFileRecording && entry.iSearchLocation == rec_codes::kLocationDevice &&
+    if (entry.fileType == rec_codes::kFileRecording && entry.location == rec_codes::kLocationDevice &&
         deviceProtocol6 && !deviceProperty43)
         AppendToName(copy.file, ";" + std::to_string(channel));
     return copy;
