@@ -181,12 +181,15 @@ TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimeli
     EXPECT_EQ(info->GetRow(0).fileType, 2);
     EXPECT_EQ(info->GetRow(0).location, 1);
     EXPECT_EQ(info->GetCellText(2, 0).substr(12), L"05:33:20 - 05:50:00");
+    EXPECT_EQ(info->GetCellText(2, 2), L"Truck 7");
+    EXPECT_EQ(info->GetCellText(2, 3), L"Channel1") << "channel 0 by the vehicle's channel name";
+    EXPECT_EQ(info->GetCellText(2, 6), L"/rec/b.264");
 
     CWndRecordInfo* timeline = info->GetTimeline();
     ASSERT_TRUE(timeline->IsShownOnScreen());
-    ASSERT_EQ(timeline->GetSegments(0).size(), 2u);
-    ASSERT_EQ(timeline->GetSegments(1).size(), 1u);
-    ASSERT_EQ(timeline->GetSegments(2).size(), 1u);
+    // The device search reports every file on channel 0.
+    ASSERT_EQ(timeline->GetSegments(0).size(), 4u);
+    EXPECT_TRUE(timeline->GetSegments(1).empty());
     ASSERT_TRUE(CaptureWindowPng(m_page, Shot("rec_search_page_timeline.png")));
 
     // A real double click inside channel 0's 10:00 segment.

@@ -15,13 +15,13 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/video/polling/polling_spin.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/radiobut.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -155,8 +155,13 @@ void CDlgRecSearchCondition::CreateControls()
     m_inspectionCheck = new wxCheckBox(this, IDC_INSPECTION, Text(kTextInspection));
     m_inspectionCheck->SetValue(m_env.setting && m_env.setting(INI_ID_INSPECTION) != 0);
     const int seconds = ClampInspectionSeconds(m_env.setting ? m_env.setting(INI_ID_INSPECTION_TIME) : 10);
-    m_inspectionTime = new wxSpinCtrl(this, IDC_INSPECTION_TIME, wxString::Format("%d", seconds), wxDefaultPosition,
-                                      wxDefaultSize, wxSP_ARROW_KEYS, 5, 999, seconds);
+    m_inspectionTime = new wxTextCtrl(this, IDC_INSPECTION_TIME, wxString::Format("%d", seconds));
+    m_inspectionTime->SetMaxLength(3);
+    m_inspectionTime->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        InspectionSeconds();
+        event.Skip();
+    });
+    m_inspectionSpin = new CPollingSpin(this, IDC_INSPECTION_SPIN, [this](int step) { InspectionSeconds(step); });
     m_timeLabel = new wxStaticText(this, 1871, Text(kTextInspectionSeconds));
     m_inspectionLabel = new wxStaticText(this, IDC_INSPECTION_LABEL, wxEmptyString);
     m_searchButton = new wxButton(this, IDC_SEARCH, Text(kTextSearch));
@@ -200,35 +205,37 @@ void CDlgRecSearchCondition::LayoutControls()
     place(m_byDevice, 12, y, inner / 2 - 4, row - 4);
     place(m_byCompanyRadio, 12 + inner / 2, y, inner / 2 - 4, row - 4);
     y += row;
-    place(m_vehicleText, 12, y, inner - 70, row - 4);
-    place(m_choose, 12 + inner - 66, y, 62, row - 2);
+    place(m_vehicleText, 12, y, inner - 112, row - 2);
+    place(m_choose, 12 + inner - 106, y, 106, row);
     y += row;
     place(m_inspectionCheck, 12, y, inner / 2, row - 4);
-    place(m_inspectionTime, 12 + inner / 2, y, 60, row - 2);
-    place(m_timeLabel, 12 + inner / 2 + 64, y + 3, inner / 2 - 64, row - 6);
-    y += row;
+    place(m_inspectionTime, 12 + inner / 2, y, 40, row - 2);
+    place(m_inspectionSpin, 12 + inner / 2 + 40, y, 16, row - 2);
+    place(m_timeLabel, 12 + inner / 2 + 60, y + 3, std::max(10, inner / 2 - 60), row - 6);
+    y += row + 6;
     place(m_inspectionLabel, 12, y, inner, row - 6);
     y += row;
-    place(m_boxes[1], 4, y, width - 8, 3 * row + 22);
-    y += 18;
+    const int tall = 36; // the toolkit's pickers and drop lists need this height
+    place(m_boxes[1], 4, y, width - 8, 3 * (tall + 2) + 24);
+    y += 20;
     for (int i = 0; i < 3; ++i) {
-        place(m_labels[i], 12, y + 4, 70, row - 6);
+        place(m_labels[i], 12, y + 7, 70, row - 6);
         wxWindow* picker = i == 0 ? static_cast<wxWindow*>(m_date) : i == 1 ? m_begin : m_end;
-        place(picker, 86, y, inner - 76, row - 2);
-        y += row;
+        place(picker, 86, y, inner - 76, tall);
+        y += tall + 2;
     }
-    y += 8;
-    place(m_boxes[3], 4, y, width - 8, row + 22);
-    place(m_location, 12, y + 18, inner, row - 2);
-    y += row + 28;
+    y += 10;
+    place(m_boxes[3], 4, y, width - 8, tall + 26);
+    place(m_location, 12, y + 20, inner, tall);
+    y += tall + 32;
     place(m_boxes[2], 4, y, width - 8, row + 22);
     for (int i = 0; i < 3; ++i)
         place(m_classRadios[i], 12 + i * inner / 3, y + 18, inner / 3 - 4, row - 4);
     y += row + 28;
-    place(m_boxes[4], 4, y, width - 8, row + 22);
-    place(m_deviceAlarms, 12, y + 18, inner, row - 2);
-    place(m_serverAlarms, 12, y + 18, inner, row - 2);
-    y += row + 28;
+    place(m_boxes[4], 4, y, width - 8, tall + 26);
+    place(m_deviceAlarms, 12, y + 20, inner, tall);
+    place(m_serverAlarms, 12, y + 20, inner, tall);
+    y += tall + 32;
     place(m_searchButton, 12, y, inner, row + 2);
 }
 
@@ -346,6 +353,19 @@ void CDlgRecSearchCondition::OnCompanyRadio(bool byCompany)
     UpdateSearchButtonText();
     m_inspectionCheck->Enable(!byCompany);
     m_inspectionTime->Enable(!byCompany);
+    m_inspectionSpin->Enable(!byCompany);
+}
+
+int CDlgRecSearchCondition::InspectionSeconds(int step)
+{
+    long value = 10;
+    if (!m_inspectionTime->GetValue().ToLong(&value))
+        value = 10;
+    const int seconds = ClampInspectionSeconds(static_cast<int>(std::clamp<long>(value, -100000, 100000)) + step);
+    const wxString text = wxString::Format("%d", seconds);
+    if (m_inspectionTime->GetValue() != text)
+        m_inspectionTime->ChangeValue(text);
+    return seconds;
 }
 
 void CDlgRecSearchCondition::OnChoose()
@@ -417,7 +437,7 @@ void CDlgRecSearchCondition::UpdateInspectionLabel()
     if (!m_byCompany && m_inspectionCheck->GetValue() && m_inspection.HasCurrent()) {
         const rec_model::VehicleView vehicle =
             m_env.vehicle ? m_env.vehicle(m_inspection.Current()) : rec_model::VehicleView{};
-        const int wait = ClampInspectionSeconds(m_inspectionTime->GetValue());
+        const int wait = InspectionSeconds();
         label = InspectionLabel(vehicle.name, m_inspection.Index(), static_cast<int>(m_inspection.Vehicles().size()),
                                 m_inspection.IsRunning(), m_search != nullptr, m_inspection.SecondsLeft(wait),
                                 Text(kTextInspectionSeconds), Text(kTextSearchRunning));
@@ -439,11 +459,12 @@ void CDlgRecSearchCondition::EnableControls(bool enable)
     for (wxWindow* window : std::initializer_list<wxWindow*>{m_byDevice, m_byCompanyRadio, m_choose, m_date, m_begin,
                                                              m_end, m_location, m_classRadios[0], m_classRadios[1],
                                                              m_classRadios[2], m_deviceAlarms, m_serverAlarms,
-                                                             m_inspectionCheck, m_inspectionTime})
+                                                             m_inspectionCheck, m_inspectionTime, m_inspectionSpin})
         window->Enable(enable);
     if (enable && m_byCompany) {
         m_inspectionCheck->Enable(false);
         m_inspectionTime->Enable(false);
+        m_inspectionSpin->Enable(false);
     }
 }
 
@@ -472,8 +493,7 @@ void CDlgRecSearchCondition::OnSearchButton()
             return;
         if (!m_byCompany && m_inspectionCheck->GetValue()) {
             m_inspection.Begin();
-            const int seconds = ClampInspectionSeconds(m_inspectionTime->GetValue());
-            m_inspectionTime->SetValue(seconds);
+            const int seconds = InspectionSeconds();
             if (m_env.writeSetting)
                 m_env.writeSetting(INI_ID_INSPECTION_TIME, seconds);
         }
@@ -668,7 +688,7 @@ void CDlgRecSearchCondition::OnTimerTick(uint32_t id)
 {
     if (id != kTimerInspection)
         return;
-    const int wait = ClampInspectionSeconds(m_inspectionTime->GetValue());
+    const int wait = InspectionSeconds();
     if (m_inspection.SecondsLeft(wait) > 0) {
         UpdateInspectionLabel();
         return;

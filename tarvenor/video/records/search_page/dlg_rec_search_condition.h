@@ -23,7 +23,7 @@ class wxCheckBox;
 class wxChoice;
 class wxDatePickerCtrl;
 class wxRadioButton;
-class wxSpinCtrl;
+class CPollingSpin;
 class wxStaticBox;
 class wxStaticText;
 class wxTextCtrl;
@@ -48,6 +48,7 @@ public:
         IDC_SERVER_ALARMS = 1547,
         IDC_INSPECTION = 1869,
         IDC_INSPECTION_TIME = 1870,
+        IDC_INSPECTION_SPIN = 1872,
         IDC_INSPECTION_LABEL = 1110,
         IDC_SEARCH = 1127,
         IDC_GROUP_DEVICE = 1249,
@@ -131,6 +132,8 @@ private:
     void OnCompanyRadio(bool byCompany);
     void OnChoose();
     void OnInspectionToggle();
+    // Seconds between inspected vehicles, clamped to 5..999 and written back.
+    int InspectionSeconds(int step = 0);
     void ShowAlarmControls();
     void FillDeviceAlarms(const rec_model::VehicleView& vehicle);
     void UpdateDeviceText();
@@ -178,7 +181,8 @@ private:
     wxChoice* m_deviceAlarms = nullptr;
     wxChoice* m_serverAlarms = nullptr;
     wxCheckBox* m_inspectionCheck = nullptr;
-    wxSpinCtrl* m_inspectionTime = nullptr;
+    wxTextCtrl* m_inspectionTime = nullptr;
+    CPollingSpin* m_inspectionSpin = nullptr;
     wxStaticText* m_inspectionLabel = nullptr;
     wxButton* m_searchButton = nullptr;
     wxStaticBox* m_boxes[5] = {};  // device, time, class, location, alarm

@@ -91,7 +91,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
     : CMessageWindowT<wxPanel>(parent, kTemplateId), m_env(std::move(environment))
 {
     for (int i = 0; i < 3; ++i) {
-        m_tabs[i] = new wxButton(this, IDC_TAB_TIME + i, RecInfoText(kTabTexts[i]), wxDefaultPosition, wxSize(28, 90));
+        m_tabs[i] = new wxButton(this, IDC_TAB_TIME + i, RecInfoText(kTabTexts[i]), wxDefaultPosition, wxSize(76, 30));
         const View view = static_cast<View>(i);
         m_tabs[i]->Bind(wxEVT_BUTTON, [this, view](wxCommandEvent&) { ShowView(view); });
     }

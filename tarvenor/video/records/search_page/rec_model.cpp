@@ -84,7 +84,7 @@ DeviceView Device(const char* idno)
     out.channels.channel5Monitor =
         CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_IS_CHANNEL5_MONITOR) != 0;
     out.channels.channelCount = COMMONDEV_GetDevInt(device, kDevChannelCount);
-    out.vehicle = FromHandle(COMMONDEV_GetDevVehicleHandle(device));
+    out.vehicle = FromHandle(COMMONMGRVEHI_FindVehicleFromDev(idno));
     return out;
 }
 
