@@ -1,0 +1,208 @@
+// The record playback window as a real window against the loopback
+// platform server: a recording played into the cell with picture, paused
+// and resumed by clicks, a click on the slider's channel seeking, "all data
+// received" filling the progress while the picture plays on, the end
+// stopping the bar; and a dragged slider that the position timer leaves
+// alone until it is let go.
+#include "components/libvideodraw/video_draw_target.h"
+#include "controls/gallery/gallery_shots.h"
+#include "controls/skin/cx_button.h"
+#include "controls/sliders/pro_slider_ctrl.h"
+#include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
+#include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/vehicle_media_fixture.h"
+#include "tarvenor/video/cells/pv_cell_env.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/cells/pv_video_wnd.h"
+#include "tarvenor/video/cells/pv_view_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
+#include "tarvenor/video/records/sessions/playback.h"
+#include "tarvenor/video/records/sessions/record_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace rec_playback_window_test {
+
+using namespace rec_playback;
+using window_test::ClickAt;
+using window_test::Pump;
+using window_test::WaitUntil;
+
+constexpr int kVehicle = 7;  // "Truck 7", device "D7"
+constexpr int kBegin = 10 * 3600;
+
+SearchFileEntry Recording(int seconds)
+{
+    SearchFileEntry entry;
+    std::strcpy(entry.file.szFile, "/mnt/hdd/rec/ch1-0050.264");
+    std::strcpy(entry.file.szDevIDNO, "D7");
+    entry.file.iYear = 2026;
+    entry.file.iMonth = 12;
+    entry.file.iDay = 15;
+    entry.file.iBegin = kBegin;
+    entry.file.iEnd = kBegin + seconds;
+    entry.file.iLocation = 1;
+    entry.fileType = 2;
+    entry.location = 1;
+    return entry;
+}
+
+class RecPlaybackWindowTest : public vehicle_media::OneVehicleFixture {
+protected:
+    RecPlaybackWindowTest() : OneVehicleFixture(kVehicle, "Truck 7") {}
+
+    static void SetUpTestSuite() { fleet_test::EnsureEnvironment(); }
+
+    void SetUp() override
+    {
+        OneVehicleFixture::SetUp();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "playback", wxPoint(20, 20), wxSize(820, 520));
+        m_window = new CDlgRecPlayback(m_frame);
+        m_window->SetSize(m_frame->GetClientSize());
+        m_window->Start();
+        m_frame->Show();
+        ASSERT_TRUE(WaitUntil([&] { return m_frame->IsShownOnScreen(); }, 5000));
+        Pump(100);
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        Pump(50);
+        OneVehicleFixture::TearDown();
+    }
+
+    void Script(int durationMs, int speedPercent)
+    {
+        sim::MediaConnScript script;
+        script.playback.durationMs = durationMs;
+        script.playback.speedPercent = speedPercent;
+        Media().SetDefaultConnScript(script);
+    }
+    CDlgRecPlaybackControl* Bar() { return m_window->GetControl(); }
+    CVideoDrawTarget* Target()
+    {
+        return m_window->GetView()->GetCell(0)->GetViewWnd()->GetVideo()->GetRenderTarget();
+    }
+    PlayState State() { return Bar()->Rules().State(); }
+
+    wxFrame* m_frame = nullptr;
+    CDlgRecPlayback* m_window = nullptr;
+};
+
+TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
+{
+    // The server sends as fast as the socket takes it: every byte is in
+    // long before the picture reaches the end.
+    Script(8000, 0);
+    const SearchFileEntry entry = Recording(8);
+    EXPECT_EQ(m_window->GetView()->GetHostKind(), 2);
+    EXPECT_EQ(m_window->GetView()->GetSplitMode(), 1);
+    EXPECT_FALSE(m_window->HasMap());
+    EXPECT_FALSE(Bar()->GetButton(kIdStop)->IsEnabled());
+
+    m_window->PlayRequest(entry, 0, 0, 0);
+    ASSERT_EQ(State(), PlayState::kPlaying);
+    EXPECT_EQ(Bar()->Rules().BeginText(), L"10:00:00");
+    EXPECT_EQ(Bar()->Rules().EndText(), L"10:00:08");
+    ASSERT_TRUE(WaitUntil([&] { return Target()->HasPicture(); }, 20000));
+    EXPECT_TRUE(Bar()->GetButton(kIdStop)->IsEnabled());
+
+    // Report 1027: the progress fills, the rate goes, the picture plays on.
+    ASSERT_TRUE(WaitUntil([&] { return Bar()->Rules().Progress() == 100; }, 20000));
+    EXPECT_EQ(Bar()->GetPositionSlider()->GetProgressPos(), 100);
+    EXPECT_EQ(Bar()->Rules().RateText(), L"");
+    EXPECT_EQ(State(), PlayState::kPlaying);
+    EXPECT_FALSE(Bar()->IsTimerRunning(kTimerRate));
+    EXPECT_TRUE(Bar()->IsTimerRunning(kTimerPosition));
+
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    const std::string shot = gallery_checks::ScreenshotFolder() + "record_playback.png";
+    ASSERT_TRUE(CaptureWindowPng(m_frame, shot));
+    EXPECT_TRUE(gallery_checks::IsRealPicture(shot));
+
+    ClickAt(Bar()->GetButton(kIdPlayPause));
+    EXPECT_EQ(State(), PlayState::kPaused);
+    EXPECT_EQ(Bar()->GetButton(kIdPlayPause)->GetButtonText(), wxString(cellenv::Text(27101)));
+    ClickAt(Bar()->GetButton(kIdPlayPause));
+    EXPECT_EQ(State(), PlayState::kPlaying);
+
+    // A click on the channel three quarters along puts the thumb there
+    // and seeks the player to it.
+    CProSliderCtrl* slider = Bar()->GetPositionSlider();
+    const wxRect channel = slider->GetChannelRect();
+    ClickAt(slider, wxPoint(channel.x + channel.width * 3 / 4, slider->GetClientSize().y / 2));
+    EXPECT_GE(slider->GetPos(), 70);
+    EXPECT_LE(slider->GetPos(), 80);
+    EXPECT_FALSE(Bar()->Rules().Dragging());
+    ASSERT_TRUE(WaitUntil([&] {
+        int position = 0;
+        std::wstring text;
+        return Bar()->Player().GetPlayTime(&position, &text) == 0 && position >= 70;
+    }, 20000));
+
+    // Played to its end (1025): stopped, slider and progress back to 0.
+    ASSERT_TRUE(WaitUntil([&] { return State() == PlayState::kStopped; }, 30000));
+    EXPECT_EQ(slider->GetPos(), 0);
+    EXPECT_EQ(slider->GetProgressPos(), 0);
+    EXPECT_EQ(Bar()->Rules().TimeText(), L"");
+    EXPECT_FALSE(Bar()->GetButton(kIdStop)->IsEnabled());
+    EXPECT_FALSE(Bar()->IsTimerRunning(kTimerPosition));
+
+    // Play again replays the same file from its start.
+    ClickAt(Bar()->GetButton(kIdPlayPause));
+    EXPECT_EQ(State(), PlayState::kPlaying);
+    ClickAt(Bar()->GetButton(kIdStop));
+    EXPECT_EQ(State(), PlayState::kStopped);
+    EXPECT_FALSE(Bar()->Player().IsOpen());
+}
+
+TEST_F(RecPlaybackWindowTest, ADraggedSliderIsLeftAloneUntilLetGo)
+{
+    // The data arrives at once; the picture plays at its own pace, so the
+    // position moves on while the thumb is held.
+    Script(30000, 0);
+    m_window->PlayRequest(Recording(30), 0, 0, 0);
+    ASSERT_EQ(State(), PlayState::kPlaying);
+    CProSliderCtrl* slider = Bar()->GetPositionSlider();
+    ASSERT_TRUE(WaitUntil([&] { return slider->GetPos() >= 1; }, 20000));
+
+    const wxRect thumb = slider->GetThumbRect();
+    const wxRect channel = slider->GetChannelRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(slider->ClientToScreen(wxPoint(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2)));
+    Pump(30);
+    mouse.MouseDown();
+    Pump(60);
+    mouse.MouseMove(slider->ClientToScreen(wxPoint(channel.x + channel.width * 3 / 5, thumb.y + thumb.height / 2)));
+    ASSERT_TRUE(WaitUntil([&] { return Bar()->Rules().Dragging(); }, 5000));
+    const int held = slider->GetPos();
+    EXPECT_GE(held, 50);
+    // Two ticks of the position timer pass over the held thumb.
+    for (int tick = 0; tick < 2; ++tick) {
+        const std::wstring before = Bar()->Rules().TimeText();
+        ASSERT_TRUE(WaitUntil([&] { return Bar()->Rules().TimeText() != before; }, 20000));
+    }
+    EXPECT_EQ(slider->GetPos(), held);
+    int position = 0;
+    std::wstring text;
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitUntil([&] { return !Bar()->Rules().Dragging(); }, 5000));
+    // Let go: the player seeks there and the timer follows it again.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Bar()->Player().GetPlayTime(&position, &text) == 0 && position >= held - 1;
+    }, 20000));
+    m_window->StopPlay();
+    EXPECT_EQ(State(), PlayState::kStopped);
+}
+
+} // namespace rec_playback_window_test

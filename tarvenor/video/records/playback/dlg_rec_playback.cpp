@@ -1,0 +1,138 @@
+// The record playback window.
+#include "tarvenor/video/records/playback/dlg_rec_playback.h"
+
+#include "base/log_writer.h"
+#include "components/libvideodraw/video_draw_target.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/live_handles.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "platform/code_page.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/cells/pv_video_wnd.h"
+#include "tarvenor/video/cells/pv_view_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
+#include "tarvenor/video/records/playback/local_picture.h"
+#include "tarvenor/video/records/playback/playback_layout.h"
+#include "tarvenor/video/records/sessions/record_entries.h"
+
+#include <cstring>
+
+#include <wx/dcbuffer.h>
+
+namespace rec_playback_window_impl {
+
+CVideoDrawTarget* FirstCellTarget(const CDlgPaneView* view)
+{
+    CPVFrameWnd* cell = view ? view->GetCell(0) : nullptr;
+    if (!cell || !cell->GetViewWnd() || !cell->GetViewWnd()->GetVideo())
+        return nullptr;
+    return cell->GetViewWnd()->GetVideo()->GetRenderTarget();
+}
+
+} // namespace rec_playback_window_impl
+
+using namespace rec_playback_window_impl;
+
+CDlgRecPlayback::CDlgRecPlayback(wxWindow* parent)
+    : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_view = new CDlgPaneView(this, {}, kHostKindPlayback);
+    m_view->SetSplitMode(1);
+    m_control = new CDlgRecPlaybackControl(this, GetTargetId());
+    BindMessages();
+    Bind(wxEVT_SIZE, &CDlgRecPlayback::OnSize, this);
+    Bind(wxEVT_PAINT, &CDlgRecPlayback::OnPaint, this);
+}
+
+CDlgRecPlayback::~CDlgRecPlayback()
+{
+    DetachMessages();
+    if (m_control)
+        m_control->StopPlay();
+}
+
+void CDlgRecPlayback::BindMessages()
+{
+    OnMessage(UM_REC_PLAY, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
+        const auto* request = reinterpret_cast<const _tagPlaybackRecInfo*>(wParam);
+        if (request && request->entry)
+            PlayRequest(*request->entry, request->channel, request->start, static_cast<int>(lParam));
+        return LRESULT(0);
+    });
+    OnMessage(UM_REC_STOP_PLAY, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        StopPlay();
+        return LRESULT(0);
+    });
+    OnMessage(UM_REC_PLAY_LOCAL, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        if (std::unique_ptr<std::wstring> path = payload.Take<std::wstring>())
+            PlayLocal(*path);
+        return LRESULT(0);
+    });
+    // Positions are drawn on the playback map, which this window has not;
+    // the payload is released unread.
+    OnMessage(UM_PLAYBACK_GPS, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
+}
+
+void CDlgRecPlayback::Start()
+{
+    m_noMap = true;
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgRecPlayback::Start: no playback map in this program, layout without it");
+    Relayout();
+}
+
+void CDlgRecPlayback::PlayRequest(const SearchFileEntry& entry, int channel, int startMs, int endSecond)
+{
+    const _tagGPSFile& file = entry.file;
+    const std::string device(file.szDevIDNO, strnlen(file.szDevIDNO, sizeof(file.szDevIDNO)));
+    CPVFrameWnd* cell = m_view->GetCell(0);
+    if (CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVehicleFromDev(device.c_str()))) {
+        if (cell && channel >= 0)
+            cell->SetTitleText(vehicle->GetName() + L" - " + vehicle->GetChnName(static_cast<unsigned>(channel)));
+    }
+    const int rangeMs = endSecond > 0 ? (endSecond - file.iBegin) * 1000 : 0;
+    CVideoDrawTarget* target = FirstCellTarget(m_view);
+    if (target)
+        target->Clear();
+    m_control->Play(&file, channel, startMs, rangeMs, target);
+}
+
+void CDlgRecPlayback::StopPlay() { m_control->StopPlay(); }
+
+void CDlgRecPlayback::PlayLocal(const std::wstring& path)
+{
+    m_control->StopPlay();
+    CVideoDrawTarget* target = FirstCellTarget(m_view);
+    if (!target || !rec_playback::PresentPictureFile(path, *target))
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgRecPlayback::PlayLocal: cannot show %s", platform::WideToUtf8(path).c_str());
+}
+
+void CDlgRecPlayback::Relayout()
+{
+    const wxSize size = GetClientSize();
+    if (size.x <= 2 || size.y <= rec_playback::kControlBarHeight)
+        return;  // not laid out yet
+    const rec_playback::WindowLayout layout = rec_playback::LayoutWindow(size.x, size.y, !m_noMap);
+    m_view->SetSize(layout.view.x, layout.view.y, layout.view.width, layout.view.height);
+    m_control->SetSize(layout.bar.x, layout.bar.y, layout.bar.width, layout.bar.height);
+    m_control->AdjustPlayerWindow();
+    Refresh(false);
+}
+
+void CDlgRecPlayback::OnSize(wxSizeEvent& event)
+{
+    Relayout();
+    event.Skip();
+}
+
+void CDlgRecPlayback::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(192, 191, 190)));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
+}

@@ -1,0 +1,402 @@
+// The playback window's control bar.
+#include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
+
+#include "base/log_writer.h"
+#include "base/media_records.h"
+#include "controls/skin/cx_button.h"
+#include "controls/skin/theme_source.h"
+#include "controls/sliders/bitmap_slider.h"
+#include "controls/sliders/pro_slider_ctrl.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/live_handles.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "libdeskbase/settings/mgr_config.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "platform/code_page.h"
+#include "tarvenor/video/cells/pv_cell_env.h"
+#include "tarvenor/video/records/playback/playback_layout.h"
+#include "tarvenor/video/records/playback/slider_click.h"
+#include "tarvenor/video/records/sessions/playback.h"
+#include "tarvenor/video/recording/capture_record_list.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <wx/dcbuffer.h>
+#include <wx/utils.h>
+
+namespace rec_playback_control_impl {
+
+using namespace rec_playback;
+
+constexpr int kEdition12 = 12;
+constexpr int kEdition18 = 18;
+const wxSize kPlainButtonSize(40, 28);
+const wxSize kPlainSoundSize(28, 28);
+
+const int kButtonIds[] = {kIdPlayPause, kIdStop, kIdKeyFrames, kIdCapture, kIdSound};
+
+Size SizeOf(const CCxButton* button)
+{
+    const wxSize size = button ? button->GetSize() : wxSize();
+    return {size.x, size.y};
+}
+
+} // namespace rec_playback_control_impl
+
+using namespace rec_playback_control_impl;
+
+CDlgRecPlaybackControl::CDlgRecPlaybackControl(wxWindow* parent, wnd::TargetId gpsWindow)
+    : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
+      m_player(std::make_unique<CPlayback>())
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_player->SetNotify(GetTargetId(), UM_PLAYBACK_MSG);
+    m_player->SetGpsNotify(gpsWindow, UM_PLAYBACK_GPS);
+    m_player->SetScale(100);
+    CreateControls();
+    BindMessages();
+    Bind(wxEVT_BUTTON, &CDlgRecPlaybackControl::OnButton, this);
+    Bind(wxEVT_SIZE, &CDlgRecPlaybackControl::OnSize, this);
+    Bind(wxEVT_PAINT, &CDlgRecPlaybackControl::OnPaint, this);
+    UpdateButtons();
+}
+
+CDlgRecPlaybackControl::~CDlgRecPlaybackControl()
+{
+    DetachMessages();
+    StopPlay();
+}
+
+void CDlgRecPlaybackControl::CreateControls()
+{
+    for (int id : kButtonIds) {
+        auto* button = new CCxButton(this, id);
+        m_buttons[id] = button;
+    }
+    m_position = new CProSliderCtrl(this, kIdPosition, wxDefaultPosition, wxSize(200, 25));
+    m_position->SetRange(0, 100);
+    m_position->SetProgressRange(0, 100);
+    const CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
+    m_position->SetBkColor(ui->GetUIColorEx(9));
+    m_position->SetThumbColor(ui->GetUIColorEx(10));
+    m_position->SetProgressColor(ui->GetUIColorEx(11));
+    m_position->SetChannelColor(ui->GetUIColorEx(9));
+
+    m_volume = new CBitmapSlider(this, kIdVolume, wxDefaultPosition, wxSize(80, 20));
+    const bool plainSub = cellenv::Edition(kEdition18, 0);
+    m_volume->SetBitmapChannel(SkinImagePath(plainSub ? "451.bmp" : "345.bmp"));
+    m_volume->SetBitmapThumb(SkinImagePath(plainSub ? "135.bmp" : "346.bmp"));
+    m_volume->SetRange(0, 100);
+    m_volume->SetPos(30);
+    m_volume->SetPageSize(10);
+    if (m_volume->GetSize().x < 20)
+        m_volume->SetSize(wxSize(80, 20));
+}
+
+void CDlgRecPlaybackControl::BindMessages()
+{
+    OnMessage(UM_PLAYBACK_MSG, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
+        const int code = static_cast<int>(wParam);
+        const Effects effects = m_rules.Report(code);
+        if (effects.killAllTimers)
+            KillAllTimers();
+        if (effects.killRateAndReceivedTimers) {
+            KillTimer(kTimerRate);
+            KillTimer(kTimerReceived);
+        }
+        if (effects.stopPlayer)
+            m_player->Stop();
+        m_position->SetPos(m_rules.SliderPos());
+        m_position->SetProgressPos(m_rules.Progress());
+        UpdateButtons();
+        RefreshTexts();
+        return LRESULT(0);
+    });
+    OnMessage(trackbar::WM_HSCROLL, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
+        OnSliderNotice(static_cast<uint32_t>(wParam & 0xFFFFu));
+        return LRESULT(0);
+    });
+    auto volume = [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
+        if (static_cast<int>(wParam) == kIdVolume && m_rules.CanSetVolume())
+            m_player->SetVolume(static_cast<int>(lParam));
+        return LRESULT(0);
+    };
+    OnMessage(UM_BITMAPSLIDER_MOVING, volume);
+    OnMessage(UM_BITMAPSLIDER_MOVED, volume);
+}
+
+CCxButton* CDlgRecPlaybackControl::GetButton(int id) const
+{
+    const auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+bool CDlgRecPlaybackControl::Play(const _tagGPSFile* file, int channel, int startMs, int rangeMs,
+                                  AVDEC_RenderTarget* target)
+{
+    if (file)
+        m_rangeMs = rangeMs;
+    if (m_player->Play(file, channel, startMs, m_rangeMs, m_rules.KeyFramesOnly() ? 1 : 0, target) != 0) {
+        m_rules.PlayRefused();
+        UpdateButtons();
+        return false;
+    }
+    m_rules.PlayStarted(file);
+    m_position->SetPos(0);
+    m_position->SetProgressPos(0);
+    if (m_rules.SoundOn())
+        m_player->PlaySound(1);
+    StartTimers();
+    UpdateButtons();
+    RefreshTexts();
+    return true;
+}
+
+void CDlgRecPlaybackControl::StopPlay()
+{
+    if (!m_rules.Stop())
+        return;
+    KillAllTimers();
+    m_player->Stop();
+    m_player->Close();
+    if (m_position)
+        UpdateButtons();
+}
+
+void CDlgRecPlaybackControl::OnPlayPause()
+{
+    switch (m_rules.PressPlayPause()) {
+    case CPlaybackControlRules::PlayButton::kPause:
+        m_player->Pause(1);
+        break;
+    case CPlaybackControlRules::PlayButton::kResume:
+        m_player->Pause(0);
+        break;
+    case CPlaybackControlRules::PlayButton::kReplay:
+        Play(nullptr, 0, 0, m_rangeMs, nullptr);
+        return;
+    }
+    UpdateButtons();
+}
+
+void CDlgRecPlaybackControl::OnStopButton() { StopPlay(); }
+
+void CDlgRecPlaybackControl::OnKeyFrames()
+{
+    m_player->SetIFrame(m_rules.ToggleKeyFrames() ? 1 : 0);
+    UpdateButtons();
+}
+
+void CDlgRecPlaybackControl::OnSound()
+{
+    if (const std::optional<bool> on = m_rules.ToggleSound())
+        m_player->PlaySound(*on ? 1 : 0);
+    UpdateButtons();
+}
+
+void CDlgRecPlaybackControl::OnCapture()
+{
+    if (!m_rules.CanCapture())
+        return;
+    const std::wstring temp = CStaticObject<CMgrConfig>::GetInstance()->GetTempFileNameW(L"Pelquinbmp");
+    if (temp.empty())
+        return;
+    const std::string path = platform::WideToUtf8(temp);
+    std::error_code error;
+    if (m_player->CaptureBMP(path.c_str()) == 0 && std::filesystem::exists(path, error)) {
+        wchar_t device[64] = {};
+        int channel = 0;
+        m_player->GetDeviceAndChannel(device, 64, &channel);
+        const std::string number = platform::WideToUtf8(device);
+        CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVehicleFromDev(number.c_str()));
+        if (vehicle)
+            CCaptureRecordList::GetInstance()->SaveCellCapture(vehicle->GetID(), channel, temp);
+    }
+    std::filesystem::remove(path, error);
+}
+
+void CDlgRecPlaybackControl::AdjustPlayerWindow()
+{
+    // The drawing target scales to its window on every picture; a repaint
+    // shows the last one at the new size.
+    Refresh(false);
+}
+
+void CDlgRecPlaybackControl::StartTimers()
+{
+    SetTimer(kTimerRate, kTimerPeriodMs);
+    SetTimer(kTimerPosition, kTimerPeriodMs);
+    SetTimer(kTimerReceived, kTimerPeriodMs);
+}
+
+void CDlgRecPlaybackControl::KillAllTimers()
+{
+    KillTimer(kTimerRate);
+    KillTimer(kTimerPosition);
+    KillTimer(kTimerReceived);
+}
+
+void CDlgRecPlaybackControl::OnTimerTick(uint32_t id)
+{
+    m_rules.SetSliderPos(m_position->GetPos());
+    switch (id) {
+    case kTimerRate: {
+        int rate = 0;
+        m_player->GetFlowRate(&rate);
+        m_rules.RateTick(rate);
+        break;
+    }
+    case kTimerPosition: {
+        int position = 0;
+        std::wstring text;
+        const bool has = m_player->GetPlayTime(&position, &text) == 0;
+        if (m_rules.PositionTick(has ? std::optional<int>(position) : std::nullopt, text))
+            m_position->SetPos(m_rules.SliderPos());
+        break;
+    }
+    case kTimerReceived: {
+        int percent = 0;
+        const bool has = m_player->GetDownloadPercent(&percent) == 0;
+        m_rules.ReceivedTick(has ? std::optional<int>(percent) : std::nullopt);
+        m_position->SetProgressPos(m_rules.Progress());
+        break;
+    }
+    default:
+        break;
+    }
+    RefreshTexts();
+}
+
+void CDlgRecPlaybackControl::OnSliderNotice(uint32_t code)
+{
+    const bool pageKey = wxGetKeyState(WXK_PAGEUP) || wxGetKeyState(WXK_PAGEDOWN);
+    switch (m_rules.SliderNotice(code, pageKey)) {
+    case SliderAction::kNone:
+        break;
+    case SliderAction::kThumbUnderCursor: {
+        const wxPoint cursor = m_position->ScreenToClient(wxGetMousePosition());
+        const wxRect channel = m_position->GetChannelRect();
+        const std::optional<int> pos = SliderClickPosition(
+            {cursor.x, channel.x, channel.width, m_position->GetThumbRect().width, m_position->GetRangeMax()});
+        if (pos)
+            m_position->SetPos(*pos);
+        break;
+    }
+    case SliderAction::kSeek:
+        m_player->SetPos(m_position->GetPos());
+        break;
+    }
+    m_rules.SetSliderPos(m_position->GetPos());
+}
+
+void CDlgRecPlaybackControl::OnButton(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case kIdPlayPause:
+        OnPlayPause();
+        break;
+    case kIdStop:
+        OnStopButton();
+        break;
+    case kIdKeyFrames:
+        OnKeyFrames();
+        break;
+    case kIdCapture:
+        OnCapture();
+        break;
+    case kIdSound:
+        OnSound();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void CDlgRecPlaybackControl::ApplyLook(int id, const ButtonLook& look)
+{
+    CCxButton* button = GetButton(id);
+    if (!button)
+        return;
+    const wxPoint position = button->GetPosition();
+    button->SetImages(SkinImagePath(look.image), SkinImagePath(look.imageOver));
+    if (button->GetSize().x <= 0 || button->GetSize().y <= 0)
+        button->SetSize(wxRect(position, id == kIdSound ? kPlainSoundSize : kPlainButtonSize));
+    const wxString text = cellenv::Text(look.textId);
+    button->SetButtonText(text);
+    button->SetToolTip(text);
+    button->SetSelected(look.pressed ? 1 : 0);
+    button->Enable(look.enabled);
+    button->Refresh(false);
+}
+
+void CDlgRecPlaybackControl::UpdateButtons()
+{
+    const bool small = cellenv::Edition(kEdition12);
+    ApplyLook(kIdPlayPause, m_rules.PlayPauseLook());
+    ApplyLook(kIdStop, m_rules.StopLook());
+    ApplyLook(kIdKeyFrames, m_rules.KeyFramesLook(small));
+    ApplyLook(kIdCapture, m_rules.CaptureLook(small));
+    ApplyLook(kIdSound, m_rules.SoundLook());
+    m_position->Enable(m_rules.SliderEnabled());
+    Relayout();
+}
+
+void CDlgRecPlaybackControl::Relayout()
+{
+    if (GetClientSize().x <= 0 || GetClientSize().y <= 0)
+        return;  // not laid out yet
+    BarButtons buttons;
+    buttons.playPause = SizeOf(GetButton(kIdPlayPause));
+    buttons.stop = SizeOf(GetButton(kIdStop));
+    buttons.keyFrames = SizeOf(GetButton(kIdKeyFrames));
+    buttons.capture = SizeOf(GetButton(kIdCapture));
+    buttons.sound = SizeOf(GetButton(kIdSound));
+    buttons.volume = {m_volume->GetSize().x, m_volume->GetSize().y};
+    const BarLayout bar = LayoutBar(GetClientSize().x, buttons, cellenv::Edition(kEdition18) ? 29 : 30);
+    auto place = [](wxWindow* window, const Box& box) {
+        if (window)
+            window->SetSize(box.x, box.y, box.width, box.height);
+    };
+    place(m_position, bar.slider);
+    place(GetButton(kIdPlayPause), bar.playPause);
+    place(GetButton(kIdStop), bar.stop);
+    place(GetButton(kIdKeyFrames), bar.keyFrames);
+    place(GetButton(kIdCapture), bar.capture);
+    place(GetButton(kIdSound), bar.sound);
+    place(m_volume, bar.volume);
+    Refresh(false);
+}
+
+void CDlgRecPlaybackControl::RefreshTexts() { Refresh(false); }
+
+void CDlgRecPlaybackControl::OnSize(wxSizeEvent& event)
+{
+    Relayout();
+    event.Skip();
+}
+
+void CDlgRecPlaybackControl::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(wxColour(0xF0, 0xF0, 0xF0)));
+    dc.Clear();
+    if (cellenv::Edition(kEdition12))
+        return;
+    BarButtons buttons;
+    buttons.capture = SizeOf(GetButton(kIdCapture));
+    buttons.playPause = SizeOf(GetButton(kIdPlayPause));
+    buttons.stop = SizeOf(GetButton(kIdStop));
+    buttons.keyFrames = SizeOf(GetButton(kIdKeyFrames));
+    const BarLayout bar = LayoutBar(size.x, buttons, cellenv::Edition(kEdition18) ? 29 : 30);
+    dc.SetTextForeground(cellenv::Edition(kEdition18) ? *wxWHITE : *wxBLACK);
+    auto draw = [&dc](const std::wstring& text, const Box& box) {
+        dc.DrawLabel(text, wxRect(box.x, box.y, box.width, box.height), wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT);
+    };
+    draw(m_rules.BeginText(), bar.beginText);
+    draw(m_rules.EndText(), bar.endText);
+    draw(m_rules.TimeText(), bar.timeText);
+    draw(m_rules.RateText(), bar.rateText);
+}
