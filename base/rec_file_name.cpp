@@ -52,7 +52,7 @@ bool ParseRecName(const char* path, RecNameInfo& info)
     // "-YYMMDD-HHMMSS-HHMMSS-200k0<channel+1>00.zrec" at the end.
     constexpr size_t kTimes = 21;      // "-YYMMDD-HHMMSS-HHMMSS"
     constexpr size_t kMinGroup = 14;   // "-200k0" + one digit + "00.zrec"
-    if (name.size() < 1 + kTimes + kMinGroup)
+    if (name.size() < kTimes + kMinGroup)
         return false;
     std::string ext = name.substr(name.size() - 5);
     for (char& c : ext)

@@ -38,7 +38,15 @@ std::vector<uint8_t> RecordItemFrame(const SimRecording& r, const std::string& d
     CopyText(item.szDevIDNO, devId);
     item.iFileLen = static_cast<int32_t>(r.Size());
     item.iFileType = r.type;
-    item.iValue308 = 1;
+    item.iValue308 = r.location;
+    item.ucValue238 = r.segmentFlag;
+    item.ucValue239 = r.noticeFlag;
+    item.iValue248 = r.channelMask;
+    item.iValue252 = r.alarmInfo;
+    item.iValue296 = r.itemChannel;
+    item.iValue312 = r.value312;
+    if (!r.itemDevice.empty())
+        CopyText(item.szDevIDNO, r.itemDevice);
     std::vector<uint8_t> body(sizeof(item));
     std::memcpy(body.data(), &item, sizeof(item));
     return MakeRecordFrame(0, kind, body);
@@ -244,6 +252,8 @@ bool RecordServer::ServeDownload(const std::vector<uint8_t>& request, int socket
     uint64_t sent = 0;
     bool firstChunk = true;
     while (!stopping) {
+        if (faults.chunkPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(faults.chunkPauseMs));
         size_t n = ReadRecording(recording, offset, frame.data() + kStreamRecordHeadSize, kChunkBytes);
         if (n == 0)
             break;

@@ -26,6 +26,7 @@ struct RecordFaults {
     bool shortItem = false;        // search: the first item frame is cut short
     bool lyingOffset = false;      // download: the first chunk claims an offset far beyond
     uint32_t errorCode = 0;        // an error frame (type 15) instead of the data
+    int chunkPauseMs = 0;          // download: a pause before each chunk (a slow link)
 };
 
 // What a download request asked for (for the tests).
