@@ -16,11 +16,20 @@
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
+#include "components/librecstore/recstore.h"
+#include "platform/code_page.h"
+#include "tarvenor/video/recording/capture_record_list.h"
+#include "tarvenor/video/recording/video_record.h"
+#include "tarvenor/video/streams/pv_data_proc.h"
+#include "tarvenor/video/streams/video_data_recv.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_folder.h"
 #include "tools/platform-sim/record_server.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -72,6 +81,7 @@ sim::SimRecording Recording(const std::string& name, int channel, int begin, int
     sim::SimRecording r;
     r.name = name;
     r.channel = channel;
+    r.itemChannel = channel;
     r.year = today.GetYear();
     r.month = static_cast<int>(today.GetMonth()) + 1;
     r.day = today.GetDay();
@@ -107,6 +117,7 @@ protected:
     {
         CDlgRecSearch::Environment env = CDlgRecSearch::DefaultEnvironment();
         env.leftWidth = [] { return 260; };
+        env.ownWindows = false;
         env.condition.searches = std::move(searches);
         env.condition.message = [this](const std::wstring& text, bool) {
             messages.push_back(text);
@@ -115,6 +126,9 @@ protected:
         env.info.askRange = [this](int begin, int end) -> std::optional<std::pair<int, int>> {
             ranges.emplace_back(begin, end);
             return std::pair<int, int>(begin + 600, begin + 1200);
+        };
+        env.info.playLocal = [this](const std::wstring& file, int fileType) {
+            playedLocal.emplace_back(file, fileType);
         };
         m_page = new CDlgRecSearch(m_frame, env);
         m_playback = std::make_unique<PlaybackRecorder>(m_page);
@@ -164,6 +178,7 @@ protected:
     std::unique_ptr<PlaybackRecorder> m_playback;
     std::vector<std::wstring> messages;
     std::vector<std::pair<int, int>> ranges;
+    std::vector<std::pair<std::wstring, int>> playedLocal;
 };
 
 TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimelinePlaysFromItsOffset)
@@ -187,9 +202,9 @@ TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimeli
 
     CWndRecordInfo* timeline = info->GetTimeline();
     ASSERT_TRUE(timeline->IsShownOnScreen());
-    // The device search reports every file on channel 0.
-    ASSERT_EQ(timeline->GetSegments(0).size(), 4u);
-    EXPECT_TRUE(timeline->GetSegments(1).empty());
+    ASSERT_EQ(timeline->GetSegments(0).size(), 2u);
+    ASSERT_EQ(timeline->GetSegments(1).size(), 1u);
+    ASSERT_EQ(timeline->GetSegments(2).size(), 1u);
     ASSERT_TRUE(CaptureWindowPng(m_page, Shot("rec_search_page_timeline.png")));
 
     // A real double click inside channel 0's 10:00 segment.
@@ -262,6 +277,78 @@ TEST_F(RecSearchPageWindowTest, ASearchTheLibraryRefusesEndsAtOnceWithItsMessage
     EXPECT_FALSE(m_page->IsLoadingShown());
     EXPECT_TRUE(condition->GetSearchButton()->IsEnabled());
     EXPECT_TRUE(condition->GetLocationChoice()->IsEnabled()) << "the conditions are usable again";
+}
+
+// A live consumer that only counts frames.
+struct FrameCounter : CPVDataProc {
+    void OnFrame(const unsigned char*, int, uint32_t, uint32_t, uint32_t) override { ++frames; }
+    std::atomic<int> frames{0};
+};
+
+TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLocally)
+{
+    TempFolder data;
+    ScopedEnv env{"XDG_DATA_HOME", data.Path().c_str()};
+    ASSERT_EQ(RECSTORE_Initialize(nullptr, L"\\orvex\\", 0, 0, 0), 0);
+    std::string path;
+    {
+        auto streams = std::make_unique<CVideoDataRecv>();
+        CCaptureRecordList media;
+        CVideoRecord recorder(streams.get(), &media);
+        FrameCounter cell;
+        streams->Attach(kVehicle, 1, 1, &cell);
+        ASSERT_TRUE(WaitUntil([&] { return cell.frames >= 1; }, 20000)) << "the stream runs";
+        ASSERT_EQ(recorder.StartRecord(kVehicle, 1, 0, 0), 1);
+        ASSERT_TRUE(WaitUntil([&] { return media.GetCount() == 1; }, 20000)) << "the library opened its file";
+        recorder.StopRecord(kVehicle, 1);
+        CCaptureRecordList::Entry entry;
+        ASSERT_TRUE(media.GetEntry(0, entry));
+        path = platform::WideToUtf8(entry.fileName);
+        streams->Detach(kVehicle, 1, 1, &cell);
+        recorder.StopAll();
+    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+
+    // The fixture's vehicle is its own main device ("V7") beside the video
+    // device the recorder wrote for ("D7"); the page searches the main one.
+    const std::filesystem::path written(path);
+    const std::filesystem::path mainFolder =
+        written.parent_path().parent_path().parent_path() / "V7" / written.parent_path().filename();
+    std::filesystem::create_directories(mainFolder);
+    std::filesystem::copy_file(written, mainFolder / written.filename());
+    path = (mainFolder / written.filename()).string();
+    ShowPage();
+    CDlgRecSearchCondition* condition = m_page->GetCondition();
+    // Local (recording) by its entry of the location list.
+    wxChoice* location = condition->GetLocationChoice();
+    int local = -1;
+    for (unsigned i = 0; i < location->GetCount(); ++i) {
+        if (location->GetString(i).ToStdWstring().rfind(CLanguage::GetInstance()->GetString(27063), 0) == 0)
+            local = static_cast<int>(i);
+    }
+    ASSERT_GE(local, 0);
+    location->SetSelection(local);
+    SearchByClick();
+    CDlgRecSearchInfo* info = m_page->GetInfo();
+    ASSERT_EQ(info->GetRowCount(), 1) << path << " searched as " << condition->GetDeviceIdno();
+    const SearchFileEntry& found = info->GetRow(0);
+    EXPECT_EQ(found.location, 3);
+    EXPECT_EQ(platform::AnsiToUtf8(found.file.szFile), path);
+    EXPECT_EQ(info->GetCellText(0, 4), CLanguage::GetInstance()->GetString(27063));
+
+    // A double click on its row hands the file to the local player.
+    window_test::ClickAt(info->GetTabButton(CDlgRecSearchInfo::View::Files));
+    CXListCtrl* list = info->GetFileList();
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
+    Pump(80);
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row, 0));
+    DoubleClick(list, wxPoint(row.x + 60, row.y + row.height / 2));
+    ASSERT_TRUE(WaitUntil([&] { return !playedLocal.empty(); }, 5000));
+    EXPECT_EQ(platform::WideToUtf8(playedLocal[0].first), path);
+    EXPECT_EQ(playedLocal[0].second, 2);
+    EXPECT_TRUE(m_playback->plays.empty()) << "a local file does not go to the remote playback";
+    RECSTORE_UnInitialize();
 }
 
 } // namespace rec_search_page_window_test

@@ -5,6 +5,8 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback.h"
+#include "tarvenor/video/records/search_page/rec_page_windows.h"
 
 #include <wx/display.h>
 
@@ -85,19 +87,34 @@ CDlgRecSearch::CDlgRecSearch(wxWindow* parent, Environment environment)
         return LRESULT(0);
     });
     Bind(wxEVT_SIZE, &CDlgRecSearch::OnSize, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            m_info->RequestRepaint();
+    });
+    if (m_env.ownWindows) {
+        m_ownPlayback = new CDlgRecPlayback(this);
+        m_playbackLink = std::make_unique<CRecPlaybackLink>(m_ownPlayback);
+        m_downloadLink = std::make_unique<CRecDownloadLink>(GetTargetId());
+        m_info->SetDownloadQueue(m_downloadLink.get());
+        SetPlaybackWindow(m_playbackLink.get());
+    }
     LayoutPanes();
 }
 
 CDlgRecSearch::~CDlgRecSearch()
 {
-    // The pane stops its search while the page can still take its messages.
+    // The children go before the links to them.
     DetachMessages();
+    DestroyChildren();
 }
 
 void CDlgRecSearch::Start()
 {
     m_condition->RefreshLocationList();
     m_condition->FillServerAlarmTypes();
+    if (m_ownPlayback)
+        m_ownPlayback->Start();
 }
 
 void CDlgRecSearch::SetSearchDevice(int vehicleId, int channel) { m_condition->SetSearchDevice(vehicleId, channel); }
@@ -106,6 +123,8 @@ void CDlgRecSearch::SetPlaybackWindow(IRecPlaybackWindow* playback)
 {
     m_playback = playback;
     m_blankPlayback->Show(PlaybackArea() == m_blankPlayback);
+    if (m_ownPlayback)
+        m_ownPlayback->Show(PlaybackArea() == m_ownPlayback);
     LayoutPanes();
 }
 

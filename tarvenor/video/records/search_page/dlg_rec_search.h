@@ -12,8 +12,12 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <memory>
 
 class CDlgLoading;
+class CDlgRecPlayback;
+class CRecDownloadLink;
+class CRecPlaybackLink;
 
 class CDlgRecSearch : public wnd::CMessageWindowT<wxPanel> {
 public:
@@ -24,6 +28,8 @@ public:
         CDlgRecSearchInfo::Environment info = CDlgRecSearchInfo::DefaultEnvironment();
         // Width of the condition pane (setting 69 scaled by the screen's DPI).
         std::function<int()> leftWidth;
+        // The page makes the program's playback window and download list.
+        bool ownWindows = true;
     };
     static Environment DefaultEnvironment();
 
@@ -53,5 +59,8 @@ private:
     wxPanel* m_blankPlayback = nullptr;
     IRecPlaybackWindow* m_playback = nullptr;
     CDlgLoading* m_loading = nullptr;
+    CDlgRecPlayback* m_ownPlayback = nullptr;
+    std::unique_ptr<CRecPlaybackLink> m_playbackLink;
+    std::unique_ptr<CRecDownloadLink> m_downloadLink;
     bool m_busy = false;
 };

@@ -33,18 +33,18 @@ namespace rec_condition_pane {
 
 using namespace rec_condition;
 
-constexpr int kTextByDevice = 27123, kTextByCompany = 27124, kTextChoose = 39602, kTextDate = 20001;
-constexpr int kTextBegin = 84000, kTextEnd = 84001, kTextLocationGroup = 27098, kTextFileTypeGroup = 27064;
-constexpr int kTextNormal = 27001, kTextAlarm = 27002, kTextAll = 27005, kTextAlarmGroup = 27097;
-constexpr int kTextInspection = 26100, kTextInspectionSeconds = 26103, kTextSearch = 27009;
-constexpr int kTextSearching = 27026, kTextInspectionIdle = 26101, kTextInspectionRunning = 26102;
-constexpr int kTextTimeGroup = 27030, kTextClassGroup = 27032, kTextAskStop = 27025;
-constexpr int kTextFailed = 27033, kTextSearchRunning = 27093, kTextInspectionFailed = 26104;
-constexpr int kTextProtocol8 = 64008;
+constexpr int kRcTextByDevice = 27123, kRcTextByCompany = 27124, kRcTextChoose = 39602, kRcTextDate = 20001;
+constexpr int kRcTextBegin = 84000, kRcTextEnd = 84001, kRcTextLocationGroup = 27098, kRcTextFileTypeGroup = 27064;
+constexpr int kRcTextNormal = 27001, kRcTextAlarm = 27002, kRcTextAll = 27005, kRcTextAlarmGroup = 27097;
+constexpr int kRcTextInspection = 26100, kRcTextInspectionSeconds = 26103, kRcTextSearch = 27009;
+constexpr int kRcTextSearching = 27026, kRcTextInspectionIdle = 26101, kRcTextInspectionRunning = 26102;
+constexpr int kRcTextTimeGroup = 27030, kRcTextClassGroup = 27032, kRcTextAskStop = 27025;
+constexpr int kRcTextFailed = 27033, kRcTextSearchRunning = 27093, kRcTextInspectionFailed = 26104;
+constexpr int kRcTextProtocol8 = 64008;
 
 std::wstring RecConditionText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
+CConfigPelquinINI* RecConditionSettings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
 } // namespace rec_condition_pane
 
@@ -81,8 +81,8 @@ CDlgRecSearchCondition::Environment CDlgRecSearchCondition::DefaultEnvironment()
         }
     };
     env.generation7 = [] { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); };
-    env.setting = [](int id) { return Settings()->ReadIniInt(id); };
-    env.writeSetting = [](int id, int value) { Settings()->WriteIniInt(id, value); };
+    env.setting = [](int id) { return RecConditionSettings()->ReadIniInt(id); };
+    env.writeSetting = [](int id, int value) { RecConditionSettings()->WriteIniInt(id, value); };
     env.serverAlarmTypes = [] {
         std::vector<std::pair<int, std::wstring>> out;
         for (const _tagAlarmTypeName& type : CAlarmDataManager::GetInstance()->GetAlarmTypeList()) {
@@ -124,35 +124,35 @@ void CDlgRecSearchCondition::CreateControls()
 {
 
 
-    m_boxes[0] = new wxStaticBox(this, IDC_GROUP_DEVICE, Text(kTextChoose));
-    m_boxes[1] = new wxStaticBox(this, IDC_GROUP_TIME, Text(kTextTimeGroup));
-    m_boxes[2] = new wxStaticBox(this, IDC_GROUP_CLASS, Text(kTextClassGroup));
+    m_boxes[0] = new wxStaticBox(this, IDC_GROUP_DEVICE, Text(kRcTextChoose));
+    m_boxes[1] = new wxStaticBox(this, IDC_GROUP_TIME, Text(kRcTextTimeGroup));
+    m_boxes[2] = new wxStaticBox(this, IDC_GROUP_CLASS, Text(kRcTextClassGroup));
     m_boxes[3] = new wxStaticBox(this, IDC_GROUP_LOCATION,
-                                 Text(kTextLocationGroup) + L"(" + Text(kTextFileTypeGroup) + L")");
-    m_boxes[4] = new wxStaticBox(this, IDC_GROUP_ALARM, Text(kTextAlarmGroup));
+                                 Text(kRcTextLocationGroup) + L"(" + Text(kRcTextFileTypeGroup) + L")");
+    m_boxes[4] = new wxStaticBox(this, IDC_GROUP_ALARM, Text(kRcTextAlarmGroup));
 
-    m_byDevice = new wxRadioButton(this, IDC_BY_DEVICE, Text(kTextByDevice), wxDefaultPosition, wxDefaultSize,
+    m_byDevice = new wxRadioButton(this, IDC_BY_DEVICE, Text(kRcTextByDevice), wxDefaultPosition, wxDefaultSize,
                                    wxRB_GROUP);
-    m_byCompanyRadio = new wxRadioButton(this, IDC_BY_COMPANY, Text(kTextByCompany));
+    m_byCompanyRadio = new wxRadioButton(this, IDC_BY_COMPANY, Text(kRcTextByCompany));
     m_vehicleText = new wxTextCtrl(this, IDC_VEHICLE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_choose = new wxButton(this, IDC_CHOOSE, Text(kTextChoose));
-    m_labels[0] = new wxStaticText(this, 1328, Text(kTextDate));
-    m_labels[1] = new wxStaticText(this, 1323, Text(kTextBegin));
-    m_labels[2] = new wxStaticText(this, 1070, Text(kTextEnd));
+    m_choose = new wxButton(this, IDC_CHOOSE, Text(kRcTextChoose));
+    m_labels[0] = new wxStaticText(this, 1328, Text(kRcTextDate));
+    m_labels[1] = new wxStaticText(this, 1323, Text(kRcTextBegin));
+    m_labels[2] = new wxStaticText(this, 1070, Text(kRcTextEnd));
     m_date = new wxDatePickerCtrl(this, IDC_DATE, wxDateTime::Today());
     m_begin = new wxTimePickerCtrl(this, IDC_BEGIN);
     m_end = new wxTimePickerCtrl(this, IDC_END);
     m_begin->SetTime(0, 0, 0);
     m_end->SetTime(23, 59, 59);
     m_location = new wxChoice(this, IDC_LOCATION);
-    m_classRadios[0] = new wxRadioButton(this, IDC_CLASS_NORMAL, Text(kTextNormal), wxDefaultPosition, wxDefaultSize,
+    m_classRadios[0] = new wxRadioButton(this, IDC_CLASS_NORMAL, Text(kRcTextNormal), wxDefaultPosition, wxDefaultSize,
                                          wxRB_GROUP);
-    m_classRadios[1] = new wxRadioButton(this, IDC_CLASS_ALARM, Text(kTextAlarm));
-    m_classRadios[2] = new wxRadioButton(this, IDC_CLASS_ALL, Text(kTextAll));
+    m_classRadios[1] = new wxRadioButton(this, IDC_CLASS_ALARM, Text(kRcTextAlarm));
+    m_classRadios[2] = new wxRadioButton(this, IDC_CLASS_ALL, Text(kRcTextAll));
     m_classRadios[2]->SetValue(true);
     m_deviceAlarms = new wxChoice(this, IDC_DEVICE_ALARMS);
     m_serverAlarms = new wxChoice(this, IDC_SERVER_ALARMS);
-    m_inspectionCheck = new wxCheckBox(this, IDC_INSPECTION, Text(kTextInspection));
+    m_inspectionCheck = new wxCheckBox(this, IDC_INSPECTION, Text(kRcTextInspection));
     m_inspectionCheck->SetValue(m_env.setting && m_env.setting(INI_ID_INSPECTION) != 0);
     const int seconds = ClampInspectionSeconds(m_env.setting ? m_env.setting(INI_ID_INSPECTION_TIME) : 10);
     m_inspectionTime = new wxTextCtrl(this, IDC_INSPECTION_TIME, wxString::Format("%d", seconds));
@@ -162,9 +162,9 @@ void CDlgRecSearchCondition::CreateControls()
         event.Skip();
     });
     m_inspectionSpin = new CPollingSpin(this, IDC_INSPECTION_SPIN, [this](int step) { InspectionSeconds(step); });
-    m_timeLabel = new wxStaticText(this, 1871, Text(kTextInspectionSeconds));
+    m_timeLabel = new wxStaticText(this, 1871, Text(kRcTextInspectionSeconds));
     m_inspectionLabel = new wxStaticText(this, IDC_INSPECTION_LABEL, wxEmptyString);
-    m_searchButton = new wxButton(this, IDC_SEARCH, Text(kTextSearch));
+    m_searchButton = new wxButton(this, IDC_SEARCH, Text(kRcTextSearch));
     m_byDevice->SetValue(true);
 
     m_byDevice->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnCompanyRadio(false); });
@@ -323,7 +323,7 @@ void CDlgRecSearchCondition::FillDeviceAlarms(const rec_model::VehicleView& vehi
     for (const AlarmItem& item : items) {
         std::wstring text = item.textId ? Text(item.textId) : item.text;
         if (item.protocol8Suffix)
-            text += L"(1)" + Text(kTextProtocol8);
+            text += L"(1)" + Text(kRcTextProtocol8);
         m_deviceAlarms->Append(text);
         m_deviceAlarmCodes.push_back(item.code);
     }
@@ -440,7 +440,7 @@ void CDlgRecSearchCondition::UpdateInspectionLabel()
         const int wait = InspectionSeconds();
         label = InspectionLabel(vehicle.name, m_inspection.Index(), static_cast<int>(m_inspection.Vehicles().size()),
                                 m_inspection.IsRunning(), m_search != nullptr, m_inspection.SecondsLeft(wait),
-                                Text(kTextInspectionSeconds), Text(kTextSearchRunning));
+                                Text(kRcTextInspectionSeconds), Text(kRcTextSearchRunning));
     }
     m_inspectionLabel->SetLabel(label);
 }
@@ -449,8 +449,8 @@ void CDlgRecSearchCondition::UpdateSearchButtonText()
 {
     const bool inspection = !m_byCompany && m_inspectionCheck->GetValue();
     const bool busy = m_search != nullptr || m_inspection.IsRunning();
-    const int id = inspection ? (busy ? kTextInspectionRunning : kTextInspectionIdle)
-                              : (busy ? kTextSearching : kTextSearch);
+    const int id = inspection ? (busy ? kRcTextInspectionRunning : kRcTextInspectionIdle)
+                              : (busy ? kRcTextSearching : kRcTextSearch);
     m_searchButton->SetLabel(Text(id));
 }
 
@@ -500,7 +500,7 @@ void CDlgRecSearchCondition::OnSearchButton()
         StartSearch();
         return;
     }
-    if (m_env.message && m_env.message(Text(kTextAskStop), true))
+    if (m_env.message && m_env.message(Text(kRcTextAskStop), true))
         StopSearch();
 }
 
@@ -662,10 +662,10 @@ void CDlgRecSearchCondition::OnSearchState(int kind, int value)
         const std::string idno = m_deviceIdno;
         const bool inspection = m_inspectionCheck->GetValue();
         StopSearch();
-        const std::wstring text = Text(kTextFailed) + (m_env.errorText ? m_env.errorText(value) : std::wstring());
+        const std::wstring text = Text(kRcTextFailed) + (m_env.errorText ? m_env.errorText(value) : std::wstring());
         if (inspection) {
             if (m_env.popupTip)
-                m_env.popupTip(platform::AnsiToWide(idno) + Text(kTextInspectionFailed), text);
+                m_env.popupTip(platform::AnsiToWide(idno) + Text(kRcTextInspectionFailed), text);
         } else if (m_env.message) {
             m_env.message(text, false);
         }

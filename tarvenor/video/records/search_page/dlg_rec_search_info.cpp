@@ -24,24 +24,24 @@ namespace rec_info_pane {
 using namespace rec_condition;
 using namespace rec_result;
 
-constexpr int kTabTexts[3] = {27083, 27084, 27085};
-constexpr int kColumnTexts[7] = {27013, 27014, 27003, 27016, 27020, 27022, 27015};
-constexpr int kColumnWidths[7] = {200, 70, 90, 90, 90, 90, 240};
-constexpr int kTextAllChannels = 27082;
-constexpr int kTextNoPlayer = 27079;
-constexpr int kTextMissingFile = 27114;
-constexpr int kStatusColumn = 8;
-constexpr COLORREF kAlarmRowColor = 0x0000FF;
+constexpr int kRiTabTexts[3] = {27083, 27084, 27085};
+constexpr int kRiColumnTexts[7] = {27013, 27014, 27003, 27016, 27020, 27022, 27015};
+constexpr int kRiColumnWidths[7] = {200, 70, 90, 90, 90, 90, 240};
+constexpr int kRiTextAllChannels = 27082;
+constexpr int kRiTextNoPlayer = 27079;
+constexpr int kRiTextMissingFile = 27114;
+constexpr int kRiStatusColumn = 8;
+constexpr COLORREF kRiAlarmRowColor = 0x0000FF;
 
 std::wstring RecInfoText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-std::wstring Narrow(const char* text, size_t size)
+std::wstring RecInfoNarrow(const char* text, size_t size)
 {
     return platform::AnsiToWide(std::string(text, std::find(text, text + size, '\0')));
 }
 
 // Starts the outside player with the file as its one argument.
-void StartPlayer(const std::wstring& player, const std::wstring& file)
+void RecInfoStartPlayer(const std::wstring& player, const std::wstring& file)
 {
     const wchar_t* const argv[] = {player.c_str(), file.c_str(), nullptr};
     wxExecute(argv, wxEXEC_ASYNC);
@@ -76,8 +76,8 @@ CDlgRecSearchInfo::Environment CDlgRecSearchInfo::DefaultEnvironment()
         if (FindTolvardPlayerPath(player)) {
             CLogWriter::Write(CLogWriter::GetInstance(), 2, L"CDlgRecSearchInfo::PlayLocalFile[%ls][%ls]",
                               player.c_str(), path.c_str());
-            StartPlayer(player, path);
-        } else if (ShowMsgTipById(kTextNoPlayer, L"", kMsgTipQuestion) == 1) {
+            RecInfoStartPlayer(player, path);
+        } else if (ShowMsgTipById(kRiTextNoPlayer, L"", kMsgTipQuestion) == 1) {
             OpenWebClient();
         }
     };
@@ -91,7 +91,7 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
     : CMessageWindowT<wxPanel>(parent, kTemplateId), m_env(std::move(environment))
 {
     for (int i = 0; i < 3; ++i) {
-        m_tabs[i] = new wxButton(this, IDC_TAB_TIME + i, RecInfoText(kTabTexts[i]), wxDefaultPosition, wxSize(76, 30));
+        m_tabs[i] = new wxButton(this, IDC_TAB_TIME + i, RecInfoText(kRiTabTexts[i]), wxDefaultPosition, wxSize(76, 30));
         const View view = static_cast<View>(i);
         m_tabs[i]->Bind(wxEVT_BUTTON, [this, view](wxCommandEvent&) { ShowView(view); });
     }
@@ -112,11 +112,11 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
                              LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     m_files->SetExtendedStyle(m_files->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int c = 0; c < 7; ++c)
-        m_files->InsertColumnEx(c, RecInfoText(kColumnTexts[c]), LVCFMT_LEFT, kColumnWidths[c], -1);
+        m_files->InsertColumnEx(c, RecInfoText(kRiColumnTexts[c]), LVCFMT_LEFT, kRiColumnWidths[c], -1);
     m_files->InsertColumnEx(7, L"Relation", LVCFMT_LEFT, 0, -1);
     m_files->InsertColumnEx(8, L"Status", LVCFMT_LEFT, 0, -1);
-    m_files->SetIdStatusColumns(7, kStatusColumn);
-    m_files->SetStatusTextColor(L"Warning", kAlarmRowColor);
+    m_files->SetIdStatusColumns(7, kRiStatusColumn);
+    m_files->SetStatusTextColor(L"Warning", kRiAlarmRowColor);
     m_files->SetOwnerDataSource([this](int row, int column) { return wxString(GetCellText(row, column)); });
     m_files->Hide();
 
@@ -236,7 +236,7 @@ std::wstring CDlgRecSearchInfo::GetCellText(int row, int column) const
             return {};
         const auto names = ChannelNames(ChannelsOf(entry), device.vehicle.channelNames);
         return ChannelText(names, device.vehicle.channelCount, device.vehicle.allChannelsText, f.iValue308,
-                           Text(kTextAllChannels));
+                           Text(kRiTextAllChannels));
     }
     case 4:
         return Text(LocationTextId(f.iLocation));
@@ -246,7 +246,7 @@ std::wstring CDlgRecSearchInfo::GetCellText(int row, int column) const
         const rec_model::DeviceView device = m_env.device ? m_env.device(f.szDevIDNO) : rec_model::DeviceView{};
         return FileNameColumn(f, device.vehicle.cutNameAtSemicolon);
     }
-    case kStatusColumn:
+    case kRiStatusColumn:
         return f.iFileType == rec_codes::kClassAlarm ? L"Warning" : L"";
     default:
         return {};
@@ -313,7 +313,7 @@ void CDlgRecSearchInfo::PlayRecord(const SearchFileEntry& entry, int channel)
 {
     if (entry.fileType == rec_codes::kFilePicture) {
         SendToPage(UM_REC_STOP_PLAY, 0, 0);
-        DownloadRows(-1, false, true);
+        DownloadRows(ID_DOWNLOAD, true);
         return;
     }
     if (entry.fileType != rec_codes::kFileRecording)
@@ -341,7 +341,7 @@ void CDlgRecSearchInfo::PlayRow(int row)
     const SearchFileEntry& entry = GetRow(row);
     if (entry.location == rec_codes::kLocationLocal) {
         if (m_env.playLocal)
-            m_env.playLocal(Narrow(entry.file.szFile, sizeof entry.file.szFile), entry.fileType);
+            m_env.playLocal(RecInfoNarrow(entry.file.szFile, sizeof entry.file.szFile), entry.fileType);
         return;
     }
     const std::vector<int> channels = ChannelsOf(entry);
@@ -361,7 +361,7 @@ void CDlgRecSearchInfo::OnTimelineDoubleClick(int second, int channel)
     const SearchFileEntry& entry = *m_rows[hit->row];
     if (entry.location == rec_codes::kLocationLocal) {
         if (m_env.playLocal)
-            m_env.playLocal(Narrow(entry.file.szFile, sizeof entry.file.szFile), entry.fileType);
+            m_env.playLocal(RecInfoNarrow(entry.file.szFile, sizeof entry.file.szFile), entry.fileType);
         return;
     }
     SendPlayRequest(entry, channel, hit->startMs);
@@ -374,23 +374,23 @@ int CDlgRecSearchInfo::CommandRow() const
     return m_files->GetNextItem(-1, LVNI_SELECTED);
 }
 
-void CDlgRecSearchInfo::DownloadRows(int channel, bool all, bool playAfter)
+void CDlgRecSearchInfo::DownloadRows(int command, bool playAfter)
 {
     if (!m_downloads)
         return;
-    std::vector<const SearchFileEntry*> entries;
-    if (all) {
+    std::vector<SearchFileEntry> files;
+    if (command == ID_DOWNLOAD_ALL) {
         for (const auto& entry : m_rows)
-            entries.push_back(entry.get());
+            files.push_back(*entry);
     } else if (m_rememberedRow >= 0 && m_rememberedRow < GetRowCount()) {
-        entries.push_back(m_rows[static_cast<size_t>(m_rememberedRow)].get());
+        files.push_back(*m_rows[static_cast<size_t>(m_rememberedRow)]);
     } else {
         for (int row = m_files->GetNextItem(-1, LVNI_SELECTED); row >= 0;
              row = m_files->GetNextItem(row, LVNI_SELECTED))
-            entries.push_back(m_rows[static_cast<size_t>(row)].get());
+            files.push_back(*m_rows[static_cast<size_t>(row)]);
     }
-    if (!entries.empty())
-        m_downloads->Download(entries, channel, all, playAfter);
+    if (!files.empty() && m_downloads->Download(files, command, playAfter) > 0)
+        ShowView(View::Downloads);
 }
 
 void CDlgRecSearchInfo::RunCommand(int id)
@@ -398,11 +398,13 @@ void CDlgRecSearchInfo::RunCommand(int id)
     const int row = CommandRow();
     const SearchFileEntry* entry = row >= 0 ? &GetRow(row) : nullptr;
     if (id == ID_DOWNLOAD_ALL || id == ID_DOWNLOAD || id == ID_DOWNLOAD_ALL_CHANNELS) {
-        DownloadRows(-1, id == ID_DOWNLOAD_ALL, false);
+        // These take the selected rows, not the remembered one.
+        m_rememberedRow = -1;
+        DownloadRows(id, false);
         return;
     }
     if (id >= ID_DOWNLOAD_CHANNEL && id < ID_DOWNLOAD_CHANNEL + 16) {
-        DownloadRows(id - ID_DOWNLOAD_CHANNEL, false, false);
+        DownloadRows(id, false);
         return;
     }
     if (!entry)
@@ -417,15 +419,15 @@ void CDlgRecSearchInfo::RunCommand(int id)
         PlayRecord(copy, id == ID_SMOOTH ? entry->file.iValue308 : id - ID_SMOOTH_CHANNEL);
     } else if (id == ID_PLAY_LOCAL) {
         if (m_env.playLocal)
-            m_env.playLocal(Narrow(entry->file.szFile, sizeof entry->file.szFile), entry->fileType);
+            m_env.playLocal(RecInfoNarrow(entry->file.szFile, sizeof entry->file.szFile), entry->fileType);
     } else if (id == ID_OPEN_FOLDER && entry->location == rec_codes::kLocationLocal) {
-        const std::wstring path = Narrow(entry->file.szFile, sizeof entry->file.szFile);
+        const std::wstring path = RecInfoNarrow(entry->file.szFile, sizeof entry->file.szFile);
         std::error_code ec;
         if (std::filesystem::exists(platform::WideToUtf8(path), ec)) {
             if (m_env.openFolder)
                 m_env.openFolder(wxFileName(path).GetPath().ToStdWstring());
         } else if (m_env.message) {
-            m_env.message(Text(kTextMissingFile));
+            m_env.message(Text(kRiTextMissingFile));
         }
     }
 }

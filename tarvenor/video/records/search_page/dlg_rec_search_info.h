@@ -91,7 +91,7 @@ private:
     void SendToPage(uint32_t message, WPARAM wParam, LPARAM lParam);
     LRESULT OnListNotify(LPARAM lParam);
     int CommandRow() const;
-    void DownloadRows(int channel, bool all, bool playAfter);
+    void DownloadRows(int command, bool playAfter);
     std::wstring Text(int id) const;
 
     Environment m_env;

@@ -23,10 +23,11 @@ public:
 class IRecDownloadQueue {
 public:
     virtual ~IRecDownloadQueue() = default;
-    // Found files to download: channel -1 for the whole file, else that
-    // channel only; all: every listed file, whole. playAfter: show or play
-    // each once it is down. The entries are valid during the call only.
-    virtual void Download(const std::vector<const SearchFileEntry*>& entries, int channel, bool all, bool playAfter) = 0;
+    // Found files to download for a command of the file list (32863 a
+    // plain download, 33308 all listed files, 33267 + n channel n, 33283 all
+    // channels); playAfter: show or play each once it is down. The number
+    // of files added.
+    virtual int Download(const std::vector<SearchFileEntry>& files, int command, bool playAfter) = 0;
     // The search's alarm code (download folders of one edition).
     virtual void SetAlarmCode(int code) = 0;
     // The list shown in the download tab; created as a child of parent.
