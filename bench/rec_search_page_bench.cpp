@@ -93,6 +93,8 @@ double LibrarySearch(const wxDateTime& day, size_t& found)
 double PageSearch(CDlgRecSearch* page, long& heapPerRow, bool& sorted)
 {
     CDlgRecSearchInfo* info = page->GetInfo();
+    // The rows of the last round go when this search begins; measured without them.
+    const bool measureHeap = info->GetRowCount() == 0;
     const long heapBefore = bench::HeapInUseBytes();
     const Clock::time_point t0 = Clock::now();
     page->GetCondition()->OnSearchButton();
@@ -106,7 +108,8 @@ double PageSearch(CDlgRecSearch* page, long& heapPerRow, bool& sorted)
     list->Refresh(false);
     list->Update();
     const double ms = MsSince(t0);
-    heapPerRow = (bench::HeapInUseBytes() - heapBefore) / kFiles;
+    if (measureHeap)
+        heapPerRow = (bench::HeapInUseBytes() - heapBefore) / kFiles;
     sorted = true;
     for (int i = 1; i < kFiles; ++i)
         sorted = sorted && info->GetRow(i - 1).file.iBegin <= info->GetRow(i).file.iBegin;
@@ -157,7 +160,9 @@ int main(int argc, char** argv)
         r.size = 1 << 20;
         recordings.push_back(r);
     }
-    server.Records().SetRecordings("D7", recordings);
+    // The library half asks for the device, the page for the vehicle's main device.
+    for (const char* id : {"D7", "V7"})
+        server.Records().SetRecordings(id, recordings);
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 700));
     CDlgRecSearch::Environment env = CDlgRecSearch::DefaultEnvironment();

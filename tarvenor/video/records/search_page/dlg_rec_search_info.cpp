@@ -227,11 +227,11 @@ std::wstring CDlgRecSearchInfo::GetCellText(int row, int column) const
     case 1:
         return m_env.fileTypeText ? m_env.fileTypeText(f) : std::wstring();
     case 2: {
-        const rec_model::DeviceView device = m_env.device ? m_env.device(f.szDevIDNO) : rec_model::DeviceView{};
+        const rec_model::DeviceView& device = DeviceOf(f.szDevIDNO);
         return device.vehicle.name;
     }
     case 3: {
-        const rec_model::DeviceView device = m_env.device ? m_env.device(f.szDevIDNO) : rec_model::DeviceView{};
+        const rec_model::DeviceView& device = DeviceOf(f.szDevIDNO);
         if (!device.vehicle.known)
             return {};
         const auto names = ChannelNames(ChannelsOf(entry), device.vehicle.channelNames);
@@ -243,7 +243,7 @@ std::wstring CDlgRecSearchInfo::GetCellText(int row, int column) const
     case 5:
         return GetFileSize(static_cast<unsigned>(f.iFileLen));
     case 6: {
-        const rec_model::DeviceView device = m_env.device ? m_env.device(f.szDevIDNO) : rec_model::DeviceView{};
+        const rec_model::DeviceView& device = DeviceOf(f.szDevIDNO);
         return FileNameColumn(f, device.vehicle.cutNameAtSemicolon);
     }
     case kRiStatusColumn:
@@ -255,7 +255,7 @@ std::wstring CDlgRecSearchInfo::GetCellText(int row, int column) const
 
 std::vector<int> CDlgRecSearchInfo::ChannelsOf(const SearchFileEntry& entry) const
 {
-    const rec_model::DeviceView device = m_env.device ? m_env.device(entry.file.szDevIDNO) : rec_model::DeviceView{};
+    const rec_model::DeviceView& device = DeviceOf(entry.file.szDevIDNO);
     return GetFileChannels(entry.file, device.channels);
 }
 
@@ -278,8 +278,19 @@ void CDlgRecSearchInfo::InsertEntry(std::unique_ptr<SearchFileEntry> entry)
     m_files->RedrawItems(static_cast<int>(at), GetRowCount() - 1);
 }
 
+const rec_model::DeviceView& CDlgRecSearchInfo::DeviceOf(const char (&idno)[32]) const
+{
+    const std::string key(idno, std::find(idno, idno + sizeof idno, '\0'));
+    auto it = m_devices.find(key);
+    if (it == m_devices.end())
+        it = m_devices.emplace(key, m_env.device ? m_env.device(key.c_str()) : rec_model::DeviceView{}).first;
+    return it->second;
+}
+
 void CDlgRecSearchInfo::ClearRows()
 {
+    // The model may have changed since the last search.
+    m_devices.clear();
     m_rows.clear();
     m_keys.clear();
     m_rememberedRow = -1;
@@ -297,7 +308,7 @@ void CDlgRecSearchInfo::SendToPage(uint32_t message, WPARAM wParam, LPARAM lPara
 
 void CDlgRecSearchInfo::SendPlayRequest(const SearchFileEntry& entry, int channel, int startMs)
 {
-    const rec_model::DeviceView device = m_env.device ? m_env.device(entry.file.szDevIDNO) : rec_model::DeviceView{};
+    const rec_model::DeviceView& device = DeviceOf(entry.file.szDevIDNO);
     m_current = PlayCopy(entry, channel, device.protocol6, device.property43);
     _tagPlaybackRecInfo* request = m_requests.Alloc();
     request->entry = &m_current;
@@ -437,7 +448,7 @@ std::vector<PopupMenuItem> CDlgRecSearchInfo::BuildRowMenu(int row) const
     if (row < 0 || row >= GetRowCount())
         return {};
     const SearchFileEntry& entry = GetRow(row);
-    const rec_model::DeviceView device = m_env.device ? m_env.device(entry.file.szDevIDNO) : rec_model::DeviceView{};
+    const rec_model::DeviceView& device = DeviceOf(entry.file.szDevIDNO);
     rec_menu::RowFacts facts;
     facts.local = entry.location == rec_codes::kLocationLocal;
     facts.fileType = entry.fileType;

@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,8 @@ private:
     void InsertEntry(std::unique_ptr<SearchFileEntry> entry);
     void ClearRows();
     std::vector<int> ChannelsOf(const SearchFileEntry& entry) const;
+    // The model's view of a file's device, read once per search.
+    const rec_model::DeviceView& DeviceOf(const char (&idno)[32]) const;
     void SendPlayRequest(const SearchFileEntry& entry, int channel, int startMs);
     void SendToPage(uint32_t message, WPARAM wParam, LPARAM lParam);
     LRESULT OnListNotify(LPARAM lParam);
@@ -97,6 +100,7 @@ private:
     Environment m_env;
     std::vector<std::unique_ptr<SearchFileEntry>> m_rows;
     std::vector<rec_result::RowKey> m_keys;
+    mutable std::map<std::string, rec_model::DeviceView> m_devices;
     SearchFileEntry m_current{};
     int m_segmentBegin = 0;
     int m_segmentEnd = 0;
