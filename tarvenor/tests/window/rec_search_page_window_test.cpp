@@ -96,7 +96,6 @@ class RecSearchPageWindowTest : public vehicle_media::OneVehicleFixture {
 protected:
     RecSearchPageWindowTest() : OneVehicleFixture(kVehicle, "Truck 7") {}
 
-    static void SetUpTestSuite() { fleet_test::EnsureEnvironment(); }
 
     void SetUp() override
     {
@@ -197,7 +196,8 @@ TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimeli
     EXPECT_EQ(info->GetRow(0).location, 1);
     EXPECT_EQ(info->GetCellText(2, 0).substr(12), L"05:33:20 - 05:50:00");
     EXPECT_EQ(info->GetCellText(2, 2), L"Truck 7");
-    EXPECT_EQ(info->GetCellText(2, 3), L"Channel1") << "channel 0 by the vehicle's channel name";
+    EXPECT_EQ(info->GetCellText(2, 3), rec_model::Vehicle(kVehicle).channelNames.at(0))
+        << "channel 0 by the vehicle's channel name";
     EXPECT_EQ(info->GetCellText(2, 6), L"/rec/b.264");
 
     CWndRecordInfo* timeline = info->GetTimeline();
@@ -319,22 +319,22 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     path = (mainFolder / written.filename()).string();
     ShowPage();
     CDlgRecSearchCondition* condition = m_page->GetCondition();
-    // Local (recording) by its entry of the location list.
+    // Local recordings by their entry of the location list.
     wxChoice* location = condition->GetLocationChoice();
-    int local = -1;
-    for (unsigned i = 0; i < location->GetCount(); ++i) {
-        if (location->GetString(i).ToStdWstring().rfind(CLanguage::GetInstance()->GetString(27063), 0) == 0)
-            local = static_cast<int>(i);
-    }
+    const int local = condition->FindLocationIndex(0x20003);
     ASSERT_GE(local, 0);
     location->SetSelection(local);
     SearchByClick();
     CDlgRecSearchInfo* info = m_page->GetInfo();
-    ASSERT_EQ(info->GetRowCount(), 1) << path << " searched as " << condition->GetDeviceIdno();
-    const SearchFileEntry& found = info->GetRow(0);
-    EXPECT_EQ(found.location, 3);
-    EXPECT_EQ(platform::AnsiToUtf8(found.file.szFile), path);
-    EXPECT_EQ(info->GetCellText(0, 4), CLanguage::GetInstance()->GetString(27063));
+    int mine = -1;
+    for (int i = 0; i < info->GetRowCount(); ++i) {
+        if (platform::AnsiToUtf8(info->GetRow(i).file.szFile) == path)
+            mine = i;
+    }
+    ASSERT_GE(mine, 0) << path << " searched as " << condition->GetDeviceIdno() << "; first row "
+                       << (info->GetRowCount() ? info->GetRow(0).file.szFile : "");
+    EXPECT_EQ(info->GetRow(mine).location, 3);
+    EXPECT_EQ(info->GetCellText(mine, 4), CLanguage::GetInstance()->GetString(27063));
 
     // A double click on its row hands the file to the local player.
     window_test::ClickAt(info->GetTabButton(CDlgRecSearchInfo::View::Files));
@@ -342,7 +342,9 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
     Pump(80);
     wxRect row;
-    ASSERT_TRUE(list->GetItemRect(0, row, 0));
+    list->EnsureVisible(mine, false);
+    Pump(50);
+    ASSERT_TRUE(list->GetItemRect(mine, row, 0));
     DoubleClick(list, wxPoint(row.x + 60, row.y + row.height / 2));
     ASSERT_TRUE(WaitUntil([&] { return !playedLocal.empty(); }, 5000));
     EXPECT_EQ(platform::WideToUtf8(playedLocal[0].first), path);

@@ -253,6 +253,12 @@ uint32_t CDlgRecSearchCondition::SelectedLocationItem() const
                                                                           : 0;
 }
 
+int CDlgRecSearchCondition::FindLocationIndex(uint32_t itemData) const
+{
+    const auto it = std::find(m_locationItems.begin(), m_locationItems.end(), itemData);
+    return it == m_locationItems.end() ? -1 : static_cast<int>(it - m_locationItems.begin());
+}
+
 void CDlgRecSearchCondition::FillLocationList()
 {
     const uint32_t remembered = SelectedLocationItem();
@@ -618,6 +624,7 @@ void CDlgRecSearchCondition::StartSearch()
     }
     EnableControls(false);
     UpdateSearchButtonText();
+    UpdateInspectionLabel();
     SendToPage(UM_REC_SEARCH_BEGIN, static_cast<WPARAM>(m_fileType), static_cast<LPARAM>(m_alarmCode));
     SendToPage(UM_REC_ALARM_CODE, static_cast<WPARAM>(m_alarmCode), 0);
     SendToPage(UM_REC_BUSY, 1, 0);

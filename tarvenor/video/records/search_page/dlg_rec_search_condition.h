@@ -107,6 +107,8 @@ public:
 
     // Controls, for the page's layout and the tests.
     wxChoice* GetLocationChoice() const { return m_location; }
+    // Index of an entry of the location list by its item data; -1 when absent.
+    int FindLocationIndex(uint32_t itemData) const;
     wxChoice* GetDeviceAlarmChoice() const { return m_deviceAlarms; }
     wxButton* GetSearchButton() const { return m_searchButton; }
     wxTextCtrl* GetVehicleText() const { return m_vehicleText; }
