@@ -5,6 +5,7 @@
 #include "tarvenor/video/records/search_page/condition_rules.h"
 #include "tarvenor/video/records/search_page/inspection_cycle.h"
 #include "tarvenor/video/records/search_page/result_rules.h"
+#include "tarvenor/video/records/search_page/row_menu_rules.h"
 
 #include "platform/tick_clock.h"
 
@@ -352,6 +353,46 @@ TEST(RecSearchRules, PlayedCopyCarriesTheSuffixWithinTheName)
     std::memset(almost.szFile, 'n', sizeof almost.szFile - 4);
     EXPECT_TRUE(AppendToName(almost, "-re"));
     EXPECT_EQ(std::strlen(almost.szFile), sizeof almost.szFile - 1);
+}
+
+// Commands of a menu, a submenu as its caption's text id and then its commands.
+std::vector<int> Commands(const std::vector<PopupMenuItem>& items)
+{
+    std::vector<int> out;
+    for (const PopupMenuItem& item : items) {
+        if (item.submenu.empty()) {
+            out.push_back(item.command);
+            continue;
+        }
+        out.push_back(-item.textId);
+        for (const PopupMenuItem& sub : item.submenu)
+            out.push_back(sub.command);
+    }
+    return out;
+}
+
+TEST(RecSearchRules, RowMenus)
+{
+    using rec_menu::RowFacts;
+    struct Case {
+        const char* what;
+        RowFacts facts;
+        std::vector<int> commands;
+    };
+    const Case cases[] = {
+        {"local file", {true, 2, 1}, {32861, 32859}},
+        {"log file", {false, 4, 0}, {32863, 33308}},
+        {"one channel", {false, 2, 1}, {32863, 33308, 32862}},
+        {"picture", {false, 1, 3}, {32863, 33308, 32862}},
+        {"three channels", {false, 2, 3},
+         {-27052, 33267, 33268, 33269, 33283, 33308, -27051, 32972, 32973, 32974}},
+        {"channel 5 monitor", {false, 2, 2, true}, {33283, 33308, -27051, 32972, 32973}},
+        {"smooth, one channel", {false, 2, 1, false, true}, {32863, 33308, 32862, 33123}},
+        {"smooth, two channels", {false, 2, 2, false, true},
+         {-27052, 33267, 33268, 33283, 33308, -27051, 32972, 32973, -27096, 33140, 33141}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Commands(rec_menu::RowMenu(c.facts)), c.commands) << c.what;
 }
 
 } // namespace rec_search_rules_test
