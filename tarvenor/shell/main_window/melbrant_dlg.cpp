@@ -40,6 +40,7 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/settings/custom/dlg_custom.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -206,6 +207,10 @@ bool CMelbrantDlg::CreatePermanentChildren()
     SetWorkArea(m_pWorkArea.get());
     // Top bar, launcher and bottom bar.
     CreateFrameChildren();
+    // The record page, hidden until its layout type is shown.
+    auto* recordPage = new CDlgRecSearch(this);
+    recordPage->Hide();
+    SetPage(kPageRecord, recordPage);
     return true;
 }
 
@@ -272,6 +277,8 @@ void CMelbrantDlg::PostLoginStart()
         launcher->ApplyPrivileges();
     if (CDlgBottom* bottom = GetBottom())
         bottom->RefreshAfterLogin();
+    if (auto* recordPage = dynamic_cast<CDlgRecSearch*>(GetRecSearch()))
+        recordPage->Start();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.

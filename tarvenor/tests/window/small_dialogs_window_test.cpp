@@ -8,6 +8,7 @@
 #include "controls/dialogs/dialog_results.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/list_ctrl.h"
+#include "platform/code_page.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/window/messaging.h"

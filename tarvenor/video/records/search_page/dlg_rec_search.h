@@ -1,0 +1,66 @@
+#pragma once
+// The record search page of the content area: the condition pane on the
+// left, the playback window above and the result list below on the right,
+// and a loading indicator while a search runs. It routes the children's
+// messages: search events from the conditions to the list, play requests
+// from the list to the playback window.
+#include "controls/window/message_window.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search_condition.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search_info.h"
+#include "tarvenor/video/records/search_page/rec_page_links.h"
+
+#include <wx/panel.h>
+
+#include <functional>
+#include <memory>
+
+class CDlgLoading;
+class CDlgRecPlayback;
+class CRecDownloadLink;
+class CRecPlaybackLink;
+
+class CDlgRecSearch : public wnd::CMessageWindowT<wxPanel> {
+public:
+    enum { kTemplateId = 182 };
+
+    struct Environment {
+        CDlgRecSearchCondition::Environment condition = CDlgRecSearchCondition::DefaultEnvironment();
+        CDlgRecSearchInfo::Environment info = CDlgRecSearchInfo::DefaultEnvironment();
+        // Width of the condition pane (setting 69 scaled by the screen's DPI).
+        std::function<int()> leftWidth;
+        // The page makes the program's playback window and download list.
+        bool ownWindows = true;
+    };
+    static Environment DefaultEnvironment();
+
+    explicit CDlgRecSearch(wxWindow* parent, Environment environment = DefaultEnvironment());
+    ~CDlgRecSearch() override;
+
+    // After login: the location list and the server's alarm types.
+    void Start();
+    void SetSearchDevice(int vehicleId, int channel);
+    // The window that plays (not owned; it must be a child of the page or
+    // outlive it). Null: a blank area.
+    void SetPlaybackWindow(IRecPlaybackWindow* playback);
+    void SetDownloadQueue(IRecDownloadQueue* queue) { m_info->SetDownloadQueue(queue); }
+    void LayoutPanes();
+
+    CDlgRecSearchCondition* GetCondition() const { return m_condition; }
+    CDlgRecSearchInfo* GetInfo() const { return m_info; }
+    bool IsLoadingShown() const { return m_busy; }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    wxWindow* PlaybackArea() const;
+
+    Environment m_env;
+    CDlgRecSearchCondition* m_condition = nullptr;
+    CDlgRecSearchInfo* m_info = nullptr;
+    wxPanel* m_blankPlayback = nullptr;
+    IRecPlaybackWindow* m_playback = nullptr;
+    CDlgLoading* m_loading = nullptr;
+    CDlgRecPlayback* m_ownPlayback = nullptr;
+    std::unique_ptr<CRecPlaybackLink> m_playbackLink;
+    std::unique_ptr<CRecDownloadLink> m_downloadLink;
+    bool m_busy = false;
+};
