@@ -74,8 +74,6 @@ TEST(RecSearchRules, DeviceAlarmList)
 
     EXPECT_EQ(KeepAlarmSelection(3, 8), 3);
     EXPECT_EQ(KeepAlarmSelection(5, 4), 0);
-    EXPECT_EQ(AlarmTypeKey(113, 18), 18 * 65536 + 113);
-    EXPECT_EQ(AlarmTypeKey(9, 18), 9);
 }
 
 TEST(RecSearchRules, MatchAlarmByLocation)

@@ -100,8 +100,6 @@ std::vector<AlarmItem> DeviceAlarmList(bool insertAlarm, bool generation7, const
 
 int KeepAlarmSelection(int previous, int count) { return previous >= 0 && previous < count ? previous : 0; }
 
-int AlarmTypeKey(int type, int subType) { return type == 113 ? subType * 65536 + 113 : type; }
-
 bool MatchAlarm(int location, int code, int information)
 {
     if (code == 0 || location == rec_codes::kLocationLocal)

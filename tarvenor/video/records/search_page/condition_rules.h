@@ -64,8 +64,6 @@ struct AlarmVehicleFacts {
 std::vector<AlarmItem> DeviceAlarmList(bool insertAlarm, bool generation7, const AlarmVehicleFacts& vehicle);
 // The index to select after a rebuild.
 int KeepAlarmSelection(int previous, int count);
-// The catalogue key of an alarm type: sub-type << 16 | 113 for type 113.
-int AlarmTypeKey(int type, int subType);
 
 // ---- Found files.
 // Whether a file's alarm information matches the chosen alarm code, by the

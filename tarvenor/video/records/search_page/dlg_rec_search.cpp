@@ -2,6 +2,7 @@
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 
 #include "controls/dialogs/dlg_loading.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"

@@ -12,6 +12,7 @@
 #include "tarvenor/shell/export/system_helpers.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/utils.h>

@@ -1,6 +1,7 @@
 #pragma once
 // The inspection cycle of the record search: a list of vehicles searched one
 // after another with a pause between them, measured on the tick clock.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
