@@ -1,5 +1,6 @@
 // The record playback window.
 #include "tarvenor/video/records/playback/dlg_rec_playback.h"
+#include "tarvenor/video/records/sessions/offset_ms.h"
 
 #include "base/log_writer.h"
 #include "components/libvideodraw/video_draw_target.h"
@@ -90,7 +91,7 @@ void CDlgRecPlayback::PlayRequest(const SearchFileEntry& entry, int channel, int
         if (cell && channel >= 0)
             cell->SetTitleText(vehicle->GetName() + L" - " + vehicle->GetChnName(static_cast<unsigned>(channel)));
     }
-    const int rangeMs = endSecond > 0 ? (endSecond - file.iBegin) * 1000 : 0;
+    const int rangeMs = endSecond > 0 ? records::OffsetMs(endSecond, file.iBegin) : 0;
     CVideoDrawTarget* target = pw::FirstCellTarget(m_view);
     if (target)
         target->Clear();

@@ -1,5 +1,6 @@
 // Local names, segment offsets and progress of record downloads.
 #include "tarvenor/video/records/queue/download_names.h"
+#include "tarvenor/video/records/sessions/offset_ms.h"
 
 #include "base/file_name_part.h"
 #include "libdeskbase/model/texts/gps_texts.h"
@@ -117,7 +118,7 @@ std::wstring SegmentName(const _tagGPSFile& file, const std::wstring& vehicleNam
 
 std::pair<int32_t, int32_t> SegmentOffsets(const _tagGPSFile& file, int32_t segmentBegin, int32_t segmentEnd)
 {
-    return {(segmentBegin - file.iBegin) * 1000, (segmentEnd - file.iBegin) * 1000};
+    return {records::OffsetMs(segmentBegin, file.iBegin), records::OffsetMs(segmentEnd, file.iBegin)};
 }
 
 std::optional<double> WholeFilePercent(int64_t received, int64_t length)

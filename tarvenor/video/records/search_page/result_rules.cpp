@@ -1,8 +1,11 @@
 #include "tarvenor/video/records/search_page/result_rules.h"
+#include "tarvenor/video/records/sessions/offset_ms.h"
 
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "platform/code_page.h"
 
+#include <cstdint>
+#include <limits>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +165,13 @@ std::wstring FileNameColumn(const _tagGPSFile& file, bool cut)
     return platform::AnsiToWide(name);
 }
 
-RowKey KeyOf(const _tagGPSFile& file) { return {file.iYear * 10000 + file.iMonth * 100 + file.iDay, file.iBegin}; }
+RowKey KeyOf(const _tagGPSFile& file)
+{
+    // The date comes from a server or device: summed in 64 bits, kept in range.
+    const int64_t day = static_cast<int64_t>(file.iYear) * 10000 + static_cast<int64_t>(file.iMonth) * 100 + file.iDay;
+    return {static_cast<int>(std::clamp<int64_t>(day, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
+            file.iBegin};
+}
 
 size_t InsertPosition(const std::vector<RowKey>& rows, const RowKey& key)
 {
@@ -183,14 +192,14 @@ std::optional<TimelineHit> FindTimelineHit(const std::vector<TimelineRow>& rows,
         const TimelineRow& row = rows[i];
         if (row.begin <= second && second < row.end &&
             std::find(row.channels.begin(), row.channels.end(), channel) != row.channels.end())
-            return TimelineHit{i, second > row.begin ? (second - row.begin) * 1000 : 0};
+            return TimelineHit{i, second > row.begin ? records::OffsetMs(second, row.begin) : 0};
     }
     return std::nullopt;
 }
 
 int SegmentStartMs(int segmentBegin, int fileBegin)
 {
-    return segmentBegin > fileBegin ? (segmentBegin - fileBegin) * 1000 : 0;
+    return segmentBegin > fileBegin ? records::OffsetMs(segmentBegin, fileBegin) : 0;
 }
 
 bool AppendToName(_tagGPSFile& file, const std::string& text)
