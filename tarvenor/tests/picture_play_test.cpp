@@ -5,6 +5,7 @@
 // pictures of the vehicle load at Init. And the live snapshot download
 // against the loopback platform server.
 #include "base/status_records.h"
+#include "controls/tests/window/wparam_probe.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -225,24 +226,9 @@ protected:
     std::unique_ptr<CDownSnapshot> m_snap;
 };
 
-class SnapProbe : public wnd::IMessageTarget {
-public:
-    SnapProbe() : id(wnd::RegisterTarget(this)) {}
-    ~SnapProbe() { wnd::UnregisterTarget(id); }
-    LRESULT ReceiveMessage(uint32_t msg, WPARAM wParam, LPARAM, wnd::MessagePayload&) override
-    {
-        if (msg == kSnapMessage)
-            results.push_back(static_cast<int>(wParam));
-        return 0;
-    }
-    void ReceiveHeldTimer(uint32_t) override {}
-    wnd::TargetId id;
-    std::vector<int> results;
-};
-
 TEST_F(DownSnapshotLoopback, ThePictureLandsInTheTargetAndTheOwnerIsTold)
 {
-    SnapProbe owner;
+    window_test::WParamProbe owner(kSnapMessage);
     m_snap = std::make_unique<CDownSnapshot>();
     const std::string target = m_folder.Path() + "/motion.jpg";
     m_snap->SetTarget(platform::Utf8ToWide(target));

@@ -6,6 +6,7 @@
 // a file. Screenshots go to build/screenshots/.
 #include "base/search_records.h"
 #include "base/status_records.h"
+#include "controls/tests/window/wparam_probe.h"
 #include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/list_ctrl.h"
@@ -174,26 +175,10 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
-// Waits for the owner's message of a snapshot download.
-class SnapOwner : public wnd::IMessageTarget {
-public:
-    SnapOwner() : id(wnd::RegisterTarget(this)) {}
-    ~SnapOwner() { wnd::UnregisterTarget(id); }
-    LRESULT ReceiveMessage(uint32_t msg, WPARAM wParam, LPARAM, wnd::MessagePayload&) override
-    {
-        if (msg == kSnapMessage)
-            results.push_back(static_cast<int>(wParam));
-        return 0;
-    }
-    void ReceiveHeldTimer(uint32_t) override {}
-    wnd::TargetId id;
-    std::vector<int> results;
-};
-
 TEST_F(SnapshotWindowsTest, ASnapshotFromTheServerShowsAndTheStepButtonsPageTheList)
 {
     // The live snapshot of channel 1, fetched by the media library.
-    SnapOwner owner;
+    window_test::WParamProbe owner(kSnapMessage);
     CDownSnapshot snap;
     const std::string first = m_captures.Path() + "/snap.jpg";
     snap.SetTarget(platform::Utf8ToWide(first));
