@@ -131,26 +131,30 @@ void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tag
 }
 
 struct TrackVehicle {
-    size_t index = 0;
+    size_t route = 0;                   // the route of the vehicle's id
+    std::string name;
     std::vector<std::string> devices;   // its main device first
 };
 
+// The vehicle as the fleet stands now (renamed, added or deleted since the
+// start).
 bool FindTrackVehicle(const Fleet& fleet, uint16_t command, const std::string& key, TrackVehicle& out)
 {
-    const std::vector<FleetVehicle>& vehicles = fleet.Vehicles();
-    for (size_t i = 0; i < vehicles.size(); ++i) {
-        const FleetVehicle& v = vehicles[i];
+    std::vector<FleetVehicle> vehicles;
+    std::vector<FleetDevice> devices;
+    fleet.Changes().Current(fleet, vehicles, devices);
+    for (const FleetVehicle& v : vehicles) {
         // A version-2 login asks by name; a device number is taken from either.
-        const bool byName = command == kQueryCmdTrack808 && v.name == key;
-        bool byDevice = false;
-        for (int d = 0; d < v.deviceCount && !byDevice; ++d)
-            byDevice = fleet.AllDevices()[v.firstDevice + static_cast<size_t>(d)].deviceId == key;
-        if (!byName && !byDevice)
+        bool found = command == kQueryCmdTrack808 && v.name == key;
+        for (int d = 0; d < v.deviceCount && !found; ++d)
+            found = devices[v.firstDevice + static_cast<size_t>(d)].deviceId == key;
+        if (!found)
             continue;
-        out.index = i;
+        out.route = static_cast<size_t>(std::max(v.id - 1, 0));
+        out.name = v.name;
         out.devices.clear();
         for (int d = 0; d < v.deviceCount; ++d)
-            out.devices.push_back(fleet.AllDevices()[v.firstDevice + static_cast<size_t>(d)].deviceId);
+            out.devices.push_back(devices[v.firstDevice + static_cast<size_t>(d)].deviceId);
         return true;
     }
     return false;
@@ -195,13 +199,11 @@ std::vector<TrackRequest> TrackRequests(const std::vector<RequestRecord>& log)
     return out;
 }
 
-std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t vehicle, const std::string& deviceId,
-                                                  const SYSTEMTIME& begin, const SYSTEMTIME& end,
-                                                  const TrackAnswerOptions& options)
+std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t vehicle, const std::string& name,
+                                                  const std::string& deviceId, const SYSTEMTIME& begin,
+                                                  const SYSTEMTIME& end, const TrackAnswerOptions& options)
 {
     std::vector<_tagVehiTrackRecord> out;
-    if (vehicle >= fleet.Vehicles().size())
-        return out;
     const uint32_t interval = std::max<uint32_t>(options.intervalSeconds, 1);
     const int64_t from = TrackSeconds(begin);
     const int64_t to = TrackSeconds(end);
@@ -210,7 +212,6 @@ std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t veh
         count = to >= from ? static_cast<uint64_t>(to - from) / interval + 1 : 0;
     count = std::min<uint64_t>(count, options.maxPoints);
     const FleetRoute route = fleet.RouteOf(vehicle);
-    const std::string name = fleet.Vehicles()[vehicle].name;
     out.reserve(static_cast<size_t>(count));
     uint32_t invalidLeft = 0;
     uint32_t lastOdometer = 0;
@@ -256,7 +257,8 @@ QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<
     std::vector<std::vector<_tagVehiTrackRecord>> perDevice;
     for (size_t d = 0; d < vehicle.devices.size(); ++d) {
         std::vector<_tagVehiTrackRecord> points =
-            TrackRoutePoints(fleet, vehicle.index, vehicle.devices[d], request.begin, request.end, options);
+            TrackRoutePoints(fleet, vehicle.route, vehicle.name, vehicle.devices[d], request.begin, request.end,
+                             options);
         if (d > 0) {
             std::vector<_tagVehiTrackRecord> kept;
             for (size_t i = 0; i < points.size(); i += 5)

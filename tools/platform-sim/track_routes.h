@@ -3,7 +3,8 @@
 // from 07:00 to 11:00 and from 13:00 to 17:00 of every day and stands the
 // rest of it; an answer holds a point per interval of the asked range, with
 // odometer, speed, fuel and the valid and parked bits. The key of a request
-// of command 22 (a version-2 login) is the vehicle's name and its answer
+// of command 22 (a version-2 login) is the vehicle's name (as the fleet
+// stands now, with renamed and added vehicles) and its answer
 // starts with the per-device count record; command 1 asks by device number.
 // Options shape the answer for tests: long tracks, slow delivery, a refusal,
 // a close mid-query, drift jumps, invalid runs, zero or falling odometers,
@@ -61,11 +62,12 @@ bool ReadTrackRequest(uint16_t command, const std::vector<uint8_t>& payload, Tra
 // The track requests in a directory server's request log, in order.
 std::vector<TrackRequest> TrackRequests(const std::vector<RequestRecord>& log);
 
-// The route positions of a device of a vehicle from begin, one per interval
-// up to end (or options.points of them).
-std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t vehicle, const std::string& deviceId,
-                                                  const SYSTEMTIME& begin, const SYSTEMTIME& end,
-                                                  const TrackAnswerOptions& options);
+// The positions of a device on the route of vehicle index (its id - 1)
+// from begin, one per interval up to end (or options.points of them), under
+// the vehicle's name.
+std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t vehicle, const std::string& name,
+                                                  const std::string& deviceId, const SYSTEMTIME& begin,
+                                                  const SYSTEMTIME& end, const TrackAnswerOptions& options);
 
 // The whole answer to a request of command 1 or 22.
 QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<uint8_t>& payload,

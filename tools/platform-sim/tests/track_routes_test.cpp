@@ -124,6 +124,15 @@ TEST(TrackRoutes, VersionTwoAsksByNameAndCountsPerDeviceFirst)
     const auto daySeconds = [](uint32_t t) { return ((t >> 15) & 0x1F) * 3600 + ((t >> 20) & 0x3F) * 60 + (t >> 26); };
     for (size_t i = 1; i < points.size(); ++i)
         EXPECT_GE(daySeconds(points[i].Gps.GpsTime), daySeconds(points[i - 1].Gps.GpsTime)) << "in time order";
+
+    // A vehicle added while the server runs has its history too.
+    const std::string added = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
+    const sim::QueryScript late = sim::TrackAnswer(
+        fleet, kQueryCmdTrack808, TrackRequestBody("New vehicle", TrackAt(8, 0), TrackAt(8, 4, 30)), {});
+    const std::vector<_tagVehiTrackRecord> latePoints = Positions(late);
+    ASSERT_EQ(latePoints.size(), 10u);
+    EXPECT_EQ(std::string(latePoints[0].szDevIDNO), added);
+    EXPECT_STREQ(latePoints[0].szName, "New vehicle");
 }
 
 TEST(TrackRoutes, ScriptsShapeTheAnswer)
