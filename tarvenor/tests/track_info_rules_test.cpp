@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace track_info_rules_test {
+
 using namespace track_info_rules;
 
 TEST(TrackInfoRulesTest, GeometryKeepsTheScaleAMultipleOfTen)
@@ -199,3 +201,5 @@ TEST(TrackInfoRulesTest, PointMenuAndExportName)
     EXPECT_EQ(ExportName(L"plain"), L"plain");
     EXPECT_EQ(ExportName(L".gps"), L"");
 }
+
+} // namespace track_info_rules_test
