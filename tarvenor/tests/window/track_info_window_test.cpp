@@ -15,6 +15,7 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/tests/window/wparam_probe.h"
+#include "tarvenor/track/data/track_play_data.h"
 #include "tarvenor/track/info/dlg_pane_track_info.h"
 #include "tarvenor/track/info/wnd_track_curves.h"
 
@@ -143,6 +144,20 @@ protected:
         Pump(60);
     }
 
+    // The pane over the program's own track holder.
+    void OpenOnTrackHolder()
+    {
+        CDlgPaneTrackInfo::Environment env = CDlgPaneTrackInfo::DefaultEnvironment();
+        env.hasFuel = [](int) { return false; };
+        env.gapTabAllowed = [] { return false; };
+        env.mayPlayRecords = [] { return false; };
+        m_frame = new wxFrame(nullptr, wxID_ANY, "track info", wxPoint(30, 30), wxSize(640, 260));
+        m_pane = new CDlgPaneTrackInfo(m_frame, &m_host, std::move(env));
+        m_frame->Show();
+        ASSERT_TRUE(WaitUntil([&] { return m_pane->IsShownOnScreen(); }, 10000));
+        Pump(50);
+    }
+
     FakeTrack m_track;
     ProbeHost m_host;
     wxFrame* m_frame = nullptr;
@@ -254,6 +269,41 @@ TEST_F(TrackInfoWindowTest, FuelTabFollowsTheVehiclesDevice)
     EXPECT_EQ(m_pane->GetTab(), kTabPoints);
     EXPECT_FALSE(m_pane->GetFuelCurve()->IsShown());
     EXPECT_TRUE(m_pane->GetPointList()->IsShown());
+}
+
+TEST_F(TrackInfoWindowTest, TrackHolderFeedsTheListAndTheCurves)
+{
+    CTrackPlayData& data = GetTrackPlayData();
+    data.SetGeneration6Check([] { return true; });
+    data.SetSettingReader([](int) { return 0; });
+    data.Clear();
+    // Points without a position: kept in the track with their texts.
+    m_track.Fill(12, [](int i) { return static_cast<uint32_t>(100 * i); }, [](int) { return 0u; });
+    for (const _VehicleTrack_S& source : m_track.points) {
+        _VehicleTrack_S* point = data.TakePoint();
+        *point = source;
+        point->Gps.uiStatus1 = 0;
+        data.AddPoint(point);
+    }
+    OpenOnTrackHolder();
+    Post(CDlgPaneTrackInfo::UM_TRACK_LISTS_CHANGED);
+    CXListCtrl* list = m_pane->GetPointList();
+    EXPECT_EQ(list->GetItemCount(), 12);
+    EXPECT_EQ(list->GetItemText(4, 0), L"5");
+    EXPECT_EQ(list->GetItemText(4, 6), L"4");
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(4, row, 0));
+    window_test::ClickAt(list, wxPoint(40, row.GetTop() + row.GetHeight() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return !m_host.probe.results.empty(); }, 5000));
+    EXPECT_EQ(m_host.probe.results, std::vector<int>{4});
+    Post(CDlgPaneTrackInfo::UM_TRACK_POSITION, 11);
+    EXPECT_EQ(m_pane->GetSpeedCurve()->CountPoints(), 12);
+    EXPECT_EQ(m_pane->GetSpeedCurve()->SpeedValue(11), 110);
+    data.Clear();
+    Post(CDlgPaneTrackInfo::UM_TRACK_CLEARED);
+    Post(CDlgPaneTrackInfo::UM_TRACK_LISTS_CHANGED);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(m_pane->GetSpeedCurve()->CountPoints(), 0);
 }
 
 // The plot's pixel of a point a fraction into its slot.
