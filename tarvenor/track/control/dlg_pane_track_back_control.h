@@ -207,6 +207,7 @@ private:
     void Play();
     void FastPlay();
     void TimerStep();
+    void StartPlayTimer();
     void Pause();
     void StopPlayback();
     void RefreshButtons();
@@ -226,6 +227,7 @@ private:
     std::atomic<bool> m_generation7{false}; // of the running query
     int m_queryVehicleId = -1;
     int m_interval = 200;
+    uint32_t m_lastStepTick = 0;
     bool m_stoppedByOperator = false;
     bool m_queryFinished = false;
     bool m_speedConfirmed = false;
