@@ -21,6 +21,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -40,6 +41,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -501,6 +503,61 @@ TEST_F(TrackControlWindowTest, DistanceFilterGoesInTheUnitOfSetting31)
     ASSERT_EQ(Requests().size(), 1u);
     EXPECT_EQ(Requests()[0].nValue2, 1609);
     EXPECT_EQ(Requests()[0].nValue3, 0);
+}
+
+TEST_F(TrackControlWindowTest, ExportAndMapLineNeedPoints)
+{
+    std::vector<MapLine> kept;
+    CDlgPaneTrackBackControl::Environment env = CDlgPaneTrackBackControl::DefaultEnvironment();
+    env.keepMapLine = [&](const MapLine& line) {
+        kept.push_back(line);
+        return true;
+    };
+    Script(PointsScript(Device(), 4));
+    ShowPane(env);
+    pane->OnExportButton();
+    pane->OnMapLineButton();
+    EXPECT_EQ(tips, (std::vector<std::wstring>{Text(39669), Text(39669)}));
+    EXPECT_TRUE(kept.empty());
+
+    ASSERT_NO_FATAL_FAILURE(QueryToEnd());
+    tips.clear();
+    ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_EXPORT));
+    EXPECT_EQ(info.Count(UM_TRACK_INFO_EXPORT), 1);
+    ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_MAP_LINE));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].points, 4);
+    EXPECT_EQ(kept[0].kind, 4);
+    EXPECT_EQ(kept[0].color, "FF0000");
+    EXPECT_EQ(kept[0].longitudes.substr(0, 10), "113.900000");
+    EXPECT_EQ(std::count(kept[0].latitudes.begin(), kept[0].latitudes.end(), ','), 3);
+    EXPECT_TRUE(tips.empty());
+}
+
+TEST_F(TrackControlWindowTest, ASavedTrackPlaysAsItsOwnVehicle)
+{
+    Script(PointsScript(Device(), 6));
+    std::wstring chosen;
+    CDlgPaneTrackBackControl::Environment env = CDlgPaneTrackBackControl::DefaultEnvironment();
+    env.chooseTrackFile = [&] { return CDlgPaneTrackBackControl::ChosenFile{!chosen.empty(), chosen}; };
+    ShowPane(env);
+    ASSERT_NO_FATAL_FAILURE(QueryToEnd());
+    ASSERT_EQ(TrackFiles().size(), 1u);
+    chosen = platform::Utf8ToWide(TrackFiles()[0]);
+
+    // Vehicle 2 is picked for the next query; the file is vehicle 1's.
+    pane->SelectVehicle(2);
+    ASSERT_EQ(pane->GetQueryVehicleId(), 2);
+    ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_CLEAR));
+    ASSERT_EQ(Data().GetPointCount(), 0);
+    platform::ScopedManualTicks clock(1000);
+    ClickAt(pane->GetSavedTracksButton());
+    EXPECT_EQ(Data().GetPointCount(), 6);
+    EXPECT_EQ(pane->GetQueryVehicleId(), 1);
+    EXPECT_EQ(Data().GetVehicleId(), 1);
+    EXPECT_EQ(pane->GetVehicleNameEdit()->GetValue().ToStdString(), sim.GetFleet().Vehicles().at(0).name);
+    EXPECT_EQ(pane->GetExpectedPoints(), 6);
+    EXPECT_EQ(pane->GetPlayState(), kPlaying) << "a loaded track plays at once";
 }
 
 class TrackControlGeneration7Test : public TrackControlWindowTest {
