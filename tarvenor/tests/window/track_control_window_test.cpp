@@ -366,6 +366,7 @@ TEST_F(TrackControlWindowTest, NormalPlayStepsOnTheClockAtSpeedOneAndTen)
     EXPECT_EQ(pane->GetPositionSlider()->GetPos(), 1);
 
     // Speed 10 while playing: a step per 100 ms from now on.
+    pane->GetSpeedSlider()->SetFocus();
     window_test::PressKeys(pane->GetSpeedSlider(), {WXK_END});
     ASSERT_TRUE(WaitUntil([&] { return pane->GetTimerInterval() == 100; }, 3000));
     for (int index = 3; index <= 6; ++index) {

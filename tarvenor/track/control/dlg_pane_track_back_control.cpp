@@ -612,6 +612,8 @@ void CDlgPaneTrackBackControl::OnProgress(int percentage)
 {
     if (percentage != m_position->GetProgressPos())
         m_position->SetProgressPos(percentage);
+    // Points came: play may be on now.
+    RefreshButtons();
 }
 
 void CDlgPaneTrackBackControl::OnQueryResult(int kind, int code)
