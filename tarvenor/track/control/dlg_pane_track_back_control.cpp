@@ -553,6 +553,9 @@ void CDlgPaneTrackBackControl::StartQuery(int vehicleId, const SYSTEMTIME& begin
     const std::wstring key = m_generation7 ? facts.name : facts.mainDevice;
 
     ClearTrack();
+    // The devices of an earlier query do not filter this one.
+    data.ClearQueryDevices();
+    data.SetMainDevice(std::string());
     data.ReadMapTypes();
     data.SetFileName(TrackFileName(facts.name, begin, end));
     // A new query counts its own points only.
