@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -562,6 +563,75 @@ TEST_F(TrackControlWindowTest, ASavedTrackPlaysAsItsOwnVehicle)
               COMMONVEHICLE_GetDevStr(COMMONMGRVEHI_FindDvsDeviceByID(1), 1));
     EXPECT_EQ(pane->GetExpectedPoints(), 6);
     EXPECT_EQ(pane->GetPlayState(), kPlaying) << "a loaded track plays at once";
+}
+
+TEST_F(TrackControlWindowTest, TheSearchButtonStopsARunningQueryAndClears)
+{
+    Script(PointsScript(Device(), 40, std::chrono::milliseconds(100)));
+    ShowPane();
+    SYSTEMTIME begin{2026, 12, 0, 14, 6, 30, 0, 0};
+    SYSTEMTIME end{2026, 12, 0, 14, 18, 15, 5, 0};
+    pane->SetQueryForm(L"", begin, end);
+    pane->SelectVehicle(1);
+    ClickAt(pane->GetSearchButton());
+    ASSERT_TRUE(loopback_login::DispatchUntil([&] {
+        Pump(1);
+        return Data().GetPointCount() >= 3;
+    }));
+    ASSERT_EQ(pane->GetSearchButton()->GetLabel().ToStdWstring(), Text(25031));
+    ClickAt(pane->GetSearchButton());
+    ASSERT_TRUE(WaitUntil([&] { return !pane->IsQueryRunning(); }, 5000));
+    // A point on its way while the stop was queued may still land; then nothing more comes.
+    const int left = Data().GetPointCount();
+    EXPECT_LE(left, 1);
+    Pump(300);
+    EXPECT_EQ(Data().GetPointCount(), left);
+    EXPECT_EQ(page.Last(UM_TRACK_LOADING), 0);
+    EXPECT_GE(info.Count(UM_TRACK_INFO_CLEARED), 1);
+    EXPECT_TRUE(tips.empty()) << "a query the operator stopped is no failure";
+    EXPECT_EQ(pane->GetSearchButton()->GetLabel().ToStdWstring(), Text(27009));
+    EXPECT_TRUE(TrackFiles().empty());
+    // The form's range went to the server.
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].stBegin.wDay, 14);
+    EXPECT_EQ(Requests()[0].stBegin.wHour, 6);
+    EXPECT_EQ(Requests()[0].stBegin.wMinute, 30);
+    EXPECT_EQ(Requests()[0].stEnd.wHour, 18);
+    EXPECT_EQ(Requests()[0].stEnd.wSecond, 5);
+}
+
+TEST_F(TrackControlWindowTest, OptionsAskBeforeMarkingEveryPoint)
+{
+    ShowPane();
+    ClickAt(pane->GetTimeOption());
+    ASSERT_TRUE(pane->GetTimeOption()->GetValue());
+    EXPECT_TRUE(tips.empty());
+    ClickAt(pane->GetTimeOption());
+    ASSERT_FALSE(pane->GetTimeOption()->GetValue());
+    EXPECT_EQ(tips, (std::vector<std::wstring>{Text(31126)}));
+
+    // The hidden speed option: anything but yes unchecks it; yes is remembered.
+    SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
+        tips.push_back(text);
+        return 0;
+    });
+    pane->GetSpeedOption()->SetValue(true);
+    pane->OnSpeedOption();
+    EXPECT_FALSE(pane->GetSpeedOption()->GetValue());
+    SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
+        tips.push_back(text);
+        return 1;
+    });
+    pane->GetSpeedOption()->SetValue(true);
+    pane->OnSpeedOption();
+    EXPECT_TRUE(pane->GetSpeedOption()->GetValue());
+    const size_t asked = tips.size();
+    ClickAt(pane->GetTimeOption());
+    pane->GetSpeedOption()->SetValue(false);
+    pane->OnSpeedOption();
+    pane->GetSpeedOption()->SetValue(true);
+    pane->OnSpeedOption();
+    EXPECT_EQ(tips.size(), asked) << "confirmed once while an option stays on";
 }
 
 class TrackControlGeneration7Test : public TrackControlWindowTest {

@@ -562,6 +562,9 @@ void CDlgPaneTrackBackControl::StartQuery(int vehicleId, const SYSTEMTIME& begin
     m_expected = 0;
     m_shownProgress = -1;
     m_queryFinished = false;
+    // An earlier stop by the operator that brought no failure message must
+    // not hide a failure of this query.
+    m_stoppedByOperator = false;
     m_position->SetProgressPos(0);
 
     PostPage(UM_TRACK_LOADING, 1);
