@@ -278,6 +278,13 @@ void CDlgPaneTrackBackControl::SetInfoTarget(wnd::TargetId info)
     GetTrackPlayData().SetPaneTargets(m_infoTarget, GetTargetId());
 }
 
+void CDlgPaneTrackBackControl::SetPlayEnabledSink(std::function<void(bool playEnabled)> sink)
+{
+    m_env.playEnabledSink = std::move(sink);
+    if (m_env.playEnabledSink)
+        m_env.playEnabledSink(m_buttons.play);
+}
+
 void CDlgPaneTrackBackControl::CreateControls()
 {
     m_boxes[0] = new wxStaticBox(this, IDC_GROUP_DEVICE, Text(kTcTextDevice));

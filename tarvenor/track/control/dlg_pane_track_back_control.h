@@ -130,8 +130,10 @@ public:
     // Where the pane posts: the track page (0x1607) and the info pane (0x1602..0x1611).
     void SetPageTarget(wnd::TargetId page) { m_pageTarget = page; }
     void SetInfoTarget(wnd::TargetId info);
-    // The track page's map pane, also told of a kept map line (0x2408 sub 13).
+    // The track page's map pane (the kept map line reaches it as the track map).
     void SetTrackMapTarget(wnd::TargetId map) { m_trackMapTarget = map; }
+    // The validity-analysis pane: told after every button refresh whether play is on.
+    void SetPlayEnabledSink(std::function<void(bool playEnabled)> sink);
 
     // From the device tree's track command.
     void SelectVehicle(int vehicleId);
