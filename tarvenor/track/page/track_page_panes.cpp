@@ -1,0 +1,46 @@
+// The track page's calls into its control and info panes.
+#include "tarvenor/track/page/track_page_panes.h"
+
+#include "tarvenor/track/control/dlg_pane_track_back_control.h"
+#include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
+#include "tarvenor/track/info/dlg_pane_track_info.h"
+
+#include <wx/datectrl.h>
+#include <wx/timectrl.h>
+
+namespace track_page_panes {
+
+CDlgPaneTrackBackControl* MakeControl(wxWindow*) { return nullptr; }
+
+CDlgPaneTrackInfo* MakeInfo(wxWindow*, ITrackInfoHost*) { return nullptr; }
+
+void SelectVehicle(CDlgPaneTrackBackControl*, int) {}
+
+void QueryRange(CDlgPaneTrackBackControl*, const std::wstring&, const SYSTEMTIME&, const SYSTEMTIME&) {}
+
+bool StartQuery(CDlgPaneTrackBackControl*, int, const SYSTEMTIME&, const SYSTEMTIME&) { return false; }
+
+bool ReadQueryForm(const CDlgPaneTrackBackControl* control, std::wstring& vehicle, wxDateTime& begin, wxDateTime& end)
+{
+    if (!control)
+        return false;
+    vehicle = control->GetVehiclePicker() ? control->GetVehiclePicker()->GetTypedName() : std::wstring();
+    auto join = [](wxDatePickerCtrl* date, wxTimePickerCtrl* time) {
+        wxDateTime value = date ? date->GetValue() : wxDateTime();
+        if (value.IsValid() && time) {
+            int hour = 0, minute = 0, second = 0;
+            time->GetTime(&hour, &minute, &second);
+            value.SetHour(static_cast<wxDateTime::wxDateTime_t>(hour));
+            value.SetMinute(static_cast<wxDateTime::wxDateTime_t>(minute));
+            value.SetSecond(static_cast<wxDateTime::wxDateTime_t>(second));
+        }
+        return value;
+    };
+    begin = join(control->GetBeginDate(), control->GetBeginTime());
+    end = join(control->GetEndDate(), control->GetEndTime());
+    return true;
+}
+
+void ApplyValidSeconds(CDlgPaneTrackBackControl*, CDlgPaneTrackInfo*, int32_t) {}
+
+} // namespace track_page_panes
