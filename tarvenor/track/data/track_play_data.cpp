@@ -1,7 +1,51 @@
+// The track holder's points: filling from the query or a file, the device
+// lists, the drift test, mileage, address queueing and the lifecycle.
 #include "tarvenor/track/data/track_play_data.h"
 
-CTrackPlayData::CTrackPlayData() : m_pool(1024, 1024) {}
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/geo/gps_convert.h"
+#include "libdeskbase/model/texts/gps_texts.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/static_object.h"
+#include "libdeskbase/settings/svr_ver.h"
+#include "platform/code_page.h"
+#include "tarvenor/track/file_gps.h"
+#include "tarvenor/track/track_geo.h"
+
+#include <cstring>
+
+namespace track_play_detail {
+
+constexpr int kPoolGrow = 1024;
+constexpr int kPoolKeep = 1024;
+
+} // namespace track_play_detail
+
+using track_rules::PointDevice;
+
+CTrackPlayData::CTrackPlayData() : m_pool(track_play_detail::kPoolGrow, track_play_detail::kPoolKeep) {}
+
 CTrackPlayData::~CTrackPlayData() = default;
+
+int CTrackPlayData::Setting(int id) const
+{
+    if (m_settingReader)
+        return m_settingReader(id);
+    return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(id);
+}
+
+bool CTrackPlayData::IsGeneration6() const
+{
+    if (m_isGeneration6)
+        return m_isGeneration6();
+    return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV6();
+}
+
+// ---- filling
 
 _VehicleTrack_S* CTrackPlayData::TakePoint()
 {
@@ -9,46 +53,241 @@ _VehicleTrack_S* CTrackPlayData::TakePoint()
     *point = _VehicleTrack_S{};
     return point;
 }
-void CTrackPlayData::AddPoint(_VehicleTrack_S*) {}
-void CTrackPlayData::ClearQueryDevices() {}
-void CTrackPlayData::AddQueryDevice(const std::string&, int) {}
-void CTrackPlayData::SetMainDevice(const std::string&) {}
-std::string CTrackPlayData::GetMainDevice() const { return {}; }
-std::vector<CTrackPlayData::QueryDevice> CTrackPlayData::GetQueryDevices() const { return {}; }
-int CTrackPlayData::GetQueryDeviceCount() const { return 0; }
-bool CTrackPlayData::HasDevice(const std::string&) const { return false; }
-int CTrackPlayData::GetPointCount() { return 0; }
-_VehicleTrack_S* CTrackPlayData::GetPoint(int) { return nullptr; }
-TrackPointList CTrackPlayData::GetPoints() { return {}; }
-int CTrackPlayData::GetDeviceListCount() { return 0; }
-void CTrackPlayData::SetVehicle(int vehicleId) { m_vehicleId = vehicleId; }
+
+void CTrackPlayData::AddPoint(_VehicleTrack_S* point)
+{
+    if (!point)
+        return;
+    const bool generation6 = IsGeneration6();
+    const std::string device = PointDevice(*point);
+    {
+        CAutoLock lock(&m_pointsLock);
+        point->nIndex = static_cast<int32_t>(m_points.size());
+        m_points.push_back(point);
+        point->nTime = TrackPointTime(point->Gps.GpsTime);
+        m_deviceLists[device].push_back(point);
+        if (!generation6)
+            m_deviceEntries.push_back(DeviceEntry{device, point->Gps, point->nTime});
+    }
+    // Invalid points stay in the track without conversion, drift test or mileage.
+    if (!IsValidGPS(point->Gps))
+        return;
+
+    CStaticObject<CGpsConvert>::GetInstance()->GPSConvert(0, &point->Gps, m_mapType);
+    QueueAddress(*point);
+
+    CAutoLock lock(&m_pointsLock);
+    const _VehicleTrack_S* reference = FindReferencePoint(point);
+    bool plausible = true;
+    if (m_points.size() >= 2 && reference)
+        plausible = track_rules::IsPlausiblePoint(reference, *point);
+    point->nDrift = plausible ? 0 : 1;
+    if (plausible) {
+        m_lastPlausible = point->nIndex;
+        if (m_firstPlausible == -1)
+            m_firstPlausible = point->nIndex;
+    }
+
+    if (!m_mileageModeDecided) {
+        m_mileageModeDecided = 1;
+        if (track_rules::UsesDistanceMileage(*m_points.front(), *point))
+            m_distanceMileage = 1;
+    }
+    point->uiMileage = track_rules::NextMileage(reference, *point, m_distanceMileage != 0);
+}
+
+void CTrackPlayData::QueueAddress(const _VehicleTrack_S& point)
+{
+    CGpsConvert* convert = CStaticObject<CGpsConvert>::GetInstance();
+    CGPSAddreeParseManager* geocoder = CStaticObject<CGPSAddreeParseManager>::GetInstance();
+    if (convert->CompareMapType(m_mapType, m_geocoderMapType) &&
+        (m_mapType == 3 || m_mapType == 9 || m_geocoderMapType == 9)) {
+        geocoder->AddGPSAddressParse(nullptr, nullptr, 0, point.Gps.nLongitude, point.Gps.nLatitude);
+    } else if (m_geocoderMapType == 3 || m_geocoderMapType == 9) {
+        _tagGPSVehicleGps position = point.GpsRaw;
+        convert->GPSConvertEx(0, &position);
+        geocoder->AddGPSAddressParse(nullptr, nullptr, 0, position.nLongitude, position.nLatitude);
+    }
+}
+
+const _VehicleTrack_S* CTrackPlayData::FindReferencePoint(const _VehicleTrack_S* point) const
+{
+    const TrackPointList* list = &m_points;
+    if (m_queryDevices.size() >= 2) {
+        const auto it = m_deviceLists.find(m_mainDevice);
+        if (it == m_deviceLists.end())
+            return nullptr;
+        list = &it->second;
+    }
+    auto it = list->rbegin();
+    if (it != list->rend() && *it == point)
+        ++it;
+    for (; it != list->rend(); ++it) {
+        if (IsValidGPS((*it)->Gps) && (*it)->nDrift == 0)
+            return *it;
+    }
+    return nullptr;
+}
+
+// ---- query devices
+
+void CTrackPlayData::ClearQueryDevices()
+{
+    CAutoLock lock(&m_pointsLock);
+    m_queryDevices.clear();
+}
+
+void CTrackPlayData::AddQueryDevice(const std::string& devIdno, int points)
+{
+    CAutoLock lock(&m_pointsLock);
+    for (QueryDevice& device : m_queryDevices) {
+        if (device.devIdno == devIdno) {
+            device.points = points;
+            return;
+        }
+    }
+    m_queryDevices.push_back(QueryDevice{devIdno, points});
+}
+
+void CTrackPlayData::SetMainDevice(const std::string& devIdno)
+{
+    CAutoLock lock(&m_pointsLock);
+    m_mainDevice = devIdno;
+}
+
+std::string CTrackPlayData::GetMainDevice() const
+{
+    CAutoLock lock(&m_pointsLock);
+    return m_mainDevice;
+}
+
+std::vector<CTrackPlayData::QueryDevice> CTrackPlayData::GetQueryDevices() const
+{
+    CAutoLock lock(&m_pointsLock);
+    return m_queryDevices;
+}
+
+int CTrackPlayData::GetQueryDeviceCount() const
+{
+    CAutoLock lock(&m_pointsLock);
+    return static_cast<int>(m_queryDevices.size());
+}
+
+bool CTrackPlayData::HasDevice(const std::string& devIdno) const
+{
+    CAutoLock lock(&m_pointsLock);
+    for (const QueryDevice& device : m_queryDevices) {
+        if (device.devIdno == devIdno)
+            return true;
+    }
+    return false;
+}
+
+// ---- reading
+
+int CTrackPlayData::GetPointCount()
+{
+    CAutoLock lock(&m_pointsLock);
+    return static_cast<int>(m_points.size());
+}
+
+_VehicleTrack_S* CTrackPlayData::GetPoint(int index)
+{
+    CAutoLock lock(&m_pointsLock);
+    if (index < 0 || index >= static_cast<int>(m_points.size()))
+        return nullptr;
+    return m_points[static_cast<size_t>(index)];
+}
+
+TrackPointList CTrackPlayData::GetPoints()
+{
+    CAutoLock lock(&m_pointsLock);
+    return m_points;
+}
+
+int CTrackPlayData::GetDeviceListCount()
+{
+    CAutoLock lock(&m_pointsLock);
+    return static_cast<int>(m_deviceLists.size());
+}
+
+// ---- query setup and playback state
+
+void CTrackPlayData::SetVehicle(int vehicleId)
+{
+    m_vehicleId = vehicleId;
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    m_vehicleDevCount = vehicle ? COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_DEV_COUNT) : 0;
+}
+
 void CTrackPlayData::SetTimeRange(const SYSTEMTIME& begin, const SYSTEMTIME& end)
 {
     m_begin = begin;
     m_end = end;
 }
-void CTrackPlayData::ReadMapTypes() {}
+
+void CTrackPlayData::ReadMapTypes()
+{
+    m_mapType = Setting(INI_ID_MAP_MAPTYPE);
+    m_geocoderMapType = Setting(INI_ID_MAPINI_GEOCODER_MAP_TYPE);
+}
+
 void CTrackPlayData::SetMapTypes(int mapType, int geocoderMapType)
 {
     m_mapType = mapType;
     m_geocoderMapType = geocoderMapType;
 }
-void CTrackPlayData::SetCurrentIndex(int index) { m_currentIndex = index; }
-long CTrackPlayData::GetGapSegmentTrack(int) const { return 0; }
-void CTrackPlayData::FirstTrack() {}
-void CTrackPlayData::DeleteMapTracks() {}
-void CTrackPlayData::DrawUpTo() {}
-void CTrackPlayData::Step() {}
-void CTrackPlayData::ShowPointMarker(int) {}
-void CTrackPlayData::Clear() {}
-int CTrackPlayData::SaveToFile() { return 0; }
-int CTrackPlayData::LoadFromFile(const std::wstring&, std::wstring&) { return 0; }
-void CTrackPlayData::AnalyseGaps(int) {}
-int CTrackPlayData::SelectGap(int) { return 0; }
-std::wstring CTrackPlayData::GetPointText(int, int) { return {}; }
-std::wstring CTrackPlayData::GetGapText(int, int) { return {}; }
-std::wstring CTrackPlayData::GetTotalMileageText() { return {}; }
-std::wstring CTrackPlayData::GetAddressText(const _tagGPSVehicleGps&, const _tagGPSVehicleGps&) { return {}; }
+
+void CTrackPlayData::SetCurrentIndex(int index)
+{
+    if (m_playState == kPlayPlaying) {
+        const int count = GetPointCount();
+        if (index > count)
+            index = count;
+    }
+    m_currentIndex = index;
+}
+
+// ---- lifecycle
+
+void CTrackPlayData::Clear()
+{
+    CAutoLock lock(&m_pointsLock);
+    for (_VehicleTrack_S* point : m_points)
+        m_pool.Free(point);
+    m_points.clear();
+    m_deviceLists.clear();
+    m_deviceEntries.clear();
+    m_gaps.clear();
+    m_deviceFilter.Reset();
+    m_distanceMileage = 0;
+    m_mileageModeDecided = 0;
+    m_firstPlausible = -1;
+    m_lastPlausible = -1;
+    m_drawCursor = 0;
+}
+
+int CTrackPlayData::SaveToFile()
+{
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId);
+    const std::wstring name = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, 1) : std::wstring();
+    const TrackPointList points = GetPoints();
+    return CStaticObject<CFileGPS>::GetInstance()->SaveTrack(m_vehicleId, name, m_fileName, points);
+}
+
+int CTrackPlayData::LoadFromFile(const std::wstring& fileName, std::wstring& name)
+{
+    std::string narrow;
+    int result = 0;
+    {
+        CAutoLock lock(&m_pointsLock);
+        result = CStaticObject<CFileGPS>::GetInstance()->LoadTrack(fileName, m_points, m_vehicleId, narrow, m_pool,
+                                                                   m_distanceMileage, m_firstPlausible,
+                                                                   m_lastPlausible);
+    }
+    name = platform::AnsiToWide(narrow);
+    return result;
+}
 
 CTrackPlayData& GetTrackPlayData()
 {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace track_rules {
 
@@ -14,6 +15,11 @@ constexpr uint32_t kStatus1Parked = 1u << 13;
 constexpr double kMicroDegrees = 1000000.0;
 
 } // namespace
+
+std::string PointDevice(const _VehicleTrack_S& point)
+{
+    return std::string(point.szDevIDNO, strnlen(point.szDevIDNO, sizeof point.szDevIDNO));
+}
 
 bool IsPlausiblePoint(const _VehicleTrack_S* reference, const _VehicleTrack_S& point)
 {

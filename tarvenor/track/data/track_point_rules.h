@@ -10,6 +10,9 @@
 
 namespace track_rules {
 
+// The device number of a point (offset 32, NUL-terminated inside its field).
+std::string PointDevice(const _VehicleTrack_S& point);
+
 // Drift test: true when the point is plausible against the reference (no
 // reference, or a reference without a valid position, always is): the
 // distance over the time between them is below 60 m/s.
