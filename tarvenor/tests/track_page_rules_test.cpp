@@ -28,8 +28,9 @@ Place At(int x, int y, int w, int h) { return {true, wxRect(x, y, w, h)}; }
 void ExpectPlace(const Place& got, const Place& want, const char* what)
 {
     EXPECT_EQ(got.shown, want.shown) << what;
-    if (want.shown)
+    if (want.shown) {
         EXPECT_EQ(got.rect, want.rect) << what;
+    }
 }
 
 TEST(TrackPageRules, LeftColumnScalesSettingByDpi)

@@ -3,6 +3,7 @@
 // by a click on the top bar's track button (command 32937) over the pages'
 // rectangle with its own map started.
 #include "components/libmapview/mapview_map.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_button.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"

@@ -3,6 +3,7 @@
 // search panel on, and vehicle tasks posted to it: reversed times query the
 // same range, an unknown device shows text 39621 and queries nothing.
 #include "controls/base/language.h"
+#include "controls/dialogs/dlg_loading.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -47,7 +48,9 @@ protected:
     {
         fleet_test::FleetTest::SetUp();
         CLayoutMgr& layout = Layout();
-        m_saved = {layout.IsShowTrackInfo(), layout.IsShowTrackLostAndFound(), layout.IsShowTrackValidityAnalysis()};
+        m_saved[0] = layout.IsShowTrackInfo();
+        m_saved[1] = layout.IsShowTrackLostAndFound();
+        m_saved[2] = layout.IsShowTrackValidityAnalysis();
         _tagClientFunction functions{};
         functions.bySwitch[4] = 1; // track
         functions.bySwitch[5] = 1; // map

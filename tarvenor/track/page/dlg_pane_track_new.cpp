@@ -1,7 +1,7 @@
 // The track playback page.
 #include "tarvenor/track/page/dlg_pane_track_new.h"
 
-#include "base/logger.h"
+#include "base/log_writer.h"
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_mgrvehi.h"

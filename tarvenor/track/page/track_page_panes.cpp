@@ -2,7 +2,9 @@
 #include "tarvenor/track/page/track_page_panes.h"
 
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
+#include "controls/window/messaging.h"
 #include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
+#include "tarvenor/track/data/track_play_data.h"
 #include "tarvenor/track/info/dlg_pane_track_info.h"
 
 #include <wx/datectrl.h>
@@ -41,6 +43,13 @@ bool ReadQueryForm(const CDlgPaneTrackBackControl* control, std::wstring& vehicl
     return true;
 }
 
-void ApplyValidSeconds(CDlgPaneTrackBackControl*, CDlgPaneTrackInfo*, int32_t) {}
+void ApplyValidSeconds(CDlgPaneTrackBackControl*, CDlgPaneTrackInfo* info, int32_t seconds)
+{
+    CTrackPlayData& track = GetTrackPlayData();
+    track.AnalyseGaps(seconds);
+    if (!info)
+        return;
+    wnd::Post(info->GetTargetId(), CDlgPaneTrackInfo::UM_TRACK_LISTS_CHANGED);
+}
 
 } // namespace track_page_panes
