@@ -4,6 +4,7 @@
 #include "libsvrlink/login/login_state.h"
 
 #include <algorithm>
+#include <vector>
 
 void CIVehiTrack::SetDevCountCB(void* user, QueryAnyFn fn)
 {
@@ -51,13 +52,41 @@ int CIVehiTrack::OnRecord(const uint8_t* words, const uint8_t* data, uint16_t he
         if (length >= kTrackRecordMileageOffset + sizeof(mileage))
             std::memcpy(&mileage, data + kTrackRecordMileageOffset, sizeof(mileage));
         DebugPrint("CIVehiTrack::DoDownPack llicheng:%d", mileage);
+        // The caller reads a whole position: a short one is dropped.
         const QueryCallback cb = DataCB();
-        if (cb.fn != nullptr)
+        if (cb.fn != nullptr && length >= kVehiTrackRecordBytes)
             QueryCall<QueryRecordFn>(cb, static_cast<const void*>(data));
-    } else if (kind == kQueryKindTrackCount || kind == kQueryKindTrackDevCount) {
-        const QueryCallback cb = kind == kQueryKindTrackCount ? CountCB() : DevCountCB();
-        if (cb.fn != nullptr)
-            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(data));
+    } else if (kind == kQueryKindTrackCount) {
+        const QueryCallback cb = CountCB();
+        if (cb.fn != nullptr) {
+            std::vector<uint8_t> padded;
+            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(QueryPadBody(data, length, kVehiTrackCountBytes, padded)));
+        }
+    } else if (kind == kQueryKindTrackDevCount) {
+        const QueryCallback cb = DevCountCB();
+        if (cb.fn != nullptr) {
+            const std::vector<uint8_t> whole = WholeDevCountRecord(data, length);
+            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(whole.data()));
+        }
     }
     return 0;
+}
+
+std::vector<uint8_t> CIVehiTrack::WholeDevCountRecord(const uint8_t* data, size_t length)
+{
+    int32_t announced = 0;
+    if (length >= sizeof(announced))
+        std::memcpy(&announced, data, sizeof(announced));
+    const size_t arrived = length >= kVehiTrackDevCountHeadBytes
+                               ? (length - kVehiTrackDevCountHeadBytes) / kVehiTrackDevCountEntryBytes
+                               : 0;
+    const int32_t count =
+        announced > 0 ? static_cast<int32_t>(std::min(static_cast<size_t>(announced), arrived)) : 0;
+    const size_t bytes = kVehiTrackDevCountHeadBytes + static_cast<size_t>(count) * kVehiTrackDevCountEntryBytes;
+    std::vector<uint8_t> whole(bytes);
+    std::memcpy(whole.data(), &count, sizeof(count));
+    if (count > 0)
+        std::memcpy(whole.data() + kVehiTrackDevCountHeadBytes, data + kVehiTrackDevCountHeadBytes,
+                    bytes - kVehiTrackDevCountHeadBytes);
+    return whole;
 }

@@ -2,7 +2,12 @@
 // The stored positions of one vehicle in a time range: command 22 on a
 // server of version 2, else command 1.
 #include "base/query_records.h"
+#include "base/track_query_records.h"
 #include "libsvrlink/query/query_session.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class CIVehiTrack : public CIDirQuery {
 public:
@@ -19,6 +24,11 @@ public:
 
     // The command for the server version learned at login.
     static uint16_t Command();
+
+    // A per-device count record as the callback gets it: the entry count cut
+    // to the whole 48-byte entries that arrived (none for a negative count
+    // or a record without its count), followed by those entries.
+    static std::vector<uint8_t> WholeDevCountRecord(const uint8_t* data, size_t length);
 
 private:
     QueryCallback DevCountCB() const;

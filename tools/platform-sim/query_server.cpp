@@ -6,6 +6,7 @@
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/sim_wire.h"
 #include "tools/platform-sim/track_in_fence.h"
+#include "tools/platform-sim/track_routes.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -22,8 +23,6 @@ namespace {
 
 // Record bodies whose layout belongs to the caller: zero bytes of this size.
 constexpr size_t kPlainRecordBytes = 256;
-// Track records sent for one vehicle by default.
-constexpr uint32_t kTrackRecords = 3;
 constexpr size_t kReadBytes = 4096;
 constexpr uint32_t kParseBytes = 65536;
 constexpr int kPollMs = 100;
@@ -104,18 +103,10 @@ QueryScript AlarmDefault(Fleet& fleet, uint16_t command, const std::vector<uint8
     return script;
 }
 
-QueryScript TrackDefault(Fleet& fleet, const std::vector<uint8_t>& payload)
+// A point per 30 s of the vehicle's route over the asked range.
+QueryScript TrackDefault(Fleet& fleet, uint16_t command, const std::vector<uint8_t>& payload)
 {
-    QueryScript script;
-    _tagVehiTrackQuery body{};
-    if (!ReadBody(payload, body))
-        return script;
-    const std::string id = FieldText(body.szDevIDNO, sizeof(body.szDevIDNO));
-    const uint32_t n = fleet.HasDevice(id) ? kTrackRecords : 0;
-    script.records.push_back({kQueryKindTrackCount, U32(n)});
-    for (uint32_t i = 0; i < n; ++i)
-        script.records.push_back({kQueryKindTrack, Bytes(fleet.RunningRecord(id))});
-    return script;
+    return TrackAnswer(fleet, command, payload, TrackAnswerOptions{});
 }
 
 QueryScript DefaultScript(Fleet& fleet, const _tagNetHead& head, const std::vector<uint8_t>& payload)
@@ -128,7 +119,7 @@ QueryScript DefaultScript(Fleet& fleet, const _tagNetHead& head, const std::vect
         return AlarmDefault(fleet, head.usCommand, payload);
     case kQueryCmdTrack:
     case kQueryCmdTrack808:
-        return TrackDefault(fleet, payload);
+        return TrackDefault(fleet, head.usCommand, payload);
     case kQueryCmdTrackInFence:
     case kQueryCmdTrackInFence808:
         return TrackInFenceScript(fleet, payload);

@@ -1,0 +1,316 @@
+// Track answers from the fleet's routes.
+#include "tools/platform-sim/track_routes.h"
+
+#include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/sim_wire.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace sim {
+
+namespace {
+
+// A route step in millionths of a degree (about 260 m) and the side of the
+// square in steps of the fleet's route (20 000 millionths).
+constexpr int32_t kTrackStepMicroDeg = 2500;
+constexpr int64_t kTrackSideMicroDeg = 20000;
+constexpr uint32_t kTrackStepMetres = 270;
+// Of every hour of 30-second steps, the last ten are parked.
+constexpr int64_t kTrackCycleSteps = 120;
+constexpr int64_t kTrackMovingSteps = 110;
+constexpr uint32_t kTrackValidBit = 1u << 0;
+constexpr uint32_t kTrackAccBit = 1u << 1;
+constexpr uint32_t kTrackParkedBit = 1u << 13;
+constexpr int32_t kTrackDriftMicroDeg = 500000;
+constexpr size_t kTrackShortBytes = 100;
+constexpr size_t kTrackOversizeBytes = 64;
+// Odometer of every vehicle at the start of 2020.
+constexpr uint32_t kTrackBaseOdometer = 1500000;
+
+int64_t TrackSeconds(const SYSTEMTIME& t)
+{
+    std::tm parts{};
+    parts.tm_year = t.wYear - 1900;
+    parts.tm_mon = t.wMonth - 1;
+    parts.tm_mday = t.wDay;
+    parts.tm_hour = t.wHour;
+    parts.tm_min = t.wMinute;
+    parts.tm_sec = t.wSecond;
+    return static_cast<int64_t>(timegm(&parts));
+}
+
+uint32_t TrackPacked(int64_t seconds)
+{
+    const std::time_t at = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&at, &parts);
+    return GpsTimePack(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+                       parts.tm_sec);
+}
+
+void CopyTrackField(char (&field)[32], const std::string& text)
+{
+    std::memset(field, 0, sizeof(field));
+    std::memcpy(field, text.data(), std::min(text.size(), sizeof(field) - 1));
+}
+
+// The route at an absolute step: moving steps taken so far and whether the
+// vehicle stands.
+struct RouteStep {
+    int64_t moved = 0;
+    bool parked = false;
+    int64_t parkedSteps = 0;
+};
+
+RouteStep RouteAt(int64_t step)
+{
+    RouteStep r;
+    const int64_t cycle = step / kTrackCycleSteps;
+    const int64_t inCycle = step % kTrackCycleSteps;
+    r.moved = cycle * kTrackMovingSteps + std::min(inCycle, kTrackMovingSteps);
+    r.parked = inCycle >= kTrackMovingSteps;
+    r.parkedSteps = r.parked ? inCycle - kTrackMovingSteps + 1 : 0;
+    return r;
+}
+
+void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tagGPSVehicleGps& gps)
+{
+    // 30-second steps since 2020, each vehicle a little ahead of the one before.
+    const int64_t since = seconds - 1577836800;
+    const int64_t step = std::max<int64_t>(since, 0) / 30 + static_cast<int64_t>(vehicle) * 7;
+    const RouteStep at = RouteAt(step);
+    const int64_t along = (at.moved * kTrackStepMicroDeg) % (4 * kTrackSideMicroDeg);
+    const int64_t side = along / kTrackSideMicroDeg;
+    const int32_t offset = static_cast<int32_t>(along % kTrackSideMicroDeg);
+    const int32_t span = static_cast<int32_t>(kTrackSideMicroDeg);
+    int32_t lon = route.longitude;
+    int32_t lat = route.latitude;
+    uint32_t heading = 0;
+    switch (side) {
+    case 0: lon += offset; heading = 90; break;
+    case 1: lon += span; lat += offset; heading = 0; break;
+    case 2: lon += span - offset; lat += span; heading = 270; break;
+    default: lat += span - offset; heading = 180; break;
+    }
+    gps = _tagGPSVehicleGps{};
+    gps.GpsTime = TrackPacked(seconds);
+    const uint32_t speed = at.parked ? 0 : 300 + static_cast<uint32_t>((step * 37) % 120);  // 0.1 km/h
+    // Fuel in hundredths of a litre: a tank of 600 l filled every 4000 steps.
+    const uint32_t fuel = 60000 - static_cast<uint32_t>(at.moved % 4000) * 12;
+    gps.uiSpeedFuel = (speed & 0x3FFF) | (fuel << 14);
+    gps.uiMileage = kTrackBaseOdometer + static_cast<uint32_t>(at.moved) * kTrackStepMetres;
+    gps.uiDirection = heading;
+    gps.uiStatus1 = kTrackValidBit | (at.parked ? kTrackParkedBit : kTrackAccBit);
+    gps.nLongitude = lon;
+    gps.nLatitude = lat;
+    gps.sAltitude = 20;
+    gps.usSatellite = 9;
+    gps.nStateDuration = at.parked ? static_cast<int32_t>(at.parkedSteps * 30) : 0;
+}
+
+struct TrackVehicle {
+    size_t index = 0;
+    std::vector<std::string> devices;   // its main device first
+};
+
+bool FindTrackVehicle(const Fleet& fleet, uint16_t command, const std::string& key, TrackVehicle& out)
+{
+    const std::vector<FleetVehicle>& vehicles = fleet.Vehicles();
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        const FleetVehicle& v = vehicles[i];
+        // A version-2 login asks by name; a device number is taken from either.
+        const bool byName = command == kQueryCmdTrack808 && v.name == key;
+        bool byDevice = false;
+        for (int d = 0; d < v.deviceCount && !byDevice; ++d)
+            byDevice = fleet.AllDevices()[v.firstDevice + static_cast<size_t>(d)].deviceId == key;
+        if (!byName && !byDevice)
+            continue;
+        out.index = i;
+        out.devices.clear();
+        for (int d = 0; d < v.deviceCount; ++d)
+            out.devices.push_back(fleet.AllDevices()[v.firstDevice + static_cast<size_t>(d)].deviceId);
+        return true;
+    }
+    return false;
+}
+
+template <typename T>
+std::vector<uint8_t> TrackBytes(const T& record)
+{
+    std::vector<uint8_t> out;
+    PutRecord(out, &record, sizeof(record));
+    return out;
+}
+
+} // namespace
+
+bool ReadTrackRequest(uint16_t command, const std::vector<uint8_t>& payload, TrackRequest& out)
+{
+    _tagVehiTrackQuery body{};
+    if (payload.size() < sizeof(body))
+        return false;
+    std::memcpy(&body, payload.data(), sizeof(body));
+    out.command = command;
+    out.key = FieldText(body.szDevIDNO, sizeof(body.szDevIDNO));
+    out.begin = body.stBegin;
+    out.end = body.stEnd;
+    out.value1 = body.nValue1;
+    out.value2 = body.nValue2;
+    out.value3 = body.nValue3;
+    return true;
+}
+
+std::vector<TrackRequest> TrackRequests(const std::vector<RequestRecord>& log)
+{
+    std::vector<TrackRequest> out;
+    for (const RequestRecord& r : log) {
+        TrackRequest request;
+        if (r.channel == RequestRecord::Tcp && r.type == kNetTypeQuery &&
+            (r.command == kQueryCmdTrack || r.command == kQueryCmdTrack808) &&
+            ReadTrackRequest(r.command, r.payload, request))
+            out.push_back(request);
+    }
+    return out;
+}
+
+std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t vehicle, const std::string& deviceId,
+                                                  const SYSTEMTIME& begin, const SYSTEMTIME& end,
+                                                  const TrackAnswerOptions& options)
+{
+    std::vector<_tagVehiTrackRecord> out;
+    if (vehicle >= fleet.Vehicles().size())
+        return out;
+    const uint32_t interval = std::max<uint32_t>(options.intervalSeconds, 1);
+    const int64_t from = TrackSeconds(begin);
+    const int64_t to = TrackSeconds(end);
+    uint64_t count = options.points;
+    if (count == 0)
+        count = to >= from ? static_cast<uint64_t>(to - from) / interval + 1 : 0;
+    count = std::min<uint64_t>(count, options.maxPoints);
+    const FleetRoute route = fleet.RouteOf(vehicle);
+    const std::string name = fleet.Vehicles()[vehicle].name;
+    out.reserve(static_cast<size_t>(count));
+    uint32_t invalidLeft = 0;
+    uint32_t lastOdometer = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        _tagVehiTrackRecord record{};
+        CopyTrackField(record.szName, name);
+        CopyTrackField(record.szDevIDNO, deviceId);
+        FillRouteGps(route, from + static_cast<int64_t>(i) * interval, vehicle, record.Gps);
+        if (options.driftEvery > 0 && i > 0 && i % options.driftEvery == 0)
+            record.Gps.nLatitude += kTrackDriftMicroDeg;
+        if (options.invalidEvery > 0 && i > 0 && i % options.invalidEvery == 0)
+            invalidLeft = options.invalidRun;
+        if (invalidLeft > 0) {
+            record.Gps.uiStatus1 &= ~kTrackValidBit;
+            --invalidLeft;
+        }
+        if (options.odometer == TrackOdometer::Zero)
+            record.Gps.uiMileage = 0;
+        else if (options.odometer == TrackOdometer::Falling)
+            record.Gps.uiMileage = i == 0 ? record.Gps.uiMileage : (lastOdometer > 100 ? lastOdometer - 100 : 0);
+        lastOdometer = record.Gps.uiMileage;
+        out.push_back(record);
+    }
+    return out;
+}
+
+QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<uint8_t>& payload,
+                        const TrackAnswerOptions& options)
+{
+    QueryScript script;
+    script.recordGap = options.recordGap;
+    if (options.refuse != 0) {
+        script.result = options.refuse;
+        return script;
+    }
+    TrackRequest request;
+    TrackVehicle vehicle;
+    if (!ReadTrackRequest(command, payload, request) || !FindTrackVehicle(fleet, command, request.key, vehicle)) {
+        script.records.push_back({kQueryKindTrackCount, TrackBytes(_tagVehiTrackCount{})});
+        return script;
+    }
+    // The main device reports every point; a further device every fifth.
+    std::vector<std::vector<_tagVehiTrackRecord>> perDevice;
+    for (size_t d = 0; d < vehicle.devices.size(); ++d) {
+        std::vector<_tagVehiTrackRecord> points =
+            TrackRoutePoints(fleet, vehicle.index, vehicle.devices[d], request.begin, request.end, options);
+        if (d > 0) {
+            std::vector<_tagVehiTrackRecord> kept;
+            for (size_t i = 0; i < points.size(); i += 5)
+                kept.push_back(points[i]);
+            points.swap(kept);
+        }
+        perDevice.push_back(std::move(points));
+    }
+    std::vector<_tagVehiTrackRecord> extra;
+    const bool v2 = command == kQueryCmdTrack808;
+    if (v2)
+        for (const std::string& id : options.unannounced)
+            for (_tagVehiTrackRecord r : perDevice.front()) {
+                CopyTrackField(r.szDevIDNO, id);
+                extra.push_back(r);
+            }
+    size_t total = 0;
+    for (const auto& points : perDevice)
+        total += points.size();
+
+    if (v2 || options.devCountAlways) {
+        std::vector<uint8_t> body;
+        const int32_t announced = static_cast<int32_t>(vehicle.devices.size() + options.devCountShortBy);
+        PutRecord(body, &announced, sizeof(announced));
+        for (size_t d = 0; d < vehicle.devices.size(); ++d) {
+            _tagVehiTrackDevCount entry{};
+            CopyTrackField(entry.szDevIDNO, vehicle.devices[d]);
+            entry.nFlag = options.devFlagsZero || perDevice[d].empty() ? 0 : 1;
+            entry.nCount = static_cast<int32_t>(perDevice[d].size());
+            PutRecord(body, &entry, sizeof(entry));
+        }
+        script.records.push_back({kQueryKindTrackDevCount, body});
+    }
+    _tagVehiTrackCount count{};
+    count.nTotal = static_cast<int32_t>(total);
+    script.records.push_back({kQueryKindTrackCount, TrackBytes(count)});
+
+    // In time order: each main-device point, then the points of the other
+    // devices at that point, then the unannounced ones.
+    uint32_t sent = 0;
+    const auto push = [&](const _tagVehiTrackRecord& r) {
+        ++sent;
+        std::vector<uint8_t> bytes = TrackBytes(r);
+        if (options.shortEvery > 0 && sent % options.shortEvery == 0)
+            bytes.resize(kTrackShortBytes);
+        else if (options.oversizedEvery > 0 && sent % options.oversizedEvery == 0)
+            bytes.insert(bytes.end(), kTrackOversizeBytes, 0xEE);
+        script.records.push_back({kQueryKindTrack, std::move(bytes)});
+    };
+    std::vector<size_t> next(perDevice.size(), 0);
+    for (size_t i = 0; i < perDevice.front().size(); ++i) {
+        if (options.closeAfter >= 0 && sent >= static_cast<uint32_t>(options.closeAfter))
+            break;
+        push(perDevice.front()[i]);
+        for (size_t d = 1; d < perDevice.size(); ++d)
+            if (i % 5 == 0 && next[d] < perDevice[d].size())
+                push(perDevice[d][next[d]++]);
+        if (i < extra.size())
+            push(extra[i]);
+    }
+    if (options.closeAfter >= 0) {
+        script.sendEnd = false;
+        script.closeAfter = true;
+    }
+    return script;
+}
+
+void UseTrackAnswers(QueryServer& queries, const Fleet& fleet, const TrackAnswerOptions& options)
+{
+    const auto provider = [&fleet, options](const _tagNetHead& head, const std::vector<uint8_t>& payload) {
+        return TrackAnswer(fleet, head.usCommand, payload, options);
+    };
+    queries.SetProvider(kQueryCmdTrack, provider);
+    queries.SetProvider(kQueryCmdTrack808, provider);
+}
+
+} // namespace sim
