@@ -20,13 +20,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <wx/panel.h>
 
 class CDlgDevCombobox;
 class CProSliderCtrl;
 class CTrackSearch;
-class wxBitmapButton;
+struct TrackCountRecord;
+struct TrackDevCountEntry;
+struct TrackPointRecord;
+class CCxButton;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -104,7 +108,8 @@ public:
         std::function<int(int deviceId)> vehicleOwningDeviceId;
         std::function<int(const std::string& deviceNumber)> vehicleOwningDevice;
         std::function<bool()> generation7;
-        std::function<int()> edition;
+        // Edition bits (15 single-vehicle, 16 Qorb).
+        std::function<bool(int bit)> isEdition;
         std::function<int(int id)> setting;
         std::function<std::wstring(int id)> text;
         std::function<std::wstring(int code)> errorText;
@@ -124,7 +129,7 @@ public:
 
     // Where the pane posts: the track page (0x1607) and the info pane (0x1602..0x1611).
     void SetPageTarget(wnd::TargetId page) { m_pageTarget = page; }
-    void SetInfoTarget(wnd::TargetId info) { m_infoTarget = info; }
+    void SetInfoTarget(wnd::TargetId info);
     // The track page's map pane, also told of a kept map line (0x2408 sub 13).
     void SetTrackMapTarget(wnd::TargetId map) { m_trackMapTarget = map; }
 
@@ -139,10 +144,10 @@ public:
     // Also used by the track page for vehicle tasks.
     void StartQuery(int vehicleId, const SYSTEMTIME& begin, const SYSTEMTIME& end);
 
-    // Query thread: a track record, the count record, the device-count record.
-    void OnTrackData(const void* record);
-    void OnTrackCount(const void* record);
-    void OnTrackDevCount(const void* record);
+    // Query thread: a position, the announced count, the per-device counts.
+    void OnTrackData(const TrackPointRecord& record);
+    void OnTrackCount(const TrackCountRecord& count);
+    void OnTrackDevCount(const std::vector<TrackDevCountEntry>& entries);
 
     // Buttons and actions, as the operator's clicks run them.
     void OnPlayPause();
@@ -172,7 +177,7 @@ public:
     CDlgDevCombobox* GetVehiclePicker() const { return m_picker; }
     wxButton* GetSearchButton() const { return m_searchButton; }
     wxButton* GetSavedTracksButton() const { return m_savedButton; }
-    wxBitmapButton* GetImageButton(int id) const;
+    CCxButton* GetImageButton(int id) const;
     wxChoice* GetDistanceChoice() const { return m_distance; }
     wxTextCtrl* GetParkingEdit() const { return m_parking; }
     wxTextCtrl* GetMileageEdit() const { return m_mileage; }
@@ -202,6 +207,7 @@ private:
     void Play();
     void FastPlay();
     void TimerStep();
+    void StartPlayTimer();
     void Pause();
     void StopPlayback();
     void RefreshButtons();
@@ -210,13 +216,18 @@ private:
     void ReadQueryDateTimes(SYSTEMTIME& begin, SYSTEMTIME& end) const;
     std::wstring Text(int id) const;
 
+    class QuerySink;
+
     Environment m_env;
+    std::unique_ptr<QuerySink> m_sink;
     std::unique_ptr<CTrackSearch> m_search;
     std::recursive_mutex m_clearLock; // held while the track data is cleared
     std::atomic<int> m_expected{0};   // expected points; shared with the query thread
     std::atomic<int> m_shownProgress{-1}; // percentage last posted from the query thread
+    std::atomic<bool> m_generation7{false}; // of the running query
     int m_queryVehicleId = -1;
     int m_interval = 200;
+    uint32_t m_lastStepTick = 0;
     bool m_stoppedByOperator = false;
     bool m_queryFinished = false;
     bool m_speedConfirmed = false;
@@ -242,11 +253,11 @@ private:
     wxCheckBox* m_speedOption = nullptr;
     CSliderCtrl* m_speed = nullptr;
     CProSliderCtrl* m_position = nullptr;
-    wxBitmapButton* m_play = nullptr;
-    wxBitmapButton* m_stop = nullptr;
-    wxBitmapButton* m_clear = nullptr;
-    wxBitmapButton* m_export = nullptr;
-    wxBitmapButton* m_mapLine = nullptr;
+    CCxButton* m_play = nullptr;
+    CCxButton* m_stop = nullptr;
+    CCxButton* m_clear = nullptr;
+    CCxButton* m_export = nullptr;
+    CCxButton* m_mapLine = nullptr;
     wxButton* m_savedButton = nullptr;
     wxButton* m_searchButton = nullptr;
     wxStaticBox* m_boxes[5] = {}; // device, time, position, mode, show

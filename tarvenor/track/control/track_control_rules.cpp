@@ -142,32 +142,6 @@ MapLine BuildMapLine(const std::vector<std::pair<std::string, std::string>>& lon
     return line;
 }
 
-DeviceCountResult ApplyDeviceCounts(const std::vector<DeviceCount>& entries)
-{
-    DeviceCountResult result;
-    int most = 0;
-    std::string remembered;
-    for (const DeviceCount& entry : entries) {
-        if (entry.flag == 0)
-            continue;
-        result.total += entry.points;
-        result.devices[entry.device] = entry.points;
-        if (entry.points > most) {
-            most = entry.points;
-            remembered = entry.device;
-        }
-    }
-    if (result.devices.empty() && !entries.empty()) {
-        result.devices[entries.front().device] = entries.front().points;
-        result.total = entries.front().points;
-    }
-    if (!entries.empty()) {
-        result.setMain = true;
-        result.mainDevice = most > 0 ? remembered : entries.front().device;
-    }
-    return result;
-}
-
 int ChooseLoadedVehicle(bool generation7, int fileVehicleId, int queryVehicleId, const std::string& firstName,
                         const std::string& firstDevice, const LoadedVehicleLookups& lookups)
 {

@@ -2,13 +2,11 @@
 // Decisions of the track control pane, without windows: which buttons are
 // on, the distance filter and parking interval sent with a query, the track
 // file's name, the playback interval, the query progress, the map line
-// lists, the device counts of a query and which vehicle a loaded track file
-// belongs to.
+// lists and which vehicle a loaded track file belongs to.
 #include "platform/win_types.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -99,20 +97,6 @@ struct MapLine {
 // without a valid position).
 MapLine BuildMapLine(const std::vector<std::pair<std::string, std::string>>& lonLat,
                      size_t maxChars = kMapLineMaxChars);
-
-// One entry of a device-count record.
-struct DeviceCount {
-    std::string device;
-    int flag = 0;
-    int points = 0;
-};
-struct DeviceCountResult {
-    std::map<std::string, int> devices; // device → points
-    int total = 0;
-    bool setMain = false;
-    std::string mainDevice;
-};
-DeviceCountResult ApplyDeviceCounts(const std::vector<DeviceCount>& entries);
 
 // Which vehicle a loaded track file belongs to; -1 when none is found.
 struct LoadedVehicleLookups {
