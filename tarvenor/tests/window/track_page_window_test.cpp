@@ -13,13 +13,35 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/loopback_login.h"
+#include "tarvenor/tests/window/map_tiles_env.h"
+#include "tarvenor/track/control/dlg_pane_track_back_control.h"
+#include "tarvenor/track/data/track_play_data.h"
+#include "tarvenor/track/file_gps.h"
+#include "controls/gallery/gallery_shots.h"
+#include "controls/sliders/slider_ctrl.h"
+#include "controls/skin/cx_button.h"
+#include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
+#include "components/libmapview/mapview_map.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "libdeskbase/model/mapobj/user_map_config.h"
+#include "platform/tick_clock.h"
+#include "testsupport/temp_folder.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -209,6 +231,118 @@ TEST_F(TrackPageWindowTest, VehicleTasksQueryTheOrderedRangeOrNameTheUnknownDevi
     Pump(20);
     EXPECT_EQ(m_queries.size(), 2u);
     EXPECT_EQ(m_notices.size(), 1u);
+}
+
+// The whole page after a login to the loopback server, its map on the
+// server's tiles: a query from the control pane plays on the manual clock
+// and the page is captured half way.
+class TrackPagePlayTest : public loopback_login::LoopbackLoginTest {
+protected:
+    TrackPagePlayTest() : LoopbackLoginTest(2) {}
+
+    void SetUp() override
+    {
+        LoopbackLoginTest::SetUp();
+        fleet_test::EnsureEnvironment();
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
+        ASSERT_TRUE(fleet_test::LoadModel(sim.GetFleet(), {}, false));
+        ASSERT_TRUE(CStaticObject<CFileGPS>::GetInstance()->SetTrackFolder(
+            std::filesystem::path(m_folder.Path()).wstring(), L"127.0.0.1", L"alice"));
+        SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
+            tips.push_back(text);
+            return 1;
+        });
+        CConfigPelquinINI* store = CStaticObject<CConfigPelquinINI>::GetInstance();
+        for (const auto& [id, value] : {std::pair{INI_ID_TRACK_AUTO_PLAY, 0}, std::pair{INI_ID_MAP_MAPTYPE, 1}}) {
+            m_saved.emplace_back(id, store->ReadIniInt(id));
+            store->UpdateIniInt(id, value);
+        }
+        _tagClientFunction functions{};
+        functions.bySwitch[4] = 1; // track
+        functions.bySwitch[5] = 1; // map
+        CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
+        _tagUserPrivilege administrator{};
+        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
+        _tagUserMapConfig config{};
+        config.nMapType = 1;
+        config.nCentreLongitude = 113950000;
+        config.nCentreLatitude = 22550000;
+        config.nZoom = 12;
+        CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
+        ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(sim.DirectoryPort()));
+        m_mapStarted = true;
+        m_frame = new wxFrame(nullptr, wxID_ANY, "track page", wxPoint(20, 20), wxSize(1280, 800));
+    }
+
+    void TearDown() override
+    {
+        SetMsgTipResponder({});
+        if (m_frame)
+            m_frame->Destroy();
+        Pump(30);
+        if (m_mapStarted)
+            MAP_UnInitialize();
+        for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved)
+            CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(saved->first, saved->second);
+        const _tagClientFunction none{};
+        CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&none);
+        fleet_test::ClearModel();
+        LoopbackLoginTest::TearDown();
+    }
+
+    TempFolder m_folder{"track-page"};
+    wxFrame* m_frame = nullptr;
+    bool m_mapStarted = false;
+    std::vector<std::wstring> tips;
+    std::vector<std::pair<int, int>> m_saved;
+};
+
+TEST_F(TrackPagePlayTest, AQueriedTrackPlaysOnThePagesMap)
+{
+    auto* page = new CDlgPaneTrackNew(m_frame);
+    m_frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return page->IsShownOnScreen() && page->GetClientSize().x > 1000; }, 5000));
+    page->Start();
+    CDlgPaneMap* map = page->GetPaneMap();
+    CDlgPaneTrackBackControl* control = page->GetPaneControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(page->GetPaneInfo(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return map->IsReady(); }, 15000));
+
+    // Vehicle 1 from 08:00 to 08:20 today: a point every 30 s of its route.
+    const std::wstring name = COMMONVEHICLE_GetDevStr(COMMONMGRVEHI_FindDvsDeviceByID(1), VEHI_STR_NAME);
+    ASSERT_FALSE(name.empty());
+    SYSTEMTIME begin{}, end{};
+    const wxDateTime today = wxDateTime::Today();
+    begin.wYear = end.wYear = static_cast<uint16_t>(today.GetYear());
+    begin.wMonth = end.wMonth = static_cast<uint16_t>(today.GetMonth() + 1);
+    begin.wDay = end.wDay = static_cast<uint16_t>(today.GetDay());
+    begin.wHour = 8;
+    end.wHour = 8;
+    end.wMinute = 20;
+    page->QueryRange(name, begin, end);
+    ASSERT_TRUE(loopback_login::DispatchUntil([&] {
+        Pump(1);
+        return control->IsQueryFinished() && !control->IsQueryRunning() && !page->IsLoadingShown();
+    }));
+    const int points = GetTrackPlayData().GetPointCount();
+    ASSERT_GE(points, 20);
+    EXPECT_TRUE(tips.empty());
+
+    platform::ScopedManualTicks clock(100000);
+    window_test::PressKeys(control->GetSpeedSlider(), {WXK_END});
+    ASSERT_TRUE(WaitUntil([&] { return control->GetTimerInterval() == 100; }, 3000));
+    window_test::ClickAt(control->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
+    for (int index = 1; index <= points / 2; ++index) {
+        clock.Advance(100);
+        ASSERT_TRUE(WaitUntil([&] { return GetTrackPlayData().GetCurrentIndex() >= index; }, 3000)) << index;
+    }
+    window_test::ClickAt(control->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
+    ASSERT_TRUE(WaitUntil([&] { return control->GetPlayState() == CTrackPlayData::kPlayPaused; }, 3000));
+    EXPECT_NE(GetTrackPlayData().GetMapTrack(), 0);
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    Pump(200);
+    EXPECT_TRUE(CaptureWindowPng(m_frame, gallery_checks::ScreenshotFolder() + "track_page_mid_play.png"));
 }
 
 } // namespace track_page_window_test

@@ -19,6 +19,7 @@
 #include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
+#include "tarvenor/track/data/track_play_data.h"
 #include "tarvenor/track/page/track_page_panes.h"
 
 #include <wx/dcbuffer.h>
@@ -99,9 +100,13 @@ CDlgPaneTrackNew::CDlgPaneTrackNew(wxWindow* parent, Environment environment)
 
 CDlgPaneTrackNew::~CDlgPaneTrackNew()
 {
-    // The panes go before the page's message bindings they post to.
+    // The panes go before the page's message bindings they post to; the
+    // control pane first, as it takes its track off the page's map.
     DetachMessages();
+    delete m_control;
+    m_control = nullptr;
     DestroyChildren();
+    GetTrackPlayData().SetMapProvider({});
 }
 
 void CDlgPaneTrackNew::CreatePanes()
@@ -124,6 +129,11 @@ void CDlgPaneTrackNew::CreatePanes()
         m_control->SetInfoTarget(m_info ? m_info->GetTargetId() : wnd::kNoTarget);
         m_control->SetTrackMapTarget(m_map ? m_map->GetTargetId() : wnd::kNoTarget);
     }
+    // The track holder draws on this page's map.
+    GetTrackPlayData().SetMapProvider([] {
+        const CDlgPaneMap* pane = CDlgPaneMap::FindPane(mappane::kModeTrack);
+        return pane ? pane->GetMapHandle() : 0L;
+    });
     m_search = new CDlgDevSearchFenceMulti(this);
     m_search->SetMapTarget(m_map ? m_map->GetTargetId() : wnd::kNoTarget);
     m_search->Hide();

@@ -8,19 +8,49 @@
 #include "tarvenor/track/info/dlg_pane_track_info.h"
 
 #include <wx/datectrl.h>
+#include <wx/weakref.h>
 #include <wx/timectrl.h>
 
 namespace track_page_panes {
 
-CDlgPaneTrackBackControl* MakeControl(wxWindow*) { return nullptr; }
+CDlgPaneTrackBackControl* MakeControl(wxWindow* page) { return new CDlgPaneTrackBackControl(page); }
 
-CDlgPaneTrackInfo* MakeInfo(wxWindow*, ITrackInfoHost*) { return nullptr; }
+CDlgPaneTrackInfo* MakeInfo(wxWindow* page, ITrackInfoHost* host) { return new CDlgPaneTrackInfo(page, host); }
 
-void SelectVehicle(CDlgPaneTrackBackControl*, int) {}
+void SelectVehicle(CDlgPaneTrackBackControl* control, int vehicleId)
+{
+    if (control)
+        control->SelectVehicle(vehicleId);
+}
 
-void QueryRange(CDlgPaneTrackBackControl*, const std::wstring&, const SYSTEMTIME&, const SYSTEMTIME&) {}
+void QueryRange(CDlgPaneTrackBackControl* control, const std::wstring& vehicleText, const SYSTEMTIME& begin,
+                const SYSTEMTIME& end)
+{
+    if (!control)
+        return;
+    const bool running = control->IsQueryRunning();
+    control->StopQueryAndClear();
+    control->SetQueryForm(vehicleText, begin, end);
+    if (!running) {
+        control->Query();
+        return;
+    }
+    // The running query stops by a message of its own; the new one starts after it,
+    // else Query would take the click as a stop.
+    wxWeakRef<CDlgPaneTrackBackControl> weak(control);
+    control->CallAfter([weak] {
+        if (weak && !weak->IsQueryRunning())
+            weak->Query();
+    });
+}
 
-bool StartQuery(CDlgPaneTrackBackControl*, int, const SYSTEMTIME&, const SYSTEMTIME&) { return false; }
+bool StartQuery(CDlgPaneTrackBackControl* control, int vehicleId, const SYSTEMTIME& begin, const SYSTEMTIME& end)
+{
+    if (!control)
+        return false;
+    control->StartQuery(vehicleId, begin, end);
+    return true;
+}
 
 bool ReadQueryForm(const CDlgPaneTrackBackControl* control, std::wstring& vehicle, wxDateTime& begin, wxDateTime& end)
 {
@@ -50,6 +80,8 @@ void ApplyValidSeconds(CDlgPaneTrackBackControl*, CDlgPaneTrackInfo* info, int32
     if (!info)
         return;
     wnd::Post(info->GetTargetId(), CDlgPaneTrackInfo::UM_TRACK_LISTS_CHANGED);
+    if (track.GetPlayState() != CTrackPlayData::kPlayPlaying)
+        info->ShowTab(3);
 }
 
 } // namespace track_page_panes
