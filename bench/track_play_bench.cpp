@@ -21,6 +21,8 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "libsvrlink/svrlink.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "libdeskbase/model/mapobj/user_map_config.h"
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
 #include "tarvenor/track/data/track_play_data.h"
 #include "tarvenor/track/file_gps.h"
@@ -191,10 +193,22 @@ int main(int argc, char** argv)
     if (MAP_Initialize() != 0)
         return CouldNotMeasure("the map component did not start");
 
+    _tagUserMapConfig mapConfig{};
+    mapConfig.nMapType = 1;
+    mapConfig.nCentreLongitude = 113950000;
+    mapConfig.nCentreLatitude = 22550000;
+    mapConfig.nZoom = 12;
+    CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, mapConfig);
+    CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(INI_ID_MAP_MAPTYPE, 1);
+
     auto* frame = new wxFrame(nullptr, wxID_ANY, "track bench", wxDefaultPosition, wxSize(1280, 800));
+    // The track map follows the work area's real-time map, as in the program.
+    auto* realtime = new CDlgPaneMap(frame, mappane::kModeRealtime);
+    realtime->SetSize(0, 0, 200, 150);
     auto* page = new CDlgPaneTrackNew(frame);
-    page->SetSize(frame->GetClientSize());
     frame->Show();
+    page->SetSize(frame->GetClientSize());
+    realtime->Start();
     page->Start();
     CDlgPaneTrackBackControl* control = page->GetPaneControl();
     CDlgPaneTrackInfo* info = page->GetPaneInfo();

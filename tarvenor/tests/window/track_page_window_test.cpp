@@ -10,6 +10,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
 #include "tarvenor/tests/fleet_fixture.h"
@@ -58,7 +59,7 @@ struct QueryCall {
 
 std::string Text(const SYSTEMTIME& t)
 {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                   t.wSecond);
     return text;
@@ -66,6 +67,9 @@ std::string Text(const SYSTEMTIME& t)
 
 class TrackPageWindowTest : public fleet_test::FleetTest {
 protected:
+    // A sixth-generation fleet: a vehicle is found by its terminal's number.
+    TrackPageWindowTest() : FleetTest(4, 1, false) {}
+
     void SetUp() override
     {
         fleet_test::FleetTest::SetUp();
@@ -209,7 +213,8 @@ TEST_F(TrackPageWindowTest, VehicleTasksQueryTheOrderedRangeOrNameTheUnknownDevi
     // Forward and reversed: the same vehicle and range.
     PostTask(page, DeviceOf(1), early, late);
     PostTask(page, DeviceOf(1), late, early);
-    ASSERT_TRUE(WaitUntil([&] { return m_queries.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_queries.size() + m_notices.size() >= 2; }));
+    ASSERT_EQ(m_queries.size(), 2u) << (m_notices.empty() ? std::string() : wxString(m_notices[0]).ToStdString());
     for (const QueryCall& call : m_queries) {
         EXPECT_EQ(call.vehicleId, VehicleId(1));
         EXPECT_EQ(Text(call.begin), "2026-12-14 08:05:00");
@@ -299,10 +304,16 @@ protected:
 
 TEST_F(TrackPagePlayTest, AQueriedTrackPlaysOnThePagesMap)
 {
+    // The track map follows the real-time map of the work area.
+    auto* realtime = new CDlgPaneMap(m_frame, mappane::kModeRealtime);
+    realtime->SetSize(0, 0, 200, 150);
+    realtime->Start();
     auto* page = new CDlgPaneTrackNew(m_frame);
     m_frame->Show();
+    page->SetSize(m_frame->GetClientSize());
     ASSERT_TRUE(WaitUntil([&] { return page->IsShownOnScreen() && page->GetClientSize().x > 1000; }, 5000));
     page->Start();
+    ASSERT_TRUE(WaitUntil([&] { return realtime->IsReady(); }, 15000));
     CDlgPaneMap* map = page->GetPaneMap();
     CDlgPaneTrackBackControl* control = page->GetPaneControl();
     ASSERT_NE(control, nullptr);
@@ -330,6 +341,7 @@ TEST_F(TrackPagePlayTest, AQueriedTrackPlaysOnThePagesMap)
     EXPECT_TRUE(tips.empty());
 
     platform::ScopedManualTicks clock(100000);
+    control->GetSpeedSlider()->SetFocus();
     window_test::PressKeys(control->GetSpeedSlider(), {WXK_END});
     ASSERT_TRUE(WaitUntil([&] { return control->GetTimerInterval() == 100; }, 3000));
     window_test::ClickAt(control->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
