@@ -247,8 +247,12 @@ int main(int argc, char** argv)
     // From memory: the same records through the same AddPoint, filter and drawing.
     std::vector<TrackPointRecord> records;
     records.reserve(kPoints);
-    for (const _tagVehiTrackRecord& raw :
-         sim::TrackRoutePoints(fleet, 0, fleet.Vehicles().at(0).deviceId, begin, end, Answers())) {
+    // What the server spends making the same records, told beside the figures.
+    const Clock::time_point g0 = Clock::now();
+    const std::vector<_tagVehiTrackRecord> made =
+        sim::TrackRoutePoints(fleet, 0, fleet.Vehicles().at(0).deviceId, begin, end, Answers());
+    const double makeMs = MsSince(g0);
+    for (const _tagVehiTrackRecord& raw : made) {
         TrackPointRecord view;
         if (DecodeTrackPointRecord(&raw, sizeof raw, view))
             records.push_back(view);
@@ -268,6 +272,7 @@ int main(int argc, char** argv)
                 "(fill %.1f, play %.1f), ratio %.2f (target at most %.1f) %s\n",
                 held, fromServer, queryMs, serverPlayMs, fromMemory, memoryFillMs, memoryPlayMs, ratio, kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "MISSED");
+    std::printf("(the server itself makes the %zu records in %.1f ms)\n", made.size(), makeMs);
     std::printf("points per second: %.0f from the server, %.0f from memory\n", held * 1000.0 / fromServer,
                 held * 1000.0 / fromMemory);
     std::printf("heap per held point: %ld bytes (target under %ld) %s\n", bytesPerPoint, kTargetBytesPerPoint,
