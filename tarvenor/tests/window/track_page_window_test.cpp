@@ -35,6 +35,8 @@
 #include "platform/tick_clock.h"
 #include "testsupport/temp_folder.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search_info.h"
+#include "controls/lists/x_list_ctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,54 @@ TEST_F(TrackPageWindowTest, VehicleTasksQueryTheOrderedRangeOrNameTheUnknownDevi
     Pump(20);
     EXPECT_EQ(m_queries.size(), 2u);
     EXPECT_EQ(m_notices.size(), 1u);
+}
+
+// The record list's track playback (33264): offered on a range row, it
+// hands on the vehicle of column 2 and the row's begin and end.
+TEST_F(TrackPageWindowTest, ARecordRowsTrackPlaybackHandsOnItsVehicleAndRange)
+{
+    struct Handed {
+        std::wstring vehicle;
+        SYSTEMTIME begin;
+        SYSTEMTIME end;
+    };
+    std::vector<Handed> handed;
+    CDlgRecSearchInfo::Environment env = CDlgRecSearchInfo::DefaultEnvironment();
+    env.device = [](const char*) {
+        rec_model::DeviceView device;
+        device.known = true;
+        device.vehicle.known = true;
+        device.vehicle.name = L"Truck 7";
+        return device;
+    };
+    env.trackAllowed = [] { return true; };
+    env.trackPlayback = [&handed](const std::wstring& vehicle, const SYSTEMTIME& begin, const SYSTEMTIME& end) {
+        handed.push_back({vehicle, begin, end});
+    };
+    auto* list = new CDlgRecSearchInfo(m_frame, env);
+    m_frame->SendSizeEvent();
+    SearchFileEntry entry;
+    entry.file.iYear = 2026;
+    entry.file.iMonth = 12;
+    entry.file.iDay = 14;
+    entry.file.iBegin = 8 * 3600 + 5 * 60;
+    entry.file.iEnd = 17 * 3600 + 45 * 60 + 30;
+    std::snprintf(entry.file.szDevIDNO, sizeof entry.file.szDevIDNO, "%s", "D7");
+    std::snprintf(entry.file.szFile, sizeof entry.file.szFile, "%s", "/rec/a.264");
+    entry.fileType = 2;
+    entry.location = 1;
+    wnd::Send(list->GetTargetId(), rec_condition::UM_REC_SEARCH_FILE, 0, 0, wnd::MessagePayload::Copy(entry));
+    ASSERT_EQ(list->GetRowCount(), 1);
+    bool offered = false;
+    for (const PopupMenuItem& item : list->BuildRowMenu(0))
+        offered = offered || item.command == CDlgRecSearchInfo::ID_TRACK_PLAYBACK;
+    EXPECT_TRUE(offered);
+    list->GetFileList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list->RunCommand(CDlgRecSearchInfo::ID_TRACK_PLAYBACK);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].vehicle, L"Truck 7");
+    EXPECT_EQ(Text(handed[0].begin), "2026-12-14 08:05:00");
+    EXPECT_EQ(Text(handed[0].end), "2026-12-14 17:45:30");
 }
 
 // The whole page after a login to the loopback server, its map on the
