@@ -151,6 +151,13 @@ inline std::vector<uint8_t> U32Bytes(std::initializer_list<uint32_t> values)
     return out;
 }
 
+// bytes zero-extended (or cut) to size.
+inline std::vector<uint8_t> Sized(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size, 0);
+    return bytes;
+}
+
 class QueryFixture : public exports_test::ExportsFixture {
 protected:
     void TearDown() override

@@ -214,9 +214,12 @@ std::vector<KindRow> Rows(sim::Fleet& fleet)
              .I32(116, 25)
              .I32(120, 30)
              .Bytes(),
-         {{6, U32Bytes({0x1111})}, {19, U32Bytes({3})}, {28, U32Bytes({9})}, {5, U32Bytes({1})}},
-         {rec, {"count", 3}, {"devcount", 9}},
-         {rec, {"count", 3}, {"devcount", 9}}},
+         // A position shorter than 144 bytes is dropped; the per-device count
+         // announcing 9 entries holds one.
+         {{6, Sized(U32Bytes({0x1111}), 144)}, {6, U32Bytes({0x2222})}, {19, U32Bytes({3})},
+          {28, Sized(U32Bytes({9}), 4 + 48)}, {5, U32Bytes({1})}},
+         {rec, {"count", 3}, {"devcount", 1}},
+         {rec, {"count", 3}, {"devcount", 1}}},
         {"track in fence", [](H* h) { return SVRLINK_VTOpenVehiTrackInFence(h); }, SVRLINK_VTSetVTrackInFenceMsgCB,
          [](H h, void* u) { SVRLINK_VTSetVTrackInFenceDataCB(h, u, Sink::Record); },
          [](H h) {
@@ -310,17 +313,17 @@ TEST_F(QueryKindsTest, ServerVersionTwoUsesItsOwnTrackCommands)
     SVRLINK_VTSetVTrackMsgCB(track, &log, &MsgLog::Callback);
     SVRLINK_VTSetVTrackDataCB(track, &marker, Sink::Record);
     SVRLINK_VTSetVTrackCountCB(track, &marker, Sink::Count);
-    // The default answer: a count and three running states of the vehicle.
+    // The default answer: the vehicle's route, a point per 30 s from 08:30:15
+    // to 18:00:00, after its count.
     ASSERT_EQ(SVRLINK_VTStartVehiTrack(track, "10001", &kBegin, &kEnd, 1, 2, 3), 0);
     ASSERT_TRUE(log.WaitCount(1));
     EXPECT_EQ(log.All(), (std::vector<Msg>{{3, 0}}));
     EXPECT_EQ(Logged(kQueryCmdTrack808).size(), 1u);
     EXPECT_EQ(Logged(kQueryCmdTrack).size(), 0u);
     const std::vector<Call> calls = Sink::Get().Take();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0], (Call{"count", 3}));
+    ASSERT_EQ(calls.size(), 1u + 1140u);
+    EXPECT_EQ(calls[0], (Call{"count", 1140}));
     EXPECT_EQ(calls[1].what, "record");
-    EXPECT_EQ(calls[1].a, FirstU32("10001"));
 
     // Only reply 23 is accepted: the reply of the other version is not.
     sim::QueryScript otherReply;

@@ -17,17 +17,22 @@ namespace {
 constexpr int32_t kTrackStepMicroDeg = 2500;
 constexpr int64_t kTrackSideMicroDeg = 20000;
 constexpr uint32_t kTrackStepMetres = 270;
-// Of every hour of 30-second steps, the last ten are parked.
-constexpr int64_t kTrackCycleSteps = 120;
-constexpr int64_t kTrackMovingSteps = 110;
+// 30-second steps; a vehicle drives from 07:00 to 11:00 and from 13:00 to
+// 17:00 and stands the rest of the day.
+constexpr int64_t kTrackStepSeconds = 30;
+constexpr int64_t kTrackDaySteps = 2880;
+constexpr int64_t kTrackDriveSteps = 480;
+constexpr int64_t kTrackMorningStep = 840;
+constexpr int64_t kTrackAfternoonStep = 1560;
+// Steps count from the start of 2024, when every odometer read 30 000 km.
+constexpr int64_t kTrackEpoch = 1704067200;
+constexpr int64_t kTrackBaseOdometer = 30000000;
 constexpr uint32_t kTrackValidBit = 1u << 0;
 constexpr uint32_t kTrackAccBit = 1u << 1;
 constexpr uint32_t kTrackParkedBit = 1u << 13;
 constexpr int32_t kTrackDriftMicroDeg = 500000;
 constexpr size_t kTrackShortBytes = 100;
 constexpr size_t kTrackOversizeBytes = 64;
-// Odometer of every vehicle at the start of 2020.
-constexpr uint32_t kTrackBaseOdometer = 1500000;
 
 int64_t TrackSeconds(const SYSTEMTIME& t)
 {
@@ -64,24 +69,38 @@ struct RouteStep {
     int64_t parkedSteps = 0;
 };
 
+int64_t TrackFloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+int64_t TrackFloorMod(int64_t a, int64_t b) { return a - TrackFloorDiv(a, b) * b; }
+
 RouteStep RouteAt(int64_t step)
 {
     RouteStep r;
-    const int64_t cycle = step / kTrackCycleSteps;
-    const int64_t inCycle = step % kTrackCycleSteps;
-    r.moved = cycle * kTrackMovingSteps + std::min(inCycle, kTrackMovingSteps);
-    r.parked = inCycle >= kTrackMovingSteps;
-    r.parkedSteps = r.parked ? inCycle - kTrackMovingSteps + 1 : 0;
+    const int64_t day = TrackFloorDiv(step, kTrackDaySteps);
+    const int64_t inDay = TrackFloorMod(step, kTrackDaySteps);
+    const int64_t morning = std::clamp<int64_t>(inDay - kTrackMorningStep, 0, kTrackDriveSteps);
+    const int64_t afternoon = std::clamp<int64_t>(inDay - kTrackAfternoonStep, 0, kTrackDriveSteps);
+    r.moved = day * 2 * kTrackDriveSteps + morning + afternoon;
+    const bool driving = (morning > 0 && morning < kTrackDriveSteps) || (afternoon > 0 && afternoon < kTrackDriveSteps);
+    r.parked = !driving;
+    if (r.parked) {
+        // Steps since the last drive ended.
+        if (inDay <= kTrackMorningStep)
+            r.parkedSteps = inDay + kTrackDaySteps - (kTrackAfternoonStep + kTrackDriveSteps);
+        else if (inDay <= kTrackAfternoonStep)
+            r.parkedSteps = inDay - (kTrackMorningStep + kTrackDriveSteps);
+        else
+            r.parkedSteps = inDay - (kTrackAfternoonStep + kTrackDriveSteps);
+    }
     return r;
 }
 
 void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tagGPSVehicleGps& gps)
 {
-    // 30-second steps since 2020, each vehicle a little ahead of the one before.
-    const int64_t since = seconds - 1577836800;
-    const int64_t step = std::max<int64_t>(since, 0) / 30 + static_cast<int64_t>(vehicle) * 7;
+    const int64_t step =
+        TrackFloorDiv(seconds - kTrackEpoch, kTrackStepSeconds) + static_cast<int64_t>(vehicle) * 7;
     const RouteStep at = RouteAt(step);
-    const int64_t along = (at.moved * kTrackStepMicroDeg) % (4 * kTrackSideMicroDeg);
+    const int64_t along = TrackFloorMod(at.moved * kTrackStepMicroDeg, 4 * kTrackSideMicroDeg);
     const int64_t side = along / kTrackSideMicroDeg;
     const int32_t offset = static_cast<int32_t>(along % kTrackSideMicroDeg);
     const int32_t span = static_cast<int32_t>(kTrackSideMicroDeg);
@@ -96,18 +115,18 @@ void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tag
     }
     gps = _tagGPSVehicleGps{};
     gps.GpsTime = TrackPacked(seconds);
-    const uint32_t speed = at.parked ? 0 : 300 + static_cast<uint32_t>((step * 37) % 120);  // 0.1 km/h
+    const uint32_t speed = at.parked ? 0 : 300 + static_cast<uint32_t>(TrackFloorMod(step * 37, 120));  // 0.1 km/h
     // Fuel in hundredths of a litre: a tank of 600 l filled every 4000 steps.
-    const uint32_t fuel = 60000 - static_cast<uint32_t>(at.moved % 4000) * 12;
+    const uint32_t fuel = 60000 - static_cast<uint32_t>(TrackFloorMod(at.moved, 4000)) * 12;
     gps.uiSpeedFuel = (speed & 0x3FFF) | (fuel << 14);
-    gps.uiMileage = kTrackBaseOdometer + static_cast<uint32_t>(at.moved) * kTrackStepMetres;
+    gps.uiMileage = static_cast<uint32_t>(std::max<int64_t>(kTrackBaseOdometer + at.moved * kTrackStepMetres, 0));
     gps.uiDirection = heading;
     gps.uiStatus1 = kTrackValidBit | (at.parked ? kTrackParkedBit : kTrackAccBit);
     gps.nLongitude = lon;
     gps.nLatitude = lat;
     gps.sAltitude = 20;
     gps.usSatellite = 9;
-    gps.nStateDuration = at.parked ? static_cast<int32_t>(at.parkedSteps * 30) : 0;
+    gps.nStateDuration = at.parked ? static_cast<int32_t>(at.parkedSteps * kTrackStepSeconds) : 0;
 }
 
 struct TrackVehicle {

@@ -1,13 +1,13 @@
 #pragma once
-// Track answers from the fleet's routes: every vehicle drives its square at
-// all times of every day, a point per interval of the asked range, with
-// odometer, speed, fuel and the valid and parked bits, and stops for a while
-// every hour. The key of a request of command 22 (a version-2 login) is the
-// vehicle's name and its answer starts with the per-device count record;
-// command 1 asks by device number. Options shape the answer for tests:
-// long tracks, slow delivery, a refusal, a close mid-query, drift jumps,
-// invalid runs, zero or falling odometers, unannounced devices, short and
-// oversized records.
+// Track answers from the fleet's routes: every vehicle drives its square
+// from 07:00 to 11:00 and from 13:00 to 17:00 of every day and stands the
+// rest of it; an answer holds a point per interval of the asked range, with
+// odometer, speed, fuel and the valid and parked bits. The key of a request
+// of command 22 (a version-2 login) is the vehicle's name and its answer
+// starts with the per-device count record; command 1 asks by device number.
+// Options shape the answer for tests: long tracks, slow delivery, a refusal,
+// a close mid-query, drift jumps, invalid runs, zero or falling odometers,
+// unannounced devices, short and oversized records.
 #include "base/query_records.h"
 #include "base/track_query_records.h"
 #include "tools/platform-sim/directory_server.h"

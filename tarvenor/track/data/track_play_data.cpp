@@ -60,40 +60,45 @@ void CTrackPlayData::AddPoint(_VehicleTrack_S* point)
         return;
     const bool generation6 = IsGeneration6();
     const std::string device = PointDevice(*point);
-    {
-        CAutoLock lock(&m_pointsLock);
-        point->nIndex = static_cast<int32_t>(m_points.size());
-        m_points.push_back(point);
-        point->nTime = TrackPointTime(point->Gps.GpsTime);
-        m_deviceLists[device].push_back(point);
-        if (!generation6)
-            m_deviceEntries.push_back(DeviceEntry{device, point->Gps, point->nTime});
-    }
-    // Invalid points stay in the track without conversion, drift test or mileage.
-    if (!IsValidGPS(point->Gps))
-        return;
+    // Converted before the point joins the list, so that the main thread
+    // never reads a point while it changes; invalid points stay as received.
+    const bool valid = IsValidGPS(point->Gps) != 0;
+    if (valid)
+        CStaticObject<CGpsConvert>::GetInstance()->GPSConvert(0, &point->Gps, m_mapType);
 
-    CStaticObject<CGpsConvert>::GetInstance()->GPSConvert(0, &point->Gps, m_mapType);
-    QueueAddress(*point);
-
+    // The point is complete before it joins the lists: the main thread reads
+    // the fields of the points it got without the lock.
     CAutoLock lock(&m_pointsLock);
-    const _VehicleTrack_S* reference = FindReferencePoint(point);
-    bool plausible = true;
-    if (m_points.size() >= 2 && reference)
-        plausible = track_rules::IsPlausiblePoint(reference, *point);
-    point->nDrift = plausible ? 0 : 1;
-    if (plausible) {
-        m_lastPlausible = point->nIndex;
-        if (m_firstPlausible == -1)
-            m_firstPlausible = point->nIndex;
+    point->nIndex = static_cast<int32_t>(m_points.size());
+    point->nTime = TrackPointTime(point->Gps.GpsTime);
+    if (valid) {
+        const _VehicleTrack_S* reference = FindReferencePoint(point);
+        bool plausible = true;
+        if (m_points.size() + 1 >= 2 && reference)
+            plausible = track_rules::IsPlausiblePoint(reference, *point);
+        point->nDrift = plausible ? 0 : 1;
+        if (plausible) {
+            m_lastPlausible = point->nIndex;
+            if (m_firstPlausible == -1)
+                m_firstPlausible = point->nIndex;
+        }
+        if (!m_mileageModeDecided) {
+            m_mileageModeDecided = 1;
+            const _VehicleTrack_S& first = m_points.empty() ? *point : *m_points.front();
+            if (track_rules::UsesDistanceMileage(first, *point))
+                m_distanceMileage = 1;
+        }
+        point->uiMileage = track_rules::NextMileage(reference, *point, m_distanceMileage != 0);
     }
-
-    if (!m_mileageModeDecided) {
-        m_mileageModeDecided = 1;
-        if (track_rules::UsesDistanceMileage(*m_points.front(), *point))
-            m_distanceMileage = 1;
-    }
-    point->uiMileage = track_rules::NextMileage(reference, *point, m_distanceMileage != 0);
+    m_points.push_back(point);
+    m_deviceLists[device].push_back(point);
+    if (!generation6)
+        m_deviceEntries.push_back(DeviceEntry{device, point->GpsRaw, point->nTime});
+    // Invalid points stay in the track without drift test, mileage or address.
+    if (!valid)
+        return;
+    lock.Unlock();
+    QueueAddress(*point);
 }
 
 void CTrackPlayData::QueueAddress(const _VehicleTrack_S& point)

@@ -117,9 +117,10 @@ public:
     void SetPointMarkers(bool on) { m_pointMarkers = on; }
     bool GetPointMarkers() const { return m_pointMarkers; }
 
-    int GetFirstPlausibleIndex() const { return m_firstPlausible; }
-    int GetLastPlausibleIndex() const { return m_lastPlausible; }
-    int IsDistanceMileage() const { return m_distanceMileage; }
+    // Written by AddPoint on the query thread: read under the points lock.
+    int GetFirstPlausibleIndex() const { return Locked(m_firstPlausible); }
+    int GetLastPlausibleIndex() const { return Locked(m_lastPlausible); }
+    int IsDistanceMileage() const { return Locked(m_distanceMileage); }
     int GetDrawCursor() const { return m_drawCursor; }
 
     // ---- map drawing (main thread)
@@ -184,6 +185,11 @@ private:
         int32_t time = 0;
     };
 
+    int Locked(const int& value) const
+    {
+        CAutoLock lock(&m_pointsLock);
+        return value;
+    }
     int Setting(int id) const;
     bool IsGeneration6() const;
     long MapHandle() const;

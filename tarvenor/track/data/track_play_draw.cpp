@@ -106,7 +106,7 @@ bool CTrackPlayData::IsDrawDevicePoint(int index)
 void CTrackPlayData::DrawUpTo()
 {
     const int count = GetPointCount();
-    if (m_currentIndex < m_firstPlausible || m_currentIndex < m_drawCursor || m_drawCursor >= count)
+    if (m_currentIndex < GetFirstPlausibleIndex() || m_currentIndex < m_drawCursor || m_drawCursor >= count)
         return;
     const int end = track_rules::DrawBatchEnd(m_drawCursor, Setting(INI_ID_TRACK_DRAW_POINT_COUNT), m_currentIndex,
                                               count);
@@ -166,7 +166,7 @@ void CTrackPlayData::Step()
     bool fixed = false;
     int kind = PointKind(*point);
     if (Drawable(*point)) {
-        kind = track_rules::MarkerKind(index, m_firstPlausible, m_lastPlausible, kind);
+        kind = track_rules::MarkerKind(index, GetFirstPlausibleIndex(), GetLastPlausibleIndex(), kind);
         const bool alarmMarkers = Setting(INI_ID_TRACK_INSERT_ALARM_POINT) != 0;
         if (track_rules::HasFixedMarker(kind, !normal, alarmMarkers)) {
             const int image = kind == kPointAlarm ? IconType(m_vehicleId) : kind;
@@ -197,7 +197,7 @@ void CTrackPlayData::UpdateMarker(int markerId, const _VehicleTrack_S& point, in
     const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_MAIN) : 0;
     const _tagGPSVehicleGps& gps = point.Gps;
     const std::wstring address = GetAddressText(gps, point.GpsRaw);
-    const int distanceOnly = queryDevices >= 2 ? 1 : m_distanceMileage;
+    const int distanceOnly = queryDevices >= 2 ? 1 : IsDistanceMileage();
     std::wstring status = COMMON_GetVehicleRunningStaus(point.GpsRaw, device, 1,
                                                         static_cast<float>(point.uiMileage / 1000.0), distanceOnly,
                                                         address);
@@ -213,7 +213,7 @@ void CTrackPlayData::UpdateMarker(int markerId, const _VehicleTrack_S& point, in
     MAP_TKUpdateMarker(m_mapTrack, markerId, label.c_str(), GetLang(gps).c_str(), GetLat(gps).c_str(),
                        GetGpsDirection(GpsHeading(gps)), kind, address.c_str(), status.c_str(), fixed ? 1 : 0,
                        FormatSpeed2String(gps).c_str(), FormatGpsTime(gps.GpsTime).c_str());
-    if (markerId == m_firstPlausible)
+    if (markerId == GetFirstPlausibleIndex())
         MAP_TKSelectMarker(m_mapTrack, markerId);
 }
 

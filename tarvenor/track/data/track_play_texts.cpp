@@ -154,7 +154,7 @@ std::wstring CTrackPlayData::GetPointText(int row, int column)
             const int percent = Setting(INI_ID_LI_CHENG_OFFEST);
             const double km = RaisedKm(point->uiMileage / 1000.0, percent);
             std::wstring mileage = FormatLiCheng2String(km, 1);
-            if (!m_distanceMileage && GetDeviceListCount() < 2)
+            if (!IsDistanceMileage() && GetDeviceListCount() < 2)
                 mileage += L"/" + FormatLiCheng2String(RaisedKm(GpsMileageKm(gps), percent), 1);
             COMMON_AddStringStatus(text, Labelled(kTextMileage, mileage), L",");
         }
@@ -217,11 +217,11 @@ std::wstring CTrackPlayData::GetGapText(int row, int column)
 
 std::wstring CTrackPlayData::GetTotalMileageText()
 {
-    if (m_lastPlausible == -1 || m_lastPlausible == m_firstPlausible)
-        return {};
     const _VehicleTrack_S* reference = nullptr;
     {
         CAutoLock lock(&m_pointsLock);
+        if (m_lastPlausible == -1 || m_lastPlausible == m_firstPlausible)
+            return {};
         reference = FindReferencePoint(nullptr);
     }
     if (!reference)
