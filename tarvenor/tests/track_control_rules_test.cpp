@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace track_control;
@@ -135,7 +136,8 @@ TEST(TrackControlRulesTest, MapLineListsEndOnTheSameWholeEntry)
     EXPECT_EQ(big.points, 10000); // 10000 × 10 digits + 9999 commas = 109999
     EXPECT_EQ(big.longitudes.size(), 109999u);
     EXPECT_EQ(big.longitudes.substr(big.longitudes.size() - 10), "113.123456");
-    EXPECT_EQ(big.latitudes.substr(big.latitudes.size() - 10), "22.654321");
+    EXPECT_EQ(big.latitudes.substr(big.latitudes.size() - 10), ",22.654321");
+    EXPECT_EQ(std::count(big.latitudes.begin(), big.latitudes.end(), ','), 9999);
 }
 
 TEST(TrackControlRulesTest, LoadedTrackVehicle)

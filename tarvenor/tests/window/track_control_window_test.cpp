@@ -16,6 +16,8 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/message_window.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -364,6 +366,7 @@ TEST_F(TrackControlWindowTest, NormalPlayStepsOnTheClockAtSpeedOneAndTen)
     EXPECT_EQ(pane->GetPositionSlider()->GetPos(), 1);
 
     // Speed 10 while playing: a step per 100 ms from now on.
+    pane->GetSpeedSlider()->SetFocus();
     window_test::PressKeys(pane->GetSpeedSlider(), {WXK_END});
     ASSERT_TRUE(WaitUntil([&] { return pane->GetTimerInterval() == 100; }, 3000));
     for (int index = 3; index <= 6; ++index) {
@@ -555,7 +558,8 @@ TEST_F(TrackControlWindowTest, ASavedTrackPlaysAsItsOwnVehicle)
     EXPECT_EQ(Data().GetPointCount(), 6);
     EXPECT_EQ(pane->GetQueryVehicleId(), 1);
     EXPECT_EQ(Data().GetVehicleId(), 1);
-    EXPECT_EQ(pane->GetVehicleNameEdit()->GetValue().ToStdString(), sim.GetFleet().Vehicles().at(0).name);
+    EXPECT_EQ(pane->GetVehicleNameEdit()->GetValue().ToStdWstring(),
+              COMMONVEHICLE_GetDevStr(COMMONMGRVEHI_FindDvsDeviceByID(1), 1));
     EXPECT_EQ(pane->GetExpectedPoints(), 6);
     EXPECT_EQ(pane->GetPlayState(), kPlaying) << "a loaded track plays at once";
 }
@@ -580,7 +584,8 @@ TEST_F(TrackControlGeneration7Test, TwoDevicesAnnouncedThePointsOfOthersAreDropp
     ShowPane();
     ASSERT_NO_FATAL_FAILURE(QueryToEnd());
     ASSERT_EQ(Requests().size(), 1u);
-    EXPECT_STREQ(Requests()[0].szDevIDNO, sim.GetFleet().Vehicles().at(0).name.c_str());
+    const std::wstring name = COMMONVEHICLE_GetDevStr(COMMONMGRVEHI_FindDvsDeviceByID(1), 1);
+    EXPECT_EQ(std::string(Requests()[0].szDevIDNO), platform::WideToUtf8(name));
     EXPECT_EQ(Data().GetPointCount(), 8) << "DEV-C was not announced with points";
     EXPECT_EQ(Data().GetMainDevice(), "DEV-B");
     EXPECT_EQ(Data().GetQueryDeviceCount(), 2);

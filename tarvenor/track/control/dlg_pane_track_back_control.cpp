@@ -553,6 +553,9 @@ void CDlgPaneTrackBackControl::StartQuery(int vehicleId, const SYSTEMTIME& begin
     const std::wstring key = m_generation7 ? facts.name : facts.mainDevice;
 
     ClearTrack();
+    // The devices of an earlier query do not filter this one.
+    data.ClearQueryDevices();
+    data.SetMainDevice(std::string());
     data.ReadMapTypes();
     data.SetFileName(TrackFileName(facts.name, begin, end));
     // A new query counts its own points only.
@@ -612,6 +615,8 @@ void CDlgPaneTrackBackControl::OnProgress(int percentage)
 {
     if (percentage != m_position->GetProgressPos())
         m_position->SetProgressPos(percentage);
+    // Points came: play may be on now.
+    RefreshButtons();
 }
 
 void CDlgPaneTrackBackControl::OnQueryResult(int kind, int code)
