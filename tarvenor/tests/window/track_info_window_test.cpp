@@ -50,6 +50,10 @@ struct FakeTrack {
     bool fuel = false;
     bool gapTab = true;
     int playState = 0;
+    // The menu's answer, the entries it was shown with and the exports asked.
+    int menuAnswer = 0;
+    std::vector<std::vector<MenuEntry>> menus;
+    std::vector<std::pair<std::wstring, std::wstring>> exports; // name, title
 
     // speed in 0.1 km/h, fuel in hundredths of a litre, a point a minute.
     void Fill(int count, const std::function<uint32_t(int)>& speed, const std::function<uint32_t(int)>& fuelOf)
@@ -89,8 +93,14 @@ struct FakeTrack {
         env.hasFuel = [this](int vehicleId) { return vehicleId == 7 && fuel; };
         env.gapTabAllowed = [this] { return gapTab; };
         env.mayPlayRecords = [] { return true; };
-        env.exportList = [](const std::wstring&, CXListCtrl*, const std::wstring&) { return 0; };
-        env.popupMenu = [](wxWindow*, const std::vector<MenuEntry>&) { return 0; };
+        env.exportList = [this](const std::wstring& name, CXListCtrl* list, const std::wstring& title) {
+            exports.emplace_back(name, title);
+            return list ? 1 : 0;
+        };
+        env.popupMenu = [this](wxWindow*, const std::vector<MenuEntry>& entries) {
+            menus.push_back(entries);
+            return menuAnswer;
+        };
         return env;
     }
 };
@@ -99,14 +109,31 @@ struct FakeTrack {
 class ProbeHost : public ITrackInfoHost {
 public:
     wnd::TargetId GetControlPaneTarget() const override { return probe.id; }
-    bool GetQueryForm(std::wstring&, wxDateTime&, wxDateTime&) const override { return false; }
-    CDlgRecSearchCondition* ShowRecordPlayback() override { return nullptr; }
+    bool GetQueryForm(std::wstring& vehicle, wxDateTime&, wxDateTime&) const override
+    {
+        ++formsAsked;
+        vehicle = L"bus 7";
+        return true;
+    }
+    CDlgRecSearchCondition* ShowRecordPlayback() override
+    {
+        ++recordPlaybacks;
+        return nullptr;
+    }
+
+    mutable int formsAsked = 0;
+    int recordPlaybacks = 0;
 
     window_test::WParamProbe probe{CDlgPaneTrackInfo::kMsgShowPoint};
 };
 
 class TrackInfoWindowTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        CLanguage::GetInstance()->SetLanguageFile(
+            std::filesystem::path(std::string(TARVENOR_SOURCE_DIR) + "/dist/Language/english").wstring());
+    }
     void Open()
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "track info", wxPoint(30, 30), wxSize(640, 260));
@@ -209,6 +236,48 @@ TEST_F(TrackInfoWindowTest, RowClickTellsTheControlPaneThePoint)
     ASSERT_TRUE(WaitUntil([&] { return !m_host.probe.results.empty(); }, 5000));
     EXPECT_EQ(m_host.probe.results, std::vector<int>{3});
     EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 3);
+}
+
+TEST_F(TrackInfoWindowTest, RightClickMenuExportsAndSearchesRecordings)
+{
+    m_track.Fill(30, [](int) { return 300u; }, [](int) { return 0u; });
+    Open();
+    // An empty list opens no menu.
+    wxUIActionSimulator mouse;
+    CXListCtrl* list = m_pane->GetPointList();
+    mouse.MouseMove(list->ClientToScreen(wxPoint(40, 60)));
+    Pump(30);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(100);
+    EXPECT_TRUE(m_track.menus.empty());
+
+    Post(CDlgPaneTrackInfo::UM_TRACK_LISTS_CHANGED);
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(2, row, 0));
+    m_track.menuAnswer = CDlgPaneTrackInfo::ID_EXPORT;
+    mouse.MouseMove(list->ClientToScreen(wxPoint(40, row.GetTop() + row.GetHeight() / 2)));
+    Pump(30);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return !m_track.exports.empty(); }, 5000));
+    ASSERT_EQ(m_track.menus.size(), 1u);
+    ASSERT_EQ(m_track.menus[0].size(), 3u);
+    EXPECT_EQ(m_track.menus[0][0].command, CDlgPaneTrackInfo::ID_RECORD_PLAYBACK);
+    EXPECT_EQ(m_track.menus[0][2].command, CDlgPaneTrackInfo::ID_EXPORT);
+    EXPECT_EQ(m_track.exports[0].first, L"bus 7-20261215");
+    EXPECT_EQ(m_track.exports[0].second, CLanguage::GetInstance()->GetString(35017));
+
+    // Another row, far enough away not to make a double click of it.
+    m_track.menuAnswer = CDlgPaneTrackInfo::ID_RECORD_PLAYBACK;
+    ASSERT_TRUE(list->GetItemRect(6, row, 0));
+    mouse.MouseMove(list->ClientToScreen(wxPoint(120, row.GetTop() + row.GetHeight() / 2)));
+    Pump(30);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return m_host.recordPlaybacks == 1; }, 5000));
+    EXPECT_EQ(m_host.formsAsked, 1);
+
+    // The control pane's export message takes the same way.
+    Post(CDlgPaneTrackInfo::UM_TRACK_EXPORT);
+    EXPECT_EQ(m_track.exports.size(), 2u);
 }
 
 TEST_F(TrackInfoWindowTest, GapDoubleClickSelectsTheGapAndShowsThePoints)
