@@ -47,6 +47,7 @@ struct PointSpec {
     bool valid = true;
     const char* device = "D1";
     bool parked = false;
+    int seconds = -1; // after 10:00:00; -1: the point's index
 };
 
 class TrackPlayMapTest : public ::testing::Test {
@@ -109,7 +110,8 @@ protected:
         p->Gps.nLongitude = 113900000;
         p->Gps.uiStatus1 = (spec.valid ? 1u : 0u) | (spec.parked ? 1u << 13 : 0u);
         p->Gps.uiMileage = 0;
-        p->Gps.GpsTime.uiValue = GpsTimePack(2024, 5, 17, 10 + i / 3600, i / 60 % 60, i % 60);
+        const int t = spec.seconds >= 0 ? spec.seconds : i;
+        p->Gps.GpsTime.uiValue = GpsTimePack(2024, 5, 17, 10 + t / 3600, t / 60 % 60, t % 60);
         p->GpsRaw = p->Gps;
         m_data.AddPoint(p);
     }
@@ -211,6 +213,20 @@ TEST_F(TrackPlayMapTest, DriftAndInvalidPointsAreLeftOutOfTheLine)
     PlayFrom(0);
     EXPECT_EQ(m_data.GetMapTrack(), 0);
     EXPECT_EQ(TrackCount(), tracks);
+}
+
+TEST_F(TrackPlayMapTest, AnotherDeviceTakesOverAfterALongInvalidRunAndAgainOnReplay)
+{
+    m_settings[INI_ID_TRACK_DRAW_POINT_COUNT] = 10000;
+    Add({0.0000, true, "D1", false, 0});
+    Add({0.0001, false, "D1", false, 1});     // D1's invalid run begins
+    Add({0.0002, true, "D2", false, 30600});  // 8.5 hours later: D2 takes over
+    Add({0.0003, true, "D1", false, 30601});  // no longer drawn
+    PlayFrom(0);
+    EXPECT_EQ(Line().drawn.size(), 2u);
+    m_data.DeleteMapTracks();
+    PlayFrom(0);
+    EXPECT_EQ(Line().drawn.size(), 2u) << "a replay chooses the devices as the first play did";
 }
 
 TEST_F(TrackPlayMapTest, FiveHundredRedBridgesAtMost)

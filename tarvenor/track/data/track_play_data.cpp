@@ -289,9 +289,33 @@ int CTrackPlayData::LoadFromFile(const std::wstring& fileName, std::wstring& nam
         result = CStaticObject<CFileGPS>::GetInstance()->LoadTrack(fileName, m_points, m_vehicleId, narrow, m_pool,
                                                                    m_distanceMileage, m_firstPlausible,
                                                                    m_lastPlausible);
+        if (result)
+            RestoreLoadedDecisions();
     }
     name = platform::AnsiToWide(narrow);
     return result;
+}
+
+void CTrackPlayData::RestoreLoadedDecisions()
+{
+    // Points of the current file form come back as stored, without the
+    // track's plausible indexes and mileage mode: take them from the points,
+    // so that a saved track shows its start, end and total mileage.
+    if (m_firstPlausible != -1 || m_points.empty())
+        return;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const _VehicleTrack_S* point = m_points[i];
+        if (!IsValidGPS(point->Gps) || point->nDrift != 0)
+            continue;
+        const int index = static_cast<int>(i);
+        if (m_firstPlausible == -1) {
+            m_firstPlausible = index;
+            if (!m_mileageModeDecided && track_rules::UsesDistanceMileage(*m_points.front(), *point))
+                m_distanceMileage = 1;
+            m_mileageModeDecided = 1;
+        }
+        m_lastPlausible = index;
+    }
 }
 
 CTrackPlayData& GetTrackPlayData()

@@ -200,6 +200,8 @@ private:
     void UpdateMarker(int markerId, const _VehicleTrack_S& point, int kind);
     void DrawMarker(const _VehicleTrack_S& point, int kind);
     void QueueAddress(const _VehicleTrack_S& point);
+    // After a load, under the points lock.
+    void RestoreLoadedDecisions();
 
     CObjPool<_VehicleTrack_S> m_pool;
     mutable CMutexLock m_pointsLock;

@@ -90,6 +90,9 @@ void CTrackPlayData::DeleteMapTracks()
     }
     m_nextSegment = 0;
     m_drawCursor = 0;
+    // The line is drawn again from its first point: so is the choice of device.
+    CAutoLock lock(&m_pointsLock);
+    m_deviceFilter.Reset();
 }
 
 bool CTrackPlayData::IsDrawDevicePoint(int index)

@@ -80,12 +80,11 @@ bool HasFixedMarker(int kind, bool fastPlay, bool alarmMarkers)
 
 int DrawBatchEnd(int cursor, int batch, int currentIndex, int count)
 {
-    int end = cursor + batch;
-    if (end < currentIndex)
-        end = currentIndex;
-    if (end > count)
-        end = count;
-    return end;
+    // The batch's last point is cursor + batch, and at least the current one.
+    int last = cursor + batch;
+    if (last < currentIndex)
+        last = currentIndex;
+    return last + 1 < count ? last + 1 : count;
 }
 
 int SecondsOfDay(const _tagGPSVehicleGps& gps)

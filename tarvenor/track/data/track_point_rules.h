@@ -40,8 +40,9 @@ int MarkerKind(int index, int firstPlausible, int lastPlausible, int statusKind)
 // Whether a played point of this kind gets a fixed marker of its own.
 bool HasFixedMarker(int kind, bool fastPlay, bool alarmMarkers);
 
-// End (exclusive) of the draw batch that starts at cursor: cursor + batch,
-// at least the current index, at most the point count.
+// End (exclusive) of the draw batch that starts at cursor: its last point is
+// cursor + batch and at least the current index, so the line reaches past the
+// moving marker; at most the point count.
 int DrawBatchEnd(int cursor, int batch, int currentIndex, int count);
 
 // Seconds since midnight of a point's packed time.
