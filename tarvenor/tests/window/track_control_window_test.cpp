@@ -32,6 +32,7 @@
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
 #include "tarvenor/track/data/track_play_data.h"
 #include "tarvenor/track/file_gps.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/query_server.h"
 
@@ -632,6 +633,47 @@ TEST_F(TrackControlWindowTest, OptionsAskBeforeMarkingEveryPoint)
     pane->GetSpeedOption()->SetValue(true);
     pane->OnSpeedOption();
     EXPECT_EQ(tips.size(), asked) << "confirmed once while an option stays on";
+}
+
+// The pane where the program puts it: the track page, whose loading overlay
+// shows while playback waits for data.
+TEST_F(TrackControlWindowTest, InThePagePlaybackWaitsUnderTheLoadingOverlay)
+{
+    SetSetting(INI_ID_TRACK_AUTO_PLAY, 1);
+    Script(PointsScript(Device(), 10, std::chrono::milliseconds(120)));
+    CDlgPaneTrackNew::Environment env = CDlgPaneTrackNew::DefaultEnvironment();
+    env.createMap = false;
+    m_frame->SetSize(1100, 760);
+    auto* trackPage = new CDlgPaneTrackNew(m_frame, std::move(env));
+    m_frame->Show();
+    m_frame->SendSizeEvent();
+    ASSERT_TRUE(WaitUntil([&] { return trackPage->IsShownOnScreen(); }, 5000));
+    pane = trackPage->GetPaneControl();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return pane->GetSearchButton()->IsShownOnScreen(); }, 5000));
+    pane->SelectVehicle(1);
+
+    ClickAt(pane->GetSearchButton());
+    ASSERT_TRUE(loopback_login::DispatchUntil([&] {
+        Pump(1);
+        return Data().GetPointCount() >= 3;
+    }));
+    EXPECT_TRUE(trackPage->IsLoadingShown()) << "shown while the query runs";
+    platform::ScopedManualTicks clock(5000);
+    ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
+    ASSERT_EQ(pane->GetPlayState(), kPlaying);
+    ASSERT_TRUE(WaitUntil([&] {
+        clock.Advance(200);
+        Pump(5);
+        return pane->GetPlayState() == kPaused;
+    }, 10000));
+    EXPECT_TRUE(trackPage->IsLoadingShown());
+    ASSERT_TRUE(loopback_login::DispatchUntil([&] {
+        Pump(1);
+        return !pane->IsQueryRunning() && pane->GetPlayState() == kPlaying;
+    }));
+    EXPECT_FALSE(trackPage->IsLoadingShown()) << "hidden when the query ends and play resumes";
+    EXPECT_EQ(TrackFiles().size(), 1u);
 }
 
 class TrackControlGeneration7Test : public TrackControlWindowTest {
