@@ -13,6 +13,7 @@
 #include "tarvenor/track/query/track_dev_counts.h"
 #include "tarvenor/track/query/track_record_views.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -8,6 +8,7 @@
 //                [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]...
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //                [--record-files N|shapes] [--media-notice-every S]
+//                [--track-script NAME]... [--track-interval S]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -25,9 +26,12 @@
 // RESULT. The first vehicles of the demo fleet have 4, 8, 4 and 1 channels.
 // --media-notice-every pushes a media-file notice of the first vehicle every
 // S seconds (its channels and the classes 1, 2 and 5 in turn).
+// Track queries are answered from the vehicles' routes, a point per 30 s
+// (--track-interval S); --track-script shapes the answers (track_routes.h).
 #include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
+#include "tools/platform-sim/track_routes.h"
 #include "tools/platform-sim/demo_channels.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
@@ -78,7 +82,8 @@ void PrintUsage(std::FILE* to)
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
-                 " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]\n");
+                 " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]"
+                 " [--track-script NAME]... [--track-interval S]\n");
 }
 
 int Usage()
@@ -106,6 +111,11 @@ int Help()
         "                                  scrambled order, or one recording of every shape\n"
         "For one channel the most specific choice wins; each option may be given more than once.\n"
         "  --media-notice-every S          push a media-file notice of the first vehicle every S seconds\n"
+        "Track queries get the vehicle's route history (driving 07-11 and 13-17 every day):\n"
+        "  --track-interval S              a point every S seconds (default 30)\n"
+        "  --track-script NAME             long (100000 points), slow, refuse, cut (closed after 50),\n"
+        "                                  drift, invalid, zero-odometer, falling-odometer,\n"
+        "                                  unannounced (a device the counts do not name), short, oversized\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
 }
@@ -159,6 +169,8 @@ int main(int argc, char** argv)
     flood.alarmsPerSecond = 0;
     sim::DemoChannels demoChannels;
     long recordFiles = -1; // -2: one of every shape
+    sim::TrackAnswerOptions trackOptions;
+    bool trackOptionsGiven = false;
     for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -167,6 +179,8 @@ int main(int argc, char** argv)
             return Help();
         } else if (value != nullptr && sim::ParseDemoChannelOption(arg, value, demoChannels)) {
             // read into the channel options
+        } else if (sim::ParseTrackOption(arg, value, trackOptions)) {
+            trackOptionsGiven = true;
         } else if (arg == "--port" && ParseNumber(value, 0, 65535, number)) {
             options.directoryPort = static_cast<uint16_t>(number);
         } else if (arg == "--data-port" && ParseNumber(value, 0, 65535, number)) {
@@ -233,6 +247,8 @@ int main(int argc, char** argv)
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
     sim::ApplyDemoChannels(platform, demoChannels);
     sim::AddDemoFences(platform.Fences(), platform.GetFleet());
+    if (trackOptionsGiven)
+        sim::UseTrackAnswers(platform.Queries(), platform.GetFleet(), trackOptions);
     // The demo's users, and no one else.
     platform.Directory().SetAcceptUnknownUsers(false);
     for (const auto& [user, password] : accounts)

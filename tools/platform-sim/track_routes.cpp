@@ -5,6 +5,7 @@
 #include "tools/platform-sim/sim_wire.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -321,6 +322,48 @@ QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<
         script.closeAfter = true;
     }
     return script;
+}
+
+bool ParseTrackOption(const std::string& arg, const char* value, TrackAnswerOptions& options)
+{
+    if (value == nullptr)
+        return false;
+    const std::string name = value;
+    if (arg == "--track-interval") {
+        char* end = nullptr;
+        const long seconds = std::strtol(value, &end, 10);
+        if (*value == '\0' || *end != '\0' || seconds < 1 || seconds > 86400)
+            return false;
+        options.intervalSeconds = static_cast<uint32_t>(seconds);
+        return true;
+    }
+    if (arg != "--track-script")
+        return false;
+    if (name == "long")
+        options.points = 100000;
+    else if (name == "slow")
+        options.recordGap = std::chrono::milliseconds(200);
+    else if (name == "refuse")
+        options.refuse = 1;
+    else if (name == "cut")
+        options.closeAfter = 50;
+    else if (name == "drift")
+        options.driftEvery = 10;
+    else if (name == "invalid")
+        options.invalidEvery = 15;
+    else if (name == "zero-odometer")
+        options.odometer = TrackOdometer::Zero;
+    else if (name == "falling-odometer")
+        options.odometer = TrackOdometer::Falling;
+    else if (name == "unannounced")
+        options.unannounced = {"UNKNOWN-1"};
+    else if (name == "short")
+        options.shortEvery = 4;
+    else if (name == "oversized")
+        options.oversizedEvery = 3;
+    else
+        return false;
+    return true;
 }
 
 void UseTrackAnswers(QueryServer& queries, const Fleet& fleet, const TrackAnswerOptions& options)

@@ -71,6 +71,12 @@ std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t veh
 QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<uint8_t>& payload,
                         const TrackAnswerOptions& options);
 
+// Reads a track option of the command line into options: --track-script
+// NAME (long, slow, refuse, cut, drift, invalid, zero-odometer,
+// falling-odometer, unannounced, short, oversized; repeatable) and
+// --track-interval S. False for any other option or a bad value.
+bool ParseTrackOption(const std::string& arg, const char* value, TrackAnswerOptions& options);
+
 // Makes the query server answer both track commands with these options.
 void UseTrackAnswers(QueryServer& queries, const Fleet& fleet, const TrackAnswerOptions& options);
 

@@ -28,7 +28,8 @@ public:
     CTrackSearch& operator=(const CTrackSearch&) = delete;
 
     // The record receiver and the window the messages go to; once, before
-    // the first start.
+    // the first start. The sink is called on the query thread until Stop or
+    // Close returns: its owner stops the query before it goes away.
     void SetUser(ITrackQuerySink* sink, wnd::TargetId owner);
     // key: the vehicle's identifier; distance in metres (0 none); parking in
     // seconds.

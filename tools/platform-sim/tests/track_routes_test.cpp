@@ -192,4 +192,22 @@ TEST(TrackRoutes, ScriptsShapeTheAnswer)
     EXPECT_EQ(lengths, (std::vector<size_t>{144, 100, 208, 100, 144, 100}));
 }
 
+TEST(TrackRoutes, CommandLineScripts)
+{
+    sim::TrackAnswerOptions options;
+    EXPECT_TRUE(sim::ParseTrackOption("--track-script", "long", options));
+    EXPECT_TRUE(sim::ParseTrackOption("--track-script", "slow", options));
+    EXPECT_TRUE(sim::ParseTrackOption("--track-script", "falling-odometer", options));
+    EXPECT_TRUE(sim::ParseTrackOption("--track-interval", "10", options));
+    EXPECT_EQ(options.points, 100000u);
+    EXPECT_GT(options.recordGap.count(), 0);
+    EXPECT_EQ(options.odometer, sim::TrackOdometer::Falling);
+    EXPECT_EQ(options.intervalSeconds, 10u);
+    EXPECT_FALSE(sim::ParseTrackOption("--track-script", "sideways", options));
+    EXPECT_FALSE(sim::ParseTrackOption("--track-interval", "0", options));
+    EXPECT_FALSE(sim::ParseTrackOption("--track-interval", "5x", options));
+    EXPECT_FALSE(sim::ParseTrackOption("--track-script", nullptr, options));
+    EXPECT_FALSE(sim::ParseTrackOption("--port", "1", options));
+}
+
 } // namespace
