@@ -121,6 +121,12 @@ CDlgPaneTrackBackControl::VehicleFacts FactsOf(long vehicle)
     return facts;
 }
 
+bool HasPicture(const CCxButton& button)
+{
+    const CImgBase* picture = button.GetStateImage(CCxButton::kNormal);
+    return picture && picture->IsLoaded();
+}
+
 int IdOf(long vehicle) { return vehicle ? COMMONVEHICLE_GetDevInt(vehicle, kVehiIntId) : -1; }
 
 // The default map line: the marker editor on a new line record, then both
@@ -335,13 +341,16 @@ void CDlgPaneTrackBackControl::CreateControls()
     m_position->SetRange(0, 0);
     m_position->SetProgressRange(0, 100);
 
-    auto imageButton = [this](int id, const char* image, int tip) {
+    auto imageButton = [this](int id, const char* image, int tip, const wchar_t* symbol) {
         auto* button = new CCxButton(this, id);
         const wxString name(image);
         button->SetImages(SkinImagePath(name + ".jpg"), SkinImagePath(name + "_over.jpg"),
                           SkinImagePath(name + "_over.jpg"));
         if (button->GetSize().x < 4)
             button->SetSize(wxSize(32, 28));
+        // A theme without the pictures still shows what the button does.
+        if (!HasPicture(*button))
+            button->SetButtonText(symbol);
         button->SetToolTip(Text(tip));
         button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
             switch (id) {
@@ -355,11 +364,11 @@ void CDlgPaneTrackBackControl::CreateControls()
         });
         return button;
     };
-    m_play = imageButton(IDC_PLAY, "track_control_play", kTcTipPlay);
-    m_stop = imageButton(IDC_STOP, "track_control_stop", kTcTipStop);
-    m_clear = imageButton(IDC_CLEAR, "Track_control_del", kTcTipClear);
-    m_export = imageButton(IDC_EXPORT, "Track_control_export", kTcTipExport);
-    m_mapLine = imageButton(IDC_MAP_LINE, "Track_control_save", kTcTipMapLine);
+    m_play = imageButton(IDC_PLAY, "track_control_play", kTcTipPlay, L"\u25B6");
+    m_stop = imageButton(IDC_STOP, "track_control_stop", kTcTipStop, L"\u25A0");
+    m_clear = imageButton(IDC_CLEAR, "Track_control_del", kTcTipClear, L"\u2715");
+    m_export = imageButton(IDC_EXPORT, "Track_control_export", kTcTipExport, L"\u2193");
+    m_mapLine = imageButton(IDC_MAP_LINE, "Track_control_save", kTcTipMapLine, L"\u223F");
     m_savedButton = new wxButton(this, IDC_SAVED_TRACKS, Text(kTcTextSaved));
     m_searchButton = new wxButton(this, IDC_SEARCH, Text(kTcTextSearch));
 
@@ -385,17 +394,17 @@ void CDlgPaneTrackBackControl::LayoutControls()
     place(m_boxes[0], 4, y, width - 8, 56);
     place(m_picker, 10, y + 20, inner, 26);
     y += 62;
-    place(m_boxes[1], 4, y, width - 8, 2 * row + 26);
-    const int labelW = 40;
-    const int dateW = (inner - labelW) * 55 / 100;
-    const int timeW = inner - labelW - dateW - 4;
+    // Date and time each on a row of their own: the column is narrow.
+    place(m_boxes[1], 4, y, width - 8, 4 * row + 26);
+    const int labelW = 44;
+    const int fieldW2 = inner - labelW;
     place(m_labels[0], 10, y + 24, labelW, 20);
-    place(m_beginDate, 10 + labelW, y + 20, dateW, 26);
-    place(m_beginTime, 14 + labelW + dateW, y + 20, timeW, 26);
-    place(m_labels[1], 10, y + 24 + row, labelW, 20);
-    place(m_endDate, 10 + labelW, y + 20 + row, dateW, 26);
-    place(m_endTime, 14 + labelW + dateW, y + 20 + row, timeW, 26);
-    y += 2 * row + 32;
+    place(m_beginDate, 10 + labelW, y + 20, fieldW2, 26);
+    place(m_beginTime, 10 + labelW, y + 20 + row, fieldW2, 26);
+    place(m_labels[1], 10, y + 24 + 2 * row, labelW, 20);
+    place(m_endDate, 10 + labelW, y + 20 + 2 * row, fieldW2, 26);
+    place(m_endTime, 10 + labelW, y + 20 + 3 * row, fieldW2, 26);
+    y += 4 * row + 32;
     place(m_boxes[2], 4, y, width - 8, 3 * row + 26);
     const int fieldX = 10 + inner / 2;
     const int fieldW = inner / 4;
@@ -413,7 +422,7 @@ void CDlgPaneTrackBackControl::LayoutControls()
     place(m_fast, 10 + inner / 2, y + 20, inner / 2, 22);
     y += 54;
     place(m_boxes[4], 4, y, width - 8, 48);
-    place(m_timeOption, 10, y + 20, inner / 2 - 4, 22);
+    place(m_timeOption, 10, y + 20, inner, 22);
     place(m_speedOption, 10 + inner / 2, y + 20, inner / 2, 22);
     y += 54;
     place(m_labels[6], 10, y + 4, 60, 20);
@@ -863,6 +872,8 @@ void CDlgPaneTrackBackControl::RefreshButtons()
                       SkinImagePath(state == kPlaying ? "track_control_pause_over.jpg" : "track_control_play_over.jpg"));
     if (m_play->GetSize().x < 4)
         m_play->SetSize(wxSize(32, 28));
+    if (!HasPicture(*m_play))
+        m_play->SetButtonText(state == kPlaying ? L"\u275A\u275A" : L"\u25B6");
     m_stop->Enable(m_buttons.stop);
     m_clear->Enable(m_buttons.clear);
     m_export->Enable(m_buttons.exportList);
