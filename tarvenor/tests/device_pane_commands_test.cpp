@@ -311,7 +311,7 @@ TEST_F(DevicePaneCommandsTest, CommandsReachTheirEntryPoints)
         {33335, ChannelItem(1, 2), {"Player 0 2 2"}},
         {33349, VehicleItem(1), {"Player 1 2 -1"}},
         {33356, VehicleItem(1), {"Player 2 2 -1"}},
-        {33264, VehicleItem(1), {"SwitchPage 4"}},
+        {33264, VehicleItem(1), {"SwitchPage 4", "SelectTrackVehicle 2"}},
         {32862, ChannelItem(1, 1), {"SetSearchDevice 2 1", "SwitchPage 5"}},
         {32903, VehicleItem(1), {"CDlgDevInfo " + std::to_string(DeviceIdOf(DeviceOf(1)))}},
         {32933, VehicleItem(1), {"AskGpsInterval " + DeviceOf(1), "SetGpsInterval " + DeviceOf(1) + " 30"}},

@@ -310,6 +310,8 @@ bool CPaneDevCommands::OnListCommand(int id, const Selection& selection)
         return true;
     case 33264:
         m_entries.SwitchPage(4);
+        if (selected)
+            m_entries.ShowAreaWindow("SelectTrackVehicle", {VehicleId(selected->vehicle)});
         return true;
     case 32862:
         if (selected)

@@ -41,6 +41,7 @@
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -211,6 +212,8 @@ bool CMelbrantDlg::CreatePermanentChildren()
     auto* recordPage = new CDlgRecSearch(this);
     recordPage->Hide();
     SetPage(kPageRecord, recordPage);
+    // The track page, hidden until its layout type is shown.
+    CreateTrackPage();
     return true;
 }
 
@@ -279,6 +282,8 @@ void CMelbrantDlg::PostLoginStart()
         bottom->RefreshAfterLogin();
     if (auto* recordPage = dynamic_cast<CDlgRecSearch*>(GetRecSearch()))
         recordPage->Start();
+    if (CDlgPaneTrackNew* trackPage = GetTrackPage())
+        trackPage->Start();
     // 7: started; the link-up event entry goes to the event pane once it exists.
     m_bStarted = 1;
     // 8: login-state and server-message callbacks, with our target id as user value.
@@ -840,6 +845,8 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     for (long value : values)
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
+    if (RequestTrackPage(window, values))
+        return;
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;

@@ -5,6 +5,7 @@
 // fixed order. Pages of the later areas (work area, track and record pages,
 // bars, panes) have their places here and are filled by those areas.
 #include "controls/window/message_window.h"
+#include "platform/win_types.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/video/ptz/ptz_notice_limit.h"
@@ -400,4 +401,18 @@ public:
     class CDlgPolling* ShowPollingDlg();
     // Null before the first use.
     class CDlgPolling* GetPollingDlg() const;
+    // ---- The track page (melbrant_track_page.cpp).
+public:
+    // The track page, null before it is made.
+    class CDlgPaneTrackNew* GetTrackPage() const;
+    // Switches to the track page (command 32937 of the top bar).
+    void ShowTrackPage();
+    // Requests of the device tree, the area search and the record list
+    // for the track page; false when the request is none of them.
+    bool RequestTrackPage(const std::string& window, const std::vector<long>& values);
+    // The record list's track playback (33264): the vehicle text and the range.
+    void TrackPlaybackOfRange(const std::wstring& vehicleText, const SYSTEMTIME& begin, const SYSTEMTIME& end);
+
+private:
+    void CreateTrackPage();
 };

@@ -24,6 +24,7 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/work_area/dlg_other_set.h"
 #include "tarvenor/shell/work_area/dlg_pane_report.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
 
 
 #include <algorithm>
@@ -156,6 +157,10 @@ void CMelbrantDlg::CreateFrameChildren()
         host.relayoutWorkArea = [this] {
             if (CDlgMain* workArea = GetWorkArea())
                 workArea->RecalcLayout();
+        };
+        host.relayoutTrackPage = [this] {
+            if (CDlgPaneTrackNew* page = GetTrackPage())
+                page->LayoutPanes();
         };
         host.canDragWindow = [this] {
             CDlgTopTag* bar = GetTopTag();

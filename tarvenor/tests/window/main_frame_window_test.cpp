@@ -119,7 +119,9 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     ASSERT_NE(main->GetOtherSet(), nullptr);
     EXPECT_FALSE(main->GetOtherSet()->IsShown());
     EXPECT_NE(main->GetPaneMap(), nullptr);
-    EXPECT_EQ(main->GetPaneTrack(), nullptr);
+    // The track page exists, hidden until its layout type is shown.
+    ASSERT_NE(main->GetPaneTrack(), nullptr);
+    EXPECT_FALSE(main->GetPaneTrack()->IsShown());
     EXPECT_EQ(main->GetAudioVolume(), 100);
     Pump(100);
     EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_layout_a.png")));

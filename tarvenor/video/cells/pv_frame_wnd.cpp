@@ -31,6 +31,7 @@
 #include "tarvenor/video/streams/video_data_recv.h"
 
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/utils.h>

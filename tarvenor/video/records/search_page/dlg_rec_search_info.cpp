@@ -7,9 +7,13 @@
 #include "controls/sliders/wnd_record_info.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/helpers/file_helpers.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/dlg_time_rangle.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/export/system_helpers.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/app.h>
@@ -85,6 +89,15 @@ CDlgRecSearchInfo::Environment CDlgRecSearchInfo::DefaultEnvironment()
     env.fileTypeText = &rec_model::FileTypeText;
     env.openFolder = [](const std::wstring& folder) { wxLaunchDefaultApplication(folder); };
     env.message = [](const std::wstring& text) { ShowMsgTip(text, L"", kMsgTipNotice); };
+    env.trackAllowed = [] {
+        return CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(631) != 0 &&
+               CStaticObject<CLayoutMgr>::GetInstance()->IsShowTrack() != 0;
+    };
+    env.trackPlayback = [](const std::wstring& vehicle, const SYSTEMTIME& begin, const SYSTEMTIME& end) {
+        CTarvenorApp* app = GetTarvenorApp();
+        if (CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr)
+            main->TrackPlaybackOfRange(vehicle, begin, end);
+    };
     return env;
 }
 
@@ -432,6 +445,23 @@ void CDlgRecSearchInfo::RunCommand(int id)
     } else if (id == ID_PLAY_LOCAL) {
         if (m_env.playLocal)
             m_env.playLocal(RecInfoNarrow(entry->file.szFile, sizeof entry->file.szFile), entry->fileType);
+    } else if (id == ID_TRACK_PLAYBACK) {
+        // Year, month, day, begin h m s, end h m s of the time column; the vehicle from column 2.
+        const auto range = ParseTimeRange(GetCellText(row, 0));
+        if (!range || !m_env.trackPlayback)
+            return;
+        const auto& v = *range;
+        auto at = [&v](int hour, int minute, int second) {
+            SYSTEMTIME st{};
+            st.wYear = static_cast<uint16_t>(v[0]);
+            st.wMonth = static_cast<uint16_t>(v[1]);
+            st.wDay = static_cast<uint16_t>(v[2]);
+            st.wHour = static_cast<uint16_t>(hour);
+            st.wMinute = static_cast<uint16_t>(minute);
+            st.wSecond = static_cast<uint16_t>(second);
+            return st;
+        };
+        m_env.trackPlayback(GetCellText(row, 2), at(v[3], v[4], v[5]), at(v[6], v[7], v[8]));
     } else if (id == ID_OPEN_FOLDER && entry->location == rec_codes::kLocationLocal) {
         const std::wstring path = RecInfoNarrow(entry->file.szFile, sizeof entry->file.szFile);
         std::error_code ec;
@@ -457,6 +487,8 @@ std::vector<PopupMenuItem> CDlgRecSearchInfo::BuildRowMenu(int row) const
     facts.channelCount = static_cast<int>(channels.size());
     facts.channel5Monitor = device.channels.channel5Monitor;
     facts.smoothPlay = entry.location == rec_codes::kLocationDevice && device.smoothPlay;
+    // A time range in the time column (longer than 27 characters), privilege 631 and the track layout.
+    facts.trackPlayback = GetCellText(row, 0).size() > 27 && m_env.trackAllowed && m_env.trackAllowed();
     std::vector<PopupMenuItem> items = rec_menu::RowMenu(facts);
     const auto names = ChannelNames(channels, device.vehicle.channelNames);
     for (PopupMenuItem& item : items) {

@@ -35,7 +35,7 @@ public:
     enum : int {
         ID_OPEN_FOLDER = 32859, ID_PLAY_LOCAL = 32861, ID_PLAY = 32862, ID_DOWNLOAD = 32863,
         ID_PLAY_CHANNEL = 32972, ID_SMOOTH = 33123, ID_SMOOTH_CHANNEL = 33140, ID_DOWNLOAD_CHANNEL = 33267,
-        ID_DOWNLOAD_ALL_CHANNELS = 33283, ID_DOWNLOAD_ALL = 33308,
+        ID_DOWNLOAD_ALL_CHANNELS = 33283, ID_DOWNLOAD_ALL = 33308, ID_TRACK_PLAYBACK = 33264,
     };
     static constexpr uint32_t kTimerRepaint = 3;
 
@@ -52,6 +52,10 @@ public:
         std::function<void(const std::wstring& text)> message;
         // The search's day.
         std::function<void(int& year, int& month, int& day)> searchDate;
+        // Whether rows offer track playback (privilege 631 and the track layout).
+        std::function<bool()> trackAllowed;
+        // Track playback of a row (33264): the vehicle name and the row's range.
+        std::function<void(const std::wstring& vehicle, const SYSTEMTIME& begin, const SYSTEMTIME& end)> trackPlayback;
     };
     static Environment DefaultEnvironment();
 
