@@ -250,7 +250,8 @@ int main(int argc, char** argv)
     // What the server spends making the same records, told beside the figures.
     const Clock::time_point g0 = Clock::now();
     const std::vector<_tagVehiTrackRecord> made =
-        sim::TrackRoutePoints(fleet, 0, fleet.Vehicles().at(0).deviceId, begin, end, Answers());
+        sim::TrackRoutePoints(fleet, 0, fleet.Vehicles().at(0).name, fleet.Vehicles().at(0).deviceId, begin, end,
+                              Answers());
     const double makeMs = MsSince(g0);
     for (const _tagVehiTrackRecord& raw : made) {
         TrackPointRecord view;

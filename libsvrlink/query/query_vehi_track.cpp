@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "libsvrlink/login/login_state.h"
+#include "platform/debug_output.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,10 +49,14 @@ int CIVehiTrack::OnRecord(const uint8_t* words, const uint8_t* data, uint16_t he
     const size_t length = headLength - kStreamRecordHeadSize;
     const uint32_t kind = QueryRecordKind(words);
     if (kind == kQueryKindTrack) {
-        int32_t mileage = 0;
-        if (length >= kTrackRecordMileageOffset + sizeof(mileage))
-            std::memcpy(&mileage, data + kTrackRecordMileageOffset, sizeof(mileage));
-        DebugPrint("CIVehiTrack::DoDownPack llicheng:%d", mileage);
+        // A line per position only while detail traces are on: a long track
+        // would otherwise write a line for each of its points.
+        if (platform::DebugDetailOn()) {
+            int32_t mileage = 0;
+            if (length >= kTrackRecordMileageOffset + sizeof(mileage))
+                std::memcpy(&mileage, data + kTrackRecordMileageOffset, sizeof(mileage));
+            DebugPrint("CIVehiTrack::DoDownPack llicheng:%d", mileage);
+        }
         // The caller reads a whole position: a short one is dropped.
         const QueryCallback cb = DataCB();
         if (cb.fn != nullptr && length >= kVehiTrackRecordBytes)

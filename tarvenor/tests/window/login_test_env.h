@@ -155,6 +155,14 @@ protected:
         SVRLINK_LogoutDirSvr();
         SetAppProfilePath(std::string());
         SetActiveTheme(nullptr);
+        // Settings back in the process's own folders: the private folder goes
+        // with the fixture, and a later test's setting writes would fail there.
+        m_bus.reset();
+        m_xdg.reset();
+        CMgrConfig placed;
+        placed.SetAppPath(std::filesystem::path(SourceRoot() + "/dist/").wstring());
+        placed.Init(0);
+        Settings().Init();
     }
 
     static std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
