@@ -20,7 +20,7 @@ namespace {
 
 namespace mpr = marker_point_rules;
 
-void CheckTerminated(const char* field, size_t width)
+void CheckMarkerFieldTerminated(const char* field, size_t width)
 {
     if (strnlen(field, width) >= width)
         std::abort();
@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MapMarkerTextsGuard guard(marker);
     mpr::PrepareFromMap(kind, lngs, lats, third, name, name, utf8, marker);
     const _tagGPSMapMarker& head = marker.marker;
-    CheckTerminated(head.szName, sizeof head.szName);
-    CheckTerminated(head.szRemark, sizeof head.szRemark);
-    CheckTerminated(head.szJingDu, sizeof head.szJingDu);
-    CheckTerminated(head.szWeiDu, sizeof head.szWeiDu);
-    CheckTerminated(head.szColor, sizeof head.szColor);
+    CheckMarkerFieldTerminated(head.szName, sizeof head.szName);
+    CheckMarkerFieldTerminated(head.szRemark, sizeof head.szRemark);
+    CheckMarkerFieldTerminated(head.szJingDu, sizeof head.szJingDu);
+    CheckMarkerFieldTerminated(head.szWeiDu, sizeof head.szWeiDu);
+    CheckMarkerFieldTerminated(head.szColor, sizeof head.szColor);
     CheckPrefix(head.szName, sizeof head.szName, name, utf8);
     CheckPrefix(head.szRemark, sizeof head.szRemark, name, utf8);
     if (kind == MAP_MARKER_CIRCLE) {
@@ -84,17 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input.radiusText = third;
     input.colourText = lngs;
     mpr::ApplyInput(input, true, utf8, data[1], marker);
-    CheckTerminated(head.szColor, sizeof head.szColor);
-    CheckTerminated(head.szName, sizeof head.szName);
-    CheckTerminated(head.szRemark, sizeof head.szRemark);
+    CheckMarkerFieldTerminated(head.szColor, sizeof head.szColor);
+    CheckMarkerFieldTerminated(head.szName, sizeof head.szName);
+    CheckMarkerFieldTerminated(head.szRemark, sizeof head.szRemark);
 
     // The same record as a line request.
     marker.marker.nType = MAP_MARKER_LINE;
     SetMapMarkerTexts(lngs, lats, &marker);
     auto line = std::make_unique<_tagGPSMapLine>();
     mpr::BuildLineRequest(marker, *line);
-    CheckTerminated(line->szJingDu, sizeof line->szJingDu);
-    CheckTerminated(line->szWeiDu, sizeof line->szWeiDu);
+    CheckMarkerFieldTerminated(line->szJingDu, sizeof line->szJingDu);
+    CheckMarkerFieldTerminated(line->szWeiDu, sizeof line->szWeiDu);
 
     // The search area editor's colour text of the same bytes, written back.
     const COLORREF colour = fence_time_rules::ColourOfText(head.szName, sizeof head.szName);
