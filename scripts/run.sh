@@ -50,7 +50,11 @@ if has_display; then
     done
     open_video=()
     [[ -n $first_vehicle ]] && open_video=(--open-vehicle-video "$first_vehicle")
-    build/bin/tarvenor --server 127.0.0.1 --user demo "${open_video[@]}"
+    # Then the record page searches its recordings of today on the device,
+    # plays the first one and downloads it through the download list.
+    demo_recordings=()
+    [[ -n $first_vehicle ]] && demo_recordings=(--demo-recordings "$first_vehicle")
+    build/bin/tarvenor --server 127.0.0.1 --user demo "${open_video[@]}" "${demo_recordings[@]}"
     exit 0
 fi
 echo "No display: the desktop client needs one (X11). Running the terminal demo instead."

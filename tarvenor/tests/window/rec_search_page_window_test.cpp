@@ -229,6 +229,33 @@ TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimeli
     ASSERT_TRUE(CaptureWindowPng(m_page, Shot("rec_search_page_files.png")));
 }
 
+TEST_F(RecSearchPageWindowTest, ServerSearchListsTheStorageServersFilesInTheFileList)
+{
+    SetRecordings({Recording("/srv/late.264", 1, 30000, 30600), Recording("/srv/early.264", 0, 7200, 7800)});
+    ShowPage();
+    CDlgRecSearchCondition* condition = m_page->GetCondition();
+    const int server = condition->FindLocationIndex(0x20002);
+    ASSERT_GE(server, 0);
+    condition->GetLocationChoice()->SetSelection(server);
+    SearchByClick();
+    CDlgRecSearchInfo* info = m_page->GetInfo();
+    ASSERT_EQ(info->GetRowCount(), 2);
+    EXPECT_EQ(Begins(), (std::vector<int>{7200, 30000}));
+    EXPECT_STREQ(info->GetRow(0).file.szFile, "/srv/early.264");
+    EXPECT_EQ(info->GetRow(0).location, 2);
+    EXPECT_EQ(info->GetCellText(0, 4), CLanguage::GetInstance()->GetString(27004));
+    EXPECT_EQ(info->GetCellText(1, 2), L"Truck 7");
+
+    // The rows as the operator sees them, by the file list's tab.
+    window_test::ClickAt(info->GetTabButton(CDlgRecSearchInfo::View::Files));
+    CXListCtrl* list = info->GetFileList();
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
+    EXPECT_EQ(list->GetItemCount(), 2);
+    wxRect row;
+    EXPECT_TRUE(list->GetItemRect(1, row, 0));
+    EXPECT_GT(row.height, 0);
+}
+
 TEST_F(RecSearchPageWindowTest, LongFileAsksForARangeAndAnHourPlaysAtOnce)
 {
     SetRecordings({Recording("/rec/long.264", 0, 3600, 3600 + 3601), Recording("/rec/hour.264", 1, 0, 3600)});
@@ -309,14 +336,10 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     }
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
 
-    // The fixture's vehicle is its own main device ("V7") beside the video
-    // device the recorder wrote for ("D7"); the page searches the main one.
-    const std::filesystem::path written(path);
-    const std::filesystem::path mainFolder =
-        written.parent_path().parent_path().parent_path() / "V7" / written.parent_path().filename();
-    std::filesystem::create_directories(mainFolder);
-    std::filesystem::copy_file(written, mainFolder / written.filename());
-    path = (mainFolder / written.filename()).string();
+    // The fixture's vehicle has its main device ("V7") beside the video
+    // device the recorder wrote for ("D7"): a search by the vehicle finds
+    // the recording where the recorder filed it.
+    ASSERT_NE(path.find("/D7/"), std::string::npos) << path;
     ShowPage();
     CDlgRecSearchCondition* condition = m_page->GetCondition();
     // Local recordings by their entry of the location list.
@@ -334,6 +357,7 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     ASSERT_GE(mine, 0) << path << " searched as " << condition->GetDeviceIdno() << "; first row "
                        << (info->GetRowCount() ? info->GetRow(0).file.szFile : "");
     EXPECT_EQ(info->GetRow(mine).location, 3);
+    EXPECT_EQ(condition->GetDeviceIdno(), "D7");
     EXPECT_EQ(info->GetCellText(mine, 4), CLanguage::GetInstance()->GetString(27063));
 
     // A double click on its row hands the file to the local player.

@@ -3,6 +3,7 @@
 
 #include "base/alarm_plugin_records.h"
 #include "controls/base/language.h"
+#include "controls/layout/winpos_apply.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -237,6 +238,26 @@ void CDlgRecSearchCondition::LayoutControls()
     place(m_serverAlarms, 12, y + 20, inner, tall);
     y += tall + 32;
     place(m_searchButton, 12, y, inner, row + 2);
+    if (m_controlsFromFile)
+        LoadControlPositions();
+}
+
+void CDlgRecSearchCondition::SetControlsFromFile(bool fromFile)
+{
+    m_controlsFromFile = fromFile;
+    LayoutControls();
+}
+
+void CDlgRecSearchCondition::LoadControlPositions()
+{
+    const std::string path = WinPosFilePath();
+    for (wxWindow* child : GetChildren()) {
+        if (child->GetId() <= 0)
+            continue;
+        const WinPosRect rect = ReadWinPosRect(kWinPosRecSearchCondition, std::to_wstring(child->GetId()), path);
+        if (!rect.IsNull() && IsUsableWinPosRect(rect))
+            MoveCtrlToWinPos(child, rect);
+    }
 }
 
 wxRadioButton* CDlgRecSearchCondition::GetClassRadio(int fileClass) const
@@ -564,7 +585,8 @@ bool CDlgRecSearchCondition::ValidateConditions()
     else if (!in.inspection && m_env.vehicle) {
         const rec_model::VehicleView vehicle = m_env.vehicle(m_vehicleId);
         if (vehicle.known)
-            m_deviceIdno = platform::WideToAnsi(vehicle.mainIdno);
+            m_deviceIdno =
+                platform::WideToAnsi(SearchDeviceIdno(result.location, vehicle.mainIdno, vehicle.recorderIdno));
     }
     // The location kind of this search.
     m_alarmCode = 0;
@@ -601,7 +623,8 @@ void CDlgRecSearchCondition::StartSearch()
                 UpdateDeviceText();
                 const rec_model::VehicleView vehicle =
                     m_env.vehicle ? m_env.vehicle(m_vehicleId) : rec_model::VehicleView{};
-                m_deviceIdno = platform::WideToAnsi(vehicle.mainIdno);
+                m_deviceIdno = platform::WideToAnsi(
+                    SearchDeviceIdno(m_searchLocation, vehicle.mainIdno, vehicle.recorderIdno));
             }
         }
         if (m_env.searches)

@@ -89,6 +89,11 @@ public:
     ~CDlgRecSearchCondition() override;
 
     void SetSearchDevice(int vehicleId, int channel);
+    // Two editions place the controls from the window-position file
+    // ("IDD_DLG_REC_SEARCH_CONDITION", key = control id) after every layout.
+    void SetControlsFromFile(bool fromFile);
+    // Moves each control the file lists to its rectangle; the others stay.
+    void LoadControlPositions();
     // Fills the conditions from elsewhere and presses search when the vehicle exists.
     void SearchFor(const wxDateTime& begin, const wxDateTime& end, const std::wstring& vehicleName);
     void FillLocationList();
@@ -154,6 +159,7 @@ private:
 
     Environment m_env;
     // Conditions.
+    bool m_controlsFromFile = false;
     int m_vehicleId = 0;
     int m_channel = -1;
     std::string m_deviceIdno;

@@ -405,6 +405,16 @@ void CDlgRecSearchInfo::DownloadRows(int command, bool playAfter)
         ShowView(View::Downloads);
 }
 
+int CDlgRecSearchInfo::DownloadRow(int row, int command)
+{
+    if (!m_downloads || row < 0 || row >= GetRowCount())
+        return 0;
+    const int added = m_downloads->Download({GetRow(row)}, command, false);
+    if (added > 0)
+        ShowView(View::Downloads);
+    return added;
+}
+
 void CDlgRecSearchInfo::RunCommand(int id)
 {
     const int row = CommandRow();

@@ -77,6 +77,8 @@ public:
     void OnTimelineDoubleClick(int second, int channel);
     // Runs a menu command on the remembered or selected row.
     void RunCommand(int id);
+    // A download command of the file list for one row; the files added.
+    int DownloadRow(int row, int command);
     // The context menu of a row, as the right click shows it (texts filled).
     std::vector<PopupMenuItem> BuildRowMenu(int row) const;
     // Right click on a row: remembers it, shows the menu, runs the choice.
