@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace rec_info_pane {
 
@@ -169,6 +170,7 @@ void CDlgRecSearchInfo::SetDownloadQueue(IRecDownloadQueue* queue)
 
 void CDlgRecSearchInfo::ShowView(View view)
 {
+    ShowNewRows();
     m_view = view;
     m_timeline->Show(view == View::Timeline);
     m_files->Show(view == View::Files);
@@ -275,8 +277,25 @@ void CDlgRecSearchInfo::InsertEntry(std::unique_ptr<SearchFileEntry> entry)
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
     if (m_rememberedRow >= static_cast<int>(at))
         ++m_rememberedRow;
+    // Files arrive one message each: the list learns its new rows once per
+    // batch of messages, not once per row (its scroll bars are costly).
+    m_firstUnshownRow = std::min(m_firstUnshownRow, static_cast<int>(at));
+    if (!m_rowFlushPending) {
+        m_rowFlushPending = true;
+        CallAfter([this] { ShowNewRows(); });
+    }
+}
+
+void CDlgRecSearchInfo::ShowNewRows()
+{
+    m_rowFlushPending = false;
+    if (m_firstUnshownRow >= GetRowCount()) {
+        m_firstUnshownRow = std::numeric_limits<int>::max();
+        return;
+    }
     m_files->SetItemCount(GetRowCount());
-    m_files->RedrawItems(static_cast<int>(at), GetRowCount() - 1);
+    m_files->RedrawItems(m_firstUnshownRow, GetRowCount() - 1);
+    m_firstUnshownRow = std::numeric_limits<int>::max();
 }
 
 const rec_model::DeviceView& CDlgRecSearchInfo::DeviceOf(const char (&idno)[32]) const
@@ -295,6 +314,7 @@ void CDlgRecSearchInfo::ClearRows()
     m_rows.clear();
     m_keys.clear();
     m_rememberedRow = -1;
+    m_firstUnshownRow = std::numeric_limits<int>::max();
     m_files->SetItemCount(0);
     m_files->InvalidateList();
     m_timeline->ClearSegments();

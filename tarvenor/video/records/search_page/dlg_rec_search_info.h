@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ public:
     void ShowView(View view);
     View GetView() const { return m_view; }
     void RequestRepaint();
+    // Tells the file list at once about rows inserted since it last learnt
+    // of them (it learns once per batch of found files).
+    void ShowNewRows();
 
     // Row access (tests, the page).
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -107,6 +111,8 @@ private:
     int m_segmentBegin = 0;
     int m_segmentEnd = 0;
     int m_rememberedRow = -1;
+    int m_firstUnshownRow = std::numeric_limits<int>::max(); // lowest row the list has not been told of
+    bool m_rowFlushPending = false;
     int m_alarmCode = 0;
     CObjPool<_tagPlaybackRecInfo> m_requests{1024, 1024};
     IRecDownloadQueue* m_downloads = nullptr;
