@@ -111,8 +111,10 @@ CDlgRecSearch::CDlgRecSearch(wxWindow* parent, Environment environment)
         constexpr int kBandRecordPage = 5;
         m_band = new CDlgQuibResAndBack(this, kBandRecordPage, m_env.topBarCommand);
     }
-    if (m_env.edition != rec_page::PageEdition::kPlain)
+    if (m_env.edition != rec_page::PageEdition::kPlain) {
         m_condition->SetControlsFromFile(true);
+        m_condition->SetEditionLook(m_env.edition);
+    }
     if (m_env.ownWindows) {
         m_ownPlayback = new CDlgRecPlayback(this);
         m_playbackLink = std::make_unique<CRecPlaybackLink>(m_ownPlayback);
