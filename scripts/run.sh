@@ -39,7 +39,7 @@ if has_display; then
         cat "$sim_log" >&2
         exit 1
     fi
-    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map."
+    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the record page searches the first vehicle's recordings of today, plays the first and downloads it."
     echo "Logs go to ${XDG_CONFIG_HOME:-$HOME/.config}/orvex/Log/."
     # After login the preview pane opens the channels of the fleet's first vehicle.
     first_vehicle=$(sed -n 's/^platform-sim first vehicle \([^ ]*\) channels .*/\1/p' "$sim_log" | head -n 1)
@@ -50,7 +50,11 @@ if has_display; then
     done
     open_video=()
     [[ -n $first_vehicle ]] && open_video=(--open-vehicle-video "$first_vehicle")
-    build/bin/tarvenor --server 127.0.0.1 --user demo "${open_video[@]}"
+    # Then the record page searches its recordings of today on the device,
+    # plays the first one and downloads it through the download list.
+    demo_recordings=()
+    [[ -n $first_vehicle ]] && demo_recordings=(--demo-recordings "$first_vehicle")
+    build/bin/tarvenor --server 127.0.0.1 --user demo "${open_video[@]}" "${demo_recordings[@]}"
     exit 0
 fi
 echo "No display: the desktop client needs one (X11). Running the terminal demo instead."

@@ -218,6 +218,25 @@ TEST(RecDownloadNames, RowTimeText)
     EXPECT_EQ(RowTimeText(entry), L"01:02:03");
 }
 
+TEST(RecDownloadNames, AlarmCodeFolderByTheMarkersSafeName)
+{
+    struct Case {
+        const wchar_t* base;
+        const wchar_t* marker;
+        const wchar_t* folder;
+    };
+    const Case cases[] = {
+        {L"/down/", L"Depot north", L"/down/Depot north/"},
+        {L"/down", L"Depot", L"/down/Depot/"},
+        {L"/down/", L"", L"/down/"},
+        {L"/down/", L"a/b", L"/down/a_b/"},
+        {L"/down/", L"..", L"/down/__/"},
+        {L"/down/", L"x\ty", L"/down/x_y/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AlarmCodeFolder(c.base, c.marker), c.folder) << c.marker;
+}
+
 } // namespace rec_download_queue_test
 
 namespace rec_download_queue_test {

@@ -4,6 +4,8 @@
 // order, timeline hits, ranges and played copies.
 #include "tarvenor/video/records/search_page/condition_rules.h"
 #include "tarvenor/video/records/search_page/inspection_cycle.h"
+#include "tarvenor/video/records/search_page/rec_demo_rules.h"
+#include "tarvenor/video/records/search_page/rec_page_layout.h"
 #include "tarvenor/video/records/search_page/result_rules.h"
 #include "tarvenor/video/records/search_page/row_menu_rules.h"
 
@@ -145,6 +147,84 @@ TEST(RecSearchRules, ClassFilterAndEntry)
     EXPECT_EQ(kept.location, 1);
     const SearchFileEntry replaced = MakeEntry(normal, 2, 1, std::string(40, 'x'));
     EXPECT_EQ(std::string(replaced.file.szDevIDNO), std::string(31, 'x'));
+}
+
+TEST(RecSearchRules, LocalSearchByVehicleNamesTheRecordersDevice)
+{
+    // Main device "V7", the local recorder writes for "D7".
+    EXPECT_EQ(SearchDeviceIdno(3, L"V7", L"D7"), L"D7");
+    EXPECT_EQ(SearchDeviceIdno(3, L"V7", L""), L"V7") << "no positioning device: the main one";
+    for (int location : {1, 2, 4})
+        EXPECT_EQ(SearchDeviceIdno(location, L"V7", L"D7"), L"V7") << location;
+}
+
+PlainRect R(int left, int top, int right, int bottom) { return PlainRect{left, top, right, bottom}; }
+
+TEST(RecSearchRules, PageLayoutByEdition)
+{
+    using namespace rec_page;
+    EXPECT_EQ(PageEditionOf(false, false), PageEdition::kPlain);
+    EXPECT_EQ(PageEditionOf(true, true), PageEdition::kInset);
+    EXPECT_EQ(PageEditionOf(false, true), PageEdition::kBand);
+
+    // 1000 x 701: the list takes 210 (701 * 0.3, truncated) at the bottom.
+    const PlainRect box = R(8, 4, 270, 120);
+    const PageLayout plain = LayoutPage(PageEdition::kPlain, 1000, 701, 245, box);
+    EXPECT_EQ(plain.condition, R(0, 0, 245, 701));
+    EXPECT_EQ(plain.playback, R(245, 0, 1000, 491));
+    EXPECT_EQ(plain.list, R(245, 491, 1000, 701));
+    EXPECT_EQ(plain.band, PlainRect{});
+    EXPECT_FALSE(plain.controlsFromFile);
+
+    const PageLayout inset = LayoutPage(PageEdition::kInset, 1000, 701, 245, box);
+    EXPECT_EQ(inset.condition, R(5, 5, 295, 696)) << "a 300-pixel column shrunk by 5 on every side";
+    EXPECT_EQ(inset.playback, R(305, 0, 1000, 491));
+    EXPECT_EQ(inset.list, R(305, 491, 1000, 701));
+    EXPECT_TRUE(inset.controlsFromFile);
+    EXPECT_EQ(inset.band, PlainRect{});
+
+    const PageLayout band = LayoutPage(PageEdition::kBand, 1000, 701, 245, box);
+    EXPECT_EQ(band.band, R(0, 0, 285, 50));
+    EXPECT_EQ(band.bandButtonsLeft, 8);
+    EXPECT_EQ(band.bandButtonsWidth, 262) << "the buttons line up with the device box";
+    EXPECT_EQ(band.condition, R(0, 50, 285, 701));
+    EXPECT_EQ(band.playback, R(285, 0, 1000, 491));
+    EXPECT_EQ(band.list, R(285, 491, 1000, 701));
+    EXPECT_TRUE(band.controlsFromFile);
+
+    // Narrower than the pane: nothing gets a negative size.
+    const PageLayout narrow = LayoutPage(PageEdition::kInset, 200, 8, 245, box);
+    EXPECT_EQ(narrow.condition, R(5, 5, 295, 5));
+    EXPECT_EQ(narrow.playback.Width(), 0);
+    EXPECT_EQ(LayoutPage(PageEdition::kPlain, 200, 100, 245, box).condition, R(0, 0, 200, 100));
+}
+
+TEST(RecSearchRules, DemoWaitsForTheVehicleSearchesOnceThenPlaysWhatItFound)
+{
+    using namespace rec_demo;
+    CRecDemoRules demo;
+    EXPECT_EQ(demo.Next({0, false, 0}), Action::kNone) << "the fleet is not loaded yet";
+    EXPECT_EQ(demo.Next({7, false, 0}), Action::kOpenPageAndSearch);
+    EXPECT_EQ(demo.Next({7, true, 2}), Action::kNone) << "still searching";
+    EXPECT_EQ(demo.Next({7, false, 3}), Action::kPlayAndDownload);
+    EXPECT_EQ(demo.GetStep(), Step::kDone);
+    EXPECT_EQ(demo.Next({7, false, 3}), Action::kNone) << "once only";
+
+    CRecDemoRules empty;
+    empty.Next({7, false, 0});
+    EXPECT_EQ(empty.Next({7, false, 0}), Action::kNothingFound);
+
+    const auto row = [](int fileType, int begin, int end) {
+        SearchFileEntry entry{};
+        entry.fileType = fileType;
+        entry.file.iBegin = begin;
+        entry.file.iEnd = end;
+        return entry;
+    };
+    EXPECT_EQ(ChooseRow({}), -1);
+    EXPECT_EQ(ChooseRow({row(1, 0, 10), row(4, 0, 10), row(2, 50, 50)}), -1) << "pictures, logs, empty files";
+    EXPECT_EQ(ChooseRow({row(1, 0, 10), row(2, 0, 7200), row(2, 100, 400)}), 2) << "one that plays at once";
+    EXPECT_EQ(ChooseRow({row(2, 0, 7200), row(2, 0, 3601)}), 0) << "else the first recording";
 }
 
 TEST(RecSearchRules, ValidationTable)

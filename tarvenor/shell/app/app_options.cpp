@@ -21,6 +21,10 @@ bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& opt
             if (!hasValue)
                 return false;
             options.openVehicleVideo = args[++i];
+        } else if (arg == "--demo-recordings") {
+            if (!hasValue)
+                return false;
+            options.demoRecordings = args[++i];
         } else if (arg == "--server" || arg == "--user" || arg == "--password-env") {
             if (!hasValue)
                 return false;

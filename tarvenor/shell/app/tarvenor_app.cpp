@@ -37,6 +37,7 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/shell/plugins/config_plugin_filter.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
@@ -239,6 +240,10 @@ bool CTarvenorApp::RunLoginAndMainWindow()
     if (m_pMainWnd->IsStarted() && !m_options.openVehicleVideo.empty()) {
         if (CDlgPanePreview* preview = CDlgMain::GetPanePreview(m_pMainWnd->GetWorkArea()))
             preview->OpenVehicleWhenListed(m_options.openVehicleVideo);
+    }
+    if (m_pMainWnd->IsStarted() && !m_options.demoRecordings.empty()) {
+        if (auto* recordPage = dynamic_cast<CDlgRecSearch*>(m_pMainWnd->GetRecSearch()))
+            recordPage->RunDemo(m_options.demoRecordings);
     }
     if (m_pMainWnd->IsStarted() && m_options.exitAfterLogin) {
         CLogWriter::Write(Log(), 2, "CTarvenorApp exit after login");

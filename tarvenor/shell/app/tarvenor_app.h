@@ -26,6 +26,7 @@ struct AppRunOptions {
     bool autoLogin = false;     // --auto-login: press the login button once the window is up
     bool exitAfterLogin = false; // --exit-after-login: close the main window once it is shown
     std::string openVehicleVideo; // --open-vehicle-video DEVICE: after login, its channels in the preview pane
+    std::string demoRecordings;   // --demo-recordings DEVICE: after login, its recordings of today searched, one played and downloaded
 };
 
 // Parses argv[1..]; unknown arguments are ignored. False on a flag without its value.

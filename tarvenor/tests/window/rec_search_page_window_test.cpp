@@ -3,8 +3,11 @@
 // file list sorted by day and begin (the server answers out of order), a
 // real double click on the timeline plays from its offset, a 3601-second
 // file asks for a range before it plays while a 3600-second one plays at
-// once, and a search the library refuses to start ends at once with its
-// message. Screenshots of the page with its timeline and its file list.
+// once, a search the library refuses to start ends at once with its
+// message, a server search lists the server's files, a local search by
+// vehicle finds what the recorder wrote, and two editions lay out the page
+// their own way. Screenshots of the page with its timeline and its file
+// list, and of the two editions.
 #include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
@@ -15,6 +18,8 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
+#include "controls/skin/cx_button.h"
+#include "tarvenor/fleet/map_pane/dlg_quib_res_and_back.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "components/librecstore/recstore.h"
 #include "platform/code_page.h"
@@ -112,10 +117,13 @@ protected:
 
     // The page filling the frame, with the stand-ins for messages, ranges and
     // playing; the search sessions are the program's.
-    void ShowPage(RecSearchFactory searches = DefaultRecSearchFactory())
+    void ShowPage(RecSearchFactory searches = DefaultRecSearchFactory(),
+                  rec_page::PageEdition edition = rec_page::PageEdition::kPlain)
     {
         CDlgRecSearch::Environment env = CDlgRecSearch::DefaultEnvironment();
         env.leftWidth = [] { return 260; };
+        env.edition = edition;
+        env.topBarCommand = [this](int command) { topBarCommands.push_back(command); };
         env.ownWindows = false;
         env.condition.searches = std::move(searches);
         env.condition.message = [this](const std::wstring& text, bool) {
@@ -178,6 +186,7 @@ protected:
     std::vector<std::wstring> messages;
     std::vector<std::pair<int, int>> ranges;
     std::vector<std::pair<std::wstring, int>> playedLocal;
+    std::vector<int> topBarCommands;
 };
 
 TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimelinePlaysFromItsOffset)
@@ -229,6 +238,33 @@ TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimeli
     ASSERT_TRUE(CaptureWindowPng(m_page, Shot("rec_search_page_files.png")));
 }
 
+TEST_F(RecSearchPageWindowTest, ServerSearchListsTheStorageServersFilesInTheFileList)
+{
+    SetRecordings({Recording("/srv/late.264", 1, 30000, 30600), Recording("/srv/early.264", 0, 7200, 7800)});
+    ShowPage();
+    CDlgRecSearchCondition* condition = m_page->GetCondition();
+    const int server = condition->FindLocationIndex(0x20002);
+    ASSERT_GE(server, 0);
+    condition->GetLocationChoice()->SetSelection(server);
+    SearchByClick();
+    CDlgRecSearchInfo* info = m_page->GetInfo();
+    ASSERT_EQ(info->GetRowCount(), 2);
+    EXPECT_EQ(Begins(), (std::vector<int>{7200, 30000}));
+    EXPECT_STREQ(info->GetRow(0).file.szFile, "/srv/early.264");
+    EXPECT_EQ(info->GetRow(0).location, 2);
+    EXPECT_EQ(info->GetCellText(0, 4), CLanguage::GetInstance()->GetString(27004));
+    EXPECT_EQ(info->GetCellText(1, 2), L"Truck 7");
+
+    // The rows as the operator sees them, by the file list's tab.
+    window_test::ClickAt(info->GetTabButton(CDlgRecSearchInfo::View::Files));
+    CXListCtrl* list = info->GetFileList();
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 5000));
+    EXPECT_EQ(list->GetItemCount(), 2);
+    wxRect row;
+    EXPECT_TRUE(list->GetItemRect(1, row, 0));
+    EXPECT_GT(row.height, 0);
+}
+
 TEST_F(RecSearchPageWindowTest, LongFileAsksForARangeAndAnHourPlaysAtOnce)
 {
     SetRecordings({Recording("/rec/long.264", 0, 3600, 3600 + 3601), Recording("/rec/hour.264", 1, 0, 3600)});
@@ -257,6 +293,38 @@ TEST_F(RecSearchPageWindowTest, LongFileAsksForARangeAndAnHourPlaysAtOnce)
     EXPECT_EQ(m_playback->plays.back().name, "/rec/long.264");
     EXPECT_EQ(m_playback->plays.back().start, 600000) << "from the chosen range's begin";
     EXPECT_EQ(m_playback->plays.back().endSecond, 3600 + 1200);
+}
+
+TEST_F(RecSearchPageWindowTest, TheBandEditionAlignsItsButtonsWithTheDeviceBoxAndSwitchesByTheTopBar)
+{
+    ShowPage(DefaultRecSearchFactory(), rec_page::PageEdition::kBand);
+    CDlgQuibResAndBack* band = m_page->GetBand();
+    ASSERT_NE(band, nullptr);
+    const wxSize client = m_page->GetClientSize();
+    EXPECT_EQ(band->GetRect(), wxRect(0, 0, 285, 50));
+    EXPECT_EQ(m_page->GetCondition()->GetRect(), wxRect(0, 50, 285, client.y - 50));
+    EXPECT_EQ(m_playback->GetWindow()->GetPosition().x, 285);
+    const wxRect box = m_page->GetCondition()->GetDeviceBoxRect();
+    EXPECT_EQ(band->GetTrackButton()->GetPosition().x, box.x) << "the buttons start at the device box";
+    EXPECT_LE(band->GetRecordButton()->GetRect().GetRight(), box.GetRight() + 1);
+    ASSERT_TRUE(CaptureWindowPng(m_page, Shot("rec_search_page_edition18.png")));
+
+    // The track button asks the top bar for the track page, as its own button would.
+    window_test::ClickAt(band->GetTrackButton());
+    ASSERT_TRUE(WaitUntil([&] { return !topBarCommands.empty(); }, 5000));
+    EXPECT_EQ(topBarCommands.front(), 32937);
+}
+
+TEST_F(RecSearchPageWindowTest, TheInsetEditionKeepsThePaneInItsColumn)
+{
+    ShowPage(DefaultRecSearchFactory(), rec_page::PageEdition::kInset);
+    const wxSize client = m_page->GetClientSize();
+    EXPECT_EQ(m_page->GetBand(), nullptr);
+    EXPECT_EQ(m_page->GetCondition()->GetRect(), wxRect(5, 5, 290, client.y - 10));
+    EXPECT_EQ(m_playback->GetWindow()->GetPosition().x, 305);
+    EXPECT_EQ(m_page->GetInfo()->GetRect(), wxRect(305, client.y - static_cast<int>(client.y * 0.3), client.x - 305,
+                                                   static_cast<int>(client.y * 0.3)));
+    ASSERT_TRUE(CaptureWindowPng(m_page, Shot("rec_search_page_edition12.png")));
 }
 
 // A search object whose library refuses the start.
@@ -309,14 +377,10 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     }
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
 
-    // The fixture's vehicle is its own main device ("V7") beside the video
-    // device the recorder wrote for ("D7"); the page searches the main one.
-    const std::filesystem::path written(path);
-    const std::filesystem::path mainFolder =
-        written.parent_path().parent_path().parent_path() / "V7" / written.parent_path().filename();
-    std::filesystem::create_directories(mainFolder);
-    std::filesystem::copy_file(written, mainFolder / written.filename());
-    path = (mainFolder / written.filename()).string();
+    // The fixture's vehicle has its main device ("V7") beside the video
+    // device the recorder wrote for ("D7"): a search by the vehicle finds
+    // the recording where the recorder filed it.
+    ASSERT_NE(path.find("/D7/"), std::string::npos) << path;
     ShowPage();
     CDlgRecSearchCondition* condition = m_page->GetCondition();
     // Local recordings by their entry of the location list.
@@ -334,6 +398,7 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     ASSERT_GE(mine, 0) << path << " searched as " << condition->GetDeviceIdno() << "; first row "
                        << (info->GetRowCount() ? info->GetRow(0).file.szFile : "");
     EXPECT_EQ(info->GetRow(mine).location, 3);
+    EXPECT_EQ(condition->GetDeviceIdno(), "D7");
     EXPECT_EQ(info->GetCellText(mine, 4), CLanguage::GetInstance()->GetString(27063));
 
     // A double click on its row hands the file to the local player.

@@ -12,8 +12,10 @@
 #include "libdeskbase/model/helpers/dev_names.h"
 #include "libdeskbase/model/helpers/file_helpers.h"
 #include "libdeskbase/model/live_handles.h"
+#include "libdeskbase/model/mapobj/my_map_store.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/dlg_time_rangle.h"
 #include "tarvenor/shell/export/system_helpers.h"
@@ -184,6 +186,19 @@ std::wstring CDlgRecDownloadList::DownloadFolder() const
     return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniStr(INI_ID_DOWNPATH);
 }
 
+std::wstring CDlgRecDownloadList::FolderForNewRows() const
+{
+    constexpr int kEditionAlarmFolders = 20;
+    const std::wstring base = DownloadFolder();
+    if (!CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(kEditionAlarmFolders))
+        return base;
+    const std::wstring folder = rec_queue::AlarmCodeFolder(
+        base, CStaticObject<CVMgrMyMapInfomation>::GetInstance()->GetMarkerName(m_alarmCode));
+    std::error_code error;
+    std::filesystem::create_directories(platform::WideToUtf8(folder), error);
+    return folder;
+}
+
 std::wstring CDlgRecDownloadList::VehicleName(const _tagGPSFile& file) const
 {
     const std::string device = dl::Bounded(file.szDevIDNO, sizeof(file.szDevIDNO));
@@ -220,9 +235,10 @@ int CDlgRecDownloadList::AddFiles(const std::vector<SearchFileEntry>& files, int
     int added = 0;
     std::vector<std::wstring> duplicates;
     std::wstring duplicateVehicle;
+    const std::wstring folder = copies.empty() ? std::wstring() : FolderForNewRows();
     for (const SearchFileEntry& copy : copies) {
         const size_t before = duplicates.size();
-        if (AddOne(copy, command, playAfter, duplicates))
+        if (AddOne(copy, folder, command, playAfter, duplicates))
             ++added;
         if (duplicates.size() != before && duplicateVehicle.empty())
             duplicateVehicle = VehicleName(copy.file);
@@ -233,8 +249,8 @@ int CDlgRecDownloadList::AddFiles(const std::vector<SearchFileEntry>& files, int
     return added;
 }
 
-std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, int command, bool playAfter,
-                                                   std::vector<std::wstring>& duplicates)
+std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, const std::wstring& folder,
+                                                   int command, bool playAfter, std::vector<std::wstring>& duplicates)
 {
     const long device = dl::DeviceOf(found.file);
     if (!device)
@@ -302,7 +318,7 @@ std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, 
         return std::nullopt;
 
     _tagGPSFile folderRecord = found.file;
-    entry.localPath = GetDownFilePath(DownloadFolder().c_str(), &folderRecord) + name;
+    entry.localPath = GetDownFilePath(folder.c_str(), &folderRecord) + name;
     if (m_queue.HasPath(entry.localPath)) {
         duplicates.push_back(dl::NameForNotice(entry));
         return std::nullopt;

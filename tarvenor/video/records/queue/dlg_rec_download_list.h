@@ -81,6 +81,10 @@ public:
     CXListCtrl* GetList() const { return m_list; }
     CDownFile* GetActiveDownload() const { return m_download.get(); }
     std::wstring DownloadFolder() const;
+    // The search's alarm code; one edition files downloads under its marker's name.
+    void SetAlarmCode(int code) { m_alarmCode = code; }
+    // The folder new rows go under (made when it is the alarm code's).
+    std::wstring FolderForNewRows() const;
     // The items of the context menu for the selected rows, in order.
     std::vector<int> ContextMenuCommands() const;
 
@@ -91,8 +95,8 @@ private:
     };
     void CreateList();
     void BindMessages();
-    std::optional<size_t> AddOne(const SearchFileEntry& found, int command, bool playAfter,
-                                 std::vector<std::wstring>& duplicates);
+    std::optional<size_t> AddOne(const SearchFileEntry& found, const std::wstring& folder, int command,
+                                 bool playAfter, std::vector<std::wstring>& duplicates);
     void InsertRow(size_t row);
     void UpdateRow(size_t row);
     void SetCell(size_t row, int column, const std::wstring& text);
@@ -120,4 +124,5 @@ private:
     std::unique_ptr<CDownFile> m_download;
     int64_t m_activeLength = 0;
     bool m_starting = false;  // the start routine's re-entry guard
+    int m_alarmCode = 0;
 };

@@ -116,6 +116,17 @@ std::wstring SegmentName(const _tagGPSFile& file, const std::wstring& vehicleNam
     return platform::Utf8ToWide(out);
 }
 
+std::wstring AlarmCodeFolder(const std::wstring& downloadFolder, const std::wstring& markerName)
+{
+    const std::wstring name = download_names_impl::SafePart(markerName);
+    if (name.empty())
+        return downloadFolder;
+    std::wstring folder = downloadFolder;
+    if (!folder.empty() && folder.back() != L'/')
+        folder += L'/';
+    return folder + name + L"/";
+}
+
 std::pair<int32_t, int32_t> SegmentOffsets(const _tagGPSFile& file, int32_t segmentBegin, int32_t segmentEnd)
 {
     return {records::OffsetMs(segmentBegin, file.iBegin), records::OffsetMs(segmentEnd, file.iBegin)};

@@ -26,6 +26,12 @@ std::wstring PictureName(const _tagGPSFile& file);
 std::wstring SegmentName(const _tagGPSFile& file, const std::wstring& vehicleName, const std::wstring& alarmText,
                          int32_t segmentBegin, int32_t segmentEnd);
 
+// The folder downloads go under for a search's alarm code in the edition
+// that files them by it: the download folder extended by the name of the
+// user's map marker with that id, made safe as one folder name, and "/".
+// The download folder itself when the name is empty.
+std::wstring AlarmCodeFolder(const std::wstring& downloadFolder, const std::wstring& markerName);
+
 // Begin and end of a segment in ms from the file's begin.
 std::pair<int32_t, int32_t> SegmentOffsets(const _tagGPSFile& file, int32_t segmentBegin, int32_t segmentEnd);
 

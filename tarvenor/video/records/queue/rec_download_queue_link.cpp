@@ -22,6 +22,7 @@ void CRecDownloadQueueLink::Download(const std::vector<const SearchFileEntry*>& 
     for (const SearchFileEntry* entry : entries)
         if (entry)
             copies.push_back(*entry);
+    m_view->SetAlarmCode(m_alarmCode);
     m_view->AddFiles(copies, CommandOf(channel, all), playAfter);
 }
 

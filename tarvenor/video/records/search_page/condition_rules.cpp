@@ -174,6 +174,11 @@ ValidationResult Validate(const ValidationInput& in, const std::function<bool()>
     return out;
 }
 
+std::wstring SearchDeviceIdno(int location, const std::wstring& mainIdno, const std::wstring& recorderIdno)
+{
+    return location == rec_codes::kLocationLocal && !recorderIdno.empty() ? recorderIdno : mainIdno;
+}
+
 int EndSecondFor(int beginSecond, int endSecond)
 {
     return endSecond > beginSecond ? endSecond : SecondOfDay(23, 59, 59);

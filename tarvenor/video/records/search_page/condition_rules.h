@@ -76,6 +76,11 @@ bool AcceptFile(int classFilter, int location, int alarmCode, const _tagGPSFile&
 // file type and location, and the searched device IDNO in place of the
 // record's when idno is not empty (at most 31 characters).
 SearchFileEntry MakeEntry(const _tagGPSFile& file, int fileType, int location, const std::string& idno);
+// The device a search by vehicle names: this computer's recordings (location
+// 3) are filed under the device the local recorder writes for, the vehicle's
+// positioning device, which need not be its main device; every other
+// location by the main device. The main device when the other is empty.
+std::wstring SearchDeviceIdno(int location, const std::wstring& mainIdno, const std::wstring& recorderIdno);
 
 // ---- Validation.
 struct ValidationInput {

@@ -3,10 +3,16 @@
 
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/fleet/map_pane/dlg_quib_res_and_back.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/work_area/dlg_top_tag.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "tarvenor/video/records/playback/dlg_rec_playback.h"
+#include "tarvenor/video/records/search_page/rec_demo_run.h"
 #include "tarvenor/video/records/search_page/rec_page_windows.h"
 
 #include <wx/display.h>
@@ -34,6 +40,14 @@ CDlgRecSearch::Environment CDlgRecSearch::DefaultEnvironment()
 {
     Environment env;
     env.leftWidth = &rec_page::ScaledLeftWidth;
+    const CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    env.edition = rec_page::PageEditionOf(versions->IsVersions(12) != 0, versions->IsVersions(18) != 0);
+    env.topBarCommand = [](int command) {
+        CTarvenorApp* app = GetTarvenorApp();
+        CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
+        if (CDlgTopTag* bar = main ? main->GetTopTag() : nullptr)
+            wnd::Post(bar->GetTargetId(), CDlgTopTag::WM_COMMAND_MSG, static_cast<WPARAM>(command), 0);
+    };
     return env;
 }
 
@@ -93,6 +107,14 @@ CDlgRecSearch::CDlgRecSearch(wxWindow* parent, Environment environment)
         if (event.IsShown())
             m_info->RequestRepaint();
     });
+    if (m_env.edition == rec_page::PageEdition::kBand) {
+        constexpr int kBandRecordPage = 5;
+        m_band = new CDlgQuibResAndBack(this, kBandRecordPage, m_env.topBarCommand);
+    }
+    if (m_env.edition != rec_page::PageEdition::kPlain) {
+        m_condition->SetControlsFromFile(true);
+        m_condition->SetEditionLook(m_env.edition);
+    }
     if (m_env.ownWindows) {
         m_ownPlayback = new CDlgRecPlayback(this);
         m_playbackLink = std::make_unique<CRecPlaybackLink>(m_ownPlayback);
@@ -105,6 +127,7 @@ CDlgRecSearch::CDlgRecSearch(wxWindow* parent, Environment environment)
 
 CDlgRecSearch::~CDlgRecSearch()
 {
+    m_demo.reset();
     // The children go before the links to them.
     DetachMessages();
     DestroyChildren();
@@ -116,6 +139,11 @@ void CDlgRecSearch::Start()
     m_condition->FillServerAlarmTypes();
     if (m_ownPlayback)
         m_ownPlayback->Start();
+}
+
+void CDlgRecSearch::RunDemo(const std::string& deviceIdno)
+{
+    m_demo = std::make_unique<CRecDemoRun>(*this, deviceIdno, m_env.topBarCommand);
 }
 
 void CDlgRecSearch::SetSearchDevice(int vehicleId, int channel) { m_condition->SetSearchDevice(vehicleId, channel); }
@@ -146,10 +174,23 @@ void CDlgRecSearch::LayoutPanes()
     const wxSize client = GetClientSize();
     if (client.y < 1)
         return;
-    const int left = std::clamp(m_env.leftWidth ? m_env.leftWidth() : 245, 0, client.x);
-    m_condition->SetSize(0, 0, left, client.y);
-    const int right = client.x - left;
-    const int listHeight = static_cast<int>(client.y * 0.3);
-    PlaybackArea()->SetSize(left, 0, right, client.y - listHeight);
-    m_info->SetSize(left, client.y - listHeight, right, listHeight);
+    const auto place = [](wxWindow* window, const PlainRect& rect) {
+        window->SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+    };
+    const int leftWidth = m_env.leftWidth ? m_env.leftWidth() : 245;
+    rec_page::PageLayout layout = rec_page::LayoutPage(m_env.edition, client.x, client.y, leftWidth, PlainRect{});
+    place(m_condition, layout.condition);
+    if (layout.controlsFromFile)
+        m_condition->LoadControlPositions();
+    if (m_band) {
+        // The band's buttons line up with the pane's device box once the
+        // pane's controls have their places.
+        const wxRect box = m_condition->GetDeviceBoxRect();
+        layout = rec_page::LayoutPage(m_env.edition, client.x, client.y, leftWidth,
+                                      PlainRect{box.x, box.y, box.x + box.width, box.y + box.height});
+        place(m_band, layout.band);
+        m_band->LayoutButtons(layout.bandButtonsLeft, layout.bandButtonsWidth);
+    }
+    place(PlaybackArea(), layout.playback);
+    place(m_info, layout.list);
 }

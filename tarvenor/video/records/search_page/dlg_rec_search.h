@@ -7,15 +7,19 @@
 #include "controls/window/message_window.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search_condition.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search_info.h"
+#include "tarvenor/video/records/search_page/rec_page_layout.h"
 #include "tarvenor/video/records/search_page/rec_page_links.h"
 
 #include <wx/panel.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CDlgLoading;
+class CDlgQuibResAndBack;
 class CDlgRecPlayback;
+class CRecDemoRun;
 class CRecDownloadLink;
 class CRecPlaybackLink;
 
@@ -30,6 +34,10 @@ public:
         std::function<int()> leftWidth;
         // The page makes the program's playback window and download list.
         bool ownWindows = true;
+        // The edition's layout of the page (its button band in one of them).
+        rec_page::PageEdition edition = rec_page::PageEdition::kPlain;
+        // What the band's buttons ask of the top bar.
+        std::function<void(int command)> topBarCommand;
     };
     static Environment DefaultEnvironment();
 
@@ -44,10 +52,16 @@ public:
     void SetPlaybackWindow(IRecPlaybackWindow* playback);
     void SetDownloadQueue(IRecDownloadQueue* queue) { m_info->SetDownloadQueue(queue); }
     void LayoutPanes();
+    // The scripted demo: searches the device's vehicle's recordings of today
+    // once the fleet holds it, plays the first and downloads it.
+    void RunDemo(const std::string& deviceIdno);
+    const CRecDemoRun* GetDemo() const { return m_demo.get(); }
 
     CDlgRecSearchCondition* GetCondition() const { return m_condition; }
     CDlgRecSearchInfo* GetInfo() const { return m_info; }
     bool IsLoadingShown() const { return m_busy; }
+    // Null but in the edition with the band.
+    CDlgQuibResAndBack* GetBand() const { return m_band; }
 
 private:
     void OnSize(wxSizeEvent& event);
@@ -59,8 +73,10 @@ private:
     wxPanel* m_blankPlayback = nullptr;
     IRecPlaybackWindow* m_playback = nullptr;
     CDlgLoading* m_loading = nullptr;
+    CDlgQuibResAndBack* m_band = nullptr;
     CDlgRecPlayback* m_ownPlayback = nullptr;
     std::unique_ptr<CRecPlaybackLink> m_playbackLink;
     std::unique_ptr<CRecDownloadLink> m_downloadLink;
+    std::unique_ptr<CRecDemoRun> m_demo;
     bool m_busy = false;
 };

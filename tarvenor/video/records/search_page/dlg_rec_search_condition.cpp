@@ -3,6 +3,10 @@
 
 #include "base/alarm_plugin_records.h"
 #include "controls/base/language.h"
+#include "controls/layout/winpos_apply.h"
+#include "controls/skin/colorref.h"
+#include "controls/skin/theme_source.h"
+#include "libdeskbase/settings/ui_manager.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -21,6 +25,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/dcbuffer.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -41,6 +48,8 @@ constexpr int kRcTextSearching = 27026, kRcTextInspectionIdle = 26101, kRcTextIn
 constexpr int kRcTextTimeGroup = 27030, kRcTextClassGroup = 27032, kRcTextAskStop = 27025;
 constexpr int kRcTextFailed = 27033, kRcTextSearchRunning = 27093, kRcTextInspectionFailed = 26104;
 constexpr int kRcTextProtocol8 = 64008;
+// Edition looks: the narrowed class radios, the title band of header strips.
+constexpr int kRcRadioWidth = 17, kRcTitleBandHeight = 40, kRcTitleBandColor = 8, kRcTextTitleBand = 11004;
 
 std::wstring RecConditionText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -195,7 +204,8 @@ void CDlgRecSearchCondition::LayoutControls()
     const int width = std::max(GetClientSize().x, 200);
     const int inner = width - 20;
     const int row = 26;
-    int y = 4;
+    // Below the title band of the header-strip look.
+    int y = m_look == rec_page::PageEdition::kInset ? kRcTitleBandHeight + 4 : 4;
     auto place = [](wxWindow* window, int x, int top, int w, int h) {
         if (window)
             window->SetSize(x, top, w, h);
@@ -237,6 +247,88 @@ void CDlgRecSearchCondition::LayoutControls()
     place(m_serverAlarms, 12, y + 20, inner, tall);
     y += tall + 32;
     place(m_searchButton, 12, y, inner, row + 2);
+    if (m_controlsFromFile)
+        LoadControlPositions();
+    if (m_look == rec_page::PageEdition::kBand) {
+        for (wxRadioButton* radio : m_classRadios)
+            radio->SetSize(wxSize(kRcRadioWidth, radio->GetSize().y));
+    }
+}
+
+void CDlgRecSearchCondition::SetEditionLook(rec_page::PageEdition edition)
+{
+    m_look = edition;
+    if (edition == rec_page::PageEdition::kPlain)
+        return;
+    if (edition == rec_page::PageEdition::kInset) {
+        for (int i = 0; i < 3; ++i)
+            m_boxes[i]->Hide();
+    } else {
+        for (wxRadioButton* radio : m_classRadios)
+            radio->SetLabel(wxEmptyString);
+    }
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CDlgRecSearchCondition::OnPaintEditionLook, this);
+    LayoutControls();
+    Refresh();
+}
+
+void CDlgRecSearchCondition::OnPaintEditionLook(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    CStaticObject<CUIManager>::GetInstance()->DrawDlgRecSearch(dc, this);
+    dc.SetFont(GetFont());
+    const wxSize client = GetClientSize();
+    const wxColour grey(220, 220, 220);
+    const auto drawImage = [&dc](const char* name, int x, int y) {
+        wxImage image;
+        if (!wxFileExists(SkinImagePath(name)) || !image.LoadFile(SkinImagePath(name)))
+            return 0;
+        dc.DrawBitmap(wxBitmap(image), x, y, true);
+        return image.GetWidth();
+    };
+    if (m_look == rec_page::PageEdition::kBand) {
+        dc.SetTextForeground(*wxWHITE);
+        const int texts[3] = {kRcTextNormal, kRcTextAlarm, kRcTextAll};
+        for (int i = 0; i < 3; ++i) {
+            const wxRect radio = m_classRadios[i]->GetRect();
+            const wxString text = Text(texts[i]);
+            dc.DrawText(text, radio.x + kRcRadioWidth, radio.y + (radio.height - dc.GetTextExtent(text).y) / 2);
+        }
+        return;
+    }
+    // The title band, then a strip per group box.
+    dc.SetPen(wxPen(grey));
+    dc.SetBrush(wxBrush(ToWxColour(CStaticObject<CUIManager>::GetInstance()->GetUIColorEx(kRcTitleBandColor))));
+    dc.DrawRectangle(0, 0, client.x, kRcTitleBandHeight);
+    const int iconWidth = drawImage("page_left_top1-4.jpg", 5, 8);
+    const wxString title = Text(kRcTextTitleBand);
+    dc.DrawText(title, 5 + iconWidth + 5, (kRcTitleBandHeight - dc.GetTextExtent(title).y) / 2);
+    const int titles[3] = {kRcTextChoose, kRcTextDate, kRcTextClassGroup};
+    for (int i = 0; i < 3; ++i) {
+        const wxRect box = m_boxes[i]->GetRect();
+        drawImage("track_control_static_logo.png", box.x, box.y);
+        dc.DrawText(Text(titles[i]), box.x + 20, box.y);
+        dc.DrawLine(0, box.GetBottom(), client.x, box.GetBottom());
+    }
+}
+
+void CDlgRecSearchCondition::SetControlsFromFile(bool fromFile)
+{
+    m_controlsFromFile = fromFile;
+    LayoutControls();
+}
+
+void CDlgRecSearchCondition::LoadControlPositions()
+{
+    const std::string path = WinPosFilePath();
+    for (wxWindow* child : GetChildren()) {
+        if (child->GetId() <= 0)
+            continue;
+        const WinPosRect rect = ReadWinPosRect(kWinPosRecSearchCondition, std::to_wstring(child->GetId()), path);
+        if (!rect.IsNull() && IsUsableWinPosRect(rect))
+            MoveCtrlToWinPos(child, rect);
+    }
 }
 
 wxRadioButton* CDlgRecSearchCondition::GetClassRadio(int fileClass) const
@@ -564,7 +656,8 @@ bool CDlgRecSearchCondition::ValidateConditions()
     else if (!in.inspection && m_env.vehicle) {
         const rec_model::VehicleView vehicle = m_env.vehicle(m_vehicleId);
         if (vehicle.known)
-            m_deviceIdno = platform::WideToAnsi(vehicle.mainIdno);
+            m_deviceIdno =
+                platform::WideToAnsi(SearchDeviceIdno(result.location, vehicle.mainIdno, vehicle.recorderIdno));
     }
     // The location kind of this search.
     m_alarmCode = 0;
@@ -601,7 +694,8 @@ void CDlgRecSearchCondition::StartSearch()
                 UpdateDeviceText();
                 const rec_model::VehicleView vehicle =
                     m_env.vehicle ? m_env.vehicle(m_vehicleId) : rec_model::VehicleView{};
-                m_deviceIdno = platform::WideToAnsi(vehicle.mainIdno);
+                m_deviceIdno = platform::WideToAnsi(
+                    SearchDeviceIdno(m_searchLocation, vehicle.mainIdno, vehicle.recorderIdno));
             }
         }
         if (m_env.searches)

@@ -5,6 +5,7 @@
 // sends each accepted file to the page (UM_REC_SEARCH_FILE, heap
 // SearchFileEntry), with the search's begin, busy state and alarm code.
 #include "controls/window/message_window.h"
+#include "tarvenor/video/records/search_page/rec_page_layout.h"
 #include "tarvenor/video/records/search_page/condition_rules.h"
 #include "tarvenor/video/records/search_page/inspection_cycle.h"
 #include "tarvenor/video/records/search_page/rec_model.h"
@@ -89,6 +90,14 @@ public:
     ~CDlgRecSearchCondition() override;
 
     void SetSearchDevice(int vehicleId, int channel);
+    // Two editions place the controls from the window-position file
+    // ("IDD_DLG_REC_SEARCH_CONDITION", key = control id) after every layout.
+    void SetControlsFromFile(bool fromFile);
+    // Moves each control the file lists to its rectangle; the others stay.
+    void LoadControlPositions();
+    // One edition draws its group boxes as header strips under a title
+    // band, another draws the class radios' texts itself.
+    void SetEditionLook(rec_page::PageEdition edition);
     // Fills the conditions from elsewhere and presses search when the vehicle exists.
     void SearchFor(const wxDateTime& begin, const wxDateTime& end, const std::wstring& vehicleName);
     void FillLocationList();
@@ -130,6 +139,7 @@ private:
     void CreateControls();
     void LayoutControls();
     void OnSize(wxSizeEvent& event);
+    void OnPaintEditionLook(wxPaintEvent& event);
     void OnClassRadio(int fileClass);
     void OnCompanyRadio(bool byCompany);
     void OnChoose();
@@ -154,6 +164,8 @@ private:
 
     Environment m_env;
     // Conditions.
+    bool m_controlsFromFile = false;
+    rec_page::PageEdition m_look = rec_page::PageEdition::kPlain;
     int m_vehicleId = 0;
     int m_channel = -1;
     std::string m_deviceIdno;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace rec_info_pane {
 
@@ -182,6 +183,7 @@ void CDlgRecSearchInfo::SetDownloadQueue(IRecDownloadQueue* queue)
 
 void CDlgRecSearchInfo::ShowView(View view)
 {
+    ShowNewRows();
     m_view = view;
     m_timeline->Show(view == View::Timeline);
     m_files->Show(view == View::Files);
@@ -288,8 +290,25 @@ void CDlgRecSearchInfo::InsertEntry(std::unique_ptr<SearchFileEntry> entry)
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
     if (m_rememberedRow >= static_cast<int>(at))
         ++m_rememberedRow;
+    // Files arrive one message each: the list learns its new rows once per
+    // batch of messages, not once per row (its scroll bars are costly).
+    m_firstUnshownRow = std::min(m_firstUnshownRow, static_cast<int>(at));
+    if (!m_rowFlushPending) {
+        m_rowFlushPending = true;
+        CallAfter([this] { ShowNewRows(); });
+    }
+}
+
+void CDlgRecSearchInfo::ShowNewRows()
+{
+    m_rowFlushPending = false;
+    if (m_firstUnshownRow >= GetRowCount()) {
+        m_firstUnshownRow = std::numeric_limits<int>::max();
+        return;
+    }
     m_files->SetItemCount(GetRowCount());
-    m_files->RedrawItems(static_cast<int>(at), GetRowCount() - 1);
+    m_files->RedrawItems(m_firstUnshownRow, GetRowCount() - 1);
+    m_firstUnshownRow = std::numeric_limits<int>::max();
 }
 
 const rec_model::DeviceView& CDlgRecSearchInfo::DeviceOf(const char (&idno)[32]) const
@@ -308,6 +327,7 @@ void CDlgRecSearchInfo::ClearRows()
     m_rows.clear();
     m_keys.clear();
     m_rememberedRow = -1;
+    m_firstUnshownRow = std::numeric_limits<int>::max();
     m_files->SetItemCount(0);
     m_files->InvalidateList();
     m_timeline->ClearSegments();
@@ -416,6 +436,16 @@ void CDlgRecSearchInfo::DownloadRows(int command, bool playAfter)
     }
     if (!files.empty() && m_downloads->Download(files, command, playAfter) > 0)
         ShowView(View::Downloads);
+}
+
+int CDlgRecSearchInfo::DownloadRow(int row, int command)
+{
+    if (!m_downloads || row < 0 || row >= GetRowCount())
+        return 0;
+    const int added = m_downloads->Download({GetRow(row)}, command, false);
+    if (added > 0)
+        ShowView(View::Downloads);
+    return added;
 }
 
 void CDlgRecSearchInfo::RunCommand(int id)

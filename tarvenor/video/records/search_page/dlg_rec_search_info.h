@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,9 @@ public:
     void ShowView(View view);
     View GetView() const { return m_view; }
     void RequestRepaint();
+    // Tells the file list at once about rows inserted since it last learnt
+    // of them (it learns once per batch of found files).
+    void ShowNewRows();
 
     // Row access (tests, the page).
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -81,6 +85,8 @@ public:
     void OnTimelineDoubleClick(int second, int channel);
     // Runs a menu command on the remembered or selected row.
     void RunCommand(int id);
+    // A download command of the file list for one row; the files added.
+    int DownloadRow(int row, int command);
     // The context menu of a row, as the right click shows it (texts filled).
     std::vector<PopupMenuItem> BuildRowMenu(int row) const;
     // Right click on a row: remembers it, shows the menu, runs the choice.
@@ -109,6 +115,8 @@ private:
     int m_segmentBegin = 0;
     int m_segmentEnd = 0;
     int m_rememberedRow = -1;
+    int m_firstUnshownRow = std::numeric_limits<int>::max(); // lowest row the list has not been told of
+    bool m_rowFlushPending = false;
     int m_alarmCode = 0;
     CObjPool<_tagPlaybackRecInfo> m_requests{1024, 1024};
     IRecDownloadQueue* m_downloads = nullptr;

@@ -30,6 +30,7 @@ constexpr int kVehiStrName = 1;
 constexpr int kVehiStrChannelName = 3;
 constexpr int kVehiStrInputName = 6;
 constexpr int kVehiMainDevice = 1;
+constexpr int kVehiRecorderDevice = 9; // the local recorder's device (the last positioning module)
 constexpr int kDevChannelCount = 2;
 constexpr int kDevIdno = 2;
 constexpr int kDevNameMask = 27;
@@ -48,6 +49,8 @@ VehicleView FromHandle(long vehicle)
     out.name = COMMONVEHICLE_GetDevStr(vehicle, kVehiStrName);
     if (const long device = COMMONVEHICLE_GetDevInfo(vehicle, kVehiMainDevice))
         out.mainIdno = COMMONDEV_GetDevStr(device, kDevIdno);
+    if (const long device = COMMONVEHICLE_GetDevInfo(vehicle, kVehiRecorderDevice))
+        out.recorderIdno = COMMONDEV_GetDevStr(device, kDevIdno);
     out.channelCount = COMMONVEHICLE_GetDevInt(vehicle, kVehiChannelCount);
     for (int c = 0; c < out.channelCount && c < 64; ++c)
         out.channelNames.push_back(COMMONVEHICLE_GetDevStr(vehicle, kVehiStrChannelName, c));

@@ -13,6 +13,7 @@ struct VehicleView {
     int id = 0;
     std::wstring name;
     std::wstring mainIdno;          // IDNO of the main device
+    std::wstring recorderIdno;      // IDNO of the device local recordings are filed under
     int channelCount = 0;           // vehicle property 2
     std::vector<std::wstring> channelNames;
     bool cutNameAtSemicolon = false; // main protocol 6 and vehicle property 32 clear

@@ -20,12 +20,20 @@ int CRecDownloadLink::Download(const std::vector<SearchFileEntry>& files, int co
     return m_list ? m_list->AddFiles(files, command, playAfter) : 0;
 }
 
+void CRecDownloadLink::SetAlarmCode(int code)
+{
+    m_alarmCode = code;
+    if (m_list)
+        m_list->SetAlarmCode(code);
+}
+
 wxWindow* CRecDownloadLink::CreateView(wxWindow* parent)
 {
     if (!m_list) {
         CDlgRecDownloadList::Host host;
         host.page = m_page;
         m_list = new CDlgRecDownloadList(parent, host);
+        m_list->SetAlarmCode(m_alarmCode);
     }
     return m_list;
 }

@@ -23,11 +23,12 @@ public:
     // page: where a downloaded file to show goes (UM_REC_PLAY_LOCAL).
     explicit CRecDownloadLink(wnd::TargetId page) : m_page(page) {}
     int Download(const std::vector<SearchFileEntry>& files, int command, bool playAfter) override;
-    void SetAlarmCode(int) override {}
+    void SetAlarmCode(int code) override;
     wxWindow* CreateView(wxWindow* parent) override;
     CDlgRecDownloadList* GetList() const { return m_list; }
 
 private:
     wnd::TargetId m_page;
     CDlgRecDownloadList* m_list = nullptr;
+    int m_alarmCode = 0;
 };
