@@ -41,6 +41,8 @@
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
+#include "tarvenor/video/snapshots/dlg_media_list.h"
+#include "tarvenor/video/snapshots/snapshot_windows.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -211,8 +213,14 @@ bool CMelbrantDlg::CreatePermanentChildren()
     auto* recordPage = new CDlgRecSearch(this);
     recordPage->Hide();
     SetPage(kPageRecord, recordPage);
+    // The media list, hidden and centred, takes media-file alarms from now on.
+    snapshot_windows::CreateMediaList(this);
     return true;
 }
+
+wxWindow* CMelbrantDlg::GetMediaList() const { return snapshot_windows::GetMediaList(); }
+
+wxWindow* CMelbrantDlg::ShowMediaList() { return snapshot_windows::OpenMediaList(this); }
 
 CDlgPaneMapManager* CMelbrantDlg::GetMapContainer() const
 {
