@@ -309,7 +309,7 @@ TEST_F(AlarmLinkageFlowTest, APushedPictureFileReachesThePictureCellOfItsVehicle
     notice.deviceId = device;
     notice.channel = 2;
     notice.fileClass = 1;
-    notice.alarmType = 129;
+    notice.alarmType = sim::kPictureFileAlarmType;
     const _tagGPSVehicleAlarm alarm = sim::BuildMediaFileAlarm(
         m_sim->GetFleet(), notice, sim::MediaFileOf(notice, sim::TestPictureJpeg(m_sim->Options().mediaDir)));
     CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
