@@ -199,9 +199,9 @@ bool CMelbrantDlg::CreatePermanentChildren()
         QuitPath();
         return false;
     }
-    // Track page, record page, real-time bottom bar, alarm handling window,
-    // media list and snapshot window are created here once their areas
-    // exist; their pages go under the hold too.
+    // Track page, real-time bottom bar, alarm handling window and snapshot
+    // window are created here once their areas exist; their pages go under
+    // the hold too.
     m_nPageCount = 0;
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
