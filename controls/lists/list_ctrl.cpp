@@ -212,19 +212,27 @@ void CHeaderCtrl::OnPaintHeader(wxDC& dc)
     for (int i = 0; i < GetItemCount(); ++i) {
         wxRect rect;
         GetItemRect(i, rect);
+        // A hidden (zero-width) column shows nothing.
+        if (rect.width <= 0)
+            continue;
         const HDItem& item = m_items[static_cast<size_t>(i)];
         if (item.fmt & HDF_OWNERDRAW) {
             HeaderDrawInfo info{&dc, i, rect};
             DrawItem(info);
             continue;
         }
-        wxRect text = rect.Deflate(6, 0);
+        // A copy: the divider below stays on the item's right edge.
+        const wxRect text = wxRect(rect).Deflate(6, 0);
         int align = wxALIGN_CENTER_VERTICAL;
         if ((item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER)
             align |= wxALIGN_CENTER_HORIZONTAL;
         else if ((item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT)
             align |= wxALIGN_RIGHT;
-        dc.DrawLabel(item.text, text, align);
+        if (text.width > 0) {
+            // A narrow column's heading stays inside its own column.
+            wxDCClipper clip(dc, rect);
+            dc.DrawLabel(item.text, text, align);
+        }
         dc.SetPen(wxPen(shadow));
         dc.DrawLine(rect.GetRight(), rect.GetTop() + 2, rect.GetRight(), rect.GetBottom() - 1);
     }

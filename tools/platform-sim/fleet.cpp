@@ -345,6 +345,16 @@ FleetRoute Fleet::RouteOf(size_t vehicle) const
                       kBaseLatitude + ((i / 10) % 100) * kGridMicroDeg, kSideSteps * kStepMicroDeg};
 }
 
+int Fleet::MakeDemoMobileVehicles()
+{
+    int count = 0;
+    for (size_t i = 3; i < m_impl->vehicles.size(); i += 4) {
+        m_impl->vehicles[i].mobileStyle = true;
+        ++count;
+    }
+    return count;
+}
+
 void Fleet::SetWebServer(const std::string& address, int port)
 {
     std::lock_guard<std::mutex> g(m_impl->lock);

@@ -50,7 +50,13 @@ struct FleetVehicle {
     std::string sim;               // SIM number of its first device
     size_t firstDevice = 0;        // index of its first device in AllDevices()
     int deviceCount = 0;
+    bool mobileStyle = false;      // its devices are mobile-style terminals
 };
+
+// Device type and protocol of a mobile-style terminal (the kind the
+// resource search lists).
+constexpr int32_t kFleetMobileDevType = 2;
+constexpr int8_t kFleetMobileProtocol = 2;
 
 struct FleetUser {
     int id = 0;
@@ -106,6 +112,11 @@ public:
     const std::vector<FleetMarker>& Markers() const;
     // The route of the vehicle of that index (fixed for the fleet's life).
     FleetRoute RouteOf(size_t vehicle) const;
+
+    // The demo's mobile-style terminals: every fourth vehicle from the fourth
+    // on; the others stay vehicle terminals. Call before clients ask; returns
+    // how many were made so.
+    int MakeDemoMobileVehicles();
 
     // Web server named in the application information (empty address and
     // port 0 until set).

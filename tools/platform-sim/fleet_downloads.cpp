@@ -182,12 +182,12 @@ _tagGPSDevInfo MakeVehicleRecord(const Fleet& fleet, const FleetVehicle& v, bool
     CopyText(record.szIDNO, jt808 ? v.number : v.deviceId);
     CopyText(record.szName, v.name);
     CopyText(record.szSIM, v.sim);
-    record.nDevType = kGpsDevTypeVoru;
+    record.nDevType = v.mobileStyle ? kFleetMobileDevType : kGpsDevTypeVoru;
     record.nGroup = v.group;
     record.nOnline = fleet.Changes().IsOnline(v.deviceId) ? 1 : 0;
     record.ucChnCount = static_cast<uint8_t>(v.channels);
     record.ucIconType = kIconType;
-    record.cProtocol = kProtocol;
+    record.cProtocol = v.mobileStyle ? kFleetMobileProtocol : kProtocol;
     record.cFactoryType = FactoryOf(v);
 
     record.Names = MakeVehicleNames(v);
@@ -208,9 +208,9 @@ _tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, const FleetDevice&
     CopyText(record.szDevIDNO, dev.deviceId);
     CopyText(record.szSIM, dev.sim);
     CopyText(record.szChnList, NumberList(dev.channels));
-    record.nDevType = kGpsDevTypeVoru;
+    record.nDevType = v.mobileStyle ? kFleetMobileDevType : kGpsDevTypeVoru;
     record.ucMainDev = dev.main ? 1 : 0;
-    record.cProtocol = kProtocol;
+    record.cProtocol = v.mobileStyle ? kFleetMobileProtocol : kProtocol;
     record.cFactoryType = FactoryOf(v);
     record.nOnline = fleet.Changes().IsOnline(dev.deviceId) ? 1 : 0;
     if (dev.main) {

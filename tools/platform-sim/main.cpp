@@ -246,6 +246,8 @@ int main(int argc, char** argv)
     }
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
     sim::ApplyDemoChannels(platform, demoChannels);
+    // Some terminals of mobile style, which the resource search lists.
+    platform.GetFleet().MakeDemoMobileVehicles();
     sim::AddDemoFences(platform.Fences(), platform.GetFleet());
     if (trackOptionsGiven)
         sim::UseTrackAnswers(platform.Queries(), platform.GetFleet(), trackOptions);

@@ -89,6 +89,8 @@ MediaFileNotice DemoMediaNotice(const std::string& deviceId, int channels, uint6
     notice.deviceId = deviceId;
     notice.channel = static_cast<int>(n % static_cast<uint64_t>(std::max(channels, 1)));
     notice.fileClass = kClasses[n % 3];
+    if (notice.fileClass == 1)
+        notice.alarmType = kPictureFileAlarmType;
     const std::time_t at = static_cast<std::time_t>(unixSeconds);
     std::tm parts{};
     gmtime_r(&at, &parts);

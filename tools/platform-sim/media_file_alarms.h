@@ -22,6 +22,9 @@ class PlatformSim;
 // The alarm type the loopback server gives media-file notices (a test may
 // give another).
 constexpr int16_t kMediaFileAlarmType = 130;
+// The alarm type of a terminal's new picture file, which the client hands
+// to the preview cells that show the vehicle's pictures.
+constexpr int16_t kPictureFileAlarmType = 129;
 
 struct MediaFileNotice {
     std::string deviceId;
@@ -48,7 +51,7 @@ SimRecording MediaFileOf(const MediaFileNotice& notice, const std::shared_ptr<co
 _tagGPSVehicleAlarm BuildMediaFileAlarm(const Fleet& fleet, const MediaFileNotice& notice, const SimRecording& file);
 
 // Notice n of the demo: the device's channels in turn, classes 1, 2 and 5
-// in turn, at the given UTC time.
+// in turn, at the given UTC time; pictures as picture-file notices.
 MediaFileNotice DemoMediaNotice(const std::string& deviceId, int channels, uint64_t n, int64_t unixSeconds);
 
 // Registers the announced file with the record server and pushes the notice

@@ -93,7 +93,7 @@ _tagGPSDEVDevInfo VehicleChange(const Fleet& fleet, const std::string& deviceId)
     const FleetVehicle& vehicle = fleet.Vehicles().at(device->vehicle);
     info.nID = vehicle.id;
     PushCopyText(info.szName, vehicle.name);
-    info.nDevType = kGpsDevTypeVoru;
+    info.nDevType = vehicle.mobileStyle ? kFleetMobileDevType : kGpsDevTypeVoru;
     info.ucChnCount = static_cast<uint8_t>(vehicle.channels);
     info.nGroup = vehicle.group;
     info.nOnline = 1;

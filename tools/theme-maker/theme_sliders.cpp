@@ -1,5 +1,6 @@
 // Makes the slider pictures of the default theme (dist/Theme/Default/): the
-// PTZ pane's speed slider. Run once by hand; the results are kept in the
+// PTZ pane's speed slider and the playback bar's volume slider (345/346, and
+// 451/135 for sub-edition 0). Run once by hand; the results are kept in the
 // repository. Not part of the build.
 //
 //   g++ -std=c++20 -O2 theme_sliders.cpp $(wx-config --cxxflags --libs) -o theme_sliders
@@ -72,6 +73,36 @@ wxImage Thumb(Rgb top, Rgb bottom, Rgb rim)
     });
 }
 
+// The volume groove on the playback bar's face (230, 230, 229): a sunken
+// line across the middle, rising from left to right like a volume wedge.
+wxImage VolumeChannel(Rgb low, Rgb high)
+{
+    const int w = 90, h = 20;
+    const Rgb face{230, 230, 229};
+    return Paint(w, h, [&](double fx, double, int x, int y) {
+        const int top = 13 - static_cast<int>(fx * 7.0);
+        if (y < top || y > 14 || x < 2 || x > w - 3)
+            return face;
+        if (y == top || x == 2 || x == w - 3)
+            return Rgb{120, 122, 126};
+        return Mix(low, high, fx);
+    });
+}
+
+// The volume thumb: a small upright block with a rim.
+wxImage VolumeThumb(Rgb top, Rgb bottom, Rgb rim)
+{
+    const int w = 10, h = 20;
+    return Paint(w, h, [&](double, double fy, int x, int y) {
+        const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        if ((x == 0 || x == w - 1) && (y == 0 || y == h - 1))
+            return Rgb{230, 230, 229};
+        return edge ? rim : Mix(top, bottom, fy);
+    });
+}
+
+bool SaveBmp(const wxImage& image, const std::string& path) { return image.SaveFile(path, wxBITMAP_TYPE_BMP); }
+
 bool SaveJpeg(wxImage image, const std::string& path)
 {
     image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
@@ -97,6 +128,10 @@ int main(int argc, char** argv)
                    out + "ptz_slider_speed_thumb_normal.jpg");
     ok &= SaveJpeg(Thumb({150, 200, 250}, {60, 130, 210}, {20, 70, 140}),
                    out + "ptz_slider_speed_thumb_over.jpg");
+    ok &= SaveBmp(VolumeChannel({150, 190, 235}, {40, 110, 200}), out + "345.bmp");
+    ok &= SaveBmp(VolumeThumb({250, 250, 250}, {200, 202, 206}, {90, 92, 96}), out + "346.bmp");
+    ok &= SaveBmp(VolumeChannel({190, 190, 190}, {110, 110, 110}), out + "451.bmp");
+    ok &= SaveBmp(VolumeThumb({245, 245, 245}, {215, 215, 215}, {110, 110, 110}), out + "135.bmp");
     if (!ok) {
         std::fprintf(stderr, "theme_sliders: a picture could not be written\n");
         return 1;

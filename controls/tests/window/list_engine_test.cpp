@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -180,6 +184,48 @@ TEST_F(ListEngineTest, SortItemsComparesItemDataWithRowsInPlace)
     EXPECT_TRUE(ctx.stable);
     EXPECT_EQ(m_list->GetItemText(0, 0), "49");
     EXPECT_EQ(m_list->GetItemText(49, 2), "c0");
+}
+
+// Text pixels (far from the face colour) inside a rectangle of the picture.
+int TextPixelsIn(const wxImage& image, const wxRect& area, const wxColour& face)
+{
+    int count = 0;
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x) {
+            const int d = std::abs(image.GetRed(x, y) - face.Red()) + std::abs(image.GetGreen(x, y) - face.Green()) +
+                          std::abs(image.GetBlue(x, y) - face.Blue());
+            count += d > 96 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F(ListEngineTest, AHiddenOrNarrowColumnsHeadingStaysOutOfTheNextColumn)
+{
+    auto* list = new CListCtrl(m_parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 100));
+    list->InsertColumn(0, "Left", LVCFMT_LEFT, 80);
+    list->InsertColumn(1, "HIDDEN HEADING WWWW", LVCFMT_LEFT, 0);
+    list->InsertColumn(2, "", LVCFMT_LEFT, 120);
+    list->InsertColumn(3, "NARROW HEADING WWWW", LVCFMT_LEFT, 20);
+    list->InsertColumn(4, "", LVCFMT_LEFT, 120);
+    CHeaderCtrl* header = list->GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    const wxSize size(header->GetTotalWidth() + 20, header->GetHeight());
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        header->PaintTo(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const auto inside = [&](int column) {
+        wxRect rect;
+        EXPECT_TRUE(header->GetItemRect(column, rect));
+        return wxRect(rect.x + 1, 1, rect.width - 3, size.y - 3);
+    };
+    EXPECT_GT(TextPixelsIn(image, inside(0), face), 0) << "a heading of its own width shows";
+    EXPECT_EQ(TextPixelsIn(image, inside(2), face), 0) << "the zero-width column's heading";
+    EXPECT_EQ(TextPixelsIn(image, inside(4), face), 0) << "the 20-pixel column's heading";
+    list->Destroy();
 }
 
 } // namespace

@@ -38,6 +38,8 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/capture_record_list.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/snapshots/media_file_record.h"
 #include "tarvenor/video/snapshots/snapshot_windows.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 #include "tarvenor/video/sound/play_wav.h"
@@ -189,13 +191,21 @@ void CMelbrantDlg::OnAlarmStep(HandleStep step, int code, const uint8_t* record,
         // Only while the media list exists.
         snapshot_windows::AddMediaAlarm(alarm);
         break;
-    case HandleStep::Talkback:
     case HandleStep::PassToPreview:
+        // A terminal's picture file: the preview cells that show the
+        // vehicle's pictures fetch it. The dispatch runs on this thread,
+        // from the posted notify.
+        if (device) {
+            if (CDlgPanePreview* preview = GetPanePreview())
+                preview->NotifyNewPicture(media_file::MakePictureRecord(media_file::FromAlarm(alarm)));
+        }
+        break;
+    case HandleStep::Talkback:
     case HandleStep::BatchCommand:
     case HandleStep::PlatformRequest:
     case HandleStep::DownloadPicture:
-        // Their windows (talkback requests, preview pages, batch commands,
-        // media list, JT808 panel, alarm picture) come with their areas.
+        // Their windows (talkback requests, batch commands, JT808 panel,
+        // alarm picture) come with their areas.
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg alarm code %d type %d: window not built", code,
                           alarm.sAlarmType);
         break;

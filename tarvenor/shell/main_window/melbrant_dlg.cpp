@@ -42,6 +42,8 @@
 #include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/snapshots/dlg_media_list.h"
+#include "tarvenor/video/snapshots/snapshot_windows.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -198,9 +200,9 @@ bool CMelbrantDlg::CreatePermanentChildren()
         QuitPath();
         return false;
     }
-    // Track page, record page, real-time bottom bar, alarm handling window,
-    // media list and snapshot window are created here once their areas
-    // exist; their pages go under the hold too.
+    // Track page, real-time bottom bar, alarm handling window and snapshot
+    // window are created here once their areas exist; their pages go under
+    // the hold too.
     m_nPageCount = 0;
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
@@ -214,8 +216,14 @@ bool CMelbrantDlg::CreatePermanentChildren()
     SetPage(kPageRecord, recordPage);
     // The track page, hidden until its layout type is shown.
     CreateTrackPage();
+    // The media list, hidden and centred, takes media-file alarms from now on.
+    snapshot_windows::CreateMediaList(this);
     return true;
 }
+
+wxWindow* CMelbrantDlg::GetMediaList() const { return snapshot_windows::GetMediaList(); }
+
+wxWindow* CMelbrantDlg::ShowMediaList() { return snapshot_windows::OpenMediaList(this); }
 
 CDlgPaneMapManager* CMelbrantDlg::GetMapContainer() const
 {

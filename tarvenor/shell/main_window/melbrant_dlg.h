@@ -282,7 +282,9 @@ public:
     // The work area's settings page; null without a work area.
     CDlgSystemSetup* GetSystemSetup() const;
     wxWindow* GetAlarmDeal() const { return nullptr; }
-    wxWindow* GetMediaList() const { return nullptr; }
+    // The media list, made hidden at start; ShowMediaList shows it (command 33309).
+    wxWindow* GetMediaList() const;
+    wxWindow* ShowMediaList();
     wxWindow* GetVumqPage() const { return m_pVumqPage.get(); }
     int GetVumqPageIndex() const { return m_nVumqPage; }
     wxWindow* GetChuanTipDlg() const { return nullptr; }
@@ -382,8 +384,8 @@ public:
     // cell; without the pane the main window shows it (at most once every
     // 5 s). 0 then.
     int SendPtzCommand(int command, int parameter, int speed);
-    // Pan, zoom or turn the focus cell's picture; 1 when a preview page
-    // took the command, 0 and nothing done without one.
+    // Pan, zoom or turn the focus cell's picture; 1 when the focus cell
+    // applied the command, 0 when it did nothing or no page exists.
     int DigitalPtz(int command);
     // The picture pad's entry (code, value, 0): the digital PTZ of the focus
     // cell (code as the command); 0 and nothing done without the preview pane.

@@ -119,10 +119,17 @@ public:
     }
     bool OpenOtherWindow(int command) override
     {
-        if (command != 33023 || !m_main) // fence alarm
+        if (!m_main)
             return false;
-        m_main->ShowDevFenceDlg();
-        return true;
+        switch (command) {
+        case 33023: // fence alarm
+            m_main->ShowDevFenceDlg();
+            return true;
+        case 33309: // media list
+            return m_main->ShowMediaList() != nullptr;
+        default:
+            return false;
+        }
     }
 
 private:

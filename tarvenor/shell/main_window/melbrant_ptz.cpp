@@ -44,8 +44,8 @@ int CMelbrantDlg::DigitalPtz(int command)
                           command);
         return 0;
     }
-    preview->DigitalPtz(command);
-    return 1;
+    // What the focus cell did: 0 for an idle cell or a code without a step.
+    return preview->DigitalPtz(command);
 }
 
 int CMelbrantDlg::PictureControl(int code, int value, int unused)

@@ -22,6 +22,12 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/menus/top_bar_menus.h"
+#include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/snapshots/picture_play.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/capture_record_list.h"
@@ -29,6 +35,8 @@
 #include "tarvenor/video/recording/video_record.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/media_file_alarms.h"
+#include "tools/platform-sim/picture_files.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/push_kinds.h"
 #include "tools/platform-sim/subs_server.h"
@@ -37,6 +45,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -262,6 +271,62 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmPlaysItsSoundSnapsTwoChannelsAndRecords
     EXPECT_EQ(files[0].subType, 11);
     EXPECT_EQ(files[0].state, CCaptureRecordList::kRecordingFinished);
     EXPECT_TRUE(std::filesystem::exists(platform::WideToUtf8(files[0].fileName)));
+}
+
+TEST_F(AlarmLinkageFlowTest, APushedPictureFileReachesThePictureCellOfItsVehicleAndTheMediaListOpensByCommand)
+{
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    std::string device;
+    int vehicleId = 0;
+    ASSERT_TRUE(WaitUntil([&] { return FindFirstVehicle(device, vehicleId); }, 20000));
+
+    // The media list is made hidden at start; the Settings menu's command shows it.
+    wxWindow* mediaList = main->GetMediaList();
+    ASSERT_NE(mediaList, nullptr);
+    EXPECT_FALSE(mediaList->IsShown());
+    ASSERT_NE(main->GetTopTag(), nullptr);
+    main->GetTopTag()->RunCommand(top_bar_menus::kCmdMediaList);
+    EXPECT_EQ(main->GetMediaList(), mediaList);
+    EXPECT_TRUE(mediaList->IsShown());
+    mediaList->Hide();
+
+    // A cell of the current preview page shows the vehicle's pictures.
+    CDlgPanePreview* preview = main->GetPanePreview();
+    ASSERT_NE(preview, nullptr);
+    CDlgPaneView* page = preview->GetCurPaneView();
+    ASSERT_NE(page, nullptr);
+    CPVFrameWnd* cell = page->GetCell(1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->OpenChannel(vehicleId, 0, 1, CPVFrameWnd::kOpenPictures), 1);
+    CPicturePlay* play = cell->GetPicturePlay();
+    ASSERT_NE(play, nullptr);
+    ASSERT_FALSE(play->IsChannelLoaded(2));
+
+    // The terminal announces a picture of channel 2 (type 129, which the
+    // standard plug-in hands to the preview pages); the server pushes it.
+    sim::MediaFileNotice notice;
+    notice.deviceId = device;
+    notice.channel = 2;
+    notice.fileClass = 1;
+    notice.alarmType = sim::kPictureFileAlarmType;
+    const _tagGPSVehicleAlarm alarm = sim::BuildMediaFileAlarm(
+        m_sim->GetFleet(), notice, sim::MediaFileOf(notice, sim::TestPictureJpeg(m_sim->Options().mediaDir)));
+    CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
+    ASSERT_EQ(CAlarmPluginMgr::GetInstance()->GetAlarmHandle(alarm), 3);
+    ASSERT_TRUE(m_sim->Subs().WaitFor([&](const std::vector<sim::SubsLinkInfo>& links) {
+        for (const sim::SubsLinkInfo& link : links)
+            if (link.kind == kSubsKindAlarm &&
+                std::find(link.devices.begin(), link.devices.end(), device) != link.devices.end())
+                return true;
+        return false;
+    }));
+    ASSERT_EQ(sim::PushMediaFileAlarm(*m_sim, notice), 1);
+
+    // The cell's picture play fetches it into the channel's slot.
+    ASSERT_TRUE(WaitUntil([&] { return play->IsChannelLoaded(2); }, 30000));
+    EXPECT_FALSE(play->IsChannelLoaded(1));
+    cell->CloseContent();
 }
 
 } // namespace alarm_linkage_flow_test

@@ -290,10 +290,19 @@ TEST_F(PtzPanesTest, PicturePadOfEdition3ZoomsAndPansTheLiveCellsPictureWithoutM
     ASSERT_TRUE(WaitUntil([&] { return kesh->IsShownOnScreen(); }, 5000));
     EXPECT_FALSE(kesh->GetButton(ptz_pane::IDC_LIGHT)->IsShown());
     EXPECT_FALSE(kesh->GetButton(ptz_pane::IDC_ZOOM_PLUS)->IsShown());
+    // The main window answers what the focus cell did: nothing while it is idle.
+    EXPECT_EQ(m_main->DigitalPtz(11), 0);
+    EXPECT_EQ(m_main->PictureControl(14, 0, 0), 0);
 
     CPVFrameWnd* cell = OpenLiveCell();
     ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->GetZoomIndex(), 0);
+    // A live focus cell: a code with a step is applied, the light is not.
+    EXPECT_EQ(m_main->PictureControl(14, 0, 0), 0);
+    EXPECT_EQ(m_main->DigitalPtz(11), 1);
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetZoomIndex() == 1; }, 5000));
+    EXPECT_EQ(m_main->DigitalPtz(10), 1);
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetZoomIndex() == 0; }, 5000));
     // "+" of the picture pad (11, then 19 on release) zooms the picture in
     // one step; left-up (4, then 19) pans within it and keeps the zoom.
     PressAndRelease(kesh->GetButton(ptz_pane::IDC_IRIS_PLUS));

@@ -5,10 +5,14 @@
 // joining the media list, the end
 // stopping the bar; and a dragged slider that the position timer leaves
 // alone until it is let go.
+#include "base/module_path.h"
 #include "components/libvideodraw/video_draw_target.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_button.h"
+#include "controls/sliders/bitmap_slider.h"
 #include "controls/sliders/pro_slider_ctrl.h"
+#include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
@@ -35,8 +39,10 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace rec_playback_window_test {
 
@@ -228,6 +234,53 @@ TEST_F(RecPlaybackWindowTest, ADraggedSliderIsLeftAloneUntilLetGo)
     }, 20000));
     m_window->StopPlay();
     EXPECT_EQ(State(), PlayState::kStopped);
+}
+
+TEST_F(RecPlaybackWindowTest, TheVolumeSlidersPicturesComeFromTheTheme)
+{
+    SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+    const std::unique_ptr<void, void (*)(void*)> programTheme(this, [](void*) { SetActiveTheme(nullptr); });
+    // Both pairs the bar may ask for are in the program's theme.
+    for (const char* name : {"345.bmp", "346.bmp", "451.bmp", "135.bmp"}) {
+        wxImage picture;
+        EXPECT_TRUE(picture.LoadFile(SkinImagePath(name), wxBITMAP_TYPE_BMP)) << name;
+    }
+    // A bar made under the theme takes the groove's size as its least and the thumb's width.
+    auto* bar = new CDlgRecPlaybackControl(m_frame, wnd::kNoTarget);
+    CBitmapSlider* volume = bar->GetVolumeSlider();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetMinSize(), wxSize(90, 20));
+    EXPECT_EQ(volume->GetThumbRect().width, 10);
+    bar->Destroy();
+}
+
+// A drawing target that counts what the player asks of it.
+class CountingTarget : public PLAYCORE_RenderTarget {
+public:
+    void Present(const PLAYCORE_PICTURE&) override { ++pictures; }
+    void Refresh() override { ++refreshes; }
+    std::atomic<int> pictures{0};
+    std::atomic<int> refreshes{0};
+};
+
+TEST_F(RecPlaybackWindowTest, EveryLayoutTellsThePlayerItsWindowChangedSize)
+{
+    Script(30000, 0);
+    const SearchFileEntry entry = Recording(30);
+    CountingTarget target;
+    // Whatever happens below, the player lets go of the target before it goes.
+    const std::unique_ptr<CDlgRecPlaybackControl, void (*)(CDlgRecPlaybackControl*)> stopper(
+        Bar(), [](CDlgRecPlaybackControl* bar) { bar->StopPlay(); });
+    ASSERT_TRUE(Bar()->Play(&entry.file, 0, 0, 30000, &target));
+    ASSERT_TRUE(WaitUntil([&] { return target.pictures > 0; }, 20000));
+    const int before = target.refreshes;
+    // A real resize of the frame lays the window out anew.
+    m_frame->SetSize(wxSize(700, 460));
+    ASSERT_TRUE(WaitUntil([&] { return m_window->GetClientSize().x == m_frame->GetClientSize().x; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return target.refreshes > before; }, 5000));
+    const int afterFirst = target.refreshes;
+    m_frame->SetSize(wxSize(760, 500));
+    ASSERT_TRUE(WaitUntil([&] { return target.refreshes > afterFirst; }, 5000));
 }
 
 } // namespace rec_playback_window_test

@@ -215,6 +215,26 @@ TEST_F(ResSearchWindowTest, ACircleAroundTheFirstVehicleFindsTheDemoVehiclesInsi
     dlg->Destroy();
 }
 
+// The demo fleet's mobile-style terminals, as the server describes them
+// (no edited records), are the vehicles the search lists.
+TEST_F(ResSearchWindowTest, TheDemoFleetsMobileTerminalsAreListed)
+{
+    fleet_test::ClearModel();
+    ASSERT_EQ(sim.GetFleet().MakeDemoMobileVehicles(), 1);
+    ASSERT_TRUE(fleet_test::LoadModel(sim.GetFleet(), {}, false));
+    for (int i = 0; i < 4; ++i)
+        PlaceAtFleetPosition(i);
+    auto* dlg = new CDlgResSearch(m_frame, CDlgResSearch::Sources{});
+    dlg->SetSize(m_frame->GetClientSize());
+    const _tagGPSVehicleGps first = PlaceAtFleetPosition(0);
+    dlg->SetCenter(Degrees(first.nLongitude), Degrees(first.nLatitude));
+    dlg->GetRadiusEdit()->ChangeValue(L"40000000");
+    ClickMiddle(dlg->FindWindow(CDlgResSearch::IDC_SEARCH));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->GetFieldText(CDlgResSearch::IDC_VEHICLE_COUNT) == L"1"; }, 5000));
+    EXPECT_EQ(Ids(dlg->GetVehicleList()), (std::vector<int>{4}));
+    dlg->Destroy();
+}
+
 // The program's map container makes the window on a resource search around
 // an alarm marker; it shows itself with the vehicles around the marker, and
 // Escape hides it and ends the container's active flag.

@@ -871,6 +871,13 @@ void CDlgPaneView::RefreshChannels()
     TabChanged();
 }
 
+void CDlgPaneView::NotifyNewPicture(const _tagGPSFile& picture)
+{
+    for (int i = 0; i < m_state.CellCount(); ++i)
+        if (CPVFrameWnd* cell = GetCell(i))
+            cell->NotifyNewPicture(picture);
+}
+
 void CDlgPaneView::OpenDeviceVideo(int vehicleId)
 {
     if (m_host.openDeviceVideo)
@@ -919,7 +926,7 @@ int CDlgPaneView::SendPtzCommand(int command, int parameter, int speed)
     return outcome.result;
 }
 
-void CDlgPaneView::DigitalPtz(int command)
+int CDlgPaneView::DigitalPtz(int command)
 {
     const view_grid::FocusChannel channel = FocusChannelOf();
     const view_grid::DigitalPtzOutcome outcome = m_commands.DigitalPtz(channel, command);
@@ -927,7 +934,7 @@ void CDlgPaneView::DigitalPtz(int command)
         ShowNotice(*outcome.notice);
     CPVFrameWnd* focus = GetCell(m_state.Focus());
     if (!outcome.step || !focus)
-        return;
+        return 0;
     const view_grid::DigitalPtzStep& step = *outcome.step;
     switch (step.kind) {
     case view_grid::DigitalPtzStep::Kind::ZoomIn: focus->ZoomByWheel(step.x, step.y, 120); break;
@@ -941,6 +948,7 @@ void CDlgPaneView::DigitalPtz(int command)
         break;
     }
     }
+    return 1;
 }
 
 int CDlgPaneView::SetVideoColor(const video_color_rules::VideoColor& colour)

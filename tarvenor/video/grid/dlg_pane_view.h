@@ -26,6 +26,7 @@
 
 class CCxButton;
 class CPVFrameWnd;
+struct _tagGPSFile;
 
 class CDlgPaneView : public wnd::CMessageWindowT<wxPanel>, public IPVCellHost {
 public:
@@ -99,10 +100,14 @@ public:
     void ApplyPlayPriority();
     void ApplyTitleSetting();
     void RefreshChannels();
+    // A terminal's new picture file to every cell; the cells whose running
+    // picture play shows the record's vehicle queue it.
+    void NotifyNewPicture(const _tagGPSFile& picture);
 
     // Device commands on the focus cell.
     int SendPtzCommand(int command, int parameter, int speed);
-    void DigitalPtz(int command);
+    // 1 when the focus cell's picture was panned, zoomed or turned.
+    int DigitalPtz(int command);
     int SetVideoColor(const video_color_rules::VideoColor& colour);
 
     // The preview tab's statistics.

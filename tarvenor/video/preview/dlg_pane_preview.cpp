@@ -301,10 +301,10 @@ int CDlgPanePreview::SendPtzCommand(int command, int parameter, int speed)
     return page ? page->SendPtzCommand(command, parameter, speed) : 0;
 }
 
-void CDlgPanePreview::DigitalPtz(int command)
+int CDlgPanePreview::DigitalPtz(int command)
 {
-    if (CDlgPaneView* page = GetCurPaneView())
-        page->DigitalPtz(command);
+    CDlgPaneView* page = GetCurPaneView();
+    return page ? page->DigitalPtz(command) : 0;
 }
 
 int CDlgPanePreview::OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex)
@@ -350,6 +350,12 @@ void CDlgPanePreview::CloseFlaggedChannelCells(int vehicleId, int channel, int m
 {
     for (int i = 0; i < m_pageCount; ++i)
         m_pages[static_cast<size_t>(i)]->CloseFlaggedChannel(vehicleId, channel, mainStreamFlag, false);
+}
+
+void CDlgPanePreview::NotifyNewPicture(const _tagGPSFile& picture)
+{
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pages[static_cast<size_t>(i)]->NotifyNewPicture(picture);
 }
 
 int CDlgPanePreview::FindGroupCell(const std::wstring& name) const

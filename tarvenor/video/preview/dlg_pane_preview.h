@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 
 class wxAuiNotebook;
+struct _tagGPSFile;
 class wxAuiNotebookEvent;
 
 class CDlgPanePreview : public wnd::CMessageWindowT<wxPanel> {
@@ -51,7 +52,7 @@ public:
     // Forwarded to the page of the selected tab.
     int FindOpenChannel(int vehicleId, int channel, int mainStreamFlag, int* cellNumber) const;
     int SendPtzCommand(int command, int parameter, int speed);
-    void DigitalPtz(int command);
+    int DigitalPtz(int command);
     int OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex);
     void OpenInFocusCell(int vehicleId, int channel, int mainStreamFlag);
     void OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches, int closeSeconds,
@@ -61,6 +62,7 @@ public:
     // Applied to every page.
     void CloseChannelAll(int vehicleId, int channel, int mainStreamFlag);
     void CloseFlaggedChannelCells(int vehicleId, int channel, int mainStreamFlag);
+    void NotifyNewPicture(const _tagGPSFile& picture);
     int FindGroupCell(const std::wstring& name) const;
     void StopGroup(const std::wstring& name);
     void SetColumnMode(bool on);

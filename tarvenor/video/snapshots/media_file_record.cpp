@@ -112,6 +112,13 @@ _tagGPSFile MakeFileRecord(const Notice& notice)
     return record;
 }
 
+_tagGPSFile MakePictureRecord(const Notice& notice)
+{
+    _tagGPSFile record = MakeFileRecord(notice);
+    record.iValue308 = notice.channel;
+    return record;
+}
+
 std::wstring LocalName(const Notice& notice)
 {
     if (notice.fileClass == kClassPicture) {

@@ -42,6 +42,9 @@ Notice FromAlarm(const _tagGPSVehicleAlarm& alarm);
 // keep what record holds.
 void FillFileRecord(const Notice& notice, _tagGPSFile& record);
 _tagGPSFile MakeFileRecord(const Notice& notice);
+// The record a picture cell takes: the file record with the notice's channel
+// at 308, which picks the cell's picture slot.
+_tagGPSFile MakePictureRecord(const Notice& notice);
 
 // Seconds since midnight of the packed time.
 int32_t SecondsOfDay(uint32_t packed);

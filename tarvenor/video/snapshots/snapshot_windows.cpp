@@ -26,11 +26,21 @@ CDlgSnapshot* ShowSnapshotPicture(wxWindow* parent, const std::wstring& file)
 
 CDlgSnapshot* GetSnapshotWindow() { return g_snapshot.get(); }
 
+CDlgMediaList* CreateMediaList(wxWindow* parent)
+{
+    if (!g_mediaList) {
+        g_mediaList = new CDlgMediaList(parent);
+        g_mediaList->Hide();
+        g_mediaList->CentreOnParent();
+    }
+    return g_mediaList.get();
+}
+
 CDlgMediaList* OpenMediaList(wxWindow* parent)
 {
-    if (!g_mediaList)
-        g_mediaList = new CDlgMediaList(parent);
+    CreateMediaList(parent);
     g_mediaList->Show();
+    g_mediaList->Raise();
     return g_mediaList.get();
 }
 

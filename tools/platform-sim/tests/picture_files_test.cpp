@@ -315,6 +315,8 @@ TEST(MediaFileNotices, TheDemoGoesThroughTheChannelsAndClassesAtTheGivenTime)
     EXPECT_EQ(fifth.hour, 10);
     EXPECT_EQ(fifth.minute, 20);
     EXPECT_EQ(fifth.second, 30);
+    EXPECT_EQ(fifth.alarmType, sim::kMediaFileAlarmType);
+    EXPECT_EQ(sim::DemoMediaNotice("10001", 4, 3, at).alarmType, sim::kPictureFileAlarmType) << "a picture";
     EXPECT_EQ(sim::DemoMediaNotice("10001", 4, 2, at).fileClass, 5);
     EXPECT_EQ(sim::DemoMediaNotice("10001", 4, 3, at).channel, 3);
     EXPECT_EQ(sim::DemoMediaNotice("10001", 0, 3, at).channel, 0) << "a device without channels";

@@ -219,8 +219,9 @@ void CDlgRecPlaybackControl::OnCapture()
 
 void CDlgRecPlaybackControl::AdjustPlayerWindow()
 {
-    // The drawing target scales to its window on every picture; a repaint
-    // shows the last one at the new size.
+    // The player's drawing target repaints its last picture at the new size.
+    if (m_player->IsOpen())
+        m_player->AdjustedWndRect();
     Refresh(false);
 }
 

@@ -192,6 +192,8 @@ void CPlayback::GetDeviceAndChannel(wchar_t* idno, int maxChars, int* channel) c
 
 int CPlayback::CaptureBMP(const char* path) { return m_handle ? MEDIALINK_PBCaptureBMP(m_handle, path) : 1; }
 
+int CPlayback::AdjustedWndRect() { return m_handle ? MEDIALINK_PBAdjustedWndRect(m_handle) : 1; }
+
 void CPlayback::OnStatus(int status, void* user)
 {
     const auto route = Routes().Find(records::CallbackRoutes<Route>::FromUser(user));

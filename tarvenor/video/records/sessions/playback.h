@@ -54,6 +54,8 @@ public:
     // The stored record's device number (at most maxChars - 1 characters) and channel.
     void GetDeviceAndChannel(wchar_t* idno, int maxChars, int* channel) const;
     int CaptureBMP(const char* path);
+    // The drawing window changed size: the player draws anew for it.
+    int AdjustedWndRect();
 
     // Range length in seconds: the requested length, or the file's own.
     int GetLengthSeconds() const;
