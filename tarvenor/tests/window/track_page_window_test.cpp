@@ -276,6 +276,7 @@ TEST_F(TrackPageWindowTest, ARecordRowsTrackPlaybackHandsOnItsVehicleAndRange)
     entry.location = 1;
     wnd::Send(list->GetTargetId(), rec_condition::UM_REC_SEARCH_FILE, 0, 0, wnd::MessagePayload::Copy(entry));
     ASSERT_EQ(list->GetRowCount(), 1);
+    list->ShowNewRows();
     bool offered = false;
     for (const PopupMenuItem& item : list->BuildRowMenu(0))
         offered = offered || item.command == CDlgRecSearchInfo::ID_TRACK_PLAYBACK;
