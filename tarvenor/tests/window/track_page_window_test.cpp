@@ -22,6 +22,8 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/sliders/slider_ctrl.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/cx_text_button.h"
+#include "controls/dialogs/dlg_msg_tip_base.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "components/libmapview/mapview_map.h"
@@ -370,6 +372,8 @@ TEST_F(TrackPagePlayTest, AQueriedTrackPlaysOnThePagesMap)
     ASSERT_NE(control, nullptr);
     ASSERT_NE(page->GetPaneInfo(), nullptr);
     ASSERT_TRUE(WaitUntil([&] { return map->IsReady(); }, 15000));
+    CCxTextButton* validityApply = page->GetPaneValidity()->GetApplyButton();
+    EXPECT_FALSE(validityApply->IsEnabled()) << "an empty track cannot be played, nor analysed";
 
     // Vehicle 1 from 08:00 to 08:20 today: a point every 30 s of its route.
     const std::wstring name = COMMONVEHICLE_GetDevStr(COMMONMGRVEHI_FindDvsDeviceByID(1), VEHI_STR_NAME);
@@ -390,6 +394,7 @@ TEST_F(TrackPagePlayTest, AQueriedTrackPlaysOnThePagesMap)
     const int points = GetTrackPlayData().GetPointCount();
     ASSERT_GE(points, 20);
     EXPECT_TRUE(tips.empty());
+    EXPECT_TRUE(validityApply->IsEnabled()) << "the validity pane follows the play button";
 
     platform::ScopedManualTicks clock(100000);
     control->GetSpeedSlider()->SetFocus();

@@ -17,6 +17,8 @@
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
+
+#include <wx/weakref.h>
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
 #include "tarvenor/track/data/track_play_data.h"
@@ -128,6 +130,12 @@ void CDlgPaneTrackNew::CreatePanes()
         m_control->SetPageTarget(GetTargetId());
         m_control->SetInfoTarget(m_info ? m_info->GetTargetId() : wnd::kNoTarget);
         m_control->SetTrackMapTarget(m_map ? m_map->GetTargetId() : wnd::kNoTarget);
+        // The validity pane applies only while the track can be played.
+        wxWeakRef<CDlgValidityAnalysisControl> validity(m_validity);
+        m_control->SetPlayEnabledSink([validity](bool playEnabled) {
+            if (validity)
+                validity->EnableControls(playEnabled);
+        });
     }
     // The track holder draws on this page's map.
     GetTrackPlayData().SetMapProvider([] {
