@@ -218,15 +218,39 @@ int main(int argc, char** argv)
     const SYSTEMTIME begin = Day(0, 0, 0);
     const SYSTEMTIME end = Day(23, 59, 59);
 
-    // From the server: query to its end, then fast play.
+    // The records the memory path feeds, made as the server makes them.
+    std::vector<TrackPointRecord> records;
+    records.reserve(kPoints);
+    // What the server spends making the same records, told beside the figures.
+    const Clock::time_point g0 = Clock::now();
+    const std::vector<_tagVehiTrackRecord> made =
+        sim::TrackRoutePoints(fleet, 0, fleet.Vehicles().at(0).name, fleet.Vehicles().at(0).deviceId, begin, end,
+                              Answers());
+    const double makeMs = MsSince(g0);
+    for (const _tagVehiTrackRecord& raw : made) {
+        TrackPointRecord view;
+        if (DecodeTrackPointRecord(&raw, sizeof raw, view))
+            records.push_back(view);
+    }
+
+    // One untimed fill first: the holder keeps its point pool and list room
+    // after Clear, so both timed paths start from the same warm holder. The
+    // heap per held point is taken on this first, cold fill.
     const long heapBefore = bench::HeapInUseBytes();
+    for (const TrackPointRecord& record : records)
+        control->OnTrackData(record);
+    const int warmHeld = data.GetPointCount();
+    const long bytesPerPoint = warmHeld > 0 ? (bench::HeapInUseBytes() - heapBefore) / warmHeld : 0;
+    data.DeleteMapTracks();
+    data.Clear();
+
+    // From the server: query to its end, then fast play.
     const Clock::time_point t0 = Clock::now();
     control->StartQuery(1, begin, end);
     if (!YieldUntil([&] { return control->IsQueryFinished() && !control->IsQueryRunning(); }, 20000))
         return CouldNotMeasure("the query did not end");
     const double queryMs = MsSince(t0);
     const int held = data.GetPointCount();
-    const long bytesPerPoint = held > 0 ? (bench::HeapInUseBytes() - heapBefore) / held : 0;
     const double serverPlayMs = FastPlay(control);
     if (held != static_cast<int>(kPoints))
         return CouldNotMeasure("the server delivered another number of points");
@@ -245,19 +269,6 @@ int main(int argc, char** argv)
     }
 
     // From memory: the same records through the same AddPoint, filter and drawing.
-    std::vector<TrackPointRecord> records;
-    records.reserve(kPoints);
-    // What the server spends making the same records, told beside the figures.
-    const Clock::time_point g0 = Clock::now();
-    const std::vector<_tagVehiTrackRecord> made =
-        sim::TrackRoutePoints(fleet, 0, fleet.Vehicles().at(0).name, fleet.Vehicles().at(0).deviceId, begin, end,
-                              Answers());
-    const double makeMs = MsSince(g0);
-    for (const _tagVehiTrackRecord& raw : made) {
-        TrackPointRecord view;
-        if (DecodeTrackPointRecord(&raw, sizeof raw, view))
-            records.push_back(view);
-    }
     data.DeleteMapTracks();
     data.Clear();
     const Clock::time_point m0 = Clock::now();

@@ -172,6 +172,9 @@ bool Sleep(std::chrono::milliseconds ms, const std::atomic<bool>& stopping)
     return !stopping;
 }
 
+// Records sent unpaced go out together up to this many bytes.
+constexpr size_t kQueryBatchBytes = 64 * 1024;
+
 bool SendPieces(TcpReplyChannel& channel, const std::vector<uint8_t>& bytes, int splitBytes)
 {
     if (splitBytes <= 0)
@@ -313,13 +316,31 @@ bool QueryServer::ServeTcp(const _tagNetHead& head, const std::vector<uint8_t>& 
     if (!channel.Send(MakeReply(head, replyCommand, script.result, nullptr, 0)))
         return false;
     if (script.result == 0) {
+        // Without pacing the frames go out in large batches: one send per
+        // record costs the server more than making the records.
+        const bool batch = script.recordGap.count() <= 0 && script.splitBytes <= 0;
+        std::vector<uint8_t> pending;
+        const auto flush = [&] {
+            const bool ok = pending.empty() || channel.Send(pending);
+            pending.clear();
+            return ok;
+        };
         for (size_t i = 0; i < script.records.size(); ++i) {
             if (i > 0 && script.recordGap.count() > 0 && !Sleep(script.recordGap, channel.Stopping()))
                 return false;
             const QueryRecord& r = script.records[i];
-            if (!SendPieces(channel, MakeRecordFrame(0, r.kind, r.body), script.splitBytes))
+            std::vector<uint8_t> frame = MakeRecordFrame(0, r.kind, r.body);
+            if (!batch) {
+                if (!SendPieces(channel, frame, script.splitBytes))
+                    return false;
+                continue;
+            }
+            pending.insert(pending.end(), frame.begin(), frame.end());
+            if (pending.size() >= kQueryBatchBytes && !flush())
                 return false;
         }
+        if (!flush())
+            return false;
         if (script.sendEnd && !SendPieces(channel, MakeFrame(kStreamFrameEnd), script.splitBytes))
             return false;
     }
