@@ -17,6 +17,7 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "platform/code_page.h"
@@ -81,6 +82,9 @@ protected:
         OneVehicleFixture::SetUp();
         m_savedCaptureFolder = Settings()->ReadIniStr(INI_ID_IMGPATH);
         Settings()->WriteIniStr(INI_ID_IMGPATH, platform::Utf8ToWide(m_folder.Path() + "/"));
+        _tagClientFunction functions{};
+        std::memset(functions.bySwitch, 1, sizeof functions.bySwitch); // the playback map among them
+        CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
         m_frame = new wxFrame(nullptr, wxID_ANY, "playback", wxPoint(20, 20), wxSize(820, 520));
         m_window = new CDlgRecPlayback(m_frame);
         m_window->SetSize(m_frame->GetClientSize());
@@ -128,7 +132,8 @@ TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
     const SearchFileEntry entry = Recording(8);
     EXPECT_EQ(m_window->GetView()->GetHostKind(), 2);
     EXPECT_EQ(m_window->GetView()->GetSplitMode(), 1);
-    EXPECT_FALSE(m_window->HasMap());
+    EXPECT_TRUE(m_window->HasMap());
+    EXPECT_TRUE(m_window->GetMap()->IsShown());
     EXPECT_FALSE(Bar()->GetButton(kIdStop)->IsEnabled());
 
     m_window->PlayRequest(entry, 0, 0, 0);
