@@ -340,6 +340,19 @@ TEST_F(RecPlaybackWindowTest, PositionsOfThePlaybackGrowTheMapTrackUntilStopped)
     EXPECT_EQ(TrackPoints(), -1);
 }
 
+TEST_F(RecPlaybackWindowTest, WithoutThePlaybackMapTheMapIsHiddenAndTheViewCentred)
+{
+    _tagClientFunction functions{};
+    CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions); // no map
+    m_window->Start();
+    EXPECT_FALSE(m_window->HasMap());
+    ASSERT_NE(m_window->GetMap(), nullptr);
+    EXPECT_FALSE(m_window->GetMap()->IsShown());
+    const wxSize client = m_window->GetClientSize();
+    const int width = client.y * 4 / 3;
+    EXPECT_EQ(m_window->GetView()->GetRect(), wxRect((client.x - width) / 2, 1, width, client.y - 66));
+}
+
 class CountingTarget : public PLAYCORE_RenderTarget {
 public:
     void Present(const PLAYCORE_PICTURE&) override { ++pictures; }
