@@ -6,6 +6,7 @@
 // stopping the bar; and a dragged slider that the position timer leaves
 // alone until it is let go.
 #include "base/module_path.h"
+#include "components/libmapview/api/component.h"
 #include "components/libvideodraw/video_draw_target.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_button.h"
@@ -17,9 +18,17 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
+#include "libdeskbase/model/mapobj/user_map_config.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "components/libmapview/mapview_map.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/tests/window/map_tiles_env.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "platform/code_page.h"
+#include "tarvenor/fleet/mapobj/playback_track.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
@@ -43,6 +52,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace rec_playback_window_test {
 
@@ -81,6 +91,9 @@ protected:
         OneVehicleFixture::SetUp();
         m_savedCaptureFolder = Settings()->ReadIniStr(INI_ID_IMGPATH);
         Settings()->WriteIniStr(INI_ID_IMGPATH, platform::Utf8ToWide(m_folder.Path() + "/"));
+        _tagClientFunction functions{};
+        std::memset(functions.bySwitch, 1, sizeof functions.bySwitch); // the playback map among them
+        CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
         m_frame = new wxFrame(nullptr, wxID_ANY, "playback", wxPoint(20, 20), wxSize(820, 520));
         m_window = new CDlgRecPlayback(m_frame);
         m_window->SetSize(m_frame->GetClientSize());
@@ -91,8 +104,13 @@ protected:
     }
     void TearDown() override
     {
+        CPlaybackTrack::GetInstance().DeleteTrack();
         m_frame->Destroy();
         Pump(50);
+        if (m_mapStarted) {
+            CPlaybackTrack::GetInstance().SetMap(0);
+            MAP_UnInitialize();
+        }
         CCaptureRecordList::GetInstance()->RemoveAll();
         Settings()->WriteIniStr(INI_ID_IMGPATH, m_savedCaptureFolder);
         OneVehicleFixture::TearDown();
@@ -118,6 +136,7 @@ protected:
     std::wstring m_savedCaptureFolder;
     wxFrame* m_frame = nullptr;
     CDlgRecPlayback* m_window = nullptr;
+    bool m_mapStarted = false;
 };
 
 TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
@@ -128,7 +147,8 @@ TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
     const SearchFileEntry entry = Recording(8);
     EXPECT_EQ(m_window->GetView()->GetHostKind(), 2);
     EXPECT_EQ(m_window->GetView()->GetSplitMode(), 1);
-    EXPECT_FALSE(m_window->HasMap());
+    EXPECT_TRUE(m_window->HasMap());
+    EXPECT_TRUE(m_window->GetMap()->IsShown());
     EXPECT_FALSE(Bar()->GetButton(kIdStop)->IsEnabled());
 
     m_window->PlayRequest(entry, 0, 0, 0);
@@ -255,6 +275,85 @@ TEST_F(RecPlaybackWindowTest, TheVolumeSlidersPicturesComeFromTheTheme)
 }
 
 // A drawing target that counts what the player asks of it.
+// Points on the playback map's track line, -1 while it has no track.
+int TrackPoints()
+{
+    const long track = CPlaybackTrack::GetInstance().GetTrack();
+    const auto state = track != 0 ? mapview::Component::Get().MapOfTrack(track) : nullptr;
+    if (!state)
+        return -1;
+    std::lock_guard<std::mutex> guard(state->shapesLock);
+    const auto line = state->tracks.All().find(track);
+    if (line == state->tracks.All().end())
+        return -1;
+    return static_cast<int>(line->second.drawn.size() + line->second.pending.size());
+}
+
+TEST_F(RecPlaybackWindowTest, PositionsOfThePlaybackGrowTheMapTrackWhichStaysAfterStop)
+{
+    sim::MediaConnScript script;
+    script.playback.durationMs = 6000;
+    script.playback.infoWord52 = 18;
+    script.playback.positionsEveryMs = 500;
+    Media().SetDefaultConnScript(script);
+
+    // A map to draw on: the playback map follows the track page's map, which
+    // follows the real-time map, all on the loopback server's tiles.
+    CConfigPelquinINI* store = Settings();
+    store->UpdateIniInt(INI_ID_MAP_MAPTYPE, 1);
+    store->UpdateIniInt(INI_ID_MAPMARKER_B_MARKER, 0);
+    store->UpdateIniInt(INI_ID_IS_ENABLE_MAP_GROUP, 0);
+    store->UpdateIniInt(INI_ID_MAP_TYPE_COUNT, 0);
+    CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(3, 0);
+    _tagUserPrivilege administrator{};
+    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
+    _tagUserMapConfig config{};
+    config.nMapType = 1;
+    config.nCentreLongitude = 113950000;
+    config.nCentreLatitude = 22550000;
+    config.nZoom = 14;
+    CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
+    ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(m_sim.DirectoryPort()));
+    m_mapStarted = true;
+    m_window->Destroy();
+    m_window = new CDlgRecPlayback(m_frame);
+    m_window->SetSize(0, 0, m_frame->GetClientSize().x, m_frame->GetClientSize().y - 40);
+    auto* real = new CDlgPaneMap(m_frame, mappane::kModeRealtime);
+    auto* trackPage = new CDlgPaneMap(m_frame, mappane::kModeTrack);
+    real->SetSize(0, m_frame->GetClientSize().y - 40, 100, 40);
+    trackPage->SetSize(100, m_frame->GetClientSize().y - 40, 100, 40);
+    real->Start();
+    trackPage->Start();
+    m_window->Start();
+    ASSERT_TRUE(m_window->HasMap());
+    ASSERT_TRUE(WaitUntil([&] { return m_window->GetMap()->IsReady(); }, 20000));
+    EXPECT_EQ(CPlaybackTrack::GetInstance().GetMap(), m_window->GetMap()->GetMapHandle());
+
+    m_window->PlayRequest(Recording(6), 0, 0, 0);
+    ASSERT_EQ(State(), PlayState::kPlaying);
+    EXPECT_EQ(CPlaybackTrack::GetInstance().GetDeviceIdno(), "D7");
+    ASSERT_TRUE(WaitUntil([&] { return TrackPoints() >= 2; }, 20000));
+
+    // Stop leaves the played track on the map; the next play starts it anew.
+    ClickAt(Bar()->GetButton(kIdStop));
+    EXPECT_EQ(State(), PlayState::kStopped);
+    EXPECT_NE(CPlaybackTrack::GetInstance().GetTrack(), 0);
+    EXPECT_GE(TrackPoints(), 2);
+}
+
+TEST_F(RecPlaybackWindowTest, WithoutThePlaybackMapTheMapIsHiddenAndTheViewCentred)
+{
+    _tagClientFunction functions{};
+    CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions); // no map
+    m_window->Start();
+    EXPECT_FALSE(m_window->HasMap());
+    ASSERT_NE(m_window->GetMap(), nullptr);
+    EXPECT_FALSE(m_window->GetMap()->IsShown());
+    const wxSize client = m_window->GetClientSize();
+    const int width = client.y * 4 / 3;
+    EXPECT_EQ(m_window->GetView()->GetRect(), wxRect((client.x - width) / 2, 1, width, client.y - 66));
+}
+
 class CountingTarget : public PLAYCORE_RenderTarget {
 public:
     void Present(const PLAYCORE_PICTURE&) override { ++pictures; }

@@ -7,7 +7,11 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/live_handles.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "platform/code_page.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/fleet/mapobj/playback_track.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_video_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
@@ -70,15 +74,23 @@ void CDlgRecPlayback::BindMessages()
             PlayLocal(*path);
         return LRESULT(0);
     });
-    // Positions are drawn on the playback map, which this window has not;
-    // the payload is released unread.
-    OnMessage(UM_PLAYBACK_GPS, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
+    // Positions go onto the playback map's track; without the map the
+    // payload is released unread.
+    OnMessage(UM_PLAYBACK_GPS, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload& payload) {
+        if (m_map)
+            return CPlaybackTrack::GetInstance().OnGpsMessage(wParam, lParam, payload);
+        return LRESULT(0);
+    });
 }
 
 void CDlgRecPlayback::Start()
 {
-    m_noMap = true;
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgRecPlayback::Start: no playback map in this program, layout without it");
+    if (!m_map) {
+        m_map = new CDlgPaneMap(this, mappane::kModePlayback);
+        m_map->Start();
+    }
+    m_noMap = CStaticObject<CLayoutMgr>::GetInstance()->IsShowPlaybackMap() == 0;
+    m_map->Show(!m_noMap);
     Relayout();
 }
 
@@ -86,6 +98,7 @@ void CDlgRecPlayback::PlayRequest(const SearchFileEntry& entry, int channel, int
 {
     const _tagGPSFile& file = entry.file;
     const std::string device(file.szDevIDNO, strnlen(file.szDevIDNO, sizeof(file.szDevIDNO)));
+    CPlaybackTrack::GetInstance().SetDevice(0, device.c_str());
     CPVFrameWnd* cell = m_view->GetCell(0);
     if (CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVehicleFromDev(device.c_str()))) {
         if (cell && channel >= 0)
@@ -120,6 +133,8 @@ void CDlgRecPlayback::Relayout()
     if (size.x <= 2 || size.y <= rec_playback::kControlBarHeight)
         return;  // not laid out yet
     const rec_playback::WindowLayout layout = rec_playback::LayoutWindow(size.x, size.y, !m_noMap);
+    if (m_map && !m_noMap)
+        m_map->SetSize(layout.map.x, layout.map.y, layout.map.width, layout.map.height);
     m_view->SetSize(layout.view.x, layout.view.y, layout.view.width, layout.view.height);
     m_control->SetSize(layout.bar.x, layout.bar.y, layout.bar.width, layout.bar.height);
     m_control->AdjustPlayerWindow();

@@ -16,6 +16,7 @@
 
 #include <wx/panel.h>
 
+class CDlgPaneMap;
 class CDlgPaneView;
 class CDlgRecPlaybackControl;
 
@@ -30,10 +31,11 @@ public:
     explicit CDlgRecPlayback(wxWindow* parent);
     ~CDlgRecPlayback() override;
 
-    // Decides the map: this program has no playback map yet, so the window
-    // always takes its layout without one.
+    // Creates the playback map once and shows it when the layout has the
+    // playback map, else hides it and lays the window out without it.
     void Start();
     bool HasMap() const { return !m_noMap; }
+    CDlgPaneMap* GetMap() const { return m_map; }
 
     // Plays channel of the entry from startMs (from the file's begin) to
     // endSecond (0: the file's end).
@@ -57,6 +59,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
 
+    CDlgPaneMap* m_map = nullptr;
     CDlgPaneView* m_view = nullptr;
     CDlgRecPlaybackControl* m_control = nullptr;
     bool m_noMap = true;

@@ -13,6 +13,7 @@
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
+#include "tarvenor/fleet/mapobj/playback_track.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
 #include "tarvenor/video/records/playback/playback_layout.h"
 #include "tarvenor/video/records/playback/slider_click.h"
@@ -136,6 +137,8 @@ CCxButton* CDlgRecPlaybackControl::GetButton(int id) const
 bool CDlgRecPlaybackControl::Play(const _tagGPSFile* file, int channel, int startMs, int rangeMs,
                                   AVDEC_RenderTarget* target)
 {
+    // The map track starts anew with every play.
+    CPlaybackTrack::GetInstance().DeleteTrack();
     if (file)
         m_rangeMs = rangeMs;
     if (m_player->Play(file, channel, startMs, m_rangeMs, m_rules.KeyFramesOnly() ? 1 : 0, target) != 0) {
@@ -287,6 +290,8 @@ void CDlgRecPlaybackControl::OnSliderNotice(uint32_t code)
     }
     case rec_playback::SliderAction::kSeek:
         m_player->SetPos(m_position->GetPos());
+        // The track restarts from the new position.
+        CPlaybackTrack::GetInstance().DeleteTrack();
         break;
     }
     m_rules.SetSliderPos(m_position->GetPos());
