@@ -121,15 +121,8 @@ protected:
         _tagClientFunction functions{};
         std::memset(functions.bySwitch, 1, sizeof functions.bySwitch);
         CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
-        _tagUserPrivilege administrator{};
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
         CSvrConfig::GetInstance()->SetFlags(1); // map markers on
-        _tagUserMapConfig config{};
-        config.nMapType = 1;
-        config.nCentreLongitude = 113950000;
-        config.nCentreLatitude = 22550000;
-        config.nZoom = 13;
-        CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
+        map_tiles_env::AdministratorMapAt(13);
         CAdministrativeRegion::Sources sources;
         sources.folder = std::filesystem::path(fleet_test::SourceRoot() + "/dist/AdministrativeRegion/").wstring();
         sources.language = L"english";

@@ -4,6 +4,8 @@
 
 #include "components/libmapview/geocoder_backend.h"
 #include "components/libmapview/mapview_map.h"
+#include "libdeskbase/model/mapobj/user_map_config.h"
+#include "libdeskbase/settings/user_privileges.h"
 #include "platform/program_paths.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
@@ -26,6 +28,20 @@ inline void StartMapOnLoopbackTiles(uint16_t directoryPort)
         << "[Tiles]\nUrl=http://{server}:{port}/tiles/{type}/{z}/{x}/{y}.png\nTimeoutMs=1500\nRetryMs=300\n";
     ASSERT_EQ(MAP_Initialize(), 0);
     ASSERT_EQ(MAP_SetMapIPPort(L"127.0.0.1", directoryPort), 0);
+}
+
+// An administrator whose saved map (type 1) opens over the demo fleet's
+// routes at the given zoom.
+inline void AdministratorMapAt(int zoom)
+{
+    _tagUserPrivilege administrator{};
+    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
+    _tagUserMapConfig config{};
+    config.nMapType = 1;
+    config.nCentreLongitude = 113950000;
+    config.nCentreLatitude = 22550000;
+    config.nZoom = zoom;
+    CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
 }
 
 } // namespace map_tiles_env

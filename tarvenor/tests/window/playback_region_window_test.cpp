@@ -253,14 +253,7 @@ protected:
         functions.bySwitch[5] = 1; // the map
         CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
         CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(3, 0);
-        _tagUserPrivilege administrator{};
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
-        _tagUserMapConfig config{};
-        config.nMapType = 1;
-        config.nCentreLongitude = 113950000;
-        config.nCentreLatitude = 22550000;
-        config.nZoom = 14;
-        CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
+        map_tiles_env::AdministratorMapAt(14);
     }
 
     static std::shared_ptr<mapview::MapState> State(const CDlgPaneMap* pane)

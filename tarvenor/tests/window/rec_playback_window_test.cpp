@@ -305,14 +305,7 @@ TEST_F(RecPlaybackWindowTest, PositionsOfThePlaybackGrowTheMapTrackWhichStaysAft
     store->UpdateIniInt(INI_ID_IS_ENABLE_MAP_GROUP, 0);
     store->UpdateIniInt(INI_ID_MAP_TYPE_COUNT, 0);
     CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(3, 0);
-    _tagUserPrivilege administrator{};
-    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
-    _tagUserMapConfig config{};
-    config.nMapType = 1;
-    config.nCentreLongitude = 113950000;
-    config.nCentreLatitude = 22550000;
-    config.nZoom = 14;
-    CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
+    map_tiles_env::AdministratorMapAt(14);
     ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(m_sim.DirectoryPort()));
     m_mapStarted = true;
     m_window->Destroy();

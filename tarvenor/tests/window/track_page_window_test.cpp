@@ -319,14 +319,7 @@ protected:
         functions.bySwitch[4] = 1; // track
         functions.bySwitch[5] = 1; // map
         CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
-        _tagUserPrivilege administrator{};
-        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(administrator);
-        _tagUserMapConfig config{};
-        config.nMapType = 1;
-        config.nCentreLongitude = 113950000;
-        config.nCentreLatitude = 22550000;
-        config.nZoom = 12;
-        CStaticObject<CUserMapConfig>::GetInstance()->SetUserMapConfig(1, config);
+        map_tiles_env::AdministratorMapAt(12);
         ASSERT_NO_FATAL_FAILURE(map_tiles_env::StartMapOnLoopbackTiles(sim.DirectoryPort()));
         m_mapStarted = true;
         m_frame = new wxFrame(nullptr, wxID_ANY, "track page", wxPoint(20, 20), wxSize(1280, 800));
