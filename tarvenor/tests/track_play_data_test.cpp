@@ -28,7 +28,7 @@ std::wstring SourceFile(const char* relative)
     return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / relative).wstring();
 }
 
-struct PointSpec {
+struct PointShape {
     double north = 0;     // degrees north of 22.5
     int seconds = 0;      // after 2024-05-17 10:00:00
     uint32_t odometer = 0;
@@ -52,16 +52,16 @@ protected:
         m_data->SetMapTypes(1, 1);
     }
 
-    void Add(const PointSpec& spec)
+    void Add(const PointShape& shape)
     {
         _VehicleTrack_S* p = m_data->TakePoint();
-        std::snprintf(p->szDevIDNO, sizeof p->szDevIDNO, "%s", spec.device);
-        p->Gps.nLatitude = static_cast<int32_t>(std::lround((22.5 + spec.north) * 1000000));
+        std::snprintf(p->szDevIDNO, sizeof p->szDevIDNO, "%s", shape.device);
+        p->Gps.nLatitude = static_cast<int32_t>(std::lround((22.5 + shape.north) * 1000000));
         p->Gps.nLongitude = 113900000;
-        p->Gps.uiStatus1 = spec.valid ? 1 : 0;
-        p->Gps.uiMileage = spec.odometer;
-        p->Gps.GpsTime.uiValue = GpsTimePack(2024, 5, 17, 10 + spec.seconds / 3600, spec.seconds / 60 % 60,
-                                             spec.seconds % 60);
+        p->Gps.uiStatus1 = shape.valid ? 1 : 0;
+        p->Gps.uiMileage = shape.odometer;
+        p->Gps.GpsTime.uiValue = GpsTimePack(2024, 5, 17, 10 + shape.seconds / 3600, shape.seconds / 60 % 60,
+                                             shape.seconds % 60);
         p->GpsRaw = p->Gps;
         m_data->AddPoint(p);
     }

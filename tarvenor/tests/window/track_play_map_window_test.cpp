@@ -42,7 +42,7 @@ struct PaneLog : wnd::IMessageTarget {
     std::vector<std::pair<uint32_t, int>> received;
 };
 
-struct PointSpec {
+struct PointShape {
     double north = 0; // degrees north of 22.5
     bool valid = true;
     const char* device = "D1";
@@ -101,16 +101,16 @@ protected:
         window_test::Pump(10);
     }
 
-    void Add(const PointSpec& spec)
+    void Add(const PointShape& shape)
     {
         const int i = m_data.GetPointCount();
         _VehicleTrack_S* p = m_data.TakePoint();
-        std::snprintf(p->szDevIDNO, sizeof p->szDevIDNO, "%s", spec.device);
-        p->Gps.nLatitude = static_cast<int32_t>(std::lround((22.5 + spec.north) * 1000000));
+        std::snprintf(p->szDevIDNO, sizeof p->szDevIDNO, "%s", shape.device);
+        p->Gps.nLatitude = static_cast<int32_t>(std::lround((22.5 + shape.north) * 1000000));
         p->Gps.nLongitude = 113900000;
-        p->Gps.uiStatus1 = (spec.valid ? 1u : 0u) | (spec.parked ? 1u << 13 : 0u);
+        p->Gps.uiStatus1 = (shape.valid ? 1u : 0u) | (shape.parked ? 1u << 13 : 0u);
         p->Gps.uiMileage = 0;
-        const int t = spec.seconds >= 0 ? spec.seconds : i;
+        const int t = shape.seconds >= 0 ? shape.seconds : i;
         p->Gps.GpsTime.uiValue = GpsTimePack(2024, 5, 17, 10 + t / 3600, t / 60 % 60, t % 60);
         p->GpsRaw = p->Gps;
         m_data.AddPoint(p);

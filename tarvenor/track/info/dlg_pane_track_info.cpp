@@ -32,16 +32,16 @@ constexpr int kPrivilegeRecordPlayback = 641;
 constexpr int kTabButtonWidth = 80;
 constexpr int kTabButtonHeight = 26;
 
-struct ColumnSpec {
+struct ColumnDef {
     int textId;
     const wchar_t* text;
     int width;
 };
-constexpr ColumnSpec kPointColumns[] = {
+constexpr ColumnDef kPointColumns[] = {
     {39649, nullptr, 80}, {20001, nullptr, 130}, {27109, nullptr, 160}, {39645, nullptr, 400},
     {20013, nullptr, 415}, {26018, nullptr, 310}, {0, L"Relation", 0}, {0, L"Status", 0},
 };
-constexpr ColumnSpec kGapColumns[] = {
+constexpr ColumnDef kGapColumns[] = {
     {39649, nullptr, 80}, {0, L"设备", 80}, {0, L"持续时间", 90}, {0, L"开始时间", 115},
     {0, L"结束时间", 115}, {0, L"开始位置", 160}, {0, L"结束位置", 160}, {0, L"Relation", 0},
     {0, L"Status", 0},
@@ -50,7 +50,7 @@ constexpr ColumnSpec kGapColumns[] = {
 std::wstring InfoText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
 template <size_t N>
-CXListCtrl* MakeTrackList(wxWindow* parent, int id, const ColumnSpec (&columns)[N])
+CXListCtrl* MakeTrackList(wxWindow* parent, int id, const ColumnDef (&columns)[N])
 {
     auto* list = new CXListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                                 LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL);
