@@ -226,6 +226,18 @@ protected:
         }));
         Pump(30);
     }
+    // Plays on the manual clock until playback has caught up with the points
+    // that came and pauses to wait for more.
+    void PlayUntilItWaitsForData(platform::ScopedManualTicks& clock)
+    {
+        ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
+        ASSERT_EQ(pane->GetPlayState(), kPlaying);
+        ASSERT_TRUE(WaitUntil([&] {
+            clock.Advance(200);
+            Pump(5);
+            return pane->GetPlayState() == kPaused;
+        }, 10000));
+    }
     std::vector<std::string> TrackFiles() const
     {
         std::vector<std::string> names;
@@ -472,15 +484,9 @@ TEST_F(TrackControlWindowTest, PlaybackWaitsForSlowDataAndResumesWithAutoPlay)
     EXPECT_FALSE(pane->GetSavedTracksButton()->IsEnabled());
     EXPECT_GT(pane->GetPositionSlider()->GetProgressPos(), 0) << "progress posted from the query thread";
 
-    platform::ScopedManualTicks clock(5000);
-    ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
-    ASSERT_EQ(pane->GetPlayState(), kPlaying);
     // Steps catch up with the points that came; then playback waits.
-    ASSERT_TRUE(WaitUntil([&] {
-        clock.Advance(200);
-        Pump(5);
-        return pane->GetPlayState() == kPaused;
-    }, 10000));
+    platform::ScopedManualTicks clock(5000);
+    ASSERT_NO_FATAL_FAILURE(PlayUntilItWaitsForData(clock));
     EXPECT_EQ(page.Last(UM_TRACK_LOADING), 1) << "the loading overlay shows while playback waits";
     // The end of the query hides it and plays on.
     ASSERT_TRUE(loopback_login::DispatchUntil([&] {
@@ -660,13 +666,7 @@ TEST_F(TrackControlWindowTest, InThePagePlaybackWaitsUnderTheLoadingOverlay)
     }));
     EXPECT_TRUE(trackPage->IsLoadingShown()) << "shown while the query runs";
     platform::ScopedManualTicks clock(5000);
-    ClickAt(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY));
-    ASSERT_EQ(pane->GetPlayState(), kPlaying);
-    ASSERT_TRUE(WaitUntil([&] {
-        clock.Advance(200);
-        Pump(5);
-        return pane->GetPlayState() == kPaused;
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(PlayUntilItWaitsForData(clock));
     EXPECT_TRUE(trackPage->IsLoadingShown());
     ASSERT_TRUE(loopback_login::DispatchUntil([&] {
         Pump(1);

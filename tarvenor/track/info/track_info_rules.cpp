@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
 #include <cstdlib>
+#include <cwchar>
 
 namespace track_info_rules {
 
@@ -65,16 +64,9 @@ int FuelBarHeight(int value, const CurveGeometry& g, int scaleStep)
 
 int IntegerPart(const std::wstring& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
-        negative = text[i++] == L'-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-        value = std::min<int64_t>(value * 10 + (text[i] - L'0'), 1000000000);
-    return static_cast<int>(negative ? -value : value);
+    // Blanks, a sign and digits up to the first other character.
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, -1000000000L, 1000000000L));
 }
 
 std::vector<Bar> BarPositions(const CurveGeometry& g, int n, int highest)
