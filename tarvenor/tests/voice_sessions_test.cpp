@@ -11,6 +11,7 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
+#include "libdeskbase/settings/svr_ver.h"
 #include "libmedialink/session/media_messages.h"
 #include "libmedialink/tests/media_session_fixture.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -39,6 +40,14 @@ namespace voice_sessions_test {
 
 using namespace std::chrono_literals;
 
+// The numbered settings with their defaults, unless a test before made them.
+void RegisterSettings()
+{
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    if (settings->UpdateIniInt(INI_ID_IS_CHANNEL5_MONITOR, settings->ReadIniInt(INI_ID_IS_CHANNEL5_MONITOR)) == 0)
+        settings->Init();
+}
+
 // The window that registers with the sessions, without a display.
 struct VoiceWindow : wnd::IMessageTarget {
     VoiceWindow() : id(wnd::RegisterTarget(this)) {}
@@ -64,8 +73,8 @@ struct VoiceWindow : wnd::IMessageTarget {
     std::vector<std::array<int, 3>> received;
 };
 
-// Vehicles 7 (channels 0-5, device "D7-1" id 1), 8 ("D8-1", id 2) and 9
-// ("D9-1", id 3) in the model; the media library points at the simulator.
+// Vehicles 7 (channels 0-5, device id 1), 8 (device id 2) and 9 (device id 3)
+// in the model; the media library points at the simulator.
 class VoiceSessions : public media_test::MediaSimFixture {
 protected:
     static constexpr int kBus7Device = 1;
@@ -74,6 +83,10 @@ protected:
     void SetUp() override
     {
         MediaSimFixture::SetUp();
+        RegisterSettings();
+        // A sixth-generation server: the vehicle is its own device, and its
+        // number is the device's IDNO.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
         test_fleet::Fleet fleet;
         fleet.groups.push_back({1, "Fleet", 0});
         fleet.vehicles.push_back({7, "Bus 7", 1, 1, 6, 1, 1});
@@ -143,7 +156,7 @@ TEST_F(VoiceSessions, ReleasingTheTalkbackClosesItsSession)
     ASSERT_EQ(CVoiceTalkback::GetInstance()->Start(L"D8-1", 0), 0);
     WaitConnections(1);
     CVoiceTalkback::ReleaseInstance();
-    EXPECT_TRUE(Eventually([&] { return ConnRecords().at(0).closedByClient; }));
+    EXPECT_TRUE(Eventually([&] { return ConnRecords().at(0).finished; }));
     EXPECT_FALSE(CVoiceTalkback::GetInstance()->IsRunning()) << "a new, idle instance";
 }
 
@@ -152,18 +165,20 @@ struct MonitorCase {
     int device;
     int channel;
     int channel5Monitor;
-    uint32_t askedChannel; // of the media server
+    const char* askedDevice; // of the media server
+    uint32_t askedChannel;
     int storedChannel;
 };
 
 TEST_F(VoiceSessions, MonitorAsksForTheRealChannelAndKeepsWhatItMonitors)
 {
     const MonitorCase cases[] = {
-        {"a channel", kBus7Device, 2, 0, 2, 2},
-        {"the fifth channel", kBus7Device, 4, 0, 4, 4},
-        {"the fifth channel as monitoring channel", kBus7Device, 4, 1, 0, 4},
-        {"another channel with the setting", kBus7Device, 3, 1, 3, 3},
-        {"the whole device", kBus8Device, kVoiceWholeDevice, 1, kVoiceWholeDevice, kVoiceWholeDevice},
+        {"a channel", kBus7Device, 2, 0, "V7", 2, 2},
+        {"the fifth channel", kBus7Device, 4, 0, "V7", 4, 4},
+        {"the fifth channel as monitoring channel", kBus7Device, 4, 1, "V7", 0, 4},
+        {"another channel with the setting", kBus7Device, 3, 1, "V7", 3, 3},
+        // Found by its id, the device keeps its own IDNO.
+        {"the whole device", kBus8Device, kVoiceWholeDevice, 1, "D8-1", kVoiceWholeDevice, kVoiceWholeDevice},
     };
     CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
     monitor->SetNotify(m_window.id, UM_VOICE_MONITOR);
@@ -174,7 +189,7 @@ TEST_F(VoiceSessions, MonitorAsksForTheRealChannelAndKeepsWhatItMonitors)
         ASSERT_EQ(monitor->Start(c.device, c.channel), 0);
         EXPECT_EQ(monitor->Start(c.device, c.channel), 1) << "already running";
         const auto records = WaitConnections(++opened);
-        EXPECT_EQ(records.back().device, c.device == kBus7Device ? "D7-1" : "D8-1");
+        EXPECT_EQ(records.back().device, c.askedDevice);
         EXPECT_EQ(records.back().channel, c.askedChannel);
         EXPECT_TRUE(monitor->IsRunning());
         EXPECT_TRUE(monitor->IsChannel(c.device, c.storedChannel));
@@ -216,7 +231,7 @@ TEST_F(VoiceSessions, BroadcastGoesToTheMainDevicesOfTheVehiclesThatResolve)
     }));
     const auto records = ConnRecords();
     EXPECT_EQ(records[0].requestKind, 4u);
-    EXPECT_EQ(records[0].broadcastLists[0], (std::vector<std::pair<std::string, int32_t>>{{"D7-1", 0}, {"D9-1", 0}}));
+    EXPECT_EQ(records[0].broadcastLists[0], (std::vector<std::pair<std::string, int32_t>>{{"V7", 0}, {"V9", 0}}));
     EXPECT_TRUE(m_window.WaitFor(UM_VOICE_BROADCAST, MEDIALINK_MSG_RUNNING));
     EXPECT_EQ(broadcast->Stop(), 0);
     EXPECT_FALSE(broadcast->IsRunning());
@@ -354,7 +369,7 @@ TEST_F(DeviceCallLoopback, AnAnswerWithoutTheCodeOrAClosedServiceFails)
     sim::HttpAnswer chunkedCode = Answer("{\"ErrorCode\":\"5\"}");
     chunkedCode.contentLength = false;
     chunkedCode.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                      "a\r\n{\"ErrorCod\r\n8\r\ne\":\"5\"}\r\n0\r\n\r\n";
+                      "a\r\n{\"ErrorCod\r\n7\r\ne\":\"5\"}\r\n0\r\n\r\n";
     answers.push_back(chunkedCode);
     Http().QueueAnswers(answers);
     for (int expected : {0, 0, 0}) {
@@ -399,6 +414,7 @@ std::wstring SourceFile(const char* relative)
 TEST_F(DeviceCallLoopback, TheResultTextIsShownOnTheMainThread)
 {
     CLanguage::GetInstance()->SetLanguageFile(SourceFile("dist/Language/english"));
+    RegisterSettings();
     CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
     const std::wstring savedHost = settings->ReadIniStr(INI_ID_ZURV_IP);
     const int savedPort = settings->ReadIniInt(INI_ID_ZURV_PORT);
