@@ -6,6 +6,7 @@
 // bars, panes) have their places here and are filled by those areas.
 #include "controls/window/message_window.h"
 #include "platform/win_types.h"
+#include "tarvenor/alarm/checkpost/check_post_rules.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/video/ptz/ptz_notice_limit.h"
@@ -372,6 +373,23 @@ public:
 private:
     void InstallStoreLinks(bool install);
     std::unique_ptr<CProgramStoreLinks> m_storeLinks;
+    // ---- Check-post queries (melbrant_check_post.cpp).
+public:
+    // Opens the answer window for a row of the check-post list: while it
+    // runs it counts as open and the prompt sound plays at the next tick.
+    void OpenCheckPostAnswer(const _tagCheckPostRecord& record, int index);
+    int GetOpenCheckPostAnswers() const { return m_openCheckPostAnswers.load(); }
+    // The prompt sounds played so far.
+    int GetCheckPostVoicePlays() const { return m_checkPostVoicePlays; }
+    // One tick of the prompt sound's timer (50).
+    void OnCheckPostVoiceTick();
+
+private:
+    void FileCheckPostRecord(const uint8_t* alarm);
+    void StartCheckPosts(bool start);
+    std::atomic<int> m_openCheckPostAnswers{0};
+    int m_checkPostVoicePlays = 0;
+    check_post::CPromptSoundRule m_checkPostSound;
     // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
 public:
     // The search window over a marker (onMap 0: not yet a saved marker) or a
