@@ -5,6 +5,8 @@
 #include "platform/local_clock.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
 #include "tarvenor/alarm/checkpost/check_post_rules.h"
+#include "tarvenor/alarm/checkpost/dlg_check_post_voice_rules.h"
+#include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/tests/alarm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,40 @@ TEST(CheckPostListTest, RecordsAnswersAndDoubleClicks)
     wnd::DispatchPendingMessages();
     EXPECT_EQ(view.rows, (std::vector<int>{-1, -1, 1, -1, -1}));
     list.ReleaseViewTarget(view.id);
+}
+
+class CheckPostVoiceRulesTest : public alarm_test_support::AlarmSettingsFixture {};
+
+TEST_F(CheckPostVoiceRulesTest, TheToneWindowReadsAndSavesItsThreeSettings)
+{
+    CConfigPelquinINI& settings = Settings();
+    settings.WriteIniInt(INI_ID_IS_CHECK_POST_VOICE, 1);
+    settings.WriteIniStr(INI_ID_CHECK_POST_VOICE_FILE, L"old.wav");
+    settings.WriteIniInt(INI_ID_CHECK_POST_VOICE_TIME, 30);
+    CheckPostVoiceState state = CCheckPostVoiceRules::Load(settings);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.file, L"old.wav");
+    EXPECT_EQ(state.interval, L"30");
+    EXPECT_TRUE(CCheckPostVoiceRules::FileControlsEnabled(state));
+    EXPECT_EQ(CCheckPostVoiceRules::ListenPath(L"/sounds/", state), L"/sounds/old.wav");
+
+    // No file chosen: the file setting keeps its value; the interval keeps 4 digits.
+    state.enabled = false;
+    state.file.clear();
+    state.interval = L"123456";
+    EXPECT_FALSE(CCheckPostVoiceRules::FileControlsEnabled(state));
+    EXPECT_EQ(CCheckPostVoiceRules::ListenPath(L"/sounds/", state), L"");
+    CCheckPostVoiceRules::Save(settings, state);
+    EXPECT_EQ(settings.ReadIniInt(INI_ID_IS_CHECK_POST_VOICE), 0);
+    EXPECT_EQ(settings.ReadIniInt(INI_ID_CHECK_POST_VOICE_TIME), 1234);
+    EXPECT_EQ(settings.ReadIniStr(INI_ID_CHECK_POST_VOICE_FILE), L"old.wav");
+
+    state.file = L"new.wav";
+    state.interval = L"0";
+    CCheckPostVoiceRules::Save(settings, state);
+    EXPECT_EQ(settings.ReadIniStr(INI_ID_CHECK_POST_VOICE_FILE), L"new.wav");
+    EXPECT_EQ(settings.ReadIniInt(INI_ID_CHECK_POST_VOICE_TIME), 0);
+    settings.WriteIniInt(INI_ID_IS_CHECK_POST_VOICE, 1);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "tarvenor/alarm/checkpost/check_post_answer.h"
 
 namespace {
-ICheckPostAnswerWindow* g_answerWindow = nullptr;
+ICheckPostAnswerWindow* g_checkPostAnswerWindow = nullptr;
 } // namespace
 
-ICheckPostAnswerWindow* GetCheckPostAnswerWindow() { return g_answerWindow; }
-void SetCheckPostAnswerWindow(ICheckPostAnswerWindow* window) { g_answerWindow = window; }
+ICheckPostAnswerWindow* GetCheckPostAnswerWindow() { return g_checkPostAnswerWindow; }
+void SetCheckPostAnswerWindow(ICheckPostAnswerWindow* window) { g_checkPostAnswerWindow = window; }

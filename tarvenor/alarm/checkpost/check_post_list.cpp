@@ -6,9 +6,9 @@
 
 namespace {
 
-bool InRange(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
+bool CheckPostRowInRange(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
 
-uint32_t PackedLocalNow()
+uint32_t CheckPostPackedNow()
 {
     const SYSTEMTIME now = platform::GetLocalTime();
     return GpsTimePack(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
@@ -36,13 +36,13 @@ int CCheckPostList::GetCount()
 const _tagCheckPostRecord* CCheckPostList::GetAt(int index)
 {
     CAutoLock lock(&m_lock);
-    return InRange(index, m_records.size()) ? m_records[static_cast<size_t>(index)].get() : nullptr;
+    return CheckPostRowInRange(index, m_records.size()) ? m_records[static_cast<size_t>(index)].get() : nullptr;
 }
 
 bool CCheckPostList::CopyAt(int index, _tagCheckPostRecord& out)
 {
     CAutoLock lock(&m_lock);
-    if (!InRange(index, m_records.size()))
+    if (!CheckPostRowInRange(index, m_records.size()))
         return false;
     out = *m_records[static_cast<size_t>(index)];
     return true;
@@ -52,7 +52,7 @@ void CCheckPostList::RemoveAt(int index)
 {
     {
         CAutoLock lock(&m_lock);
-        if (!InRange(index, m_records.size()))
+        if (!CheckPostRowInRange(index, m_records.size()))
             return;
         m_records.erase(m_records.begin() + index);
     }
@@ -83,9 +83,9 @@ bool CCheckPostList::SetAnswer(int index, const std::string& answer)
 {
     {
         CAutoLock lock(&m_lock);
-        if (!InRange(index, m_records.size()))
+        if (!CheckPostRowInRange(index, m_records.size()))
             return false;
-        check_post::WriteAnswer(m_records[static_cast<size_t>(index)].get(), answer, PackedLocalNow());
+        check_post::WriteAnswer(m_records[static_cast<size_t>(index)].get(), answer, CheckPostPackedNow());
     }
     Changed(index);
     return true;
@@ -101,7 +101,7 @@ void CCheckPostList::Changed(int row)
 std::wstring CCheckPostList::GetCellText(int row, int column)
 {
     CAutoLock lock(&m_lock);
-    if (!InRange(row, m_records.size()))
+    if (!CheckPostRowInRange(row, m_records.size()))
         return {};
     return check_post::CellText(*m_records[static_cast<size_t>(row)], row, column);
 }
@@ -110,7 +110,7 @@ void CCheckPostList::OpenMessage(int row)
 {
     {
         CAutoLock lock(&m_lock);
-        if (!InRange(row, m_records.size()) || check_post::IsAnswered(*m_records[static_cast<size_t>(row)]))
+        if (!CheckPostRowInRange(row, m_records.size()) || check_post::IsAnswered(*m_records[static_cast<size_t>(row)]))
             return;
     }
     if (m_opener)

@@ -17,43 +17,43 @@
 
 namespace {
 
-constexpr int kTextTitle = 83052;
-constexpr int kTextSave = 39011;
-constexpr int kTextFile = 30010;
-constexpr int kTextListen = 30024;
-constexpr int kTextInterval = 70300;
-constexpr int kTextNote = 70301;
-constexpr int kTextEnable = 70304;
-constexpr int kTextSaved = 10010;
+constexpr int kVoiceTextTitle = 83052;
+constexpr int kVoiceTextSave = 39011;
+constexpr int kVoiceTextFile = 30010;
+constexpr int kVoiceTextListen = 30024;
+constexpr int kVoiceTextInterval = 70300;
+constexpr int kVoiceTextNote = 70301;
+constexpr int kVoiceTextEnable = 70304;
+constexpr int kVoiceTextSaved = 10010;
 
-CDlgCheckPostVoice::Player g_player;
+CDlgCheckPostVoice::Player g_checkPostVoicePlayer;
 
 wxString VoiceText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 CConfigPelquinINI& VoiceSettings() { return *CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
 } // namespace
 
-void CDlgCheckPostVoice::SetPlayer(Player player) { g_player = std::move(player); }
+void CDlgCheckPostVoice::SetPlayer(Player player) { g_checkPostVoicePlayer = std::move(player); }
 
 CDlgCheckPostVoice::CDlgCheckPostVoice(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, VoiceText(kTextTitle), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX)
+    : wxDialog(parent, wxID_ANY, VoiceText(kVoiceTextTitle), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX)
 {
     const CheckPostVoiceState state = CCheckPostVoiceRules::Load(VoiceSettings());
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     group->GetStaticBox()->SetId(kIdGroup);
     wxWindow* box = group->GetStaticBox();
-    m_enable = new wxCheckBox(box, kIdEnable, VoiceText(kTextEnable));
+    m_enable = new wxCheckBox(box, kIdEnable, VoiceText(kVoiceTextEnable));
     m_enable->SetValue(state.enabled);
-    m_fileLabel = new wxStaticText(box, kIdFileLabel, VoiceText(kTextFile));
+    m_fileLabel = new wxStaticText(box, kIdFileLabel, VoiceText(kVoiceTextFile));
     m_file = new wxChoice(box, kIdFile);
     FillAlarmWavCombo(m_file);
     m_file->SetStringSelection(wxString(state.file));
-    m_listen = new wxButton(box, kIdListen, VoiceText(kTextListen));
-    m_intervalLabel = new wxStaticText(box, kIdIntervalLabel, VoiceText(kTextInterval));
+    m_listen = new wxButton(box, kIdListen, VoiceText(kVoiceTextListen));
+    m_intervalLabel = new wxStaticText(box, kIdIntervalLabel, VoiceText(kVoiceTextInterval));
     m_interval = new wxTextCtrl(box, kIdInterval, wxString(state.interval), wxDefaultPosition, wxDefaultSize, 0,
                                 wxTextValidator(wxFILTER_DIGITS));
     m_interval->SetMaxLength(CCheckPostVoiceRules::kIntervalChars);
-    auto* note = new wxStaticText(box, kIdNote, VoiceText(kTextNote));
+    auto* note = new wxStaticText(box, kIdNote, VoiceText(kVoiceTextNote));
 
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
     fileRow->Add(m_fileLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -67,7 +67,7 @@ CDlgCheckPostVoice::CDlgCheckPostVoice(wxWindow* parent)
     group->Add(intervalRow, 0, wxALL, 6);
     group->Add(note, 0, wxALL, 6);
 
-    auto* save = new wxButton(this, kIdSave, VoiceText(kTextSave));
+    auto* save = new wxButton(this, kIdSave, VoiceText(kVoiceTextSave));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(group, 1, wxEXPAND | wxALL, 8);
     top->Add(save, 0, wxALIGN_RIGHT | wxALL, 8);
@@ -103,13 +103,13 @@ void CDlgCheckPostVoice::OnListen()
 {
     const std::wstring path =
         CCheckPostVoiceRules::ListenPath(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath(), ReadControls());
-    if (!path.empty() && g_player)
-        g_player(path);
+    if (!path.empty() && g_checkPostVoicePlayer)
+        g_checkPostVoicePlayer(path);
 }
 
 void CDlgCheckPostVoice::OnSave()
 {
     CCheckPostVoiceRules::Save(VoiceSettings(), ReadControls());
-    ShowMsgTipById(kTextSaved, std::wstring(), 0);
+    ShowMsgTipById(kVoiceTextSaved, std::wstring(), 0);
     EndModal(wxID_OK);
 }

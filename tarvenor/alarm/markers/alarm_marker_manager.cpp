@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kSettingAddressParse = 137;
+constexpr int kMarkerAddressSetting = 137;
 // The plug-in texts are asked with this many characters each.
-constexpr int kPluginTextChars = 260;
+constexpr int kMarkerPluginTextChars = 260;
 
 std::wstring MarkerLang(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -39,8 +39,8 @@ std::wstring VehicleNameOf(const _tagGPSVehicleAlarm& record)
 std::wstring CAlarmMarkerManager::PopupHtml(const _tagGPSVehicleAlarm& record, const std::wstring& address)
 {
     _tagAlarmNameText name{};
-    char16_t description[kPluginTextChars] = {};
-    CAlarmPluginMgr::GetInstance()->FormatAlarmString(record, -1, &name, description, kPluginTextChars);
+    char16_t description[kMarkerPluginTextChars] = {};
+    CAlarmPluginMgr::GetInstance()->FormatAlarmString(record, -1, &name, description, kMarkerPluginTextChars);
     std::array<std::wstring, 5> labels;
     for (size_t line = 0; line < labels.size(); ++line)
         labels[line] = MarkerLang(alarm_markers::kPopupLabelIds[line]);
@@ -102,7 +102,7 @@ int CAlarmMarkerManager::AddAlarmMarker(const _tagGPSVehicleAlarm& record, const
     }
     if (handle > 0)
         UpdateMarkerInfo(record, handle, address);
-    if (valid && address.empty() && alarmreads::Settings()->ReadIniInt(kSettingAddressParse) != 0) {
+    if (valid && address.empty() && alarmreads::Settings()->ReadIniInt(kMarkerAddressSetting) != 0) {
         int32_t key = 0;
         {
             std::lock_guard lock(m_lock);
