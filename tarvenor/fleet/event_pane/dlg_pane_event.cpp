@@ -1,6 +1,9 @@
 // The event pane window.
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 
+#include "tarvenor/alarm/checkpost/check_post_list.h"
+#include "tarvenor/shell/tasks/task_check_post.h"
+
 #include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/dialogs/ole_drop_target.h"
@@ -123,13 +126,15 @@ void CDlgPaneEvent::Teardown()
         return;
     m_tornDown = true;
     for (uint32_t timer : {TIMER_VEHICLE_REFRESH, TIMER_ALARM_LIST, TIMER_VEHICLE_DIRTY, TIMER_VEHICLE_COUNT,
-                           TIMER_CAPTURE_LIST})
+                           TIMER_CAPTURE_LIST, TIMER_CHECK_POST_QUERY})
         KillTimer(timer);
+    CCheckPostList::GetInstance()->ReleaseViewTarget(GetTargetId());
+    m_checkPostQuery.reset();
     if (GetCurrentEventPane() == m_link)
         SetCurrentEventPane(nullptr);
     m_captures.ReleaseViewTarget(GetTargetId());
     CAppUiContext* ui = CAppUiContext::GetInstance();
-    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList, m_captureList})
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList, m_captureList, m_checkPostList})
         if (list)
             ui->UnregisterListCtrl(list);
     if (m_mapObjects) {
@@ -182,6 +187,11 @@ void CDlgPaneEvent::CreateLists()
     m_captureList->SetOwnerDataSource(
         [this](int item, int column) { return wxString(m_captures.GetCellText(item, column)); });
 
+    m_checkPostList =
+        new CXListCtrl(this, IDC_LIST_CHECK_POSTS, wxDefaultPosition, wxDefaultSize, LVS_REPORT | LVS_OWNERDATA);
+    m_checkPostList->SetOwnerDataSource(
+        [](int item, int column) { return wxString(CCheckPostList::GetInstance()->GetCellText(item, column)); });
+
     m_mapObjects = std::make_unique<CMapObjectTabs>(this, GetTargetId());
     m_mapObjects->SetTimerHook([this](uint32_t id, uint32_t ms) {
         if (ms)
@@ -191,7 +201,7 @@ void CDlgPaneEvent::CreateLists()
     });
 
     CAppUiContext* ui = CAppUiContext::GetInstance();
-    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList, m_captureList,
+    for (CXListCtrl* list : {m_eventList, m_alarmList, m_vehicleList, m_platformList, m_captureList, m_checkPostList,
                              static_cast<CXListCtrl*>(m_mapObjects->GetMarkerList()),
                              static_cast<CXListCtrl*>(m_mapObjects->GetRegionList())}) {
         if (list) {
@@ -214,6 +224,10 @@ void CDlgPaneEvent::BindMessages()
     OnMessage(UM_ALARM_REMOVE, [this](WPARAM index, LPARAM, wnd::MessagePayload&) {
         m_alarms.RemoveAlarmAt(static_cast<int>(index));
         MarkAlarmListDirty();
+        return LRESULT(0);
+    });
+    OnMessage(UM_CHECK_POST_CHANGED, [this](WPARAM row, LPARAM, wnd::MessagePayload&) {
+        RefreshCheckPostRows(static_cast<int>(static_cast<intptr_t>(row)));
         return LRESULT(0);
     });
     OnMessage(UM_CAPTURE_LIST_CHANGED, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
@@ -287,6 +301,8 @@ void CDlgPaneEvent::BuildPane()
         return;
     m_alarms.InitAlarmList(m_alarmList);
     m_captures.InitColumns(m_captureList);
+    CCheckPostList::GetInstance()->InitColumns(m_checkPostList);
+    CCheckPostList::GetInstance()->SetViewTarget(GetTargetId());
     // The server's generation is known only now, after the login.
     if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7()) {
         m_platformList = new CXListCtrl(this, IDC_LIST_PLATFORM, wxDefaultPosition, wxDefaultSize, LVS_REPORT);
@@ -349,6 +365,7 @@ void CDlgPaneEvent::BuildTabs()
     const marker_list::TabPlan mapObjectTabs = marker_list::PlanMapObjectTabs(mapObjects);
     inputs.markerTab = mapObjectTabs.marker;
     inputs.regionTab = mapObjectTabs.region;
+    inputs.checkPostTab = inputs.generation7 && EventPaneSettings()->ReadIniInt(INI_ID_EVENT_MENU) != 0;
     const std::vector<PlannedTab> plan = PlanPaneTabs(inputs);
     m_tabs.Rebuild(plan);
     for (const PlannedTab& planned : plan) {
@@ -367,6 +384,7 @@ void CDlgPaneEvent::BuildTabs()
         m_tabs.Select(0);
     }
     SelectTab(PaneTab::Event);
+    RefreshCheckPostRows(-1);
 }
 
 CXListCtrl* CDlgPaneEvent::ListOf(PaneTab tab) const
@@ -379,6 +397,7 @@ CXListCtrl* CDlgPaneEvent::ListOf(PaneTab tab) const
     case PaneTab::Capture: return m_captureList;
     case PaneTab::Marker: return m_mapObjects->GetMarkerList();
     case PaneTab::Region: return m_mapObjects->GetRegionList();
+    case PaneTab::CheckPost: return m_checkPostList;
     default: return nullptr;
     }
 }
@@ -593,6 +612,9 @@ void CDlgPaneEvent::OnTimerTick(uint32_t id)
         }
         break;
     }
+    case TIMER_CHECK_POST_QUERY:
+        OnCheckPostQueryTimer();
+        break;
     case TIMER_ALARM_LIST: {
         const int count = m_alarms.GetAlarmCount();
         if (m_alarmList->GetItemCount() != count) {
@@ -870,6 +892,12 @@ LRESULT CDlgPaneEvent::OnNotify(NMHDR* header)
         if (header->code == NM_RCLICK)
             ShowPlatformMenu();
         break;
+    case IDC_LIST_CHECK_POSTS:
+        if (header->code == NM_DBLCLK)
+            CCheckPostList::GetInstance()->OpenMessage(nm->iItem);
+        else if (header->code == NM_RCLICK)
+            CCheckPostList::GetInstance()->ShowMenu(nm->iItem, this);
+        break;
     case IDC_LIST_CAPTURES:
         if (header->code == NM_DBLCLK)
             m_captures.Activate(nm->iItem);
@@ -940,6 +968,8 @@ void CDlgPaneEvent::OnCommand(int command)
             break;
         }
         if (m_mapObjects && m_mapObjects->OnCommand(command))
+            break;
+        if (OnCheckPostCommand(command))
             break;
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);
         break;

@@ -27,6 +27,7 @@ class CMapObjectTabs;
 class CPaneTabArt;
 class CPaneTabCtrl;
 class CRealVehiData;
+class CTaskCheckPost;
 class COleDropTargetEx;
 class wxAuiNotebookEvent;
 class wxDataObjectComposite;
@@ -89,6 +90,10 @@ public:
     CXListCtrl* GetVehicleList() const { return m_vehicleList; }
     CXListCtrl* GetPlatformList() const { return m_platformList; }
     CXListCtrl* GetCaptureList() const { return m_captureList; }
+    CXListCtrl* GetCheckPostList() const { return m_checkPostList; }
+    // The check-post list's rows (-1: its item count) and its tab colour
+    // (dlg_pane_event_check_post.cpp).
+    void RefreshCheckPostRows(int row);
     // The marker and region tabs (their lists exist whether or not tabs carry them).
     CMapObjectTabs* GetMapObjectTabs() const { return m_mapObjects.get(); }
     void RefreshMarkerList();
@@ -123,6 +128,10 @@ private:
     void ChooseAlarmColumns();
     void ClearEvents();
     void OnSnapshotFailed(int vehicleId, int channel);
+    // Check-post list commands; false for other commands.
+    bool OnCheckPostCommand(int command);
+    void StartCheckPostQuery();
+    void OnCheckPostQueryTimer();
 
     int32_t DragOverEffect(const COleDropInfo* info);
     int32_t OnDrop(const COleDropInfo* info);
@@ -153,6 +162,8 @@ private:
     CXListCtrl* m_platformList = nullptr;
     CXListCtrl* m_captureList = nullptr;
     std::unique_ptr<CMapObjectTabs> m_mapObjects;
+    CXListCtrl* m_checkPostList = nullptr;
+    std::unique_ptr<CTaskCheckPost> m_checkPostQuery;
 
     int m_minHeight = event_pane::kDefaultMinHeight;
     int m_maxHeight = event_pane::kDefaultMaxHeight;

@@ -12,6 +12,7 @@ enum ControlId : int {
     IDC_LIST_VEHICLES = 1046,
     IDC_LIST_MARKERS = 1047,
     IDC_LIST_REGIONS = 1048,
+    IDC_LIST_CHECK_POSTS = 1049,
     IDC_LIST_ALARMS = 1232,
     IDC_TABS = 1001,
 };
@@ -34,12 +35,14 @@ enum TextId : int {
     kTextPlatformText = 20004,
     kTextPlatformMessage = 84213,
     kTextCaptureTab = 69004,
+    kTextCheckPostTab = 83040,
 };
 
 enum Timer : uint32_t {
     TIMER_VEHICLE_REFRESH = 1,
     TIMER_TOP_STRIP = 2,
     TIMER_MARKER_RELOAD = 3,
+    TIMER_CHECK_POST_QUERY = 4,
     TIMER_ALARM_LIST = 5,
     TIMER_VEHICLE_DIRTY = 6,
     TIMER_VEHICLE_COUNT = 7,
@@ -62,6 +65,8 @@ enum Message : uint32_t {
     UM_ALARM_STATE = 0x3406,
     // The media list changed (entries added, finished or removed); from any thread.
     UM_CAPTURE_LIST_CHANGED = 0x1659,
+    // The check-post list changed: wParam the row, -1 the whole list; from any thread.
+    UM_CHECK_POST_CHANGED = 0x1661,
 };
 
 enum Command : int {
@@ -71,6 +76,9 @@ enum Command : int {
     CMD_REMOVE_ALARM = 33141,
     CMD_EXPORT_LIST = 33291,
     CMD_CHOOSE_ALARM_COLUMNS = 33368,
+    CMD_CHECK_POST_DELETE = 33362,
+    CMD_CHECK_POST_CLEAR = 33365,
+    CMD_CHECK_POST_REFRESH = 33360,
 };
 
 } // namespace event_pane

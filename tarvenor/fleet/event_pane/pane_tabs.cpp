@@ -18,6 +18,8 @@ std::vector<PlannedTab> PlanPaneTabs(const PaneTabPlanInputs& inputs)
         if (inputs.regionTab)
             plan.push_back({PaneTab::Region, event_pane::kTextRegionTab, event_pane::IDC_LIST_REGIONS});
     }
+    if (inputs.checkPostTab)
+        plan.push_back({PaneTab::CheckPost, event_pane::kTextCheckPostTab, event_pane::IDC_LIST_CHECK_POSTS});
     return plan;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Which tabs the event pane has, in which order, which one is current and
-// which carry the alert colour. Tabs whose lists are not built (check-posts)
-// are never planned and keep index -1. No window here.
+// which carry the alert colour. Tabs not planned keep index -1. No window here.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -13,6 +12,7 @@ struct PaneTabPlanInputs {
     bool generation7 = false; // the server is of generation 7
     bool markerTab = false;   // the map-object tabs (marker_list::PlanMapObjectTabs)
     bool regionTab = false;
+    bool checkPostTab = false; // generation 7 with setting 86 (EVENT_MENU)
 };
 
 struct PlannedTab {

@@ -327,6 +327,7 @@ void CDlgPaneMap::FreeMap()
     m_regions.clear();
     m_vehicles.clear();
     m_records.clear();
+    m_alarmMarkers.clear();
 }
 
 void CDlgPaneMap::OnSize(wxSizeEvent& event)
@@ -412,7 +413,8 @@ LRESULT CDlgPaneMap::OnCommand(WPARAM sub, LPARAM arg, wnd::MessagePayload& payl
                    : 0;
     }
     case kCmdDeleteVehicle:
-        DeleteRecord(static_cast<long>(arg));
+        if (!DeleteAlarmMarker(static_cast<long>(arg)))
+            DeleteRecord(static_cast<long>(arg));
         return 0;
     case kCmdEditMarker: {
         auto* marker = reinterpret_cast<_tagGPSMapMarkerEx*>(arg);
@@ -454,12 +456,55 @@ LRESULT CDlgPaneMap::OnCommand(WPARAM sub, LPARAM arg, wnd::MessagePayload& payl
         if (auto* region = reinterpret_cast<const _tagAdministrativeRegions*>(arg))
             return RegionCommand(static_cast<int>(sub), *region);
         return 0;
+    case kCmdInsertAlarmMarker:
+        if (auto* args = reinterpret_cast<const MapAlarmMarkerArgs*>(arg))
+            return InsertAlarmMarker(*args);
+        return 0;
     default:
         return 0;
     }
 }
 
 // ------------------------------------------------------------------ vehicles
+
+int CDlgPaneMap::InsertAlarmMarker(const MapAlarmMarkerArgs& args)
+{
+    const long map = m_map.load();
+    if (map == 0)
+        return 0;
+    // The next free small handle; vehicle handles are addresses and never this small.
+    int handle = m_lastAlarmMarker;
+    do {
+        handle = handle >= kMaxAlarmMarkerHandle ? 1 : handle + 1;
+    } while (m_alarmMarkers.count(handle));
+    MAP_VehicleRecord* record = NewRecord(0);
+    record->handle = handle;
+    if (MAP_InsertVehicle(map, record) != 0) {
+        record->handle = 0;
+        DeleteRecord(reinterpret_cast<long>(record));
+        return 0;
+    }
+    m_lastAlarmMarker = handle;
+    m_alarmMarkers[handle] = reinterpret_cast<long>(record);
+    m_vehicles[handle] = 0;
+    MAP_SetVehicleName(map, handle, args.name ? args.name : L"");
+    MAP_SetVehiIcon(map, handle, args.icon);
+    if (args.alarmType == 38)
+        MAP_SetVehiMenu(map, handle, 2, PaneText(69600).c_str(), 0);
+    MAP_SetVehiMenu(map, handle, 3, PaneText(33113).c_str(), 0);
+    return handle;
+}
+
+bool CDlgPaneMap::DeleteAlarmMarker(long handle)
+{
+    const auto found = m_alarmMarkers.find(handle);
+    if (found == m_alarmMarkers.end())
+        return false;
+    const long record = found->second;
+    m_alarmMarkers.erase(found);
+    DeleteRecord(record);
+    return true;
+}
 
 MAP_VehicleRecord* CDlgPaneMap::NewRecord(int vehicleId)
 {

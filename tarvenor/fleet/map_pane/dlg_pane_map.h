@@ -75,6 +75,9 @@ private:
     void DeleteRecord(long entry);
     void ShowVehicle(MAP_VehicleRecord* record);
     void UpdateVehicle(MAP_VehicleRecord* record);
+    // Alarm markers (sub-command 20): map vehicles with a small handle.
+    int InsertAlarmMarker(const mappane::MapAlarmMarkerArgs& args);
+    bool DeleteAlarmMarker(long handle);
     // Markers and regions.
     void LocateMarker(int markerId);
     void DrawMarker(const _tagGPSMapMarkerEx& marker);
@@ -122,5 +125,9 @@ private:
     std::map<long, std::unique_ptr<MAP_VehicleRecord>> m_records;
     // Every vehicle on the map: handle -> vehicle id (menu clicks name handles).
     std::map<long, int> m_vehicles;
+    // Alarm markers: handle -> the record made for it (a key of m_records).
+    static constexpr int kMaxAlarmMarkerHandle = 0xFFFFFF;
+    std::map<long, long> m_alarmMarkers;
+    int m_lastAlarmMarker = 0;
     std::shared_ptr<CMapPaneLink> m_link;
 };

@@ -48,6 +48,15 @@ enum MapCommand {
     kCmdHideRegion = 17,
     kCmdIsRegionShown = 18,
     kCmdSelectRegion = 19,
+    kCmdInsertAlarmMarker = 20, // lParam MapAlarmMarkerArgs; answers the marker's handle, 0 when none
+};
+
+// Sub 20: an alarm's marker. Its handle is a small number above 0 that
+// sub-commands 4, 5 and 8 take like a vehicle handle.
+struct MapAlarmMarkerArgs {
+    const wchar_t* name = nullptr;
+    int icon = 0;
+    int alarmType = 0;
 };
 
 // Sub 3: the record's address goes into *record.

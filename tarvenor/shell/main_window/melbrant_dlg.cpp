@@ -22,6 +22,7 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
@@ -323,6 +324,7 @@ void CMelbrantDlg::PostLoginStart()
     // 16: the alarm plug-ins; the alarm types they name go to the user's alarm shield.
     CAlarmPluginMgr::GetInstance()->LoadAll();
     CAlarmDataManager::GetInstance()->ApplyPluginAlarmTypes();
+    InstallStoreLinks(true);
     // 17: the record page lists come with their area. 18: the configuration plug-ins.
     CPluginDeviceConfigMgr::GetInstance()->LoadAll();
     // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
@@ -339,8 +341,9 @@ void CMelbrantDlg::PostLoginStart()
         }
     }
     // 21: the document-expiry notice comes with the alarm area.
-    // 22: input-alarm status (49); the check-post voice (50) comes with its prompts.
+    // 22: input-alarm status (49) and the check-post prompt sound (50).
     SetTimer(TIMER_IO_ALARM_STATUS, 1000);
+    StartCheckPosts(true);
     // 23: the login has ended already (it ran modally on this thread).
     m_app->EndLoginThread();
     Show();
@@ -591,6 +594,11 @@ void CMelbrantDlg::OnTimerTick(uint32_t id)
                                                   Settings()->ReadIniInt(INI_ID_JUXAIO_TIME_OUT));
         SetTimer(TIMER_IO_ALARM_STATUS, 1000);
         break;
+    case TIMER_CHECKPOST_VOICE:
+        KillTimer(id);
+        OnCheckPostVoiceTick();
+        SetTimer(TIMER_CHECKPOST_VOICE, 1000);
+        break;
     default:
         break;
     }
@@ -733,15 +741,12 @@ void CMelbrantDlg::OnAlarmRecord(wnd::MessagePayload& payload)
         // The check-post entry: the alarm record at the start of a zeroed entry.
         std::vector<uint8_t> entry(kCheckPostEntrySize, 0);
         std::memcpy(entry.data(), record->bytes.get(), kAlarmRecordSize);
-        // The check-post list, the event pane's alarm rows, the prompt (the
-        // JT808 panel's host window) and its voice reminder (timer 50) come
-        // with the alarm area; the entry is kept here until then.
         m_lastCheckPostEntry = std::move(entry);
         ++m_checkPostEntries;
         // The prompt's device record is read from the 748-byte copy only.
         const auto device = alarm_dispatch::BuildCheckPostDeviceRecord(record->bytes.get(), kAlarmRecordSize);
         m_lastCheckPostDevice.assign(device.begin(), device.end());
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg check-post record (no check-post list)");
+        FileCheckPostRecord(record->bytes.get());
     }
     // The copy is freed at the end in every case.
     payload.Reset();
@@ -802,6 +807,8 @@ void CMelbrantDlg::OnDestroyWindow()
     KillTimer(TIMER_AUTO_OPEN_VIDEO);
     KillTimer(TIMER_IO_ALARM_STATUS);
     CIOAlarmStatusPoll::GetInstance()->Reset();
+    InstallStoreLinks(false);
+    StartCheckPosts(false);
     // Every modal box over this window ends now: a handler of ours that
     // waits in one returns to find this window closing.
     CloseModalDialogsOverThis();

@@ -6,6 +6,7 @@
 // bars, panes) have their places here and are filled by those areas.
 #include "controls/window/message_window.h"
 #include "platform/win_types.h"
+#include "tarvenor/alarm/checkpost/check_post_rules.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/video/ptz/ptz_notice_limit.h"
@@ -28,6 +29,7 @@ class CDlgAreaUpload;
 struct _tagGPSMapMarker;
 class CDlgDevFence;
 class CTarvenorApp;
+class CProgramStoreLinks;
 class CDlgPaneMapManager;
 class CPlayWav;
 class CDlgPaneDev;
@@ -40,6 +42,7 @@ class CDlgBottom;
 class CDlgOtherSet;
 class CDlgSystemSetup;
 class IMapPaneActions;
+class IAlarmStoreLinks;
 class CDlgTopTag;
 class ITopBarOwner;
 namespace mapcontainer {
@@ -362,6 +365,31 @@ private:
     std::vector<uint8_t> m_lastCheckPostDevice;
     int m_dispatchedAlarms = 0;
     int m_platformUserStates = 0;
+    // ---- The alarm store's links to the windows (melbrant_store_links.cpp).
+public:
+    // The links installed after login (null before and after the session).
+    IAlarmStoreLinks* GetStoreLinks() const;
+
+private:
+    void InstallStoreLinks(bool install);
+    std::unique_ptr<CProgramStoreLinks> m_storeLinks;
+    // ---- Check-post queries (melbrant_check_post.cpp).
+public:
+    // Opens the answer window for a row of the check-post list: while it
+    // runs it counts as open and the prompt sound plays at the next tick.
+    void OpenCheckPostAnswer(const _tagCheckPostRecord& record, int index);
+    int GetOpenCheckPostAnswers() const { return m_openCheckPostAnswers.load(); }
+    // The prompt sounds played so far.
+    int GetCheckPostVoicePlays() const { return m_checkPostVoicePlays; }
+    // One tick of the prompt sound's timer (50).
+    void OnCheckPostVoiceTick();
+
+private:
+    void FileCheckPostRecord(const uint8_t* alarm);
+    void StartCheckPosts(bool start);
+    std::atomic<int> m_openCheckPostAnswers{0};
+    int m_checkPostVoicePlays = 0;
+    check_post::CPromptSoundRule m_checkPostSound;
     // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
 public:
     // The search window over a marker (onMap 0: not yet a saved marker) or a

@@ -8,6 +8,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
@@ -74,6 +75,12 @@ public:
         return RunMarkerEditorFromMap(m_main.get(), kind, first, second, third, result);
     }
     bool EditMarker(_tagGPSMapMarkerEx& marker) override { return RunMarkerEditor(m_main.get(), marker); }
+    // A map object without a vehicle may be an alarm's marker; its id is its handle.
+    int AlarmIdOfMarker(long handle) override
+    {
+        const bool small = handle > 0 && handle <= INT32_MAX;
+        return small && CAlarmMarkerManager::GetInstance()->HasMarkerId(static_cast<int>(handle)) ? static_cast<int>(handle) : 0;
+    }
 
 private:
     wxWeakRef<CMelbrantDlg> m_main;

@@ -46,6 +46,8 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/work_area/dlg_control.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/alarm/checkpost/check_post_answer.h"
+#include "tarvenor/alarm/checkpost/check_post_list.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/scoped_env.h"
@@ -826,10 +828,18 @@ TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
     std::vector<uint8_t> alarm(800);
     for (size_t i = 0; i < alarm.size(); ++i)
         alarm[i] = static_cast<uint8_t>(i * 7 + 1);
+    CCheckPostList* checkPosts = CCheckPostList::GetInstance();
+    checkPosts->RemoveAll();
     wnd::MessagePayload record = mainmsg::MakeRecordPayload(0, alarm.data(), alarm.size());
     main->HandleMessage(mainmsg::UM_ALARM_RECORD, 0, 0, record);
     EXPECT_TRUE(record.IsEmpty());
     ASSERT_EQ(main->GetCheckPostEntries(), 1);
+    // Filed in the check-post list, unanswered; no answer window is built, so none stays open.
+    ASSERT_EQ(checkPosts->GetCount(), 1);
+    EXPECT_EQ(std::memcmp(checkPosts->GetAt(0), alarm.data(), 748), 0);
+    EXPECT_EQ(checkPosts->GetAt(0)->AnswerTime, 0u);
+    EXPECT_TRUE(checkPosts->HasUnanswered());
+    EXPECT_EQ(main->GetOpenCheckPostAnswers(), 0);
     const std::vector<uint8_t>& entry = main->GetLastCheckPostEntry();
     ASSERT_EQ(entry.size(), 1008u);
     EXPECT_TRUE(std::equal(alarm.begin(), alarm.begin() + 748, entry.begin()));
@@ -840,9 +850,36 @@ TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
     EXPECT_TRUE(shortRecord.IsEmpty());
     EXPECT_EQ(main->GetCheckPostEntries(), 1);
 
+    // With an answer window: it runs for the new row while counted open and
+    // answers through the list.
+    struct Answering : ICheckPostAnswerWindow {
+        CMelbrantDlg* main = nullptr;
+        int index = -1, queryId = 0, openWhileRunning = 0;
+        void RunAnswer(wxWindow*, const _tagCheckPostRecord&, int row, int id, const std::string&,
+                       const std::string&) override
+        {
+            index = row;
+            queryId = id;
+            openWhileRunning = main->GetOpenCheckPostAnswers();
+            CCheckPostList::GetInstance()->SetAnswer(row, "on duty");
+        }
+    } answering;
+    answering.main = main;
+    SetCheckPostAnswerWindow(&answering);
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::UM_ALARM_RECORD, 0, 0,
                           mainmsg::MakeRecordPayload(0, alarm.data(), 748)));
     ASSERT_TRUE(WaitUntil([main] { return main->GetCheckPostEntries() == 2; }, 5000));
+    SetCheckPostAnswerWindow(nullptr);
+    EXPECT_EQ(checkPosts->GetCount(), 2);
+    EXPECT_EQ(answering.index, 1);
+    int32_t queryId = 0;
+    std::memcpy(&queryId, alarm.data() + 152, sizeof queryId);
+    EXPECT_EQ(answering.queryId, queryId);
+    EXPECT_EQ(answering.openWhileRunning, 1);
+    EXPECT_EQ(main->GetOpenCheckPostAnswers(), 0);
+    EXPECT_EQ(std::string(checkPosts->GetAt(1)->szAnswer), "on duty");
+    EXPECT_NE(checkPosts->GetAt(1)->AnswerTime, 0u);
+    checkPosts->RemoveAll();
 }
 
 } // namespace
