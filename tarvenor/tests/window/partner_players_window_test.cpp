@@ -44,12 +44,12 @@ bool LoadPartnerFleet()
     fleet.vehicles.push_back({3, "Cart", 1, 1, 4});
     std::vector<uint8_t> block = test_fleet::MakeBlock(fleet);
     const char* sims[] = {"13900000001", "13900000002", ""};
-    const size_t first = block.size() - 3 * sizeof(_tagGPSVehiDevRelation);
+    const size_t vehicles = kDeviceListHeadSize + sizeof(_tagGPSDEVGroup);
     for (size_t i = 0; i < 3; ++i) {
-        _tagGPSVehiDevRelation relation{};
-        std::memcpy(&relation, block.data() + first + i * sizeof relation, sizeof relation);
-        test_fleet::PutText(relation.szSIM, sims[i]);
-        std::memcpy(block.data() + first + i * sizeof relation, &relation, sizeof relation);
+        _tagGPSDevInfo vehicle{};
+        std::memcpy(&vehicle, block.data() + vehicles + i * sizeof vehicle, sizeof vehicle);
+        test_fleet::PutText(vehicle.szSIM, sims[i]);
+        std::memcpy(block.data() + vehicles + i * sizeof vehicle, &vehicle, sizeof vehicle);
     }
     deskbase::FleetLoad load;
     if (!load.Build(block.data(), block.size()))
@@ -105,7 +105,7 @@ TEST_F(PartnerPlayersWindowTest, VarnokStartsFourChannelsOnceAndStopsForAnotherK
     dlg->PlayVehicle(L"Bus 7", L"13900000001");
     dlg->PlayVehicle(L"Bus 7", L"13900000001");
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(views[i]->id, CDlgVarnokOCX::IDC_VIEW);
+        EXPECT_EQ(views[i]->id, wxID_ANY) << "33350 is beyond the toolkit's ids";
         ASSERT_EQ(views[i]->DispatchIds(), (std::vector<int>{8, 10, 1})) << "control " << i;
         EXPECT_EQ(views[i]->calls[0].args,
                   (DispatchArgs{server, port, static_cast<int16_t>(i + 1), std::wstring(L"13900000001"),

@@ -62,6 +62,7 @@ IControlProvider& ControlProvider();
 // The provider's answers, under the names the callers use.
 bool RegisterOcxServer(const std::wstring& path, bool registerServer);
 bool IsComClassRegistered(const ComClassId& classId);
+// An id beyond the toolkit's window ids (0 to 32766) goes as wxID_ANY.
 std::unique_ptr<IHostedControl> CreateControl(const ComClassId& classId, wxWindow* parent, int id, const wxRect& rect);
 
 // A control file below the program folder ("/" separators).

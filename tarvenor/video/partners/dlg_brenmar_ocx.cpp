@@ -27,7 +27,10 @@ const wchar_t kBrenmarTitle[] = L"Brenmar视频设备";
 
 std::wstring BrenmarText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-void BrenmarDebug(const std::wstring& text) { platform::OutputDebugText(platform::WideToUtf8(text).c_str()); }
+void BrenmarDebug(const std::wstring& text)
+{
+    platform::OutputDebugText((platform::WideToUtf8(text) + "\n").c_str());
+}
 
 } // namespace
 
