@@ -229,7 +229,7 @@ constexpr bool RowsAscending()
     return true;
 }
 static_assert(RowsAscending(), "setting rows must be in ascending id order");
-static_assert(std::size(kRows) == 210, "197 plain and 13 indexed settings");
+static_assert(std::size(kRows) == 211, "198 plain and 13 indexed settings");
 
 } // namespace
 
