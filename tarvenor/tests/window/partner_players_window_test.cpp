@@ -2,6 +2,8 @@
 // Varnok window does not restart the same key, the Quillet window connects
 // and plays once the control says it is connected, the Brenmar window opens
 // channels into its split and answers its buttons and its controls' events.
+#include "controls/dialogs/window_capture.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -20,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/stattext.h>
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -319,6 +323,39 @@ TEST_F(BrenmarWindowTest, OpenButtonOpensTheCurrentWindowAndShowsTheResult)
     window_test::ClickAt(talk);
     ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetTalkWindow() == -1; }, 5000));
     EXPECT_EQ(m_players[2]->CallsOf(CDlgBrenmarOCX::kDispTalkStop).size(), 1u);
+}
+
+TEST_F(BrenmarWindowTest, TheSelectedWindowHasARedFrameAndTheOthersAWhiteOne)
+{
+    m_dlg->PlayVehicleVideo(Vehicle(1), -1);
+    m_players[0]->Raise(CDlgBrenmarOCX::kEventSelectB, {int32_t{105}, std::wstring()});
+    ASSERT_EQ(m_dlg->GetSelected(), 4);
+    m_dlg->Show();
+    const wxRect selected = m_players[4]->window->GetRect();
+    const wxRect other = m_players[0]->window->GetRect();
+    const auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    wxImage shot;
+    const bool framed = WaitUntil(
+        [&] {
+            m_dlg->Refresh();
+            m_dlg->Update();
+            shot = CaptureWindowImage(m_dlg);
+            return shot.IsOk() && colourAt(shot, selected.x - 1, selected.y + selected.height / 2) == *wxRED &&
+                   colourAt(shot, other.x - 1, other.y + other.height / 2) == *wxWHITE;
+        },
+        5000);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(framed) << "selected frame " << colourAt(shot, selected.x - 1, selected.y + 10).GetAsString()
+                        << ", other frame " << colourAt(shot, other.x - 1, other.y + 10).GetAsString();
+    // Below and right of the selected window too.
+    EXPECT_EQ(colourAt(shot, selected.x + 5, selected.GetBottom() + 1), *wxRED);
+    EXPECT_EQ(colourAt(shot, selected.GetRight() + 1, selected.y + 5), *wxRED);
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    shot.SaveFile(wxString::FromUTF8(gallery_checks::ScreenshotFolder() + "brenmar_player.png"), wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(BrenmarWindowTest, AnEmptySimDisablesTheButtons)

@@ -11,7 +11,7 @@ constexpr int kQuilletMaxWindows = 8;
 constexpr int kPartnerBand = 31;        // title band of the Quillet and Varnok windows
 constexpr int kBrenmarTitleBar = 30;
 constexpr int kBrenmarGap = 2;
-constexpr int kBrenmarButtonWidth = 75;
+constexpr int kBrenmarButtonWidth = 90;
 constexpr int kBrenmarButtonHeight = 24;
 
 // A rectangle from its edges, never of negative size.
