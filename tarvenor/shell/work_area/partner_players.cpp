@@ -44,10 +44,11 @@ void CPartnerPlayers::Place(wxWindow* player)
     player->SetSize(m_place ? m_place() : wxRect(0, 0, 960, 720));
 }
 
-void CPartnerPlayers::BringToFront(wxWindow* player)
+void CPartnerPlayers::ShowPlayer(wxTopLevelWindow* player)
 {
-    player->Show();
-    player->Raise();
+    // The operator stays in the main window.
+    if (!player->IsShown())
+        player->ShowWithoutActivating();
 }
 
 void CPartnerPlayers::ShowQuillet(long vehicle, int channel)
@@ -58,7 +59,7 @@ void CPartnerPlayers::ShowQuillet(long vehicle, int channel)
     }
     if (vehicle)
         m_quillet->PlayVehicle(vehicle, channel);
-    BringToFront(m_quillet.get());
+    ShowPlayer(m_quillet.get());
 }
 
 void CPartnerPlayers::ShowVarnok(long vehicle, int)
@@ -69,7 +70,7 @@ void CPartnerPlayers::ShowVarnok(long vehicle, int)
     }
     m_varnok->PlayVehicle(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME),
                           COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_SIM));
-    BringToFront(m_varnok.get());
+    ShowPlayer(m_varnok.get());
 }
 
 void CPartnerPlayers::ShowBrenmar(long vehicle, int channel)
@@ -83,7 +84,7 @@ void CPartnerPlayers::ShowBrenmar(long vehicle, int channel)
         m_brenmar = new CDlgBrenmarOCX(m_owner);
     }
     m_brenmar->PlayVehicleVideo(vehicle, channel);
-    BringToFront(m_brenmar.get());
+    ShowPlayer(m_brenmar.get());
 }
 
 } // namespace partner_players

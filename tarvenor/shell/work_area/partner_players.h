@@ -1,12 +1,14 @@
 #pragma once
 // The partner video players of the work area: the Quillet, Varnok and
 // Brenmar windows, each created once, on first use, as a hidden popup owned
-// by the work area, placed over the video or map area and played in.
+// by the work area, placed over the video or map area, played in and shown
+// without taking the focus from the main window.
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
 #include <functional>
 
+class wxTopLevelWindow;
 class wxWindow;
 class CDlgQuilletOCX;
 class CDlgVarnokOCX;
@@ -44,7 +46,7 @@ public:
 
 private:
     void Place(wxWindow* player);
-    static void BringToFront(wxWindow* player);
+    static void ShowPlayer(wxTopLevelWindow* player);
 
     wxWindow* m_owner;
     PlaceRect m_place;
