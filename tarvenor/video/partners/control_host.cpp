@@ -22,7 +22,7 @@ public:
     }
 };
 
-constexpr int kMaxWindowId = 32767;
+constexpr int kHostedMaxWindowId = 32767;
 
 CBuiltInControlProvider g_builtInControls;
 IControlProvider* g_controlProvider = &g_builtInControls;
@@ -74,7 +74,7 @@ std::unique_ptr<IHostedControl> CreateControl(const ComClassId& classId, wxWindo
         return nullptr;
     // The toolkit's window ids end below 32767; a larger number of the
     // system's (the Varnok controls' 33350) leaves the id to the toolkit.
-    if (id < 0 || id >= kMaxWindowId)
+    if (id < 0 || id >= kHostedMaxWindowId)
         id = wxID_ANY;
     std::unique_ptr<IHostedControl> control = ControlProvider().CreateControl(classId, parent, id, rect);
     if (control && !control->GetWindow())
