@@ -217,6 +217,7 @@ enum ESettingId : int32_t {
     INI_ID_CHECK_POST_VOICE_TIME = 211,
     INI_ID_ALARM_SHIELD_FIX = 212,
     INI_ID_FULL_SCREEN_WND_MOVE = 213,
+    INI_ID_BRENMAROCX_PASSWORD = 214, // the Brenmar player's log-in password
 };
 
 // Files of the store. A path item names the file whose full path it holds.

@@ -44,7 +44,8 @@ public:
     void ShowQuilletPlayer(long vehicle, int channel) { m_players.ShowQuillet(vehicle, channel); }
     void ShowVarnokPlayer(long vehicle, int channel) { m_players.ShowVarnok(vehicle, channel); }
     void ShowBrenmarPlayer(long vehicle, int channel) { m_players.ShowBrenmar(vehicle, channel); }
-    partner_players::IPartnerPlayer* GetPartnerPlayer(partner_players::Kind kind) const { return m_players.Get(kind); }
+    wxWindow* GetPartnerPlayer(partner_players::Kind kind) const { return m_players.Get(kind); }
+    const partner_players::CPartnerPlayers& GetPartnerPlayers() const { return m_players; }
 
     CDlgPaneEvent* GetPaneEvent() const { return m_pPaneEvent.get(); }
     CDlgPaneMapManager* GetMapContainer() const { return m_pMapContainer.get(); }

@@ -1,42 +1,16 @@
-// The partner players: provider, creation on first use, placement.
+// The partner players: creation on first use, placement, play.
 #include "tarvenor/shell/work_area/partner_players.h"
 
 #include "libdeskbase/model/common_vehicle.h"
-#include "platform/program_paths.h"
-#include "tarvenor/shell/export/system_helpers.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/shell/services/msg_helpers.h"
-
-#include <wx/toplevel.h>
-#include <wx/window.h>
+#include "tarvenor/video/partners/control_host.h"
+#include "tarvenor/video/partners/dlg_brenmar_ocx.h"
+#include "tarvenor/video/partners/dlg_quillet_ocx.h"
+#include "tarvenor/video/partners/dlg_varnok_ocx.h"
+#include "tarvenor/video/partners/partner_classes.h"
 
 namespace partner_players {
-
-namespace {
-
-class CBuiltInProvider final : public IPartnerPlayerProvider {
-public:
-    std::unique_ptr<IPartnerPlayer> CreatePlayer(Kind, wxWindow*) override { return nullptr; }
-    bool RegisterControl(const std::wstring&) override { return false; }
-};
-
-CBuiltInProvider g_builtIn;
-IPartnerPlayerProvider* g_provider = &g_builtIn;
-
-// {B2D559CC-D5F0-4F40-A23E-014B5D19A936}
-constexpr ComClassId kBrenmarClass = {0xB2D559CC, 0xD5F0, 0x4F40, {0xA2, 0x3E, 0x01, 0x4B, 0x5D, 0x19, 0xA9, 0x36}};
-
-constexpr wchar_t kRegisterFailed[] = L"OCX控件注册失败,无法显示窗口!";
-
-} // namespace
-
-void SetProvider(IPartnerPlayerProvider* provider) { g_provider = provider ? provider : &g_builtIn; }
-
-IPartnerPlayerProvider& Provider() { return *g_provider; }
-
-std::wstring BrenmarControlPath()
-{
-    return wxString::FromUTF8(platform::ProgramDir() + "plugin/video/BrenmarPlayer/BrenmarPlayer.ocx").ToStdWstring();
-}
 
 CPartnerPlayers::CPartnerPlayers(wxWindow* owner, PlaceRect place) : m_owner(owner), m_place(std::move(place)) {}
 
@@ -44,65 +18,73 @@ CPartnerPlayers::~CPartnerPlayers() { Reset(); }
 
 void CPartnerPlayers::Reset()
 {
-    for (auto& player : m_players)
-        player.reset();
+    if (m_quillet)
+        m_quillet->Destroy();
+    if (m_varnok)
+        m_varnok->Destroy();
+    if (m_brenmar)
+        m_brenmar->Destroy();
+    m_quillet = nullptr;
+    m_varnok = nullptr;
+    m_brenmar = nullptr;
 }
 
-IPartnerPlayer* CPartnerPlayers::Get(Kind kind) const { return m_players[static_cast<int>(kind)].get(); }
-
-IPartnerPlayer* CPartnerPlayers::Ensure(Kind kind, bool place)
+wxWindow* CPartnerPlayers::Get(Kind kind) const
 {
-    auto& slot = m_players[static_cast<int>(kind)];
-    if (slot)
-        return slot.get();
-    slot = Provider().CreatePlayer(kind, m_owner);
-    if (slot && !slot->GetWindow())
-        slot.reset();
-    if (slot && place)
-        slot->GetWindow()->SetSize(m_place ? m_place() : wxRect(0, 0, 960, 720));
-    return slot.get();
+    switch (kind) {
+    case Kind::Quillet: return m_quillet.get();
+    case Kind::Varnok: return m_varnok.get();
+    case Kind::Brenmar: return m_brenmar.get();
+    }
+    return nullptr;
 }
 
-void CPartnerPlayers::BringToFront(IPartnerPlayer* player)
+void CPartnerPlayers::Place(wxWindow* player)
 {
-    wxWindow* window = player->GetWindow();
-    window->Show();
-    window->Raise();
+    player->SetSize(m_place ? m_place() : wxRect(0, 0, 960, 720));
+}
+
+void CPartnerPlayers::ShowPlayer(wxTopLevelWindow* player)
+{
+    // The operator stays in the main window.
+    if (!player->IsShown())
+        player->ShowWithoutActivating();
 }
 
 void CPartnerPlayers::ShowQuillet(long vehicle, int channel)
 {
-    IPartnerPlayer* player = Ensure(Kind::Quillet, true);
-    if (!player)
-        return;
+    if (!m_quillet) {
+        m_quillet = new CDlgQuilletOCX(m_owner);
+        Place(m_quillet.get());
+    }
     if (vehicle)
-        player->PlayVehicle(vehicle, channel);
-    BringToFront(player);
+        m_quillet->PlayVehicle(vehicle, channel);
+    ShowPlayer(m_quillet.get());
 }
 
 void CPartnerPlayers::ShowVarnok(long vehicle, int)
 {
-    IPartnerPlayer* player = Ensure(Kind::Varnok, true);
-    if (!player)
-        return;
-    player->PlayVehicleByName(COMMONVEHICLE_GetDevStr(vehicle, 1), COMMONVEHICLE_GetDevStr(vehicle, 4));
-    BringToFront(player);
+    if (!m_varnok) {
+        m_varnok = new CDlgVarnokOCX(m_owner);
+        Place(m_varnok.get());
+    }
+    m_varnok->PlayVehicle(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME),
+                          COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_MAIN_SIM));
+    ShowPlayer(m_varnok.get());
 }
 
 void CPartnerPlayers::ShowBrenmar(long vehicle, int channel)
 {
-    if (!Get(Kind::Brenmar)) {
-        if (!IsComClassRegistered(kBrenmarClass) && !Provider().RegisterControl(BrenmarControlPath())) {
+    if (!m_brenmar) {
+        if (!control_host::IsComClassRegistered(partner_classes::kBrenmarClass) &&
+            !control_host::RegisterOcxServer(CDlgBrenmarOCX::GetControlPath(), true)) {
             ShowMsgTip(kRegisterFailed, L"", kMsgTipNotice);
             return;
         }
-        Ensure(Kind::Brenmar, false);
+        m_brenmar = new CDlgBrenmarOCX(m_owner);
     }
-    IPartnerPlayer* player = Get(Kind::Brenmar);
-    if (!player)
-        return;
-    player->PlayVehicle(vehicle, channel);
-    BringToFront(player);
+    m_brenmar->PlayVehicleVideo(vehicle, channel);
+    ShowPlayer(m_brenmar.get());
 }
 
 } // namespace partner_players

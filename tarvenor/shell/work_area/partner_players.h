@@ -1,70 +1,58 @@
 #pragma once
-// The partner video players of the work area. Their controls come from
-// outside makers; a provider makes them, and the built-in provider answers
-// "not available". The work area creates each player once, on first use, as
-// a hidden popup it owns, places it over the video or map area and plays in it.
+// The partner video players of the work area: the Quillet, Varnok and
+// Brenmar windows, each created once, on first use, as a hidden popup owned
+// by the work area, placed over the video or map area, played in and shown
+// without taking the focus from the main window.
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
 
 #include <functional>
-#include <memory>
-#include <string>
 
+class wxTopLevelWindow;
 class wxWindow;
+class CDlgQuilletOCX;
+class CDlgVarnokOCX;
+class CDlgBrenmarOCX;
 
 namespace partner_players {
 
 enum class Kind { Quillet, Varnok, Brenmar };
 
-// One player window; it goes with its object.
-class IPartnerPlayer {
-public:
-    virtual ~IPartnerPlayer() = default;
-    virtual wxWindow* GetWindow() = 0;
-    // Quillet and Brenmar play a vehicle's channel (-1 all); null does nothing.
-    virtual void PlayVehicle(long vehicle, int channel) = 0;
-    // Varnok plays by vehicle name and SIM number.
-    virtual void PlayVehicleByName(const std::wstring& name, const std::wstring& sim) = 0;
-};
-
-class IPartnerPlayerProvider {
-public:
-    virtual ~IPartnerPlayerProvider() = default;
-    // A hidden popup owned by owner, or null when the player is not available.
-    virtual std::unique_ptr<IPartnerPlayer> CreatePlayer(Kind kind, wxWindow* owner) = 0;
-    // Registers the control file of the Brenmar player; false on failure.
-    virtual bool RegisterControl(const std::wstring& path) = 0;
-};
-
-// Null restores the built-in provider. Main thread.
-void SetProvider(IPartnerPlayerProvider* provider);
-IPartnerPlayerProvider& Provider();
-
-// The Brenmar control's file under the program folder.
-std::wstring BrenmarControlPath();
+// The Brenmar message when its control cannot be registered.
+inline constexpr wchar_t kRegisterFailed[] = L"OCX控件注册失败,无法显示窗口!";
 
 // The three players of one work area.
 class CPartnerPlayers {
 public:
-    // Where a player goes: the screen rectangle of the preview (layouts 0
-    // and 2) or map container, else (0, 0, 960, 720).
+    // Where the Quillet and Varnok players go: the screen rectangle of the
+    // preview (layouts 0 and 2) or map container, else (0, 0, 960, 720).
     using PlaceRect = std::function<wxRect()>;
     CPartnerPlayers(wxWindow* owner, PlaceRect place);
     ~CPartnerPlayers();
 
+    // A null vehicle creates and shows the Quillet window without playing.
     void ShowQuillet(long vehicle, int channel);
     void ShowVarnok(long vehicle, int channel);
+    // Registers the Brenmar control first when its class is not registered;
+    // a failed registration shows a message and no window.
     void ShowBrenmar(long vehicle, int channel);
-    IPartnerPlayer* Get(Kind kind) const;
+
+    wxWindow* Get(Kind kind) const;
+    CDlgQuilletOCX* Quillet() const { return m_quillet.get(); }
+    CDlgVarnokOCX* Varnok() const { return m_varnok.get(); }
+    CDlgBrenmarOCX* Brenmar() const { return m_brenmar.get(); }
     // Destroys the players (the work area's teardown).
     void Reset();
 
 private:
-    IPartnerPlayer* Ensure(Kind kind, bool place);
-    void BringToFront(IPartnerPlayer* player);
+    void Place(wxWindow* player);
+    static void ShowPlayer(wxTopLevelWindow* player);
 
     wxWindow* m_owner;
     PlaceRect m_place;
-    std::unique_ptr<IPartnerPlayer> m_players[3];
+    wxWeakRef<CDlgQuilletOCX> m_quillet;
+    wxWeakRef<CDlgVarnokOCX> m_varnok;
+    wxWeakRef<CDlgBrenmarOCX> m_brenmar;
 };
 
 } // namespace partner_players

@@ -21,6 +21,10 @@
 #include "tarvenor/shell/work_area/dlg_pane_cam.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/partner_players.h"
+#include "tarvenor/tests/partner_control_fake.h"
+#include "tarvenor/video/partners/dlg_quillet_ocx.h"
+#include "tarvenor/video/partners/dlg_varnok_ocx.h"
+#include "tarvenor/video/partners/partner_classes.h"
 #include "tarvenor/tests/window/login_test_env.h"
 
 #include <wx/frame.h>
@@ -63,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        partner_players::SetProvider(nullptr);
+        control_host::SetControlProvider(nullptr);
         SetMsgTipResponder({});
         Versions().SetVersions(18, 0);
         if (Layout().IsFullScreen())
@@ -266,80 +270,38 @@ TEST_F(WorkAreaLayoutWindowTest, CameraPaneCollapsedExpandedAndTheSingleToolCase
 
 // ---------------------------------------------------------------- players
 
-class TestPlayer : public partner_players::IPartnerPlayer {
-public:
-    explicit TestPlayer(wxWindow* owner)
-        : m_window(new wxFrame(owner, wxID_ANY, "player", wxDefaultPosition, wxSize(320, 240),
-                               wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT))
-    {
-    }
-    ~TestPlayer() override
-    {
-        if (m_window)
-            m_window->Destroy();
-    }
-    wxWindow* GetWindow() override { return m_window.get(); }
-    void PlayVehicle(long vehicle, int channel) override { plays.push_back({vehicle, channel}); }
-    void PlayVehicleByName(const std::wstring& name, const std::wstring& sim) override
-    {
-        names.push_back(name + L"/" + sim);
-    }
-    std::vector<std::pair<long, int>> plays;
-    std::vector<std::wstring> names;
-
-private:
-    wxWeakRef<wxFrame> m_window;
-};
-
-class TestProvider : public partner_players::IPartnerPlayerProvider {
-public:
-    std::unique_ptr<partner_players::IPartnerPlayer> CreatePlayer(partner_players::Kind kind, wxWindow* owner) override
-    {
-        created.push_back(kind);
-        return std::make_unique<TestPlayer>(owner);
-    }
-    bool RegisterControl(const std::wstring& path) override
-    {
-        registered.push_back(path);
-        return registers;
-    }
-    std::vector<partner_players::Kind> created;
-    std::vector<std::wstring> registered;
-    bool registers = true;
-};
-
 TEST_F(WorkAreaLayoutWindowTest, PartnerPlayersAreCreatedOnceAndPlacedOverTheMapOrTheDefaultRectangle)
 {
     using partner_players::Kind;
-    // The built-in provider: nothing is created.
-    m_area->ShowQuilletPlayer(0, 1);
-    EXPECT_EQ(m_area->GetPartnerPlayer(Kind::Quillet), nullptr);
-
-    TestProvider provider;
-    partner_players::SetProvider(&provider);
+    partner_fake::FakeProvider provider;
+    provider.Register(partner_classes::kQuilletClass);
+    control_host::SetControlProvider(&provider);
     Relayout(1);
-    m_area->ShowQuilletPlayer(7, 2);
-    m_area->ShowQuilletPlayer(0, 3);
-    ASSERT_EQ(provider.created.size(), 1u);
-    auto* quillet = static_cast<TestPlayer*>(m_area->GetPartnerPlayer(Kind::Quillet));
+    m_area->ShowQuilletPlayer(0, 1);
+    wxWindow* quillet = m_area->GetPartnerPlayer(Kind::Quillet);
     ASSERT_NE(quillet, nullptr);
-    EXPECT_TRUE(quillet->GetWindow()->IsShown());
-    EXPECT_EQ(quillet->GetWindow()->GetRect(), wxRect(Map()->GetScreenPosition(), Map()->GetSize()));
-    // A null vehicle plays nothing.
-    EXPECT_EQ(quillet->plays, (std::vector<std::pair<long, int>>{{7, 2}}));
+    m_area->ShowQuilletPlayer(7, 2);
+    m_area->ShowQuilletPlayer(7, 3);
+    EXPECT_EQ(m_area->GetPartnerPlayer(Kind::Quillet), quillet);
+    EXPECT_TRUE(quillet->IsShown());
+    EXPECT_EQ(quillet->GetRect(), wxRect(Map()->GetScreenPosition(), Map()->GetSize()));
+    // One control; a null vehicle plays nothing, the first play connects.
+    const auto players = provider.Of(partner_classes::kQuilletClass);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->DispatchIds(), std::vector<int>{CDlgQuilletOCX::kDispConnect});
 
     // Layout 0 places over the preview pane.
     Relayout(0);
     m_area->ShowVarnokPlayer(0, 1);
-    auto* varnok = static_cast<TestPlayer*>(m_area->GetPartnerPlayer(Kind::Varnok));
+    wxWindow* varnok = m_area->GetPartnerPlayer(Kind::Varnok);
     ASSERT_NE(varnok, nullptr);
     wxWindow* preview = m_area->GetPanePreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(varnok->GetWindow()->GetRect(), wxRect(preview->GetScreenPosition(), preview->GetSize()));
-    EXPECT_EQ(varnok->names.size(), 1u);
+    EXPECT_EQ(varnok->GetRect(), wxRect(preview->GetScreenPosition(), preview->GetSize()));
+    EXPECT_EQ(provider.Of(partner_classes::kVarnokClass).size(), 4u);
 }
 
-TEST_F(WorkAreaLayoutWindowTest, BrenmarPlayerReportsAFailedRegistrationAndCreatesNothing)
+TEST_F(WorkAreaLayoutWindowTest, PartnerPlayersWithoutControlsStillOpenButBrenmarReportsAFailedRegistration)
 {
     using partner_players::Kind;
     std::vector<std::pair<std::wstring, std::wstring>> tips;
@@ -347,25 +309,32 @@ TEST_F(WorkAreaLayoutWindowTest, BrenmarPlayerReportsAFailedRegistrationAndCreat
         tips.push_back({text, caption});
         return 1;
     });
-    // Built-in provider: the control cannot be registered.
+    // Built-in provider: the Quillet window stays empty, the Varnok window
+    // says so in its title, the Brenmar control cannot be registered.
+    m_area->ShowQuilletPlayer(0, 1);
+    m_area->ShowVarnokPlayer(0, 1);
+    ASSERT_NE(m_area->GetPartnerPlayer(Kind::Quillet), nullptr);
+    EXPECT_EQ(m_area->GetPartnerPlayers().Varnok()->GetTitle(), L"Varnok视频 - 加载视频插件失败.");
     m_area->ShowBrenmarPlayer(5, 1);
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0].first, L"OCX控件注册失败,无法显示窗口!");
     EXPECT_EQ(tips[0].second, L"");
     EXPECT_EQ(m_area->GetPartnerPlayer(Kind::Brenmar), nullptr);
 
-    // A provider that registers it: created once, not placed, plays each time.
-    TestProvider provider;
-    partner_players::SetProvider(&provider);
+    // A provider that registers it: registered and created once, not placed.
+    partner_fake::FakeProvider provider;
+    provider.Serve(L"BrenmarPlayer.ocx", partner_classes::kBrenmarClass);
+    control_host::SetControlProvider(&provider);
     m_area->ShowBrenmarPlayer(5, 1);
     m_area->ShowBrenmarPlayer(6, -1);
     ASSERT_EQ(provider.registered.size(), 1u);
-    EXPECT_NE(provider.registered[0].find(L"plugin/video/BrenmarPlayer/BrenmarPlayer.ocx"), std::wstring::npos);
-    ASSERT_EQ(provider.created.size(), 1u);
-    auto* player = static_cast<TestPlayer*>(m_area->GetPartnerPlayer(Kind::Brenmar));
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->GetWindow()->GetSize(), wxSize(320, 240));
-    EXPECT_EQ(player->plays, (std::vector<std::pair<long, int>>{{5, 1}, {6, -1}}));
+    EXPECT_NE(provider.registered[0].first.find(L"plugin/video/BrenmarPlayer/BrenmarPlayer.ocx"), std::wstring::npos);
+    EXPECT_TRUE(provider.registered[0].second);
+    EXPECT_EQ(provider.Of(partner_classes::kBrenmarClass).size(), 16u);
+    wxWindow* brenmar = m_area->GetPartnerPlayer(Kind::Brenmar);
+    ASSERT_NE(brenmar, nullptr);
+    EXPECT_TRUE(brenmar->IsShown());
+    EXPECT_EQ(brenmar->GetSize(), wxSize(600, 535));
     EXPECT_EQ(tips.size(), 1u);
 }
 
