@@ -277,6 +277,24 @@ TEST_F(TalkQueueTest, SecondsLeftGoIntoTheLanguageText)
     EXPECT_EQ(late, L"1 s to answer");
 }
 
+TEST_F(TalkQueueTest, SecondsLeftNeverNegative)
+{
+    CRequestTalkbackMgr q;
+    q.InsertRequest(1);
+    // Overdue but not yet moved by the time-out walk.
+    m_time.Advance(12);
+    const std::wstring overdue = Cell(q, 0, 4);
+    EXPECT_EQ(overdue.find(L'-'), std::wstring::npos) << overdue;
+    EXPECT_NE(overdue.find(L'0'), std::wstring::npos) << overdue;
+    // Setting 158 at 0: the request never times out and has no count-down.
+    Setting(INI_ID_DEV_REQUEST_TIPTIME, 0);
+    m_time.Advance(1000);
+    q.ExecRequestTimeOut(50);
+    EXPECT_EQ(q.GetRequestCount(), 1);
+    EXPECT_EQ(Cell(q, 0, 4), L"");
+    EXPECT_EQ(Cell(q, 0, 6), L"Warning");
+}
+
 TEST_F(TalkQueueTest, RequestsOfRemovedDevicesLeaveTheQueue)
 {
     CRequestTalkbackMgr* q = CStaticObject<CRequestTalkbackMgr>::GetInstance();
