@@ -2,7 +2,7 @@
 // platform server: a device's talkback request pushed by the server shows
 // the request window with its row; a real double click and OK start the
 // call through the main window and take the row away; the top bar's
-// command brings the window back.
+// command brings the window back. The device in talkback asks in vain.
 #include "base/subs_records.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
@@ -22,6 +22,7 @@
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/video/voice/requests/dlg_request_tb.h"
+#include "tarvenor/video/voice/sessions/voice_talkback.h"
 #include "tools/platform-sim/push_kinds.h"
 #include "tools/platform-sim/subs_server.h"
 
@@ -50,6 +51,7 @@ protected:
 
     void SetUp() override
     {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_NO_FATAL_FAILURE(AppFlowTest::SetUp());
         m_sim->Subs().SetPushInterval(0);
         CAlarmPluginMgr::GetInstance()->SetPluginRoot(platform::Utf8ToWide(REAL_ALARM_PLUGIN_ROOT));
@@ -58,6 +60,7 @@ protected:
     void ReleaseServices() override
     {
         SetMsgTipResponder({});
+        CVoiceTalkback::ReleaseInstance();
         CStaticObject<CRequestTalkbackMgr>::GetInstance()->Clear();
         CAlarmPluginMgr::GetInstance()->UnloadAll();
     }
@@ -141,6 +144,35 @@ TEST_F(RequestTbFlowTest, APushedRequestShowsItsRowAndADoubleClickStartsTheCall)
     main->GetTopTag()->RunCommand(top_bar_menus::kCmdTalkbackRequest);
     EXPECT_EQ(main->GetRequestTBDlg(), window);
     EXPECT_TRUE(window->IsShown());
+}
+
+TEST_F(RequestTbFlowTest, TheDeviceInTalkbackIsNotListed)
+{
+    CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniInt(INI_ID_IS_PROC_DEV_REQUEST, 1);
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    const std::vector<std::string>& devices = m_sim->GetFleet().Devices();
+    ASSERT_GE(devices.size(), 2u);
+    for (const std::string& device : devices)
+        ASSERT_TRUE(WaitUntil([&] { return COMMONMGRDEV_FindDvsDeviceByIDNO(device.c_str()) != 0; }, 20000));
+    const std::wstring talking = platform::AnsiToWide(devices[0]);
+    ASSERT_EQ(CVoiceTalkback::GetInstance()->Start(talking, 0), 0);
+    ASSERT_TRUE(CVoiceTalkback::GetInstance()->IsDevice(talking));
+
+    // The talking device asks first, the other one after it: once the
+    // second is listed, the first has been handled too.
+    ASSERT_NO_FATAL_FAILURE(PushRequest(devices[0]));
+    ASSERT_NO_FATAL_FAILURE(PushRequest(devices[1]));
+    ASSERT_TRUE(WaitUntil([&] { return main->GetRequestTBDlg() && main->GetRequestTBDlg()->GetList()->GetItemCount() > 0; },
+                          20000));
+    Pump(100);
+    CXListCtrl* list = main->GetRequestTBDlg()->GetList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    wchar_t text[64] = {};
+    list->GetItemText(0, CDlgRequestTB::kColumnDevice, text, 64);
+    EXPECT_EQ(std::wstring(text), platform::AnsiToWide(devices[1]));
+    EXPECT_EQ(CStaticObject<CRequestTalkbackMgr>::GetInstance()->GetAllCount(), 1);
+    CVoiceTalkback::GetInstance()->Stop();
 }
 
 } // namespace request_tb_flow_test
