@@ -267,14 +267,36 @@ TEST_F(TalkQueueTest, SecondsLeftGoIntoTheLanguageText)
 
     CRequestTalkbackMgr q;
     q.InsertRequest(1);
-    m_time.Advance(4);
-    const std::wstring early = Cell(q, 0, 4);
-    m_time.Advance(5);
-    const std::wstring late = Cell(q, 0, 4);
+    // Second by second as the window's timer walks the time-outs.
+    std::vector<std::wstring> shown;
+    for (int second = 0; second <= 10; ++second) {
+        q.ExecRequestTimeOut(50);
+        shown.push_back(Cell(q, 0, 4));
+        m_time.Advance(1);
+    }
+    // Overdue but not yet moved by the time-out walk: 0, never negative.
+    q.InsertRequest(2);
+    m_time.Advance(12);
+    const std::wstring overdue = Cell(q, 0, 4);
     lang->SetLanguageFile(previous);
     fs::remove(file);
-    EXPECT_EQ(early, L"6 s to answer");
-    EXPECT_EQ(late, L"1 s to answer");
+    for (int second = 0; second < 10; ++second)
+        EXPECT_EQ(shown[second], std::to_wstring(10 - second) + L" s to answer");
+    EXPECT_EQ(shown[10], L"超时未处理");
+    EXPECT_EQ(overdue, L"0 s to answer");
+}
+
+TEST_F(TalkQueueTest, NoCountDownWithoutTimeOut)
+{
+    // Setting 158 at 0: the request never times out and has no count-down.
+    Setting(INI_ID_DEV_REQUEST_TIPTIME, 0);
+    CRequestTalkbackMgr q;
+    q.InsertRequest(1);
+    m_time.Advance(1000);
+    q.ExecRequestTimeOut(50);
+    EXPECT_EQ(q.GetRequestCount(), 1);
+    EXPECT_EQ(Cell(q, 0, 4), L"");
+    EXPECT_EQ(Cell(q, 0, 6), L"Warning");
 }
 
 TEST_F(TalkQueueTest, RequestsOfRemovedDevicesLeaveTheQueue)

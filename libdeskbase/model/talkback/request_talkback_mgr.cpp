@@ -237,9 +237,14 @@ std::wstring CRequestTalkbackMgr::CellText(int row, int column)
     case kTalkColLeft: {
         if (timedOut)
             return kTalkTimedOutText;
+        // Without a time-out there are no seconds left to show; a request the
+        // next time-out walk has not moved yet shows 0, not a negative count.
+        const int limit = ReadTalkTimeOutSeconds();
+        if (limit <= 0)
+            return {};
         const int64_t now = static_cast<int64_t>(platform::NowTimeT());
-        const int64_t left = ReadTalkTimeOutSeconds() - (now - entry->GetLastRequestTime());
-        const int shown = static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+        const int64_t left = limit - (now - entry->GetLastRequestTime());
+        const int shown = static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX));
         return COMMON_AfxFormatStringInt(deskbase::LangText(kTalkSecondsLeftText).c_str(), shown);
     }
     case kTalkColStatus: return timedOut ? kTalkStatusTimedOut : kTalkStatusPending;

@@ -201,11 +201,13 @@ void CMelbrantDlg::OnAlarmStep(HandleStep step, int code, const uint8_t* record,
         }
         break;
     case HandleStep::Talkback:
+        OnTalkbackRequest(DeviceIdText(alarm));
+        break;
     case HandleStep::BatchCommand:
     case HandleStep::PlatformRequest:
     case HandleStep::DownloadPicture:
-        // Their windows (talkback requests, batch commands, JT808 panel,
-        // alarm picture) come with their areas.
+        // Their windows (batch commands, JT808 panel, alarm picture) come
+        // with their areas.
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg alarm code %d type %d: window not built", code,
                           alarm.sAlarmType);
         break;

@@ -431,6 +431,15 @@ public:
     class CDlgPolling* ShowPollingDlg();
     // Null before the first use.
     class CDlgPolling* GetPollingDlg() const;
+    // ---- Talkback requests (melbrant_talkback_request.cpp).
+public:
+    // A device asked for a talkback (its IDNO): queued, and the request
+    // window shown when setting 157 is on.
+    void OnTalkbackRequest(const std::string& deviceIdno);
+    // Command 33329: the request window, made on first use and shown in front.
+    class CDlgRequestTB* ShowRequestTBDlg();
+    // Null before the first use.
+    class CDlgRequestTB* GetRequestTBDlg() const;
     // ---- The track page (melbrant_track_page.cpp).
 public:
     // The track page, null before it is made.

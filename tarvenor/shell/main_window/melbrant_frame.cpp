@@ -134,6 +134,8 @@ public:
             return true;
         case 33309: // media list
             return m_main->ShowMediaList() != nullptr;
+        case 33329: // talkback requests
+            return m_main->ShowRequestTBDlg() != nullptr;
         default:
             return false;
         }
