@@ -127,6 +127,9 @@ public:
             return true;
         case 33309: // media list
             return m_main->ShowMediaList() != nullptr;
+        case 33317: // decoder-card settings
+            m_main->ShowKT5500RWSetDlg();
+            return true;
         default:
             return false;
         }
