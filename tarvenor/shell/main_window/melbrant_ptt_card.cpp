@@ -14,8 +14,8 @@ CDlgHalvikTalkBack* CMelbrantDlg::GetHalvikTalkBackDlg() const
 
 CDlgHalvikTalkBack* CMelbrantDlg::ShowHalvikTalkBackDlg()
 {
-    wxWindow* window = main_children::CreateOnDemand(m_pHalvikTalkBack, this, false, true, [](wxWindow* parent) -> wxWindow* {
-        return new CDlgHalvikTalkBack(parent);
+    wxWindow* window = main_children::CreateOnDemand(m_pHalvikTalkBack, this, false, true, [](wxWindow* parent) {
+        return static_cast<wxWindow*>(new CDlgHalvikTalkBack(parent));
     });
     main_children::ShowDialogForeground(window, true);
     return GetHalvikTalkBackDlg();
@@ -28,9 +28,8 @@ CDlgKT5500RWSet* CMelbrantDlg::GetKT5500RWSetPage() const
 
 int CMelbrantDlg::ShowKT5500RWSetDlg()
 {
-    wxWindow* page = main_children::CreateOnDemand(m_pKT5500RWSet, this, false, false, [](wxWindow* parent) -> wxWindow* {
-        return new CDlgKT5500RWSet(parent);
-    });
+    wxWindow* page = main_children::CreateOnDemand(
+        m_pKT5500RWSet, this, false, false, [](wxWindow* parent) -> wxWindow* { return new CDlgKT5500RWSet(parent); });
     if (!page)
         return 0;
     return RunCardSettingsPopup(this, GetKT5500RWSetPage());

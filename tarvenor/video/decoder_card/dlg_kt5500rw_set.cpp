@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace rules = kt5500rw_set_rules;
+namespace card_rules = kt5500rw_set_rules;
 
 const wxSize kCardPageSize(380, 230);
 const wxSize kCardButtonSize(110, 28);
@@ -36,38 +36,38 @@ CDlgKT5500RWSet::CDlgKT5500RWSet(wxWindow* parent, CPluginOther* card)
     : CDlgChildBase(parent, kTemplateId, wxDefaultPosition, kCardPageSize),
       m_card(card ? card : CPluginOther::GetInstance())
 {
-    m_group = new wxStaticBox(this, rules::IDC_GROUP, wxString());
-    m_splitLabel = new wxStaticText(this, rules::IDC_SPLIT_LABEL, wxString());
-    m_split = new wxChoice(this, rules::IDC_SPLIT_COMBO);
-    m_apply = new wxButton(this, rules::IDC_APPLY_SPLIT, wxString(), wxDefaultPosition, kCardButtonSize);
-    m_waitLabel = new wxStaticText(this, rules::IDC_WAIT_LABEL, wxString());
-    m_wait = new wxTextCtrl(this, rules::IDC_WAIT_EDIT, wxString());
-    m_storeWait = new wxButton(this, rules::IDC_STORE_WAIT, wxString(), wxDefaultPosition, kCardButtonSize);
-    m_library = new wxButton(this, rules::IDC_LOAD_LIBRARY, wxString(), wxDefaultPosition, kCardButtonSize);
-    m_deviceCount = new wxStaticText(this, rules::IDC_DEVICE_COUNT, wxString());
+    m_group = new wxStaticBox(this, card_rules::IDC_GROUP, wxString());
+    m_splitLabel = new wxStaticText(this, card_rules::IDC_SPLIT_LABEL, wxString());
+    m_split = new wxChoice(this, card_rules::IDC_SPLIT_COMBO);
+    m_apply = new wxButton(this, card_rules::IDC_APPLY_SPLIT, wxString(), wxDefaultPosition, kCardButtonSize);
+    m_waitLabel = new wxStaticText(this, card_rules::IDC_WAIT_LABEL, wxString());
+    m_wait = new wxTextCtrl(this, card_rules::IDC_WAIT_EDIT, wxString());
+    m_storeWait = new wxButton(this, card_rules::IDC_STORE_WAIT, wxString(), wxDefaultPosition, kCardButtonSize);
+    m_library = new wxButton(this, card_rules::IDC_LOAD_LIBRARY, wxString(), wxDefaultPosition, kCardButtonSize);
+    m_deviceCount = new wxStaticText(this, card_rules::IDC_DEVICE_COUNT, wxString());
     m_cancel = new wxButton(this, IDCANCEL, wxString(), wxDefaultPosition, kCardButtonSize);
     // The assignment list and its refresh are kept hidden.
-    m_assignments = new CXListCtrl(this, rules::IDC_ASSIGNMENTS, wxPoint(0, 0), wxSize(2 * kCardColumnWidth + 4, 80),
-                                   LVS_REPORT | LVS_SHOWSELALWAYS);
+    m_assignments = new CXListCtrl(this, card_rules::IDC_ASSIGNMENTS, wxPoint(0, 0),
+                                   wxSize(2 * kCardColumnWidth + 4, 80), LVS_REPORT | LVS_SHOWSELALWAYS);
     m_assignments->InsertColumnEx(0, L"ID", LVCFMT_LEFT, kCardColumnWidth);
     m_assignments->InsertColumnEx(1, wxString(), LVCFMT_LEFT, kCardColumnWidth);
     m_assignments->Hide();
-    m_refresh = new wxButton(this, rules::IDC_REFRESH, wxString());
+    m_refresh = new wxButton(this, card_rules::IDC_REFRESH, wxString());
     m_refresh->Hide();
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplySplit(); }, rules::IDC_APPLY_SPLIT);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StoreWaitTime(); }, rules::IDC_STORE_WAIT);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleLibrary(); }, rules::IDC_LOAD_LIBRARY);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RefreshAssignments(); }, rules::IDC_REFRESH);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplySplit(); }, card_rules::IDC_APPLY_SPLIT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StoreWaitTime(); }, card_rules::IDC_STORE_WAIT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleLibrary(); }, card_rules::IDC_LOAD_LIBRARY);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RefreshAssignments(); }, card_rules::IDC_REFRESH);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         PlaceControls();
         event.Skip();
     });
 
     LoadCaptions();
-    for (const rules::SplitChoice& choice : rules::kSplitChoices)
+    for (const card_rules::SplitChoice& choice : card_rules::kSplitChoices)
         m_split->Append(CardText(choice.textId));
-    if (const std::optional<int> entry = rules::ChoiceOfSplit(CardSettings().ReadIniInt(INI_ID_PARTITION_KT)))
+    if (const std::optional<int> entry = card_rules::ChoiceOfSplit(CardSettings().ReadIniInt(INI_ID_PARTITION_KT)))
         m_split->SetSelection(*entry);
     m_wait->ChangeValue(std::to_wstring(CardSettings().ReadIniInt(INI_ID_WAIT_TIME_KT)));
     ShowLibraryState();
@@ -81,13 +81,13 @@ CDlgKT5500RWSet::~CDlgKT5500RWSet()
 
 void CDlgKT5500RWSet::LoadCaptions()
 {
-    SetLabel(CardText(rules::kTextTitle));
-    m_group->SetLabel(CardText(rules::kTextTitle));
-    m_apply->SetLabel(CardText(rules::kTextApplySplit));
-    m_splitLabel->SetLabel(CardText(rules::kTextSplitLabel));
-    m_waitLabel->SetLabel(CardText(rules::kTextWaitLabel));
-    m_storeWait->SetLabel(CardText(rules::kTextStoreWait));
-    m_cancel->SetLabel(CardText(rules::kTextCancel));
+    SetLabel(CardText(card_rules::kTextTitle));
+    m_group->SetLabel(CardText(card_rules::kTextTitle));
+    m_apply->SetLabel(CardText(card_rules::kTextApplySplit));
+    m_splitLabel->SetLabel(CardText(card_rules::kTextSplitLabel));
+    m_waitLabel->SetLabel(CardText(card_rules::kTextWaitLabel));
+    m_storeWait->SetLabel(CardText(card_rules::kTextStoreWait));
+    m_cancel->SetLabel(CardText(card_rules::kTextCancel));
 }
 
 void CDlgKT5500RWSet::PlaceControls()
@@ -116,8 +116,8 @@ void CDlgKT5500RWSet::PlaceControls()
 void CDlgKT5500RWSet::ApplySplit()
 {
     const int chosen = m_split->GetSelection();
-    const std::optional<int> value = rules::SplitToApply(
-        chosen == wxNOT_FOUND ? std::nullopt : std::optional<int>(chosen), CardSettings().ReadIniInt(INI_ID_PARTITION_KT));
+    const std::optional<int> entry = chosen == wxNOT_FOUND ? std::nullopt : std::optional<int>(chosen);
+    const std::optional<int> value = card_rules::SplitToApply(entry, CardSettings().ReadIniInt(INI_ID_PARTITION_KT));
     if (!value)
         return;
     CardSettings().WriteIniInt(INI_ID_PARTITION_KT, *value);
@@ -131,7 +131,7 @@ void CDlgKT5500RWSet::StoreWaitTime()
 
 void CDlgKT5500RWSet::ToggleLibrary()
 {
-    if (rules::ActionFor(m_card->IsLoaded()) == rules::LibraryAction::kCloseAll)
+    if (card_rules::ActionFor(m_card->IsLoaded()) == card_rules::LibraryAction::kCloseAll)
         m_card->CloseAllDevices();
     else
         m_card->Initialize();
@@ -141,8 +141,8 @@ void CDlgKT5500RWSet::ToggleLibrary()
 void CDlgKT5500RWSet::ShowLibraryState()
 {
     const bool loaded = m_card->IsLoaded();
-    m_library->SetLabel(CardText(rules::LibraryCaption(loaded)));
-    m_deviceCount->SetLabel(rules::DeviceCountText(loaded, CardText(rules::kTextDeviceCount).ToStdWstring(),
+    m_library->SetLabel(CardText(card_rules::LibraryCaption(loaded)));
+    m_deviceCount->SetLabel(card_rules::DeviceCountText(loaded, CardText(card_rules::kTextDeviceCount).ToStdWstring(),
                                                    loaded ? m_card->GetDeviceCount() : 0));
 }
 

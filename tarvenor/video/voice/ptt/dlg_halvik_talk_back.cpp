@@ -2,7 +2,6 @@
 #include "tarvenor/video/voice/ptt/dlg_halvik_talk_back.h"
 
 #include "base/log_writer.h"
-#include "controls/base/deskbase_helpers.h"
 #include "controls/base/language.h"
 #include "controls/skin/cx_text_button.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -19,7 +18,7 @@
 
 namespace {
 
-namespace rules = halvik_talk_back_rules;
+namespace ptt_rules = halvik_talk_back_rules;
 
 constexpr int kPttWidth = 602;
 constexpr int kPttHeight = 330;
@@ -33,9 +32,10 @@ const wxSize kPttButtonSize(120, 28);
 
 // The fields in the order of the settings table: baud rate, address, port,
 // device id, password, alias, group id.
-constexpr int kPttEditIds[7] = {rules::IDC_BAUD_RATE, rules::IDC_IP,       rules::IDC_PORT, rules::IDC_DEVICE_ID,
-                                rules::IDC_PASSWORD,  rules::IDC_ALIAS,    rules::IDC_GROUP_ID};
-enum { kBaud, kAddress, kServerPort, kDeviceId, kPassword, kAlias, kGroupId };
+constexpr int kPttEditIds[7] = {ptt_rules::IDC_BAUD_RATE, ptt_rules::IDC_IP,    ptt_rules::IDC_PORT,
+                                ptt_rules::IDC_DEVICE_ID, ptt_rules::IDC_PASSWORD, ptt_rules::IDC_ALIAS,
+                                ptt_rules::IDC_GROUP_ID};
+enum { kPttBaud, kPttAddress, kPttServerPort, kPttDeviceId, kPttPassword, kPttAlias, kPttGroupId };
 // Where each field sits: row and column; the port combo takes row 0, column 0.
 constexpr int kPttEditCells[7][2] = {{0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
 
@@ -56,21 +56,23 @@ wxPoint PttFieldAt(int row, int column)
 CDlgHalvikTalkBack::CDlgHalvikTalkBack(wxWindow* parent)
 {
     Create(parent, wxSize(kPttWidth, kPttHeight), kTemplateId);
-    m_labels[0] = new wxStaticText(this, wxID_ANY, wxString(), PttLabelAt(0, 0), wxSize(kPttLabelWidth, kPttFieldHeight));
-    m_portCombo = new wxChoice(this, rules::IDC_PORT_COMBO, PttFieldAt(0, 0), wxSize(kPttFieldWidth, kPttFieldHeight + 4));
+    const wxSize labelSize(kPttLabelWidth, kPttFieldHeight), fieldSize(kPttFieldWidth, kPttFieldHeight);
+    m_labels[0] = new wxStaticText(this, wxID_ANY, wxString(), PttLabelAt(0, 0), labelSize);
+    m_portCombo = new wxChoice(this, ptt_rules::IDC_PORT_COMBO, PttFieldAt(0, 0), fieldSize + wxSize(0, 4));
     for (int field = 0; field < 7; ++field) {
         const int row = kPttEditCells[field][0], column = kPttEditCells[field][1];
-        m_labels[field + 1] = new wxStaticText(this, wxID_ANY, wxString(), PttLabelAt(row, column),
-                                               wxSize(kPttLabelWidth, kPttFieldHeight));
-        m_edits[field] = new wxTextCtrl(this, kPttEditIds[field], wxString(), PttFieldAt(row, column),
-                                        wxSize(kPttFieldWidth, kPttFieldHeight), field == kPassword ? wxTE_PASSWORD : 0);
+        m_labels[field + 1] = new wxStaticText(this, wxID_ANY, wxString(), PttLabelAt(row, column), labelSize);
+        m_edits[field] = new wxTextCtrl(this, kPttEditIds[field], wxString(), PttFieldAt(row, column), fieldSize,
+                                        field == kPttPassword ? wxTE_PASSWORD : 0);
     }
-    m_status = new wxStaticText(this, rules::IDC_STATUS, wxString(), wxPoint(12, kPttFirstRow + 4 * kPttRowHeight + 4),
+    m_status = new wxStaticText(this, ptt_rules::IDC_STATUS, wxString(),
+                                wxPoint(12, kPttFirstRow + 4 * kPttRowHeight + 4),
                                 wxSize(kPttWidth - 24, kPttFieldHeight));
     const int buttonTop = kPttHeight - kPttButtonSize.y - 12;
-    m_join = new CCxTextButton(this, rules::IDC_JOIN, wxString(), wxPoint(kPttWidth - 2 * (kPttButtonSize.x + 12), buttonTop),
-                               kPttButtonSize);
-    m_ok = new CCxTextButton(this, IDOK, wxString(), wxPoint(kPttWidth - kPttButtonSize.x - 12, buttonTop), kPttButtonSize);
+    const wxPoint joinAt(kPttWidth - 2 * (kPttButtonSize.x + 12), buttonTop);
+    const wxPoint okAt(kPttWidth - kPttButtonSize.x - 12, buttonTop);
+    m_join = new CCxTextButton(this, ptt_rules::IDC_JOIN, wxString(), joinAt, kPttButtonSize);
+    m_ok = new CCxTextButton(this, IDOK, wxString(), okAt, kPttButtonSize);
     m_join->SetImages();
     m_ok->SetImages();
     m_join->SetSize(wxRect(m_join->GetPosition(), kPttButtonSize));
@@ -78,7 +80,7 @@ CDlgHalvikTalkBack::CDlgHalvikTalkBack(wxWindow* parent)
     // Both wait for the control and a login.
     m_ok->Enable(false);
     m_join->Enable(false);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnJoinButton(); }, rules::IDC_JOIN);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnJoinButton(); }, ptt_rules::IDC_JOIN);
 }
 
 CDlgHalvikTalkBack::~CDlgHalvikTalkBack()
@@ -97,37 +99,37 @@ wxTextCtrl* CDlgHalvikTalkBack::GetEdit(int id) const
 bool CDlgHalvikTalkBack::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    SetTitleText(PttText(rules::kTextTitle));
-    m_ok->SetButtonText(PttText(rules::kTextOk));
-    m_join->SetButtonText(PttText(rules::kTextJoin));
+    SetTitleText(PttText(ptt_rules::kTextTitle));
+    m_ok->SetButtonText(PttText(ptt_rules::kTextOk));
+    m_join->SetButtonText(PttText(ptt_rules::kTextJoin));
     const wxString labels[8] = {L"COM",
-                                PttText(rules::kTextBaudRate),
+                                PttText(ptt_rules::kTextBaudRate),
                                 L"IP",
-                                PttText(rules::kTextPort),
-                                wxString::Format(L"%sID", PttText(rules::kTextDeviceIdPart)),
-                                PttText(rules::kTextPassword),
-                                PttText(rules::kTextAlias),
-                                PttText(rules::kTextGroupId)};
+                                PttText(ptt_rules::kTextPort),
+                                wxString::Format(L"%sID", PttText(ptt_rules::kTextDeviceIdPart)),
+                                PttText(ptt_rules::kTextPassword),
+                                PttText(ptt_rules::kTextAlias),
+                                PttText(ptt_rules::kTextGroupId)};
     for (int label = 0; label < 8; ++label)
         m_labels[label]->SetLabel(labels[label]);
 
-    const std::wstring file = control_host::ProgramFilePath(rules::kControlFile);
+    const std::wstring file = control_host::ProgramFilePath(ptt_rules::kControlFile);
     if (control_host::RegisterOcxServer(file, true)) {
-        const wxRect place(wxPoint(rules::kControlLeft, rules::kControlTop),
-                           wxPoint(rules::kControlRight - 1, rules::kControlBottom - 1));
-        if (m_ptt.Create(this, place, rules::IDC_CONTROL)) {
+        const wxRect place(wxPoint(ptt_rules::kControlLeft, ptt_rules::kControlTop),
+                           wxPoint(ptt_rules::kControlRight - 1, ptt_rules::kControlBottom - 1));
+        if (m_ptt.Create(this, place, ptt_rules::IDC_CONTROL)) {
             const int language = CStaticObject<CLangMgr>::GetInstance()->GetCurrentLangType();
-            for (const rules::Call& call : rules::CreationCalls(language))
+            for (const ptt_rules::Call& call : ptt_rules::CreationCalls(language))
                 m_ptt.Invoke(call);
         }
     }
 
-    for (int port = rules::kFirstPort; port <= rules::kLastPort; ++port)
-        m_portCombo->Append(rules::PortItemText(port), reinterpret_cast<void*>(static_cast<intptr_t>(port)));
+    for (int port = ptt_rules::kFirstPort; port <= ptt_rules::kLastPort; ++port)
+        m_portCombo->Append(ptt_rules::PortItemText(port), reinterpret_cast<void*>(static_cast<intptr_t>(port)));
     if (m_ptt.IsCreated())
         m_ok->Enable(true);
     else
-        m_status->SetLabel(PttText(rules::kTextNoControl));
+        m_status->SetLabel(PttText(ptt_rules::kTextNoControl));
     LoadFields();
     ApplyCtrlBackground();
     return true;
@@ -139,31 +141,31 @@ void CDlgHalvikTalkBack::LoadFields()
     const int index = settings.ReadIniInt(INI_ID_HALVIKTALKBACK_COM);
     if (index >= 0 && index < static_cast<int>(m_portCombo->GetCount()))
         m_portCombo->SetSelection(index);
-    m_edits[kBaud]->ChangeValue(settings.ReadIniStr(INI_ID_HALVIKTALKBACK_BAUD_RATE));
-    m_edits[kGroupId]->ChangeValue(settings.ReadIniStr(INI_ID_HALVIKTALKBACK_GROUP_ID));
+    m_edits[kPttBaud]->ChangeValue(settings.ReadIniStr(INI_ID_HALVIKTALKBACK_BAUD_RATE));
+    m_edits[kPttGroupId]->ChangeValue(settings.ReadIniStr(INI_ID_HALVIKTALKBACK_GROUP_ID));
     const std::wstring address = settings.ReadIniStr(INI_ID_HALVIKTALKBACK_IP);
-    m_edits[kAddress]->ChangeValue(address);
+    m_edits[kPttAddress]->ChangeValue(address);
     const std::wstring deviceId = settings.ReadIniStr(INI_ID_HALVIKTALKBACK_MSID);
-    m_edits[kDeviceId]->ChangeValue(deviceId);
-    m_edits[kAlias]->ChangeValue(settings.ReadIniStr(INI_ID_HALVIKTALKBACK_MSNAME));
+    m_edits[kPttDeviceId]->ChangeValue(deviceId);
+    m_edits[kPttAlias]->ChangeValue(settings.ReadIniStr(INI_ID_HALVIKTALKBACK_MSNAME));
     const std::wstring serverPort = settings.ReadIniStr(INI_ID_HALVIKTALKBACK_PORT);
-    m_edits[kServerPort]->ChangeValue(serverPort);
+    m_edits[kPttServerPort]->ChangeValue(serverPort);
 
     // The password is remembered in the secret store; a file written before
     // that may still hold it in its own key, which the next login empties.
     std::wstring password;
     if (!deviceId.empty() &&
-        secret_store::Lookup(rules::SecretServerName(address, serverPort), deviceId, password) != SecretResult::Ok)
+        secret_store::Lookup(ptt_rules::SecretServerName(address, serverPort), deviceId, password) != SecretResult::Ok)
         password.clear();
     if (password.empty())
         password = settings.ReadIniStr(INI_ID_HALVIKTALKBACK_MSPSW);
-    m_edits[kPassword]->ChangeValue(password);
+    m_edits[kPttPassword]->ChangeValue(password);
     std::fill(password.begin(), password.end(), L'\0');
 }
 
-rules::Fields CDlgHalvikTalkBack::ReadFields() const
+ptt_rules::Fields CDlgHalvikTalkBack::ReadFields() const
 {
-    rules::Fields fields;
+    ptt_rules::Fields fields;
     const int selected = m_portCombo->GetSelection();
     if (selected != wxNOT_FOUND)
         fields.port = static_cast<int>(reinterpret_cast<intptr_t>(m_portCombo->GetClientData(selected)));
@@ -176,21 +178,21 @@ rules::Fields CDlgHalvikTalkBack::ReadFields() const
 
 void CDlgHalvikTalkBack::OnOK()
 {
-    rules::Fields fields = ReadFields();
-    if (const std::optional<int> missing = rules::FirstMissingField(fields)) {
-        ShowMsgTipById(rules::kTextFieldMissing, std::wstring(), kMsgTipNotice);
+    ptt_rules::Fields fields = ReadFields();
+    if (const std::optional<int> missing = ptt_rules::FirstMissingField(fields)) {
+        ShowMsgTipById(ptt_rules::kTextFieldMissing, std::wstring(), kMsgTipNotice);
         if (wxWindow* control = FindWindow(*missing))
             control->SetFocus();
         return;
     }
-    for (const rules::Call& call : rules::LoginCalls(fields))
+    for (const ptt_rules::Call& call : ptt_rules::LoginCalls(fields))
         m_ptt.Invoke(call);
     m_join->Enable(true);
     StoreFields(fields);
     std::fill(fields.password.begin(), fields.password.end(), L'\0');
 }
 
-void CDlgHalvikTalkBack::StoreFields(const rules::Fields& fields)
+void CDlgHalvikTalkBack::StoreFields(const ptt_rules::Fields& fields)
 {
     CConfigPelquinINI& settings = PttSettings();
     settings.WriteIniInt(INI_ID_HALVIKTALKBACK_COM, m_portCombo->GetSelection());
@@ -202,14 +204,14 @@ void CDlgHalvikTalkBack::StoreFields(const rules::Fields& fields)
     settings.WriteIniStr(INI_ID_HALVIKTALKBACK_MSNAME, fields.alias);
     // The password never goes into the file; without a secret store it is not remembered.
     settings.WriteIniStr(INI_ID_HALVIKTALKBACK_MSPSW, std::wstring());
-    if (secret_store::Store(rules::SecretServerName(fields.address, fields.serverPort), fields.deviceId,
+    if (secret_store::Store(ptt_rules::SecretServerName(fields.address, fields.serverPort), fields.deviceId,
                             fields.password) != SecretResult::Ok)
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgHalvikTalkBack password not remembered: no secret store");
 }
 
 void CDlgHalvikTalkBack::OnJoinButton()
 {
-    const rules::JoinStep step = rules::ToggleJoin(m_joined, m_edits[kDeviceId]->GetValue().ToStdWstring());
+    const ptt_rules::JoinStep step = ptt_rules::ToggleJoin(m_joined, m_edits[kPttDeviceId]->GetValue().ToStdWstring());
     m_ptt.Invoke(step.call);
     m_joined = step.joined;
     m_join->SetButtonText(PttText(step.captionTextId));
