@@ -3,6 +3,7 @@
 // decoder-card settings page in its popup against the recording card
 // library, driven by clicks.
 #include "controls/dialogs/dialog_results.h"
+#include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
@@ -140,6 +141,7 @@ protected:
         m_dlg->Show();
         ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsShownOnScreen(); }, 5000));
         m_dlg->Raise();
+        WaitUntil([&] { return m_dlg->IsActive(); }, 3000);
         Pump(100);
     }
 
