@@ -20,11 +20,11 @@ namespace {
 
 namespace card_rules = kt5500rw_set_rules;
 
-const wxSize kCardPageSize(380, 230);
-const wxSize kCardButtonSize(110, 28);
+const wxSize kCardPageSize(470, 230);
+const wxSize kCardButtonSize(170, 28);
 constexpr int kCardRowHeight = 26;
 constexpr int kCardLabelWidth = 110;
-constexpr int kCardFieldWidth = 110;
+constexpr int kCardFieldWidth = 140;
 constexpr int kCardColumnWidth = 80;
 
 wxString CardText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }

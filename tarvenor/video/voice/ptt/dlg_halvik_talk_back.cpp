@@ -28,7 +28,7 @@ constexpr int kPttFieldHeight = 24;
 constexpr int kPttLabelWidth = 90;
 constexpr int kPttFieldWidth = 180;
 constexpr int kPttColumnWidth = 295;
-const wxSize kPttButtonSize(120, 28);
+const wxSize kPttButtonSize(170, 28);
 
 // The fields in the order of the settings table: baud rate, address, port,
 // device id, password, alias, group id.
