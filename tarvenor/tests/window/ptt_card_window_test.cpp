@@ -8,6 +8,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/login/secret_store.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/video/decoder_card/card_settings_popup.h"
 #include "tarvenor/video/decoder_card/dlg_kt5500rw_set.h"
@@ -256,6 +257,24 @@ TEST_F(PttWindowTest, WithoutAControlOkStaysDisabled)
     EXPECT_EQ(m_dlg->GetEdit(1003)->GetValue(), "old-pw");
     m_dlg->Close();
     EXPECT_TRUE(WaitUntil([&] { return !m_dlg || !m_dlg->IsShown(); }, 5000)) << "it can still be closed";
+}
+
+// The device tree and the voice page ask the main window for the window:
+// made once, then brought to the front.
+TEST_F(PttWindowTest, TheMainWindowMakesTheWindowOnceAndShowsItAgain)
+{
+    wxWeakRef<CMelbrantDlg> main = new CMelbrantDlg(nullptr);
+    main->RequestAreaWindow("ShowHalvikTalkBackDlg", {5});
+    CDlgHalvikTalkBack* first = main->GetHalvikTalkBackDlg();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return first->IsShownOnScreen(); }, 5000));
+    first->Close(); // hides it
+    ASSERT_TRUE(WaitUntil([&] { return !first->IsShown(); }, 5000));
+    main->RequestAreaWindow("ShowHalvikTalkBackDlg", {6});
+    EXPECT_EQ(main->GetHalvikTalkBackDlg(), first);
+    EXPECT_TRUE(WaitUntil([&] { return first->IsShownOnScreen(); }, 5000));
+    main->Destroy();
+    Pump(50);
 }
 
 // ------------------------------------------------------- decoder-card page
