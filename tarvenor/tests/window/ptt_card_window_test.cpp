@@ -384,4 +384,25 @@ TEST_F(CardPageTest, TheButtonsLoadTheLibraryApplyTheSplitAndStoreTheWait)
     EXPECT_FALSE(m_page->IsShown());
 }
 
+// Command 33317 of the top bar: the main window's kept page in the popup,
+// given back hidden when Cancel closes it.
+TEST_F(CardPageTest, TheMainWindowLendsItsKeptPageToThePopup)
+{
+    wxWeakRef<CMelbrantDlg> main = new CMelbrantDlg(nullptr);
+    wxWeakRef<CDlgKT5500RWSet> shownPage;
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(WaitUntil([&] { return main->GetKT5500RWSetPage() && main->GetKT5500RWSetPage()->IsShownOnScreen(); },
+                              5000));
+        shownPage = main->GetKT5500RWSetPage();
+        ClickAt(shownPage->FindWindow(IDCANCEL));
+    });
+    EXPECT_EQ(main->ShowKT5500RWSetDlg(), IDCANCEL);
+    ASSERT_NE(shownPage.get(), nullptr);
+    EXPECT_EQ(main->GetKT5500RWSetPage(), shownPage.get());
+    EXPECT_EQ(shownPage->GetParent(), main.get());
+    EXPECT_FALSE(shownPage->IsShown());
+    main->Destroy();
+    Pump(50);
+}
+
 } // namespace ptt_card_window_test
