@@ -391,8 +391,8 @@ TEST_F(CardPageTest, TheMainWindowLendsItsKeptPageToThePopup)
     wxWeakRef<CMelbrantDlg> main = new CMelbrantDlg(nullptr);
     wxWeakRef<CDlgKT5500RWSet> shownPage;
     wxTheApp->CallAfter([&] {
-        ASSERT_TRUE(WaitUntil([&] { return main->GetKT5500RWSetPage() && main->GetKT5500RWSetPage()->IsShownOnScreen(); },
-                              5000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return main->GetKT5500RWSetPage() && main->GetKT5500RWSetPage()->IsShownOnScreen(); }, 5000));
         shownPage = main->GetKT5500RWSetPage();
         ClickAt(shownPage->FindWindow(IDCANCEL));
     });
