@@ -862,6 +862,8 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values))
         return;
+    if (RequestPttCardWindow(window, values))
+        return;
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;

@@ -454,4 +454,19 @@ public:
 
 private:
     void CreateTrackPage();
+    // ---- Push-to-talk window and decoder-card settings (melbrant_ptt_card.cpp).
+public:
+    // The push-to-talk window: made on first use, then brought to the front.
+    class CDlgHalvikTalkBack* ShowHalvikTalkBackDlg();
+    class CDlgHalvikTalkBack* GetHalvikTalkBackDlg() const;
+    // Command 33317: the kept decoder-card page (made hidden on first use)
+    // in a modal popup; the popup's result.
+    int ShowKT5500RWSetDlg();
+    class CDlgKT5500RWSet* GetKT5500RWSetPage() const;
+    // Requests of other areas for these windows; false when the request is none of them.
+    bool RequestPttCardWindow(const std::string& window, const std::vector<long>& values);
+
+private:
+    wxWeakRef<wxWindow> m_pHalvikTalkBack;
+    wxWeakRef<wxWindow> m_pKT5500RWSet;
 };
