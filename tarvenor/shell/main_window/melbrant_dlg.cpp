@@ -22,6 +22,7 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
@@ -323,6 +324,7 @@ void CMelbrantDlg::PostLoginStart()
     // 16: the alarm plug-ins; the alarm types they name go to the user's alarm shield.
     CAlarmPluginMgr::GetInstance()->LoadAll();
     CAlarmDataManager::GetInstance()->ApplyPluginAlarmTypes();
+    InstallStoreLinks(true);
     // 17: the record page lists come with their area. 18: the configuration plug-ins.
     CPluginDeviceConfigMgr::GetInstance()->LoadAll();
     // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
@@ -802,6 +804,7 @@ void CMelbrantDlg::OnDestroyWindow()
     KillTimer(TIMER_AUTO_OPEN_VIDEO);
     KillTimer(TIMER_IO_ALARM_STATUS);
     CIOAlarmStatusPoll::GetInstance()->Reset();
+    InstallStoreLinks(false);
     // Every modal box over this window ends now: a handler of ours that
     // waits in one returns to find this window closing.
     CloseModalDialogsOverThis();

@@ -28,6 +28,7 @@ class CDlgAreaUpload;
 struct _tagGPSMapMarker;
 class CDlgDevFence;
 class CTarvenorApp;
+class CProgramStoreLinks;
 class CDlgPaneMapManager;
 class CPlayWav;
 class CDlgPaneDev;
@@ -40,6 +41,7 @@ class CDlgBottom;
 class CDlgOtherSet;
 class CDlgSystemSetup;
 class IMapPaneActions;
+class IAlarmStoreLinks;
 class CDlgTopTag;
 class ITopBarOwner;
 namespace mapcontainer {
@@ -362,6 +364,14 @@ private:
     std::vector<uint8_t> m_lastCheckPostDevice;
     int m_dispatchedAlarms = 0;
     int m_platformUserStates = 0;
+    // ---- The alarm store's links to the windows (melbrant_store_links.cpp).
+public:
+    // The links installed after login (null before and after the session).
+    IAlarmStoreLinks* GetStoreLinks() const;
+
+private:
+    void InstallStoreLinks(bool install);
+    std::unique_ptr<CProgramStoreLinks> m_storeLinks;
     // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
 public:
     // The search window over a marker (onMap 0: not yet a saved marker) or a

@@ -1,0 +1,20 @@
+#pragma once
+// The program's answers to the alarm store: a thin forwarder from
+// IAlarmStoreLinks to the main window's panes and to the alarm markers.
+// Made and installed by the main window after login, removed before teardown.
+#include "tarvenor/alarm/store/alarm_store_links.h"
+
+class CMelbrantDlg;
+
+class CProgramStoreLinks : public IAlarmStoreLinks {
+public:
+    explicit CProgramStoreLinks(CMelbrantDlg* mainWindow) : m_main(mainWindow) {}
+
+    void AddAlarmMarker(const _tagGPSVehicleAlarm& record, const _tagGPSVehicleGps* received) override;
+    void RemoveAlarmMarker(const AlarmIdKey& alarmId) override;
+    int GetAlarmMarkerId(const _tagGPSVehicleAlarm& record) override;
+    wnd::TargetId GetMapPaneTarget() override;
+
+private:
+    CMelbrantDlg* m_main;
+};
