@@ -202,7 +202,7 @@ void CDlgAlarmDeal::Redraw()
             LVColumn column;
             column.mask = LVCF_TEXT | LVCF_WIDTH;
             list->GetColumn(i, column);
-            columns.push_back({column.text.ToStdWstring(), list->GetColumnWidth(i)});
+            columns.push_back({column.text.ToStdWstring(), column.cx});
         }
         const std::wstring lines = alarm_deal::AlarmLines(columns, [&](int column) {
             LVItem item;

@@ -18,7 +18,10 @@ CAlarmPicFolder::~CAlarmPicFolder()
 std::wstring CAlarmPicFolder::Get(const std::wstring& root)
 {
     if (m_folder.empty()) {
-        std::string base = root.empty() ? std::string("/tmp/") : platform::WideToUtf8(root);
+        std::error_code error;
+        std::string base = root.empty() ? std::filesystem::temp_directory_path(error).string() : platform::WideToUtf8(root);
+        if (base.empty())
+            base = "/tmp/";
         if (base.back() != '/')
             base += '/';
         std::string pattern = base + "tarvenor-alarmpic-XXXXXX";

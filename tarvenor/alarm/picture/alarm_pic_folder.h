@@ -10,7 +10,8 @@ public:
     CAlarmPicFolder(const CAlarmPicFolder&) = delete;
     CAlarmPicFolder& operator=(const CAlarmPicFolder&) = delete;
 
-    // The folder with a trailing "/", made under root ("/tmp/" when empty) on
+    // The folder with a trailing "/", made under root (the process temporary
+    // folder when empty) on
     // first use; empty when it cannot be made.
     std::wstring Get(const std::wstring& root);
 
