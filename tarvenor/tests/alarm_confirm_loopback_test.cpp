@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace alarm_confirm_loopback_test {
 
 using alarm_test_support::MakeAlarm;
 
@@ -151,4 +151,4 @@ TEST_F(AlarmConfirmLoopbackTest, ASecondConfirmationClosesTheOneStillRunning)
     EXPECT_TRUE(Confirmed());
 }
 
-} // namespace
+} // namespace alarm_confirm_loopback_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace alarm_windows_rules_test {
 
 using namespace alarm_deal;
 
@@ -189,4 +189,4 @@ TEST(AlarmPicRules, OnlyTheEndOfARunningDownloadUnlocks)
     }
 }
 
-} // namespace
+} // namespace alarm_windows_rules_test

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -86,8 +87,10 @@ int ErrorCodeOf(const Json::Value& reply)
     const Json::Value& error = reply["Error"];
     if (error.isInt())
         return error.asInt();
-    if (error.isNumeric())
-        return static_cast<int>(error.asDouble());
+    if (error.isNumeric()) {
+        const double value = error.asDouble();
+        return value > INT_MIN && value < INT_MAX ? static_cast<int>(value) : 0;
+    }
     if (error.isString())
         return static_cast<int>(std::strtol(error.asCString(), nullptr, 10));
     return 0;

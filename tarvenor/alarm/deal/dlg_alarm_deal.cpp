@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr int kCellChars = 260;
-constexpr uint32_t kFirstRedrawMs = 200;
-constexpr uint32_t kRedrawMs = 100;
-constexpr int kMargin = 10;
-constexpr int kButtonHeight = 26;
-constexpr int kButtonGap = 6;
-constexpr int kSessionBuffer = 64;
+constexpr int kDealCellChars = 260;
+constexpr uint32_t kDealFirstRedrawMs = 200;
+constexpr uint32_t kDealRedrawMs = 100;
+constexpr int kDealMargin = 10;
+constexpr int kDealButtonHeight = 26;
+constexpr int kDealButtonGap = 6;
+constexpr int kDealSessionBuffer = 64;
 
 std::mutex g_handleFormLock;
 CDlgAlarmDeal::HandleForm g_handleForm;
@@ -37,7 +37,7 @@ std::wstring DealText(int id) { return CLanguage::GetInstance()->GetString(id); 
 
 std::string LoginSession()
 {
-    char session[kSessionBuffer] = {};
+    char session[kDealSessionBuffer] = {};
     SVRLINK_GetSession(session, sizeof session);
     return std::string(session, strnlen(session, sizeof session));
 }
@@ -127,7 +127,7 @@ bool CDlgAlarmDeal::Show(bool show)
     if (show) {
         Redraw();
         m_timerFast = false;
-        SetTimer(TIMER_REDRAW, kFirstRedrawMs);
+        SetTimer(TIMER_REDRAW, kDealFirstRedrawMs);
     } else {
         KillTimer(TIMER_REDRAW);
     }
@@ -162,18 +162,18 @@ void CDlgAlarmDeal::LayoutControls()
     if (!m_remove)
         return;
     const wxSize client = GetClientSize();
-    const int width = client.x - 2 * kMargin;
-    const int buttonTop = client.y - kMargin - kButtonHeight;
-    const int countTop = buttonTop - kButtonGap - 20;
-    const int groupTop = kTitleHeight + kMargin;
-    m_group->SetSize(kMargin, groupTop, width, countTop - kButtonGap - groupTop);
-    m_text->SetSize(kMargin + 8, groupTop + 20, width - 16, countTop - kButtonGap - groupTop - 28);
-    m_count->SetSize(kMargin, countTop, width, 20);
+    const int width = client.x - 2 * kDealMargin;
+    const int buttonTop = client.y - kDealMargin - kDealButtonHeight;
+    const int countTop = buttonTop - kDealButtonGap - 20;
+    const int groupTop = kTitleHeight + kDealMargin;
+    m_group->SetSize(kDealMargin, groupTop, width, countTop - kDealButtonGap - groupTop);
+    m_text->SetSize(kDealMargin + 8, groupTop + 20, width - 16, countTop - kDealButtonGap - groupTop - 28);
+    m_count->SetSize(kDealMargin, countTop, width, 20);
     CCxTextButton* buttons[] = {m_previous, m_next, m_confirmButton, m_handle, m_remove};
     const int count = static_cast<int>(std::size(buttons));
-    const int buttonWidth = (width - (count - 1) * kButtonGap) / count;
+    const int buttonWidth = (width - (count - 1) * kDealButtonGap) / count;
     for (int i = 0; i < count; ++i)
-        buttons[i]->SetSize(kMargin + i * (buttonWidth + kButtonGap), buttonTop, buttonWidth, kButtonHeight);
+        buttons[i]->SetSize(kDealMargin + i * (buttonWidth + kDealButtonGap), buttonTop, buttonWidth, kDealButtonHeight);
 }
 
 void CDlgAlarmDeal::OnTimerTick(uint32_t id)
@@ -182,7 +182,7 @@ void CDlgAlarmDeal::OnTimerTick(uint32_t id)
         return;
     if (!m_timerFast) {
         m_timerFast = true;
-        SetTimer(TIMER_REDRAW, kRedrawMs);
+        SetTimer(TIMER_REDRAW, kDealRedrawMs);
     }
     if (m_list && m_redraw) {
         m_redraw = false;
@@ -211,8 +211,8 @@ void CDlgAlarmDeal::Redraw()
             item.subItem = column;
             m_alarms.GetAlarmText(&item);
             std::wstring text = item.text.ToStdWstring();
-            if (text.size() > kCellChars)
-                text.resize(kCellChars);
+            if (text.size() > kDealCellChars)
+                text.resize(kDealCellChars);
             return text;
         });
         m_text->ChangeValue(wxString(lines));

@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr int kDeviceName = 1;
-constexpr int kTextChars = 260;
-constexpr int kMargin = 10;
-constexpr int kRowHeight = 22;
-constexpr int kLabelWidth = 60;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 26;
-constexpr int kButtonGap = 8;
-const wchar_t* const kLoadingPicture = L"picture/loading.jpg";
+constexpr int kPicDeviceName = 1;
+constexpr int kPicTextChars = 260;
+constexpr int kPicMargin = 10;
+constexpr int kPicRowHeight = 22;
+constexpr int kPicLabelWidth = 60;
+constexpr int kPicButtonWidth = 80;
+constexpr int kPicButtonHeight = 26;
+constexpr int kPicButtonGap = 8;
+const wchar_t* const kPicLoadingPicture = L"picture/loading.jpg";
 
 std::wstring PicText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -109,16 +109,15 @@ bool CDlgAlarmPic::OnInitDialog()
 
 void CDlgAlarmPic::ApplyTexts()
 {
-    using namespace alarm_pic;
-    SetTitleText(wxString(PicText(kTextTitle)));
-    const int labelTexts[] = {kTextPerson, kTextPosition, kTextType, kTextAlarm};
+    SetTitleText(wxString(PicText(alarm_pic::kTextTitle)));
+    const int labelTexts[] = {alarm_pic::kTextPerson, alarm_pic::kTextPosition, alarm_pic::kTextType, alarm_pic::kTextAlarm};
     for (size_t i = 0; i < std::size(m_labels); ++i)
         m_labels[i]->SetLabel(wxString(PicText(labelTexts[i])));
-    m_next->SetLabel(wxString(PicText(kTextNext)));
-    m_cancel->SetLabel(wxString(PicText(kTextCancel)));
-    m_previous->SetLabel(wxString(PicText(kTextPrevious)));
-    m_refresh->SetLabel(wxString(PicText(kTextRefresh)));
-    m_hint->SetLabel(wxString(PicText(kTextZoomHint)));
+    m_next->SetLabel(wxString(PicText(alarm_pic::kTextNext)));
+    m_cancel->SetLabel(wxString(PicText(alarm_pic::kTextCancel)));
+    m_previous->SetLabel(wxString(PicText(alarm_pic::kTextPrevious)));
+    m_refresh->SetLabel(wxString(PicText(alarm_pic::kTextRefresh)));
+    m_hint->SetLabel(wxString(PicText(alarm_pic::kTextZoomHint)));
 }
 
 void CDlgAlarmPic::OnSizeHook(int sizeType, int cx, int cy)
@@ -132,25 +131,25 @@ void CDlgAlarmPic::LayoutControls()
     if (!m_cancel)
         return;
     const wxSize client = GetClientSize();
-    const int width = client.x - 2 * kMargin;
-    int top = kTitleHeight + kMargin;
+    const int width = client.x - 2 * kPicMargin;
+    int top = kTitleHeight + kPicMargin;
     wxStaticText* values[] = {m_device, m_position, m_type, m_alarm};
     for (size_t i = 0; i < std::size(m_labels); ++i) {
         if (!m_labels[i]->IsShown())
             continue;
-        m_labels[i]->SetSize(kMargin, top, kLabelWidth, kRowHeight);
-        values[i]->SetSize(kMargin + kLabelWidth, top, width - kLabelWidth, kRowHeight);
-        top += kRowHeight;
+        m_labels[i]->SetSize(kPicMargin, top, kPicLabelWidth, kPicRowHeight);
+        values[i]->SetSize(kPicMargin + kPicLabelWidth, top, width - kPicLabelWidth, kPicRowHeight);
+        top += kPicRowHeight;
     }
-    const int buttonTop = client.y - kMargin - kButtonHeight;
-    const int hintTop = buttonTop - kButtonGap - kRowHeight;
-    m_picture->SetSize(kMargin, top + 4, width, hintTop - top - 8);
-    m_hint->SetSize(kMargin, hintTop, width - 80, kRowHeight);
-    m_indexText->SetSize(client.x - kMargin - 70, hintTop, 70, kRowHeight);
-    int x = client.x - kMargin - kButtonWidth;
+    const int buttonTop = client.y - kPicMargin - kPicButtonHeight;
+    const int hintTop = buttonTop - kPicButtonGap - kPicRowHeight;
+    m_picture->SetSize(kPicMargin, top + 4, width, hintTop - top - 8);
+    m_hint->SetSize(kPicMargin, hintTop, width - 80, kPicRowHeight);
+    m_indexText->SetSize(client.x - kPicMargin - 70, hintTop, 70, kPicRowHeight);
+    int x = client.x - kPicMargin - kPicButtonWidth;
     for (CCxTextButton* button : {m_cancel, m_refresh, m_next, m_previous}) {
-        button->SetSize(x, buttonTop, kButtonWidth, kButtonHeight);
-        x -= kButtonWidth + kButtonGap;
+        button->SetSize(x, buttonTop, kPicButtonWidth, kPicButtonHeight);
+        x -= kPicButtonWidth + kPicButtonGap;
     }
 }
 
@@ -159,14 +158,14 @@ void CDlgAlarmPic::SetAlarmRecord(const _tagGPSVehicleAlarm& record)
     std::memcpy(&m_record, &record, sizeof m_record);
     const std::string number = AlarmDeviceNumber(m_record);
     if (const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(number.c_str()))
-        m_device->SetLabel(wxString(COMMONDEV_GetDevStr(device, kDeviceName)));
+        m_device->SetLabel(wxString(COMMONDEV_GetDevStr(device, kPicDeviceName)));
     std::wstring address;
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->GetGPSAddress(m_record.Gps.nLongitude,
                                                                           m_record.Gps.nLatitude, address);
     m_position->SetLabel(wxString(address.empty() ? FormatGPSToStr(m_record.Gps) : address));
     _tagAlarmNameText name{};
-    char16_t description[kTextChars] = {};
-    CAlarmPluginMgr::GetInstance()->FormatAlarmString(m_record, -1, &name, description, kTextChars);
+    char16_t description[kPicTextChars] = {};
+    CAlarmPluginMgr::GetInstance()->FormatAlarmString(m_record, -1, &name, description, kPicTextChars);
     m_type->SetLabel(wxString(FieldText(name.szName, std::size(name.szName))));
     m_alarm->SetLabel(wxString(FieldText(description, std::size(description))));
     const std::string list(m_record.szText, strnlen(m_record.szText, sizeof m_record.szText));
@@ -202,7 +201,7 @@ void CDlgAlarmPic::ShowPicture()
     const int count = static_cast<int>(m_pictures.size());
     m_indexText->SetLabel(wxString(alarm_pic::PositionText(m_index, count)));
     if (!m_downloading && m_index >= 0 && m_index < count) {
-        m_picture->LoadPicture(wxString(CStaticObject<CMgrConfig>::GetInstance()->GetAppPath() + kLoadingPicture));
+        m_picture->LoadPicture(wxString(CStaticObject<CMgrConfig>::GetInstance()->GetAppPath() + kPicLoadingPicture));
         alarm_pic::Picture& picture = m_pictures[static_cast<size_t>(m_index)];
         if (picture.downloaded) {
             if (m_picture->LoadPicture(wxString(picture.file)))

@@ -954,8 +954,8 @@ void CDlgPaneEvent::OnCommand(int command)
 void CDlgPaneEvent::OpenAlarmDeal(int row)
 {
     CTarvenorApp* app = GetTarvenorApp();
-    if (CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr; main && row >= 0)
-        main->OpenAlarmDeal(row);
+    if (CMelbrantDlg* mainWindow = app ? app->GetMainWindow() : nullptr; mainWindow && row >= 0)
+        mainWindow->OpenAlarmDeal(row);
 }
 
 void CDlgPaneEvent::ExportCurrentList()

@@ -25,7 +25,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace alarm_pic_window_test {
 
 using window_test::WaitUntil;
 
@@ -171,4 +171,4 @@ TEST_F(AlarmPicWindowTest, OnePictureLeavesStepping)
     ASSERT_TRUE(WaitUntil([&] { return Requests("/up/only.png") == 2 && !dialog->IsDownloading(); }, 20000));
 }
 
-} // namespace
+} // namespace alarm_pic_window_test
