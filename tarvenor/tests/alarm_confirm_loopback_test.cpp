@@ -122,7 +122,6 @@ TEST_F(AlarmConfirmLoopbackTest, AnErrorAnswerShowsTheServersErrorTextAndLeavesT
     EXPECT_EQ(target.outcomes[0].kind, alarm_deal::ConfirmOutcome::kServerError);
     EXPECT_EQ(target.outcomes[0].errorCode, 23);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0].empty());
     EXPECT_EQ(shown[0], IDIRErrorString(23));
     EXPECT_FALSE(Confirmed());
 

@@ -12,6 +12,8 @@ struct CAlarmConfirmCommand::Context {
     AlarmIdKey alarmId;
 };
 
+CAlarmConfirmCommand::CAlarmConfirmCommand() = default;
+
 CAlarmConfirmCommand::~CAlarmConfirmCommand() { Close(); }
 
 void CAlarmConfirmCommand::Close()

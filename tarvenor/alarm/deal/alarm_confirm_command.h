@@ -19,7 +19,7 @@ public:
         AlarmIdKey alarmId;
     };
 
-    CAlarmConfirmCommand() = default;
+    CAlarmConfirmCommand();
     ~CAlarmConfirmCommand();
     CAlarmConfirmCommand(const CAlarmConfirmCommand&) = delete;
     CAlarmConfirmCommand& operator=(const CAlarmConfirmCommand&) = delete;

@@ -1,6 +1,7 @@
-// The alarm picture window over the loopback server's web side: the pictures
-// of a type-38 alarm fetched into the window's private folder and stepped
-// through with real clicks.
+// The alarm windows as real windows: the picture window over the loopback
+// server's web side (the pictures of a type-38 alarm fetched into its private
+// folder and stepped through with real clicks), and the handling window over
+// an alarm list fed by the store.
 #include "base/status_records.h"
 #include "controls/base/language.h"
 #include "controls/pictures/pic_zoom_ctrl.h"
@@ -10,7 +11,14 @@
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
+#include "controls/lists/x_list_ctrl.h"
+#include "controls/window/messaging.h"
+#include "tarvenor/alarm/classes/alarm_classify_manager.h"
+#include "tarvenor/alarm/deal/dlg_alarm_deal.h"
 #include "tarvenor/alarm/picture/dlg_alarm_pic.h"
+#include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "tarvenor/tests/alarm_test_support.h"
 #include "tools/platform-sim/http_server.h"
 #include "tools/platform-sim/platform_sim.h"
 
@@ -18,14 +26,16 @@
 
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-namespace alarm_pic_window_test {
+namespace alarm_windows_window_test {
 
 using window_test::WaitUntil;
 
@@ -50,7 +60,6 @@ class AlarmPicWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wxInitAllImageHandlers();
         ASSERT_TRUE(sim.Start());
         CMgrAppInfo& info = *CStaticObject<CMgrAppInfo>::GetInstance();
         info.SetLoginInfo(L"127.0.0.1", sim.DirectoryPort(), L"c", L"ops", nullptr, L"fleet");
@@ -171,4 +180,99 @@ TEST_F(AlarmPicWindowTest, OnePictureLeavesStepping)
     ASSERT_TRUE(WaitUntil([&] { return Requests("/up/only.png") == 2 && !dialog->IsDownloading(); }, 20000));
 }
 
-} // namespace alarm_pic_window_test
+// The store tells the handling window about a mark that changed on its row.
+struct DealLinks : IAlarmStoreLinks {
+    CDlgAlarmDeal* deal = nullptr;
+    bool GetAlarmDealWindow(wnd::TargetId& target, int& index) override
+    {
+        if (!deal)
+            return false;
+        target = deal->GetTargetId();
+        index = deal->GetAlarmIndex();
+        return true;
+    }
+};
+
+class AlarmDealWindowTest : public alarm_test_support::AlarmSettingsFixture {
+protected:
+    void SetUp() override
+    {
+        AlarmSettingsFixture::SetUp();
+        SetGeneration(7);
+        CLanguage::GetInstance()->SetLanguageFile(
+            std::filesystem::path(std::string(TARVENOR_SOURCE_DIR) + "/dist/Language/english").wstring());
+        store.SetLinks(&links);
+        frame = new wxFrame(nullptr, wxID_ANY, "alarms", wxPoint(30, 30), wxSize(600, 200));
+        list = new CXListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(580, 160), LVS_REPORT | LVS_OWNERDATA);
+        // Of the generation-7 columns only the marks (10) and the vehicle (0) are shown.
+        for (int i = 0; i <= 10; ++i)
+            list->InsertColumnEx(i, i == 10 ? L"Marks" : (i == 0 ? L"Vehicle" : L"Hidden"), LVCFMT_LEFT,
+                                 i == 10 ? 150 : (i == 0 ? 80 : 0));
+        for (const char* id : {"third", "second", "first"}) {
+            const _tagGPSVehicleAlarm record = alarm_test_support::MakeAlarm("D9", id, 11);
+            store.AddAlarm(&record, nullptr);
+        }
+        list->SetItemCount(store.GetAlarmCount());
+        frame->Show();
+        deal = new CDlgAlarmDeal(frame, &store);
+        links.deal = deal;
+        deal->SetAlarmList(list);
+    }
+    void TearDown() override
+    {
+        links.deal = nullptr;
+        store.SetLinks(nullptr);
+        frame->Destroy();
+        window_test::Pump(50);
+        AlarmSettingsFixture::TearDown();
+    }
+    std::wstring Text() const { return deal->GetAlarmTextCtrl()->GetValue().ToStdWstring(); }
+    void Click(int id)
+    {
+        CCxTextButton* button = deal->GetButton(id);
+        ASSERT_TRUE(WaitUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 10000)) << id;
+        window_test::ClickAt(button);
+    }
+
+    CAlarmPluginMgr plugins;
+    CAlarmDataManager store{&plugins, &classes};
+    CAlarmClassifyManager classes{&store.Types()};
+    DealLinks links;
+    wxFrame* frame = nullptr;
+    CXListCtrl* list = nullptr;
+    CDlgAlarmDeal* deal = nullptr;
+};
+
+TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirmedMark)
+{
+    deal->SetAlarmIndex(0);
+    deal->Show(true);
+    const std::wstring firstRow = L"Vehicle:\r\nMarks:Not handled,Not confirmed\r\n";
+    EXPECT_EQ(Text(), firstRow);
+    EXPECT_EQ(deal->GetCountCtrl()->GetLabel(), "Alarms waiting:1/3");
+    EXPECT_FALSE(deal->GetButton(CDlgAlarmDeal::IDC_PREVIOUS)->IsEnabled());
+    EXPECT_TRUE(deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM)->IsEnabled());
+
+    Click(CDlgAlarmDeal::IDC_NEXT);
+    ASSERT_TRUE(WaitUntil([&] { return deal->GetCountCtrl()->GetLabel() == "Alarms waiting:2/3"; }, 10000));
+    EXPECT_TRUE(deal->GetButton(CDlgAlarmDeal::IDC_PREVIOUS)->IsEnabled());
+
+    // A row beyond the list selects the last one.
+    wnd::Post(deal->GetTargetId(), CDlgAlarmDeal::UM_ALARM_RELOAD, 9, 0);
+    ASSERT_TRUE(WaitUntil([&] { return deal->GetCountCtrl()->GetLabel() == "Alarms waiting:3/3"; }, 10000));
+    EXPECT_FALSE(deal->GetButton(CDlgAlarmDeal::IDC_NEXT)->IsEnabled());
+
+    // The shown alarm confirmed: the store reloads the window's row.
+    store.UpdateAlarmState(AlarmIdKey::FromText("third", 5), CAlarmDataManager::kFlagConfirmed);
+    ASSERT_TRUE(WaitUntil([&] { return Text() == L"Vehicle:\r\nMarks:Not handled,Confirmed\r\n"; }, 10000));
+    CCxTextButton* confirm = deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM);
+    EXPECT_FALSE(confirm->IsEnabled());
+    EXPECT_EQ(confirm->GetLabel(), "Alarm confirmed");
+
+    // Closing stops the redraws; opening again redraws at once.
+    deal->Close();
+    ASSERT_TRUE(WaitUntil([&] { return !deal->IsShown(); }, 10000));
+    EXPECT_FALSE(deal->IsTimerRunning(CDlgAlarmDeal::TIMER_REDRAW));
+}
+
+} // namespace alarm_windows_window_test
