@@ -47,7 +47,7 @@ std::string LoginSession()
 CDlgAlarmDeal::CDlgAlarmDeal(wxWindow* parent, CAlarmDataManager* alarms)
     : m_alarms(alarms ? *alarms : *CAlarmDataManager::GetInstance())
 {
-    Create(parent, wxSize(380, 360), kTemplateId);
+    Create(parent, wxSize(580, 360), kTemplateId);
     m_group = new wxStaticBox(this, IDC_GROUP, L"报警信息");
     m_text = new wxTextCtrl(this, IDC_ALARM_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);

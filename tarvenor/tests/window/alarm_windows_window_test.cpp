@@ -4,6 +4,8 @@
 // an alarm list fed by the store.
 #include "base/status_records.h"
 #include "controls/base/language.h"
+#include "controls/gallery/gallery_shots.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/pictures/pic_zoom_ctrl.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/event_pump.h"
@@ -48,6 +50,12 @@ std::string PngOf(int width, int height, unsigned char red)
     std::string bytes(out.GetSize(), '\0');
     out.CopyTo(bytes.data(), bytes.size());
     return bytes;
+}
+
+std::string Shot(const char* name)
+{
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    return gallery_checks::ScreenshotFolder() + name;
 }
 
 std::string ReadAll(const std::wstring& path)
@@ -135,6 +143,7 @@ TEST_F(AlarmPicWindowTest, TwoPicturesAreFetchedIntoAPrivateFolderAndSteppedThro
     EXPECT_EQ(dialog->GetText(CDlgAlarmPic::IDC_INDEX)->GetLabel(), "1/2");
     EXPECT_EQ(dialog->GetPicturesShown(), 1);
     EXPECT_FALSE(dialog->GetPictureCtrl()->GetFitRect().IsEmpty());
+    EXPECT_TRUE(CaptureWindowPng(dialog, Shot("alarm_picture_window.png")));
 
     // Next: the second picture is fetched and shown.
     Click(CDlgAlarmPic::IDC_NEXT);
@@ -268,6 +277,7 @@ TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirme
     CCxTextButton* confirm = deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM);
     EXPECT_FALSE(confirm->IsEnabled());
     EXPECT_EQ(confirm->GetLabel(), "Alarm confirmed");
+    EXPECT_TRUE(CaptureWindowPng(deal, Shot("alarm_deal_window.png")));
 
     // Closing stops the redraws; opening again redraws at once.
     deal->Close();
