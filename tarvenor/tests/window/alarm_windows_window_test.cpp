@@ -279,6 +279,16 @@ TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirme
     EXPECT_EQ(confirm->GetLabel(), "Alarm confirmed");
     EXPECT_TRUE(CaptureWindowPng(deal, Shot("alarm_deal_window.png")));
 
+    // The handling form gets the shown alarm.
+    std::vector<std::string> handled;
+    CDlgAlarmDeal::SetHandleForm([&](wxWindow*, const _tagGPSVehicleAlarm& record) {
+        handled.emplace_back(record.szAlarmId, strnlen(record.szAlarmId, sizeof record.szAlarmId));
+    });
+    Click(CDlgAlarmDeal::IDC_HANDLE);
+    EXPECT_TRUE(WaitUntil([&] { return !handled.empty(); }, 10000));
+    CDlgAlarmDeal::SetHandleForm({});
+    EXPECT_EQ(handled, (std::vector<std::string>{"third"}));
+
     // Closing stops the redraws; opening again redraws at once.
     deal->Close();
     ASSERT_TRUE(WaitUntil([&] { return !deal->IsShown(); }, 10000));
