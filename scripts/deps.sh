@@ -12,6 +12,7 @@ PACKAGES=(
   libsecret-1-dev            # remembered passwords in the desktop secret store
   libxlsxwriter-dev          # spreadsheet export
   libtinyxml-dev             # dev_areas.xml of the area upload
+  libjsoncpp-dev             # the alarm confirmation's JSON texts
   xvfb xauth x11-utils       # window tests on a virtual display
   fonts-wqy-zenhei           # the customisation tool's Chinese labels
   libfreetype-dev libfontconfig-dev  # video overlay texts drawn off the main thread

@@ -14,6 +14,10 @@ public:
     void RemoveAlarmMarker(const AlarmIdKey& alarmId) override;
     int GetAlarmMarkerId(const _tagGPSVehicleAlarm& record) override;
     wnd::TargetId GetMapPaneTarget() override;
+    // The alarm handling and picture windows (program_store_links_windows_ui.cpp).
+    bool GetAlarmDealWindow(wnd::TargetId& target, int& index) override;
+    bool IsAlarmPictureShown() override;
+    void ShowAlarmPicture(const _tagGPSVehicleAlarm& record) override;
 
 private:
     CMelbrantDlg* m_main;

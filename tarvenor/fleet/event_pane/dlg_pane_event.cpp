@@ -46,7 +46,9 @@
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_list_layout.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_attribute.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/export/excel_export.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -956,6 +958,9 @@ void CDlgPaneEvent::OnCommand(int command)
         }
         break;
     }
+    case CMD_ALARM_DEAL:
+        OpenAlarmDeal(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
     case CMD_EXPORT_LIST:
         ExportCurrentList();
         break;
@@ -974,6 +979,13 @@ void CDlgPaneEvent::OnCommand(int command)
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);
         break;
     }
+}
+
+void CDlgPaneEvent::OpenAlarmDeal(int row)
+{
+    CTarvenorApp* app = GetTarvenorApp();
+    if (CMelbrantDlg* mainWindow = app ? app->GetMainWindow() : nullptr; mainWindow && row >= 0)
+        mainWindow->OpenAlarmDeal(row);
 }
 
 void CDlgPaneEvent::ExportCurrentList()

@@ -284,7 +284,6 @@ public:
     CDlgOtherSet* GetOtherSet() const;
     // The work area's settings page; null without a work area.
     CDlgSystemSetup* GetSystemSetup() const;
-    wxWindow* GetAlarmDeal() const { return nullptr; }
     // The media list, made hidden at start; ShowMediaList shows it (command 33309).
     wxWindow* GetMediaList() const;
     wxWindow* ShowMediaList();
@@ -390,6 +389,24 @@ private:
     std::atomic<int> m_openCheckPostAnswers{0};
     int m_checkPostVoicePlays = 0;
     check_post::CPromptSoundRule m_checkPostSound;
+
+    // ---- The alarm handling and alarm picture windows (melbrant_alarm_windows.cpp).
+public:
+    // Made hidden on first use and kept; null while the main window closes.
+    class CDlgAlarmDeal* GetAlarmDeal();
+    class CDlgAlarmPic* GetAlarmPicDlg();
+    // The same without making them (null before the first use).
+    class CDlgAlarmDeal* FindAlarmDeal() const;
+    class CDlgAlarmPic* FindAlarmPicDlg() const;
+    // The event pane's command 33069: the handling window at the row, over
+    // the pane's alarm list.
+    void OpenAlarmDeal(int row);
+    // A type-38 alarm's pictures (a window already shown keeps its alarm).
+    void ShowAlarmPicture(const struct _tagGPSVehicleAlarm& record);
+
+private:
+    wxWeakRef<wxWindow> m_pAlarmDeal;
+    wxWeakRef<wxWindow> m_pAlarmPic;
     // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
 public:
     // The search window over a marker (onMap 0: not yet a saved marker) or a
