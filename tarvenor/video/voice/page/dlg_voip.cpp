@@ -21,6 +21,7 @@
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/panes/event_info.h"
+#include "tarvenor/fleet/panes/event_rows.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
@@ -118,17 +119,9 @@ CDlgVoIP::Environment CDlgVoIP::DefaultEnvironment()
         if (CMelbrantDlg* main = MainWindow())
             main->ShowPopupTip(text, title, false, 5);
     };
-    env.insertEvent = [](uint32_t kind, const std::wstring& text) {
+    env.eventRows = []() -> IEventRows* {
         CMelbrantDlg* main = MainWindow();
-        CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr;
-        if (!events)
-            return;
-        _tagEventInfo* event = EventPool().Alloc();
-        *event = _tagEventInfo{};
-        event->time = platform::GetLocalTime();
-        event->kind = kind;
-        event->text = text;
-        events->InsertEventRow(event, 0);
+        return main ? main->GetPaneEvent() : nullptr;
     };
     env.showPushToTalk = [](int32_t deviceId) {
         if (CMelbrantDlg* main = MainWindow())
@@ -525,8 +518,14 @@ void CDlgVoIP::OnTalkbackMessage(int code)
     const std::wstring text = name + L":" + CLanguage::GetInstance()->GetString(kTextTalkbackRefused);
     if (m_env.popupTip)
         m_env.popupTip(text, CLanguage::GetInstance()->GetString(kTextPopupTitle));
-    if (m_env.insertEvent)
-        m_env.insertEvent(kEventKindRefused, text);
+    if (IEventRows* rows = m_env.eventRows ? m_env.eventRows() : nullptr) {
+        _tagEventInfo* event = EventPool().Alloc();
+        *event = _tagEventInfo{};
+        event->time = platform::GetLocalTime();
+        event->kind = kEventKindRefused;
+        event->text = text;
+        rows->InsertEventRow(event, 0);
+    }
     EndCall();
 }
 

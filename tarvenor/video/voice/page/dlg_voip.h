@@ -19,6 +19,7 @@
 #include <wx/panel.h>
 
 class CCxTextButton;
+class IEventRows;
 class wxRadioButton;
 class wxStaticText;
 
@@ -55,8 +56,8 @@ public:
         std::function<void()> muteAllPreviewCells;
         std::function<int()> audioVolume;
         std::function<void(const std::wstring& text, const std::wstring& title)> popupTip;
-        // A row at the top of the event pane at the local time.
-        std::function<void(uint32_t kind, const std::wstring& text)> insertEvent;
+        // The event pane's list (rows go in at the top); null when none.
+        std::function<IEventRows*()> eventRows;
         // The push-to-talk window for a device.
         std::function<void(int32_t deviceId)> showPushToTalk;
         // The call service of edition 5 (device IDNO, phone).
