@@ -107,6 +107,13 @@ void CDlgMain::SetPreviewVoiceHooks(CDlgPanePreview::Host& host)
         if (CDlgPaneCam* cam = GetPaneCam())
             cam->HangUpVoipCall();
     };
+    host.endVoipCall = [this] {
+        CDlgPaneCam* cam = GetPaneCam();
+        if (!cam || !cam->IsVoipInCall())
+            return false;
+        cam->EndVoipCall();
+        return true;
+    };
     host.monitorFromCell = [this, talkDevice](int vehicleId, int mode, int channel) {
         if (CDlgPaneCam* cam = GetPaneCam(); cam && talkDevice(vehicleId))
             cam->MonitorFromCell(talkDevice(vehicleId), mode, channel);

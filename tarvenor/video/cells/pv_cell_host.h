@@ -59,6 +59,8 @@ public:
     virtual void HangUpVoipCall(int /*vehicleId*/) {}
     // The cell's sound on the channel that carries the voice: monitoring (3) through the voice page.
     virtual void MonitorFromCell(int /*vehicleId*/, int /*mode*/, int /*channel*/) {}
+    // Ends a running voice call; false when none ran.
+    virtual bool EndVoipCall() { return false; }
     // Local recording of the channel (start: when the recording limit allows).
     virtual void StartRecord(int /*vehicleId*/, int /*channel*/, int /*mainStreamFlag*/) {}
     virtual void StopRecord(int /*vehicleId*/, int /*channel*/, int /*mainStreamFlag*/) {}

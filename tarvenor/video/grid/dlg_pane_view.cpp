@@ -619,6 +619,8 @@ void CDlgPaneView::MonitorFromCell(int vehicleId, int mode, int channel)
         m_host.monitorFromCell(vehicleId, mode, channel);
 }
 
+bool CDlgPaneView::EndVoipCall() { return m_host.endVoipCall && m_host.endVoipCall(); }
+
 void CDlgPaneView::OnSoundButton()
 {
     if (IsFollowSound()) {

@@ -52,6 +52,7 @@ public:
         std::function<void(int vehicleId, int mode, int channel)> startVoipCall;
         std::function<void(int vehicleId)> hangUpVoipCall;
         std::function<void(int vehicleId, int mode, int channel)> monitorFromCell;
+        std::function<bool()> endVoipCall; // false when no call ran
     };
 
     CDlgPaneView(wxWindow* parent, Host host = {}, int hostKind = 0, int pageNumber = 0);
@@ -153,6 +154,7 @@ public:
     void StartVoipCall(int vehicleId, int mode, int channel) override;
     void HangUpVoipCall(int vehicleId) override;
     void MonitorFromCell(int vehicleId, int mode, int channel) override;
+    bool EndVoipCall() override;
     void ShowPopupTip(const std::wstring& text, const std::wstring& title) override;
     void AddEvent(int kind, int flag, const std::wstring& text) override;
 

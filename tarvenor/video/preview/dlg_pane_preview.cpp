@@ -183,6 +183,7 @@ CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
         if (m_host.monitorFromCell)
             m_host.monitorFromCell(vehicleId, mode, channel);
     };
+    host.endVoipCall = [this] { return m_host.endVoipCall && m_host.endVoipCall(); };
     host.addEvent = [this](int kind, int flag, const std::wstring& text) {
         if (m_host.addEvent)
             m_host.addEvent(kind, flag, text);

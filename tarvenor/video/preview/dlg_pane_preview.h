@@ -36,6 +36,7 @@ public:
         std::function<void(int vehicleId, int mode, int channel)> startVoipCall;
         std::function<void(int vehicleId)> hangUpVoipCall;
         std::function<void(int vehicleId, int mode, int channel)> monitorFromCell;
+        std::function<bool()> endVoipCall; // false when no call ran
         // The cover prompt; empty: the modal dialog. True for OK.
         std::function<bool()> askCover;
     };
