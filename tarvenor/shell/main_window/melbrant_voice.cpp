@@ -22,7 +22,7 @@ void CMelbrantDlg::StartVoipCall(int deviceId)
         return;
     }
     if (CDlgPaneCam* cam = GetPaneCam())
-        cam->StartVoipCall(deviceId, kVoipCallMode, kVoipCallChannel);
+        cam->StartVoipCall(deviceId, mainmsg::kVoipCallMode, mainmsg::kVoipCallChannel);
 }
 
 int CMelbrantDlg::ConfirmEndVoipCall()

@@ -583,7 +583,7 @@ void CDlgVoIP::PlaceControls()
     in.button = m_button->GetSize();
     in.statusHeight = m_status->GetSize().y;
     in.themed = themed;
-    const Layout layout = voip_rules::PlaceControls(in);
+    const voip_rules::Layout layout = voip_rules::PlaceControls(in);
     m_button->Move(layout.button);
     m_status->SetSize(layout.status);
     m_target->SetSize(layout.target);
