@@ -2,7 +2,9 @@
 // talkback started by another part of the program, ended by the button; a
 // talkback the media server refuses; monitoring started from a video cell.
 #include "controls/base/language.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/messaging.h"
@@ -25,6 +27,7 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +42,12 @@ using namespace voip_rules;
 constexpr int32_t kBus7Device = 1; // "D7-1" of vehicle 7 "Bus 7"
 
 wxString Text(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
+
+std::string Shot(const char* name)
+{
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    return gallery_checks::ScreenshotFolder() + name;
+}
 
 // The event pane's list as the page sees it: rows in the order they went in at the top.
 struct EventRows : IEventRows {
@@ -134,6 +143,8 @@ TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
     EXPECT_EQ(m_page->GetTargetText(), "Bus 7");
     // The server's acceptance is the talking status.
     EXPECT_TRUE(WaitUntil([&] { return m_page->GetStatusText() == Text(21008); }, 20000));
+    Pump(50);
+    EXPECT_TRUE(CaptureWindowPng(m_page, Shot("voip_page_in_call.png")));
 
     ClickAt(m_page->GetButton());
     ASSERT_TRUE(WaitUntil([&] { return !m_page->IsInCall(); }, 5000));
