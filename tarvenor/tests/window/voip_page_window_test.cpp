@@ -4,6 +4,7 @@
 #include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/skin/theme_source.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
@@ -11,6 +12,8 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "platform/code_page.h"
 #include "libmedialink/tests/media_session_fixture.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/fleet/panes/event_rows.h"
@@ -28,6 +31,7 @@
 #include <wx/radiobut.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +90,9 @@ protected:
         env.previewSoundOn = [this] { return m_previewSound; };
         env.popupTip = [this](const std::wstring& text, const std::wstring& title) { m_popups.emplace_back(text, title); };
         env.eventRows = [this]() -> IEventRows* { return &m_events; };
+        // The shipped theme, with its colours, as the program loads them at start-up.
+        m_theme = std::make_unique<ScopedSkinImageFolder>(fleet_test::SourceRoot() + "/dist/Theme/Default/");
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         m_frame = new wxFrame(nullptr, wxID_ANY, "voice", wxPoint(20, 20), wxSize(260, 220));
         m_page = new CDlgVoIP(m_frame, env);
         m_page->SetSize(m_frame->GetClientSize());
@@ -97,6 +104,7 @@ protected:
     {
         m_frame->Destroy();
         Pump(30);
+        m_theme.reset();
         for (const auto& [id, value] : m_saved)
             Settings()->UpdateIniInt(id, value);
         MediaSimFixture::TearDown();
@@ -124,6 +132,7 @@ protected:
         EXPECT_EQ(ConnRecords()[0].device, "D7-1");
     }
 
+    std::unique_ptr<ScopedSkinImageFolder> m_theme;
     wxFrame* m_frame = nullptr;
     CDlgVoIP* m_page = nullptr;
     EventRows m_events;

@@ -156,6 +156,9 @@ CDlgVoIP::CDlgVoIP(wxWindow* parent, Environment environment)
                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     m_target = new wxStaticText(this, IDC_TARGET, wxEmptyString, wxDefaultPosition, wxSize(-1, kLineHeight),
                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    // Both lines lie on the dark ground under the white captions.
+    m_status->SetForegroundColour(*wxWHITE);
+    m_target->SetForegroundColour(*wxWHITE);
     m_button = new CCxTextButton(this, IDC_BUTTON);
     m_button->SetButtonText(Text(kTextStart));
     if (Edition(18)) {
