@@ -85,7 +85,7 @@ protected:
         };
         env.message = [this](int id, bool) {
             m_messages.push_back(id);
-            return true;
+            return m_answerOk;
         };
         env.previewSoundOn = [this] { return m_previewSound; };
         env.popupTip = [this](const std::wstring& text, const std::wstring& title) { m_popups.emplace_back(text, title); };
@@ -137,6 +137,7 @@ protected:
     CDlgVoIP* m_page = nullptr;
     EventRows m_events;
     bool m_previewSound = false;
+    bool m_answerOk = true;
     int m_chooserRuns = 0;
     std::vector<int> m_messages;
     std::vector<std::pair<std::wstring, std::wstring>> m_popups;
@@ -155,6 +156,12 @@ TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
     Pump(50);
     EXPECT_TRUE(CaptureWindowPng(m_page, Shot("voip_page_in_call.png")));
 
+    // Another part of the program asks first: Cancel keeps the call.
+    m_answerOk = false;
+    EXPECT_EQ(m_page->ConfirmEnd(), 0);
+    EXPECT_TRUE(m_page->IsInCall());
+    EXPECT_EQ(m_messages, std::vector<int>{kTextConfirmEnd});
+
     ClickAt(m_page->GetButton());
     ASSERT_TRUE(WaitUntil([&] { return !m_page->IsInCall(); }, 5000));
     EXPECT_TRUE(RadiosEnabled());
@@ -163,7 +170,8 @@ TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
     EXPECT_EQ(m_chooserRuns, 0) << "ending a call starts nothing";
     EXPECT_FALSE(CVoiceTalkback::GetInstance()->IsRunning());
     EXPECT_TRUE(WaitUntil([&] { return ConnRecords()[0].closedByClient; }, 10000));
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(m_page->ConfirmEnd(), 1) << "no call: nothing to ask";
+    EXPECT_EQ(m_messages.size(), 1u);
 }
 
 TEST_F(VoipPageWindowTest, ARefusedTalkbackEndsTheCallWithANoticeAndAnEvent)
