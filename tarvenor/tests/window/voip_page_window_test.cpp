@@ -212,6 +212,13 @@ TEST_F(VoipPageWindowTest, MonitoringFromACellLeavesTheRadiosAndTheStatusAlone)
     Pump(100);
     EXPECT_EQ(m_page->GetStatusText(), "");
 
+    // The last stream of the channel that carries the voice closed: the call ends.
+    ASSERT_TRUE(wnd::Post(m_page->GetTargetId(), CDlgVoIP::UM_VOICE_CHANNEL_CLOSED, 7, 4));
+    ASSERT_TRUE(WaitUntil([&] { return !m_page->IsInCall(); }, 5000));
+    EXPECT_FALSE(CVoiceMonitor::GetInstance()->IsRunning());
+    m_page->MonitorFromCell(kBus7Device, 3, 2);
+    ASSERT_TRUE(m_page->IsInCall());
+
     // The button ends it and goes on to the device choice.
     ClickAt(m_page->GetButton());
     ASSERT_TRUE(WaitUntil([&] { return m_chooserRuns == 1; }, 5000));

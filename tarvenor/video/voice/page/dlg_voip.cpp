@@ -30,6 +30,7 @@
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/streams/video_data_recv.h"
 #include "tarvenor/video/voice/sessions/voice_broadcast.h"
 #include "tarvenor/video/voice/sessions/voice_call_service.h"
 #include "tarvenor/video/voice/sessions/voice_messages.h"
@@ -196,6 +197,11 @@ CDlgVoIP::CDlgVoIP(wxWindow* parent, Environment environment)
             SetStatus(BroadcastStatusText(static_cast<int>(code)));
         return LRESULT(0);
     });
+    OnMessage(UM_VOICE_CHANNEL_CLOSED, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        EndCall();
+        return LRESULT(0);
+    });
+    CVideoDataRecv::GetInstance()->SetVoiceCallTarget(GetTargetId(), UM_VOICE_CHANNEL_CLOSED);
     CVoiceTalkback::GetInstance()->SetNotify(GetTargetId(), UM_VOICE_TALKBACK);
     CVoiceBroadcast::GetInstance()->SetNotify(GetTargetId(), UM_VOICE_BROADCAST);
     PlaceControls();
@@ -205,6 +211,7 @@ CDlgVoIP::~CDlgVoIP() { ReleaseSessions(); }
 
 void CDlgVoIP::ReleaseSessions()
 {
+    CVideoDataRecv::GetInstance()->SetVoiceCallTarget(wnd::kNoTarget, 0);
     CVoiceTalkback::GetInstance()->Stop();
     CVoiceTalkback::ReleaseInstance();
     CVoiceMonitor::GetInstance()->Stop();

@@ -34,6 +34,9 @@ public:
         IDC_STATUS = 1342,
         IDC_TARGET = 1349,
     };
+    // The live stream table: the last stream of a channel that carries the
+    // voice closed (wParam vehicle id, lParam channel).
+    static constexpr uint32_t UM_VOICE_CHANNEL_CLOSED = 0x1403;
     static constexpr uint32_t kTimerLimit = 0;
     static constexpr uint32_t kTimerLimitMs = 1000;
 
