@@ -132,6 +132,20 @@ wxImage SpinnerFrame(int size, int lead)
     return image;
 }
 
+// The voice page's ground: a blue vertical gradient with a lighter band
+// along the top, under white radio captions.
+wxImage VoicePageGround(int w, int h)
+{
+    wxImage image(w, h);
+    const Rgb top{58, 96, 140}, bottom{30, 52, 82}, band{88, 128, 176};
+    for (int y = 0; y < h; ++y) {
+        const Rgb row = Mix(top, bottom, h > 1 ? static_cast<double>(y) / (h - 1) : 0);
+        for (int x = 0; x < w; ++x)
+            Put(image, x, y, y < 2 ? band : row);
+    }
+    return image;
+}
+
 bool SaveJpeg(wxImage image, const std::string& path)
 {
     image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
@@ -167,6 +181,7 @@ int main(int argc, char** argv)
     ok &= SaveJpeg(CloseButton(24, 20, Rgb{218, 50, 50}, Rgb{255, 255, 255}),
                    out + "dlg_btn_exit_over.jpg");
     ok &= InfoIcon(40).SaveFile(out + "msg_tip.png", wxBITMAP_TYPE_PNG);
+    ok &= VoicePageGround(240, 160).SaveFile(out + "pane_voip.png", wxBITMAP_TYPE_PNG);
 
     wxImageArray frames;
     for (int i = 0; i < 8; ++i) {

@@ -722,17 +722,6 @@ bool CMelbrantDlg::PostStartVoipCall(int deviceId)
     return wnd::Post(GetTargetId(), UM_START_VOIP, static_cast<WPARAM>(deviceId), 0);
 }
 
-void CMelbrantDlg::StartVoipCall(int deviceId)
-{
-    if (!m_bStarted || deviceId == 0)
-        return;
-    // The camera pane calls the device (mode 2, channel 98); it is not part
-    // of this program yet.
-    m_lastVoipDevice = deviceId;
-    ++m_voipCallRequests;
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg voice call to %d mode %d chn %d (no camera pane)",
-                      deviceId, kVoipCallMode, kVoipCallChannel);
-}
 
 void CMelbrantDlg::OnAlarmRecord(wnd::MessagePayload& payload)
 {
@@ -860,9 +849,7 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     for (long value : values)
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
-    if (RequestTrackPage(window, values))
-        return;
-    if (RequestPttCardWindow(window, values))
+    if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values))
         return;
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);

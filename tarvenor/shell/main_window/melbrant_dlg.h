@@ -486,4 +486,14 @@ public:
 private:
     wxWeakRef<wxWindow> m_pHalvikTalkBack;
     wxWeakRef<wxWindow> m_pKT5500RWSet;
+
+    // ---- Voice calls (melbrant_voice.cpp).
+public:
+    // A running voice call ends only when the operator agrees: 1 when none
+    // runs or it ended, 0 when it goes on.
+    int ConfirmEndVoipCall();
+
+private:
+    // The device tree's voice requests; false when the request is none of them.
+    bool RequestVoice(const std::string& window, const std::vector<long>& values);
 };

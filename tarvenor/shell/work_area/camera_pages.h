@@ -12,6 +12,12 @@ public:
     virtual void StartCall(int32_t device, int mode, int channel) = 0;
     // The page's stop button.
     virtual void PressStop() = 0;
+    // A call in progress ends only when the operator agrees: 0 kept, 1 ended or none.
+    virtual int ConfirmEnd() { return 1; }
+    // A video cell's sound on the monitored channel: listening without a call look.
+    virtual void MonitorFromCell(int32_t /*device*/, int /*mode*/, int /*channel*/) {}
+    virtual void EndCall() {}
+    virtual bool IsInCall() const { return false; }
 };
 
 // The PTZ page.

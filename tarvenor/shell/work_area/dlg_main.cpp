@@ -17,7 +17,13 @@
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/work_area_layout.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
+#include "tarvenor/shell/work_area/dlg_pane_cam.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/device/dev_props.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -72,12 +78,46 @@ CDlgMain::CDlgMain(wxWindow* parent)
         if (auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(this)))
             main->ShowPopupTip(text, title, false, 5);
     };
+    SetPreviewVoiceHooks(previewHost);
     auto* preview = new CDlgPanePreview(this, std::move(previewHost));
     m_pPanePreview = preview;
     preview->Hide();
     auto* setup = new CDlgSystemSetup(this);
     m_pSystemSetup = setup;
     setup->Hide();
+}
+
+void CDlgMain::SetPreviewVoiceHooks(CDlgPanePreview::Host& host)
+{
+    // Cells name a vehicle; the voice page talks to its talk device.
+    const auto talkDevice = [](int vehicleId) {
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+        const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_LAST_MOUDLE0) : 0;
+        return device ? COMMONDEV_GetDevInt(device, DEV_INT_ID) : 0;
+    };
+    host.confirmEndVoipCall = [this] {
+        CDlgPaneCam* cam = GetPaneCam();
+        return !cam || cam->ConfirmEndVoipCall() != 0;
+    };
+    host.startVoipCall = [this, talkDevice](int vehicleId, int mode, int channel) {
+        if (CDlgPaneCam* cam = GetPaneCam(); cam && talkDevice(vehicleId))
+            cam->StartVoipCall(talkDevice(vehicleId), mode, channel);
+    };
+    host.hangUpVoipCall = [this](int) {
+        if (CDlgPaneCam* cam = GetPaneCam())
+            cam->HangUpVoipCall();
+    };
+    host.endVoipCall = [this] {
+        CDlgPaneCam* cam = GetPaneCam();
+        if (!cam || !cam->IsVoipInCall())
+            return false;
+        cam->EndVoipCall();
+        return true;
+    };
+    host.monitorFromCell = [this, talkDevice](int vehicleId, int mode, int channel) {
+        if (CDlgPaneCam* cam = GetPaneCam(); cam && talkDevice(vehicleId))
+            cam->MonitorFromCell(talkDevice(vehicleId), mode, channel);
+    };
 }
 
 CDlgMain::~CDlgMain() { Teardown(); }

@@ -4,6 +4,7 @@
 // the second monitor, the event pane's drag and the partner players.
 #include "controls/window/message_window.h"
 #include "tarvenor/shell/work_area/partner_players.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 #include <wx/panel.h>
 #include <wx/weakref.h>
@@ -64,6 +65,8 @@ public:
 
 private:
     work_area_layout::Inputs ReadInputs() const;
+    // The preview cells' voice requests go to the camera pane's voice page.
+    void SetPreviewVoiceHooks(CDlgPanePreview::Host& host);
     void OnLoginDone();
     void OnEventPanePlaced();
     void OnPaint(wxPaintEvent& event);

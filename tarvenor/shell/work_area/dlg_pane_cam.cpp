@@ -12,6 +12,8 @@
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz_kesh.h"
+#include "tarvenor/video/voice/page/dlg_pane_call_status.h"
+#include "tarvenor/video/voice/page/dlg_voip.h"
 
 #include <wx/dcbuffer.h>
 
@@ -45,6 +47,11 @@ CDlgPaneCam::CDlgPaneCam(wxWindow* parent, Host host)
         m_pages[kPtzEdition3] = new CDlgPanePtzVersionKesh(this);
         m_pages[kPtzEdition3]->Hide();
     }
+    // The voice page and the passive call status page.
+    m_pages[kVoice] = new CDlgVoIP(this);
+    m_pages[kVoice]->Hide();
+    m_pages[kCallStatus] = new CDlgPaneCallStatus(this);
+    m_pages[kCallStatus]->Hide();
 
     const bool edition12 = work_area_state::Edition(12);
     const bool edition18 = work_area_state::Edition(18);
@@ -167,6 +174,30 @@ void CDlgPaneCam::HangUpVoipCall()
     SelectTab(kVoice);
     if (auto* voice = PageAs<ICameraVoicePage>(kVoice))
         voice->PressStop();
+}
+
+int CDlgPaneCam::ConfirmEndVoipCall()
+{
+    auto* voice = PageAs<ICameraVoicePage>(kVoice);
+    return voice ? voice->ConfirmEnd() : 1;
+}
+
+void CDlgPaneCam::MonitorFromCell(int32_t device, int mode, int channel)
+{
+    if (auto* voice = PageAs<ICameraVoicePage>(kVoice))
+        voice->MonitorFromCell(device, mode, channel);
+}
+
+void CDlgPaneCam::EndVoipCall()
+{
+    if (auto* voice = PageAs<ICameraVoicePage>(kVoice))
+        voice->EndCall();
+}
+
+bool CDlgPaneCam::IsVoipInCall() const
+{
+    auto* voice = PageAs<ICameraVoicePage>(kVoice);
+    return voice && voice->IsInCall();
 }
 
 void CDlgPaneCam::SetPtzStatus(int32_t first, int32_t second, int32_t)

@@ -45,6 +45,12 @@ public:
     void StartVoipCall(int32_t device, int mode, int channel);
     // The voice tab, and its page's stop button.
     void HangUpVoipCall();
+    // The voice page's call, without changing the tab: 1 when none runs or
+    // the operator agreed to end it; a cell's monitoring; the end of a call.
+    int ConfirmEndVoipCall();
+    void MonitorFromCell(int32_t device, int mode, int channel);
+    void EndVoipCall();
+    bool IsVoipInCall() const;
     // Handed to the PTZ page; the third value is not used.
     void SetPtzStatus(int32_t first, int32_t second, int32_t unused);
     // The status page shows the vehicle when the kind is 3.

@@ -57,6 +57,10 @@ public:
     // Talkback (2), monitoring (3) and hanging up of the vehicle's positioning device.
     virtual void StartVoipCall(int /*vehicleId*/, int /*mode*/, int /*channel*/) {}
     virtual void HangUpVoipCall(int /*vehicleId*/) {}
+    // The cell's sound on the channel that carries the voice: monitoring (3) through the voice page.
+    virtual void MonitorFromCell(int /*vehicleId*/, int /*mode*/, int /*channel*/) {}
+    // Ends a running voice call; false when none ran.
+    virtual bool EndVoipCall() { return false; }
     // Local recording of the channel (start: when the recording limit allows).
     virtual void StartRecord(int /*vehicleId*/, int /*channel*/, int /*mainStreamFlag*/) {}
     virtual void StopRecord(int /*vehicleId*/, int /*channel*/, int /*mainStreamFlag*/) {}

@@ -696,15 +696,32 @@ void CPVFrameWnd::OpenSound()
     int vehicleId = 0;
     int channel = 0;
     int flag = 0;
-    if (m_mode == cellwnd::kModeLive && ChannelOf(&vehicleId, &channel, &flag))
+    if (m_mode == cellwnd::kModeLive && ChannelOf(&vehicleId, &channel, &flag)) {
+        // Where the fifth channel carries the voice, the voice page listens instead.
+        if (IsVoiceChannel(channel)) {
+            m_host->MonitorFromCell(vehicleId, 3, 0);
+            return;
+        }
         CVideoDataRecv::GetInstance()->OpenSound(vehicleId, channel, 1 - flag);
+    }
     m_current->PlaySound();
 }
 
 void CPVFrameWnd::StopSound()
 {
+    int vehicleId = 0;
+    int channel = 0;
+    int flag = 0;
+    if (m_mode == cellwnd::kModeLive && ChannelOf(&vehicleId, &channel, &flag) && IsVoiceChannel(channel) &&
+        m_host->EndVoipCall())
+        return;
     if (m_current)
         m_current->StopSound();
+}
+
+bool CPVFrameWnd::IsVoiceChannel(int channel)
+{
+    return channel == 4 && cellenv::Setting(INI_ID_IS_CHANNEL5_MONITOR) != 0;
 }
 
 void CPVFrameWnd::Capture()

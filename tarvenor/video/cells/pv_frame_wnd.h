@@ -155,6 +155,8 @@ private:
     void AfterLiveOpen(bool soundBySetting);
     void OpenChannelCommand(int channel);
     int ChannelOf(int* vehicleId, int* channel, int* mainStreamFlag) const;
+    // Channel index 4 with setting 149 on: the voice call's channel.
+    static bool IsVoiceChannel(int channel);
     cells::RealPlayMenuFacts RealPlayFacts(const menu_fragments::Context& context) const;
 
     IPVCellHost* m_host;

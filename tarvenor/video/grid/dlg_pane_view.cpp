@@ -601,6 +601,26 @@ bool CDlgPaneView::ConfirmEndVoipCall()
     return !m_host.confirmEndVoipCall || m_host.confirmEndVoipCall();
 }
 
+void CDlgPaneView::StartVoipCall(int vehicleId, int mode, int channel)
+{
+    if (m_host.startVoipCall)
+        m_host.startVoipCall(vehicleId, mode, channel);
+}
+
+void CDlgPaneView::HangUpVoipCall(int vehicleId)
+{
+    if (m_host.hangUpVoipCall)
+        m_host.hangUpVoipCall(vehicleId);
+}
+
+void CDlgPaneView::MonitorFromCell(int vehicleId, int mode, int channel)
+{
+    if (m_host.monitorFromCell)
+        m_host.monitorFromCell(vehicleId, mode, channel);
+}
+
+bool CDlgPaneView::EndVoipCall() { return m_host.endVoipCall && m_host.endVoipCall(); }
+
 void CDlgPaneView::OnSoundButton()
 {
     if (IsFollowSound()) {

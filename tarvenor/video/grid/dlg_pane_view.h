@@ -47,6 +47,12 @@ public:
         std::function<void(int vehicleId)> openDeviceVideo; // all channels of a vehicle
         std::function<void(const std::wstring& text, const std::wstring& title)> showPopupTip;
         std::function<void(int kind, int flag, const std::wstring& text)> addEvent;
+        // The voice page: talkback (2) or monitoring (3) of a vehicle, its
+        // hang-up, and a cell's monitoring.
+        std::function<void(int vehicleId, int mode, int channel)> startVoipCall;
+        std::function<void(int vehicleId)> hangUpVoipCall;
+        std::function<void(int vehicleId, int mode, int channel)> monitorFromCell;
+        std::function<bool()> endVoipCall; // false when no call ran
     };
 
     CDlgPaneView(wxWindow* parent, Host host = {}, int hostKind = 0, int pageNumber = 0);
@@ -145,6 +151,10 @@ public:
     void ToggleFollowSound() override;
     void MuteAllPreviewCells() override;
     bool ConfirmEndVoipCall() override;
+    void StartVoipCall(int vehicleId, int mode, int channel) override;
+    void HangUpVoipCall(int vehicleId) override;
+    void MonitorFromCell(int vehicleId, int mode, int channel) override;
+    bool EndVoipCall() override;
     void ShowPopupTip(const std::wstring& text, const std::wstring& title) override;
     void AddEvent(int kind, int flag, const std::wstring& text) override;
 

@@ -171,6 +171,19 @@ CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
         if (m_host.showPopupTip)
             m_host.showPopupTip(text, title);
     };
+    host.startVoipCall = [this](int vehicleId, int mode, int channel) {
+        if (m_host.startVoipCall)
+            m_host.startVoipCall(vehicleId, mode, channel);
+    };
+    host.hangUpVoipCall = [this](int vehicleId) {
+        if (m_host.hangUpVoipCall)
+            m_host.hangUpVoipCall(vehicleId);
+    };
+    host.monitorFromCell = [this](int vehicleId, int mode, int channel) {
+        if (m_host.monitorFromCell)
+            m_host.monitorFromCell(vehicleId, mode, channel);
+    };
+    host.endVoipCall = [this] { return m_host.endVoipCall && m_host.endVoipCall(); };
     host.addEvent = [this](int kind, int flag, const std::wstring& text) {
         if (m_host.addEvent)
             m_host.addEvent(kind, flag, text);

@@ -32,6 +32,11 @@ public:
         std::function<void()> toggleFullScreen;
         std::function<void(const std::wstring& text, const std::wstring& title)> showPopupTip;
         std::function<void(int kind, int flag, const std::wstring& text)> addEvent;
+        // The voice page (by vehicle): talkback or monitoring, hang-up, a cell's monitoring.
+        std::function<void(int vehicleId, int mode, int channel)> startVoipCall;
+        std::function<void(int vehicleId)> hangUpVoipCall;
+        std::function<void(int vehicleId, int mode, int channel)> monitorFromCell;
+        std::function<bool()> endVoipCall; // false when no call ran
         // The cover prompt; empty: the modal dialog. True for OK.
         std::function<bool()> askCover;
     };
