@@ -10,6 +10,7 @@
 // buttons carry the theme's pictures (pause while playing), the static texts
 // sit on UI colour 3, and editions 12 and 18 place the controls from a
 // window-position file and draw header strips in their own colours.
+#include "base/module_path.h"
 #include "base/query_records.h"
 #include "base/status_records.h"
 #include "controls/base/language.h"
@@ -18,6 +19,8 @@
 #include "controls/inputs/transparent_static.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/img_base.h"
+#include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 #include "controls/sliders/pro_slider_ctrl.h"
 #include "controls/sliders/slider_ctrl.h"
 #include "controls/tests/window/event_pump.h"
@@ -165,6 +168,8 @@ protected:
     {
         LoopbackLoginTest::SetUp();
         fleet_test::EnsureEnvironment();
+        // The program's theme, whose pictures the player buttons load.
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
         ASSERT_TRUE(fleet_test::LoadModel(sim.GetFleet(), {}, m_generation7));
         ASSERT_TRUE(CStaticObject<CFileGPS>::GetInstance()->SetTrackFolder(
@@ -196,6 +201,7 @@ protected:
         for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved)
             CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(saved->first, saved->second);
         fleet_test::ClearModel();
+        SetActiveTheme(nullptr);
         LoopbackLoginTest::TearDown();
     }
 
@@ -728,19 +734,19 @@ TEST_F(TrackControlGeneration7Test, TwoDevicesAnnouncedThePointsOfOthersAreDropp
 
 // ---- looks, without a server
 
-// An edition's layout table: the groups in a narrower column, mode and show
-// side by side, saved tracks and search on one row; the player buttons are
+// An edition's layout table: the groups in a narrower column with wider
+// labels and date and time on rows of their own; the player buttons are
 // listed too, but the pane keeps them in their own row.
 constexpr const char* kLookWinPos =
     "[IDD_DLG_TRACKBACK_CONTROL]\n"
     "1249=5,4,280,60\n"
     "1250=5,64,280,200\n"
-    "1323=12,90,56,108\n"
-    "1326=60,84,278,110\n"
-    "1325=60,112,278,138\n"
-    "1070=12,148,56,166\n"
-    "1327=60,142,278,168\n"
-    "1324=60,170,278,196\n"
+    "1323=12,90,70,108\n"
+    "1326=72,84,278,110\n"
+    "1325=72,112,278,138\n"
+    "1070=12,148,70,166\n"
+    "1327=72,142,278,168\n"
+    "1324=72,170,278,196\n"
     "1251=5,204,280,300\n"
     "1312=12,230,130,248\n"
     "1313=134,224,200,250\n"
@@ -748,27 +754,28 @@ constexpr const char* kLookWinPos =
     "1316=12,256,130,274\n"
     "1000=134,250,200,276\n"
     "1319=204,256,278,274\n"
-    "1322=12,282,130,300\n"
-    "1003=134,276,278,302\n"
-    "1368=5,308,140,356\n"
-    "1366=12,330,72,352\n"
-    "1367=74,330,138,352\n"
-    "1369=145,308,280,356\n"
-    "1410=152,330,278,352\n"
+    "1322=12,278,130,296\n"
+    "1003=134,274,278,298\n"
+    "1368=5,308,280,356\n"
+    "1366=12,330,130,352\n"
+    "1367=140,330,278,352\n"
+    "1369=5,360,280,408\n"
+    "1410=12,382,278,404\n"
     "1298=0,0,0,0\n"
-    "1364=12,366,70,384\n"
-    "1406=74,362,278,388\n"
-    "1330=12,396,70,414\n"
-    "1407=74,392,278,418\n"
+    "1364=12,418,70,436\n"
+    "1406=74,414,278,440\n"
+    "1330=12,448,70,466\n"
+    "1407=74,444,278,470\n"
     "1135=200,600,230,626\n"
-    "1089=12,470,140,498\n"
-    "1014=146,470,278,498\n";
+    "1089=12,512,140,540\n"
+    "1014=146,512,278,540\n";
 
 class TrackControlLookTest : public testing::Test {
 protected:
     void SetUp() override
     {
         fleet_test::EnsureEnvironment();
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
         WriteFileBytes(m_winPos, kLookWinPos);
         m_frame = new wxFrame(nullptr, wxID_ANY, "track control look", wxPoint(20, 20), wxSize(285, 560));
@@ -778,6 +785,7 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         Pump(30);
+        SetActiveTheme(nullptr);
     }
     // The pane in the frame with only this edition bit set.
     void ShowPane(int edition, bool subEdition0 = false)
@@ -807,15 +815,15 @@ protected:
     // the group boxes hidden behind their header strips.
     void ExpectPlacedFromTheFile()
     {
-        EXPECT_EQ(RectOf(1326), wxRect(60, 84, 218, 26));
-        EXPECT_EQ(RectOf(1367), wxRect(74, 330, 64, 22));
-        EXPECT_EQ(RectOf(1014), wxRect(146, 470, 132, 28));
-        EXPECT_EQ(RectOf(1407), wxRect(74, 392, 204, 26));
+        EXPECT_EQ(RectOf(1326), wxRect(72, 84, 206, 26));
+        EXPECT_EQ(RectOf(1367), wxRect(140, 330, 138, 22));
+        EXPECT_EQ(RectOf(1014), wxRect(146, 512, 132, 28));
+        EXPECT_EQ(RectOf(1407), wxRect(74, 444, 204, 26));
         EXPECT_EQ(pane->GetVehiclePicker()->GetPosition(), wxPoint(15, 24));
         EXPECT_EQ(pane->GetVehiclePicker()->GetSize().x, 255);
         int x = 74;
         for (const int id : {1135, 1062, 1005, 1230, 1004}) {
-            EXPECT_EQ(RectOf(id), wxRect(x, 424, 30, 26)) << id;
+            EXPECT_EQ(RectOf(id), wxRect(x, 476, 30, 26)) << id;
             x += 36;
         }
         for (int i = 0; i < 5; ++i)
@@ -841,7 +849,7 @@ TEST_F(TrackControlLookTest, ThePlayerButtonsCarryTheThemesPicturesAndTheTextsSi
         EXPECT_TRUE(button->GetButtonText().Trim().empty()) << id << " draws no symbol";
     }
     // Without an edition the pane lays itself out: the file is not read.
-    EXPECT_NE(RectOf(1014), wxRect(146, 470, 132, 28));
+    EXPECT_NE(RectOf(1014), wxRect(146, 512, 132, 28));
     EXPECT_TRUE(pane->GetGroupBox(0)->IsShown());
 
     // The labels draw on colour 3 (222, 227, 233 in the grey scheme) over the
