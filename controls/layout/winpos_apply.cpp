@@ -89,3 +89,18 @@ void ApplyWinPosSection(wxWindow* pane, const std::wstring& section, const std::
         MoveCtrlToWinPos(child, ReadWinPosRect(section, std::to_wstring(child->GetId()), path));
     }
 }
+
+void ApplyListedWinPos(wxWindow* pane, const std::wstring& section, const std::function<bool(int id)>& placed,
+                       const std::string& path)
+{
+    if (!pane)
+        return;
+    const std::vector<wxWindow*> children(pane->GetChildren().begin(), pane->GetChildren().end());
+    for (wxWindow* child : children) {
+        if (child->IsTopLevel() || !placed || !placed(child->GetId()))
+            continue;
+        const WinPosRect rect = ReadWinPosRect(section, std::to_wstring(child->GetId()), path);
+        if (!rect.IsNull() && IsUsableWinPosRect(rect))
+            MoveCtrlToWinPos(child, rect);
+    }
+}

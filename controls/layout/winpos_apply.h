@@ -3,6 +3,7 @@
 // range-checked first, and a top-level window is kept on a visible monitor.
 #include "controls/layout/winpos_file.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,9 @@ void MoveCtrlToWinPos(wxWindow* window, const WinPosRect& rect);
 // keepIds, goes to ReadWinPosRect(section, its id in decimal).
 void ApplyWinPosSection(wxWindow* pane, const std::wstring& section, const std::vector<int>& keepIds,
                         const std::string& path = WinPosFilePath());
+
+// The pass of a pane that lays itself out first: every child for which
+// placed(its id) holds and that the file lists with a usable rectangle goes
+// there; all others keep where the pane put them.
+void ApplyListedWinPos(wxWindow* pane, const std::wstring& section, const std::function<bool(int id)>& placed,
+                       const std::string& path = WinPosFilePath());

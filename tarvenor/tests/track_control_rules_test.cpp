@@ -159,3 +159,72 @@ TEST(TrackControlRulesTest, LoadedTrackVehicle)
     EXPECT_EQ(ChooseLoadedVehicle(false, 5, -1, "DEV9", "DEV7", lookups), 9);
     EXPECT_EQ(ChooseLoadedVehicle(true, 5, -1, "nobody", "none", lookups), -1);
 }
+
+TEST(TrackControlRulesTest, EachPlayerButtonShowsItsThemePictures)
+{
+    struct Case {
+        int id;
+        int state;
+        const char* normal;
+        const char* over;
+    };
+    const Case cases[] = {
+        {1135, kStopped, "track_control_play.jpg", "track_control_play_over.jpg"},
+        {1135, kPaused, "track_control_play.jpg", "track_control_play_over.jpg"},
+        {1135, kPlaying, "track_control_pause.jpg", "track_control_pause_over.jpg"},
+        {1062, kPlaying, "track_control_stop.jpg", "track_control_stop_over.jpg"},
+        {1005, kStopped, "Track_control_del.jpg", "Track_control_del_over.jpg"},
+        {1230, kStopped, "Track_control_export.jpg", "Track_control_export_over.jpg"},
+        {1004, kPaused, "Track_control_save.jpg", "Track_control_save_over.jpg"},
+    };
+    for (const Case& c : cases) {
+        const ButtonPictures pictures = PicturesOf(c.id, c.state);
+        ASSERT_NE(pictures.normal, nullptr) << c.id;
+        EXPECT_STREQ(pictures.normal, c.normal) << c.id << " state " << c.state;
+        EXPECT_STREQ(pictures.over, c.over) << c.id << " state " << c.state;
+    }
+    EXPECT_EQ(PicturesOf(1014, kStopped).normal, nullptr) << "the search button is a plain button";
+}
+
+TEST(TrackControlRulesTest, EditionsTwelveAndEighteenPlaceAllButThePlayerButtonsFromTheFile)
+{
+    EXPECT_EQ(PaneLookOf(false, false), PaneLook::kPlain);
+    EXPECT_EQ(PaneLookOf(true, false), PaneLook::kStrips);
+    EXPECT_EQ(PaneLookOf(false, true), PaneLook::kDark);
+    EXPECT_EQ(PaneLookOf(true, true), PaneLook::kStrips);
+
+    for (const int id : {1249, 1326, 1313, 1000, 1366, 1406, 1407, 1089, 1014, 1133}) {
+        EXPECT_FALSE(PlacedFromFile(PaneLook::kPlain, id)) << id;
+        EXPECT_TRUE(PlacedFromFile(PaneLook::kStrips, id)) << id;
+        EXPECT_TRUE(PlacedFromFile(PaneLook::kDark, id)) << id;
+    }
+    // The player buttons keep their row, the picker its group box, and
+    // controls without an id are not in the file.
+    for (const int id : {1135, 1062, 1005, 1230, 1004, 394, -1, 0})
+        EXPECT_FALSE(PlacedFromFile(PaneLook::kStrips, id)) << id;
+}
+
+TEST(TrackControlRulesTest, ColoursPerEdition)
+{
+    const COLORREF colour3 = 0x00E9E3DE;
+    const PaneColours plain = ColoursOf(PaneLook::kPlain, colour3, false);
+    EXPECT_EQ(plain.brush, colour3);
+    EXPECT_EQ(plain.text, 0u);
+    EXPECT_TRUE(plain.managerBackground);
+    EXPECT_FALSE(plain.headerStrips);
+
+    const PaneColours strips = ColoursOf(PaneLook::kStrips, colour3, true);
+    EXPECT_EQ(strips.brush, colour3);
+    EXPECT_FALSE(strips.managerBackground);
+    EXPECT_TRUE(strips.headerStrips);
+    EXPECT_EQ(strips.stripLine, 0x00DCDCDCu);
+
+    // Edition 18: grey 78 in sub-edition 0, else blue 65, 126, 183; white texts.
+    const PaneColours grey = ColoursOf(PaneLook::kDark, colour3, true);
+    const PaneColours blue = ColoursOf(PaneLook::kDark, colour3, false);
+    EXPECT_EQ(grey.brush, 0x004E4E4Eu);
+    EXPECT_EQ(blue.brush, 0x00B77E41u);
+    EXPECT_EQ(grey.text, 0x00FFFFFFu);
+    EXPECT_TRUE(blue.headerStrips);
+    EXPECT_FALSE(blue.managerBackground);
+}

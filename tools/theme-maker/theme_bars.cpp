@@ -27,94 +27,15 @@ using theme_paint::Mix;
 using theme_paint::Put;
 using theme_paint::Rgb;
 using theme_paint::Shape;
-
-Rgb Get(const wxImage& image, int x, int y)
-{
-    return {double(image.GetRed(x, y)), double(image.GetGreen(x, y)), double(image.GetBlue(x, y))};
-}
-
-// Paints a shape in one colour over what is there, anti-aliased.
-void Fill(wxImage& image, Rgb colour, const Shape& shape)
-{
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            if (const double cover = Coverage(x, y, shape); cover > 0)
-                Put(image, x, y, Mix(Get(image, x, y), colour, cover));
-}
-
-// Paints a shape with a colour that runs from top to bottom between y0 and y1.
-void FillGradient(wxImage& image, Rgb top, Rgb bottom, double y0, double y1, const Shape& shape)
-{
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const Rgb c = Mix(top, bottom, std::clamp((y + 0.5 - y0) / std::max(1.0, y1 - y0), 0.0, 1.0));
-        for (int x = 0; x < image.GetWidth(); ++x)
-            if (const double cover = Coverage(x, y, shape); cover > 0)
-                Put(image, x, y, Mix(Get(image, x, y), c, cover));
-    }
-}
-
-// ------------------------------------------------------------ shapes
-
-bool InRoundRect(double x, double y, double x0, double y0, double x1, double y1, double radius)
-{
-    if (x < x0 || x > x1 || y < y0 || y > y1)
-        return false;
-    const double cx = std::clamp(x, x0 + radius, x1 - radius);
-    const double cy = std::clamp(y, y0 + radius, y1 - radius);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
-}
-
-Shape RoundRect(double x0, double y0, double x1, double y1, double radius)
-{
-    return [=](double x, double y) { return InRoundRect(x, y, x0, y0, x1, y1, radius); };
-}
-
-Shape Rect(double x0, double y0, double x1, double y1)
-{
-    return [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-}
-
-Shape Disc(double cx, double cy, double r)
-{
-    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
-}
-
-Shape Ring(double cx, double cy, double inner, double outer)
-{
-    return [=](double x, double y) {
-        const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        return d <= outer * outer && d >= inner * inner;
-    };
-}
-
-// A line from a to b, half as thick as `half`, with round ends.
-Shape Stroke(double ax, double ay, double bx, double by, double half)
-{
-    return [=](double x, double y) {
-        const double dx = bx - ax, dy = by - ay;
-        const double len2 = dx * dx + dy * dy;
-        const double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
-        const double px = ax + t * dx - x, py = ay + t * dy - y;
-        return px * px + py * py <= half * half;
-    };
-}
-
-// The triangle a, b, c (either winding).
-Shape Triangle(double ax, double ay, double bx, double by, double cx, double cy)
-{
-    return [=](double x, double y) {
-        const double d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
-        const double d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
-        const double d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-        return !(neg && pos);
-    };
-}
-
-Shape Minus(Shape a, Shape b)
-{
-    return [=](double x, double y) { return a(x, y) && !b(x, y); };
-}
+using theme_paint::Disc;
+using theme_paint::Fill;
+using theme_paint::FillGradient;
+using theme_paint::Minus;
+using theme_paint::Rect;
+using theme_paint::Ring;
+using theme_paint::RoundRect;
+using theme_paint::Stroke;
+using theme_paint::Triangle;
 
 // ------------------------------------------------------------ grounds
 

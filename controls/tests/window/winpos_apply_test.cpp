@@ -1,5 +1,6 @@
 // The layout file applied to a real pane: listed controls move, unlisted and
-// damaged ones get the empty rectangle, kept ids stay; a top-level window
+// damaged ones get the empty rectangle, kept ids stay (a pane that laid
+// itself out keeps what the file does not list); a top-level window
 // stored off every monitor is brought back onto one, a control never moves
 // but to where the file says.
 #include "controls/layout/winpos_apply.h"
@@ -63,6 +64,21 @@ TEST_F(WinPosApplyTest, PaneControlsGoWhereTheFileSays)
     // A control goes where the file puts it in its pane, even where no
     // monitor shows it: only top-level windows are brought back.
     EXPECT_EQ(Button(1006)->GetRect(), wxRect(9000, 9000, 80, 24));
+}
+
+TEST_F(WinPosApplyTest, ALaidOutPaneMovesOnlyTheListedControlsItAsksFor)
+{
+    const std::string path = m_folder.File("WinPos.ini");
+    WriteFileBytes(path, "[IDD_DLG_TRACKBACK_CONTROL]\n"
+                         "1001=10,20,110,40\n"
+                         "1003=5,x7,3\n"       // damaged: keeps its place
+                         "1004=30,60,90,84\n"); // listed, but the pane keeps it
+    ApplyListedWinPos(m_pane, kWinPosTrackBackControl, [](int id) { return id != 1004; }, path);
+    window_test::Pump(50);
+
+    EXPECT_EQ(Button(1001)->GetRect(), wxRect(10, 20, 100, 20));
+    for (int id : {1002, 1003, 1004})
+        EXPECT_EQ(Button(id)->GetRect(), wxRect(200, 200, 70, 26)) << id;
 }
 
 TEST_F(WinPosApplyTest, AControlNearThePaneEdgeStaysInThePane)

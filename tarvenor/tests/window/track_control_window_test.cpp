@@ -6,14 +6,25 @@
 // clock at speed 1 and 10, fast play draws the whole track at once, play
 // waits for slow data and resumes with auto play, pause, stop and clear, a
 // generation-7 query of two devices keeps only the announced ones, and the
-// distance filter goes out in the unit of setting 31.
+// distance filter goes out in the unit of setting 31. Its looks: the player
+// buttons carry the theme's pictures (pause while playing), the static texts
+// sit on UI colour 3, and editions 12 and 18 place the controls from a
+// window-position file and draw header strips in their own colours.
+#include "base/module_path.h"
 #include "base/query_records.h"
 #include "base/status_records.h"
 #include "controls/base/language.h"
+#include "controls/dialogs/window_capture.h"
+#include "controls/gallery/gallery_shots.h"
+#include "controls/inputs/transparent_static.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/img_base.h"
+#include "controls/skin/path_manager.h"
+#include "controls/skin/theme_source.h"
 #include "controls/sliders/pro_slider_ctrl.h"
 #include "controls/sliders/slider_ctrl.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/message_window.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -33,6 +44,7 @@
 #include "tarvenor/track/data/track_play_data.h"
 #include "tarvenor/track/file_gps.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/query_server.h"
 
@@ -43,6 +55,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -129,6 +142,14 @@ std::vector<uint8_t> DevCountRecord(const std::vector<std::tuple<std::string, in
     return bytes;
 }
 
+// The play button's picture shows the pause bars: the right bar's ink at
+// (18, 10), where the play triangle leaves the face bare.
+bool ShowsPauseBars(CCxButton* button)
+{
+    const wxImage image = CaptureWindowImage(button);
+    return image.IsOk() && image.GetWidth() > 18 && image.GetRed(18, 10) < 120;
+}
+
 sim::QueryScript PointsScript(const std::string& device, int points, std::chrono::milliseconds gap = {})
 {
     sim::QueryScript script;
@@ -147,6 +168,8 @@ protected:
     {
         LoopbackLoginTest::SetUp();
         fleet_test::EnsureEnvironment();
+        // The program's theme, whose pictures the player buttons load.
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
         ASSERT_TRUE(fleet_test::LoadModel(sim.GetFleet(), {}, m_generation7));
         ASSERT_TRUE(CStaticObject<CFileGPS>::GetInstance()->SetTrackFolder(
@@ -178,6 +201,7 @@ protected:
         for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved)
             CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(saved->first, saved->second);
         fleet_test::ClearModel();
+        SetActiveTheme(nullptr);
         LoopbackLoginTest::TearDown();
     }
 
@@ -401,14 +425,17 @@ TEST_F(TrackControlWindowTest, PauseStopAndClearByClicks)
     ASSERT_NO_FATAL_FAILURE(QueryToEnd());
     platform::ScopedManualTicks clock(5000);
     CCxButton* play = pane->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY);
+    EXPECT_FALSE(ShowsPauseBars(play));
     ClickAt(play);
     clock.Advance(200);
     ASSERT_TRUE(WaitUntil([&] { return Data().GetCurrentIndex() == 1; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsPauseBars(play); }, 3000)) << "pause pictures while playing";
     EXPECT_FALSE(pane->GetButtonStates().exportList);
     EXPECT_FALSE(pane->GetSavedTracksButton()->IsEnabled());
 
     ClickAt(play); // pause
     EXPECT_EQ(pane->GetPlayState(), kPaused);
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsPauseBars(play); }, 3000)) << "play pictures again";
     clock.Advance(1000);
     Pump(60);
     EXPECT_EQ(Data().GetCurrentIndex(), 1) << "no step while paused";
@@ -703,6 +730,163 @@ TEST_F(TrackControlGeneration7Test, TwoDevicesAnnouncedThePointsOfOthersAreDropp
     EXPECT_EQ(Data().GetQueryDeviceCount(), 2);
     EXPECT_EQ(pane->GetExpectedPoints(), 8);
     EXPECT_EQ(TrackFiles().size(), 1u);
+}
+
+// ---- looks, without a server
+
+// An edition's layout table: the groups in a narrower column with wider
+// labels and date and time on rows of their own; the player buttons are
+// listed too, but the pane keeps them in their own row.
+constexpr const char* kLookWinPos =
+    "[IDD_DLG_TRACKBACK_CONTROL]\n"
+    "1249=5,4,280,60\n"
+    "1250=5,64,280,200\n"
+    "1323=12,90,70,108\n"
+    "1326=72,84,278,110\n"
+    "1325=72,112,278,138\n"
+    "1070=12,148,70,166\n"
+    "1327=72,142,278,168\n"
+    "1324=72,170,278,196\n"
+    "1251=5,204,280,300\n"
+    "1312=12,230,130,248\n"
+    "1313=134,224,200,250\n"
+    "1318=204,230,278,248\n"
+    "1316=12,256,130,274\n"
+    "1000=134,250,200,276\n"
+    "1319=204,256,278,274\n"
+    "1322=12,278,130,296\n"
+    "1003=134,274,278,298\n"
+    "1368=5,308,280,356\n"
+    "1366=12,330,130,352\n"
+    "1367=140,330,278,352\n"
+    "1369=5,360,280,408\n"
+    "1410=12,382,278,404\n"
+    "1298=0,0,0,0\n"
+    "1364=12,418,70,436\n"
+    "1406=74,414,278,440\n"
+    "1330=12,448,70,466\n"
+    "1407=74,444,278,470\n"
+    "1135=200,600,230,626\n"
+    "1089=12,512,140,540\n"
+    "1014=146,512,278,540\n";
+
+class TrackControlLookTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fleet_test::EnsureEnvironment();
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
+        WriteFileBytes(m_winPos, kLookWinPos);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "track control look", wxPoint(20, 20), wxSize(285, 560));
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        Pump(30);
+        SetActiveTheme(nullptr);
+    }
+    // The pane in the frame with only this edition bit set.
+    void ShowPane(int edition, bool subEdition0 = false)
+    {
+        CDlgPaneTrackBackControl::Environment env = CDlgPaneTrackBackControl::DefaultEnvironment();
+        env.isEdition = [edition](int bit) { return bit == edition; };
+        env.subEdition0 = [subEdition0] { return subEdition0; };
+        env.winPosFile = [this] { return m_winPos; };
+        pane = new CDlgPaneTrackBackControl(m_frame, env);
+        pane->SetSize(m_frame->GetClientSize());
+        m_frame->Show();
+        ASSERT_TRUE(WaitUntil([&] { return m_frame->IsShownOnScreen(); }, 5000));
+        Pump(50);
+    }
+    wxWindow* Control(int id) const { return pane->FindWindow(id); }
+    wxRect RectOf(int id) const { return Control(id) ? Control(id)->GetRect() : wxRect(); }
+    // The pane as the screen shows it, kept in the screenshot folder.
+    std::string Shot(const char* name)
+    {
+        std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+        const std::string path = gallery_checks::ScreenshotFolder() + name;
+        EXPECT_TRUE(CaptureWindowPng(pane, path));
+        return path;
+    }
+    // Placed from the file: listed controls where it says, the picker inside
+    // its group box, the player buttons in a row under the position slider,
+    // the group boxes hidden behind their header strips.
+    void ExpectPlacedFromTheFile()
+    {
+        EXPECT_EQ(RectOf(1326), wxRect(72, 84, 206, 26));
+        EXPECT_EQ(RectOf(1367), wxRect(140, 330, 138, 22));
+        EXPECT_EQ(RectOf(1014), wxRect(146, 512, 132, 28));
+        EXPECT_EQ(RectOf(1407), wxRect(74, 444, 204, 26));
+        EXPECT_EQ(pane->GetVehiclePicker()->GetPosition(), wxPoint(15, 24));
+        EXPECT_EQ(pane->GetVehiclePicker()->GetSize().x, 255);
+        int x = 74;
+        for (const int id : {1135, 1062, 1005, 1230, 1004}) {
+            EXPECT_EQ(RectOf(id), wxRect(x, 476, 30, 26)) << id;
+            x += 36;
+        }
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(pane->GetGroupBox(i)->IsShown()) << i;
+    }
+
+    TempFolder m_folder{"track-control-look"};
+    std::string m_winPos = m_folder.File("WinPos.ini");
+    wxFrame* m_frame = nullptr;
+    CDlgPaneTrackBackControl* pane = nullptr;
+};
+
+TEST_F(TrackControlLookTest, ThePlayerButtonsCarryTheThemesPicturesAndTheTextsSitOnUiColour3)
+{
+    ShowPane(0);
+    for (const int id : {1135, 1062, 1005, 1230, 1004}) {
+        CCxButton* button = pane->GetImageButton(id);
+        for (const int state : {CCxButton::kNormal, CCxButton::kHover, CCxButton::kPressed}) {
+            const CImgBase* picture = button->GetStateImage(state);
+            EXPECT_TRUE(picture && picture->IsLoaded()) << id << " state " << state;
+        }
+        EXPECT_EQ(button->GetSize(), wxSize(30, 26)) << id << " takes its picture's size";
+        EXPECT_TRUE(button->GetButtonText().Trim().empty()) << id << " draws no symbol";
+    }
+    // Without an edition the pane lays itself out: the file is not read.
+    EXPECT_NE(RectOf(1014), wxRect(146, 512, 132, 28));
+    EXPECT_TRUE(pane->GetGroupBox(0)->IsShown());
+
+    // The labels draw on colour 3 (222, 227, 233 in the grey scheme) over the
+    // colour manager's gradient, with the text in black.
+    const wxRect label = RectOf(1312);
+    ASSERT_FALSE(label.IsEmpty());
+    ASSERT_NE(dynamic_cast<CTransparentStatic*>(Control(1312)), nullptr);
+    const std::string path = Shot("track_control_plain.png");
+    EXPECT_TRUE(gallery_checks::ShowsAll(path, {{"colour 3 under a label", 222, 227, 233,
+                                                 label.width * label.height / 2, label, 2},
+                                                {"its text", 0, 0, 0, 4, label, 60}}));
+}
+
+TEST_F(TrackControlLookTest, EditionTwelvePlacesFromTheFileAndDrawsHeaderStrips)
+{
+    ShowPane(12);
+    ExpectPlacedFromTheFile();
+    const std::string path = Shot("track_control_edition12.png");
+    const wxRect time = RectOf(1250);
+    EXPECT_TRUE(gallery_checks::ShowsAll(
+        path, {{"the flat colour 3 ground", 222, 227, 233, 20000, wxRect(), 2},
+               {"the strip's line under the time group", 220, 220, 220, 200,
+                wxRect(0, time.GetBottom(), 285, 1), 2},
+               {"the strip's logo", 40, 110, 185, 20, wxRect(time.x, time.y, 16, 16), 40}}));
+}
+
+TEST_F(TrackControlLookTest, EditionEighteenPlacesFromTheFileOnItsOwnGround)
+{
+    ShowPane(18);
+    ExpectPlacedFromTheFile();
+    const wxRect label = RectOf(1312);
+    const std::string path = Shot("track_control_edition18.png");
+    EXPECT_TRUE(gallery_checks::ShowsAll(
+        path, {{"the blue ground", 65, 126, 183, 20000, wxRect(), 2},
+               {"a label on the pane's brush", 65, 126, 183, label.width * label.height / 2, label, 2},
+               {"its white text", 255, 255, 255, 4, label, 40}}));
+    EXPECT_EQ(pane->GetColours().text, 0x00FFFFFFu);
 }
 
 } // namespace track_control_window_test

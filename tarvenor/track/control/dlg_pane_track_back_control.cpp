@@ -2,10 +2,13 @@
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
 
 #include "controls/base/language.h"
+#include "controls/inputs/transparent_static.h"
+#include "controls/layout/winpos_apply.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
 #include "controls/sliders/pro_slider_ctrl.h"
 #include "controls/sliders/slider_ctrl.h"
+#include "controls/theme/header_strip.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -18,6 +21,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
@@ -41,14 +45,15 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/dcbuffer.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace track_control_pane {
 
@@ -121,11 +126,10 @@ CDlgPaneTrackBackControl::VehicleFacts FactsOf(long vehicle)
     return facts;
 }
 
-bool HasPicture(const CCxButton& button)
-{
-    const CImgBase* picture = button.GetStateImage(CCxButton::kNormal);
-    return picture && picture->IsLoaded();
-}
+// The static texts draw on the pane's brush.
+constexpr int kTcStaticBrushColour = 3;
+// The player buttons stand this far apart, and below the position slider.
+constexpr int kTcButtonGap = 6;
 
 int IdOf(long vehicle) { return vehicle ? COMMONVEHICLE_GetDevInt(vehicle, kVehiIntId) : -1; }
 
@@ -193,6 +197,8 @@ CDlgPaneTrackBackControl::Environment CDlgPaneTrackBackControl::DefaultEnvironme
         return chosen;
     };
     env.keepMapLine = &KeepMapLineInModel;
+    env.subEdition0 = [] { return CStaticObject<CVersionsMgr>::GetInstance()->GetSubVersionValue() == 0; };
+    env.winPosFile = [] { return WinPosFilePath(); };
     return env;
 }
 
@@ -201,6 +207,10 @@ CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(wxWindow* parent, Environment
       m_sink(std::make_unique<QuerySink>(*this)), m_search(std::make_unique<CTrackSearch>())
 {
     m_search->SetUser(m_sink.get(), GetTargetId());
+    const auto edition = [this](int bit) { return m_env.isEdition && m_env.isEdition(bit); };
+    m_look = PaneLookOf(edition(12), edition(18));
+    m_colours = ColoursOf(m_look, CStaticObject<CUIManager>::GetInstance()->GetUIColorEx(kTcStaticBrushColour),
+                          m_env.subEdition0 && m_env.subEdition0());
     CreateControls();
     PassEscapeAndEnter(this);
 
@@ -299,12 +309,12 @@ void CDlgPaneTrackBackControl::CreateControls()
     m_boxes[3] = new wxStaticBox(this, IDC_GROUP_MODE, Text(kTcTextMode));
     m_boxes[4] = new wxStaticBox(this, IDC_GROUP_SHOW, Text(kTcTextShow));
 
-    m_picker = new CDlgDevCombobox(this);
+    m_picker = new CDlgDevCombobox(this, m_colours.brush);
     m_vehicleName = new wxTextCtrl(this, IDC_VEHICLE_NAME);
     m_vehicleName->Hide();
 
-    m_labels[0] = new wxStaticText(this, IDC_LABEL_BEGIN, Text(kTcTextBegin));
-    m_labels[1] = new wxStaticText(this, IDC_LABEL_END, Text(kTcTextEnd));
+    m_labels[0] = new CTransparentStatic(this, IDC_LABEL_BEGIN, Text(kTcTextBegin));
+    m_labels[1] = new CTransparentStatic(this, IDC_LABEL_END, Text(kTcTextEnd));
     m_beginDate = new wxDatePickerCtrl(this, IDC_BEGIN_DATE, wxDateTime::Today());
     m_beginTime = new wxTimePickerCtrl(this, IDC_BEGIN_TIME);
     m_beginTime->SetTime(0, 0, 0);
@@ -313,17 +323,17 @@ void CDlgPaneTrackBackControl::CreateControls()
     m_endTime->SetTime(23, 59, 59);
 
     const int speedUnit = m_env.setting ? m_env.setting(INI_ID_SPEEDUNIT) : 0;
-    m_labels[2] = new wxStaticText(this, IDC_LABEL_DISTANCE, Text(kTcTextDistance));
+    m_labels[2] = new CTransparentStatic(this, IDC_LABEL_DISTANCE, Text(kTcTextDistance));
     m_distance = new wxChoice(this, IDC_DISTANCE);
     for (const DistanceItem& item : DistanceItems())
         m_distance->Append(item.label);
     m_distance->SetSelection(0);
-    m_distanceUnit = new wxStaticText(this, IDC_DISTANCE_UNIT, Text(DistanceUnitTextId(speedUnit)));
-    m_labels[3] = new wxStaticText(this, IDC_LABEL_PARKING, Text(kTcTextParking));
+    m_distanceUnit = new CTransparentStatic(this, IDC_DISTANCE_UNIT, Text(DistanceUnitTextId(speedUnit)));
+    m_labels[3] = new CTransparentStatic(this, IDC_LABEL_PARKING, Text(kTcTextParking));
     m_parking = new wxTextCtrl(this, IDC_PARKING, L"3");
     m_parking->SetMaxLength(4);
-    m_labels[4] = new wxStaticText(this, IDC_PARKING_UNIT, Text(kTcTextMinutes));
-    m_labels[5] = new wxStaticText(this, IDC_LABEL_MILEAGE, Text(kTcTextMileage));
+    m_labels[4] = new CTransparentStatic(this, IDC_PARKING_UNIT, Text(kTcTextMinutes));
+    m_labels[5] = new CTransparentStatic(this, IDC_LABEL_MILEAGE, Text(kTcTextMileage));
     m_mileage = new wxTextCtrl(this, IDC_MILEAGE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
 
     m_normal = new wxRadioButton(this, IDC_NORMAL, Text(kTcTextNormal), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -332,25 +342,18 @@ void CDlgPaneTrackBackControl::CreateControls()
     m_timeOption = new wxCheckBox(this, IDC_TIME_OPTION, Text(kTcTextTimeOption));
     m_speedOption = new wxCheckBox(this, IDC_SPEED_OPTION, Text(kTcTextSpeed));
     m_speedOption->Hide();
-    m_labels[6] = new wxStaticText(this, IDC_LABEL_SPEED, Text(kTcTextSpeed));
+    m_labels[6] = new CTransparentStatic(this, IDC_LABEL_SPEED, Text(kTcTextSpeed));
     m_speed = new CSliderCtrl(this, IDC_SPEED);
     m_speed->SetRange(1, 10);
     m_speed->SetPos(5);
-    m_labels[7] = new wxStaticText(this, IDC_LABEL_POSITION, Text(kTcTextPlayPos));
+    m_labels[7] = new CTransparentStatic(this, IDC_LABEL_POSITION, Text(kTcTextPlayPos));
     m_position = new CProSliderCtrl(this, IDC_POSITION);
     m_position->SetRange(0, 0);
     m_position->SetProgressRange(0, 100);
 
-    auto imageButton = [this](int id, const char* image, int tip, const wchar_t* symbol) {
+    auto imageButton = [this](int id, int tip) {
         auto* button = new CCxButton(this, id);
-        const wxString name(image);
-        button->SetImages(SkinImagePath(name + ".jpg"), SkinImagePath(name + "_over.jpg"),
-                          SkinImagePath(name + "_over.jpg"));
-        if (button->GetSize().x < 4)
-            button->SetSize(wxSize(32, 28));
-        // A theme without the pictures still shows what the button does.
-        if (!HasPicture(*button))
-            button->SetButtonText(symbol);
+        SetButtonPictures(button, id, kStopped);
         button->SetToolTip(Text(tip));
         button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
             switch (id) {
@@ -364,11 +367,12 @@ void CDlgPaneTrackBackControl::CreateControls()
         });
         return button;
     };
-    m_play = imageButton(IDC_PLAY, "track_control_play", kTcTipPlay, L"\u25B6");
-    m_stop = imageButton(IDC_STOP, "track_control_stop", kTcTipStop, L"\u25A0");
-    m_clear = imageButton(IDC_CLEAR, "Track_control_del", kTcTipClear, L"\u2715");
-    m_export = imageButton(IDC_EXPORT, "Track_control_export", kTcTipExport, L"\u2193");
-    m_mapLine = imageButton(IDC_MAP_LINE, "Track_control_save", kTcTipMapLine, L"\u223F");
+    m_play = imageButton(IDC_PLAY, kTcTipPlay);
+    m_shownPlayPictures = kStopped;
+    m_stop = imageButton(IDC_STOP, kTcTipStop);
+    m_clear = imageButton(IDC_CLEAR, kTcTipClear);
+    m_export = imageButton(IDC_EXPORT, kTcTipExport);
+    m_mapLine = imageButton(IDC_MAP_LINE, kTcTipMapLine);
     m_savedButton = new wxButton(this, IDC_SAVED_TRACKS, Text(kTcTextSaved));
     m_searchButton = new wxButton(this, IDC_SEARCH, Text(kTcTextSearch));
 
@@ -378,7 +382,74 @@ void CDlgPaneTrackBackControl::CreateControls()
     m_fast->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnModeRadio(kModeFast); });
     m_timeOption->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnTimeOption(); });
     m_speedOption->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSpeedOption(); });
+    ApplyLook();
     LayoutControls();
+}
+
+void CDlgPaneTrackBackControl::SetButtonPictures(CCxButton* button, int id, int playState)
+{
+    const ButtonPictures pictures = PicturesOf(id, playState);
+    if (!button || !pictures.normal)
+        return;
+    button->SetImages(SkinImagePath(pictures.normal), SkinImagePath(pictures.over), SkinImagePath(pictures.over));
+}
+
+void CDlgPaneTrackBackControl::ApplyLook()
+{
+    SetBackgroundColour(ToWxColour(m_colours.brush));
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CDlgPaneTrackBackControl::OnPaint, this);
+    for (CTransparentStatic* label : m_labels)
+        label->SetTextColor(m_colours.text);
+    m_distanceUnit->SetTextColor(m_colours.text);
+    if (m_look == PaneLook::kDark) {
+        for (wxWindow* control : std::initializer_list<wxWindow*>{m_normal, m_fast, m_timeOption, m_speedOption})
+            control->SetForegroundColour(ToWxColour(m_colours.text));
+    }
+    if (m_colours.headerStrips) {
+        for (wxStaticBox* box : m_boxes)
+            box->Hide();
+    }
+}
+
+void CDlgPaneTrackBackControl::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxRect client(GetClientSize());
+    if (m_colours.managerBackground) {
+        CStaticObject<CUIManager>::GetInstance()->DrawPaneTrackBackControl(dc, client);
+    } else {
+        dc.SetBackground(wxBrush(ToWxColour(m_colours.brush)));
+        dc.Clear();
+    }
+    if (!m_colours.headerStrips)
+        return;
+    dc.SetFont(GetFont());
+    HeaderStripLook strip;
+    strip.logoPath = SkinImagePath(kStripLogo);
+    strip.titleOffset = kStripLogoGap;
+    strip.text = m_colours.text;
+    strip.line = m_colours.stripLine;
+    for (wxStaticBox* box : m_boxes)
+        DrawHeaderStrip(dc, box->GetRect(), box->GetLabel(), client.width, strip);
+}
+
+void CDlgPaneTrackBackControl::PlaceFromFile()
+{
+    const std::string path = m_env.winPosFile ? m_env.winPosFile() : WinPosFilePath();
+    const PaneLook look = m_look;
+    ApplyListedWinPos(this, kWinPosTrackBackControl, [look](int id) { return PlacedFromFile(look, id); }, path);
+    // The picker stays inside its group box, the player buttons in a row
+    // below the position slider.
+    const wxRect device = m_boxes[0]->GetRect();
+    m_picker->SetSize(device.x + 10, device.y + 20, std::max(device.width - 20, 1), m_picker->GetSize().y);
+    const wxRect slider = m_position->GetRect();
+    int x = slider.x;
+    for (CCxButton* button : {m_play, m_stop, m_clear, m_export, m_mapLine}) {
+        button->Move(x, slider.GetBottom() + 1 + kTcButtonGap);
+        x += button->GetSize().x + kTcButtonGap;
+    }
+    Refresh();
 }
 
 void CDlgPaneTrackBackControl::LayoutControls()
@@ -435,11 +506,13 @@ void CDlgPaneTrackBackControl::LayoutControls()
     for (CCxButton* button : {m_play, m_stop, m_clear, m_export, m_mapLine}) {
         const wxSize size = button->GetSize();
         button->Move(x, y);
-        x += size.x + 6;
+        x += size.x + kTcButtonGap;
     }
-    y += 36;
+    y += m_play->GetSize().y + 8;
     place(m_savedButton, 10, y, inner / 2 - 4, 28);
     place(m_searchButton, 10 + inner / 2, y, inner / 2, 28);
+    if (m_look != PaneLook::kPlain)
+        PlaceFromFile();
 }
 
 CCxButton* CDlgPaneTrackBackControl::GetImageButton(int id) const
@@ -867,13 +940,12 @@ void CDlgPaneTrackBackControl::RefreshButtons()
     m_buttons = ComputeButtons(IsQueryRunning(), data.GetPlayMode(), state, data.GetPointCount());
     m_play->Enable(m_buttons.play);
     m_play->SetToolTip(Text(state == kPlaying ? kTcTipPause : kTcTipPlay));
-    m_play->SetImages(SkinImagePath(state == kPlaying ? "track_control_pause.jpg" : "track_control_play.jpg"),
-                      SkinImagePath(state == kPlaying ? "track_control_pause_over.jpg" : "track_control_play_over.jpg"),
-                      SkinImagePath(state == kPlaying ? "track_control_pause_over.jpg" : "track_control_play_over.jpg"));
-    if (m_play->GetSize().x < 4)
-        m_play->SetSize(wxSize(32, 28));
-    if (!HasPicture(*m_play))
-        m_play->SetButtonText(state == kPlaying ? L"\u275A\u275A" : L"\u25B6");
+    // Pause pictures while playing; loaded again only when that changes.
+    const int pictures = state == kPlaying ? kPlaying : kStopped;
+    if (pictures != m_shownPlayPictures) {
+        SetButtonPictures(m_play, IDC_PLAY, pictures);
+        m_shownPlayPictures = pictures;
+    }
     m_stop->Enable(m_buttons.stop);
     m_clear->Enable(m_buttons.clear);
     m_export->Enable(m_buttons.exportList);

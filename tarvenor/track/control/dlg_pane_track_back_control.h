@@ -7,6 +7,12 @@
 // OnTrackDevCount, which the query calls on its own thread; they touch no
 // window and tell the pane by posting (0x1627).
 //
+// Its look follows the edition: the colour manager's ground with the static
+// texts on UI colour 3; edition 12 header strips in place of the group
+// boxes; edition 18 a dark ground with white texts. In both editions the
+// controls stand where the window-position file says, the player buttons
+// in a row of their own below the position slider.
+//
 // The track page and the info pane are reached by posting to the target ids
 // given with SetPageTarget and SetInfoTarget; a post that finds no target is
 // reported by the message layer.
@@ -38,7 +44,7 @@ class wxDatePickerCtrl;
 class wxRadioButton;
 class CSliderCtrl;
 class wxStaticBox;
-class wxStaticText;
+class CTransparentStatic;
 class wxTextCtrl;
 class wxTimePickerCtrl;
 class wxDateTime;
@@ -121,6 +127,10 @@ public:
         std::function<bool(const track_control::MapLine& line)> keepMapLine;
         // The validity-analysis pane: whether the play button is enabled.
         std::function<void(bool playEnabled)> playEnabledSink;
+        // Edition 18's grey sub-edition (else its blue).
+        std::function<bool()> subEdition0;
+        // The window-position file of editions 12 and 18.
+        std::function<std::string()> winPosFile;
     };
     static Environment DefaultEnvironment();
 
@@ -173,6 +183,8 @@ public:
     int GetTimerInterval() const { return m_interval; }
     bool IsQueryFinished() const { return m_queryFinished; }
     const track_control::ButtonStates& GetButtonStates() const { return m_buttons; }
+    track_control::PaneLook GetLook() const { return m_look; }
+    const track_control::PaneColours& GetColours() const { return m_colours; }
     CTrackSearch* GetTrackSearch() const { return m_search.get(); }
 
     // Controls, for the page's layout and the tests.
@@ -180,6 +192,8 @@ public:
     wxButton* GetSearchButton() const { return m_searchButton; }
     wxButton* GetSavedTracksButton() const { return m_savedButton; }
     CCxButton* GetImageButton(int id) const;
+    // Group boxes: device, time, position, mode, show.
+    wxStaticBox* GetGroupBox(int index) const { return index >= 0 && index < 5 ? m_boxes[index] : nullptr; }
     wxChoice* GetDistanceChoice() const { return m_distance; }
     wxTextCtrl* GetParkingEdit() const { return m_parking; }
     wxTextCtrl* GetMileageEdit() const { return m_mileage; }
@@ -200,7 +214,11 @@ protected:
 
 private:
     void CreateControls();
+    void ApplyLook();
     void LayoutControls();
+    void PlaceFromFile();
+    void OnPaint(wxPaintEvent& event);
+    void SetButtonPictures(CCxButton* button, int id, int playState);
     void OnQueryResult(int kind, int code);
     void OnProgress(int percentage);
     void ClearTrack();
@@ -234,6 +252,9 @@ private:
     bool m_queryFinished = false;
     bool m_speedConfirmed = false;
     track_control::ButtonStates m_buttons;
+    track_control::PaneLook m_look = track_control::PaneLook::kPlain;
+    track_control::PaneColours m_colours;
+    int m_shownPlayPictures = -1; // play state whose pictures the play button shows
 
     wnd::TargetId m_pageTarget = wnd::kNoTarget;
     wnd::TargetId m_infoTarget = wnd::kNoTarget;
@@ -246,7 +267,7 @@ private:
     wxDatePickerCtrl* m_endDate = nullptr;
     wxTimePickerCtrl* m_endTime = nullptr;
     wxChoice* m_distance = nullptr;
-    wxStaticText* m_distanceUnit = nullptr;
+    CTransparentStatic* m_distanceUnit = nullptr;
     wxTextCtrl* m_parking = nullptr;
     wxTextCtrl* m_mileage = nullptr;
     wxRadioButton* m_normal = nullptr;
@@ -263,5 +284,5 @@ private:
     wxButton* m_savedButton = nullptr;
     wxButton* m_searchButton = nullptr;
     wxStaticBox* m_boxes[5] = {}; // device, time, position, mode, show
-    wxStaticText* m_labels[9] = {};
+    CTransparentStatic* m_labels[8] = {};
 };

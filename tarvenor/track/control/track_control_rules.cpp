@@ -1,6 +1,7 @@
 #include "tarvenor/track/control/track_control_rules.h"
 
 #include "base/file_name_part.h"
+#include "controls/skin/colorref.h"
 #include "platform/code_page.h"
 
 #include <algorithm>
@@ -165,6 +166,58 @@ int ChooseLoadedVehicle(bool generation7, int fileVehicleId, int queryVehicleId,
     if (found < 0 && !firstDevice.empty() && lookups.vehicleOwningDevice)
         found = lookups.vehicleOwningDevice(firstDevice);
     return found;
+}
+
+// ---- looks
+
+PaneLook PaneLookOf(bool edition12, bool edition18)
+{
+    if (edition12)
+        return PaneLook::kStrips;
+    return edition18 ? PaneLook::kDark : PaneLook::kPlain;
+}
+
+ButtonPictures PicturesOf(int buttonId, int playState)
+{
+    switch (buttonId) {
+    case kPlayButtonId:
+        return playState == kPlaying ? ButtonPictures{"track_control_pause.jpg", "track_control_pause_over.jpg"}
+                                     : ButtonPictures{"track_control_play.jpg", "track_control_play_over.jpg"};
+    case kStopButtonId: return {"track_control_stop.jpg", "track_control_stop_over.jpg"};
+    case kClearButtonId: return {"Track_control_del.jpg", "Track_control_del_over.jpg"};
+    case kExportButtonId: return {"Track_control_export.jpg", "Track_control_export_over.jpg"};
+    case kMapLineButtonId: return {"Track_control_save.jpg", "Track_control_save_over.jpg"};
+    default: return {};
+    }
+}
+
+bool PlacedFromFile(PaneLook look, int controlId)
+{
+    if (look == PaneLook::kPlain || controlId <= 0 || controlId == kPickerId)
+        return false;
+    return PicturesOf(controlId, kStopped).normal == nullptr;
+}
+
+PaneColours ColoursOf(PaneLook look, COLORREF uiColour3, bool subEdition0)
+{
+    PaneColours colours;
+    colours.stripLine = MakeColorRef(220, 220, 220);
+    switch (look) {
+    case PaneLook::kPlain:
+        colours.brush = uiColour3;
+        colours.managerBackground = true;
+        break;
+    case PaneLook::kStrips:
+        colours.brush = uiColour3;
+        colours.headerStrips = true;
+        break;
+    case PaneLook::kDark:
+        colours.brush = subEdition0 ? MakeColorRef(78, 78, 78) : MakeColorRef(65, 126, 183);
+        colours.text = MakeColorRef(255, 255, 255);
+        colours.headerStrips = true;
+        break;
+    }
+    return colours;
 }
 
 } // namespace track_control

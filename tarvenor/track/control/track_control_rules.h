@@ -2,7 +2,9 @@
 // Decisions of the track control pane, without windows: which buttons are
 // on, the distance filter and parking interval sent with a query, the track
 // file's name, the playback interval, the query progress, the map line
-// lists and which vehicle a loaded track file belongs to.
+// lists, which vehicle a loaded track file belongs to, and the pane's look:
+// the buttons' pictures, the colours of each edition and which controls the
+// window-position file places.
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -107,5 +109,43 @@ struct LoadedVehicleLookups {
 };
 int ChooseLoadedVehicle(bool generation7, int fileVehicleId, int queryVehicleId, const std::string& firstName,
                         const std::string& firstDevice, const LoadedVehicleLookups& lookups);
+
+// ---- looks
+
+// The pane's look: edition 12 draws header strips on the UI colour, edition
+// 18 its own dark ground; both place the controls from the window-position
+// file. Edition 12 wins when both are set, as in the page's layout.
+enum class PaneLook { kPlain, kStrips, kDark };
+PaneLook PaneLookOf(bool edition12, bool edition18);
+
+// The player buttons and the vehicle picker (placed inside its group box).
+constexpr int kPlayButtonId = 1135, kStopButtonId = 1062, kClearButtonId = 1005, kExportButtonId = 1230,
+              kMapLineButtonId = 1004, kPickerId = 394;
+
+// A player button's pictures in the theme: at rest, and under the mouse or
+// pressed. Play shows the pause pictures while playing. Null for other ids.
+struct ButtonPictures {
+    const char* normal = nullptr;
+    const char* over = nullptr;
+};
+ButtonPictures PicturesOf(int buttonId, int playState);
+
+// Whether the window-position file places the control: in the looks of
+// editions 12 and 18, every control but the five player buttons (which
+// keep a row of their own below the position slider) and the picker.
+bool PlacedFromFile(PaneLook look, int controlId);
+
+struct PaneColours {
+    COLORREF brush = 0;          // the pane's brush, under the static texts
+    COLORREF text = 0;           // static texts, radio buttons and check boxes
+    COLORREF stripLine = 0;      // the line under a header strip
+    bool managerBackground = false; // the colour manager paints the ground
+    bool headerStrips = false;      // group boxes hidden, drawn as header strips
+};
+// uiColour3: colour 3 of the UI colours; subEdition0: edition 18's grey
+// sub-edition (else its blue).
+PaneColours ColoursOf(PaneLook look, COLORREF uiColour3, bool subEdition0);
+constexpr int kStripLogoGap = 20; // the strip's title starts this far right of the box
+inline constexpr const char* kStripLogo = "track_control_static_logo.png";
 
 } // namespace track_control

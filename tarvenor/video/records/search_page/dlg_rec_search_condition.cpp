@@ -6,6 +6,7 @@
 #include "controls/layout/winpos_apply.h"
 #include "controls/skin/colorref.h"
 #include "controls/skin/theme_source.h"
+#include "controls/theme/header_strip.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
@@ -305,12 +306,10 @@ void CDlgRecSearchCondition::OnPaintEditionLook(wxPaintEvent&)
     const wxString title = Text(kRcTextTitleBand);
     dc.DrawText(title, 5 + iconWidth + 5, (kRcTitleBandHeight - dc.GetTextExtent(title).y) / 2);
     const int titles[3] = {kRcTextChoose, kRcTextDate, kRcTextClassGroup};
-    for (int i = 0; i < 3; ++i) {
-        const wxRect box = m_boxes[i]->GetRect();
-        drawImage("track_control_static_logo.png", box.x, box.y);
-        dc.DrawText(Text(titles[i]), box.x + 20, box.y);
-        dc.DrawLine(0, box.GetBottom(), client.x, box.GetBottom());
-    }
+    HeaderStripLook strip;
+    strip.logoPath = SkinImagePath("track_control_static_logo.png");
+    for (int i = 0; i < 3; ++i)
+        DrawHeaderStrip(dc, m_boxes[i]->GetRect(), Text(titles[i]), client.x, strip);
 }
 
 void CDlgRecSearchCondition::SetControlsFromFile(bool fromFile)
@@ -321,14 +320,7 @@ void CDlgRecSearchCondition::SetControlsFromFile(bool fromFile)
 
 void CDlgRecSearchCondition::LoadControlPositions()
 {
-    const std::string path = WinPosFilePath();
-    for (wxWindow* child : GetChildren()) {
-        if (child->GetId() <= 0)
-            continue;
-        const WinPosRect rect = ReadWinPosRect(kWinPosRecSearchCondition, std::to_wstring(child->GetId()), path);
-        if (!rect.IsNull() && IsUsableWinPosRect(rect))
-            MoveCtrlToWinPos(child, rect);
-    }
+    ApplyListedWinPos(this, kWinPosRecSearchCondition, [](int id) { return id > 0; });
 }
 
 wxRadioButton* CDlgRecSearchCondition::GetClassRadio(int fileClass) const
