@@ -3,6 +3,7 @@
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
+#include "libdeskbase/model/helpers/text_helpers.h"
 #include "libdeskbase/model/mapobj/my_map_store.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "controls/base/language.h"
 #include "controls/lists/x_list_ctrl.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
