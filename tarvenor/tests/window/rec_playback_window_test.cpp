@@ -91,6 +91,9 @@ protected:
         OneVehicleFixture::SetUp();
         m_savedCaptureFolder = Settings()->ReadIniStr(INI_ID_IMGPATH);
         Settings()->WriteIniStr(INI_ID_IMGPATH, platform::Utf8ToWide(m_folder.Path() + "/"));
+        _tagClientFunction* current = nullptr;
+        CStaticObject<CLayoutMgr>::GetInstance()->GetClientFunction(&current);
+        m_savedFunctions = *current;
         _tagClientFunction functions{};
         std::memset(functions.bySwitch, 1, sizeof functions.bySwitch); // the playback map among them
         CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&functions);
@@ -113,6 +116,8 @@ protected:
         }
         CCaptureRecordList::GetInstance()->RemoveAll();
         Settings()->WriteIniStr(INI_ID_IMGPATH, m_savedCaptureFolder);
+        // The layout's switches are process-wide: later suites get theirs back.
+        CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&m_savedFunctions);
         OneVehicleFixture::TearDown();
     }
 
@@ -134,6 +139,7 @@ protected:
 
     TempFolder m_folder;
     std::wstring m_savedCaptureFolder;
+    _tagClientFunction m_savedFunctions{};
     wxFrame* m_frame = nullptr;
     CDlgRecPlayback* m_window = nullptr;
     bool m_mapStarted = false;

@@ -240,7 +240,14 @@ TEST_F(RecSearchPageWindowTest, DeviceSearchFillsTimelineAndSortedListThenTimeli
 
 TEST_F(RecSearchPageWindowTest, ServerSearchListsTheStorageServersFilesInTheFileList)
 {
-    SetRecordings({Recording("/srv/late.264", 1, 30000, 30600), Recording("/srv/early.264", 0, 7200, 7800)});
+    // The storage server reports its own files as kept on it (location 2).
+    CLanguage::GetInstance()->SetLanguageFile(
+        std::filesystem::path(std::string(TARVENOR_SOURCE_DIR) + "/dist/Language/english").wstring());
+    std::vector<sim::SimRecording> stored{Recording("/srv/late.264", 1, 30000, 30600),
+                                          Recording("/srv/early.264", 0, 7200, 7800)};
+    for (sim::SimRecording& recording : stored)
+        recording.location = 2;
+    SetRecordings(stored);
     ShowPage();
     CDlgRecSearchCondition* condition = m_page->GetCondition();
     const int server = condition->FindLocationIndex(0x20002);
@@ -252,7 +259,7 @@ TEST_F(RecSearchPageWindowTest, ServerSearchListsTheStorageServersFilesInTheFile
     EXPECT_EQ(Begins(), (std::vector<int>{7200, 30000}));
     EXPECT_STREQ(info->GetRow(0).file.szFile, "/srv/early.264");
     EXPECT_EQ(info->GetRow(0).location, 2);
-    EXPECT_EQ(info->GetCellText(0, 4), CLanguage::GetInstance()->GetString(27004));
+    EXPECT_EQ(info->GetCellText(0, 4), L"Storage server");
     EXPECT_EQ(info->GetCellText(1, 2), L"Truck 7");
 
     // The rows as the operator sees them, by the file list's tab.

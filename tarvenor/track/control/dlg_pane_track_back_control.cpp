@@ -131,6 +131,17 @@ constexpr int kTcStaticBrushColour = 3;
 // The player buttons stand this far apart, and below the position slider.
 constexpr int kTcButtonGap = 6;
 
+const wchar_t* FallbackSymbolOf(int id, int playState)
+{
+    switch (id) {
+    case CDlgPaneTrackBackControl::IDC_PLAY: return playState == kPlaying ? L"\u2016" : L"\u25B6";
+    case CDlgPaneTrackBackControl::IDC_STOP: return L"\u25A0";
+    case CDlgPaneTrackBackControl::IDC_CLEAR: return L"\u2715";
+    case CDlgPaneTrackBackControl::IDC_EXPORT: return L"\u2193";
+    default: return L"\u223F";
+    }
+}
+
 int IdOf(long vehicle) { return vehicle ? COMMONVEHICLE_GetDevInt(vehicle, kVehiIntId) : -1; }
 
 // The default map line: the marker editor on a new line record, then both
@@ -392,6 +403,16 @@ void CDlgPaneTrackBackControl::SetButtonPictures(CCxButton* button, int id, int 
     if (!button || !pictures.normal)
         return;
     button->SetImages(SkinImagePath(pictures.normal), SkinImagePath(pictures.over), SkinImagePath(pictures.over));
+    const CImgBase* picture = button->GetStateImage(CCxButton::kNormal);
+    if (picture && picture->IsLoaded()) {
+        button->SetButtonText(wxEmptyString);
+        return;
+    }
+    // A theme without the pictures still shows a button that can be pressed
+    // and says what it does.
+    if (button->GetSize().x < 4)
+        button->SetSize(wxSize(32, 28));
+    button->SetButtonText(FallbackSymbolOf(id, playState));
 }
 
 void CDlgPaneTrackBackControl::ApplyLook()
