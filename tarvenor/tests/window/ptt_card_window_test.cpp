@@ -3,7 +3,9 @@
 // decoder-card settings page in its popup against the recording card
 // library, driven by clicks.
 #include "controls/dialogs/dialog_results.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
@@ -198,6 +200,8 @@ TEST_F(PttWindowTest, WithTheControlOkLogsInAndTheJoinButtonAlternates)
     EXPECT_TRUE(m_dlg->IsShown()) << "the window stays open";
     EXPECT_TRUE(m_dlg->GetJoinButton()->IsEnabled());
     EXPECT_TRUE(m_messages.texts.empty());
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(m_dlg, gallery_checks::ScreenshotFolder() + "push_to_talk_window.png"));
 
     // Stored: the fields in their settings, the password in the secret store only.
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_HALVIKTALKBACK_COM), 2);
@@ -365,6 +369,8 @@ TEST_F(CardPageTest, TheButtonsLoadTheLibraryApplyTheSplitAndStoreTheWait)
     ClickAt(Button(1769));
     ASSERT_TRUE(WaitUntil([&] { return Settings().ReadIniInt(INI_ID_PARTITION_KT) == 4; }, 5000));
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CloseChannel 10101"}));
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(m_popup.get(), gallery_checks::ScreenshotFolder() + "decoder_card_page.png"));
 
     m_page->GetWaitEdit()->ChangeValue("25");
     ClickAt(Button(1771));

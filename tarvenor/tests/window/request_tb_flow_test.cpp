@@ -5,8 +5,10 @@
 // command brings the window back. The device in talkback asks in vain.
 #include "base/subs_records.h"
 #include "controls/dialogs/dialog_results.h"
+#include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/talkback/request_talkback_mgr.h"
@@ -21,6 +23,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
+#include "tarvenor/video/voice/requests/dlg_request_talkback.h"
 #include "tarvenor/video/voice/requests/dlg_request_tb.h"
 #include "tarvenor/video/voice/sessions/voice_talkback.h"
 #include "tools/platform-sim/push_kinds.h"
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,18 @@ TEST_F(RequestTbFlowTest, APushedRequestShowsItsRowAndADoubleClickStartsTheCall)
     list->GetItemText(0, CDlgRequestTB::kColumnStatus, text, 64);
     EXPECT_EQ(std::wstring(text), L"Warning");
     EXPECT_TRUE(calls.empty());
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(window, gallery_checks::ScreenshotFolder() + "request_tb_window.png"));
+    {
+        // Its settings, shown beside it for the picture (the options button runs them modally).
+        auto* options = new CDlgRequestTalkback(window);
+        options->Show();
+        ASSERT_TRUE(WaitUntil([&] { return options->IsShownOnScreen(); }, 5000));
+        Pump(50);
+        EXPECT_TRUE(CaptureWindowPng(options, gallery_checks::ScreenshotFolder() + "request_talkback_settings.png"));
+        options->Destroy();
+        Pump(30);
+    }
 
     // A real double click on the row; the question is answered with OK.
     std::vector<std::wstring> questions;

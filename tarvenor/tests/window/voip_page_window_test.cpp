@@ -18,6 +18,7 @@
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/fleet/panes/event_rows.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/video/voice/page/dlg_pane_call_status.h"
 #include "tarvenor/video/voice/page/dlg_voip.h"
 #include "tarvenor/video/voice/sessions/voice_messages.h"
 #include "tarvenor/video/voice/sessions/voice_monitor.h"
@@ -146,6 +147,20 @@ protected:
 
 TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
 {
+    EXPECT_TRUE(RadiosEnabled());
+    EXPECT_TRUE(CaptureWindowPng(m_page, Shot("voip_page_idle.png")));
+    {
+        // The camera pane's passive call status page, beside it.
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "call status", wxPoint(300, 20), wxSize(260, 220));
+        auto* status = new CDlgPaneCallStatus(frame);
+        status->SetSize(frame->GetClientSize());
+        frame->Show();
+        ASSERT_TRUE(WaitUntil([&] { return status->IsShownOnScreen(); }, 5000));
+        Pump(50);
+        EXPECT_TRUE(CaptureWindowPng(status, Shot("call_status_pane.png")));
+        frame->Destroy();
+        Pump(30);
+    }
     StartTalkback();
     EXPECT_EQ(m_page->GetMode(), kTalkback);
     EXPECT_TRUE(RadiosDisabled());
