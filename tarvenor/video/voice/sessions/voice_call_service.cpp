@@ -15,6 +15,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/task_runner.h"
 #include "tarvenor/video/voice/sessions/device_call_abort.h"
+#include "tarvenor/video/voice/sessions/device_call_reply.h"
 #include "tarvenor/video/voice/sessions/device_call_task.h"
 
 #include <utility>
@@ -87,12 +88,7 @@ std::string CVoiceTalkBackZurv::BuildCallUrl(const std::string& host, int port, 
 
 int CVoiceTalkBackZurv::ParseCallReply(std::string_view utf8Body, int& code)
 {
-    std::string text = platform::Utf8ToAnsi(utf8Body);
-    if (text.size() > kMaxReplyLength)
-        text.resize(kMaxReplyLength);
-    if (text.empty() || text.front() != '{' || text.back() != '}')
-        return 0;
-    return FindQuotedIntValue(text.c_str(), "ErrorCode\":", code);
+    return device_call::ParseCallReply(utf8Body, code);
 }
 
 int CVoiceTalkBackZurv::RequestCallResult(const std::string& host, uint16_t port, const std::string& url, int& code,

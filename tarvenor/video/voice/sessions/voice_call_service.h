@@ -4,6 +4,7 @@
 // the main thread; its result text is shown back on the main thread.
 #include "controls/skin/static_object.h"
 #include "controls/window/target_registry.h"
+#include "tarvenor/video/voice/sessions/device_call_reply.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     static constexpr int kConnectTimeoutMs = 10000;
     static constexpr int kSocketBufferBytes = 102400;
     // The reply body is read up to this many characters (code page).
-    static constexpr size_t kMaxReplyLength = 1023;
+    static constexpr size_t kMaxReplyLength = device_call::kMaxReplyLength;
 
     virtual ~CVoiceTalkBackZurv();
     CVoiceTalkBackZurv(const CVoiceTalkBackZurv&) = delete;
