@@ -8,7 +8,7 @@
 //                [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]...
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //                [--record-files N|shapes] [--media-notice-every S]
-//                [--track-script NAME]... [--track-interval S]
+//                [--track-script NAME]... [--track-interval S] [--talkback-request-after S]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -33,6 +33,7 @@
 #include "tools/platform-sim/alarm_flood.h"
 #include "tools/platform-sim/track_routes.h"
 #include "tools/platform-sim/demo_channels.h"
+#include "tools/platform-sim/demo_talkback_request.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
@@ -83,7 +84,7 @@ void PrintUsage(std::FILE* to)
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
                  " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]"
-                 " [--track-script NAME]... [--track-interval S]\n");
+                 " [--track-script NAME]... [--track-interval S] [--talkback-request-after S]\n");
 }
 
 int Usage()
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
     long generation = 6;
     long addVehicleAfter = -1;
     long mediaNoticeEvery = 0;
+    long talkbackRequestAfter = -1;
     sim::AlarmFloodPlan flood;
     flood.alarmsPerSecond = 0;
     sim::DemoChannels demoChannels;
@@ -204,6 +206,10 @@ int main(int argc, char** argv)
             mediaDirGiven = true;
         } else if (arg == "--media-notice-every" && ParseNumber(value, 1, 86400, number)) {
             mediaNoticeEvery = number;
+        } else if (arg == "--talkback-request-after" && ParseNumber(value, 0, 86400, number)) {
+            // The first vehicle asks for a talkback once, S seconds after a
+            // client's alarm link follows it.
+            talkbackRequestAfter = number;
         } else if (arg == "--generation" && ParseNumber(value, 6, 7, number)) {
             generation = number;
         } else if (arg == "--alarm-flood" && ParseNumber(value, 1, 1000000, number)) {
@@ -285,9 +291,11 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
     uint64_t mediaNotices = 0;
+    sim::DemoTalkbackRequest talkbackRequest(talkbackRequestAfter);
     auto nextMediaNotice = started + std::chrono::seconds(mediaNoticeEvery);
     while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        talkbackRequest.Tick(platform);
         if (addVehicleAfter >= 0 && std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter)) {
             addVehicleAfter = -1;
             sim::Fleet& fleet = platform.GetFleet();
