@@ -227,11 +227,6 @@ TEST(RequestOptionsRules, EnablesFollowTheTwoChecks)
 TEST(RequestOptionsRules, OkStoresTheFiveSettings)
 {
     using namespace request_options_rules;
-    EXPECT_EQ(EditInteger(L" 25"), 25);
-    EXPECT_EQ(EditInteger(L"7x"), 7);
-    EXPECT_EQ(EditInteger(L"abc"), 0);
-    EXPECT_EQ(EditInteger(L""), 0);
-
     CConfigPelquinINI& settings = RequestSettings();
     settings.WriteIniStr(INI_ID_REQUEST_VOICE_FILE, L"old.wav");
     Store(MakeStored(false, L"30", true, L"5", L"bell.wav"));
@@ -245,6 +240,11 @@ TEST(RequestOptionsRules, OkStoresTheFiveSettings)
     EXPECT_EQ(settings.ReadIniInt(INI_ID_IS_PROC_DEV_REQUEST), 1);
     EXPECT_EQ(settings.ReadIniInt(INI_ID_DEV_REQUEST_TIPTIME), 0);
     EXPECT_EQ(settings.ReadIniStr(INI_ID_REQUEST_VOICE_FILE), L"bell.wav");
+    // The edits read as the system reads numbers: blanks, digits, then anything.
+    const Stored read = MakeStored(true, L" 25", true, L"7x", L"");
+    EXPECT_EQ(read.tipTimeSeconds, 25);
+    EXPECT_EQ(read.intervalSeconds, 7);
+    EXPECT_EQ(MakeStored(true, L"abc", true, L"", L"").tipTimeSeconds, 0);
     settings.WriteIniInt(INI_ID_DEV_REQUEST_TIPTIME, 10);
     settings.WriteIniInt(INI_ID_IS_PROC_DEV_REQUEST, 1);
 }

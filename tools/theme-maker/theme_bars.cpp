@@ -22,6 +22,8 @@
 
 namespace {
 
+using theme_paint::SaveJpeg;
+
 using theme_paint::Coverage;
 using theme_paint::Mix;
 using theme_paint::Put;
@@ -356,15 +358,6 @@ wxImage LoginIcon()
         return y >= 11 && y <= 17 && (x - 9) * (x - 9) / 36.0 + (y - 17) * (y - 17) / 36.0 <= 1;
     });
     return image;
-}
-
-bool SaveJpeg(wxImage image, const std::string& path)
-{
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-    const bool ok = image.SaveFile(path, wxBITMAP_TYPE_JPEG);
-    if (!ok)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return ok;
 }
 
 bool SavePair(const std::function<wxImage(bool)>& make, const std::string& normal, const std::string& over)

@@ -24,6 +24,8 @@
 
 namespace {
 
+using theme_paint::SaveJpeg;
+
 using theme_paint::Coverage;
 using theme_paint::Mix;
 using theme_paint::Put;
@@ -144,12 +146,6 @@ wxImage VoicePageGround(int w, int h)
             Put(image, x, y, y < 2 ? band : row);
     }
     return image;
-}
-
-bool SaveJpeg(wxImage image, const std::string& path)
-{
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-    return image.SaveFile(path, wxBITMAP_TYPE_JPEG);
 }
 
 } // namespace

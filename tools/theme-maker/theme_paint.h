@@ -5,7 +5,9 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace theme_paint {
 
@@ -122,6 +124,16 @@ inline Shape Triangle(double ax, double ay, double bx, double by, double cx, dou
 inline Shape Minus(Shape a, Shape b)
 {
     return [=](double x, double y) { return a(x, y) && !b(x, y); };
+}
+
+// A picture as a JPEG of quality 95 (the theme's pictures).
+inline bool SaveJpeg(wxImage image, const std::string& path)
+{
+    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+    const bool ok = image.SaveFile(path, wxBITMAP_TYPE_JPEG);
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return ok;
 }
 
 } // namespace theme_paint

@@ -5,6 +5,8 @@
 //
 //   g++ -std=c++20 -O2 theme_sliders.cpp $(wx-config --cxxflags --libs) -o theme_sliders
 //   ./theme_sliders <repo>/dist/Theme/Default/
+#include "theme_paint.h"
+
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/imagjpeg.h>
@@ -17,6 +19,8 @@
 #include <string>
 
 namespace {
+
+using theme_paint::SaveJpeg;
 
 struct Rgb {
     double r, g, b;
@@ -102,12 +106,6 @@ wxImage VolumeThumb(Rgb top, Rgb bottom, Rgb rim)
 }
 
 bool SaveBmp(const wxImage& image, const std::string& path) { return image.SaveFile(path, wxBITMAP_TYPE_BMP); }
-
-bool SaveJpeg(wxImage image, const std::string& path)
-{
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-    return image.SaveFile(path, wxBITMAP_TYPE_JPEG);
-}
 
 } // namespace
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using theme_paint::SaveJpeg;
+
 using theme_paint::Disc;
 using theme_paint::Fill;
 using theme_paint::FillGradient;
@@ -103,12 +105,6 @@ wxImage Logo()
         for (int x = 0; x < size; ++x)
             image.SetAlpha(x, y, cover.GetRed(x, y));
     return image;
-}
-
-bool SaveJpeg(wxImage image, const std::string& path)
-{
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-    return image.SaveFile(path, wxBITMAP_TYPE_JPEG);
 }
 
 } // namespace

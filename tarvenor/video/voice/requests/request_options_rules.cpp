@@ -1,10 +1,10 @@
 #include "tarvenor/video/voice/requests/request_options_rules.h"
 
+#include "controls/base/wide_helpers.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 
-#include <climits>
 #include <cwchar>
 #include <cwctype>
 
@@ -19,31 +19,14 @@ Enables DecideEnables(bool receiveRequests, bool playSound)
     return out;
 }
 
-int EditInteger(const std::wstring& text)
-{
-    size_t at = 0;
-    while (at < text.size() && std::iswspace(static_cast<wint_t>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == L'-' || text[at] == L'+'))
-        negative = text[at++] == L'-';
-    long long value = 0;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
-        value = value * 10 + (text[at] - L'0');
-        if (value > INT_MAX)
-            value = INT_MAX;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 Stored MakeStored(bool receiveRequests, const std::wstring& tipTimeText, bool playSound,
                   const std::wstring& intervalText, const std::wstring& selectedFile)
 {
     Stored out;
     out.receiveRequests = receiveRequests ? 1 : 0;
-    out.tipTimeSeconds = EditInteger(tipTimeText);
+    out.tipTimeSeconds = WideToIntSaturated(tipTimeText);
     out.playSound = playSound ? 1 : 0;
-    out.intervalSeconds = EditInteger(intervalText);
+    out.intervalSeconds = WideToIntSaturated(intervalText);
     if (!selectedFile.empty())
         out.soundFile = selectedFile;
     return out;

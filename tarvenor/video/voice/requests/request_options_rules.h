@@ -27,7 +27,6 @@ struct Stored {
 // blanks, an optional sign and digits; anything else counts as 0.
 Stored MakeStored(bool receiveRequests, const std::wstring& tipTimeText, bool playSound,
                   const std::wstring& intervalText, const std::wstring& selectedFile);
-int EditInteger(const std::wstring& text);
 
 // The edits take at most this many characters.
 constexpr int kEditLimit = 4;
