@@ -218,6 +218,7 @@ enum ESettingId : int32_t {
     INI_ID_ALARM_SHIELD_FIX = 212,
     INI_ID_FULL_SCREEN_WND_MOVE = 213,
     INI_ID_BRENMAROCX_PASSWORD = 214, // the Brenmar player's log-in password
+    INI_ID_BRENMAROCX_USER = 215,     // and its user name
 };
 
 // Files of the store. A path item names the file whose full path it holds.

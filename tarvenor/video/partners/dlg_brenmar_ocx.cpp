@@ -10,7 +10,6 @@
 #include "libdeskbase/settings/static_object.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
-#include "tarvenor/fleet/tree/tree_group_rule.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/partners/partner_classes.h"
 
@@ -200,7 +199,7 @@ int CDlgBrenmarOCX::OpenVideo(int window, const std::wstring& sim, int channel)
     // The account goes to the control only.
     player->Invoke(kDispLogin, {settings->ReadIniStr(INI_ID_BRENMAROCX_SERVER_IP),
                                 std::to_wstring(settings->ReadIniInt(INI_ID_BRENMAROCX_PORT)),
-                                std::wstring(devtree::kBuiltInAdminUser), settings->ReadIniStr(INI_ID_BRENMAROCX_PASSWORD),
+                                settings->ReadIniStr(INI_ID_BRENMAROCX_USER), settings->ReadIniStr(INI_ID_BRENMAROCX_PASSWORD),
                                 int16_t{1}});
     return control_host::DispatchInt(player->Invoke(kDispPlay, {sim, static_cast<int16_t>(channel + 1)}));
 }
