@@ -12,9 +12,9 @@
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/tests/alarm_test_support.h"
+#include "testsupport/eventually.h"
 
 #include <chrono>
-#include <thread>
 
 namespace alarm_markers_test {
 namespace {
@@ -112,14 +112,10 @@ protected:
     // Messages of the main thread until the condition holds (bounded).
     static bool DispatchUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
+        return Eventually([&] {
             wnd::DispatchPendingMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+            return done();
+        });
     }
 
     PluginRoot plugins;
