@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ constexpr int kScreenRows = 40;
 constexpr int kColumns = 13;
 constexpr size_t kCap = CAlarmDataManager::kMaxAlarms;
 constexpr double kTargetRatio = 3.0;
-constexpr int kRounds = 2;
+const int kRounds = bench::Rounds(2);
 
 // The flood's records: starts and ends of 4 alarm kinds from every device in turn.
 std::vector<_tagGPSVehicleAlarm> FloodRecords(size_t count, uint64_t endAfter, const char* prefix)

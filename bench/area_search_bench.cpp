@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kVehicles = 20000;
 constexpr int kPolygonPoints = 100;
-constexpr int kRounds = 5; // the best of each counts
+const int kRounds = bench::Rounds(5); // the best of each counts
 constexpr double kTargetRatio = 3.0;
 constexpr double kCentreLng = 113.95, kCentreLat = 22.55;
 constexpr double kPi = 3.14159265358979323846;

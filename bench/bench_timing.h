@@ -2,13 +2,24 @@
 // The best of several timed rounds of one piece of work.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace bench {
+
+// A benchmark's number of rounds: its own, or fewer when
+// TARVENOR_BENCH_ROUNDS asks for fewer (the test script's quick figures).
+inline int Rounds(int standard)
+{
+    const char* asked = std::getenv("TARVENOR_BENCH_ROUNDS");
+    const int rounds = asked ? std::atoi(asked) : 0;
+    return rounds >= 1 && rounds < standard ? rounds : standard;
+}
 
 template <typename Fn>
 double BestSeconds(int rounds, Fn&& fn)
 {
     double best = 1e30;
+    rounds = Rounds(rounds);
     for (int i = 0; i < rounds; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();

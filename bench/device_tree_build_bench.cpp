@@ -70,6 +70,7 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/timer.h>
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetStallMs = 50;
-constexpr int kRounds = 2;
+const int kRounds = bench::Rounds(2);
 // The online half: changes a second, for how long, in slices of the period.
 constexpr int kChangesPerSecond = 1000;
 constexpr int kChangeSeconds = 5;

@@ -47,6 +47,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr auto kLoginWait = std::chrono::seconds(60);
 constexpr auto kDownloadWait = std::chrono::seconds(300);
-constexpr int kRounds = 3;
+const int kRounds = bench::Rounds(3);
 // At most this many times the plain socket read.
 constexpr double kTargetTimeRatio = 2.0;
 

@@ -21,13 +21,14 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "bench/bench_timing.h"
 
 namespace {
 
 constexpr int kDevices = 40000;
 constexpr size_t kRecords = 1000000;
 constexpr size_t kRecordBytes = sizeof(_GPSVehicleState);
-constexpr int kRounds = 3;
+const int kRounds = bench::Rounds(3);
 constexpr double kTargetRatio = 1.0 / 3.0;
 constexpr time_t kStart = 1760000000;
 static_assert(kRecordBytes == 104);

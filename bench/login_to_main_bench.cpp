@@ -41,6 +41,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "bench/bench_timing.h"
 
 extern char** environ;
 
@@ -49,7 +50,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
-constexpr int kRounds = 3;
+const int kRounds = bench::Rounds(3);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -26,12 +26,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "bench/bench_timing.h"
 
 namespace {
 
 constexpr int kVehicles = 20000;
 constexpr int kGroups = 100;
-constexpr int kRounds = 2;                               // each phase, alternating; the best counts
+const int kRounds = bench::Rounds(2);                               // each phase, alternating; the best counts
 constexpr auto kPhase = std::chrono::milliseconds(1000); // pushing time per phase
 constexpr double kTargetRatio = 0.8;
 constexpr time_t kStart = 1760000000;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kVehicles = 1000;
 constexpr size_t kRecords = 40000;
-constexpr int kRounds = 5;
+const int kRounds = bench::Rounds(5);
 constexpr double kTargetRatio = 0.25;
 
 template <size_t N>

@@ -45,12 +45,13 @@ phase "model tests under ThreadSanitizer (pushes against reloads, late geocoder 
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^deskbase_tests\.'
 
 # Figures, not tests: a benchmark that cannot measure says so without failing the run.
+# One round each here (a benchmark run by hand takes its own number of rounds).
 run_benchmarks() {
   for b in build/bench/*; do
     # Every benchmark runs as a test does: on a display of its own (those of
     # windows need one), with its folders under the build tree.
     if [ -f "$b" ] && [ -x "$b" ]; then
-      SDL_AUDIODRIVER=dummy cmake/test-env.sh --display --root build/test-homes "$b" ||
+      SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 cmake/test-env.sh --display --root build/test-homes "$b" ||
         echo "== $(basename "$b") could not measure (exit $?)"
     fi
   done
