@@ -69,7 +69,7 @@ std::vector<Column> WithFrame(std::vector<Column> middle)
 
 } // namespace chuan_tip_cells
 
-using namespace chuan_tip_cells;
+namespace ctc = chuan_tip_cells;
 
 CChuanTipDataObjBase::CChuanTipDataObjBase(int32_t key, std::unique_ptr<CTaskChuanTipBase> task, size_t recordSize,
                                            size_t expiryOffset, size_t remindOffset)
@@ -88,9 +88,9 @@ void CChuanTipDataObjBase::SetupColumns(CXListCtrl* list)
     const bool showPlate =
         CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
     for (size_t c = 0; c < m_columns.size(); ++c) {
-        const Column& column = m_columns[c];
-        const wxString heading = column.heading ? wxString(column.heading) : wxString(LangText(column.textId));
-        const int width = column.width >= 0 ? column.width : (showPlate ? kPlateColumnWidth : 0);
+        const ctc::Column& column = m_columns[c];
+        const wxString heading = column.heading ? wxString(column.heading) : wxString(ctc::LangText(column.textId));
+        const int width = column.width >= 0 ? column.width : (showPlate ? ctc::kPlateColumnWidth : 0);
         list->InsertColumnEx(static_cast<int>(c), heading, LVCFMT_LEFT, width, -1);
     }
     const int count = static_cast<int>(m_columns.size());
@@ -108,7 +108,7 @@ std::wstring CChuanTipDataObjBase::GetCellText(int row, int column, bool sortKey
 int CChuanTipDataObjBase::DaysLeftLocked(const std::vector<uint8_t>& record) const
 {
     const SYSTEMTIME today = m_today ? m_today() : chuan_tip_rules::LocalToday();
-    return chuan_tip_rules::DaysLeft(ReadTime(record, m_expiryOffset), ReadInt(record, m_remindOffset), today);
+    return chuan_tip_rules::DaysLeft(ctc::ReadTime(record, m_expiryOffset), ctc::ReadInt(record, m_remindOffset), today);
 }
 
 std::wstring CChuanTipDataObjBase::CellLocked(int row, int column, bool sortKey) const
@@ -121,32 +121,32 @@ std::wstring CChuanTipDataObjBase::CellLocked(int row, int column, bool sortKey)
     if (found == m_records.end())
         return std::wstring();
     const std::vector<uint8_t>& record = found->second;
-    const Column& spec = m_columns[static_cast<size_t>(column)];
+    const ctc::Column& spec = m_columns[static_cast<size_t>(column)];
     switch (spec.field) {
-    case Field::kRowNumber: return sortKey ? std::wstring() : std::to_wstring(row + 1);
-    case Field::kVehicleName: return VehicleString(id, kVehicleStrName);
-    case Field::kPlateColor: return VehicleString(id, kVehicleStrPlateColor);
-    case Field::kText:
+    case ctc::Field::kRowNumber: return sortKey ? std::wstring() : std::to_wstring(row + 1);
+    case ctc::Field::kVehicleName: return ctc::VehicleString(id, ctc::kVehicleStrName);
+    case ctc::Field::kPlateColor: return ctc::VehicleString(id, ctc::kVehicleStrPlateColor);
+    case ctc::Field::kText:
         if (spec.offset + spec.size > record.size())
             return std::wstring();
         return chuan_tip_rules::FieldText(reinterpret_cast<const char*>(record.data() + spec.offset), spec.size,
                                           spec.maxChars);
-    case Field::kInteger: return chuan_tip_rules::IntegerCell(ReadInt(record, spec.offset), sortKey);
-    case Field::kDate: {
-        SYSTEMTIME time = ReadTime(record, spec.offset);
+    case ctc::Field::kInteger: return chuan_tip_rules::IntegerCell(ctc::ReadInt(record, spec.offset), sortKey);
+    case ctc::Field::kDate: {
+        SYSTEMTIME time = ctc::ReadTime(record, spec.offset);
         return FormatSystemTimeEx(time, 0);
     }
-    case Field::kRemindDays: return chuan_tip_rules::IntegerCell(ReadInt(record, m_remindOffset), sortKey);
-    case Field::kDaysLeft: {
+    case ctc::Field::kRemindDays: return chuan_tip_rules::IntegerCell(ctc::ReadInt(record, m_remindOffset), sortKey);
+    case ctc::Field::kDaysLeft: {
         const int days = DaysLeftLocked(record);
         if (sortKey)
             return chuan_tip_rules::DaysLeftSortKey(days);
-        return chuan_tip_rules::DaysLeftText(days, LangText(kTextExpired), LangText(kTextDaysLeft));
+        return chuan_tip_rules::DaysLeftText(days, ctc::LangText(ctc::kTextExpired), ctc::LangText(ctc::kTextDaysLeft));
     }
-    case Field::kDriverKind:
-        return LangText(ReadInt(record, spec.offset) == 1 ? kTextDriverKindOne : kTextDriverKindOther);
-    case Field::kEmpty: return std::wstring();
-    case Field::kStatus: return chuan_tip_rules::StateText(DaysLeftLocked(record));
+    case ctc::Field::kDriverKind:
+        return ctc::LangText(ctc::ReadInt(record, spec.offset) == 1 ? ctc::kTextDriverKindOne : ctc::kTextDriverKindOther);
+    case ctc::Field::kEmpty: return std::wstring();
+    case ctc::Field::kStatus: return chuan_tip_rules::StateText(DaysLeftLocked(record));
     }
     return std::wstring();
 }
@@ -217,7 +217,7 @@ bool CChuanTipDataObjBase::Poll()
     return true;
 }
 
-std::wstring CChuanTipDataObjBase::TieText(int32_t id) const { return VehicleString(id, kVehicleStrName); }
+std::wstring CChuanTipDataObjBase::TieText(int32_t id) const { return ctc::VehicleString(id, ctc::kVehicleStrName); }
 
 void CChuanTipDataObjBase::Sort(int column, bool ascending)
 {
@@ -226,8 +226,8 @@ void CChuanTipDataObjBase::Sort(int column, bool ascending)
     keyed.reserve(m_order.size());
     for (size_t row = 0; row < m_order.size(); ++row) {
         std::wstring key = CellLocked(static_cast<int>(row), column, true);
-        if (key.size() > kSortKeyChars)
-            key.resize(kSortKeyChars);
+        if (key.size() > ctc::kSortKeyChars)
+            key.resize(ctc::kSortKeyChars);
         keyed.emplace_back(m_order[row], key + L" " + TieText(m_order[row]));
     }
     m_order = chuan_tip_rules::SortedIds(keyed, ascending);
@@ -240,18 +240,18 @@ CChuanTipInsurance::CChuanTipInsurance(std::unique_ptr<CTaskChuanTipInsurance> t
                        sizeof(_tagRemindInsurance), offsetof(_tagRemindInsurance, stExpiry),
                        offsetof(_tagRemindInsurance, nRemindDays))
 {
-    SetColumns(WithFrame({
-        {1000, nullptr, 80, Field::kVehicleName},
-        {33225, nullptr, -1, Field::kPlateColor},
-        Text(67101, offsetof(_tagRemindInsurance, szTextA)),
-        Text(67102, offsetof(_tagRemindInsurance, szTextB)),
-        {67103, nullptr, 40, Field::kText, offsetof(_tagRemindInsurance, szTextC), 64, 64},
-        {67104, nullptr, 50, Field::kInteger, offsetof(_tagRemindInsurance, nValue)},
-        Text(67105, offsetof(_tagRemindInsurance, szTextD)),
-        {67106, nullptr, 65, Field::kDate, offsetof(_tagRemindInsurance, stStart)},
-        {67107, nullptr, 65, Field::kDate, offsetof(_tagRemindInsurance, stExpiry)},
-        {67108, nullptr, 60, Field::kRemindDays},
-        {67109, nullptr, 110, Field::kDaysLeft},
+    SetColumns(ctc::WithFrame({
+        {1000, nullptr, 80, ctc::Field::kVehicleName},
+        {33225, nullptr, -1, ctc::Field::kPlateColor},
+        ctc::Text(67101, offsetof(_tagRemindInsurance, szTextA)),
+        ctc::Text(67102, offsetof(_tagRemindInsurance, szTextB)),
+        {67103, nullptr, 40, ctc::Field::kText, offsetof(_tagRemindInsurance, szTextC), 64, 64},
+        {67104, nullptr, 50, ctc::Field::kInteger, offsetof(_tagRemindInsurance, nValue)},
+        ctc::Text(67105, offsetof(_tagRemindInsurance, szTextD)),
+        {67106, nullptr, 65, ctc::Field::kDate, offsetof(_tagRemindInsurance, stStart)},
+        {67107, nullptr, 65, ctc::Field::kDate, offsetof(_tagRemindInsurance, stExpiry)},
+        {67108, nullptr, 60, ctc::Field::kRemindDays},
+        {67109, nullptr, 110, ctc::Field::kDaysLeft},
     }));
 }
 
@@ -260,15 +260,15 @@ CChuanTipTransportation::CChuanTipTransportation(std::unique_ptr<CTaskChuanTipTr
                        sizeof(_tagRemindTransport), offsetof(_tagRemindTransport, stExpiry),
                        offsetof(_tagRemindTransport, nRemindDays))
 {
-    SetColumns(WithFrame({
-        {1000, nullptr, 80, Field::kVehicleName},
-        {33225, nullptr, -1, Field::kPlateColor},
-        Text(67110, offsetof(_tagRemindTransport, szTextA)),
-        Text(67111, offsetof(_tagRemindTransport, szTextB)),
-        {67106, nullptr, 65, Field::kDate, offsetof(_tagRemindTransport, stStart)},
-        {67107, nullptr, 65, Field::kDate, offsetof(_tagRemindTransport, stExpiry)},
-        {67108, nullptr, 60, Field::kRemindDays},
-        {67109, nullptr, 110, Field::kDaysLeft},
+    SetColumns(ctc::WithFrame({
+        {1000, nullptr, 80, ctc::Field::kVehicleName},
+        {33225, nullptr, -1, ctc::Field::kPlateColor},
+        ctc::Text(67110, offsetof(_tagRemindTransport, szTextA)),
+        ctc::Text(67111, offsetof(_tagRemindTransport, szTextB)),
+        {67106, nullptr, 65, ctc::Field::kDate, offsetof(_tagRemindTransport, stStart)},
+        {67107, nullptr, 65, ctc::Field::kDate, offsetof(_tagRemindTransport, stExpiry)},
+        {67108, nullptr, 60, ctc::Field::kRemindDays},
+        {67109, nullptr, 110, ctc::Field::kDaysLeft},
     }));
 }
 
@@ -277,16 +277,16 @@ CChuanTipLicense::CChuanTipLicense(std::unique_ptr<CTaskChuanTipLicense> task)
                        sizeof(_tagRemindLicense), offsetof(_tagRemindLicense, stExpiry),
                        offsetof(_tagRemindLicense, nRemindDays))
 {
-    SetColumns(WithFrame({
-        {1000, nullptr, 80, Field::kVehicleName},
-        {33225, nullptr, -1, Field::kPlateColor},
-        Text(67113, offsetof(_tagRemindLicense, szTextA)),
-        Text(67114, offsetof(_tagRemindLicense, szTextB)),
-        Text(67115, offsetof(_tagRemindLicense, szTextC)),
-        {67106, nullptr, 65, Field::kDate, offsetof(_tagRemindLicense, stStart)},
-        {67107, nullptr, 65, Field::kDate, offsetof(_tagRemindLicense, stExpiry)},
-        {67108, nullptr, 60, Field::kRemindDays},
-        {67109, nullptr, 110, Field::kDaysLeft},
+    SetColumns(ctc::WithFrame({
+        {1000, nullptr, 80, ctc::Field::kVehicleName},
+        {33225, nullptr, -1, ctc::Field::kPlateColor},
+        ctc::Text(67113, offsetof(_tagRemindLicense, szTextA)),
+        ctc::Text(67114, offsetof(_tagRemindLicense, szTextB)),
+        ctc::Text(67115, offsetof(_tagRemindLicense, szTextC)),
+        {67106, nullptr, 65, ctc::Field::kDate, offsetof(_tagRemindLicense, stStart)},
+        {67107, nullptr, 65, ctc::Field::kDate, offsetof(_tagRemindLicense, stExpiry)},
+        {67108, nullptr, 60, ctc::Field::kRemindDays},
+        {67109, nullptr, 110, ctc::Field::kDaysLeft},
     }));
 }
 
@@ -295,14 +295,14 @@ CChuanTipDriver::CChuanTipDriver(std::unique_ptr<CTaskChuanTipDriver> task)
                        sizeof(_tagRemindDriver), offsetof(_tagRemindDriver, stExpiry),
                        offsetof(_tagRemindDriver, nRemindDays))
 {
-    SetColumns(WithFrame({
-        Text(20054, offsetof(_tagRemindDriver, szName), 32),
-        {20050, nullptr, 80, Field::kDriverKind, offsetof(_tagRemindDriver, nKind)},
-        Text(20051, offsetof(_tagRemindDriver, szTextA), 32),
-        Text(67116, offsetof(_tagRemindDriver, szTextB), 32),
-        {67117, nullptr, 80, Field::kDate, offsetof(_tagRemindDriver, stExpiry)},
-        {67108, nullptr, 60, Field::kRemindDays},
-        {67109, nullptr, 110, Field::kDaysLeft},
+    SetColumns(ctc::WithFrame({
+        ctc::Text(20054, offsetof(_tagRemindDriver, szName), 32),
+        {20050, nullptr, 80, ctc::Field::kDriverKind, offsetof(_tagRemindDriver, nKind)},
+        ctc::Text(20051, offsetof(_tagRemindDriver, szTextA), 32),
+        ctc::Text(67116, offsetof(_tagRemindDriver, szTextB), 32),
+        {67117, nullptr, 80, ctc::Field::kDate, offsetof(_tagRemindDriver, stExpiry)},
+        {67108, nullptr, 60, ctc::Field::kRemindDays},
+        {67109, nullptr, 110, ctc::Field::kDaysLeft},
     }));
 }
 

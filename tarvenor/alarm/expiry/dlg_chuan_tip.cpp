@@ -94,22 +94,22 @@ std::vector<std::wstring> OfflineCells(long device, const _tagGPSTime& last, int
 
 } // namespace chuan_tip_window
 
-using namespace chuan_tip_window;
+namespace ctw = chuan_tip_window;
 
 CDlgChuanTip::CDlgChuanTip(wxWindow* parent, CChuanTipMgr* mgr)
     : m_mgr(mgr ? mgr : CChuanTipMgr::GetInstance())
 {
     SetResizable(true);
-    Create(parent, wxSize(kWidth, kHeight), kTemplateId);
-    SetSizeHints(wxSize(kWidth, kHeight), wxSize(kMaxWidth, kMaxHeight));
+    Create(parent, wxSize(ctw::kWidth, ctw::kHeight), kTemplateId);
+    SetSizeHints(wxSize(ctw::kWidth, ctw::kHeight), wxSize(ctw::kMaxWidth, ctw::kMaxHeight));
     for (int tab = 0; tab < kTabs; ++tab) {
-        const TabSpec& spec = kTabSpecs[tab];
+        const ctw::TabSpec& spec = ctw::kTabSpecs[tab];
         auto* button = new CCxButton(this, spec.button);
         button->SetImages(SkinImagePath("playback_tab.jpg"), SkinImagePath("playback_tab_over.jpg"),
                           SkinImagePath("playback_tab_over.jpg"));
         if (button->GetSize().x < 4 || button->GetSize().y < 4)
-            button->SetSize(wxSize(kFallbackTabWidth, kFallbackTabSize));
-        button->SetButtonText(TipText(spec.textId));
+            button->SetSize(wxSize(ctw::kFallbackTabWidth, ctw::kFallbackTabSize));
+        button->SetButtonText(ctw::TipText(spec.textId));
         button->SetTextColor(MakeColorRef(5, 5, 5));
         button->SetHoverTextColor(MakeColorRef(128, 128, 128));
         Bind(wxEVT_BUTTON, [this, tab](wxCommandEvent&) { ShowTab(tab + 1); }, spec.button);
@@ -118,11 +118,11 @@ CDlgChuanTip::CDlgChuanTip(wxWindow* parent, CChuanTipMgr* mgr)
         m_lists[static_cast<size_t>(tab)] = new CXListCtrl(this, spec.list, wxDefaultPosition, wxDefaultSize, style);
     }
     m_group = new wxStaticBox(this, IDC_GROUP, wxString());
-    m_labelHours = new wxStaticText(this, IDC_LABEL_HOURS, TipText(kTextHoursLabel));
-    m_hours = new wxTextCtrl(this, IDC_EDIT_HOURS, wxString(), wxDefaultPosition, wxSize(kHoursWidth, -1));
+    m_labelHours = new wxStaticText(this, IDC_LABEL_HOURS, ctw::TipText(ctw::kTextHoursLabel));
+    m_hours = new wxTextCtrl(this, IDC_EDIT_HOURS, wxString(), wxDefaultPosition, wxSize(ctw::kHoursWidth, -1));
     m_hours->SetMaxLength(9);
-    m_labelUnit = new wxStaticText(this, IDC_LABEL_UNIT, TipText(kTextHoursUnit));
-    m_apply = new CCxButton(this, IDC_APPLY, TipText(kTextApply));
+    m_labelUnit = new wxStaticText(this, IDC_LABEL_UNIT, ctw::TipText(ctw::kTextHoursUnit));
+    m_apply = new CCxButton(this, IDC_APPLY, ctw::TipText(ctw::kTextApply));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyHours(); }, IDC_APPLY);
     OnMessage(CChuanTipMgr::UM_CHUAN_TIP_READY, [this](WPARAM key, LPARAM, wnd::MessagePayload&) {
         OnListReady(static_cast<int32_t>(key));
@@ -141,8 +141,8 @@ CDlgChuanTip::~CDlgChuanTip()
 bool CDlgChuanTip::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    SetTitleText(TipText(kTextTitle));
-    m_hours->ChangeValue(std::to_wstring(TipSettings().ReadIniInt(INI_ID_CHUAN_DEV_LOST_TIME)));
+    SetTitleText(ctw::TipText(ctw::kTextTitle));
+    m_hours->ChangeValue(std::to_wstring(ctw::TipSettings().ReadIniInt(INI_ID_CHUAN_DEV_LOST_TIME)));
     m_mgr->CreateLists();
     for (int32_t key = 1; key <= 4; ++key) {
         CXListCtrl* list = m_lists[static_cast<size_t>(key - 1)];
@@ -166,20 +166,20 @@ void CDlgChuanTip::SetupOfflineColumns()
 {
     CXListCtrl* list = m_lists[kOfflineTab - 1];
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    const bool showPlate = TipSettings().ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
+    const bool showPlate = ctw::TipSettings().ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
     struct Heading {
         wxString text;
         int width;
         int format;
     };
     const Heading headings[] = {
-        {TipText(39649), 50, LVCFMT_CENTER},
-        {TipText(69101), 100, LVCFMT_LEFT},
-        {TipText(10088), showPlate ? kPlateColumnWidth : 0, LVCFMT_CENTER},
-        {TipText(10129), 150, LVCFMT_LEFT},
-        {TipText(19994) + TipText(20001), 130, LVCFMT_LEFT},
-        {TipText(20037), 130, LVCFMT_LEFT},
-        {TipText(20038), 120, LVCFMT_LEFT},
+        {ctw::TipText(39649), 50, LVCFMT_CENTER},
+        {ctw::TipText(69101), 100, LVCFMT_LEFT},
+        {ctw::TipText(10088), showPlate ? ctw::kPlateColumnWidth : 0, LVCFMT_CENTER},
+        {ctw::TipText(10129), 150, LVCFMT_LEFT},
+        {ctw::TipText(19994) + ctw::TipText(20001), 130, LVCFMT_LEFT},
+        {ctw::TipText(20037), 130, LVCFMT_LEFT},
+        {ctw::TipText(20038), 120, LVCFMT_LEFT},
         {L"Relation", 0, LVCFMT_LEFT},
         {L"Status", 0, LVCFMT_LEFT},
     };
@@ -252,7 +252,7 @@ void CDlgChuanTip::RefreshOffline()
         return;
     m_refreshing = true;
     CXListCtrl* list = m_lists[kOfflineTab - 1];
-    const int hours = TipSettings().ReadIniInt(INI_ID_CHUAN_DEV_LOST_TIME);
+    const int hours = ctw::TipSettings().ReadIniInt(INI_ID_CHUAN_DEV_LOST_TIME);
     list->DeleteAllItems();
     long* devices = nullptr;
     int count = 0;
@@ -266,14 +266,14 @@ void CDlgChuanTip::RefreshOffline()
             continue;
         const int row = list->InsertItem(rows, std::to_wstring(rows + 1));
         int column = 1;
-        for (const std::wstring& cell : OfflineCells(devices[i], last, seconds))
+        for (const std::wstring& cell : ctw::OfflineCells(devices[i], last, seconds))
             list->SetItemText(row, column++, cell);
         list->SetItemText(row, kOfflineStatusColumn, chuan_tip_rules::kOfflineStatus);
         ++rows;
     }
     if (devices)
         LIBCOMMON_Release(devices);
-    GetTabButton(kOfflineTab)->SetButtonText(chuan_tip_rules::OfflineCaption(TipText(kTextOfflineTab), rows));
+    GetTabButton(kOfflineTab)->SetButtonText(chuan_tip_rules::OfflineCaption(ctw::TipText(ctw::kTextOfflineTab), rows));
     GetTabButton(kOfflineTab)->Refresh();
     m_refreshing = false;
 }
@@ -281,9 +281,9 @@ void CDlgChuanTip::RefreshOffline()
 void CDlgChuanTip::ApplyHours()
 {
     const int hours = chuan_tip_rules::ParseHours(m_hours->GetValue().ToStdWstring());
-    if (hours == TipSettings().ReadIniInt(INI_ID_CHUAN_DEV_LOST_TIME))
+    if (hours == ctw::TipSettings().ReadIniInt(INI_ID_CHUAN_DEV_LOST_TIME))
         return;
-    TipSettings().WriteIniInt(INI_ID_CHUAN_DEV_LOST_TIME, hours);
+    ctw::TipSettings().WriteIniInt(INI_ID_CHUAN_DEV_LOST_TIME, hours);
     RefreshOffline();
 }
 
@@ -312,24 +312,24 @@ void CDlgChuanTip::LayoutControls(int cx, int cy)
     int buttonWidth = 0;
     for (CCxButton* button : m_tabButtons) {
         const wxSize size = button->GetSize();
-        button->Move(kMargin, y);
+        button->Move(ctw::kMargin, y);
         y += size.y;
         buttonWidth = std::max(buttonWidth, size.x);
     }
     // The offline settings under the tab buttons, framed by the group box.
-    const int left = kMargin + 4;
+    const int left = ctw::kMargin + 4;
     const int groupTop = y + 6;
     int at = groupTop + 14;
     m_labelHours->Move(left, at);
-    at += kRowHeight;
-    m_hours->SetSize(left, at, kHoursWidth, -1);
-    m_labelUnit->Move(left + kHoursWidth + 4, at + 4);
-    at += kRowHeight + 4;
-    m_apply->SetSize(left, at, std::max(60, buttonWidth - 8), kRowHeight);
-    at += kRowHeight + 6;
-    m_group->SetSize(kMargin, groupTop, buttonWidth, at - groupTop);
-    const wxRect area(kMargin + buttonWidth + kMargin, kTitleHeight + kMargin,
-                      std::max(10, cx - buttonWidth - 3 * kMargin), std::max(10, cy - kTitleHeight - 2 * kMargin));
+    at += ctw::kRowHeight;
+    m_hours->SetSize(left, at, ctw::kHoursWidth, -1);
+    m_labelUnit->Move(left + ctw::kHoursWidth + 4, at + 4);
+    at += ctw::kRowHeight + 4;
+    m_apply->SetSize(left, at, std::max(60, buttonWidth - 8), ctw::kRowHeight);
+    at += ctw::kRowHeight + 6;
+    m_group->SetSize(ctw::kMargin, groupTop, buttonWidth, at - groupTop);
+    const wxRect area(ctw::kMargin + buttonWidth + ctw::kMargin, kTitleHeight + ctw::kMargin,
+                      std::max(10, cx - buttonWidth - 3 * ctw::kMargin), std::max(10, cy - kTitleHeight - 2 * ctw::kMargin));
     for (CXListCtrl* list : m_lists)
         list->SetSize(area);
 }
