@@ -256,7 +256,7 @@ void CDlgChuanTip::RefreshOffline()
     list->DeleteAllItems();
     long* devices = nullptr;
     int count = 0;
-    COMMONMGRDEV_GetAllDevMap(&devices, count, 0, 0, 0);
+    COMMONMGRDEV_GetAllDevMap(&devices, count, -1, -1, -1); // every device: all filter bits set
     int rows = 0;
     for (int i = 0; devices && i < count; ++i) {
         _tagGPSTime last{};

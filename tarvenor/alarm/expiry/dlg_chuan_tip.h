@@ -39,7 +39,7 @@ public:
     static constexpr int kTabs = 5;
     static constexpr int kOfflineTab = 5;
     // The offline list's status column.
-    static constexpr int kOfflineStatusColumn = 9;
+    static constexpr int kOfflineStatusColumn = 8;
 
     explicit CDlgChuanTip(wxWindow* parent, CChuanTipMgr* mgr = nullptr);
     ~CDlgChuanTip() override;

@@ -68,8 +68,8 @@ uint32_t PackedHoursAgo(int hoursAgo)
 TEST_F(ChuanTipFlowTest, CommandOpensTheWindowTabsFillAndTheOfflineTabListsALostVehicle)
 {
     CConfigPelquinINI& settings = *CStaticObject<CConfigPelquinINI>::GetInstance();
-    settings.WriteIniInt(INI_ID_CHUAN_DEV_LOST_TIME, 1);
     ASSERT_TRUE(LogIn());
+    settings.WriteIniInt(INI_ID_CHUAN_DEV_LOST_TIME, 1);
     CMelbrantDlg* main = m_app->GetMainWindow();
     EXPECT_EQ(main->GetChuanTip(), nullptr) << "not a provincial-standard server";
 
@@ -108,6 +108,9 @@ TEST_F(ChuanTipFlowTest, CommandOpensTheWindowTabsFillAndTheOfflineTabListsALost
     _GPSVehicleState state{};
     std::snprintf(state.szDevIDNO, sizeof state.szDevIDNO, "%s", device.c_str());
     state.Gps.GpsTime = PackedHoursAgo(3);
+    state.Gps.nLongitude = 104065000; // a position: a block of zeros is no status
+    state.Gps.nLatitude = 30657000;
+    state.Gps.uiStatus1 = 1;
     ASSERT_TRUE(WaitUntil(
         [&] {
             COMMONDEV_SetOnline(handle, 0);
