@@ -8,6 +8,7 @@
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_downloads.h"
+#include "tools/platform-sim/fleet_reminders.h"
 #include "tools/platform-sim/http_server.h"
 #include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/media_server.h"
@@ -42,6 +43,7 @@ struct PlatformSim::Impl {
           tiles(std::make_shared<TileServer>(fleet))
     {
         InstallFleetDownloads(*downloads, fleet);
+        InstallFleetReminders(*downloads, fleet);
         InstallFenceDownloads(*downloads, fences);
         InstallMapObjects(*downloads, *commands, mapObjects);
         directory.AddService(downloads);

@@ -340,7 +340,8 @@ void CMelbrantDlg::PostLoginStart()
             picture->Centre();
         }
     }
-    // 21: the document-expiry notice comes with the alarm area.
+    // 21: the basic-data reminders on a provincial-standard server.
+    OpenChuanTipAfterLogin();
     // 22: input-alarm status (49) and the check-post prompt sound (50).
     SetTimer(TIMER_IO_ALARM_STATUS, 1000);
     StartCheckPosts(true);

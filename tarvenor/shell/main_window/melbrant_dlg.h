@@ -457,6 +457,14 @@ public:
     class CDlgRequestTB* ShowRequestTBDlg();
     // Null before the first use.
     class CDlgRequestTB* GetRequestTBDlg() const;
+    // ---- Basic-data reminders (melbrant_chuan_tip.cpp).
+public:
+    // Command 33347: the reminder window, made on first use and shown in front.
+    class CDlgChuanTip* ShowChuanTip();
+    // Null before the first use.
+    class CDlgChuanTip* GetChuanTip() const;
+    // The end of the start-up opens it on a provincial-standard server.
+    void OpenChuanTipAfterLogin();
     // ---- The track page (melbrant_track_page.cpp).
 public:
     // The track page, null before it is made.

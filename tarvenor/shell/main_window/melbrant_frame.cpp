@@ -136,6 +136,8 @@ public:
             return m_main->ShowMediaList() != nullptr;
         case 33329: // talkback requests
             return m_main->ShowRequestTBDlg() != nullptr;
+        case 33347: // basic-data reminders
+            return m_main->ShowChuanTip() != nullptr;
         case 33317: // decoder-card settings
             m_main->ShowKT5500RWSetDlg();
             return true;

@@ -16,16 +16,19 @@ void CTaskChuanTipBase::Start()
         m_cursor = SYSTEMTIME{};
     }
     ResetResults();
-    SYSTEMTIME cursor = GetCursor();
-    SVRLINK_DOWNHANDLE handle = nullptr;
-    if (SVRLINK_RMOpenRemindInfo(&handle, static_cast<uint32_t>(m_kind), &cursor) != 0 || !handle) {
+    if (!OpenRequest(GetCursor()))
         SetResult(true, true);
-        return;
-    }
+}
+
+bool CTaskChuanTipBase::OpenRequest(const SYSTEMTIME& cursor)
+{
+    SYSTEMTIME position = cursor;
+    SVRLINK_DOWNHANDLE handle = nullptr;
+    if (SVRLINK_RMOpenRemindInfo(&handle, static_cast<uint32_t>(m_kind), &position) != 0 || !handle)
+        return false;
     m_handle = handle;
     SVRLINK_RMSetRemindInfoCB(handle, this, &CTaskChuanTipBase::OnRecord);
-    if (SVRLINK_RMStartRemindInfo(handle) != 0)
-        SetResult(true, true);
+    return SVRLINK_RMStartRemindInfo(handle) == 0;
 }
 
 void CTaskChuanTipBase::Stop()

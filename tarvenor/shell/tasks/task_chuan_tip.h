@@ -37,6 +37,9 @@ public:
 
 protected:
     virtual void AppendRow(const void* row) = 0;
+    // Opens and starts the reminder download from the cursor; false when
+    // the library refused either (the task then ends failed).
+    virtual bool OpenRequest(const SYSTEMTIME& cursor);
 
     mutable std::mutex m_resultLock;
 

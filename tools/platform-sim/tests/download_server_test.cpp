@@ -152,9 +152,9 @@ TEST_F(DownloadServerTest, DefaultIsAnEmptyListOfTheKindsShapeWithTheReplyComman
         uint16_t command;
         size_t payload;
     };
-    // Kinds neither the fleet, the fence store nor the map objects serve.
-    const Case cases[] = {{6, 56, 4}, {6, 60, 4}, {6, 72, 4}, {6, 90, 4}, {6, 74, 0},
-                          {6, 68, 0}, {6, 86, 0}};
+    // Kinds neither the fleet, the fence store nor the map objects serve
+    // (the fleet answers the reminders, 6/90: fleet_reminders_test.cpp).
+    const Case cases[] = {{6, 56, 4}, {6, 60, 4}, {6, 72, 4}, {6, 74, 0}, {6, 68, 0}, {6, 86, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const Exchange reply = Request(Port(), c.type, c.command, {1, 2, 3, 4});
