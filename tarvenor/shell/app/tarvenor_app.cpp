@@ -428,6 +428,7 @@ void CTarvenorApp::TearDown()
     m_tornDown = true;
     // 10: the recording library first.
     RECSTORE_UnInitialize();
+    jt808_host::RemoveOpeners();
     CTimerManager::GetInstance()->Stop();
     if (m_manageLibraries) {
         MAP_UnInitialize();
