@@ -194,18 +194,17 @@ TEST_F(Jt808PanelHostWindowTest, CheckPostAnswerTypedInThePanelIsWrittenIntoTheL
             EXPECT_NE(summary->GetValue().Find("Check-post from Centre: Who is on duty?"), wxNOT_FOUND);
             wxWindow* edit = PanelControl(host, JT808_ID_ANSWER_TEXT);
             ASSERT_NE(edit, nullptr);
-            ClickAt(edit);
-            window_test::PressKeys(edit, {'L', 'i'});
-            ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<wxTextCtrl*>(edit)->GetValue() == "Li"; }, 5000));
+            login_test_env::TypeInto(edit, "li");
+            ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<wxTextCtrl*>(edit)->GetValue() == "li"; }, 5000));
             ClickPanel(host, JT808_ID_SEND_ANSWER);
-            EXPECT_TRUE(WaitUntil([&] { return std::string(list.GetAt(0)->szAnswer) == "Li"; }, 5000));
+            EXPECT_TRUE(WaitUntil([&] { return std::string(list.GetAt(0)->szAnswer) == "li"; }, 5000));
             CloseHost(host);
         });
         main->OpenCheckPostAnswer(copy, 0);
     }
     EXPECT_EQ(openWhileRunning, 1);
     EXPECT_EQ(main->GetOpenCheckPostAnswers(), 0);
-    EXPECT_STREQ(list.GetAt(0)->szAnswer, "Li");
+    EXPECT_STREQ(list.GetAt(0)->szAnswer, "li");
     EXPECT_NE(list.GetAt(0)->AnswerTime, 0u);
     const std::string log = PanelCallLog();
     EXPECT_LT(log.find("CP808_Msg 0x3408 1 Who is on duty?"), log.find("CP808_Msg 0x3413 1")) << log;

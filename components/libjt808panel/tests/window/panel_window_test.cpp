@@ -37,6 +37,23 @@ void RecordOverlay(void* user, int* show)
     static_cast<Overlay*>(user)->shown.push_back(show ? *show : -1);
 }
 
+// Keys from the display server into a field, its window made active first.
+void TypeInto(wxWindow* field, const char* text)
+{
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(field))) {
+        top->Raise();
+        WaitUntil([&] { return top->IsActive(); }, 3000);
+    }
+    field->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == field; }, 5000));
+    wxUIActionSimulator keys;
+    for (const char* p = text; *p; ++p) {
+        keys.Char(static_cast<unsigned char>(*p));
+        Pump(15);
+    }
+    Pump(50);
+}
+
 std::string CallLog()
 {
     std::string log(static_cast<size_t>(JT808_GetCallLog(nullptr, 0)) + 1, '\0');
@@ -94,7 +111,9 @@ TEST_F(Jt808PanelWindowTest, AlarmPageShowsWhatItWasHandedAndAnswersTheStateByCl
     ASSERT_NE(handle, 0);
     EXPECT_EQ(Dll_MoveWindow(handle), 0);
     const int kind = JT808_PAGE_ALARM_REPORT;
-    EXPECT_EQ(Panel()->GetSize(), wxSize(Dll_GetWindowWidth(&kind), Dll_GetWindowHeight(&kind)));
+    const int width = Dll_GetWindowWidth(&kind);
+    const int height = Dll_GetWindowHeight(&kind);
+    EXPECT_EQ(Panel()->GetSize(), wxSize(width, height));
     auto* summary = dynamic_cast<wxTextCtrl*>(Control(JT808_ID_SUMMARY));
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->GetValue(), "Alarm handling report\nVehicle 42\nAlarms 2: AL-1, AL-2");
@@ -142,14 +161,13 @@ TEST_F(Jt808PanelWindowTest, CheckPostPageAnswersTheTypedTextAndAsksForVoiceSett
     wxWindow* edit = Control(JT808_ID_ANSWER_TEXT);
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return edit->IsShownOnScreen(); }, 5000));
-    ClickAt(edit);
-    window_test::PressKeys(edit, {'L', 'i'});
-    ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<wxTextCtrl*>(edit)->GetValue() == "Li"; }, 5000));
+    TypeInto(edit, "li");
+    ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<wxTextCtrl*>(edit)->GetValue() == "li"; }, 5000));
     Click(JT808_ID_SEND_ANSWER);
     Click(JT808_ID_VOICE);
     ASSERT_TRUE(WaitUntil([&] { return answers.size() == 2; }, 5000));
     EXPECT_EQ(answers[0].message, 0x3417u);
-    EXPECT_EQ(answers[0].text, "Li");
+    EXPECT_EQ(answers[0].text, "li");
     EXPECT_EQ(answers[1].message, 0x3421u);
 }
 
