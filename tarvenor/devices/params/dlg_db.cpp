@@ -105,8 +105,9 @@ bool CDlgDB::OnInitDialog()
 
 void CDlgDB::CreatePanel()
 {
-    if (m_panel)
+    if (m_panelCreated)
         return;
+    m_panelCreated = true;
     Dll_CreateWindow(m_body, &m_panel, m_rules.GetKind());
     if (m_panel)
         Dll_MoveWindow(m_panel);
@@ -114,6 +115,7 @@ void CDlgDB::CreatePanel()
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgDB kind %d: the panel was not created", m_rules.GetKind());
     SetTitleText(wxString(m_rules.Title([](int id) { return deskbase::LangText(id); })));
     // The panel hides it through the overlay callback once it is ready.
+    m_overlayWanted = true;
     if (m_loading)
         m_loading->ShowLoading(true, this);
 }
@@ -123,6 +125,9 @@ void CDlgDB::OnTimerTick(uint32_t id)
     if (id != TIMER_PANEL_READY)
         return;
     KillTimer(TIMER_PANEL_READY);
+    // On a busy display the timer may come before the posted creation: the
+    // panel must exist before it is told it is ready.
+    CreatePanel();
     CP808_Msg(JT808_MSG_OVERLAY_CALLBACK, static_cast<uintptr_t>(GetTargetId()),
               reinterpret_cast<intptr_t>(&CDlgDB::OverlayCallback));
     CP808_Msg(JT808_MSG_PANEL_READY, static_cast<uintptr_t>(m_panel), 0);
@@ -134,7 +139,16 @@ void CDlgDB::OverlayCallback(void* user, int* show)
     auto* self = dynamic_cast<CDlgDB*>(wnd::FindTarget(target));
     if (!self || !self->m_loading)
         return;
-    self->m_loading->ShowLoading(show && *show != 0, self);
+    self->m_overlayWanted = show && *show != 0;
+    self->m_loading->ShowLoading(self->m_overlayWanted, self);
+    // A display that is slow to map the overlay may show it again after the
+    // hide: look once more when the events of now are done.
+    if (!self->m_overlayWanted) {
+        self->CallAfter([self] {
+            if (!self->m_overlayWanted && self->m_loading && self->m_loading->IsShown())
+                self->m_loading->HideLoading();
+        });
+    }
 }
 
 void CDlgDB::OnPanelEvent(Jt808PanelEvent& event)

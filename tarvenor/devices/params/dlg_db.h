@@ -75,6 +75,8 @@ private:
     int m_panelWidth = 0;
     int m_panelHeight = 0;
     long m_panel = 0;
+    bool m_overlayWanted = false; // what the panel last asked of the overlay
+    bool m_panelCreated = false; // Dll_CreateWindow was called (it may have failed)
     wxWindow* m_body = nullptr; // child window below the title bar; the panel's parent
     CDlgLoading* m_loading = nullptr; // child top-level window, destroyed with this one
 };

@@ -133,7 +133,8 @@ TEST_F(Jt808PanelHostWindowTest, DevicePaneRequestOpensThePanelPageOfTheVehicle)
             ASSERT_NE(summary, nullptr);
             EXPECT_EQ(summary->GetValue(), "Page 12\nVehicle 7\nAlarms 0");
             // The panel hides the overlay once it is ready.
-            EXPECT_TRUE(WaitUntil([&] { return PanelCallLog().find("0x3414") != std::string::npos; }, 5000));
+            const std::string ready = "CP808_Msg 0x3414 " + std::to_string(host.GetPanelHandle());
+            EXPECT_TRUE(WaitUntil([&] { return PanelCallLog().find(ready) != std::string::npos; }, 5000));
             EXPECT_TRUE(WaitUntil([&] { return host.GetLoading() && !host.GetLoading()->IsShown(); }, 5000));
             reported = host.GetReportedState();
             CloseHost(host);
