@@ -851,6 +851,10 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values))
         return;
+    if (window == "CDlgChuanPlatform" && values.size() == 1) {
+        ShowChuanPlatform(static_cast<int>(values[0]));
+        return;
+    }
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;
