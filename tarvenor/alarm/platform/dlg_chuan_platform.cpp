@@ -111,6 +111,9 @@ void CDlgChuanPlatform::Teardown()
     m_tree->SetImageList(nullptr, TVSIL_NORMAL);
 }
 
+// Enter outside the input box does not close the window.
+void CDlgChuanPlatform::OnOK() {}
+
 void CDlgChuanPlatform::OnCancel()
 {
     // Closing hides; the window lives as long as the main window.

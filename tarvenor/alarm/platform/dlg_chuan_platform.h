@@ -48,6 +48,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
     void OnSizeHook(int sizeType, int cx, int cy) override;
     bool PreTranslateKeyDown(const wxKeyEvent& event) override;

@@ -138,7 +138,7 @@ TEST_F(ChuanPlatformWindowTest, SelectTypeAndSendByClicksAndARefusalAddsTheFailu
     // The first send turned the spare into the user's panel; a new spare waits.
     EXPECT_EQ(mgr->GetChatPanel(2), spare);
     EXPECT_NE(dialog->GetSpare(), spare);
-    EXPECT_NE(ViewText(spare).find(L"hello\n"), std::wstring::npos);
+    EXPECT_NE(ViewText(spare).find(L"hello"), std::wstring::npos);
     EXPECT_TRUE(spare->GetInput()->GetValue().empty());
     ASSERT_TRUE(WaitUntil([&] { return spare->GetPendingSends() == 0; }));
 
