@@ -61,7 +61,7 @@ CDlgChuanPlatformText::CDlgChuanPlatformText(wxWindow* parent) : CDlgChildBase(p
     m_view = new wxTextCtrl(this, IDC_VIEW, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
     m_view->SetFont(wxFont(wxFontInfo(9).FaceName("Tahoma")));
-    m_input = new wxTextCtrl(this, IDC_INPUT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_input = new wxTextCtrl(this, IDC_INPUT, wxString());
     m_input->SetMaxLength(chuan::kInputChars);
     m_send = new CCxTextButton(this, IDC_SEND, wxString(ChuanText(chuan::kTextSend)));
     m_historyButton = new CCxTextButton(this, IDC_HISTORY, wxString(ChuanText(chuan::kTextHistory)));

@@ -10,6 +10,7 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/app_info.h"
+#include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/static_object.h"
 #include "tarvenor/alarm/platform/chuan_platform_mgr.h"
 #include "tarvenor/alarm/platform/dlg_chuan_platform.h"
@@ -56,6 +57,8 @@ protected:
                                                                nullptr, L"fleet");
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(std::string(TARVENOR_SOURCE_DIR) + "/dist/Language/english").wstring());
+        // The settings table with its defaults (page size 200, 3 extra rows).
+        CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
         SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
             notices.push_back(text);
             return 1;
@@ -220,7 +223,9 @@ TEST_F(ChuanPlatformWindowTest, HistoryPanePagesThroughPastMessages)
     ASSERT_TRUE(WaitUntil([&] { return history->IsShownOnScreen(); }));
 
     window_test::ClickAt(history->GetButton(CDlgChuanPlatformHistory::IDC_QUERY));
-    ASSERT_TRUE(WaitUntil([&] { return !history->IsQueryRunning() && history->GetPageCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return !history->IsQueryRunning() && history->GetPageCount() == 3; }))
+        << "running " << history->IsQueryRunning() << " pages " << history->GetPageCount() << " queries "
+        << chuan.HistoryQueries().size() << " notices " << notices.size();
     EXPECT_EQ(history->GetPageList()->GetCount(), 3u);
     EXPECT_EQ(history->GetPageLabel()->GetLabel().ToStdWstring(), L" 1 / 3");
     EXPECT_NE(history->GetResult()->GetValue().Find("old 0"), wxNOT_FOUND);
