@@ -256,15 +256,17 @@ void CDlgChuanPlatformHistory::LayoutControls()
     const int width = client.x - 2 * kGap;
     int y = kGap;
     const int labelWidth = 40;
-    const int dateWidth = (width - labelWidth) / 2;
-    m_labelBegin->SetSize(kGap, y + 4, labelWidth, kRowHeight - 4);
-    m_beginDate->SetSize(kGap + labelWidth, y, dateWidth, kRowHeight);
-    m_beginTime->SetSize(kGap + labelWidth + dateWidth, y, width - labelWidth - dateWidth, kRowHeight);
-    y += kRowHeight + kGap;
-    m_labelEnd->SetSize(kGap, y + 4, labelWidth, kRowHeight - 4);
-    m_endDate->SetSize(kGap + labelWidth, y, dateWidth, kRowHeight);
-    m_endTime->SetSize(kGap + labelWidth + dateWidth, y, width - labelWidth - dateWidth, kRowHeight);
-    y += kRowHeight + kGap;
+    const int fieldWidth = std::max(10, width - labelWidth);
+    // Each end of the range: the label and the date on one row, the time below.
+    const auto place = [&](wxStaticText* label, wxDatePickerCtrl* date, wxTimePickerCtrl* time) {
+        label->SetSize(kGap, y + 4, labelWidth, kRowHeight - 4);
+        date->SetSize(kGap + labelWidth, y, fieldWidth, kRowHeight);
+        y += kRowHeight + kGap;
+        time->SetSize(kGap + labelWidth, y, fieldWidth, kRowHeight);
+        y += kRowHeight + kGap;
+    };
+    place(m_labelBegin, m_beginDate, m_beginTime);
+    place(m_labelEnd, m_endDate, m_endTime);
     m_query->SetSize(kGap, y, width, kRowHeight);
     y += kRowHeight + kGap;
     const int pagingTop = client.y - kRowHeight - kGap;
