@@ -65,6 +65,8 @@ struct ChuanPlatform::Impl {
     std::vector<ChuanSentText> sent;
     std::vector<ChuanHistoryEntry> history;
     std::vector<HistoryQuery> queries;
+    std::string replyDevice;
+    int32_t replyTo = 0;
 
     explicit Impl(PlatformSim& s) : sim(s) {}
 };
@@ -94,16 +96,27 @@ void ChuanPlatform::Install(bool history)
                                        return reply;
                                    });
     d->sim.Commands().SetProvider(6, kChuanUserTextCommand,
-                                  [d](const _tagNetHead&, const std::vector<uint8_t>& payload, int attempt) {
+                                  [this, d](const _tagNetHead&, const std::vector<uint8_t>& payload, int attempt) {
                                       CommandAnswer answer;
-                                      std::lock_guard<std::mutex> g(d->lock);
-                                      if (attempt == 1 && payload.size() >= sizeof(_tagMngCmdUserText)) {
-                                          _tagMngCmdUserText body{};
-                                          std::memcpy(&body, payload.data(), sizeof(body));
-                                          d->sent.push_back({body.nValue, FieldText(body.szText, sizeof(body.szText))});
+                                      ChuanSentText reply;
+                                      std::string replyDevice;
+                                      int32_t replyTo = 0;
+                                      {
+                                          std::lock_guard<std::mutex> g(d->lock);
+                                          if (attempt == 1 && payload.size() >= sizeof(_tagMngCmdUserText)) {
+                                              _tagMngCmdUserText body{};
+                                              std::memcpy(&body, payload.data(), sizeof(body));
+                                              reply = {body.nValue, FieldText(body.szText, sizeof(body.szText))};
+                                              d->sent.push_back(reply);
+                                              if (!d->textSilent && d->textResult == 0)
+                                                  replyDevice = d->replyDevice;
+                                              replyTo = d->replyTo;
+                                          }
+                                          answer.drop = d->textSilent;
+                                          answer.result = d->textResult;
                                       }
-                                      answer.drop = d->textSilent;
-                                      answer.result = d->textResult;
+                                      if (!replyDevice.empty())
+                                          PushMessage(replyDevice, reply.user, replyTo, "Re: " + reply.text);
                                       return answer;
                                   });
     if (!history)
@@ -222,6 +235,13 @@ void ChuanPlatform::SetTextResult(uint8_t result, bool silent)
     std::lock_guard<std::mutex> g(m_impl->lock);
     m_impl->textResult = result;
     m_impl->textSilent = silent;
+}
+
+void ChuanPlatform::SetAutoReply(const std::string& device, int32_t operatorUser)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->replyDevice = device;
+    m_impl->replyTo = operatorUser;
 }
 
 std::vector<ChuanSentText> ChuanPlatform::SentTexts() const

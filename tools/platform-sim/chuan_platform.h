@@ -63,6 +63,10 @@ public:
     // The result code of the next texts (0 success); silent: no reply.
     void SetTextResult(uint8_t result, bool silent = false);
     std::vector<ChuanSentText> SentTexts() const;
+    // Each user answers every accepted text with "Re: <text>", pushed on the
+    // alarm links following device to the operator's platform user; an
+    // empty device: no answers.
+    void SetAutoReply(const std::string& device, int32_t operatorUser);
 
     // ---- messages to the client
     // The 748-byte alarm record of a message; device names the record's device.

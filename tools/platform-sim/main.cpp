@@ -294,6 +294,8 @@ int main(int argc, char** argv)
     chuanDemo.Install();
     chuanDemo.AddHistory(2, 1, "Good morning, please report the road conditions.");
     chuanDemo.AddHistory(1, 2, "All roads clear.");
+    if (!platform.GetFleet().Vehicles().empty())
+        chuanDemo.SetAutoReply(platform.GetFleet().Vehicles().front().deviceId, 1);
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
     auto nextChuanMessage = started + std::chrono::seconds(20);

@@ -13,6 +13,7 @@
 #include "tarvenor/alarm/platform/chuan_platform_mgr.h"
 #include "tarvenor/alarm/platform/dlg_chuan_platform.h"
 #include "tarvenor/alarm/platform/dlg_chuan_platform_history.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/stattext.h>
@@ -66,6 +67,16 @@ CDlgChuanPlatformText::CDlgChuanPlatformText(wxWindow* parent) : CDlgChildBase(p
     m_send = new CCxTextButton(this, IDC_SEND, wxString(ChuanText(chuan::kTextSend)));
     m_historyButton = new CCxTextButton(this, IDC_HISTORY, wxString(ChuanText(chuan::kTextHistory)));
     Bind(wxEVT_BUTTON, &CDlgChuanPlatformText::OnButton, this);
+    // The program keeps Enter and Esc from its windows; the input box takes
+    // them while it has the focus (Enter sends, Esc clears).
+    m_input->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CAppUiContext::GetInstance()->BeginModalPopup(m_input, true, true);
+    });
+    m_input->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CAppUiContext::GetInstance()->EndModalPopup(m_input);
+    });
     Bind(wxEVT_SIZE, &CDlgChuanPlatformText::OnSize, this);
     OnMessage(UM_CHUAN_SEND_RESULT, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
         auto* message = static_cast<_tagMngCmdMsg*>(payload.PeekHandle());
@@ -79,6 +90,7 @@ CDlgChuanPlatformText::~CDlgChuanPlatformText()
 {
     // Results still due find no target; their handles go here.
     DetachMessages();
+    CAppUiContext::GetInstance()->EndModalPopup(m_input);
     for (void* handle : m_pendingSends)
         SVRLINK_MCReleaseHandle(handle);
 }

@@ -1,11 +1,13 @@
 // The platform messaging in the running program: a platform message pushed
 // as an alarm creates the platform window hidden, counts the message unread
 // and adds a kind-106 row to the event pane; a double click on that row
-// opens the window on the sender's conversation; the top bar's command 33354
-// shows it again once closed.
+// opens the window on the sender's conversation, where a reply typed and
+// sent by Enter reaches the platform and its answer comes back; the top
+// bar's command 33354 shows the window again once closed.
 #include "base/subs_records.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/real_input.h"
 #include "tarvenor/alarm/platform/chuan_platform_mgr.h"
 #include "tarvenor/alarm/platform/dlg_chuan_platform.h"
 #include "tarvenor/alarm/platform/dlg_chuan_platform_text.h"
@@ -38,6 +40,7 @@ protected:
         m_sim->Subs().SetPushInterval(0);
         m_chuan = std::make_unique<sim::ChuanPlatform>(*m_sim, "demo");
         m_chuan->Install(false);
+        m_chuan->SetAutoReply("10001", 1);
     }
     void ReleaseServices() override { CChuanPlatformMgr::GetInstance()->Reset(); }
 
@@ -90,6 +93,17 @@ TEST_F(ChuanPlatformFlowTest, APushedMessageIsAnnouncedAndItsEventOpensTheConver
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(panel->GetView()->GetValue().Find("road closed at the bridge"), wxNOT_FOUND);
     EXPECT_EQ(mgr->GetUnreadCount(2), 0);
+
+    // A reply by Enter reaches the platform, whose user answers at once.
+    window_test::ClickAt(panel->GetInput());
+    for (int key : {'o', 'k'})
+        window_test::PressKeys(panel->GetInput(), {key});
+    window_test::PressKeys(panel->GetInput(), {WXK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return m_chuan->SentTexts().size() == 1; }))
+        << "input [" << panel->GetInput()->GetValue() << "] view [" << panel->GetView()->GetValue() << "] shown "
+        << panel->IsShownOnScreen();
+    EXPECT_EQ(m_chuan->SentTexts()[0].text, "ok");
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetView()->GetValue().Find("Re: ok") != wxNOT_FOUND; }));
 
     // Closed, it hides; the top bar's command shows it again.
     window->Close();
