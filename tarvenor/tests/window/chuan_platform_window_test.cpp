@@ -18,7 +18,7 @@
 #include "tarvenor/alarm/platform/dlg_chuan_platform_text.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/shell/services/msg_helpers.h"
-#include "tarvenor/tests/loopback_login.h"
+#include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/chuan_platform.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +48,9 @@ protected:
         ASSERT_TRUE(sim.Start());
         sim.Subs().SetPushInterval(0);
         chuan.Install();
-        ASSERT_EQ(SVRLINK_Initialize(0), 0);
-        ASSERT_EQ(SVRLINK_RegLoginMsg(&codes, &loopback_login::LoginCodes::Callback), 0);
-        ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", sim.DirectoryPort(), "", "alice", "secret", 1), 0);
-        ASSERT_EQ(codes.WaitFirst(), 0);
-        SVRLINK_MCStartWork();
+        // The server library of the whole test process, logged in to this server.
+        login_test_env::StartServerLibraryOnce();
+        ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         CStaticObject<CMgrAppInfo>::GetInstance()->SetLoginInfo(L"127.0.0.1", sim.DirectoryPort(), L"c", L"alice",
                                                                nullptr, L"fleet");
         CLanguage::GetInstance()->SetLanguageFile(
@@ -81,9 +79,6 @@ protected:
         mgr->Reset();
         mgr->SetEventSink({});
         SetMsgTipResponder({});
-        SVRLINK_MCStopWork();
-        SVRLINK_RegLoginMsg(nullptr, nullptr);
-        SVRLINK_UnInitialize();
     }
 
     // A real click on the user's tree row.
@@ -113,7 +108,7 @@ protected:
 
     sim::PlatformSim sim;
     sim::ChuanPlatform chuan;
-    loopback_login::LoginCodes codes;
+    test_support::LoginCodes codes;
     CChuanPlatformMgr* mgr = CChuanPlatformMgr::GetInstance();
     CDlgChuanPlatform* dialog = nullptr;
     std::vector<std::wstring> notices;
