@@ -32,6 +32,7 @@
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
 #include "tools/platform-sim/track_routes.h"
+#include "tools/platform-sim/chuan_platform.h"
 #include "tools/platform-sim/demo_channels.h"
 #include "tools/platform-sim/demo_talkback_request.h"
 #include "tools/platform-sim/directory_server.h"
@@ -288,14 +289,28 @@ int main(int argc, char** argv)
         sim::ListDemoRecordings(platform.Records(), platform.GetFleet().Vehicles().front().deviceId, recordFiles);
     std::fflush(stdout);
 
+    // The provincial platform's users; one of them writes every 20 s.
+    sim::ChuanPlatform chuanDemo(platform, "demo");
+    chuanDemo.Install();
+    chuanDemo.AddHistory(2, 1, "Good morning, please report the road conditions.");
+    chuanDemo.AddHistory(1, 2, "All roads clear.");
+    if (!platform.GetFleet().Vehicles().empty())
+        chuanDemo.SetAutoReply(platform.GetFleet().Vehicles().front().deviceId, 1);
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
+    auto nextChuanMessage = started + std::chrono::seconds(20);
+    int chuanMessages = 0;
     uint64_t mediaNotices = 0;
     sim::DemoTalkbackRequest talkbackRequest(talkbackRequestAfter);
     auto nextMediaNotice = started + std::chrono::seconds(mediaNoticeEvery);
     while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         talkbackRequest.Tick(platform);
+        if (std::chrono::steady_clock::now() >= nextChuanMessage && !platform.GetFleet().Vehicles().empty()) {
+            nextChuanMessage += std::chrono::seconds(20);
+            chuanDemo.PushMessage(platform.GetFleet().Vehicles().front().deviceId, 2, 1,
+                                  "Status check " + std::to_string(++chuanMessages));
+        }
         if (addVehicleAfter >= 0 && std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter)) {
             addVehicleAfter = -1;
             sim::Fleet& fleet = platform.GetFleet();

@@ -887,8 +887,8 @@ LRESULT CDlgPaneEvent::OnNotify(NMHDR* header)
     case IDC_LIST_EVENTS:
         if (header->code == NM_RCLICK)
             ShowEventMenu();
-        // A double click on a platform user's row opens the platform window,
-        // which the main window does not hold yet.
+        else if (header->code == NM_DBLCLK)
+            OpenPlatformUserEvent(nm->iItem);
         break;
     case IDC_LIST_PLATFORM:
         if (header->code == NM_RCLICK)
@@ -983,6 +983,17 @@ void CDlgPaneEvent::OnCommand(int command)
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);
         break;
     }
+}
+
+// A platform user's row opens the platform window on that user.
+void CDlgPaneEvent::OpenPlatformUserEvent(int row)
+{
+    const _tagEventInfo* event = row >= 0 ? m_events.At(static_cast<size_t>(row)) : nullptr;
+    if (!event || event->kind != EVENT_PLATFORM_USER)
+        return;
+    CTarvenorApp* app = GetTarvenorApp();
+    if (CMelbrantDlg* mainWindow = app ? app->GetMainWindow() : nullptr)
+        mainWindow->ShowChuanPlatform(event->id);
 }
 
 void CDlgPaneEvent::OpenAlarmDeal(int row)

@@ -118,7 +118,10 @@ namespace {
 class MainWindowDispatchHost : public IAlarmDispatchHost {
 public:
     explicit MainWindowDispatchHost(CMelbrantDlg& window) : m_window(window) {}
-    void OnPlatformUserState(const uint8_t*, std::size_t) override { m_window.OnPlatformUserState(); }
+    void OnPlatformUserState(const uint8_t* record, std::size_t size) override
+    {
+        m_window.OnPlatformUserState(record, size);
+    }
     void OnHandleStep(HandleStep step, int code, const uint8_t* record, std::size_t size) override
     {
         m_window.OnAlarmStep(step, code, record, size);
@@ -140,12 +143,6 @@ void CMelbrantDlg::DispatchAlarm(const uint8_t* record, std::size_t size)
     CAlarmDispatcher().Dispatch(record, size, host);
 }
 
-void CMelbrantDlg::OnPlatformUserState()
-{
-    // The platform messages window and its manager come with their area.
-    ++m_platformUserStates;
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg platform user state (no platform window)");
-}
 
 void CMelbrantDlg::HandleAlarmCode(int code, const uint8_t* record, std::size_t size)
 {

@@ -853,6 +853,10 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
         RequestJt808Panel(window, values))
         return;
+    if (window == "CDlgChuanPlatform" && values.size() == 1) {
+        ShowChuanPlatform(static_cast<int>(values[0]));
+        return;
+    }
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;

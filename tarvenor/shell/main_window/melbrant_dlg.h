@@ -350,7 +350,7 @@ public:
     int GetPlatformUserStates() const { return m_platformUserStates; }
     // The dispatcher's host side: one step of a handling code, a platform user state.
     void OnAlarmStep(alarm_dispatch::HandleStep step, int code, const uint8_t* record, std::size_t size);
-    void OnPlatformUserState();
+    void OnPlatformUserState(const uint8_t* record, std::size_t size);
 
 private:
     void OnLinkageRecord(const mainmsg::LinkageRecord& record);
@@ -407,6 +407,17 @@ public:
 private:
     wxWeakRef<wxWindow> m_pAlarmDeal;
     wxWeakRef<wxWindow> m_pAlarmPic;
+    // ---- The platform messaging window (melbrant_chuan_platform.cpp).
+public:
+    // Made hidden on first use and kept; null while the main window closes.
+    class CDlgChuanPlatform* GetChuanPlatform();
+    class CDlgChuanPlatform* FindChuanPlatform() const;
+    // Command 33354 (user -2) and a double click on a kind-106 event: shown
+    // in the foreground, the user's conversation selected.
+    void ShowChuanPlatform(int userId);
+
+private:
+    wxWeakRef<wxWindow> m_pChuanPlatform;
     // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
 public:
     // The search window over a marker (onMap 0: not yet a saved marker) or a

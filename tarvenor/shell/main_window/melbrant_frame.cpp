@@ -141,6 +141,9 @@ public:
         case 33317: // decoder-card settings
             m_main->ShowKT5500RWSetDlg();
             return true;
+        case 33354: // platform messaging
+            m_main->ShowChuanPlatform(-2);
+            return true;
         default:
             return false;
         }
