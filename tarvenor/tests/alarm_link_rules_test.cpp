@@ -114,10 +114,12 @@ TEST(AlarmLinkRulesTest, ChecksStopAtTheFirstFailureInOrder)
         EXPECT_EQ(error->textId, c.textId) << c.name;
         EXPECT_EQ(error->focus, c.focus) << c.name;
         EXPECT_EQ(error->argCount, c.args[0]) << c.name;
-        if (c.args[0] > 0)
+        if (c.args[0] > 0) {
             EXPECT_EQ(error->arg1, c.args[1]) << c.name;
-        if (c.args[0] > 1)
+        }
+        if (c.args[0] > 1) {
             EXPECT_EQ(error->arg2, c.args[2]) << c.name;
+        }
     }
     // Off switches skip their checks; the snapshot numbers are checked anyway.
     LinkControls off = good;

@@ -5,6 +5,8 @@
 #include "tarvenor/fleet/map_pane/map_container_rules.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
+#include "libdeskbase/model/vehicle/vehi_props.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
