@@ -49,6 +49,7 @@ constexpr int kTreeWidth = 220;
 constexpr int kRowHeight = 26;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
+constexpr int kPickerHeight = 34; // the toolkit's spin field needs this much
 
 // Static texts and check boxes by control id with their language id.
 struct TextOf {
@@ -243,8 +244,8 @@ void CDlgAlarmSetup::LayoutControls()
     m_timeTo->SetSize(left + 220, y, 100, alarm_setup::kRowHeight - 2);
     y += alarm_setup::kRowHeight;
     at(IDC_NOTE, left, y, client.x - left - alarm_setup::kMargin);
-    at(1203, left, top - 2, 0);
-    at(1030, left, top - 2, 0);
+    at(1203, left + 420, top, 150);
+    at(1030, left + 280, y - alarm_setup::kRowHeight * 2, 120);
     // The four buttons in one row at the bottom right.
     int x = client.x - alarm_setup::kMargin;
     for (int id : std::initializer_list<int>{IDC_LOAD_DEFAULT, IDC_SET_DEFAULT, IDC_SAVE_COPY, IDC_SAVE}) {

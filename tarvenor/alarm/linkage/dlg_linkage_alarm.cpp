@@ -28,10 +28,11 @@ constexpr int kTextTo = 27031;
 constexpr int kTextFrom = 81014;
 constexpr int kTextHiddenCheck = 81012;
 constexpr int kTextCloseTip = 81016;
-constexpr int kPickerWidth = 90;
+constexpr int kPickerWidth = 120;
 constexpr int kLabelWidth = 40;
 constexpr int kButtonWidth = 90;
 constexpr int kControlHeight = 24;
+constexpr int kPickerHeight = 34; // the toolkit's spin field needs this much
 
 std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -148,11 +149,11 @@ void CDlgLinkageAlarm::LayoutControls()
         return;
     const wxSize client = GetClientSize();
     m_list->SetSize(0, kBandHeight, client.x, std::max(0, client.y - kBandHeight));
-    const int top = (kBandHeight - linkage_grid::kControlHeight) / 2;
     int right = client.x - kButtonGap;
     const auto place = [&](wxWindow* window, int width) {
         right -= width;
-        window->SetSize(right, top, width, linkage_grid::kControlHeight);
+        const int height = dynamic_cast<wxTimePickerCtrl*>(window) ? linkage_grid::kPickerHeight : linkage_grid::kControlHeight;
+        window->SetSize(right, (kBandHeight - height) / 2, width, height);
         right -= kButtonGap;
     };
     for (wxWindow* button : {static_cast<wxWindow*>(m_loadDefault), static_cast<wxWindow*>(m_setDefault),
