@@ -7,6 +7,8 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
+#include "libdeskbase/model/vehicle/vehi_props.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

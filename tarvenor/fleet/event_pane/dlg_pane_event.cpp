@@ -1,6 +1,7 @@
 // The event pane window.
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 
+#include "tarvenor/alarm/linkage/alarm_linkage_open.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
 #include "tarvenor/shell/tasks/task_check_post.h"
 
@@ -964,6 +965,9 @@ void CDlgPaneEvent::OnCommand(int command)
     case CMD_ALARM_HANDLE_REPORT:
         if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
             app->GetMainWindow()->OpenAlarmHandleReport(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
+    case ALARM_MENU_LINKAGE:
+        OpenAlarmSetupForRow(m_alarms, m_alarmList->GetNextItem(-1, LVNI_SELECTED), this);
         break;
     case CMD_EXPORT_LIST:
         ExportCurrentList();

@@ -7,6 +7,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/alarm/linkage/alarm_linkage_open.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
@@ -129,6 +130,9 @@ public:
         if (!m_main)
             return false;
         switch (command) {
+        case 32871: // alarm linkage settings
+            OpenAlarmSetup(m_main, -1, -1);
+            return true;
         case 33023: // fence alarm
             m_main->ShowDevFenceDlg();
             return true;

@@ -98,15 +98,14 @@ int ConfirmDeleteSelected(int keyCode, bool shiftDown, int selectedCount)
     return ShowMsgTip(question, std::wstring(), kMsgTipQuestion) == IDOK ? 1 : 0;
 }
 
-void FillAlarmWavCombo(wxItemContainer* combo)
+std::vector<std::wstring> AlarmWavFiles()
 {
-    if (!combo)
-        return;
+    std::vector<std::wstring> files;
     const std::wstring folder = CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath();
     std::error_code error;
     std::filesystem::directory_iterator it(std::filesystem::path(folder), error);
     if (error)
-        return;
+        return files;
     for (const auto& entry : it) {
         if (!entry.is_regular_file(error))
             continue;
@@ -114,8 +113,17 @@ void FillAlarmWavCombo(wxItemContainer* combo)
         std::wstring extension = path.extension().wstring();
         std::transform(extension.begin(), extension.end(), extension.begin(), ::towlower);
         if (extension == L".wav")
-            combo->Append(wxString(path.filename().wstring()));
+            files.push_back(path.filename().wstring());
     }
+    return files;
+}
+
+void FillAlarmWavCombo(wxItemContainer* combo)
+{
+    if (!combo)
+        return;
+    for (const std::wstring& file : AlarmWavFiles())
+        combo->Append(wxString(file));
 }
 
 void ListCtrlDeleteAllColumns(CListCtrl* list)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class wxWindow;
 class wxItemContainer;
@@ -30,6 +31,8 @@ void SetMsgTipResponder(MsgTipResponder responder);
 int ConfirmDeleteSelected(int keyCode, bool shiftDown, int selectedCount);
 // Adds the file name of every "*.wav" file of the alarm sound folder.
 void FillAlarmWavCombo(wxItemContainer* combo);
+// The file names of every "*.wav" file of the alarm sound folder.
+std::vector<std::wstring> AlarmWavFiles();
 // Deletes column 0 until the list has no column left.
 void ListCtrlDeleteAllColumns(CListCtrl* list);
 // 1 when the vehicle's video device is online; else 0 and, with showTip, the

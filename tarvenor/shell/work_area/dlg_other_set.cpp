@@ -6,6 +6,7 @@
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
+#include "tarvenor/alarm/linkage/alarm_linkage_open.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
@@ -43,6 +44,10 @@ wxString LauncherText(int id) { return wxString(CLanguage::GetInstance()->GetStr
 CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
 {
     Commands commands;
+    commands[kAlarmLinkage] = [] {
+        CTarvenorApp* app = GetTarvenorApp();
+        OpenAlarmSetup(app ? app->GetMainWindow() : nullptr, -1, -1);
+    };
     commands[kSystem] = [] {
         CTarvenorApp* app = GetTarvenorApp();
         RunSystemSettingsPopup(app ? app->GetMainWindow() : nullptr);

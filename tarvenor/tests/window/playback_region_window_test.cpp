@@ -10,6 +10,8 @@
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
+#include "controls/window/messaging.h"
 #include "controls/skin/theme_source.h"
 #include "controls/trees/muti_tree_ctrl.h"
 #include "libdeskbase/model/mapobj/user_map_config.h"

@@ -415,9 +415,14 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     ShowRealMap(false);
     SavePage* linkage = nullptr;
     SavePage* oil = nullptr;
-    // The default pages, then alarm linkage and oil stand-ins as they will join.
+    // The default pages with alarm linkage last; linkage and oil stand-ins
+    // take its place, to see what the host does with such pages.
     auto pages = [&](wxWindow* parent) {
         std::vector<SettingsPageEntry> entries = CreateSystemSetupPages(parent);
+        EXPECT_EQ(entries.back().templateId, settings_msg::kTemplateLinkage);
+        EXPECT_EQ(entries.back().captionTextId, 30003);
+        entries.back().page->Destroy();
+        entries.pop_back();
         linkage = new SavePage(parent);
         oil = new SavePage(parent);
         entries.push_back({linkage, settings_msg::kTemplateLinkage, 30003});
@@ -491,7 +496,7 @@ TEST_F(SettingsHostTest, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
     ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 3000));
     EXPECT_EQ(setup->GetRect(), wxRect(286, 0, 914, 480));
     ASSERT_TRUE(WaitUntil([&] { return setup->GetContainer()->GetSize() == wxSize(914, 480); }, 3000));
-    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399}));
+    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409}));
 
     SetEdition(0);
     Layout().SetCurLayoutType(1, 0);
