@@ -267,7 +267,7 @@ void CMelbrantDlg::ExecuteLinkage(long vehicle, long device, const uint8_t* reco
     for (const LinkageStep& step : PlanLinkage(facts, item)) {
         switch (step.kind) {
         case LinkageStep::PlaySound:
-            PlayAlarmSound(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath() + platform::Utf8ToWide(step.file),
+            PlayAlarmSound(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath() + platform::AnsiToWide(step.file),
                            step.count);
             break;
         case LinkageStep::StopSound:
