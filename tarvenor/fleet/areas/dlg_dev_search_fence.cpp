@@ -6,6 +6,7 @@
 #include "controls/base/system_time.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/window/messaging.h"
 #include "controls/window/notify_record.h"
 #include "libdeskbase/model/regions/admin_region.h"
 #include "libdeskbase/settings/config_ini.h"

@@ -4,6 +4,7 @@
 // range (passages the server reports through the in-fence session).
 #include "controls/dialogs/dlg_popup_base.h"
 #include "libdeskbase/model/mapobj/map_records.h"
+#include "libdeskbase/model/mapobj/region_record.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_rules.h"
 
 #include <memory>
