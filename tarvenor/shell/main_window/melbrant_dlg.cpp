@@ -21,6 +21,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
@@ -851,6 +852,10 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values))
         return;
+    if (window == "CDlgAlarmQuery") {
+        ShowAlarmQueryWindow(this);
+        return;
+    }
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
         return;

@@ -7,6 +7,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
@@ -139,6 +140,8 @@ public:
         case 33317: // decoder-card settings
             m_main->ShowKT5500RWSetDlg();
             return true;
+        case 32806: // alarm query
+            return ShowAlarmQueryWindow(m_main.get()) != nullptr;
         default:
             return false;
         }
