@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+namespace alarm_query_rules_test {
 namespace {
 
 using namespace alarm_query;
@@ -197,3 +198,4 @@ TEST(AlarmQueryRules, BatchTakesOnlyTickedUnhandledRows)
 }
 
 } // namespace
+} // namespace alarm_query_rules_test

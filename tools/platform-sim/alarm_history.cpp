@@ -19,18 +19,18 @@ constexpr int kHistoryMinute = 30;
 constexpr int16_t kHistoryCustomType = 113;
 constexpr int16_t kHistoryCustomSubType = 7;
 
-auto TimeKey(const SYSTEMTIME& t)
+auto HistoryTimeKey(const SYSTEMTIME& t)
 {
     return std::make_tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
-std::chrono::sys_days Day(const SYSTEMTIME& t)
+std::chrono::sys_days HistoryDay(const SYSTEMTIME& t)
 {
     return std::chrono::sys_days(std::chrono::year_month_day(std::chrono::year(t.wYear), std::chrono::month(t.wMonth),
                                                              std::chrono::day(t.wDay)));
 }
 
-void PutText(char* field, size_t size, const std::string& text)
+void HistoryPutText(char* field, size_t size, const std::string& text)
 {
     std::memset(field, 0, size);
     std::memcpy(field, text.data(), std::min(text.size(), size - 1));
@@ -42,11 +42,11 @@ std::vector<_tagGPSVehicleAlarm> AlarmHistory(const Fleet& fleet, const std::str
                                               const SYSTEMTIME& begin, const SYSTEMTIME& end)
 {
     std::vector<_tagGPSVehicleAlarm> out;
-    if (!fleet.HasDevice(deviceId) || begin.wYear == 0 || end.wYear == 0 || TimeKey(end) < TimeKey(begin))
+    if (!fleet.HasDevice(deviceId) || begin.wYear == 0 || end.wYear == 0 || HistoryTimeKey(end) < HistoryTimeKey(begin))
         return out;
     const _tagGPSVehicleAlarm base = fleet.AlarmRecord(deviceId);
-    const std::chrono::sys_days last = std::min(Day(end), Day(begin) + std::chrono::days(kHistoryMaxDays - 1));
-    for (std::chrono::sys_days day = Day(begin); day <= last; day += std::chrono::days(1)) {
+    const std::chrono::sys_days last = std::min(HistoryDay(end), HistoryDay(begin) + std::chrono::days(kHistoryMaxDays - 1));
+    for (std::chrono::sys_days day = HistoryDay(begin); day <= last; day += std::chrono::days(1)) {
         const std::chrono::year_month_day ymd(day);
         for (int hour = 0; hour < 24; ++hour) {
             SYSTEMTIME at{};
@@ -55,7 +55,7 @@ std::vector<_tagGPSVehicleAlarm> AlarmHistory(const Fleet& fleet, const std::str
             at.wDay = static_cast<uint16_t>(static_cast<unsigned>(ymd.day()));
             at.wHour = static_cast<uint16_t>(hour);
             at.wMinute = kHistoryMinute;
-            if (TimeKey(at) < TimeKey(begin) || TimeKey(end) < TimeKey(at))
+            if (HistoryTimeKey(at) < HistoryTimeKey(begin) || HistoryTimeKey(end) < HistoryTimeKey(at))
                 continue;
             _tagGPSVehicleAlarm record = base;
             const int kind = hour % 3;
@@ -65,9 +65,9 @@ std::vector<_tagGPSVehicleAlarm> AlarmHistory(const Fleet& fleet, const std::str
             char id[40];
             std::snprintf(id, sizeof(id), "H%04u%02u%02u%02u-%s", at.wYear, at.wMonth, at.wDay, at.wHour,
                           deviceId.c_str());
-            PutText(record.szAlarmId, sizeof(record.szAlarmId), id);
+            HistoryPutText(record.szAlarmId, sizeof(record.szAlarmId), id);
             record.ucFlag = static_cast<uint8_t>(hour % 2);
-            PutText(record.szDesc, sizeof(record.szDesc),
+            HistoryPutText(record.szDesc, sizeof(record.szDesc),
                     record.ucFlag ? "operator|" + std::to_string(at.wHour) + ":45|called the driver" : std::string());
             out.push_back(record);
         }

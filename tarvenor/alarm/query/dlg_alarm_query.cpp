@@ -41,8 +41,6 @@
 
 namespace {
 
-using namespace alarm_query;
-
 // Pixel layout.
 constexpr int kAqMargin = 10;
 constexpr int kAqRowHeight = 26;
@@ -91,13 +89,13 @@ std::wstring AqVehicleText(const std::string& idno, int property)
     return vehicle ? COMMONVEHICLE_GetDevStr(vehicle, property) : std::wstring();
 }
 
-PluginTexts AqPluginTexts(const _tagGPSVehicleAlarm& record)
+alarm_query::PluginTexts AqPluginTexts(const _tagGPSVehicleAlarm& record)
 {
-    const long device = AqDevice(DeviceIdno(record));
+    const long device = AqDevice(alarm_query::DeviceIdno(record));
     _tagAlarmNameText name{};
-    char16_t description[kPluginTextChars] = {};
+    char16_t description[alarm_query::kPluginTextChars] = {};
     CAlarmPluginMgr::GetInstance()->FormatAlarmString(record, device ? COMMONDEV_GetDevInt(device, kAqDeviceId) : -1,
-                                                      &name, description, kPluginTextChars);
+                                                      &name, description, alarm_query::kPluginTextChars);
     return {FieldText(name.szName, std::size(name.szName)), FieldText(description, std::size(description))};
 }
 
@@ -113,7 +111,7 @@ std::wstring AqPlace(const _tagGPSVehicleAlarm& record)
 std::wstring AqStatus(const _tagGPSVehicleAlarm& record)
 {
     std::wstring status, alarm, extra;
-    COMMON_FormatStatus2String(record.Gps, AqDevice(DeviceIdno(record)), status, alarm, extra, 1);
+    COMMON_FormatStatus2String(record.Gps, AqDevice(alarm_query::DeviceIdno(record)), status, alarm, extra, 1);
     std::wstring text = alarm;
     COMMON_AddStringStatus(text, status, L",");
     COMMON_AddStringStatus(text, extra, L",");
@@ -195,7 +193,7 @@ CDlgAlarmQuery::CDlgAlarmQuery(wxWindow* parent, Environment environment) : m_en
     SetResizable(true);
     Create(parent, wxSize(kAqDefaultWidth, kAqDefaultHeight), kTemplateId);
     SetSizeHints(wxSize(kAqMinWidth, kAqMinHeight), wxSize(kAqMaxWidth, kAqMaxHeight));
-    m_pageSize = ClampPageSize(m_env.pageSize ? m_env.pageSize() : 200);
+    m_pageSize = alarm_query::ClampPageSize(m_env.pageSize ? m_env.pageSize() : 200);
     BuildControls();
     LayoutControls();
 }
@@ -255,11 +253,11 @@ bool CDlgAlarmQuery::OnInitDialog()
     ApplyTexts();
     InitColumns();
     const SYSTEMTIME now = platform::GetLocalTime();
-    m_beginDate->SetValue(AqToDate(DayBegin(now)));
-    m_beginTime->SetValue(AqToDate(DayBegin(now)));
-    m_endDate->SetValue(AqToDate(DayEnd(now)));
-    m_endTime->SetValue(AqToDate(DayEnd(now)));
-    ShowPages(PageView{});
+    m_beginDate->SetValue(AqToDate(alarm_query::DayBegin(now)));
+    m_beginTime->SetValue(AqToDate(alarm_query::DayBegin(now)));
+    m_endDate->SetValue(AqToDate(alarm_query::DayEnd(now)));
+    m_endTime->SetValue(AqToDate(alarm_query::DayEnd(now)));
+    ShowPages(alarm_query::PageView{});
     m_export->Enable(false);
     if (!m_listRegistered && m_list)
         m_listRegistered = CAppUiContext::GetInstance()->RegisterListCtrl(m_list) != 0;
@@ -269,27 +267,27 @@ bool CDlgAlarmQuery::OnInitDialog()
 
 void CDlgAlarmQuery::ApplyTexts()
 {
-    SetTitleText(AqText(kTextTitle));
-    m_query->SetLabel(AqText(kTextQuery));
-    m_selectAll->SetLabel(AqText(kTextSelectAll));
-    m_invert->SetLabel(AqText(kTextInvert));
-    m_batch->SetLabel(AqText(kTextBatch));
-    m_export->SetLabel(AqText(kTextExport));
-    m_beginLabel->SetLabel(AqText(kTextBegin));
-    m_endLabel->SetLabel(AqText(kTextEnd));
-    m_typeLabel->SetLabel(AqText(kTextType));
-    m_deviceButton->SetLabel(AqText(kTextDeviceButton));
-    m_stateLabel->SetLabel(AqText(kTextState));
-    m_deviceLabel->SetLabel(DeviceLabel(m_vehicles, AqText(kTextVehicles), AqText(kTextAll)));
+    SetTitleText(AqText(alarm_query::kTextTitle));
+    m_query->SetLabel(AqText(alarm_query::kTextQuery));
+    m_selectAll->SetLabel(AqText(alarm_query::kTextSelectAll));
+    m_invert->SetLabel(AqText(alarm_query::kTextInvert));
+    m_batch->SetLabel(AqText(alarm_query::kTextBatch));
+    m_export->SetLabel(AqText(alarm_query::kTextExport));
+    m_beginLabel->SetLabel(AqText(alarm_query::kTextBegin));
+    m_endLabel->SetLabel(AqText(alarm_query::kTextEnd));
+    m_typeLabel->SetLabel(AqText(alarm_query::kTextType));
+    m_deviceButton->SetLabel(AqText(alarm_query::kTextDeviceButton));
+    m_stateLabel->SetLabel(AqText(alarm_query::kTextState));
+    m_deviceLabel->SetLabel(alarm_query::DeviceLabel(m_vehicles, AqText(alarm_query::kTextVehicles), AqText(alarm_query::kTextAll)));
 
     m_state->Clear();
-    for (const Choice& choice : StateChoices(&AqText))
+    for (const alarm_query::Choice& choice : alarm_query::StateChoices(&AqText))
         m_state->Append(choice.text, reinterpret_cast<void*>(static_cast<intptr_t>(choice.itemData)));
     m_state->SetSelection(0);
     m_type->Clear();
     const std::vector<_tagAlarmTypeName> types = m_env.alarmTypes ? m_env.alarmTypes()
                                                                   : std::vector<_tagAlarmTypeName>();
-    for (const Choice& choice : TypeChoices(types, AqText(kTextAllTypes)))
+    for (const alarm_query::Choice& choice : alarm_query::TypeChoices(types, AqText(alarm_query::kTextAllTypes)))
         m_type->Append(choice.text, reinterpret_cast<void*>(static_cast<intptr_t>(choice.itemData)));
     m_type->SetSelection(0);
 }
@@ -297,14 +295,14 @@ void CDlgAlarmQuery::ApplyTexts()
 void CDlgAlarmQuery::InitColumns()
 {
     ListCtrlDeleteAllColumns(m_list);
-    const std::vector<ColumnSpec> columns = Columns(m_env.showPlate && m_env.showPlate());
+    const std::vector<alarm_query::ColumnSpec> columns = alarm_query::Columns(m_env.showPlate && m_env.showPlate());
     for (size_t i = 0; i < columns.size(); ++i) {
-        const ColumnSpec& column = columns[i];
+        const alarm_query::ColumnSpec& column = columns[i];
         const std::wstring heading = column.textId ? AqText(column.textId) : std::wstring(column.heading);
         m_list->InsertColumnEx(static_cast<int>(i), heading, column.centred ? LVCFMT_CENTER : LVCFMT_LEFT,
                                column.width, -1);
     }
-    m_list->SetIdStatusColumns(kColRelation, kColRowStatus);
+    m_list->SetIdStatusColumns(alarm_query::kColRelation, alarm_query::kColRowStatus);
 }
 
 void CDlgAlarmQuery::OnSizeHook(int sizeType, int cx, int cy)
@@ -412,10 +410,10 @@ void CDlgAlarmQuery::OnButton(wxCommandEvent& event)
     switch (event.GetId()) {
     case IDC_DEVICE_BUTTON: OnChooseDevices(); break;
     case IDC_QUERY: OnQueryButton(); break;
-    case IDC_FIRST: OnPageMove(PageMove::kFirst); break;
-    case IDC_PREVIOUS: OnPageMove(PageMove::kPrevious); break;
-    case IDC_NEXT: OnPageMove(PageMove::kNext); break;
-    case IDC_LAST: OnPageMove(PageMove::kLast); break;
+    case IDC_FIRST: OnPageMove(alarm_query::PageMove::kFirst); break;
+    case IDC_PREVIOUS: OnPageMove(alarm_query::PageMove::kPrevious); break;
+    case IDC_NEXT: OnPageMove(alarm_query::PageMove::kNext); break;
+    case IDC_LAST: OnPageMove(alarm_query::PageMove::kLast); break;
     case IDC_SELECT_ALL: SelectAll(); break;
     case IDC_INVERT: InvertSelection(); break;
     case IDC_BATCH: OnBatchHandle(); break;
@@ -431,8 +429,8 @@ void CDlgAlarmQuery::OnChooseDevices()
     const std::optional<std::vector<int>> picked = m_env.chooseVehicles(this);
     if (!picked)
         return;
-    m_vehicles = ChosenVehicles(*picked, m_env.vehicleCount ? m_env.vehicleCount() : 0);
-    m_deviceLabel->SetLabel(DeviceLabel(m_vehicles, AqText(kTextVehicles), AqText(kTextAll)));
+    m_vehicles = alarm_query::ChosenVehicles(*picked, m_env.vehicleCount ? m_env.vehicleCount() : 0);
+    m_deviceLabel->SetLabel(alarm_query::DeviceLabel(m_vehicles, AqText(alarm_query::kTextVehicles), AqText(alarm_query::kTextAll)));
 }
 
 SYSTEMTIME CDlgAlarmQuery::PickedTime(int dateId, int timeId) const
@@ -444,7 +442,7 @@ SYSTEMTIME CDlgAlarmQuery::PickedTime(int dateId, int timeId) const
     time.wHour = static_cast<uint16_t>(hour);
     time.wMinute = static_cast<uint16_t>(minute);
     time.wSecond = static_cast<uint16_t>(second);
-    return Combine(date, time);
+    return alarm_query::Combine(date, time);
 }
 
 void CDlgAlarmQuery::OnQueryButton()
@@ -457,13 +455,13 @@ void CDlgAlarmQuery::OnQueryButton()
     }
     const SYSTEMTIME begin = PickedTime(IDC_BEGIN_DATE, IDC_BEGIN_TIME);
     const SYSTEMTIME end = PickedTime(IDC_END_DATE, IDC_END_TIME);
-    if (const int refusal = CheckQuery(m_vehicles, begin, end)) {
+    if (const int refusal = alarm_query::CheckQuery(m_vehicles, begin, end)) {
         ShowMessage(AqText(refusal));
         return;
     }
     m_begin = begin;
     m_end = end;
-    m_devices = BuildDeviceList(m_vehicles, m_env.devices);
+    m_devices = alarm_query::BuildDeviceList(m_vehicles, m_env.devices);
     std::vector<int> keys;
     for (unsigned i = 0; i < m_type->GetCount(); ++i)
         keys.push_back(static_cast<int>(reinterpret_cast<intptr_t>(m_type->GetClientData(i))));
@@ -473,7 +471,7 @@ void CDlgAlarmQuery::OnQueryButton()
     const int state = stateSel >= 0 ? static_cast<int>(reinterpret_cast<intptr_t>(m_state->GetClientData(
                                           static_cast<unsigned>(stateSel))))
                                     : -1;
-    m_types = BuildTypeItems(chosenType, state, keys);
+    m_types = alarm_query::BuildTypeItems(chosenType, state, keys);
     StartQuery(0);
 }
 
@@ -488,7 +486,7 @@ void CDlgAlarmQuery::StartQuery(int page)
     m_task->SetTimeRange(m_begin, m_end);
     m_task->Start();
     EnableControls(false);
-    m_query->SetLabel(AqText(kTextStop));
+    m_query->SetLabel(AqText(alarm_query::kTextStop));
     m_query->Enable(true);
     SetTimer(TIMER_QUERY, kFirstPollMs);
 }
@@ -518,7 +516,7 @@ void CDlgAlarmQuery::PollQuery()
         int32_t total = 0;
         std::memcpy(&total, info.data(), sizeof(total));
         m_total = std::max<int32_t>(total, 0);
-        ShowPages(MakePageView(m_total, m_pageSize, m_page));
+        ShowPages(alarm_query::MakePageView(m_total, m_pageSize, m_page));
         AddRows(m_task->GetAlarms());
     }
     EndQuery();
@@ -531,7 +529,7 @@ void CDlgAlarmQuery::EndQuery()
         m_task.reset();
     }
     EnableControls(true);
-    m_query->SetLabel(AqText(kTextQuery));
+    m_query->SetLabel(AqText(alarm_query::kTextQuery));
     m_query->Enable(true);
 }
 
@@ -548,7 +546,7 @@ void CDlgAlarmQuery::EnableControls(bool enable)
         w->Enable(rows);
 }
 
-void CDlgAlarmQuery::ShowPages(const PageView& view)
+void CDlgAlarmQuery::ShowPages(const alarm_query::PageView& view)
 {
     m_pages = view.pages;
     m_pageList->Clear();
@@ -573,26 +571,26 @@ void CDlgAlarmQuery::AddRows(const std::vector<_tagGPSVehicleAlarm>& records)
 {
     m_list->Freeze();
     for (const _tagGPSVehicleAlarm& record : records) {
-        const std::optional<RowCells> cells = MakeRow(record, m_env.rows);
+        const std::optional<alarm_query::RowCells> cells = alarm_query::MakeRow(record, m_env.rows);
         if (!cells)
             continue;
         const int row = m_list->AddRow((*cells)[0], false);
         if (row < 0)
             continue;
-        for (int column = 1; column < kColumnCount; ++column)
+        for (int column = 1; column < alarm_query::kColumnCount; ++column)
             m_list->SetItemText(row, column, (*cells)[static_cast<size_t>(column)]);
         m_records.insert(m_records.begin() + row, record);
-        if (IsHandled(record) && m_env.markHandled)
+        if (alarm_query::IsHandled(record) && m_env.markHandled)
             m_env.markHandled(record);
     }
     m_list->Thaw();
 }
 
-void CDlgAlarmQuery::OnPageMove(PageMove move)
+void CDlgAlarmQuery::OnPageMove(alarm_query::PageMove move)
 {
     if (m_task)
         return;
-    if (const std::optional<int> page = MovePage(move, m_page, m_pages))
+    if (const std::optional<int> page = alarm_query::MovePage(move, m_page, m_pages))
         StartQuery(*page);
 }
 
@@ -620,9 +618,9 @@ void CDlgAlarmQuery::OnBatchHandle()
     std::vector<bool> ticked;
     for (int i = 0; i < static_cast<int>(m_records.size()); ++i)
         ticked.push_back(m_list->IsRowChecked(i));
-    const std::vector<_tagGPSVehicleAlarm> records = BatchRecords(m_records, ticked);
+    const std::vector<_tagGPSVehicleAlarm> records = alarm_query::BatchRecords(m_records, ticked);
     if (records.empty()) {
-        ShowMessage(AqText(kTextNoneToHandle));
+        ShowMessage(AqText(alarm_query::kTextNoneToHandle));
         return;
     }
     int reported = 0;
@@ -642,7 +640,7 @@ void CDlgAlarmQuery::OnBatchHandle()
 
 void CDlgAlarmQuery::OnExport()
 {
-    ExportListToExcel(AqText(kTextExportName), m_list, AqText(kTextExportName));
+    ExportListToExcel(AqText(alarm_query::kTextExportName), m_list, AqText(alarm_query::kTextExportName));
 }
 
 void CDlgAlarmQuery::ShowMessage(const std::wstring& text)
