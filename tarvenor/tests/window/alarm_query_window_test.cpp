@@ -4,12 +4,11 @@
 // and a refused query.
 #include "base/query_records.h"
 #include "controls/base/language.h"
-#include "controls/dialogs/wnd_popo_title.h"
-#include "controls/skin/cx_button.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "platform/code_page.h"
 #include "tarvenor/alarm/query/dlg_alarm_query.h"
 #include "tarvenor/devices/params/dlg_db.h"
@@ -50,7 +49,7 @@ _tagAlarmTypeName Type(int start, const char16_t* name)
     return t;
 }
 
-// Clicks the JT808 host's exit button once the host is on the screen.
+// Closes the JT808 host once it is on the screen with its panel.
 class HostCloser {
 public:
     HostCloser()
@@ -58,11 +57,11 @@ public:
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
                 auto* host = dynamic_cast<CDlgDB*>(window);
-                if (!host || !host->IsShownOnScreen() || m_closed)
+                if (!host || !host->IsShownOnScreen() || !host->GetPanelHandle() || m_closed)
                     continue;
                 m_closed = true;
                 m_timer.Stop();
-                ClickAt(host->GetTitleBar()->GetExitButton());
+                host->EndDialog(wxID_CANCEL);
             }
         });
         m_timer.Start(30);
@@ -239,7 +238,8 @@ TEST_F(AlarmQueryWindowTest, ARefusedQueryShowsTheServerErrorAndLeavesTheListEmp
     Click(CDlgAlarmQuery::IDC_QUERY);
     ASSERT_TRUE(QueryEnded(1));
     ASSERT_TRUE(WaitUntil([&] { return !tips.empty(); }, 5000));
-    EXPECT_FALSE(tips.back().empty());
+    EXPECT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips.back(), GETErrorString(5)) << "the server's refusal as its text";
     EXPECT_EQ(dialog->GetList()->GetItemCount(), 0);
     EXPECT_EQ(PageLabel(), L" 0 / 0");
     EXPECT_TRUE(dialog->GetButton(CDlgAlarmQuery::IDC_QUERY)->IsEnabled());
