@@ -2,6 +2,7 @@
 
 #include "base/av_parse.h"
 #include "base/query_records.h"
+#include "tools/platform-sim/alarm_history.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/sim_wire.h"
@@ -115,8 +116,9 @@ QueryScript DefaultScript(Fleet& fleet, const _tagNetHead& head, const std::vect
     switch (head.usCommand) {
     case kQueryCmdAlarm:
     case kQueryCmdAlarmEx:
-    case kQueryCmdAlarmMore:
         return AlarmDefault(fleet, head.usCommand, payload);
+    case kQueryCmdAlarmMore:
+        return AlarmHistoryAnswer(fleet, payload);
     case kQueryCmdTrack:
     case kQueryCmdTrack808:
         return TrackDefault(fleet, head.usCommand, payload);

@@ -6,7 +6,8 @@
 // keep-alive frames, until the client closes it. A command answers from its
 // queued one-shot scripts first, then its standing script or provider, then
 // the default built from the fleet (a count record and records of the
-// query's kind, sized as the client expects, then the end frame).
+// query's kind, sized as the client expects, then the end frame; command 32
+// answers from the fleet's alarm history, alarm_history.h).
 // Thread-safe; every control takes effect for the next request.
 #include "tools/platform-sim/directory_service.h"
 

@@ -3,6 +3,7 @@
 
 #include "tarvenor/alarm/linkage/alarm_linkage_open.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/shell/tasks/task_check_post.h"
 
 #include "base/log_writer.h"
@@ -974,6 +975,9 @@ void CDlgPaneEvent::OnCommand(int command)
         break;
     case CMD_CHOOSE_ALARM_COLUMNS:
         ChooseAlarmColumns();
+        break;
+    case ALARM_MENU_QUERY:
+        ShowAlarmQueryWindow(wxGetTopLevelParent(this));
         break;
     default:
         if (RunCaptureCommand(m_captures, command, m_captureList->GetNextItem(-1, LVNI_SELECTED))) {

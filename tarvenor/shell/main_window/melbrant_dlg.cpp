@@ -21,6 +21,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
@@ -855,6 +856,10 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));
+        return;
+    }
+    if (window == "CDlgAlarmQuery") {
+        ShowAlarmQueryWindow(this);
         return;
     }
     if (window == "CDlgAreaUpload" && values.size() == 2) {

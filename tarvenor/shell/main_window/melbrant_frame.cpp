@@ -8,6 +8,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/alarm/linkage/alarm_linkage_open.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
@@ -148,6 +149,8 @@ public:
         case 33354: // platform messaging
             m_main->ShowChuanPlatform(-2);
             return true;
+        case 32806: // alarm query
+            return ShowAlarmQueryWindow(m_main.get()) != nullptr;
         default:
             return false;
         }
