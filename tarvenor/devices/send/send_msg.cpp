@@ -8,6 +8,7 @@
 #include "tarvenor/devices/send/send_msg_trance_data.h"
 #include "tarvenor/devices/send/send_msg_tts.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -33,7 +34,13 @@ Registry& Routes()
     return *registry;
 }
 
-void ReleaseAnswer(void* message) { SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(message)); }
+std::atomic<size_t> g_answersGivenBack{0};
+
+void ReleaseAnswer(void* message)
+{
+    SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(message));
+    ++g_answersGivenBack;
+}
 
 } // namespace send_msg_routes
 
@@ -131,3 +138,5 @@ size_t CSendMsg::LiveSenders()
     std::lock_guard<std::mutex> guard(r.lock);
     return r.routes.size();
 }
+
+size_t CSendMsg::AnswersGivenBack() { return send_msg_routes::g_answersGivenBack.load(); }

@@ -65,6 +65,9 @@ public:
     static void OnCmdMsg(_tagMngCmdMsg* message, void* user);
     // Senders alive now (for checks that none is left behind).
     static size_t LiveSenders();
+    // Answers given back to the library without reaching a window (no live
+    // sender, no target, or the post failed), since the program started.
+    static size_t AnswersGivenBack();
 
 protected:
     CSendMsg();
