@@ -110,6 +110,8 @@ protected:
     void SetUp() override
     {
         device_tree_env::StartSession(L"cmdsend");
+        // Generation 7: devices come from relations, with their capability bits.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(2);
         test_fleet::Fleet fleet = device_tree_env::SmallFleet();
         for (test_fleet::Vehicle& v : fleet.vehicles)
             if (v.id == 1 || v.id == 2 || v.id == 3 || v.id == 7)
@@ -118,6 +120,8 @@ protected:
         for (int id : device_tree_env::kOnline)
             test_fleet::SetOnline(id, true);
     }
+
+    void TearDown() override { CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0); }
 
     std::vector<int32_t> Targets(int mode, int kind, int value)
     {

@@ -5,6 +5,9 @@
 #include "tarvenor/fleet/map_pane/map_container_rules.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         device_tree_env::StartSession(L"sendmsg");
+        // Generation 7: devices have numbers of their own ("Dn-1"), apart from their vehicles' ("Vn").
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(2);
         ASSERT_TRUE(device_tree_env::LoadSmallFleet());
         ASSERT_NO_FATAL_FAILURE(LoopbackLoginTest::SetUp());
         ASSERT_EQ(SVRLINK_MCStartWork(), 0);
@@ -84,6 +86,7 @@ protected:
         SVRLINK_MCStopWork();
         texts.reset();
         EXPECT_EQ(CSendMsg::LiveSenders(), sendersBefore);
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
         LoopbackLoginTest::TearDown();
     }
 

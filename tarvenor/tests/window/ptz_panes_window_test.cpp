@@ -7,6 +7,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/cx_text_button.h"
 #include "controls/sliders/wnd_slider.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
@@ -36,9 +37,11 @@
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/device_controls.h"
 #include "tools/platform-sim/platform_sim.h"
+#include "platform/code_page.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <cstring>
