@@ -21,6 +21,7 @@
 #include "platform/local_clock.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/devices/send/dlg_set_qvo_text.h"
+#include "tarvenor/devices/send/text_limit.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
 #include "tarvenor/shell/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
@@ -116,6 +117,7 @@ void CDlgCmdSend::CreateControls()
                            wxTE_MULTILINE | wxTE_READONLY);
     m_inputLabel = new wxStaticText(this, IDC_INPUT_LABEL, L"发送窗口(按Enter键发送消息)");
     m_input = new wxTextCtrl(this, IDC_INPUT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    send_text::KeepTextWithin(m_input, [this] { return static_cast<size_t>(m_limit); });
     m_send = new CCxButton(this, IDOK);
     m_close = new CCxButton(this, IDCANCEL);
     m_menu = new CCxButton(this, IDC_MENU);
@@ -194,7 +196,6 @@ void CDlgCmdSend::ApplyTexts()
     m_showTime->SetLabel(CmdSendText(cmd_send::kTextShowTime));
     m_secondsUnit->SetLabel(CmdSendText(cmd_send::kTextSeconds));
     m_list->InsertColumn(0, CmdSendText(cmd_send::kTextTargets), LVCFMT_LEFT, cmd_send_window::kCmdSendColumnWidth);
-    m_input->SetMaxLength(static_cast<unsigned long>(m_limit));
 }
 
 void CDlgCmdSend::SetSendMode(int mode)
@@ -205,8 +206,7 @@ void CDlgCmdSend::SetSendMode(int mode)
     const int textLevel = static_cast<int>(info.cServerLevel);
     if (m_sender) {
         m_limit = cmd_send::TextLimit(mode, textLevel);
-        m_input->SetMaxLength(static_cast<unsigned long>(m_limit));
-        m_mode = mode;
+            m_mode = mode;
         m_sender->SetNotify(GetTargetId(), cmd_send::UM_SEND_ANSWER);
         if (mode == cmd_send::kModeText) {
             // The split images of the send button are not in the themes: both keep the default ones.
@@ -275,9 +275,9 @@ void CDlgCmdSend::PlaceControls()
     m_list->SetSize(kCmdSendMargin, top, kCmdSendListWidth, listBottom - top);
     const int timeTop = inputBottom - kCmdSendTimeHeight;
     m_timeGroup->SetSize(kCmdSendMargin, timeTop, kCmdSendListWidth, kCmdSendTimeHeight);
-    m_showTime->SetSize(kCmdSendMargin + 8, timeTop + 22, 80, 22);
-    m_seconds->SetSize(kCmdSendMargin + 90, timeTop + 22, 44, 22);
-    m_secondsUnit->SetSize(kCmdSendMargin + 136, timeTop + 25, kCmdSendListWidth - 140, 18);
+    m_showTime->SetSize(kCmdSendMargin + 6, timeTop + 20, 96, 26);
+    m_seconds->SetSize(kCmdSendMargin + 104, timeTop + 20, 36, 26);
+    m_secondsUnit->SetSize(kCmdSendMargin + 142, timeTop + 24, kCmdSendListWidth - 146, 18);
     const int closeLeft = client.x - kCmdSendMargin - kCmdSendButtonWidth;
     m_close->SetSize(closeLeft, buttonTop, kCmdSendButtonWidth, kCmdSendButtonHeight);
     // The menu button sits at the send button's right edge.

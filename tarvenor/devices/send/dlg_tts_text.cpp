@@ -4,6 +4,7 @@
 #include "controls/base/language.h"
 #include "controls/skin/cx_button.h"
 #include "tarvenor/devices/send/preset_text_rules.h"
+#include "tarvenor/devices/send/text_limit.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
@@ -24,7 +25,7 @@ CDlgTTSText::CDlgTTSText(wxWindow* parent)
     using namespace tts_text_window;
     Create(parent, wxSize(360, 220), kTemplateId);
     m_edit = new wxTextCtrl(this, IDC_TEXT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    m_edit->SetMaxLength(preset_text::kEntryChars);
+    send_text::KeepTextWithin(m_edit, [] { return static_cast<size_t>(preset_text::kEntryChars); });
     m_ok = new CCxButton(this, IDOK);
     m_cancel = new CCxButton(this, IDCANCEL);
     const wxSize client = GetClientSize();

@@ -20,10 +20,12 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "tarvenor/devices/send/dlg_cmd_send.h"
 #include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/fleet_block.h"
 #include "testsupport/sim_fleet_model.h"
 #include "platform/code_page.h"
+#include "platform/tick_clock.h"
 #include "tools/platform-sim/device_texts.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +48,11 @@ protected:
 
     void SetUp() override
     {
+        // Settings with a per-user folder (the presets), the texts of the sources.
+        device_tree_env::StartSession(L"cmdsendwindow");
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(login_test_env::SourceRoot() + "/dist/Language/english").wstring());
-        CStaticObject<CConfigPelquinINI>::GetInstance()->Init();
+        messages.emplace();
         SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         test_fleet::Clear();
@@ -62,13 +66,14 @@ protected:
         info.cServerLevel = 2;
         CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(info);
         device = sim.GetFleet().AllDevices().at(0);
-        vehicleName = platform::Utf8ToWide(sim.GetFleet().Vehicles().at(device.vehicle).name);
+        vehicleName = platform::Utf8ToWide(sim.GetFleet().Vehicles().at(device.vehicle).number); // its name property
         frame = new wxFrame(nullptr, wxID_ANY, "cmd send", wxPoint(20, 20), wxSize(300, 200));
         frame->Show();
     }
 
     void TearDown() override
     {
+        messages.reset();
         SetPopupMenuResponder({});
         if (frame)
             frame->Destroy();
@@ -101,6 +106,7 @@ protected:
     sim::PlatformSim sim;
     test_support::LoginCodes codes;
     std::optional<sim::DeviceTexts> texts;
+    std::optional<login_test_env::RecordedMessages> messages;
     sim::FleetDevice device;
     std::wstring vehicleName;
     wxFrame* frame = nullptr;
@@ -123,6 +129,8 @@ TEST_F(CmdSendWindowTest, ATextTypedAndSentWithEnterReachesTheDroppedDeviceAndAR
     ASSERT_TRUE(dlg->TargetList()->GetColumn(0, column));
     EXPECT_EQ(column.text.ToStdWstring(), L"(1)" + Text(cmd_send::kTextTargets));
 
+    // Enter sends at most once per 500 ms on the tick clock.
+    platform::ScopedManualTicks ticks(platform::GetTickCount());
     ASSERT_NO_FATAL_FAILURE(login_test_env::TypeInto(dlg->InputCtrl(), "hello"));
     window_test::PressKeys(dlg->InputCtrl(), {WXK_RETURN});
     ASSERT_TRUE(texts->WaitForCount(1));
@@ -134,6 +142,9 @@ TEST_F(CmdSendWindowTest, ATextTypedAndSentWithEnterReachesTheDroppedDeviceAndAR
 
     texts->SetAnswer(device.deviceId, sim::DeviceTextAnswer{sim::DeviceTextAnswer::Kind::Refuse, 5});
     ASSERT_NO_FATAL_FAILURE(login_test_env::TypeInto(dlg->InputCtrl(), "late"));
+    window_test::PressKeys(dlg->InputCtrl(), {WXK_RETURN});
+    EXPECT_EQ(texts->Log().size(), 1u) << "an Enter within 500 ms sends nothing";
+    ticks.Advance(cmd_send::kEnterPaceMs);
     window_test::PressKeys(dlg->InputCtrl(), {WXK_RETURN});
     const std::wstring refusal = vehicleName + L":(late)" + Text(39717);
     EXPECT_TRUE(WaitUntil([&] { return dlg->LogCtrl()->GetValue().ToStdWstring().find(refusal) != std::wstring::npos; },
@@ -164,14 +175,13 @@ TEST_F(CmdSendWindowTest, APresetIsSentFromTheMenuAndTheLimitIsChecked)
     EXPECT_EQ(offered.back().command, 33231);
     settings->WriteIniStrEx(INI_ID_TTS, 2, L"");
 
-    login_test_env::RecordedMessages messages;
     dlg->Send(std::wstring(1025, L'x'), false);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], COMMON_AfxFormatStringInt(Text(39716).c_str(), 1024));
+    ASSERT_EQ(messages->texts.size(), 1u);
+    EXPECT_EQ(messages->texts[0], COMMON_AfxFormatStringInt(Text(39716).c_str(), 1024));
     dlg->Send(std::wstring(1024, L'y'), false);
     ASSERT_TRUE(texts->WaitForCount(2));
     EXPECT_EQ(texts->Log()[1].bytes, std::string(1023, 'y')) << "the long form carries 1023 bytes";
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages->texts.size(), 1u);
 }
 
 TEST_F(CmdSendWindowTest, TransparentDataWaitsForItsAnswerAndHidesTheTimeOption)
@@ -186,11 +196,11 @@ TEST_F(CmdSendWindowTest, TransparentDataWaitsForItsAnswerAndHidesTheTimeOption)
         << "cleared for this run";
 
     dlg->OnTargetChanged(3, device.id);
-    ASSERT_NO_FATAL_FAILURE(login_test_env::TypeInto(dlg->InputCtrl(), "AT+X"));
+    ASSERT_NO_FATAL_FAILURE(login_test_env::TypeInto(dlg->InputCtrl(), "at-x"));
     window_test::ClickAt(dlg->SendButton());
     ASSERT_TRUE(texts->WaitForCount(1));
     EXPECT_EQ(texts->Log()[0].command, sim::DeviceTexts::kPortData);
-    EXPECT_EQ(texts->Log()[0].bytes, "AT+X");
+    EXPECT_EQ(texts->Log()[0].bytes, "at-x");
     EXPECT_FALSE(dlg->SendButton()->IsEnabled()) << "waiting for the answer";
     EXPECT_TRUE(WaitUntil([&] { return dlg->SendButton()->IsEnabled(); }, 10000));
     EXPECT_TRUE(dlg->CloseButton()->IsEnabled());
