@@ -33,6 +33,7 @@ struct Vehicle {
     int channels = 4;
     int devices = 1;
     int iconType = 1; // tree images 15 + 10 x (type - 1) and up
+    uint32_t capability = 0; // terminal capability bits of its devices
 };
 
 struct Fleet {
@@ -98,6 +99,7 @@ inline std::vector<uint8_t> MakeBlock(const Fleet& fleet)
                 list += (c ? "," : "") + std::to_string(c);
             PutText(rel.szChnList, list);
             rel.nDevType = v.devType;
+            rel.uiCapability = v.capability;
             rel.ucMainDev = d == 0 ? 1 : 0;
             std::memcpy(p, &rel, sizeof rel);
             p += sizeof rel;

@@ -520,4 +520,20 @@ public:
 private:
     // The device tree's voice requests; false when the request is none of them.
     bool RequestVoice(const std::string& window, const std::vector<long>& values);
+    // ---- Command and text sending (melbrant_cmd_send.cpp).
+public:
+    // The window of a mode (1 text, 4096 transparent data), made on first
+    // use with its mode, given the targets of a kind and value and shown in
+    // front; null when it cannot be made.
+    class CDlgCmdSend* ShowCmdSendDlg(int mode, int kind, int value);
+    class CDlgCmdSend* GetCmdSendDlg(int mode) const;
+    // A text a terminal uploaded: the text window shows "[vehicle] text".
+    void ShowUploadedText(long vehicle, const std::wstring& text);
+    // Setting 154 changed: the text window shows it.
+    void ReloadTtsTimeOption();
+
+private:
+    bool RequestCmdSend(const std::string& window, const std::vector<long>& values);
+    wxWeakRef<wxWindow> m_pCmdSendText;
+    wxWeakRef<wxWindow> m_pCmdSendData;
 };

@@ -38,6 +38,7 @@
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/device_controls.h"
 #include "tools/platform-sim/platform_sim.h"
+#include "platform/code_page.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

@@ -66,6 +66,12 @@ bool CMainWindowSettingTarget::Apply(Effect effect)
             return true;
         }
         return false;
+    case Effect::TtsSendTime:
+        if (m_main->GetCmdSendDlg(1)) {
+            m_main->ReloadTtsTimeOption();
+            return true;
+        }
+        return false;
     default:
         // The video, record, track, snapshot, preview and command windows
         // are not part of this program yet.
