@@ -2,6 +2,7 @@
 #include "tarvenor/shell/settings/settings_pages.h"
 
 #include "libdeskbase/settings/layout_switches.h"
+#include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
 #include "tarvenor/shell/settings/dlg_sys_map.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
 #include "tarvenor/shell/settings/dlg_sys_video.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr int kCaptionParam = 39002;
 constexpr int kCaptionVideo = 39004;
 constexpr int kCaptionMap = 39015;
+constexpr int kCaptionShield = 81015;
 
 std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
 {
@@ -29,7 +31,9 @@ std::vector<SettingsPageEntry> CreateSystemSetPages(wxWindow* parent) { return C
 
 std::vector<SettingsPageEntry> CreateSystemSetupPages(wxWindow* parent)
 {
-    // The alarm linkage (409, text 30003), alarm shield (254, text 81015)
-    // and oil sensor (357, text 27086) pages follow here once they exist.
-    return ClientPages(parent);
+    // The alarm linkage (409, text 30003) and oil sensor (357, text 27086)
+    // pages join the alarm shield page here once they exist.
+    std::vector<SettingsPageEntry> pages = ClientPages(parent);
+    pages.push_back({new CDlgAlarmShiledSet(parent), settings_msg::kTemplateShield, kCaptionShield});
+    return pages;
 }

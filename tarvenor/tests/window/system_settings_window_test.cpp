@@ -415,7 +415,8 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     ShowRealMap(false);
     SavePage* linkage = nullptr;
     SavePage* oil = nullptr;
-    // The default pages, then alarm linkage and oil stand-ins as they will join.
+    // The default pages with the alarm shield page, then alarm linkage and
+    // oil stand-ins as they will join.
     auto pages = [&](wxWindow* parent) {
         std::vector<SettingsPageEntry> entries = CreateSystemSetupPages(parent);
         linkage = new SavePage(parent);
@@ -431,9 +432,9 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     m_frame->Show();
     ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 5000));
     CDlgSystemSetMax* container = setup->GetContainer();
-    // The map page is missing: alarm linkage takes index 2.
-    EXPECT_EQ(Templates(*container), (std::vector<int>{397, 398, 409, 357}));
-    EXPECT_EQ(container->GetPage(2), linkage);
+    // The map page is missing: the alarm shield page takes index 2.
+    EXPECT_EQ(Templates(*container), (std::vector<int>{397, 398, 254, 409, 357}));
+    EXPECT_EQ(container->GetPage(3), linkage);
 
     // The container fills the host, whatever its size.
     setup->SetSize(900, 500);
@@ -450,7 +451,7 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     EXPECT_EQ(oil->picks[0], std::make_pair(WPARAM(0), LPARAM(4242)));
 
     // Selecting the oil page reaches the host.
-    window_test::ClickAt(container->GetStrip()->GetTabButton(3));
+    window_test::ClickAt(container->GetStrip()->GetTabButton(4));
     ASSERT_TRUE(WaitUntil([&] { return setup->GetOilQueryRequests() == 1; }, 3000));
 
     // WM_CLOSE restarts in edition 18 only; the page stays.
