@@ -24,8 +24,6 @@
 
 namespace alarm_shield_test {
 
-using namespace alarm_shield;
-
 _tagAlarmTypeName Type(int start, int end, const std::u16string& name)
 {
     _tagAlarmTypeName type{};
@@ -49,7 +47,7 @@ TEST(AlarmShieldRows, RowsComeFromNamedTypesWithAStartType)
     const std::vector<_tagAlarmTypeName> table = {Type(2, 52, u"Emergency"), Type(0, -1, u"No start"),
                                                   Type(9, -1, u""), Type(65649, -1, u"Custom 1"),
                                                   Type(11, 61, u"Overspeed")};
-    const auto rows = BuildRows(table, ShieldedAmong({65649, 61}), false, true);
+    const auto rows = alarm_shield::BuildRows(table, ShieldedAmong({65649, 61}), false, true);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].record.nStartType, 2);
     EXPECT_FALSE(rows[0].checked);
@@ -58,13 +56,13 @@ TEST(AlarmShieldRows, RowsComeFromNamedTypesWithAStartType)
     EXPECT_TRUE(rows[2].hasRecord);
 
     // Edition 18: a last row without record, ticked from setting 120.
-    auto rows18 = BuildRows(table, ShieldedAmong({}), true, true);
+    auto rows18 = alarm_shield::BuildRows(table, ShieldedAmong({}), true, true);
     ASSERT_EQ(rows18.size(), 4u);
     EXPECT_FALSE(rows18.back().hasRecord);
     EXPECT_TRUE(rows18.back().checked);
 
     // Button 1597 ticks the rows again from the shield, not the extra row.
-    RetickRows(rows18, ShieldedAmong({2}));
+    alarm_shield::RetickRows(rows18, ShieldedAmong({2}));
     EXPECT_TRUE(rows18[0].checked);
     EXPECT_TRUE(rows18.back().checked);
 }
@@ -83,12 +81,12 @@ TEST(AlarmShieldRows, TickedRowsGiveStartAndEndTypesAndTheirCommaText)
         {{false, true, false, false}, {65649}, L"65649"},
         {{true, true, true, true}, {2, 52, 65649, 11, 61}, L"2,52,65649,11,61"},
     };
-    auto rows = BuildRows({Type(2, 52, u"A"), Type(65649, -1, u"B"), Type(11, 61, u"C")}, nullptr, true, false);
+    auto rows = alarm_shield::BuildRows({Type(2, 52, u"A"), Type(65649, -1, u"B"), Type(11, 61, u"C")}, nullptr, true, false);
     ASSERT_EQ(rows.size(), 4u);
     for (const Case& c : cases) {
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i].checked = c.ticks[i];
-        const ShieldChoice choice = CollectChoice(rows);
+        const alarm_shield::ShieldChoice choice = alarm_shield::CollectChoice(rows);
         EXPECT_EQ(choice.types, c.types);
         EXPECT_EQ(choice.text, c.text);
     }
@@ -111,9 +109,9 @@ protected:
         Settings().WriteIniInt(INI_ID_NO_ALARM_NO_GPS, 0);
         AlarmSettingsFixture::TearDown();
     }
-    std::vector<ShieldRow> Rows(bool first, bool second, bool extra)
+    std::vector<alarm_shield::ShieldRow> Rows(bool first, bool second, bool extra)
     {
-        auto rows = BuildRows({Type(2, 52, u"A"), Type(7, -1, u"B")}, nullptr, true, false);
+        auto rows = alarm_shield::BuildRows({Type(2, 52, u"A"), Type(7, -1, u"B")}, nullptr, true, false);
         rows[0].checked = first;
         rows[1].checked = second;
         rows[2].checked = extra;
@@ -123,13 +121,13 @@ protected:
 
 TEST_F(AlarmShieldLocalTest, Edition16StoresLocallyAndTheServerListWithoutARequest)
 {
-    CAlarmShieldRules rules(Settings(), UserShield());
+    alarm_shield::CAlarmShieldRules rules(Settings(), UserShield());
     rules.SetEditions({true, false});
-    const PageEffects effects = rules.Apply(Rows(true, false, true));
+    const alarm_shield::PageEffects effects = rules.Apply(Rows(true, false, true));
     EXPECT_FALSE(rules.IsPending());
-    EXPECT_EQ(effects.messageTextId, kTextSaved);
+    EXPECT_EQ(effects.messageTextId, alarm_shield::kTextSaved);
     EXPECT_TRUE(effects.buttonEnabled);
-    EXPECT_EQ(effects.buttonTextId, kTextApply);
+    EXPECT_EQ(effects.buttonTextId, alarm_shield::kTextApply);
     EXPECT_EQ(Settings().ReadIniStr(INI_ID_ALARM_SHIELD), L"2,52");
     EXPECT_EQ(UserShield().FindAlarmType(52), 1);
     EXPECT_EQ(UserShield().FindAlarmType(7), 0);
@@ -145,7 +143,7 @@ TEST_F(AlarmShieldLocalTest, Edition18WritesSetting120FromTheLastRow)
 {
     // No server is logged in: whatever becomes of the request, setting 120
     // is written first and the shield is not stored without an answer.
-    CAlarmShieldRules rules(Settings(), UserShield());
+    alarm_shield::CAlarmShieldRules rules(Settings(), UserShield());
     rules.SetEditions({false, true});
     rules.Apply(Rows(false, false, true));
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_NO_ALARM_NO_GPS), 1);
@@ -170,11 +168,11 @@ protected:
         Settings().Init();
         ASSERT_EQ(SVRLINK_MCStartWork(), 0);
         page.handler = [this](uint32_t msg, wnd::MessagePayload& payload) {
-            if (msg == UM_SHIELD_ANSWER)
+            if (msg == alarm_shield::UM_SHIELD_ANSWER)
                 answers.push_back(rules->OnAnswer(static_cast<const _tagMngCmdMsg*>(payload.PeekHandle())));
             return LRESULT(0);
         };
-        rules = std::make_unique<CAlarmShieldRules>(Settings(), UserShield());
+        rules = std::make_unique<alarm_shield::CAlarmShieldRules>(Settings(), UserShield());
         rules->SetTargets(page.id, parent.id);
         // The old shield: 9 on the server, 5 locally.
         const int32_t old = 9;
@@ -191,9 +189,9 @@ protected:
     }
     static CConfigPelquinINI& Settings() { return *CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
-    std::vector<ShieldRow> Rows()
+    std::vector<alarm_shield::ShieldRow> Rows()
     {
-        auto rows = BuildRows({Type(2, 52, u"A"), Type(7, -1, u"B"), Type(3, -1, u"C")}, nullptr, false, false);
+        auto rows = alarm_shield::BuildRows({Type(2, 52, u"A"), Type(7, -1, u"B"), Type(3, -1, u"C")}, nullptr, false, false);
         rows[0].checked = rows[1].checked = true;
         return rows;
     }
@@ -220,23 +218,23 @@ protected:
 
     RecordingTarget page;
     RecordingTarget parent;
-    std::unique_ptr<CAlarmShieldRules> rules;
-    std::vector<PageEffects> answers;
+    std::unique_ptr<alarm_shield::CAlarmShieldRules> rules;
+    std::vector<alarm_shield::PageEffects> answers;
 };
 
 TEST_F(AlarmShieldLoopbackTest, AcceptedRequestStoresBothListsAndTellsTheParent)
 {
-    const PageEffects sent = rules->Apply(Rows());
+    const alarm_shield::PageEffects sent = rules->Apply(Rows());
     EXPECT_TRUE(rules->IsPending());
-    EXPECT_EQ(sent.buttonTextId, kTextApplying);
+    EXPECT_EQ(sent.buttonTextId, alarm_shield::kTextApplying);
     EXPECT_FALSE(sent.buttonEnabled);
     ASSERT_TRUE(loopback_login::DispatchUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(SentLists(), (std::vector<std::vector<int32_t>>{{2, 52, 7}}));
 
-    const PageEffects& answer = answers.front();
-    EXPECT_EQ(answer.messageTextId, kTextSaved);
+    const alarm_shield::PageEffects& answer = answers.front();
+    EXPECT_EQ(answer.messageTextId, alarm_shield::kTextSaved);
     EXPECT_TRUE(answer.buttonEnabled);
-    EXPECT_EQ(answer.buttonTextId, kTextApply);
+    EXPECT_EQ(answer.buttonTextId, alarm_shield::kTextApply);
     EXPECT_TRUE(answer.closePage);
     EXPECT_FALSE(rules->IsPending());
     EXPECT_EQ(Settings().ReadIniStr(INI_ID_ALARM_SHIELD), L"2,52,7");
@@ -255,10 +253,10 @@ TEST_F(AlarmShieldLoopbackTest, RefusalKeepsBothListsAndShowsTheFailure)
     rules->SetEditions({false, true});
     rules->Apply(Rows());
     ASSERT_TRUE(loopback_login::DispatchUntil([&] { return !answers.empty(); }));
-    const PageEffects& answer = answers.front();
-    EXPECT_EQ(answer.messageTextId, kTextFailed);
+    const alarm_shield::PageEffects& answer = answers.front();
+    EXPECT_EQ(answer.messageTextId, alarm_shield::kTextFailed);
     EXPECT_TRUE(answer.buttonEnabled);
-    EXPECT_EQ(answer.buttonTextId, kTextApply);
+    EXPECT_EQ(answer.buttonTextId, alarm_shield::kTextApply);
     EXPECT_FALSE(answer.closePage);
     EXPECT_FALSE(rules->IsPending());
     EXPECT_EQ(Settings().ReadIniStr(INI_ID_ALARM_SHIELD), L"5");
@@ -286,10 +284,10 @@ TEST_F(AlarmShieldLoopbackTest, SecondPressAbandonsTheRequestAndStoresNothing)
     EXPECT_TRUE(rules->OnAnswer(&other).ignored);
     EXPECT_TRUE(rules->IsPending());
 
-    const PageEffects abandoned = rules->Apply(Rows());
+    const alarm_shield::PageEffects abandoned = rules->Apply(Rows());
     EXPECT_FALSE(rules->IsPending());
     EXPECT_TRUE(abandoned.buttonEnabled);
-    EXPECT_EQ(abandoned.buttonTextId, kTextApply);
+    EXPECT_EQ(abandoned.buttonTextId, alarm_shield::kTextApply);
     EXPECT_EQ(abandoned.messageTextId, 0);
     // An answer already on its way when the request was abandoned is dropped.
     other.hCommand = nullptr;
@@ -305,7 +303,7 @@ TEST_F(AlarmShieldLoopbackTest, SecondPressAbandonsTheRequestAndStoresNothing)
     ASSERT_TRUE(loopback_login::DispatchUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(SentLists().size(), 2u);
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers.front().messageTextId, kTextSaved);
+    EXPECT_EQ(answers.front().messageTextId, alarm_shield::kTextSaved);
     EXPECT_EQ(Settings().ReadIniStr(INI_ID_ALARM_SHIELD), L"2,52,7");
 }
 
@@ -315,7 +313,7 @@ TEST_F(AlarmShieldLoopbackTest, AnswerForAPageThatIsGoneIsReportedAndReleased)
     std::atomic<bool> reported{false};
     const wnd::TargetId gone = page.id;
     auto previous = wnd::SetUnreachedTargetHandler([&](const char*, wnd::TargetId target, uint32_t msg) {
-        if (target == gone && msg == UM_SHIELD_ANSWER)
+        if (target == gone && msg == alarm_shield::UM_SHIELD_ANSWER)
             reported = true;
     });
     page.Unregister();
@@ -366,7 +364,7 @@ TEST_F(JuxaIOTimeRulesTest, ZeroHoursStopsTheInputStatePoll)
         task = made.get();
         return made;
     });
-    platform::ScopedManualTicks ticks(1000);
+    platform::ScopedManualTicks ticks(CIOAlarmStatusPoll::kStartIntervalMs + 1000);
     CJuxaIOTimeRules::Store(Settings(), L"0");
     poll.OnTick(true, Settings().ReadIniInt(INI_ID_JUXAIO_TIME_OUT));
     ASSERT_NE(task, nullptr);

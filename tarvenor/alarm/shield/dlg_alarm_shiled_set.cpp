@@ -21,8 +21,6 @@
 
 namespace {
 
-using namespace alarm_shield;
-
 constexpr int kShieldEdgeMargin = 20; // buttons from the right and bottom edges
 constexpr int kShieldButtonGap = 10;
 constexpr int kShieldListMargin = 10;
@@ -42,17 +40,17 @@ bool IsShielded(int key) { return UserShield().FindAlarmType(key) != 0; }
 
 CDlgAlarmShiledSet::CDlgAlarmShiledSet(wxWindow* parent)
     : CSettingsPage(parent, kTemplateId),
-      m_rules(std::make_unique<CAlarmShieldRules>(*CStaticObject<CConfigPelquinINI>::GetInstance(), UserShield())),
+      m_rules(std::make_unique<alarm_shield::CAlarmShieldRules>(*CStaticObject<CConfigPelquinINI>::GetInstance(), UserShield())),
       m_edition18(ShieldEdition(18))
 {
-    SetLabel(ShieldText(kTextTitle));
-    m_list = new CMultiListCtrl(this, kIdList, wxPoint(kShieldListMargin, kShieldListMargin), wxSize(400, 300));
+    SetLabel(ShieldText(alarm_shield::kTextTitle));
+    m_list = new CMultiListCtrl(this, alarm_shield::kIdList, wxPoint(kShieldListMargin, kShieldListMargin), wxSize(400, 300));
     m_list->InsertColumn(kColumnNumber, L"##", LVCFMT_LEFT, kShieldNumberWidth);
-    m_list->InsertColumn(kColumnShield, ShieldText(kTextColumnShield), LVCFMT_CENTER, kShieldCheckWidth);
-    m_list->InsertColumn(kColumnName, ShieldText(kTextColumnName), LVCFMT_LEFT, 400 - kShieldFixedColumns);
-    m_reload = new wxButton(this, kIdReload, ShieldText(kTextReload));
-    m_apply = new wxButton(this, kIdApply, ShieldText(kTextApply));
-    m_exit = new wxButton(this, kIdExit, ShieldText(kTextExit));
+    m_list->InsertColumn(kColumnShield, ShieldText(alarm_shield::kTextColumnShield), LVCFMT_CENTER, kShieldCheckWidth);
+    m_list->InsertColumn(kColumnName, ShieldText(alarm_shield::kTextColumnName), LVCFMT_LEFT, 400 - kShieldFixedColumns);
+    m_reload = new wxButton(this, alarm_shield::kIdReload, ShieldText(alarm_shield::kTextReload));
+    m_apply = new wxButton(this, alarm_shield::kIdApply, ShieldText(alarm_shield::kTextApply));
+    m_exit = new wxButton(this, alarm_shield::kIdExit, ShieldText(alarm_shield::kTextExit));
     if (m_edition18) {
         m_exit->Disable();
         m_exit->Hide();
@@ -78,7 +76,7 @@ CDlgAlarmShiledSet::CDlgAlarmShiledSet(wxWindow* parent)
         event.Skip();
         PlaceControls();
     });
-    OnMessage(UM_SHIELD_ANSWER, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+    OnMessage(alarm_shield::UM_SHIELD_ANSWER, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
         OnAnswer(payload);
         return LRESULT(0);
     });
@@ -101,15 +99,15 @@ void CDlgAlarmShiledSet::FillList()
     const std::vector<_tagAlarmTypeName> types =
         m_types ? m_types() : CAlarmDataManager::GetInstance()->GetAlarmTypeList();
     const bool noGps = CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_NO_ALARM_NO_GPS) != 0;
-    m_rows = BuildRows(types, &IsShielded, m_edition18, noGps);
+    m_rows = alarm_shield::BuildRows(types, &IsShielded, m_edition18, noGps);
     m_list->DeleteAllItems();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const int row = static_cast<int>(i);
-        const ShieldRow& shieldRow = m_rows[i];
+        const alarm_shield::ShieldRow& shieldRow = m_rows[i];
         m_list->InsertItem(row, wxString::Format(L"%d", row + 1));
         const std::wstring name = shieldRow.hasRecord
                                       ? FieldText(shieldRow.record.szName, std::size(shieldRow.record.szName))
-                                      : CLanguage::GetInstance()->GetString(kTextNoGps);
+                                      : CLanguage::GetInstance()->GetString(alarm_shield::kTextNoGps);
         m_list->SetItemText(row, kColumnName, wxString(name));
     }
     ShowTicks();
@@ -131,7 +129,7 @@ void CDlgAlarmShiledSet::ReadTicks()
 void CDlgAlarmShiledSet::Retick()
 {
     ReadTicks();
-    RetickRows(m_rows, &IsShielded);
+    alarm_shield::RetickRows(m_rows, &IsShielded);
     ShowTicks();
 }
 
@@ -139,7 +137,7 @@ void CDlgAlarmShiledSet::Apply()
 {
     ReadTicks();
     m_rules->SetTargets(GetTargetId(), wnd::TargetOf(GetParent()));
-    PageEffects effects;
+    alarm_shield::PageEffects effects;
     // Edition 16's hook stores the choice locally in place of the request.
     const int hooked = CVersionForUndefine::GetInstance()->ApplyAlarmShield(
         [&] { effects = m_rules->StoreLocally(m_rows); });
@@ -152,12 +150,12 @@ void CDlgAlarmShiledSet::OnAnswer(wnd::MessagePayload& payload)
 {
     m_rules->SetTargets(GetTargetId(), wnd::TargetOf(GetParent()));
     const auto* message = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle());
-    const PageEffects effects = m_rules->OnAnswer(message);
+    const alarm_shield::PageEffects effects = m_rules->OnAnswer(message);
     if (!effects.ignored)
         ShowEffects(effects);
 }
 
-void CDlgAlarmShiledSet::ShowEffects(const PageEffects& effects)
+void CDlgAlarmShiledSet::ShowEffects(const alarm_shield::PageEffects& effects)
 {
     m_apply->SetLabel(ShieldText(effects.buttonTextId));
     m_apply->Enable(effects.buttonEnabled);
@@ -170,7 +168,7 @@ void CDlgAlarmShiledSet::ShowEffects(const PageEffects& effects)
 void CDlgAlarmShiledSet::Exit()
 {
     if (const wnd::TargetId parent = wnd::TargetOf(GetParent()))
-        wnd::Post(parent, UM_CLOSE_CONTAINER, 0, 0);
+        wnd::Post(parent, alarm_shield::UM_CLOSE_CONTAINER, 0, 0);
 }
 
 void CDlgAlarmShiledSet::PlaceControls()
