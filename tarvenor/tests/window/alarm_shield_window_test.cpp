@@ -5,6 +5,7 @@
 #include "controls/lists/multi_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -18,6 +19,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <cstring>
 #include <filesystem>
@@ -154,29 +156,31 @@ TEST_F(AlarmShieldWindowTest, RefusalKeepsTheShieldAndTheEscapeKeyClosesThePopup
     EXPECT_TRUE(page->GetApplyButton()->IsEnabled());
     m_sim->Commands().ClearScripts();
 
-    // The popup of the top bar's command: Esc on its page ends it.
-    int result = 0;
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        result = RunAlarmShieldPopup(m_host);
-        ran = true;
+    // The popup of the top bar's command: Esc on its page ends it. The
+    // script runs inside the popup's modal loop.
+    bool filled = false;
+    wxString title;
+    wxTimer script;
+    script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CAlarmShieldPopup* popup = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CAlarmShieldPopup*>(top); found && found->IsShownOnScreen())
+                popup = found;
+        if (!popup)
+            return;
+        script.Stop();
+        // Shown with the popup, the page filled its list once.
+        filled = popup->GetPage()->IsShown() && popup->GetPage()->GetFillCount() == 1;
+        title = popup->GetLabel();
+        popup->GetPage()->GetList()->SetFocus();
+        window_test::PressKeys(popup->GetPage()->GetList(), {WXK_ESCAPE});
     });
-    CAlarmShieldPopup* popup = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (wxWindow* top : wxTopLevelWindows)
-                if (auto* found = dynamic_cast<CAlarmShieldPopup*>(top); found && found->IsShownOnScreen())
-                    popup = found;
-            return popup != nullptr;
-        },
-        5000));
-    // Shown with the popup, the page filled its list once.
-    ASSERT_TRUE(WaitUntil([&] { return popup->GetPage()->GetFillCount() == 1; }, 5000));
-    EXPECT_EQ(popup->GetLabel(), Text(alarm_shield::kTextTitle));
-    popup->GetPage()->GetList()->SetFocus();
-    window_test::PressKeys(popup->GetPage()->GetList(), {WXK_ESCAPE});
-    ASSERT_TRUE(WaitUntil([&] { return ran; }, 5000));
-    EXPECT_EQ(result, IDCANCEL);
+    script.Start(30);
+    window_test::LoopRescue rescue{20000};
+    EXPECT_EQ(RunAlarmShieldPopup(m_host), IDCANCEL);
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(title, Text(alarm_shield::kTextTitle));
 }
 
 } // namespace alarm_shield_window_test
