@@ -5,6 +5,8 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/fleet/map_pane/dlg_quib_res_and_back_rules.h"
 #include "tarvenor/fleet/map_pane/map_container_rules.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
 #include <gtest/gtest.h>

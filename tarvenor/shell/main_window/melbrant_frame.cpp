@@ -11,6 +11,8 @@
 #include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
+#include "tarvenor/alarm/io_time/dlg_juxa_io_time.h"
+#include "tarvenor/alarm/shield/alarm_shield_popup.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
@@ -151,6 +153,12 @@ public:
             return true;
         case 32806: // alarm query
             return ShowAlarmQueryWindow(m_main.get()) != nullptr;
+        case 32938: // alarm shield settings
+            RunAlarmShieldPopup(m_main);
+            return true;
+        case 33377: // I/O fault time
+            RunJuxaIOTimeDialog(m_main);
+            return true;
         default:
             return false;
         }

@@ -90,7 +90,7 @@ void CDlgSystemSetup::PlaceSaveButtons()
             save->Move(rules::SaveButtonPosition(page->GetSize(), save->GetSize(), rules::kSetupSaveMargin,
                                                  rules::kSetupSaveMargin));
     }
-    // The alarm shield page places its own buttons here once it exists.
+    // The alarm shield page places its own buttons whenever it is sized.
 }
 
 void CDlgSystemSetup::RefreshShieldPage()

@@ -3,6 +3,7 @@
 
 #include "libdeskbase/settings/layout_switches.h"
 #include "tarvenor/alarm/linkage/dlg_linkage_alarm.h"
+#include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
 #include "tarvenor/shell/settings/dlg_sys_map.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
 #include "tarvenor/shell/settings/dlg_sys_video.h"
@@ -14,6 +15,7 @@ constexpr int kCaptionParam = 39002;
 constexpr int kCaptionVideo = 39004;
 constexpr int kCaptionMap = 39015;
 constexpr int kCaptionLinkage = 30003;
+constexpr int kCaptionShield = 81015;
 
 std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
 {
@@ -31,9 +33,9 @@ std::vector<SettingsPageEntry> CreateSystemSetPages(wxWindow* parent) { return C
 
 std::vector<SettingsPageEntry> CreateSystemSetupPages(wxWindow* parent)
 {
-    // The alarm shield (254, text 81015) and oil sensor (357, text 27086)
-    // pages follow here once they exist.
+    // The oil sensor page (357, text 27086) follows here once it exists.
     std::vector<SettingsPageEntry> pages = ClientPages(parent);
     pages.push_back({new CDlgLinkageAlarm(parent), settings_msg::kTemplateLinkage, kCaptionLinkage});
+    pages.push_back({new CDlgAlarmShiledSet(parent), settings_msg::kTemplateShield, kCaptionShield});
     return pages;
 }

@@ -7,6 +7,7 @@
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "tarvenor/alarm/linkage/alarm_linkage_open.h"
+#include "tarvenor/alarm/shield/alarm_shield_popup.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
@@ -51,6 +52,10 @@ CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
     commands[kSystem] = [] {
         CTarvenorApp* app = GetTarvenorApp();
         RunSystemSettingsPopup(app ? app->GetMainWindow() : nullptr);
+    };
+    commands[kAlarmShield] = [] {
+        CTarvenorApp* app = GetTarvenorApp();
+        RunAlarmShieldPopup(app ? app->GetMainWindow() : nullptr);
     };
     // The web client with the operator's session, without the client-type suffix.
     commands[kWebClient] = [] {

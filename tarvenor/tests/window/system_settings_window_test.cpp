@@ -415,17 +415,22 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     ShowRealMap(false);
     SavePage* linkage = nullptr;
     SavePage* oil = nullptr;
-    // The default pages with alarm linkage last; linkage and oil stand-ins
-    // take its place, to see what the host does with such pages.
+    // The default pages with alarm linkage and the alarm shield page last;
+    // linkage and oil stand-ins join, to see what the host does with such pages.
     auto pages = [&](wxWindow* parent) {
         std::vector<SettingsPageEntry> entries = CreateSystemSetupPages(parent);
-        EXPECT_EQ(entries.back().templateId, settings_msg::kTemplateLinkage);
-        EXPECT_EQ(entries.back().captionTextId, 30003);
-        entries.back().page->Destroy();
-        entries.pop_back();
+        EXPECT_EQ(entries.back().templateId, settings_msg::kTemplateShield);
+        auto real = std::find_if(entries.begin(), entries.end(),
+                                 [](const SettingsPageEntry& e) { return e.templateId == settings_msg::kTemplateLinkage; });
+        EXPECT_NE(real, entries.end());
+        if (real != entries.end()) {
+            EXPECT_EQ(real->captionTextId, 30003);
+            real->page->Destroy();
+            entries.erase(real);
+        }
         linkage = new SavePage(parent);
         oil = new SavePage(parent);
-        entries.push_back({linkage, settings_msg::kTemplateLinkage, 30003});
+        entries.insert(entries.end() - 1, {linkage, settings_msg::kTemplateLinkage, 30003});
         entries.push_back({oil, settings_msg::kTemplateOil, 27086});
         return entries;
     };
@@ -436,8 +441,8 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     m_frame->Show();
     ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 5000));
     CDlgSystemSetMax* container = setup->GetContainer();
-    // The map page is missing: alarm linkage takes index 2.
-    EXPECT_EQ(Templates(*container), (std::vector<int>{397, 398, 409, 357}));
+    // The map page is missing: the alarm linkage page takes index 2.
+    EXPECT_EQ(Templates(*container), (std::vector<int>{397, 398, 409, 254, 357}));
     EXPECT_EQ(container->GetPage(2), linkage);
 
     // The container fills the host, whatever its size.
@@ -455,7 +460,7 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     EXPECT_EQ(oil->picks[0], std::make_pair(WPARAM(0), LPARAM(4242)));
 
     // Selecting the oil page reaches the host.
-    window_test::ClickAt(container->GetStrip()->GetTabButton(3));
+    window_test::ClickAt(container->GetStrip()->GetTabButton(4));
     ASSERT_TRUE(WaitUntil([&] { return setup->GetOilQueryRequests() == 1; }, 3000));
 
     // WM_CLOSE restarts in edition 18 only; the page stays.
@@ -496,7 +501,7 @@ TEST_F(SettingsHostTest, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
     ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 3000));
     EXPECT_EQ(setup->GetRect(), wxRect(286, 0, 914, 480));
     ASSERT_TRUE(WaitUntil([&] { return setup->GetContainer()->GetSize() == wxSize(914, 480); }, 3000));
-    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409}));
+    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409, 254}));
 
     SetEdition(0);
     Layout().SetCurLayoutType(1, 0);
