@@ -36,6 +36,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
