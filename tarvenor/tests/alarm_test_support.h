@@ -5,6 +5,7 @@
 // settings placed in the test's own folders.
 #include "base/status_records.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
@@ -72,9 +73,12 @@ void PutText(char (&field)[N], const std::string& text)
 inline bool LoadFleet(const std::vector<int32_t>& ids, const std::vector<int32_t>& mobileIds = {})
 {
     // Loaded once, and again when another test of the process cleared the
-    // model.
-    if (!ids.empty() && COMMONMGRVEHI_FindDvsDeviceByID(ids.front()) != 0)
-        return true;
+    // model or loaded a fleet of its own with the same vehicle ids.
+    if (!ids.empty()) {
+        const long loaded = COMMONMGRVEHI_FindDvsDeviceByID(ids.front());
+        if (loaded != 0 && COMMONVEHICLE_GetDevStr(loaded, 1) == L"Truck " + std::to_wstring(ids.front()))
+            return true;
+    }
     std::vector<_tagGPSDEVGroup> groups(1);
     groups[0].nID = 1;
     PutText(groups[0].szName, "Fleet");
