@@ -5,6 +5,7 @@
 #include "tarvenor/alarm/store/alarm_type_table.h"
 
 #include <algorithm>
+#include <string>
 
 namespace alarm_classify {
 
@@ -37,7 +38,7 @@ EnterOutcome RunBatch(const std::wstring& text, IClassifyPanelSteps& steps, std:
     steps.ShowBusy();
     steps.SendToPanel(kPanelAlarms, batch.size(), reinterpret_cast<intptr_t>(batch.data()));
     // The panel reads the text as UTF-8.
-    const std::string utf8 = WideToUtf8(text);
+    const std::string utf8 = platform::WideToUtf8(text);
     steps.SendToPanel(kPanelText, reinterpret_cast<uintptr_t>(utf8.c_str()), 0);
     steps.SendToPanel(kPanelStart, 0, 0);
     return EnterOutcome::kHandedOver;
