@@ -29,8 +29,8 @@ CDlgAlarmClassify::CDlgAlarmClassify(wxWindow* parent, CAlarmClassifyManager* cl
     m_noAutoPopup = new wxCheckBox(this, IDC_NO_AUTO_POPUP, ClassWindowText(alarm_classify::kTextNoAutoPopup));
     m_noAutoPopup->Hide();
     m_hint = new wxStaticText(this, IDC_HINT, ClassWindowText(alarm_classify::kTextHint));
+    // Blue on the window's own background (ApplyCtrlBackground).
     m_hint->SetForegroundColour(*wxBLUE);
-    m_hint->SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
 
     m_sendTts->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         ClassWindowSettings().WriteIniInt(INI_ID_ALARM_DEAL_SEND_TTS, m_sendTts->GetValue() ? 1 : 0);

@@ -19,6 +19,7 @@
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include <mutex>
@@ -88,7 +89,15 @@ CDlgAlarmClassifyOne::CDlgAlarmClassifyOne(wxWindow* parent, int cls, alarm_clas
     m_change->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChange(); });
 
     m_text = new wxTextCtrl(this, IDC_TEXT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    m_text->SetMaxLength(alarm_classify::kMaxTextChars);
+    // A multi-line text has no length limit of its own in the toolkit.
+    m_text->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        const wxString value = m_text->GetValue();
+        if (value.length() > static_cast<size_t>(alarm_classify::kMaxTextChars)) {
+            m_text->ChangeValue(value.Left(alarm_classify::kMaxTextChars));
+            m_text->SetInsertionPointEnd();
+        }
+        event.Skip();
+    });
     // While the text has the focus Enter belongs to the panel, not to a dialog.
     m_text->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         CAppUiContext::GetInstance()->BeginModalPopup(m_text, true, false);
@@ -136,11 +145,6 @@ CDlgAlarmClassifyOne::CDlgAlarmClassifyOne(wxWindow* parent, int cls, alarm_clas
         OnPanelResult(static_cast<intptr_t>(flags));
         return LRESULT(0);
     });
-    // The JT808 window tells its parent by an event of its own.
-    Bind(JT808_EVT_PANEL_MESSAGE, [this](Jt808PanelEvent& event) {
-        if (event.GetMessage() == alarm_classify::kPanelResult)
-            wnd::Send(GetTargetId(), event.GetMessage(), event.GetWParam(), event.GetLParam());
-    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         LayoutControls();
         event.Skip();
@@ -167,6 +171,10 @@ void CDlgAlarmClassifyOne::LayoutControls()
     PlaceBox(m_change, layout.changeButton);
     PlaceBox(m_list, layout.list);
     PlaceBox(m_text, layout.text);
+    // The JT808 window takes the list and the text box while it is shown.
+    if (m_panelHost)
+        PlaceBox(m_panelHost, {layout.list.x, layout.list.y, layout.list.width,
+                               layout.text.y + layout.text.height - layout.list.y});
 }
 
 void CDlgAlarmClassifyOne::LoadTitleAndText()
@@ -266,7 +274,17 @@ int CDlgAlarmClassifyOne::CollectAlarms(std::vector<_tagGPSVehicleAlarm>& out)
 bool CDlgAlarmClassifyOne::EnsurePanelWindow()
 {
     if (m_panel == 0) {
-        Dll_CreateWindow(static_cast<wxWindow*>(this), &m_panel, alarm_classify::kPanelPageAlarmHandling);
+        if (!m_panelHost) {
+            m_panelHost = new wxPanel(this, wxID_ANY);
+            m_panelHost->Hide();
+            // The JT808 window tells its parent by an event of its own.
+            m_panelHost->Bind(JT808_EVT_PANEL_MESSAGE, [this](Jt808PanelEvent& event) {
+                if (event.GetMessage() == alarm_classify::kPanelResult)
+                    wnd::Send(GetTargetId(), event.GetMessage(), event.GetWParam(), event.GetLParam());
+            });
+            LayoutControls();
+        }
+        Dll_CreateWindow(m_panelHost, &m_panel, alarm_classify::kPanelPageAlarmHandling);
         if (m_panel == 0) {
             CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgAlarmClassifyOne: no alarm handling panel for class %d",
                               m_class);
@@ -280,6 +298,8 @@ bool CDlgAlarmClassifyOne::EnsurePanelWindow()
 void CDlgAlarmClassifyOne::ShowBusy()
 {
     m_list->Enable(false);
+    m_panelHost->Show();
+    m_panelHost->Raise();
     if (!m_loading)
         m_loading = new CDlgLoading(m_list);
     m_loading->ShowLoading(true, m_list);
@@ -303,6 +323,8 @@ void CDlgAlarmClassifyOne::OnPanelResult(intptr_t flags)
         CDlgPaneEvent::MarkAlarmListDirty(mainWindow ? mainWindow->GetPaneEvent() : nullptr);
         RefreshList();
     }
+    if (m_panelHost)
+        m_panelHost->Hide();
     m_list->SetHeaderCheck(false);
     m_list->Enable(true);
     m_list->Refresh(false);

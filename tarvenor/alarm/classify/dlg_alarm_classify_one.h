@@ -63,6 +63,7 @@ public:
     wxTextCtrl* GetTextCtrl() const { return m_text; }
     CDlgLoading* GetLoadingWindow() const { return m_loading; }
     long GetPanelHandle() const { return m_panel; }
+    wxWindow* GetPanelHost() const { return m_panelHost; }
     const std::vector<_tagGPSVehicleAlarm>& GetBatch() const { return m_batch; }
 
     // Who picks a class's type (tests give their own; empty: the picker window).
@@ -94,6 +95,8 @@ private:
     CCxLongTextButton* m_change = nullptr;
     wxTextCtrl* m_text = nullptr;
     CDlgLoading* m_loading = nullptr;
+    // Holds the JT808 window over the list while a batch runs.
+    wxWindow* m_panelHost = nullptr;
     CSendMsgPtr m_tts;
     long m_panel = 0;
     std::vector<_tagGPSVehicleAlarm> m_batch;

@@ -5,12 +5,16 @@
 // the start, and its answer marks the alarms handled and frees the panel.
 #include "components/libjt808panel/jt808panel.h"
 #include "controls/base/language.h"
+#include "controls/gallery/gallery_shots.h"
+#include "controls/tests/window/gallery_checks.h"
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "platform/code_page.h"
 #include "tarvenor/alarm/classes/alarm_classify_manager.h"
 #include "tarvenor/alarm/classify/dlg_alarm_classify.h"
 #include "tarvenor/alarm/classify/dlg_alarm_classify_one.h"
@@ -57,6 +61,9 @@ protected:
         AlarmSettingsFixture::SetUp();
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(std::string(TARVENOR_SOURCE_DIR) + "/dist/Language/english").wstring());
+        // The program folder's theme and its list colours, as at start-up.
+        SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         ASSERT_TRUE(sim.Start());
         sim.Commands().SetProvider(kTextType, kTextCommand,
                                    [this](const _tagNetHead&, const std::vector<uint8_t>& body, int attempt) {
@@ -68,6 +75,9 @@ protected:
         login_test_env::StartServerLibraryOnce();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         ASSERT_TRUE(sim_model::Load(sim.GetFleet()));
+        // The handling texts and the TTS switch live in the operator's own folder.
+        CMgrConfig afterLogin;
+        afterLogin.Init(1);
         // Texts go out as plain text commands.
         CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
         SetGeneration(7);
@@ -92,6 +102,7 @@ protected:
         window_test::Pump(50);
         SVRLINK_RegLoginMsg(nullptr, nullptr);
         SVRLINK_LogoutDirSvr();
+        SetActiveTheme(nullptr);
         AlarmSettingsFixture::TearDown();
     }
 
@@ -151,7 +162,7 @@ TEST_F(AlarmClassifyWindowTest, EnterHandsTheTickedDevicesAlarmsToThePanelAndIts
     ASSERT_NO_FATAL_FAILURE(ClickRow(1));
     ASSERT_TRUE(WaitUntil([&] { return classes.GetDeviceFlag(kOther, 1) == 0; }, 10000));
     EXPECT_EQ(classes.GetDeviceFlag(kOther, 0), 1);
-    EXPECT_EQ(panel->GetList()->GetItemText(0, 0), "Vehicle 1");
+    EXPECT_EQ(panel->GetList()->GetItemText(0, 0), "V10001");
     EXPECT_EQ(panel->GetList()->GetItemText(0, 1), "2");
     // Class 4 has no type to change: its button opens no picker.
     int picked = 0;
@@ -174,6 +185,7 @@ TEST_F(AlarmClassifyWindowTest, EnterHandsTheTickedDevicesAlarmsToThePanelAndIts
 
     // With the TTS switch on, "ok" and Enter.
     window_test::ClickAt(dialog->GetSendTtsCheck());
+    ASSERT_TRUE(WaitUntil([&] { return dialog->GetSendTtsCheck()->GetValue(); }, 5000));
     ASSERT_TRUE(WaitUntil([&] { return Settings().ReadIniInt(INI_ID_ALARM_DEAL_SEND_TTS) == 1; }, 5000));
     window_test::ClickAt(panel->GetTextCtrl());
     ASSERT_TRUE(WaitUntil([&] { return panel->GetTextCtrl()->HasFocus(); }, 5000));
@@ -200,6 +212,8 @@ TEST_F(AlarmClassifyWindowTest, EnterHandsTheTickedDevicesAlarmsToThePanelAndIts
 
     // While it runs the list and every change button are disabled.
     ASSERT_TRUE(WaitUntil([&] { return ChangeButtonsEnabled(false); }, 5000));
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    EXPECT_TRUE(CaptureWindowPng(dialog, gallery_checks::ScreenshotFolder() + "alarm_classify_window.png"));
     EXPECT_FALSE(panel->GetList()->IsEnabled());
     EXPECT_EQ(dialog->GetState().BusyMask(), 1 << kOther);
 
@@ -213,11 +227,12 @@ TEST_F(AlarmClassifyWindowTest, EnterHandsTheTickedDevicesAlarmsToThePanelAndIts
     ASSERT_TRUE(WaitUntil([&] { return ChangeButtonsEnabled(true); }, 10000));
     EXPECT_TRUE(panel->GetList()->IsEnabled());
     EXPECT_FALSE(panel->GetLoadingWindow()->IsShown());
+    EXPECT_FALSE(panel->GetPanelHost()->IsShown());
     EXPECT_EQ(dialog->GetState().BusyMask(), 0);
     EXPECT_EQ(Handled(), (std::map<std::string, int>{{"a1", 1}, {"a2", 1}, {"b1", 0}, {"c1", 1}}));
     // The handled alarms left the class: only vehicle 2 is listed.
     ASSERT_TRUE(WaitUntil([&] { return panel->GetList()->GetItemCount() == 1; }, 10000));
-    EXPECT_EQ(panel->GetList()->GetItemText(0, 0), "Vehicle 2");
+    EXPECT_EQ(panel->GetList()->GetItemText(0, 0), "V10002");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/cx_text_button.h"
 #include "controls/sliders/wnd_slider.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
@@ -15,6 +16,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libmedialink/medialink.h"
+#include "platform/code_page.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "libdeskbase/settings/versions_mgr.h"
@@ -39,6 +41,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <cstring>
