@@ -18,6 +18,7 @@
 #include "tarvenor/alarm/classes/alarm_classify_manager.h"
 #include "tarvenor/alarm/classify/dlg_alarm_classify.h"
 #include "tarvenor/alarm/classify/dlg_alarm_classify_one.h"
+#include "tarvenor/alarm/classify/dlg_alarm_select_type.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/tests/alarm_test_support.h"
@@ -29,6 +30,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <map>
 #include <mutex>
@@ -233,6 +235,52 @@ TEST_F(AlarmClassifyWindowTest, EnterHandsTheTickedDevicesAlarmsToThePanelAndIts
     // The handled alarms left the class: only vehicle 2 is listed.
     ASSERT_TRUE(WaitUntil([&] { return panel->GetList()->GetItemCount() == 1; }, 10000));
     EXPECT_EQ(panel->GetList()->GetItemText(0, 0), "V10002");
+}
+
+_tagAlarmTypeName PickerType(int start, int end, const std::u16string& name)
+{
+    _tagAlarmTypeName record{};
+    record.nStartType = start;
+    record.nEndType = end;
+    std::copy(name.begin(), name.end(), record.szName);
+    return record;
+}
+
+TEST(AlarmSelectTypeWindowTest, OffersNoneAndTheFreeTypesAndADoubleClickPicks)
+{
+    CLanguage::GetInstance()->SetLanguageFile(
+        std::filesystem::path(std::string(TARVENOR_SOURCE_DIR) + "/dist/Language/english").wstring());
+    // Each name under its start type and its end type, as the store keeps them.
+    std::map<int, _tagAlarmTypeName> types;
+    for (const _tagAlarmTypeName& record :
+         {PickerType(11, 61, u"Overspeed"), PickerType(300, 301, u"Fatigue"), PickerType(21, -1, u"Input 1")}) {
+        types[record.nStartType] = record;
+        if (record.nEndType > 0)
+            types[record.nEndType] = record;
+    }
+    auto* picker = new CDlgAlarmSelectType(nullptr, types, {300}, 21);
+    picker->SetPosition(wxPoint(20, 20));
+    picker->Show();
+    picker->Raise();
+    CXListCtrl* list = picker->GetList();
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen() && list->GetItemCount() == 3; }, 10000));
+    std::vector<std::wstring> rows;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        rows.push_back(list->GetItemText(row, 0).ToStdWstring());
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"(Unknown alarm type)", L"Overspeed", L"Input 1"}));
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2); // the current type
+
+    // A double click on "Overspeed" picks it and ends the picker.
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(1, rect, LVIR_BOUNDS));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    window_test::Pump(30);
+    mouse.MouseDblClick();
+    ASSERT_TRUE(WaitUntil([&] { return !picker->IsShown(); }, 10000));
+    EXPECT_EQ(picker->GetType(), 11);
+    picker->Destroy();
+    window_test::Pump(50);
 }
 
 } // namespace
