@@ -35,7 +35,7 @@ CDlgAlarmClassifyOne::TypePicker g_classifyPicker;
 wxString ClassifyText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 CConfigPelquinINI& ClassifySettings() { return *CStaticObject<CConfigPelquinINI>::GetInstance(); }
 
-void PlaceBox(wxWindow* window, const alarm_classify::Box& box)
+void ClassifyPlaceBox(wxWindow* window, const alarm_classify::Box& box)
 {
     window->SetSize(box.x, box.y, std::max(1, box.width), std::max(1, box.height));
 }
@@ -168,12 +168,12 @@ void CDlgAlarmClassifyOne::LayoutControls()
 {
     const wxSize client = GetClientSize();
     const alarm_classify::PanelLayout layout = alarm_classify::LayoutPanel(client.x, client.y);
-    PlaceBox(m_change, layout.changeButton);
-    PlaceBox(m_list, layout.list);
-    PlaceBox(m_text, layout.text);
+    ClassifyPlaceBox(m_change, layout.changeButton);
+    ClassifyPlaceBox(m_list, layout.list);
+    ClassifyPlaceBox(m_text, layout.text);
     // The JT808 window takes the list and the text box while it is shown.
     if (m_panelHost)
-        PlaceBox(m_panelHost, {layout.list.x, layout.list.y, layout.list.width,
+        ClassifyPlaceBox(m_panelHost, {layout.list.x, layout.list.y, layout.list.width,
                                layout.text.y + layout.text.height - layout.list.y});
 }
 

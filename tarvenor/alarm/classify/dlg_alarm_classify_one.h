@@ -9,6 +9,10 @@
 #include "tarvenor/alarm/classify/alarm_classify_rules.h"
 #include "tarvenor/devices/send/send_msg.h"
 
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 

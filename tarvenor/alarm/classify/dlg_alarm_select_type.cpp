@@ -16,7 +16,7 @@ constexpr int kPickerMargin = 10;
 constexpr int kPickerButtonArea = 44;
 const wxSize kPickerButtonSize(90, 26);
 
-wxString PickerText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
+wxString SelectTypeText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
 } // namespace
 
@@ -44,13 +44,13 @@ CDlgAlarmSelectType::~CDlgAlarmSelectType() { CAppUiContext::GetInstance()->Unre
 bool CDlgAlarmSelectType::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    SetTitleText(PickerText(alarm_classify::kTextPickerTitle));
+    SetTitleText(SelectTypeText(alarm_classify::kTextPickerTitle));
     const std::pair<CCxTextButton*, int> buttons[] = {{m_ok, alarm_classify::kTextOk},
                                                       {m_cancel, alarm_classify::kTextCancel}};
     for (const auto& [button, textId] : buttons) {
         button->SetImages();
         button->SetSize(kPickerButtonSize);
-        button->SetButtonText(PickerText(textId));
+        button->SetButtonText(SelectTypeText(textId));
     }
     m_list->SetExtendedStyle(m_list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     LayoutControls();

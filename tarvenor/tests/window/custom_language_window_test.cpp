@@ -286,7 +286,7 @@ TEST_F(CustomLanguageTest, RunningTextsOfARangeAndCopyOfLangIni)
     SetField(CDlgCustomLanguage::IDC_ID_SECOND, "1");
     ClickAt(Ctrl(CDlgCustomLanguage::IDC_RUNNING_TEXTS));
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[1].substr(0, 32), L"Vehicle\r\nVehicle\r\nRequests\r\nOK\r\n"); // 1000, 1001, 1006, 10001
+    EXPECT_EQ(texts[1].substr(0, 36), L"Vehicle\r\nVehicle\r\nAlarms\r\nRequests\r\n"); // 1000, 1001, 1005, 1006
 
     // Without the user's Lang.ini, 1754 makes it from the program's.
     const std::string program = ReadBytes(m_dir.File("prog/Lang.ini"));
