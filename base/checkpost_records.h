@@ -17,9 +17,23 @@ struct _tagCheckPostRecord {
     uint32_t AnswerTime; // packed time
 };
 
+// 596 bytes: a check-post query as the JT808 panel takes it, filled from
+// the query's alarm record (FromAlarm).
+struct _tagCheckPostPanelRecord {
+    char szSender[40];    // alarm record at 164
+    int32_t nQueryId;     // alarm record at 152
+    char szQuery[476];    // alarm record at 428
+    uint8_t ucReserved[76];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(_tagCheckPostRecord) == 1008);
 static_assert(offsetof(_tagCheckPostRecord, Alarm) == 0);
 static_assert(offsetof(_tagCheckPostRecord, szAnswer) == 748);
 static_assert(offsetof(_tagCheckPostRecord, AnswerTime) == 1004);
+
+static_assert(sizeof(_tagCheckPostPanelRecord) == 596);
+static_assert(offsetof(_tagCheckPostPanelRecord, nQueryId) == 40);
+static_assert(offsetof(_tagCheckPostPanelRecord, szQuery) == 44);
+static_assert(offsetof(_tagCheckPostPanelRecord, ucReserved) == 520);

@@ -1,8 +1,8 @@
 // The map container's rules without windows: the shown child for the layout
 // switches, the text command's target position and target list, and the
 // page switch band's layout, selection and commands.
-#include "tarvenor/fleet/map_pane/dlg_quib_res_and_back_rules.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "tarvenor/fleet/map_pane/dlg_quib_res_and_back_rules.h"
 #include "tarvenor/fleet/map_pane/map_container_rules.h"
 #include "tarvenor/tests/fleet_fixture.h"
 

@@ -965,6 +965,10 @@ void CDlgPaneEvent::OnCommand(int command)
         if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
             app->GetMainWindow()->ShowAlarmClassify();
         break;
+    case CMD_ALARM_HANDLE_REPORT:
+        if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
+            app->GetMainWindow()->OpenAlarmHandleReport(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
     case CMD_EXPORT_LIST:
         ExportCurrentList();
         break;

@@ -31,6 +31,7 @@
 #include "platform/code_page.h"
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/devices/params/jt808_openers.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/shell/app/instance_lock.h"
 #include "tarvenor/shell/app/web_url.h"
@@ -192,8 +193,9 @@ void CTarvenorApp::StartUp()
     if (AVDEC_DEC_HANDLE dec = AVDEC_GetDecHandle())
         AVDEC_SetWaterEable(dec, config->ReadIniInt(INI_ID_WATER_DATA_WATER));
     LogStep(6);
-    // 7: the JT808 panel is not part of this program yet; the map component
-    // starts with the current language.
+    // 7: the JT808 panel gets its language path (and its openers); the map
+    // component starts with the current language.
+    jt808_host::StartUp();
     if (m_manageLibraries) {
         MAP_Initialize();
         MAP_InitLangague(language.c_str());
@@ -426,6 +428,7 @@ void CTarvenorApp::TearDown()
     m_tornDown = true;
     // 10: the recording library first.
     RECSTORE_UnInitialize();
+    jt808_host::RemoveOpeners();
     CTimerManager::GetInstance()->Stop();
     if (m_manageLibraries) {
         MAP_UnInitialize();

@@ -849,7 +849,8 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     for (long value : values)
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
-    if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values))
+    if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
+        RequestJt808Panel(window, values))
         return;
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);

@@ -491,6 +491,11 @@ public:
     class CDlgKT5500RWSet* GetKT5500RWSetPage() const;
     // Requests of other areas for these windows; false when the request is none of them.
     bool RequestPttCardWindow(const std::string& window, const std::vector<long>& values);
+    // The JT808 panel host ("CDlgDB" {kind, vehicle id}) and roll call
+    // ("DLL808_CallName" {device id}); false when the request is neither.
+    bool RequestJt808Panel(const std::string& window, const std::vector<long>& values);
+    // The event pane's command 33296: the alarm handling report of the row's alarm.
+    void OpenAlarmHandleReport(int row);
 
 private:
     wxWeakRef<wxWindow> m_pHalvikTalkBack;

@@ -5,6 +5,7 @@
 #include "controls/combos/combo_box.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/button.h>

@@ -830,11 +830,13 @@ TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
         alarm[i] = static_cast<uint8_t>(i * 7 + 1);
     CCheckPostList* checkPosts = CCheckPostList::GetInstance();
     checkPosts->RemoveAll();
+    // The program's answer window (the JT808 panel) runs modally: out of the way here.
+    SetCheckPostAnswerWindow(nullptr);
     wnd::MessagePayload record = mainmsg::MakeRecordPayload(0, alarm.data(), alarm.size());
     main->HandleMessage(mainmsg::UM_ALARM_RECORD, 0, 0, record);
     EXPECT_TRUE(record.IsEmpty());
     ASSERT_EQ(main->GetCheckPostEntries(), 1);
-    // Filed in the check-post list, unanswered; no answer window is built, so none stays open.
+    // Filed in the check-post list, unanswered; without an answer window none stays open.
     ASSERT_EQ(checkPosts->GetCount(), 1);
     EXPECT_EQ(std::memcmp(checkPosts->GetAt(0), alarm.data(), 748), 0);
     EXPECT_EQ(checkPosts->GetAt(0)->AnswerTime, 0u);
