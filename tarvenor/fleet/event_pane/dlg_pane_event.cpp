@@ -963,6 +963,10 @@ void CDlgPaneEvent::OnCommand(int command)
     case CMD_ALARM_DEAL:
         OpenAlarmDeal(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
         break;
+    case CMD_ALARM_CLASSES:
+        if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
+            app->GetMainWindow()->ShowAlarmClassify();
+        break;
     case CMD_ALARM_HANDLE_REPORT:
         if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
             app->GetMainWindow()->OpenAlarmHandleReport(m_alarmList->GetNextItem(-1, LVNI_SELECTED));

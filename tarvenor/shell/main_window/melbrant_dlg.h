@@ -418,6 +418,16 @@ public:
 
 private:
     wxWeakRef<wxWindow> m_pChuanPlatform;
+
+    // ---- The alarm class window (melbrant_alarm_classify.cpp).
+public:
+    // The event pane's command 33371: made once and shown (only made while
+    // the main window is minimised).
+    void ShowAlarmClassify();
+    class CDlgAlarmClassify* FindAlarmClassify() const;
+
+private:
+    wxWeakRef<wxWindow> m_pAlarmClassify;
     // ---- In-area vehicle searches (melbrant_area_search_windows.cpp).
 public:
     // The search window over a marker (onMap 0: not yet a saved marker) or a
