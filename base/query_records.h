@@ -215,5 +215,6 @@ constexpr uint32_t kQueryKindCheckPost = 30;
 constexpr uint32_t kDloadTaskRecordBytes = 688;
 constexpr uint32_t kAlarmRecordBytes = sizeof(_tagGPSVehicleAlarm);
 constexpr uint32_t kCheckPostCountBytes = 12;     // three i32
+constexpr uint32_t kAlarmQueryCountBytes = 12;    // three i32, the total first
 // The i32 of a track record that holds its mileage.
 constexpr uint32_t kTrackRecordMileageOffset = 80;

@@ -70,8 +70,10 @@ int CIDirAlarmQuery::OnRecord(const uint8_t* words, const uint8_t* data, uint16_
         }
     } else if (kind == kQueryKindAlarmCount) {
         const QueryCallback cb = CountCB();
-        if (cb.fn != nullptr && cb.user != nullptr)
-            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(data));
+        if (cb.fn != nullptr && cb.user != nullptr) {
+            std::vector<uint8_t> padded; // the caller reads three i32
+            QueryCall<QueryRecordFn>(cb, static_cast<const void*>(QueryPadBody(data, length, kAlarmQueryCountBytes, padded)));
+        }
     }
     return 0;
 }

@@ -75,7 +75,8 @@ public:
     static void Count(const void* body, void* user) { Get().Add({"count", FirstU32(body), 0, "", user}); }
     static void DevCount(const void* body, void* user) { Get().Add({"devcount", FirstU32(body), 0, "", user}); }
     static void CountValue(int count, void* user) { Get().Add({"countValue", count, 0, "", user}); }
-    static void CheckPostCount(const void* body, void* user)
+    // A count record of three i32 (check-post and alarm queries).
+    static void ThreeCounts(const void* body, void* user)
     {
         int32_t v[3];
         std::memcpy(v, body, sizeof(v));

@@ -63,7 +63,7 @@ std::vector<KindRow> Rows(sim::Fleet& fleet)
          SVRLINK_CPSetCheckPostQueryMsgCB,
          [](H h, void* u) {
              SVRLINK_CPSetCheckPostQueryDataCB(h, u, Sink::Record);
-             SVRLINK_CPSetCheckPostQueryCountCB(h, u, Sink::CheckPostCount);
+             SVRLINK_CPSetCheckPostQueryCountCB(h, u, Sink::ThreeCounts);
          },
          [](H h) { return SVRLINK_CPStartCheckPostQuery(h, 5, &kBegin, &kEnd); }, SVRLINK_CPStopCheckPostQuery,
          SVRLINK_CPCloseCheckPostQuery, false, kQueryCmdCheckPost,
@@ -96,7 +96,7 @@ std::vector<KindRow> Rows(sim::Fleet& fleet)
         {"alarms, plain", [](H* h) { return SVRLINK_OpenAlarmQuery(h, 7, 8); }, SVRLINK_SetAlarmQueryMsgCB,
          [](H h, void* u) {
              SVRLINK_SetAlarmQueryDataCB(h, u, Sink::Alarm);
-             SVRLINK_SetAlarmQueryCountCB(h, u, Sink::Count);
+             SVRLINK_SetAlarmQueryCountCB(h, u, Sink::ThreeCounts);
          },
          [](H h) { return SVRLINK_StartAlarmQuery(h, s_alarmIds.data(), 2, alarmTypes, 2, &kBegin, &kEnd); },
          SVRLINK_StopAlarmQuery, SVRLINK_CloseAlarmQuery, false, kQueryCmdAlarm,
@@ -112,6 +112,7 @@ std::vector<KindRow> Rows(sim::Fleet& fleet)
              .Text(104, "10001")
              .Text(136, kLongId)
              .Bytes(),
+         // A count record shorter than three i32 reaches the caller padded.
          {{4, AlarmBody(fleet, "10001", 11, sizeof(_tagGPSVehicleAlarm))}, {20, U32Bytes({1})}},
          {{"alarm", 11, 0, "10001"}, {"count", 1}},
          {}},

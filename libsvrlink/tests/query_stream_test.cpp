@@ -226,7 +226,7 @@ TEST_F(QueryStreamTest, CheckPostCountRecordsNeedTheCountCallback)
     ASSERT_TRUE(msgs.WaitCount(1));
     EXPECT_EQ(Sink::Get().Take(), (std::vector<Call>{{"record", 0x42}}));
 
-    SVRLINK_CPSetCheckPostQueryCountCB(h, nullptr, Sink::CheckPostCount);
+    SVRLINK_CPSetCheckPostQueryCountCB(h, nullptr, Sink::ThreeCounts);
     EXPECT_EQ(SVRLINK_CPStopCheckPostQuery(h), 0);
     ASSERT_EQ(SVRLINK_CPStartCheckPostQuery(h, 0, &kBegin, &kEnd), 0);
     ASSERT_TRUE(msgs.WaitCount(2));
