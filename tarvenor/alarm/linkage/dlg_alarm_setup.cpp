@@ -1,5 +1,6 @@
 // The alarm linkage settings window.
 #include "tarvenor/alarm/linkage/dlg_alarm_setup.h"
+#include "tarvenor/alarm/linkage/linkage_window_support.h"
 
 #include "controls/base/language.h"
 #include "controls/skin/cx_text_button.h"
@@ -39,6 +40,11 @@
 
 namespace alarm_setup {
 
+using linkage_support::MaxSnapshotCount;
+using linkage_support::PickVehicles;
+using linkage_support::SecondOfDay;
+using linkage_support::ShowSecondOfDay;
+
 constexpr int kRootTextId = 11003;
 constexpr int kStreamTypeTextId = 16055;
 constexpr int kChannelTextId = 84707;
@@ -75,38 +81,9 @@ constexpr TextOf kRanges[] = {
 
 std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-int MaxSnapshotCount()
-{
-    return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_ALARM_MAX_CAPTURE_COUNT);
-}
-
-int SecondOfDay(const wxTimePickerCtrl* picker)
-{
-    int hour = 0, minute = 0, second = 0;
-    picker->GetTime(&hour, &minute, &second);
-    return hour * 3600 + minute * 60 + second;
-}
-
-void ShowSecondOfDay(wxTimePickerCtrl* picker, int seconds)
-{
-    if (seconds >= 0 && seconds < 86400)
-        picker->SetTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
-
-bool PickVehicles(std::vector<int>& vehicleIds)
-{
-    CDlgDevList chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    chooser.SetCheckMode(true);
-    if (chooser.ShowModal() != wxID_OK)
-        return false;
-    vehicleIds.assign(chooser.GetCheckedSet().begin(), chooser.GetCheckedSet().end());
-    return true;
-}
-
 CDevCtrlMgr* Trees() { return CStaticObject<CDevCtrlMgr>::GetInstance(); }
 
 } // namespace alarm_setup
-
 
 CDlgAlarmSetup::CDlgAlarmSetup(wxWindow* parent, alarm_link::LinkStore store)
     : m_store(store), m_picker(&alarm_setup::PickVehicles)

@@ -1,5 +1,6 @@
 // The alarm linkage grid page.
 #include "tarvenor/alarm/linkage/dlg_linkage_alarm.h"
+#include "tarvenor/alarm/linkage/linkage_window_support.h"
 
 #include "controls/base/language.h"
 #include "controls/lists/multi_list_ctrl.h"
@@ -20,6 +21,11 @@
 
 namespace linkage_grid {
 
+using linkage_support::MaxSnapshotCount;
+using linkage_support::PickVehicles;
+using linkage_support::SecondOfDay;
+using linkage_support::ShowSecondOfDay;
+
 constexpr int kTextSave = 30022;
 constexpr int kTextSaveCopy = 30023;
 constexpr int kTextSetDefault = 30028;
@@ -36,43 +42,12 @@ constexpr int kPickerHeight = 34; // the toolkit's spin field needs this much
 
 std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-int MaxSnapshotCount()
-{
-    return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_ALARM_MAX_CAPTURE_COUNT);
-}
-
 std::vector<wxString> ToChoices(const std::vector<std::wstring>& texts)
 {
     return std::vector<wxString>(texts.begin(), texts.end());
 }
 
-int SecondOfDay(const wxTimePickerCtrl* picker)
-{
-    int hour = 0, minute = 0, second = 0;
-    if (picker)
-        picker->GetTime(&hour, &minute, &second);
-    return hour * 3600 + minute * 60 + second;
-}
-
-void ShowSecondOfDay(wxTimePickerCtrl* picker, int seconds)
-{
-    if (!picker || seconds < 0 || seconds >= 86400)
-        return;
-    picker->SetTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
-
-bool PickVehicles(std::vector<int>& vehicleIds)
-{
-    CDlgDevList chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    chooser.SetCheckMode(true);
-    if (chooser.ShowModal() != wxID_OK)
-        return false;
-    vehicleIds.assign(chooser.GetCheckedSet().begin(), chooser.GetCheckedSet().end());
-    return true;
-}
-
 } // namespace linkage_grid
-
 
 CDlgLinkageAlarm::CDlgLinkageAlarm(wxWindow* parent, alarm_link::LinkStore store)
     : CSettingsPage(parent, kTemplateId), m_store(store), m_picker(&linkage_grid::PickVehicles),
