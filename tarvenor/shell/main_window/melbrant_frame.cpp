@@ -11,6 +11,7 @@
 #include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
+#include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/io_time/dlg_juxa_io_time.h"
 #include "tarvenor/alarm/shield/alarm_shield_popup.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
@@ -159,6 +160,11 @@ public:
         case 33377: // I/O fault time
             RunJuxaIOTimeDialog(m_main);
             return true;
+        case 33393: { // check-post prompt tone
+            CDlgCheckPostVoice dialog(m_main.get());
+            dialog.ShowModal();
+            return true;
+        }
         default:
             return false;
         }
