@@ -5,7 +5,11 @@
 #include "base/status_records.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
+#include "tarvenor/alarm/linkage/alarm_linkage_open.h"
+#include "tarvenor/alarm/store/alarm_store_records.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+
+#include <wx/app.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,10 +40,7 @@ bool Open(int vehicleId, int alarmType, int alarmSubType)
                           alarmType, alarmSubType);
         return false;
     }
-    // The alarm action settings window does not exist in this program yet.
-    CLogWriter::Write(CLogWriter::GetInstance(), 1,
-                      "CCaptureRecordList::OpenAlarmAction vehicle %d alarm %d/%d: no alarm action settings window",
-                      vehicleId, alarmType, alarmSubType);
+    OpenAlarmSetup(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, vehicleId, AlarmTypeKey(record));
     return true;
 }
 
