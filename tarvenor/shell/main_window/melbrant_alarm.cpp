@@ -200,11 +200,16 @@ void CMelbrantDlg::OnAlarmStep(HandleStep step, int code, const uint8_t* record,
     case HandleStep::Talkback:
         OnTalkbackRequest(DeviceIdText(alarm));
         break;
-    case HandleStep::BatchCommand:
+    case HandleStep::BatchCommand: {
+        // The text window shows the device's short text as a result line.
+        const long vehicle = device ? COMMONMGRVEHI_FindVehicleFromDev(DeviceIdText(alarm).c_str()) : 0;
+        ShowUploadedText(vehicle, platform::AnsiToWide(std::string_view(alarm.szDesc, strnlen(alarm.szDesc, sizeof alarm.szDesc))));
+        break;
+    }
     case HandleStep::PlatformRequest:
     case HandleStep::DownloadPicture:
-        // Their windows (batch commands, JT808 panel, alarm picture) come
-        // with their areas.
+        // Their steps (the platform request's panel page, the picture
+        // download) come with their areas.
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg alarm code %d type %d: window not built", code,
                           alarm.sAlarmType);
         break;

@@ -34,6 +34,9 @@
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 #include "tarvenor/video/recording/video_record.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
+#include "tarvenor/devices/send/cmd_send_rules.h"
+#include "tarvenor/devices/send/dlg_cmd_send.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/media_file_alarms.h"
 #include "tools/platform-sim/picture_files.h"
@@ -46,6 +49,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -327,6 +331,21 @@ TEST_F(AlarmLinkageFlowTest, APushedPictureFileReachesThePictureCellOfItsVehicle
     ASSERT_TRUE(WaitUntil([&] { return play->IsChannelLoaded(2); }, 30000));
     EXPECT_FALSE(play->IsChannelLoaded(1));
     cell->CloseContent();
+
+    // Handling code 5: the text window shows the device's short text as a
+    // result line, under the vehicle's name.
+    _tagGPSVehicleAlarm uploaded = alarm;
+    std::snprintf(uploaded.szDesc, sizeof uploaded.szDesc, "%s", "door opened");
+    main->HandleAlarmCode(5, reinterpret_cast<const uint8_t*>(&uploaded), sizeof uploaded);
+    CDlgCmdSend* texts = main->GetCmdSendDlg(cmd_send::kModeText);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_TRUE(texts->IsShown());
+    const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(device.c_str());
+    ASSERT_NE(vehicle, 0);
+    EXPECT_NE(texts->LogCtrl()->GetValue().ToStdWstring().find(L"[" + COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) +
+                                                                   L"] door opened"),
+              std::wstring::npos);
+    texts->Hide();
 }
 
 } // namespace alarm_linkage_flow_test
