@@ -121,19 +121,19 @@ std::wstring CChuanTipDataObjBase::CellLocked(int row, int column, bool sortKey)
     if (found == m_records.end())
         return std::wstring();
     const std::vector<uint8_t>& record = found->second;
-    const ctc::Column& spec = m_columns[static_cast<size_t>(column)];
-    switch (spec.field) {
+    const ctc::Column& layout = m_columns[static_cast<size_t>(column)];
+    switch (layout.field) {
     case ctc::Field::kRowNumber: return sortKey ? std::wstring() : std::to_wstring(row + 1);
     case ctc::Field::kVehicleName: return ctc::VehicleString(id, ctc::kVehicleStrName);
     case ctc::Field::kPlateColor: return ctc::VehicleString(id, ctc::kVehicleStrPlateColor);
     case ctc::Field::kText:
-        if (spec.offset + spec.size > record.size())
+        if (layout.offset + layout.size > record.size())
             return std::wstring();
-        return chuan_tip_rules::FieldText(reinterpret_cast<const char*>(record.data() + spec.offset), spec.size,
-                                          spec.maxChars);
-    case ctc::Field::kInteger: return chuan_tip_rules::IntegerCell(ctc::ReadInt(record, spec.offset), sortKey);
+        return chuan_tip_rules::FieldText(reinterpret_cast<const char*>(record.data() + layout.offset), layout.size,
+                                          layout.maxChars);
+    case ctc::Field::kInteger: return chuan_tip_rules::IntegerCell(ctc::ReadInt(record, layout.offset), sortKey);
     case ctc::Field::kDate: {
-        SYSTEMTIME time = ctc::ReadTime(record, spec.offset);
+        SYSTEMTIME time = ctc::ReadTime(record, layout.offset);
         return FormatSystemTimeEx(time, 0);
     }
     case ctc::Field::kRemindDays: return chuan_tip_rules::IntegerCell(ctc::ReadInt(record, m_remindOffset), sortKey);
@@ -144,7 +144,7 @@ std::wstring CChuanTipDataObjBase::CellLocked(int row, int column, bool sortKey)
         return chuan_tip_rules::DaysLeftText(days, ctc::LangText(ctc::kTextExpired), ctc::LangText(ctc::kTextDaysLeft));
     }
     case ctc::Field::kDriverKind:
-        return ctc::LangText(ctc::ReadInt(record, spec.offset) == 1 ? ctc::kTextDriverKindOne : ctc::kTextDriverKindOther);
+        return ctc::LangText(ctc::ReadInt(record, layout.offset) == 1 ? ctc::kTextDriverKindOne : ctc::kTextDriverKindOther);
     case ctc::Field::kEmpty: return std::wstring();
     case ctc::Field::kStatus: return chuan_tip_rules::StateText(DaysLeftLocked(record));
     }

@@ -50,12 +50,12 @@ constexpr int kDevIntId = 1;
 constexpr int kDevStrAddress = 14;
 constexpr int kPlateColumnWidth = 70;
 
-struct TabSpec {
+struct TabLayout {
     int button;
     int textId;
     int list;
 };
-constexpr TabSpec kTabSpecs[CDlgChuanTip::kTabs] = {
+constexpr TabLayout kTabLayouts[CDlgChuanTip::kTabs] = {
     {CDlgChuanTip::IDC_TAB_INSURANCE, 67120, CDlgChuanTip::IDC_LIST_INSURANCE},
     {CDlgChuanTip::IDC_TAB_TRANSPORT, 67121, CDlgChuanTip::IDC_LIST_TRANSPORT},
     {CDlgChuanTip::IDC_TAB_LICENSE, 67113, CDlgChuanTip::IDC_LIST_LICENSE},
@@ -103,19 +103,19 @@ CDlgChuanTip::CDlgChuanTip(wxWindow* parent, CChuanTipMgr* mgr)
     Create(parent, wxSize(ctw::kWidth, ctw::kHeight), kTemplateId);
     SetSizeHints(wxSize(ctw::kWidth, ctw::kHeight), wxSize(ctw::kMaxWidth, ctw::kMaxHeight));
     for (int tab = 0; tab < kTabs; ++tab) {
-        const ctw::TabSpec& spec = ctw::kTabSpecs[tab];
-        auto* button = new CCxButton(this, spec.button);
+        const ctw::TabLayout& layout = ctw::kTabLayouts[tab];
+        auto* button = new CCxButton(this, layout.button);
         button->SetImages(SkinImagePath("playback_tab.jpg"), SkinImagePath("playback_tab_over.jpg"),
                           SkinImagePath("playback_tab_over.jpg"));
         if (button->GetSize().x < 4 || button->GetSize().y < 4)
             button->SetSize(wxSize(ctw::kFallbackTabWidth, ctw::kFallbackTabSize));
-        button->SetButtonText(ctw::TipText(spec.textId));
+        button->SetButtonText(ctw::TipText(layout.textId));
         button->SetTextColor(MakeColorRef(5, 5, 5));
         button->SetHoverTextColor(MakeColorRef(128, 128, 128));
-        Bind(wxEVT_BUTTON, [this, tab](wxCommandEvent&) { ShowTab(tab + 1); }, spec.button);
+        Bind(wxEVT_BUTTON, [this, tab](wxCommandEvent&) { ShowTab(tab + 1); }, layout.button);
         m_tabButtons[static_cast<size_t>(tab)] = button;
         const uint32_t style = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | (tab < 4 ? LVS_OWNERDATA : 0);
-        m_lists[static_cast<size_t>(tab)] = new CXListCtrl(this, spec.list, wxDefaultPosition, wxDefaultSize, style);
+        m_lists[static_cast<size_t>(tab)] = new CXListCtrl(this, layout.list, wxDefaultPosition, wxDefaultSize, style);
     }
     m_group = new wxStaticBox(this, IDC_GROUP, wxString());
     m_labelHours = new wxStaticText(this, IDC_LABEL_HOURS, ctw::TipText(ctw::kTextHoursLabel));

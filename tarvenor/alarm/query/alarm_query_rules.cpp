@@ -21,7 +21,7 @@ std::string NarrowField(const char* field, size_t size)
 
 int ClampPageSize(int value) { return std::clamp(value, 5, 1000); }
 
-std::vector<ColumnSpec> Columns(bool showPlate)
+std::vector<ColumnLayout> Columns(bool showPlate)
 {
     return {
         {69101, L"", 105, false},

@@ -72,13 +72,13 @@ enum Column : int {
     kColumnCount
 };
 
-struct ColumnSpec {
+struct ColumnLayout {
     int textId = 0;            // 0: the heading below
     const wchar_t* heading = L"";
     int width = 0;
     bool centred = false;
 };
-std::vector<ColumnSpec> Columns(bool showPlate);
+std::vector<ColumnLayout> Columns(bool showPlate);
 
 // ---- choices of the two lists
 struct Choice {

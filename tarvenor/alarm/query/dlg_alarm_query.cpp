@@ -295,9 +295,9 @@ void CDlgAlarmQuery::ApplyTexts()
 void CDlgAlarmQuery::InitColumns()
 {
     ListCtrlDeleteAllColumns(m_list);
-    const std::vector<alarm_query::ColumnSpec> columns = alarm_query::Columns(m_env.showPlate && m_env.showPlate());
+    const std::vector<alarm_query::ColumnLayout> columns = alarm_query::Columns(m_env.showPlate && m_env.showPlate());
     for (size_t i = 0; i < columns.size(); ++i) {
-        const alarm_query::ColumnSpec& column = columns[i];
+        const alarm_query::ColumnLayout& column = columns[i];
         const std::wstring heading = column.textId ? AqText(column.textId) : std::wstring(column.heading);
         m_list->InsertColumnEx(static_cast<int>(i), heading, column.centred ? LVCFMT_CENTER : LVCFMT_LEFT,
                                column.width, -1);
