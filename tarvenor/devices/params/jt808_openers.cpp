@@ -85,13 +85,27 @@ int RunAlarmHandling(wxWindow* parent, const _tagGPSVehicleAlarm* records, int c
     return dlg.GetReportedState();
 }
 
-int RunAlarmReport(wxWindow* parent, const _tagGPSVehicleAlarm& record, int vehicleId)
+namespace {
+
+int RunWithAlarmRecord(wxWindow* parent, int kind, const _tagGPSVehicleAlarm& record, int vehicleId)
 {
-    CDlgDB dlg(CDlgDBRules::kAlarmReport, parent);
+    CDlgDB dlg(kind, parent);
     dlg.SetAlarmRecords(&record, 1);
     dlg.SetVehicleId(vehicleId);
     dlg.DoModal();
     return dlg.GetReportedState();
+}
+
+} // namespace
+
+int RunAlarmReport(wxWindow* parent, const _tagGPSVehicleAlarm& record, int vehicleId)
+{
+    return RunWithAlarmRecord(parent, CDlgDBRules::kAlarmReport, record, vehicleId);
+}
+
+int RunPlatformMessage(wxWindow* parent, const _tagGPSVehicleAlarm& record, int vehicleId)
+{
+    return RunWithAlarmRecord(parent, CDlgDBRules::kPlatformMessage, record, vehicleId);
 }
 
 bool RollCall(long device)

@@ -24,6 +24,8 @@ int RunVehiclePanel(wxWindow* parent, int kind, int vehicleId);
 int RunAlarmHandling(wxWindow* parent, const _tagGPSVehicleAlarm* records, int count);
 // The alarm handling report (kind 35) of one alarm and its vehicle.
 int RunAlarmReport(wxWindow* parent, const _tagGPSVehicleAlarm& record, int vehicleId);
+// A platform message of sub-type 29 (kind 34) with its alarm record.
+int RunPlatformMessage(wxWindow* parent, const _tagGPSVehicleAlarm& record, int vehicleId);
 // Roll call of a device (handle): false when it has no running state.
 bool RollCall(long device);
 // Roll-call replies the panel gave so far (the last device id text).

@@ -24,6 +24,7 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
+#include "tarvenor/alarm/deal/dlg_alarm_deal.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
@@ -110,6 +111,16 @@ std::wstring FormatNumber(const std::wstring& text, int value)
     return out;
 }
 
+// The alarm's first formatted text, the title of its linked video cell.
+std::wstring LinkageAlarmText(const _tagGPSVehicleAlarm& alarm, int deviceId)
+{
+    _tagAlarmNameText name{};
+    char16_t description[260] = {};
+    CAlarmPluginMgr::GetInstance()->FormatAlarmString(alarm, deviceId, &name, description, 260);
+    name.szName[259] = 0;
+    return platform::Utf16ToWide(name.szName);
+}
+
 } // namespace
 
 namespace {
@@ -152,7 +163,7 @@ void CMelbrantDlg::HandleAlarmCode(int code, const uint8_t* record, std::size_t 
     CAlarmDispatcher::CarryOut(code, record, size, host);
 }
 
-void CMelbrantDlg::OnAlarmStep(HandleStep step, int code, const uint8_t* record, std::size_t size)
+void CMelbrantDlg::OnAlarmStep(HandleStep step, int /*code*/, const uint8_t* record, std::size_t size)
 {
     const _tagGPSVehicleAlarm alarm = AlarmOf(record);
     const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(DeviceIdText(alarm).c_str());
@@ -207,11 +218,10 @@ void CMelbrantDlg::OnAlarmStep(HandleStep step, int code, const uint8_t* record,
         break;
     }
     case HandleStep::PlatformRequest:
+        ShowPlatformRequest(alarm);
+        break;
     case HandleStep::DownloadPicture:
-        // Their steps (the platform request's panel page, the picture
-        // download) come with their areas.
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg alarm code %d type %d: window not built", code,
-                          alarm.sAlarmType);
+        DownloadAndShowPicture(alarm);
         break;
     }
 }
@@ -266,8 +276,8 @@ void CMelbrantDlg::ExecuteLinkage(long vehicle, long device, const uint8_t* reco
     facts.alarmSubType = alarm.sSubType;
     facts.channels = channels;
     facts.hasCountdown = [timers](const std::wstring& key) { return timers->HasTimer(key) != 0; };
-    // The recorder (and its limit of 64) comes with the video area.
-    facts.recordLimitOk = [] { return true; };
+    facts.recordLimitOk = [] { return CVideoRecord::GetInstance()->CheckRecordLimit() != 0; };
+    CDlgPanePreview* preview = GetPanePreview();
 
     for (const LinkageStep& step : PlanLinkage(facts, item)) {
         switch (step.kind) {
@@ -307,14 +317,27 @@ void CMelbrantDlg::ExecuteLinkage(long vehicle, long device, const uint8_t* reco
                                                            alarm.sSubType);
             break;
         case LinkageStep::OpenVideo:
+            if (preview)
+                preview->OpenLinkageVideo(facts.deviceId, step.channel, item.cStreamType, item.cAction,
+                                          item.sPreviewCloseSeconds, LinkageAlarmText(alarm, facts.deviceId));
+            break;
         case LinkageStep::CloseFlaggedVideo:
+            if (preview)
+                preview->CloseFlaggedChannelCells(facts.deviceId, step.channel, step.stream);
+            break;
         case LinkageStep::CloseVideo:
+            if (preview)
+                preview->CloseChannelAll(facts.deviceId, step.channel, step.stream);
+            break;
         case LinkageStep::ShowAlarmWindow:
+            if (CDlgAlarmDeal* deal = GetAlarmDeal()) {
+                if (!deal->IsShown())
+                    deal->CentreOnParent();
+                deal->Show(true);
+            }
+            break;
         case LinkageStep::StopRecording:
-            // The preview pages, the alarm handling window and the recorder
-            // come with their areas.
-            CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg linkage step %d chn %d: not built",
-                              static_cast<int>(step.kind), step.channel);
+            CVideoRecord::GetInstance()->StopRecord(facts.deviceId, step.channel);
             break;
         }
     }

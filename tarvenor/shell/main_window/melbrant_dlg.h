@@ -403,6 +403,8 @@ public:
     void OpenAlarmDeal(int row);
     // A type-38 alarm's pictures (a window already shown keeps its alarm).
     void ShowAlarmPicture(const struct _tagGPSVehicleAlarm& record);
+    // Handling code 12: the alarm's picture fetched under the progress window, then shown.
+    void DownloadAndShowPicture(const struct _tagGPSVehicleAlarm& record);
 
 private:
     wxWeakRef<wxWindow> m_pAlarmDeal;
@@ -539,6 +541,8 @@ public:
     class CDlgCmdSend* GetCmdSendDlg(int mode) const;
     // A text a terminal uploaded: the text window shows "[vehicle] text".
     void ShowUploadedText(long vehicle, const std::wstring& text);
+    // Handling code 7: the platform message's event line; sub-type 29 also in the panel host.
+    void ShowPlatformRequest(const struct _tagGPSVehicleAlarm& record);
     // Setting 154 changed: the text window shows it.
     void ReloadTtsTimeOption();
 

@@ -9,6 +9,9 @@
 #include <cstring>
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/devices/params/jt808_openers.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/push_data/platform_message.h"
+#include "tarvenor/fleet/push_data/platform_message_text.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 
 bool CMelbrantDlg::RequestJt808Panel(const std::string& window, const std::vector<long>& values)
@@ -34,4 +37,19 @@ void CMelbrantDlg::OpenAlarmHandleReport(int row)
     const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(device.c_str());
     const int vehicleId = vehicle ? COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID) : 0;
     jt808_host::RunAlarmReport(this, record, vehicleId);
+}
+
+void CMelbrantDlg::ShowPlatformRequest(const _tagGPSVehicleAlarm& record)
+{
+    const int subType = record.sSubType;
+    if (subType < pushdata::kPlatformMessageFirst || subType > pushdata::kPlatformMessageLast)
+        return;
+    if (CDlgPaneEvent* events = GetPaneEvent())
+        FormatPlatformMessage(subType, record, *events);
+    if (subType != 29)
+        return;
+    const std::string device(record.szDevIDNO, strnlen(record.szDevIDNO, sizeof record.szDevIDNO));
+    const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(device.c_str());
+    const int vehicleId = vehicle ? COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID) : 0;
+    jt808_host::RunPlatformMessage(this, record, vehicleId);
 }

@@ -14,6 +14,8 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/mgr_config.h"
+#include "libdeskbase/settings/svr_ver.h"
+#include "tarvenor/alarm/deal/dlg_alarm_deal.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
@@ -27,7 +29,10 @@
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/snapshots/dlg_snapshot.h"
 #include "tarvenor/video/snapshots/picture_play.h"
+#include "tarvenor/video/snapshots/snapshot_windows.h"
+#include "libdeskbase/settings/config_ini.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/shell/tasks/capture_record_list.h"
@@ -277,6 +282,49 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmPlaysItsSoundSnapsTwoChannelsAndRecords
     EXPECT_TRUE(std::filesystem::exists(platform::WideToUtf8(files[0].fileName)));
 }
 
+TEST_F(AlarmLinkageFlowTest, APushedAlarmOpensItsChannelInAFlaggedCellAndShowsTheAlarmHandlingWindow)
+{
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    std::string device;
+    int vehicleId = 0;
+    ASSERT_TRUE(WaitUntil([&] { return FindFirstVehicle(device, vehicleId); }, 20000));
+
+    // Overspeed (11): linked video of channel 0 (main stream, titled) and the alarm window.
+    const std::vector<uint8_t> record = sim::BuildPushRecord(m_sim->GetFleet(), device, 11, 0);
+    _tagGPSVehicleAlarm alarm;
+    std::memcpy(&alarm, record.data(), sizeof alarm);
+    _tagArmActionLink link{};
+    link.nVehicleID = vehicleId;
+    link.nAlarmType = 11;
+    link.nTimeEnable = 1;
+    link.nBeginSecond = 0;
+    link.nEndSecond = 86399;
+    link.item.cAction = ARM_ACTION_PREVIEW | ARM_ACTION_ALARM_WINDOW;
+    link.item.uPreviewChannels = 0b1;
+    link.item.cStreamType = 1;
+    CAlarmPluginMgr::GetInstance()->SetDevAction(alarm, 1, &link);
+    CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
+    ASSERT_EQ(CAlarmPluginMgr::GetInstance()->GetAlarmHandle(alarm), 9);
+    ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+
+    CDlgPanePreview* preview = main->GetPanePreview();
+    ASSERT_NE(preview, nullptr);
+    int cellNumber = 0;
+    ASSERT_TRUE(WaitUntil([&] { return preview->FindOpenChannel(vehicleId, 0, 1, &cellNumber) != 0; }, 20000));
+    CDlgPaneView* page = preview->GetCurPaneView();
+    ASSERT_NE(page, nullptr);
+    bool flagged = false;
+    for (int i = 0; i < page->GetCellCountInPool(); ++i)
+        if (page->GetCell(i)->IsShowing(vehicleId, 0, 1))
+            flagged = flagged || page->GetCell(i)->IsAlarmCell();
+    EXPECT_TRUE(flagged) << "the linked cell carries the alarm flag";
+    if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7())
+        EXPECT_TRUE(WaitUntil([&] { return main->FindAlarmDeal() && main->FindAlarmDeal()->IsShown(); }, 10000));
+    else
+        EXPECT_TRUE(main->FindAlarmDeal() == nullptr || !main->FindAlarmDeal()->IsShown());
+}
+
 TEST_F(AlarmLinkageFlowTest, APushedPictureFileReachesThePictureCellOfItsVehicleAndTheMediaListOpensByCommand)
 {
     ASSERT_TRUE(LogIn());
@@ -346,6 +394,25 @@ TEST_F(AlarmLinkageFlowTest, APushedPictureFileReachesThePictureCellOfItsVehicle
                                                                    L"] door opened"),
               std::wstring::npos);
     texts->Hide();
+
+    // Handling code 12 (a type-130 picture notice while pictures show
+    // themselves): the picture is fetched under the progress window and shown.
+    CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniInt(75, 1);
+    sim::MediaFileNotice shown;
+    shown.deviceId = device;
+    shown.channel = 1;
+    shown.fileClass = 1;
+    shown.dataOffset = 4096;
+    const _tagGPSVehicleAlarm notice130 = sim::BuildMediaFileAlarm(
+        m_sim->GetFleet(), shown, sim::MediaFileOf(shown, sim::TestPictureJpeg(m_sim->Options().mediaDir)));
+    ASSERT_EQ(CAlarmPluginMgr::GetInstance()->GetAlarmHandle(notice130), 12);
+    ASSERT_EQ(sim::PushMediaFileAlarm(*m_sim, shown), 1);
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            CDlgSnapshot* snapshot = snapshot_windows::GetSnapshotWindow();
+            return snapshot && snapshot->IsShown() && snapshot->HasPicture();
+        },
+        30000));
 }
 
 } // namespace alarm_linkage_flow_test
