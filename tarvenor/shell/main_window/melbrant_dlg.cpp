@@ -1,5 +1,8 @@
 // The main window: hidden build, post-login start, messages, timers, close.
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 #include "base/log_writer.h"
 #include "controls/base/dialog_checks.h"
@@ -93,6 +96,15 @@ uint32_t LogoutIdleMessage()
     return msg;
 }
 
+// The video-idle callback likewise posts once until its close has run.
+std::atomic<bool> g_videoIdlePosted{false};
+
+uint32_t VideoIdleMessage()
+{
+    static const uint32_t msg = wnd::RegisterWindowMessage(L"tarvenor.main.video-idle");
+    return msg;
+}
+
 wnd::TargetId TargetFromUser(intptr_t user) { return static_cast<wnd::TargetId>(user); }
 
 CConfigPelquinINI* Settings() { return CStaticObject<CConfigPelquinINI>::GetInstance(); }
@@ -153,8 +165,9 @@ void CMelbrantDlg::BindMessages()
     });
     OnMessage(UM_DOWNLOAD_ENDED, [this](WPARAM result, LPARAM, wnd::MessagePayload&) {
         m_bModalBusy = 1;
-        // The relay (0x7ea) goes to the event pane, which is not built yet.
-        (void)result;
+        if (result == 1 || result == 3)
+            if (CDlgPaneEvent* events = GetPaneEvent())
+                wnd::Post(events->GetTargetId(), UM_DOWNLOAD_RELAY, result, 0);
         m_bModalBusy = 0;
         return LRESULT(0);
     });
@@ -181,6 +194,11 @@ void CMelbrantDlg::BindMessages()
     });
     OnMessage(LogoutIdleMessage(), [this](WPARAM, LPARAM, wnd::MessagePayload&) {
         OnLogoutNotice();
+        return LRESULT(0);
+    });
+    OnMessage(VideoIdleMessage(), [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        g_videoIdlePosted = false;
+        CloseIdleVideo();
         return LRESULT(0);
     });
 }
@@ -409,9 +427,30 @@ int CMelbrantDlg::OnCountdownExpired(intptr_t user, const wchar_t* name, const u
     return 0;
 }
 
-void CMelbrantDlg::OnVideoIdle(intptr_t /*user*/)
+void CMelbrantDlg::OnVideoIdle(intptr_t user)
 {
-    // Closing idle video belongs to the preview pages, which are not built yet.
+    bool expected = false;
+    if (!g_videoIdlePosted.compare_exchange_strong(expected, true))
+        return;
+    if (!wnd::Post(TargetFromUser(user), VideoIdleMessage(), 0, 0))
+        g_videoIdlePosted = false;
+}
+
+void CMelbrantDlg::CloseIdleVideo()
+{
+    CDlgPanePreview* preview = GetPanePreview();
+    if (!preview)
+        return;
+    // Every cell of every preview page that plays video (live, polling or a
+    // sequence); picture cells stay.
+    for (int page = 0; page < preview->GetPageCount(); ++page) {
+        CDlgPaneView* view = preview->GetPaneView(page);
+        for (int i = 0; view && i < view->GetCellCountInPool(); ++i) {
+            CPVFrameWnd* cell = view->GetCell(i);
+            if (cell && cell->IsActive() && cell->GetMode() != cellwnd::kModePictures)
+                cell->CloseContent();
+        }
+    }
 }
 
 void CMelbrantDlg::OnLogoutIdle(intptr_t user)

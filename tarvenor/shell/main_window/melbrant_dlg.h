@@ -173,6 +173,8 @@ public:
     static int OnCountdownExpired(intptr_t user, const wchar_t* name, const uint32_t* lengthMs);
     static void OnVideoIdle(intptr_t user);
     static void OnLogoutIdle(intptr_t user);
+    // The video-idle close: every playing cell of every preview page.
+    void CloseIdleVideo();
 
     // Library callbacks (library thread): they only post.
     static void OnLoginStateCallback(int code, void* user);

@@ -323,6 +323,11 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmOpensItsChannelInAFlaggedCellAndShowsTh
         EXPECT_TRUE(WaitUntil([&] { return main->FindAlarmDeal() && main->FindAlarmDeal()->IsShown(); }, 10000));
     else
         EXPECT_TRUE(main->FindAlarmDeal() == nullptr || !main->FindAlarmDeal()->IsShown());
+
+    // The operator stays idle beyond setting 32: the timer service's
+    // callback closes every playing cell.
+    CMelbrantDlg::OnVideoIdle(static_cast<intptr_t>(main->GetTargetId()));
+    EXPECT_TRUE(WaitUntil([&] { return preview->FindOpenChannel(vehicleId, 0, 1, &cellNumber) == 0; }, 10000));
 }
 
 TEST_F(AlarmLinkageFlowTest, APushedPictureFileReachesThePictureCellOfItsVehicleAndTheMediaListOpensByCommand)
