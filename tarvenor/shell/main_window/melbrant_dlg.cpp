@@ -622,8 +622,10 @@ void CMelbrantDlg::OnTimerTick(uint32_t id)
         KillTimer(id);
         break;
     case TIMER_AUTO_OPEN_VIDEO:
-        // Opening the operator's video (setting 98) belongs to the preview pane.
         KillTimer(id);
+        if (Settings()->ReadIniInt(INI_ID_OPEN_VIDEO) != 0)
+            if (CDlgPanePreview* preview = GetPanePreview())
+                preview->OpenAllOnShow();
         break;
     case TIMER_CLOSE_WHEN_IDLE:
         KillTimer(id);
