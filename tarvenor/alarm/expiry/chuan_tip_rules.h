@@ -3,7 +3,7 @@
 // the state of a document, its cell texts and sort keys, the order of a
 // sorted list, when a kind's next reminder query is due, the tab captions
 // and the offline list's texts.
-#include "controls/skin/colorref.h"
+#include "controls/skin/colorref_value.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
