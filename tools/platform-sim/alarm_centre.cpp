@@ -2,10 +2,12 @@
 
 #include "base/centre_wire.h"
 #include "base/sock.h"
+#include "tools/platform-sim/fleet.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace sim {
@@ -264,6 +266,21 @@ _tagCentreEventRecord AlarmCentre::MakeEvent(const std::string& customer, char q
     record.cQualifier = qualifier;
     std::memcpy(record.szCode, code.data(), std::min(code.size(), sizeof record.szCode));
     return record;
+}
+
+bool StartDemoAlarmCentre(AlarmCentre& centre, Fleet& fleet)
+{
+    int customers = 0;
+    for (const FleetVehicle& vehicle : fleet.Vehicles()) {
+        if (customers++ == 5)
+            break;
+        centre.SetCustomer(vehicle.deviceId.substr(0, sizeof(_tagCentreEventRecord::szCustomer)),
+                           "Customer " + vehicle.name);
+    }
+    const bool started = centre.Start("127.0.0.1", kCentreDefaultSessionPort, kCentreRecordPort);
+    std::printf("platform-sim alarm centre %s\n", started ? "on ports 6906 and 7100" : "could not take its ports");
+    std::fflush(stdout);
+    return started;
 }
 
 } // namespace sim

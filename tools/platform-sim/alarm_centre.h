@@ -90,4 +90,9 @@ private:
     std::vector<Record> m_received;
 };
 
+class Fleet;
+// The demo's centre on ports 6906 and 7100: an empty account, the fleet's
+// first devices as customers. False (printed) when a port is taken.
+bool StartDemoAlarmCentre(AlarmCentre& centre, Fleet& fleet);
+
 } // namespace sim
