@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-using namespace centre_settings;
 
 CentreSettingsFile::CentreSettingsFile(std::string programFile, std::string userFile)
     : m_programFile(std::move(programFile)), m_userFile(std::move(userFile))
@@ -26,19 +25,19 @@ CentreSettingsValues CentreSettingsFile::Load() const
             value.resize(limit);
         return value;
     };
-    v.codes = centre_list_form::Read(text(kSection, L"AlarmType", L"", 1023));
-    v.receive = platform::ProfileGetInt(kSection, L"Enable", 1, path);
-    v.shielded = centre_list_form::Read(text(kSection, L"AlarmShield", L"", 1023));
-    v.shield = platform::ProfileGetInt(kSection, L"AlarmShieldEnable", 0, path);
-    v.serverIp = text(kSection, L"ServerIP", L"", 255);
-    v.serverPort = platform::ProfileGetInt(kSection, L"ServerPort", 6906, path);
-    v.userName = text(kSection, L"UserName", L"", 255);
-    v.legacyPassword = text(kSection, L"Passwrod", L"", 255);
-    v.forward = platform::ProfileGetInt(kConvertSection, L"Enable", 0, path);
+    v.codes = centre_list_form::Read(text(centre_settings::kSection, L"AlarmType", L"", 1023));
+    v.receive = platform::ProfileGetInt(centre_settings::kSection, L"Enable", 1, path);
+    v.shielded = centre_list_form::Read(text(centre_settings::kSection, L"AlarmShield", L"", 1023));
+    v.shield = platform::ProfileGetInt(centre_settings::kSection, L"AlarmShieldEnable", 0, path);
+    v.serverIp = text(centre_settings::kSection, L"ServerIP", L"", 255);
+    v.serverPort = platform::ProfileGetInt(centre_settings::kSection, L"ServerPort", 6906, path);
+    v.userName = text(centre_settings::kSection, L"UserName", L"", 255);
+    v.legacyPassword = text(centre_settings::kSection, L"Passwrod", L"", 255);
+    v.forward = platform::ProfileGetInt(centre_settings::kConvertSection, L"Enable", 0, path);
     for (int code : v.codes) {
         wchar_t key[16];
         std::swprintf(key, 16, L"%03X", static_cast<unsigned>(code));
-        v.texts[code] = text(kLanguageSection, key, L"", 258);
+        v.texts[code] = text(centre_settings::kLanguageSection, key, L"", 258);
     }
     for (const auto& [key, value] : platform::ProfileGetSection("ALARM32_Convert", path)) {
         if (key.empty() || key.find_first_not_of("-0123456789") != std::string::npos)

@@ -12,7 +12,6 @@
 #include <cwchar>
 #include <utility>
 
-using namespace centre_settings;
 
 namespace {
 
@@ -63,6 +62,8 @@ CPluginAlarmFandolo::~CPluginAlarmFandolo()
     Shutdown();
     CPluginAlarmFandolo* self = this;
     g_currentCentre.compare_exchange_strong(self, nullptr);
+    self = this;
+    g_sessionOwner.compare_exchange_strong(self, nullptr);
 }
 
 CPluginAlarmFandolo* CPluginAlarmFandolo::Current()
@@ -145,13 +146,13 @@ void CPluginAlarmFandolo::LoadPassword(const std::wstring& legacy)
     if (!legacy.empty()) {
         // An older file's password moves into the secret store once.
         m_password = legacy;
-        if (secret_store::Store(kSecretServer, m_userName, legacy) == SecretResult::Ok)
-            m_file.Write(kSection, L"Passwrod", L"");
+        if (secret_store::Store(centre_settings::kSecretServer, m_userName, legacy) == SecretResult::Ok)
+            m_file.Write(centre_settings::kSection, L"Passwrod", L"");
         else
             m_passwordSessionOnly = true;
         return;
     }
-    if (secret_store::Lookup(kSecretServer, m_userName, m_password) == SecretResult::Unavailable)
+    if (secret_store::Lookup(centre_settings::kSecretServer, m_userName, m_password) == SecretResult::Unavailable)
         m_passwordSessionOnly = true;
 }
 
@@ -290,25 +291,25 @@ void CPluginAlarmFandolo::ForwardAlarm(const _tagGPSVehicleAlarm& alarm)
 void CPluginAlarmFandolo::SetReceive(int on)
 {
     m_receive = on;
-    m_file.WriteInt(kSection, L"Enable", on);
+    m_file.WriteInt(centre_settings::kSection, L"Enable", on);
 }
 
 void CPluginAlarmFandolo::SetShieldEnabled(int on)
 {
     m_shieldEnabled = on;
-    m_file.WriteInt(kSection, L"AlarmShieldEnable", on);
+    m_file.WriteInt(centre_settings::kSection, L"AlarmShieldEnable", on);
 }
 
 void CPluginAlarmFandolo::SetForwardEnabled(int on)
 {
     m_forward = on;
-    m_file.WriteInt(kConvertSection, L"Enable", on);
+    m_file.WriteInt(centre_settings::kConvertSection, L"Enable", on);
 }
 
 void CPluginAlarmFandolo::SetCodeText(int code, const std::wstring& text)
 {
     m_codeTexts[code] = text;
-    m_file.Write(kLanguageSection, CentreHex3(code).c_str(), text.c_str());
+    m_file.Write(centre_settings::kLanguageSection, CentreHex3(code).c_str(), text.c_str());
 }
 
 bool CPluginAlarmFandolo::SaveServer(const std::wstring& ip, int port, const std::wstring& user,
@@ -317,26 +318,26 @@ bool CPluginAlarmFandolo::SaveServer(const std::wstring& ip, int port, const std
     bool changed = false;
     if (ip != m_serverIp) {
         m_serverIp = ip;
-        m_file.Write(kSection, L"ServerIP", ip.c_str());
+        m_file.Write(centre_settings::kSection, L"ServerIP", ip.c_str());
         changed = true;
     }
     if (port != m_serverPort) {
         m_serverPort = port;
-        m_file.WriteInt(kSection, L"ServerPort", port);
+        m_file.WriteInt(centre_settings::kSection, L"ServerPort", port);
         changed = true;
     }
     const bool userChanged = user != m_userName;
     if (userChanged) {
         m_userName = user;
-        m_file.Write(kSection, L"UserName", user.c_str());
+        m_file.Write(centre_settings::kSection, L"UserName", user.c_str());
         changed = true;
     }
     if (password != m_password || userChanged) {
         changed = changed || password != m_password;
         m_password = password;
         // Never into the file; the secret store keeps it where one answers.
-        const SecretResult stored = password.empty() ? secret_store::Clear(kSecretServer, m_userName)
-                                                     : secret_store::Store(kSecretServer, m_userName, password);
+        const SecretResult stored = password.empty() ? secret_store::Clear(centre_settings::kSecretServer, m_userName)
+                                                     : secret_store::Store(centre_settings::kSecretServer, m_userName, password);
         m_passwordSessionOnly = stored == SecretResult::Unavailable;
     }
     return changed;
@@ -345,7 +346,7 @@ bool CPluginAlarmFandolo::SaveServer(const std::wstring& ip, int port, const std
 void CPluginAlarmFandolo::SaveShieldList(const std::set<int>& shielded)
 {
     m_shielded = shielded;
-    m_file.Write(kSection, L"AlarmShield", centre_list_form::Write(shielded).c_str());
+    m_file.Write(centre_settings::kSection, L"AlarmShield", centre_list_form::Write(shielded).c_str());
 }
 
 void CPluginAlarmFandolo::SaveCodeList(const std::set<int>& codes)
@@ -353,7 +354,7 @@ void CPluginAlarmFandolo::SaveCodeList(const std::set<int>& codes)
     m_codes = codes;
     for (auto it = m_codeTexts.begin(); it != m_codeTexts.end();)
         it = codes.count(it->first) ? std::next(it) : m_codeTexts.erase(it);
-    m_file.Write(kSection, L"AlarmType", centre_list_form::Write(codes).c_str());
+    m_file.Write(centre_settings::kSection, L"AlarmType", centre_list_form::Write(codes).c_str());
 }
 
 void CPluginAlarmFandolo::SetConvert(int clientKey, int code)
@@ -362,9 +363,9 @@ void CPluginAlarmFandolo::SetConvert(int clientKey, int code)
     std::swprintf(key, 16, L"%d", clientKey);
     if (code < 0) {
         m_convert.erase(clientKey);
-        m_file.Write(kConvertSection, key, nullptr);
+        m_file.Write(centre_settings::kConvertSection, key, nullptr);
         return;
     }
     m_convert[clientKey] = CentreHex3(code);
-    m_file.Write(kConvertSection, key, CentreHex3(code).c_str());
+    m_file.Write(centre_settings::kConvertSection, key, CentreHex3(code).c_str());
 }
