@@ -4,6 +4,8 @@
 #include "base/sock.h"
 #include "tools/platform-sim/fleet.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +18,17 @@ namespace {
 constexpr int kCentreSendMs = 1000;
 constexpr int kCentreRecvWaitMs = 100;
 constexpr size_t kCentreMaxLine = 4096;
+} // namespace
+
+namespace {
+// Shut down first: a close alone waits for the serving thread's wait to end
+// before the peer sees the connection go.
+void DropCentreConnection(TcpAcceptor::Connection& connection)
+{
+    if (connection.Socket() >= 0)
+        ::shutdown(connection.Socket(), SHUT_RDWR);
+    connection.Close();
+}
 } // namespace
 
 AlarmCentre::~AlarmCentre()
@@ -81,14 +94,14 @@ void AlarmCentre::DropSessions()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto& entry : m_peers)
-        entry.first->Close();
+        DropCentreConnection(*entry.first);
 }
 
 void AlarmCentre::DropRecordConnections()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     for (TcpAcceptor::Connection* connection : m_recordPeers)
-        connection->Close();
+        DropCentreConnection(*connection);
 }
 
 void AlarmCentre::ServeSession(TcpAcceptor::Connection& connection)

@@ -110,6 +110,7 @@ TEST_F(AlarmCentreWindowTest, ShowsTheLinkMasksThePasswordAndReconnectsOnApply)
     EXPECT_FALSE(window->GetTitle().Contains("s3cret"));
     EXPECT_FALSE(page->StateBox()->GetValue().Contains("s3cret"));
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    Pump(150); // the first paint of the page
     EXPECT_TRUE(CaptureWindowImage(window).SaveFile(gallery_checks::ScreenshotFolder() + "alarm_centre_setup.png",
                                                     wxBITMAP_TYPE_PNG));
 
