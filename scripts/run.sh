@@ -26,7 +26,7 @@ has_display() {
 }
 if has_display; then
     sim_log=$(mktemp)
-    build/bin/platform-sim --port 6605 --vehicles 20 --alarm-every 2000 --alarm-kinds all --add-vehicle-after 60 \
+    build/bin/platform-sim --port 6605 --alarm-centre on --vehicles 20 --alarm-every 2000 --alarm-kinds all --add-vehicle-after 60 \
         --talkback-request-after 20 >"$sim_log" 2>&1 &
     sim_window_pid=$!
     trap 'kill "$sim_window_pid" 2>/dev/null || true; rm -f "$sim_log"' EXIT
@@ -40,7 +40,7 @@ if has_display; then
         cat "$sim_log" >&2
         exit 1
     fi
-    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the record page searches the first vehicle's recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts."
+    echo "platform-sim runs on 127.0.0.1 port 6605 with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the record page searches the first vehicle's recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts. The alarm centre runs beside it: three seconds after the login the top bar's menu shows \"Alarm centre(Logged in)\"."
     echo "Logs go to ${XDG_CONFIG_HOME:-$HOME/.config}/orvex/Log/."
     # After login the preview pane opens the channels of the fleet's first vehicle.
     first_vehicle=$(sed -n 's/^platform-sim first vehicle \([^ ]*\) channels .*/\1/p' "$sim_log" | head -n 1)

@@ -9,6 +9,7 @@
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //                [--record-files N|shapes] [--media-notice-every S]
 //                [--track-script NAME]... [--track-interval S] [--talkback-request-after S]
+//                [--alarm-centre on]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -32,6 +33,7 @@
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
 #include "tools/platform-sim/track_routes.h"
+#include "tools/platform-sim/alarm_centre.h"
 #include "tools/platform-sim/chuan_platform.h"
 #include "tools/platform-sim/demo_channels.h"
 #include "tools/platform-sim/demo_talkback_request.h"
@@ -85,7 +87,7 @@ void PrintUsage(std::FILE* to)
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
                  " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]"
-                 " [--track-script NAME]... [--track-interval S] [--talkback-request-after S]\n");
+                 " [--track-script NAME]... [--track-interval S] [--talkback-request-after S] [--alarm-centre on]\n");
 }
 
 int Usage()
@@ -114,6 +116,7 @@ int Help()
         "For one channel the most specific choice wins; each option may be given more than once.\n"
         "  --media-notice-every S          push a media-file notice of the first vehicle every S seconds\n"
         "Track queries get the vehicle's route history (driving 07-11 and 13-17 every day):\n"
+        "  --alarm-centre on                the alarm-receiving centre on ports 6906 (session) and 7100 (records)\n"
         "  --track-interval S              a point every S seconds (default 30)\n"
         "  --track-script NAME             long (100000 points), slow, refuse, cut (closed after 50),\n"
         "                                  drift, invalid, zero-odometer, falling-odometer,\n"
@@ -168,6 +171,7 @@ int main(int argc, char** argv)
     long addVehicleAfter = -1;
     long mediaNoticeEvery = 0;
     long talkbackRequestAfter = -1;
+    bool alarmCentre = false;
     sim::AlarmFloodPlan flood;
     flood.alarmsPerSecond = 0;
     sim::DemoChannels demoChannels;
@@ -207,6 +211,9 @@ int main(int argc, char** argv)
             mediaDirGiven = true;
         } else if (arg == "--media-notice-every" && ParseNumber(value, 1, 86400, number)) {
             mediaNoticeEvery = number;
+        } else if (arg == "--alarm-centre" && value && std::string(value) == "on") {
+            // The alarm-receiving centre on its ports 6906 and 7100.
+            alarmCentre = true;
         } else if (arg == "--talkback-request-after" && ParseNumber(value, 0, 86400, number)) {
             // The first vehicle asks for a talkback once, S seconds after a
             // client's alarm link follows it.
@@ -296,6 +303,9 @@ int main(int argc, char** argv)
     chuanDemo.AddHistory(1, 2, "All roads clear.");
     if (!platform.GetFleet().Vehicles().empty())
         chuanDemo.SetAutoReply(platform.GetFleet().Vehicles().front().deviceId, 1);
+    sim::AlarmCentre centre;
+    if (alarmCentre)
+        sim::StartDemoAlarmCentre(centre, platform.GetFleet());
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
     auto nextChuanMessage = started + std::chrono::seconds(20);
@@ -329,6 +339,7 @@ int main(int argc, char** argv)
         }
     }
     flooding.Stop();
+    centre.Stop();
     platform.Stop();
     std::printf("platform-sim stopped\n");
     return 0;

@@ -148,8 +148,8 @@ void CMelbrantDlg::DispatchAlarm(const uint8_t* record, std::size_t size)
 {
     if (!m_bStarted || record == nullptr || size < kAlarmRecordSize)
         return;
-    // The alarm-centre link comes with its area.
     ++m_dispatchedAlarms;
+    ForwardToAlarmCentre(record, size);
     MainWindowDispatchHost host(*this);
     CAlarmDispatcher().Dispatch(record, size, host);
 }

@@ -339,7 +339,8 @@ void CMelbrantDlg::PostLoginStart()
     SetTimer(TIMER_UPDATER, 1000);
     StartSnapshotQueue();
     SetTimer(TIMER_AUTO_OPEN_VIDEO, 3500);
-    // 15: the alarm-centre link comes with its area.
+    // 15: the alarm-centre link connects 3 s from now.
+    StartAlarmCentre();
     // 16: the alarm plug-ins; the alarm types they name go to the user's alarm shield.
     CAlarmPluginMgr::GetInstance()->LoadAll();
     CAlarmDataManager::GetInstance()->ApplyPluginAlarmTypes();
@@ -636,6 +637,9 @@ void CMelbrantDlg::OnTimerTick(uint32_t id)
         CIOAlarmStatusPoll::GetInstance()->OnTick(Settings()->ReadIniInt(INI_ID_JUXAIO_ENABLE) != 0,
                                                   Settings()->ReadIniInt(INI_ID_JUXAIO_TIME_OUT));
         SetTimer(TIMER_IO_ALARM_STATUS, 1000);
+        break;
+    case TIMER_ALARM_CENTRE:
+        OnAlarmCentreTick();
         break;
     case TIMER_CHECKPOST_VOICE:
         KillTimer(id);

@@ -490,6 +490,13 @@ public:
     class CDlgChuanTip* GetChuanTip() const;
     // The end of the start-up opens it on a provincial-standard server.
     void OpenChuanTipAfterLogin();
+
+    // The alarm-centre link (melbrant_alarm_centre.cpp).
+    void StartAlarmCentre();
+    void RestartAlarmCentreTimer();
+    void OnAlarmCentreTick();
+    void ForwardToAlarmCentre(const uint8_t* record, std::size_t size);
+    void ShowAlarmCentreSetup();
     // ---- The track page (melbrant_track_page.cpp).
 public:
     // The track page, null before it is made.

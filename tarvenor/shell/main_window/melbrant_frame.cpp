@@ -149,6 +149,9 @@ public:
         case 33317: // decoder-card settings
             m_main->ShowKT5500RWSetDlg();
             return true;
+        case 33337: // alarm-centre link settings
+            m_main->ShowAlarmCentreSetup();
+            return true;
         case 33354: // platform messaging
             m_main->ShowChuanPlatform(-2);
             return true;

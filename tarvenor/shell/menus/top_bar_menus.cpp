@@ -7,6 +7,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "tarvenor/alarm/centre/plugin_alarm_fandolo.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
@@ -119,9 +120,10 @@ Context Current()
     std::error_code error;
     context.decoderCardLibrary =
         !GetModuleDir().empty() && std::filesystem::exists(GetModuleDir() + kDecoderCardModule, error);
-    // The alarm-centre partner library has no host in this program yet: its
-    // entry stays away until one loads it.
-    context.alarmCentreLoaded = false;
+    // The alarm-centre entry only while its partner library is loaded.
+    const CPluginAlarmFandolo* centre = CPluginAlarmFandolo::Current();
+    context.alarmCentreLoaded = centre && centre->IsLoaded();
+    context.alarmCentreLoggedIn = centre && centre->IsLinkUp() != 0;
     return context;
 }
 

@@ -1,0 +1,123 @@
+#include "tarvenor/alarm/centre/centre_forwarder.h"
+
+#include "base/sock.h"
+
+#include <sys/socket.h>
+
+CentreForwarder::CentreForwarder() = default;
+
+CentreForwarder::~CentreForwarder()
+{
+    Stop();
+}
+
+void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_stop)
+            m_stop = false;
+        m_jobs.push_back(Job{host, port, record});
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+}
+
+void CentreForwarder::Stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
+        m_dropped += m_jobs.size();
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+uint64_t CentreForwarder::Sent() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_sent;
+}
+
+uint64_t CentreForwarder::Dropped() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_dropped;
+}
+
+bool CentreForwarder::Idle() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_jobs.empty() && !m_busy;
+}
+
+void CentreForwarder::Run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_wake.wait(guard, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_stop)
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_busy = true;
+        }
+        const bool sent = Deliver(job);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_busy = false;
+            ++(sent ? m_sent : m_dropped);
+        }
+    }
+    CloseConnection();
+}
+
+bool CentreForwarder::ConnectTo(const Job& job)
+{
+    CloseConnection();
+    SOCKET s = INVALID_SOCKET;
+    if (job.host.empty() || SockConnectHost(s, job.host.c_str(), job.port, kConnectMs) != 0)
+        return false;
+    m_socket = s;
+    m_connectedHost = job.host;
+    m_connectedPort = job.port;
+    return true;
+}
+
+void CentreForwarder::CloseConnection()
+{
+    if (m_socket >= 0)
+        SockClose(m_socket);
+    m_socket = -1;
+}
+
+bool CentreForwarder::Deliver(const Job& job)
+{
+    // A record for another address than the open connection's goes there.
+    if (m_socket >= 0 && (job.host != m_connectedHost || job.port != m_connectedPort))
+        CloseConnection();
+    // The centre never writes on this port: a readable connection was closed
+    // by it, and a send into it would vanish.
+    if (m_socket >= 0 && SockSelect(m_socket, kSockWaitRead, 0) != 0) {
+        char probe;
+        if (::recv(m_socket, &probe, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
+            CloseConnection();
+    }
+    if (m_socket < 0 && !ConnectTo(job))
+        return false;
+    const int size = static_cast<int>(sizeof job.record);
+    if (SockSendAll(m_socket, &job.record, size, kSendMs) == size)
+        return true;
+    if (!ConnectTo(job))
+        return false;
+    if (SockSendAll(m_socket, &job.record, size, kSendMs) == size)
+        return true;
+    CloseConnection();
+    return false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Sends forwarded alarm records to the centre's record port on a worker of
+// its own, in the order they were queued: connect within 2000 ms when not
+// connected (a failure drops that record), send within 1000 ms, and when a
+// send does not complete one new connection and one resend. The connection
+// stays open for the next record. The main thread only queues.
+#include "base/centre_records.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CentreForwarder {
+public:
+    static constexpr int kConnectMs = 2000;
+    static constexpr int kSendMs = 1000;
+
+    CentreForwarder();
+    ~CentreForwarder(); // Stop
+    CentreForwarder(const CentreForwarder&) = delete;
+    CentreForwarder& operator=(const CentreForwarder&) = delete;
+
+    // Queues a record for host:port (the worker starts on first use).
+    void Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record);
+    // Ends the worker after the record in hand, drops what is queued and
+    // closes the connection.
+    void Stop();
+
+    // Records sent whole, and records dropped (tests and the benchmark).
+    uint64_t Sent() const;
+    uint64_t Dropped() const;
+    // True once everything queued so far was sent or dropped.
+    bool Idle() const;
+
+private:
+    struct Job {
+        std::string host;
+        uint16_t port = 0;
+        _tagCentreAlarmRecord record{};
+    };
+    void Run();
+    bool Deliver(const Job& job);
+    bool ConnectTo(const Job& job);
+    void CloseConnection();
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stop = false;
+    bool m_busy = false;
+    uint64_t m_sent = 0;
+    uint64_t m_dropped = 0;
+    std::thread m_thread;
+    // Worker-owned connection.
+    int m_socket = -1;
+    std::string m_connectedHost;
+    uint16_t m_connectedPort = 0;
+};
