@@ -14,11 +14,21 @@
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fleet.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 
 namespace dev_status_loopback_test {
+
+// A scripted answer: a result, after a delay.
+sim::CommandAnswer AnswerWith(int result, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+{
+    sim::CommandAnswer answer;
+    answer.result = static_cast<uint8_t>(result);
+    answer.delay = delay;
+    return answer;
+}
 
 class AnswerTarget : public wnd::IMessageTarget {
 public:
@@ -62,7 +72,7 @@ protected:
 
 TEST_F(DevStatusLoopbackTest, EachDispatchAnswerMarksItsOwnVehicleInAlarmMode)
 {
-    sim.Commands().SetDeviceAnswer(2, 34, DeviceId(1), sim::CommandAnswer{.result = 1});
+    sim.Commands().SetDeviceAnswer(2, 34, DeviceId(1), AnswerWith(1));
     dispatch::CDispatchRows rows;
     rows.Fill({{11, L"one"}, {12, L"two"}, {13, L"three"}});
     dispatch::CDispatchAnswers requests;
@@ -99,7 +109,7 @@ TEST_F(DevStatusLoopbackTest, EachDispatchAnswerMarksItsOwnVehicleInAlarmMode)
 TEST_F(DevStatusLoopbackTest, TheStatusReadBringsTheFleetDevicesBlock)
 {
     ASSERT_EQ(dev_status::RequestStatus(target.id, DeviceId(2)), 0);
-    sim.Commands().SetDeviceAnswer(2, 11, DeviceId(0), sim::CommandAnswer{.result = 22});
+    sim.Commands().SetDeviceAnswer(2, 11, DeviceId(0), AnswerWith(22));
     ASSERT_EQ(dev_status::RequestStatus(target.id, DeviceId(0)), 0);
     ASSERT_TRUE(loopback_login::DispatchUntil([&] { return target.statusAnswers.size() == 2; }));
     std::map<std::string, dev_status::StatusAnswer> byDevice;

@@ -249,7 +249,7 @@ int32_t CDlgSendCMD::DropBytes(const void* data, size_t size)
 void CDlgSendCMD::ToggleRow(int row)
 {
     m_rows.Toggle(row);
-    m_list->RefreshItem(row);
+    m_list->RedrawItems(row, row);
 }
 
 void CDlgSendCMD::RefreshList()
