@@ -76,11 +76,11 @@ void CDlgDevStatus::PlaceList()
     m_list->SetColumnWidth(1, client.x - client.x / 2 + 8);
 }
 
-void CDlgDevStatus::ShowDevice(int id, int kind)
+void CDlgDevStatus::ShowDevice(long id, int kind)
 {
     if (kind != 3)
         return;
-    m_vehicleId = id;
+    m_vehicleId = static_cast<int>(id);
     m_view = 3;
     RefreshRowCount();
 }

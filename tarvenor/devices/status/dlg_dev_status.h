@@ -6,12 +6,13 @@
 // update interval (setting 92). Only a vehicle (kind 3) changes what it shows.
 #include "controls/dialogs/dlg_child_base.h"
 #include "controls/lists/x_list_ctrl.h"
+#include "tarvenor/shell/work_area/camera_pages.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class CDlgDevStatus : public CDlgChildBase {
+class CDlgDevStatus : public CDlgChildBase, public ICameraStatusPage {
 public:
     enum { kTemplateId = 364, IDC_LIST = 1257, kRedrawTimer = 1 };
 
@@ -19,7 +20,7 @@ public:
     ~CDlgDevStatus() override;
 
     // Kind 3 shows the vehicle; any other kind changes nothing.
-    void ShowDevice(int id, int kind);
+    void ShowDevice(long id, int kind) override;
     // Rows for setting 144, then a redraw.
     void RefreshRowCount();
     // Asks the event pane to resolve a vehicle's address (the position row).

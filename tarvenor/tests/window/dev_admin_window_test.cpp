@@ -18,6 +18,11 @@
 #include "tarvenor/devices/send/dlg_send_cmd.h"
 #include "tarvenor/devices/status/dev_status_record.h"
 #include "tarvenor/devices/status/dlg_dev_info.h"
+#include "tarvenor/devices/status/dlg_dev_status.h"
+#include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/versions_mgr.h"
+#include "platform/tick_clock.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/fleet_block.h"
@@ -235,6 +240,56 @@ TEST_F(DevAdminWindowTest, TheInformationWindowSwitchedBeforeItsAnswerShowsTheOt
     dlg->RefreshDevice();
     ASSERT_TRUE(WaitUntil([&] { return dlg->AnswersTaken() == 3; }, 20000));
     EXPECT_TRUE(CaptureWindowPng(dlg, Shot("device_information.png")));
+}
+
+TEST_F(DevAdminWindowTest, TheStatusPageShowsTheVehicleRowsBySettingAndRedrawsOnItsInterval)
+{
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    settings->WriteIniInt(INI_ID_IS_SHOW_PLATFORM, 0);
+    settings->WriteIniStr(INI_ID_PLATFORM_NAME, L"North depot");
+    settings->WriteIniInt(INI_ID_GPS_UPDATE_TIME, 5000);
+    CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
+    platform::ScopedManualTicks ticks(100000);
+    frame->SetSize(320, 360);
+    auto* page = new CDlgDevStatus(frame);
+    page->SetSize(frame->GetClientSize());
+    page->Show();
+    Pump(50);
+    EXPECT_EQ(page->CellText(0, 1), wxString()) << "no vehicle yet";
+
+    const int vehicle = VehicleId(0);
+    page->ShowDevice(vehicle, 3);
+    page->ShowDevice(1, 2); // a group leaves the vehicle on show
+    EXPECT_EQ(page->VehicleId(), vehicle);
+    ASSERT_EQ(page->List()->GetItemCount(), 9);
+    EXPECT_EQ(page->CellText(0, 0), wxString(Text(69101)));
+    EXPECT_FALSE(page->CellText(0, 1).empty());
+    EXPECT_EQ(page->CellText(1, 1), wxString::FromUTF8(Device(0).deviceId));
+    EXPECT_EQ(page->CellText(3, 0), wxString(Text(21006)));
+    EXPECT_EQ(page->CellText(8, 0), wxString(Text(10084)));
+
+    // Setting 144: ten rows, no group row, the platform name shown.
+    settings->WriteIniInt(INI_ID_IS_SHOW_PLATFORM, 1);
+    page->RefreshRowCount();
+    ASSERT_EQ(page->List()->GetItemCount(), 10);
+    EXPECT_EQ(page->CellText(3, 0), wxString(Text(27035)));
+    EXPECT_EQ(page->CellText(8, 1), wxString(L"North depot"));
+
+    // Redrawn once more than 5000 ms have passed, on the tick clock.
+    page->OnRedrawTick();
+    EXPECT_EQ(page->Redraws(), 0);
+    ticks.Advance(5001);
+    page->OnRedrawTick();
+    EXPECT_EQ(page->Redraws(), 1);
+    page->OnRedrawTick();
+    EXPECT_EQ(page->Redraws(), 1);
+    settings->WriteIniInt(INI_ID_GPS_UPDATE_TIME, 0);
+    ticks.Advance(60000);
+    page->OnRedrawTick();
+    EXPECT_EQ(page->Redraws(), 1) << "0 stops the redraw";
+    Pump(50);
+    EXPECT_TRUE(CaptureWindowPng(page, Shot("device_status.png")));
+    settings->WriteIniInt(INI_ID_IS_SHOW_PLATFORM, 0);
 }
 
 } // namespace dev_admin_window_test
