@@ -303,8 +303,12 @@ bool CDlgDevInfo::IsChecked(int controlId) const
 void CDlgDevInfo::OnStatusAnswer(wnd::MessagePayload& payload)
 {
     const std::optional<dev_status::StatusAnswer> answer = dev_status::TakeStatusAnswer(payload);
-    if (!answer || answer->devIdno != m_idno)
-        return; // another device was loaded since
+    if (!answer)
+        return;
+    if (answer->devIdno != m_idno) {
+        ++m_answersDropped; // another device was loaded since
+        return;
+    }
     ++m_answersTaken;
     if (answer->result != 0 || !answer->info) {
         // A success without the block is a reply we cannot use (102).

@@ -48,6 +48,7 @@ public:
     CXListCtrl* DiskList() const { return m_disks; }
     CXListCtrl* ChannelList() const { return m_channels; }
     int AnswersTaken() const { return m_answersTaken; }
+    int AnswersDropped() const { return m_answersDropped; }
 
 protected:
     bool PreTranslateKeyDown(const wxKeyEvent& event) override;
@@ -80,5 +81,6 @@ private:
     wxStaticBox* m_modelGroup = nullptr;
     wxStaticBox* m_statusGroup = nullptr;
     int m_answersTaken = 0;
+    int m_answersDropped = 0;
     bool m_refreshing = false;
 };

@@ -15,21 +15,22 @@
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/shell/main_window/child_windows.h"
 
+void CMelbrantDlg::LinkSendCmdWindow()
+{
+    // The map container and the resource search reach the same window; the
+    // container copies its services when it is made, so this comes first.
+    wxWeakRef<CMelbrantDlg> self(this);
+    mapcontainer::DefaultMapContainerServices().sendCmdWindow = [self]() -> mapcontainer::ISendCmdWindow* {
+        return self ? self->GetSendCmdDlg() : nullptr;
+    };
+}
+
 CDlgSendCMD* CMelbrantDlg::GetSendCmdDlg()
 {
     wxWindow* window = main_children::CreateOnDemand(m_pSendCmd, this, false, false, [](wxWindow* parent) {
         return static_cast<wxWindow*>(new CDlgSendCMD(parent));
     });
-    auto* dialog = dynamic_cast<CDlgSendCMD*>(window);
-    if (dialog && !m_sendCmdLinked) {
-        // The map container and the resource search reach the same window.
-        m_sendCmdLinked = true;
-        wxWeakRef<CMelbrantDlg> self(this);
-        mapcontainer::DefaultMapContainerServices().sendCmdWindow = [self]() -> mapcontainer::ISendCmdWindow* {
-            return self ? self->GetSendCmdDlg() : nullptr;
-        };
-    }
-    return dialog;
+    return dynamic_cast<CDlgSendCMD*>(window);
 }
 
 CDlgDevInfo* CMelbrantDlg::ShowDevInfoDlg(int deviceId)

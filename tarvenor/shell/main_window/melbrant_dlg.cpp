@@ -208,6 +208,7 @@ bool CMelbrantDlg::CreatePermanentChildren()
     m_nPageCount = 0;
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
+    LinkSendCmdWindow();
     m_pWorkArea = new CDlgMain(this);
     SetWorkArea(m_pWorkArea.get());
     // Top bar, launcher and bottom bar.

@@ -548,7 +548,7 @@ private:
     bool RequestDevAdmin(const std::string& window, const std::vector<long>& values);
     wxWeakRef<wxWindow> m_pSendCmd;
     wxWeakRef<wxWindow> m_pDevInfo;
-    bool m_sendCmdLinked = false;
+    void LinkSendCmdWindow();
 
 public:
     class CDlgSendCMD* GetSendCmdDlg();

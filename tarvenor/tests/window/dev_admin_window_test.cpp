@@ -211,9 +211,8 @@ TEST_F(DevAdminWindowTest, TheInformationWindowSwitchedBeforeItsAnswerShowsTheOt
     EXPECT_EQ(dlg->FieldText(CDlgDevInfo::IDC_STATUS_LINE), wxString(Text(39803)));
     dlg->ShowDevice(Device(2).id);
     ASSERT_TRUE(WaitUntil([&] { return dlg->AnswersTaken() == 1; }, 20000));
-    // The late answer for the first device must arrive and be dropped.
-    ASSERT_TRUE(WaitUntil([&] { return sim.Commands().Received(2, 11) >= 2; }, 5000));
-    Pump(2500);
+    // The late answer for the first device arrives and is dropped.
+    ASSERT_TRUE(WaitUntil([&] { return dlg->AnswersDropped() == 1; }, 20000));
     EXPECT_EQ(dlg->AnswersTaken(), 1);
 
     const _tagDevStatusInfo expected = sim::DemoDeviceStatus(Device(2));
