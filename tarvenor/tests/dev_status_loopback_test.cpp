@@ -109,7 +109,7 @@ TEST_F(DevStatusLoopbackTest, EachDispatchAnswerMarksItsOwnVehicleInAlarmMode)
 TEST_F(DevStatusLoopbackTest, TheStatusReadBringsTheFleetDevicesBlock)
 {
     ASSERT_EQ(dev_status::RequestStatus(target.id, DeviceId(2)), 0);
-    sim.Commands().SetDeviceAnswer(2, 11, DeviceId(0), AnswerWith(22));
+    sim.Commands().SetDeviceAnswer(2, 11, DeviceId(0), AnswerWith(1));
     ASSERT_EQ(dev_status::RequestStatus(target.id, DeviceId(0)), 0);
     ASSERT_TRUE(loopback_login::DispatchUntil([&] { return target.statusAnswers.size() == 2; }));
     std::map<std::string, dev_status::StatusAnswer> byDevice;
@@ -124,7 +124,7 @@ TEST_F(DevStatusLoopbackTest, TheStatusReadBringsTheFleetDevicesBlock)
     EXPECT_FALSE(dev_status::DiskRows(*good.info).empty());
     EXPECT_EQ(dev_status::FieldText(good.info->szVersion).find("V3."), 0u);
 
-    EXPECT_EQ(byDevice[DeviceId(0)].result, 22);
+    EXPECT_EQ(byDevice[DeviceId(0)].result, 1);
     EXPECT_FALSE(byDevice[DeviceId(0)].info);
 }
 

@@ -228,7 +228,7 @@ TEST_F(DevAdminWindowTest, TheInformationWindowSwitchedBeforeItsAnswerShowsTheOt
     EXPECT_EQ(dlg->ChannelList()->GetItemText(0, 1), wxString(Text(39820)));
 
     // A refusal shows its error and leaves the fields cleared.
-    sim.Commands().SetDeviceAnswer(2, 11, Device(2).deviceId, AnswerWith(22));
+    sim.Commands().SetDeviceAnswer(2, 11, Device(2).deviceId, AnswerWith(1));
     window_test::PressKeys(dlg, {WXK_F5});
     ASSERT_TRUE(WaitUntil([&] { return dlg->AnswersTaken() == 2; }, 20000));
     EXPECT_TRUE(dlg->FieldText(CDlgDevInfo::IDC_STATUS_LINE).StartsWith(Text(39805)));
