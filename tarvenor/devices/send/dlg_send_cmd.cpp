@@ -17,6 +17,7 @@
 #include "tarvenor/devices/send/cmd_send_rules.h"
 #include "tarvenor/devices/send/dispatch_requests.h"
 #include "tarvenor/devices/send/dispatch_targets.h"
+#include "tarvenor/devices/send/text_limit.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/app_ui_context.h"
@@ -95,7 +96,7 @@ void CDlgSendCMD::CreateControls()
                            wxTE_MULTILINE | wxTE_READONLY);
     m_inputLabel = new wxStaticText(this, IDC_INPUT_LABEL, L"发送窗口(按Enter键发送消息)");
     m_input = new wxTextCtrl(this, IDC_INPUT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    m_input->SetMaxLength(dispatch::kMaxChars);
+    send_text::KeepTextWithin(m_input, [] { return static_cast<size_t>(dispatch::kMaxChars); });
     m_ok = new CCxButton(this, IDOK);
     m_cancel = new CCxButton(this, IDCANCEL);
     m_ok->SetImages();

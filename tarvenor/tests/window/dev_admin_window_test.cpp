@@ -191,6 +191,11 @@ TEST_F(DevAdminWindowTest, DispatchRowsAreSentInBothModesAndEachAnswerMarksItsOw
     for (const auto& [idno, record] : sent)
         EXPECT_EQ(dispatch::DispatchIdOf(record), "ALARM-0042");
 
+    // The edit keeps at most 255 characters.
+    dlg->InputCtrl()->SetValue(wxString(256, L'x'));
+    EXPECT_EQ(dlg->InputCtrl()->GetValue().length(), 255u);
+    dlg->InputCtrl()->Clear();
+
     // Cancel empties the rows and hides the window, the log stays.
     window_test::ClickAt(dlg->CloseButton());
     EXPECT_TRUE(WaitUntil([&] { return !dlg->IsShown(); }, 5000));
