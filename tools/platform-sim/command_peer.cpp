@@ -3,6 +3,8 @@
 #include "base/command_records.h"
 #include "base/net_head.h"
 #include "tools/platform-sim/device_controls.h"
+#include "tools/platform-sim/device_status.h"
+#include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/motion_store.h"
 #include "tools/platform-sim/sim_wire.h"
 
@@ -54,6 +56,7 @@ struct CommandPeer::Impl {
     mutable std::mutex lock;
     std::map<Key, CommandAnswer> answers;
     std::map<Key, CommandProvider> providers;
+    std::map<std::pair<Key, std::string>, CommandAnswer> byDevice;
     std::map<uint16_t, std::deque<CommandAnswer>> bySequence;
     std::deque<CommandAnswer> next;
     std::map<uint16_t, int> receivedBySequence;
@@ -88,6 +91,12 @@ void CommandPeer::SetProvider(uint8_t type, uint16_t command, CommandProvider pr
         m_impl->providers.erase({type, command});
 }
 
+void CommandPeer::SetDeviceAnswer(uint8_t type, uint16_t command, const std::string& deviceId, CommandAnswer answer)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->byDevice[{Key{type, command}, deviceId}] = std::move(answer);
+}
+
 void CommandPeer::QueueForSequence(uint16_t sequence, std::vector<CommandAnswer> answers)
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
@@ -108,6 +117,7 @@ void CommandPeer::ClearScripts()
     std::lock_guard<std::mutex> g(m_impl->lock);
     m_impl->answers.clear();
     m_impl->providers.clear();
+    m_impl->byDevice.clear();
     m_impl->bySequence.clear();
     m_impl->next.clear();
 }
@@ -149,6 +159,12 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
     const Key key{head.ucType, head.usCommand};
     CommandAnswer answer;
     CommandProvider provider;
+    // Device commands begin with the device's IDNO.
+    std::string deviceId;
+    if (payload.size() >= sizeof(_tagMngCmdDevIDNO)) {
+        const char* idno = reinterpret_cast<const char*>(payload.data());
+        deviceId.assign(idno, strnlen(idno, sizeof(_tagMngCmdDevIDNO)));
+    }
     int attempt = 0;
     uint32_t newId = 0;
     {
@@ -162,6 +178,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
         } else if (!d.next.empty()) {
             answer = std::move(d.next.front());
             d.next.pop_front();
+        } else if (auto dev = d.byDevice.find({key, deviceId}); dev != d.byDevice.end()) {
+            answer = dev->second;
         } else if (auto a = d.answers.find(key); a != d.answers.end()) {
             answer = a->second;
         } else if (auto p = d.providers.find(key); p != d.providers.end()) {
@@ -170,6 +188,13 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
             answer = std::move(*stored);
         } else if (auto control = d.controls.Answer(head, payload)) {
             answer = std::move(*control);
+        } else if (head.ucType == 2 && head.usCommand == 11) {
+            if (const FleetDevice* device = d.fleet.FindDevice(deviceId)) {
+                const _tagDevStatusInfo status = DemoDeviceStatus(*device);
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&status);
+                answer.payload.assign(bytes, bytes + sizeof status);
+                answer.defaultPayload = false;
+            }
         }
         if (DefaultBlockSize(head.ucType, head.usCommand) == kMngCmdNewIdBytes)
             newId = d.nextId++;

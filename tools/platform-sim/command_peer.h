@@ -6,7 +6,8 @@
 // queued for the datagram's sequence number, the answers queued for the next
 // datagrams, the standing answer or provider of its (type, command), the
 // stored motion settings (motion_store.h), the device controls (PTZ and
-// colour commands, device_controls.h), the default (result 0, an empty
+// colour commands, device_controls.h), a known device's status block
+// (2/11, device_status.h), the default (result 0, an empty
 // payload, or a block of the size a reading command keeps). Thread-safe;
 // every control takes effect for the next datagram. Every datagram is also in
 // the directory server's request log; PTZ and colour commands are in the
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -50,6 +52,10 @@ public:
 
     void SetAnswer(uint8_t type, uint16_t command, CommandAnswer answer);
     void SetProvider(uint8_t type, uint16_t command, CommandProvider provider);
+    // The answer of one device (the IDNO at the start of the body) to a
+    // (type, command), ahead of the standing answer and provider of that
+    // command; a default answer removes it.
+    void SetDeviceAnswer(uint8_t type, uint16_t command, const std::string& deviceId, CommandAnswer answer);
     // Each datagram with this sequence number takes the next of these.
     void QueueForSequence(uint16_t sequence, std::vector<CommandAnswer> answers);
     // The next datagrams (any sequence without its own queue) take these.

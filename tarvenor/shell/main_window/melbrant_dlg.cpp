@@ -226,6 +226,7 @@ bool CMelbrantDlg::CreatePermanentChildren()
     m_nPageCount = 0;
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
+    LinkSendCmdWindow();
     m_pWorkArea = new CDlgMain(this);
     SetWorkArea(m_pWorkArea.get());
     // Top bar, launcher and bottom bar.
@@ -897,7 +898,7 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
-        RequestJt808Panel(window, values) || RequestCmdSend(window, values))
+        RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));

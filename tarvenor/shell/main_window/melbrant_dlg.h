@@ -557,6 +557,17 @@ public:
 
 private:
     bool RequestCmdSend(const std::string& window, const std::vector<long>& values);
+    // The dispatch and device information windows (melbrant_dev_admin.cpp).
+    bool RequestDevAdmin(const std::string& window, const std::vector<long>& values);
+    wxWeakRef<wxWindow> m_pSendCmd;
+    wxWeakRef<wxWindow> m_pDevInfo;
+    void LinkSendCmdWindow();
+
+public:
+    class CDlgSendCMD* GetSendCmdDlg();
+    class CDlgDevInfo* ShowDevInfoDlg(int deviceId);
+
+private:
     wxWeakRef<wxWindow> m_pCmdSendText;
     wxWeakRef<wxWindow> m_pCmdSendData;
 };

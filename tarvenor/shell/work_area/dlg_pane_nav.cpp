@@ -5,6 +5,7 @@
 #include "controls/skin/img_base.h"
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
+#include "tarvenor/devices/status/dlg_dev_status.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
@@ -42,6 +43,7 @@ CDlgPaneNav::CDlgPaneNav(wxWindow* parent)
     host.toggleCamPane = [this] { ToggleCamPane(); };
     auto* cam = new CDlgPaneCam(this, host);
     m_pPaneCam = cam;
+    cam->SetPage(camera_tabs_rules::kStatus, new CDlgDevStatus(cam));
     cam->Show();
     if (work_area_state::Edition(12)) {
         m_pTopImage = CreateImage(1);
