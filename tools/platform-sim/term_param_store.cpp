@@ -49,6 +49,13 @@ CommandAnswer BlockAnswer(const std::vector<uint8_t>& list, size_t blockBytes)
     return answer;
 }
 
+int TermParamStore::LastCommand(const std::string& device) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    const auto it = m_lastCommand.find(device);
+    return it != m_lastCommand.end() ? it->second : 0;
+}
+
 } // namespace simtermparam
 
 TermParamStore::Params TermParamStore::DefaultParams()
@@ -98,6 +105,7 @@ std::optional<CommandAnswer> TermParamStore::Serve(const _tagNetHead& head, cons
 
     std::lock_guard<std::mutex> g(m_lock);
     Params& params = DeviceParams(device);
+    m_lastCommand[device] = head.usCommand;
     if (used < 1) {
         CommandAnswer refused;
         refused.result = 1;
@@ -168,6 +176,13 @@ int TermParamStore::Writes(const std::string& device) const
     std::lock_guard<std::mutex> g(m_lock);
     const auto it = m_writes.find(device);
     return it != m_writes.end() ? it->second : 0;
+}
+
+int TermParamStore::LastCommand(const std::string& device) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    const auto it = m_lastCommand.find(device);
+    return it != m_lastCommand.end() ? it->second : 0;
 }
 
 } // namespace sim

@@ -31,6 +31,8 @@ public:
     // Reads and writes served, by device.
     int Reads(const std::string& device) const;
     int Writes(const std::string& device) const;
+    // The command (46 or 83) of the device's last read or write, 0 before any.
+    int LastCommand(const std::string& device) const;
 
     static Params DefaultParams();
 
@@ -41,6 +43,7 @@ private:
     std::map<std::string, Params> m_devices;
     std::map<std::string, int> m_reads;
     std::map<std::string, int> m_writes;
+    std::map<std::string, int> m_lastCommand;
 };
 
 } // namespace sim

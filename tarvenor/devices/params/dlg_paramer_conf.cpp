@@ -16,6 +16,7 @@
 #include "libsvrlink/svrlink.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/params/dlg_paramer_conf_rules.h"
+#include "tarvenor/devices/params/dlg_paramer_mut_conf.h"
 #include "tarvenor/devices/params/param_temp_file.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
@@ -763,11 +764,15 @@ void CDlgParamerConf::OnSaveMany()
 {
     const bool offline = CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(kOfflineEditionBit) != 0;
     SaveManyOpener& opener = offline ? OfflineOpener() : SelectionOpener();
-    if (opener)
+    if (opener) {
         opener(*this, m_plugin, m_fetchedFile, m_savedFile);
-    else
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgParamerConf: %s is not built",
-                          offline ? "CDlgSendOfflineDevConf" : "CDlgPrarmerConfDevSel");
+    } else if (!offline) {
+        CDlgPrarmerConfDevSel selection(this);
+        selection.SetPlugin(m_plugin);
+        selection.SetParamFiles(m_fetchedFile, m_savedFile);
+        selection.DoModal();
+    } else
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgParamerConf: CDlgSendOfflineDevConf is not built");
 }
 
 // ---- Closing.
