@@ -49,13 +49,6 @@ CommandAnswer BlockAnswer(const std::vector<uint8_t>& list, size_t blockBytes)
     return answer;
 }
 
-int TermParamStore::LastCommand(const std::string& device) const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    const auto it = m_lastCommand.find(device);
-    return it != m_lastCommand.end() ? it->second : 0;
-}
-
 } // namespace simtermparam
 
 TermParamStore::Params TermParamStore::DefaultParams()

@@ -160,8 +160,9 @@ TEST_F(ParamConfWindowTest, TerminalSetupPageIsReadAndWrittenThroughTheHostInBot
         ASSERT_TRUE(WaitUntil([&] { return Store().Reads(device.deviceId) > readsBefore; }, 20000));
         EXPECT_EQ(Store().LastCommand(device.deviceId), expectedCommand);
         EXPECT_FALSE(dlg->GetButton(CDlgParamerConf::IDC_CONFIGURE)->IsShown()) << "exchange mode hides the buttons";
-        if (level == 2)
+        if (level == 2) {
             EXPECT_TRUE(CaptureWindowPng(dlg.get(), Shot("paramer_conf_exchange.png")));
+        }
 
         // The plug-in's set button writes the page back.
         Pump(50);
