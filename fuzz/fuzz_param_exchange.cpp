@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (model.size() < offset + length)
             model.resize(offset + length, 0);
-        std::memcpy(model.data() + offset, piece, length);
+        if (length != 0)
+            std::memcpy(model.data() + offset, piece, length);
     }
     if (writer.Failed() != failed || writer.Size() != model.size())
         std::abort();

@@ -21,6 +21,9 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/params/dlg_paramer_conf.h"
+#include "tarvenor/devices/params/dlg_paramer_mut_conf.h"
+#include "tarvenor/devices/params/param_temp_file.h"
+#include "controls/lists/list_ctrl.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
 #include "tarvenor/tests/device_tree_env.h"
@@ -268,6 +271,58 @@ TEST_F(ParamConfWindowTest, FileModeFetchesAtOffsetsUploadsAndApplies)
     window_test::ClickAt(dlg->GetButton(wxID_CANCEL));
     ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(std::filesystem::path(fetched)); }, 5000));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(saved)));
+}
+
+using ParamMutConfWindowTest = ParamConfWindowTest;
+
+TEST_F(ParamMutConfWindowTest, OneUploadAppliedRowByRowAndAContinuedRunSkipsAppliedRows)
+{
+    CPluginDeviceConfigMgr* plugins = CPluginDeviceConfigMgr::GetInstance();
+    plugins->LoadFrom(platform::Utf8ToWide(TEST_CONFIG_PLUGIN_DIR));
+    CPluginDeviceConfigEntity* plugin = plugins->FindEntityForDevice(7, 0, 0);
+    ASSERT_NE(plugin, nullptr);
+    std::wstring working = param_files::MakeTempFile();
+    std::wstring saved = param_files::MakeTempFile();
+    for (const std::wstring& path : {working, saved}) {
+        std::ofstream out(std::filesystem::path(path), std::ios::binary);
+        out << "[params]\n";
+    }
+    const std::vector<sim::FleetDevice> devices = sim.GetFleet().AllDevices();
+    ASSERT_GE(devices.size(), 2u);
+    std::vector<int> set = {devices[0].id, devices[1].id};
+    sim.Data().QueueScripts({sim::UploadScript(0, "multi.cfg", 5), sim::DeviceTransferScript(0, 100, 50),
+                             sim::DeviceTransferScript(22)});
+
+    wxWeakRef<CDlgParamerMutConf> list = new CDlgParamerMutConf(frame);
+    list->SetPlugin(plugin);
+    list->SetDeviceSet(&set);
+    list->SetParamFiles(working, saved);
+    list->Show();
+    Pump(50);
+    ASSERT_EQ(list->GetList()->GetItemCount(), 2);
+    EXPECT_FALSE(list->Rules().ModifiedUnavailable());
+    window_test::ClickAt(list->GetConfigureButton());
+    ASSERT_TRUE(WaitUntil([&] { return !messages->texts.empty(); }, 5000));
+    EXPECT_EQ(messages->texts.back(), Text(60028)) << "no mode chosen";
+    list->SetMode(param_mut::Mode::Modified);
+    window_test::ClickAt(list->GetConfigureButton());
+    ASSERT_TRUE(WaitUntil([&] { return list->Rules().Done(param_mut::Mode::Modified); }, 20000));
+    EXPECT_EQ(list->GetList()->GetItemText(0, 4).ToStdWstring(), L"SUCCESS");
+    EXPECT_EQ(list->GetList()->GetItemText(0, 2).ToStdWstring(), L"100%");
+    EXPECT_EQ(list->Rules().Rows()[1].state, param_mut::Row::Failed);
+    EXPECT_EQ(list->GetList()->GetItemText(1, 4).ToStdWstring(), L"");
+    EXPECT_EQ(messages->texts.back(), Text(60008));
+    EXPECT_TRUE(CaptureWindowPng(list.get(), Shot("paramer_mut_conf.png")));
+
+    // The continued run applies the failed row only, with the same upload.
+    sim.Data().QueueScripts({sim::DeviceTransferScript(0)});
+    window_test::ClickAt(list->GetConfigureButton());
+    ASSERT_TRUE(WaitUntil([&] { return list->Rules().Rows()[1].success; }, 20000));
+    EXPECT_EQ(sim.Data().Connections().size(), 4u) << "one upload and three applies";
+    list->Destroy();
+    Pump(20);
+    param_files::DeleteAndClear(working);
+    param_files::DeleteAndClear(saved);
 }
 
 } // namespace paramer_conf_window_test
