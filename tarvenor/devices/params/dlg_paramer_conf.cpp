@@ -395,7 +395,7 @@ void CDlgParamerConf::CloseLoading()
 {
     if (m_waiting)
         m_waiting->PostClose();
-    if (m_loading && !m_fileMode)
+    if (m_loading && !m_fileMode && m_loading->IsShown())
         m_loading->PostClose();
 }
 
