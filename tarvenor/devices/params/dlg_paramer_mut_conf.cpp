@@ -26,23 +26,23 @@
 namespace {
 
 enum MutConfText : int {
-    kTextSelectTitle = 11001,
-    kTextOk = 10001,
-    kTextCancel = 10003,
-    kTextVehicle = 39907,
-    kTextType = 39904,
-    kTextState = 39909,
-    kTextMobile = 69429,
-    kTextDelete = 26007,
-    kTextClear = 39912,
-    kTextSelect = 60020,
-    kTextModified = 60029,
-    kTextAll = 60030,
-    kTextCloseUploading = 60017,
-    kTextCloseApplying = 60018,
+    kMutTextSelectTitle = 11001,
+    kMutTextOk = 10001,
+    kMutTextCancel = 10003,
+    kMutTextVehicle = 39907,
+    kMutTextType = 39904,
+    kMutTextState = 39909,
+    kMutTextMobile = 69429,
+    kMutTextDelete = 26007,
+    kMutTextClear = 39912,
+    kMutTextSelect = 60020,
+    kMutTextModified = 60029,
+    kMutTextAll = 60030,
+    kMutTextCloseUploading = 60017,
+    kMutTextCloseApplying = 60018,
 };
 
-const wchar_t* const kSuccess = L"SUCCESS";
+const wchar_t* const kMutSuccess = L"SUCCESS";
 
 CDlgPrarmerConfDevSel::ListRunner& MutConfRunner()
 {
@@ -92,13 +92,13 @@ void CDlgPrarmerConfDevSel::SetOutsideSet(std::vector<int>* set, wnd::TargetId o
 bool CDlgPrarmerConfDevSel::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    SetTitleText(wxString(MutText(kTextSelectTitle)));
+    SetTitleText(wxString(MutText(kMutTextSelectTitle)));
     const wxSize client = GetClientSize();
     m_tree = new CDlgDevTree(this, nullptr, true);
     m_tree->SetSize(4, kTitleHeight + 2, client.x - 8, client.y - kTitleHeight - 40);
-    auto* ok = new CCxTextButton(this, wxID_OK, MutText(kTextOk), wxPoint(client.x - 190, client.y - 32),
+    auto* ok = new CCxTextButton(this, wxID_OK, MutText(kMutTextOk), wxPoint(client.x - 190, client.y - 32),
                                  wxSize(88, 24));
-    auto* cancel = new CCxTextButton(this, wxID_CANCEL, MutText(kTextCancel), wxPoint(client.x - 96, client.y - 32),
+    auto* cancel = new CCxTextButton(this, wxID_CANCEL, MutText(kMutTextCancel), wxPoint(client.x - 96, client.y - 32),
                                      wxSize(88, 24));
     for (CCxTextButton* button : {ok, cancel})
         button->SetImages();
@@ -199,13 +199,13 @@ bool CDlgParamerMutConf::OnInitDialog()
     const wxSize client = GetClientSize();
     m_list = new CListCtrl(this, IDC_LIST, wxPoint(4, kTitleHeight + 30),
                            wxSize(client.x - 8, client.y - kTitleHeight - 100));
-    const int columns[][2] = {{kTextVehicle, 90}, {kTextType, 110}, {60007, 100}, {kTextState, 570}, {0, 0}};
+    const int columns[][2] = {{kMutTextVehicle, 90}, {kMutTextType, 110}, {60007, 100}, {kMutTextState, 570}, {0, 0}};
     for (int i = 0; i < 5; ++i)
         m_list->InsertColumn(i, columns[i][0] ? wxString(MutText(columns[i][0])) : wxString(), LVCFMT_LEFT,
                              columns[i][1]);
-    m_modified = new wxRadioButton(this, IDC_MODIFIED, MutText(kTextModified), wxPoint(8, kTitleHeight + 4),
+    m_modified = new wxRadioButton(this, IDC_MODIFIED, MutText(kMutTextModified), wxPoint(8, kTitleHeight + 4),
                                    wxDefaultSize, wxRB_GROUP);
-    m_all = new wxRadioButton(this, IDC_ALL, MutText(kTextAll), wxPoint(260, kTitleHeight + 4));
+    m_all = new wxRadioButton(this, IDC_ALL, MutText(kMutTextAll), wxPoint(260, kTitleHeight + 4));
     m_modified->SetValue(false);
     m_all->SetValue(false);
     m_modified->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetMode(param_mut::Mode::Modified); });
@@ -216,11 +216,11 @@ bool CDlgParamerMutConf::OnInitDialog()
         button->SetImages();
         return button;
     };
-    m_delete = makeButton(IDC_DELETE, kTextDelete, 8);
-    m_clear = makeButton(IDC_CLEAR, kTextClear, 110);
-    m_select = makeButton(IDC_SELECT, kTextSelect, 212);
+    m_delete = makeButton(IDC_DELETE, kMutTextDelete, 8);
+    m_clear = makeButton(IDC_CLEAR, kMutTextClear, 110);
+    m_select = makeButton(IDC_SELECT, kMutTextSelect, 212);
     m_configure = makeButton(IDC_CONFIGURE, 60007, client.x - 206);
-    m_close = makeButton(wxID_CANCEL, kTextCancel, client.x - 104);
+    m_close = makeButton(wxID_CANCEL, kMutTextCancel, client.x - 104);
     m_status = new wxStaticText(this, IDC_STATUS, wxString(), wxPoint(8, y - 24), wxSize(client.x - 16, 18));
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); });
     m_clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); });
@@ -367,7 +367,7 @@ void CDlgParamerMutConf::FillRows()
                         COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_VEHICLE_STYLE) != 0))
             type = L"VORU";
         else if (vehicle && COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOBILE_STYLE) != 0)
-            type = MutText(kTextMobile);
+            type = MutText(kMutTextMobile);
         m_list->SetItemText(index, 1, wxString(type));
         m_list->SetItemData(index, vehicle ? COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID) : 0);
         ++index;
@@ -394,7 +394,7 @@ void CDlgParamerMutConf::Refresh()
         case param_mut::Row::Failed: state = GETErrorString(row.error); break;
         }
         m_list->SetItemText(item, 3, wxString(state));
-        m_list->SetItemText(item, 4, row.success ? wxString(kSuccess) : wxString());
+        m_list->SetItemText(item, 4, row.success ? wxString(kMutSuccess) : wxString());
     }
     m_configure->SetButtonText(wxString(MutText(m_rules.ButtonRunning() ? param_mut::kTextStopped
                                                                          : param_mut::kTextConfigure)));
@@ -443,11 +443,11 @@ void CDlgParamerMutConf::OnSelectDevices()
 void CDlgParamerMutConf::OnCancel()
 {
     if (m_uploadSession) {
-        if (ShowMsgTip(MutText(kTextCloseUploading), L"", kMsgTipQuestion) != 1)
+        if (ShowMsgTip(MutText(kMutTextCloseUploading), L"", kMsgTipQuestion) != 1)
             return;
         Run(m_rules.Configure());
     } else if (m_applySession) {
-        if (ShowMsgTip(MutText(kTextCloseApplying), L"", kMsgTipQuestion) != 1)
+        if (ShowMsgTip(MutText(kMutTextCloseApplying), L"", kMsgTipQuestion) != 1)
             return;
         Run(m_rules.Configure());
     } else {
