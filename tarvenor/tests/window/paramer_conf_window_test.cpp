@@ -27,6 +27,7 @@
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/plugin_root_support.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/term_param_store.h"
@@ -158,8 +159,8 @@ TEST_F(ParamConfWindowTest, TerminalSetupPageIsReadAndWrittenThroughTheHostInBot
         Open();
         ASSERT_NE(dlg->GetPlugin(), nullptr);
         EXPECT_FALSE(dlg->IsFileMode());
-        // The plug-in shows its first page and reads it through the host.
-        ASSERT_TRUE(WaitUntil([&] { return dlg->GetPluginWindow() != nullptr; }, 10000));
+        // The plug-in shows its first page in the placeholder and reads it through the host.
+        ASSERT_TRUE(WaitUntil([&] { return !dlg->GetPlaceholder()->GetChildren().empty(); }, 10000));
         ASSERT_TRUE(WaitUntil([&] { return Store().Reads(device.deviceId) > readsBefore; }, 20000));
         EXPECT_EQ(Store().LastCommand(device.deviceId), expectedCommand);
         EXPECT_FALSE(dlg->GetButton(CDlgParamerConf::IDC_CONFIGURE)->IsShown()) << "exchange mode hides the buttons";
@@ -215,7 +216,7 @@ TEST_F(ParamConfWindowTest, LongAnswerReachesA1024ByteCallerBounded)
         ids.push_back(id);
     }
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return dlg->GetPluginWindow() != nullptr; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->GetPlaceholder()->GetChildren().empty(); }, 10000));
     const std::vector<uint8_t> bytes = ReadRequest(ids);
     ConfigExchangeBuffer request{};
     std::memcpy(request.data, bytes.data(), std::min(bytes.size(), sizeof request.data));
@@ -234,7 +235,10 @@ TEST_F(ParamConfWindowTest, LongAnswerReachesA1024ByteCallerBounded)
 
 TEST_F(ParamConfWindowTest, FileModeFetchesAtOffsetsUploadsAndApplies)
 {
-    ASSERT_NO_FATAL_FAILURE(Prepare(7, TEST_CONFIG_PLUGIN_DIR));
+    plugin_root_support::ModuleRoot root("paramconf-plugins", "TEST_CONFIG_PLUGIN_LOG", TEST_CONFIG_PLUGIN_DIR,
+                                         "libconfig_");
+    root.Place("libconfig_alpha", "alpha");
+    ASSERT_NO_FATAL_FAILURE(Prepare(7, root.RootPath().c_str()));
     SetServerLevel(2);
     auto text = [](const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); };
     sim.Data().QueueScripts({sim::DataScript()
@@ -277,8 +281,11 @@ using ParamMutConfWindowTest = ParamConfWindowTest;
 
 TEST_F(ParamMutConfWindowTest, OneUploadAppliedRowByRowAndAContinuedRunSkipsAppliedRows)
 {
+    plugin_root_support::ModuleRoot root("paramconf-plugins", "TEST_CONFIG_PLUGIN_LOG", TEST_CONFIG_PLUGIN_DIR,
+                                         "libconfig_");
+    root.Place("libconfig_alpha", "alpha");
     CPluginDeviceConfigMgr* plugins = CPluginDeviceConfigMgr::GetInstance();
-    plugins->LoadFrom(platform::Utf8ToWide(TEST_CONFIG_PLUGIN_DIR));
+    plugins->LoadFrom(root.Root());
     CPluginDeviceConfigEntity* plugin = plugins->FindEntityForDevice(7, 0, 0);
     ASSERT_NE(plugin, nullptr);
     std::wstring working = param_files::MakeTempFile();
