@@ -25,6 +25,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -127,6 +128,7 @@ void CDlgParamerConf::CreateControls()
     m_configure = makeButton(IDC_CONFIGURE, client.x - 200, L"Configure");
     m_close = makeButton(wxID_CANCEL, client.x - 100, L"Close");
     m_hint = new wxStaticText(this, IDC_HINT, wxString(), wxPoint(200, buttonY + 4));
+    m_hint->Hide(); // the template keeps it hidden; its text is the "nothing saved" message
     m_status = new wxStaticText(this, IDC_STATUS, wxString(), wxPoint(8, buttonY - 20), wxSize(client.x - 16, 18));
 }
 
@@ -221,14 +223,15 @@ void CDlgParamerConf::LayoutForPlugin()
     const wxSize client = GetClientSize();
     const int bottom = client.y - (m_fileMode ? 25 : 5);
     m_placeholder->SetSize(1, 30, client.x - 2, bottom - 30);
+    // The button row at the bottom right, the status line left of it.
     const int buttonY = client.y - 24;
-    int x = client.x - 300;
-    for (CCxTextButton* button : {m_saveMany, m_configure, m_close}) {
-        button->Move(x, buttonY);
-        x += 100;
+    int x = client.x - 4;
+    for (CCxTextButton* button : {m_close, m_configure, m_saveMany}) {
+        const int width = button == m_saveMany ? 160 : 90;
+        x -= width + 6;
+        button->SetSize(x, buttonY, width, 22);
     }
-    m_hint->Move(8, buttonY + 4);
-    m_status->SetSize(8, buttonY - 2, client.x - 320, 18);
+    m_status->SetSize(8, buttonY + 3, std::max(x - 16, 40), 18);
 }
 
 void CDlgParamerConf::OnDisplay()
