@@ -221,15 +221,15 @@ void CDlgParamerConf::LayoutForPlugin()
     SetSize(wxSize(width, height));
     CentreOnParent();
     const wxSize client = GetClientSize();
-    const int bottom = client.y - (m_fileMode ? 25 : 5);
+    const int bottom = client.y - (m_fileMode ? 25 + kBorder : 5);
     m_placeholder->SetSize(1, 30, client.x - 2, bottom - 30);
     // The button row at the bottom right, the status line left of it.
-    const int buttonY = client.y - 24;
-    int x = client.x - 4;
+    const int buttonY = client.y - kBorder - 26;
+    int x = client.x - kBorder;
     for (CCxTextButton* button : {m_close, m_configure, m_saveMany}) {
         const int width = button == m_saveMany ? 160 : 90;
         x -= width + 6;
-        button->SetSize(x, buttonY, width, 22);
+        button->SetSize(x, buttonY, width, 24);
     }
     m_status->SetSize(8, buttonY + 3, std::max(x - 16, 40), 18);
 }
