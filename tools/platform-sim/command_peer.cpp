@@ -6,6 +6,7 @@
 #include "tools/platform-sim/device_status.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/motion_store.h"
+#include "tools/platform-sim/term_param_store.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <cstring>
@@ -64,6 +65,7 @@ struct CommandPeer::Impl {
     uint32_t nextId = 1000;   // the ids of new map markers
     DeviceControls controls;
     MotionStore motion;       // what unscripted motion requests set and read
+    TermParamStore termParams; // terminal parameters of unscripted 2/46 and 2/83
 };
 
 CommandPeer::CommandPeer(Fleet& fleet) : m_impl(std::make_unique<Impl>(fleet)) {}
@@ -72,6 +74,11 @@ CommandPeer::~CommandPeer() = default;
 MotionStore& CommandPeer::Motion()
 {
     return m_impl->motion;
+}
+
+TermParamStore& CommandPeer::TermParams()
+{
+    return m_impl->termParams;
 }
 
 void CommandPeer::SetAnswer(uint8_t type, uint16_t command, CommandAnswer answer)
@@ -186,6 +193,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
             provider = p->second;
         } else if (auto stored = d.motion.Serve(head, payload)) {
             answer = std::move(*stored);
+        } else if (auto params = d.termParams.Serve(head, payload)) {
+            answer = std::move(*params);
         } else if (auto control = d.controls.Answer(head, payload)) {
             answer = std::move(*control);
         } else if (head.ucType == 2 && head.usCommand == 11) {

@@ -26,6 +26,7 @@ namespace sim {
 class Fleet;
 class DeviceControls;
 class MotionStore;
+class TermParamStore;
 
 struct CommandAnswer {
     bool drop = false;                   // no reply at all
@@ -70,6 +71,8 @@ public:
 
     // The motion settings that unscripted motion requests set and read.
     MotionStore& Motion();
+    // The terminal parameters that unscripted 2/46 and 2/83 reads and writes use.
+    TermParamStore& TermParams();
 
     bool ServesUdp(const _tagNetHead& head) const override;
     void ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& payload, const sockaddr_in& from,

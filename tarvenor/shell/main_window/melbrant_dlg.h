@@ -525,6 +525,10 @@ public:
     // The JT808 panel host ("CDlgDB" {kind, vehicle id}) and roll call
     // ("DLL808_CallName" {device id}); false when the request is neither.
     bool RequestJt808Panel(const std::string& window, const std::vector<long>& values);
+    // The parameter configuration window ("ShowParamConfModal" {device id, page kind}).
+    bool RequestParamConf(const std::string& window, const std::vector<long>& values);
+    // Runs the parameter configuration window for a non-null device, modally.
+    void ShowParamConfModal(long device, int pageKind);
     // The event pane's command 33296: the alarm handling report of the row's alarm.
     void OpenAlarmHandleReport(int row);
 

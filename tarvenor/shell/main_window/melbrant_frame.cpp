@@ -14,6 +14,7 @@
 #include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/io_time/dlg_juxa_io_time.h"
 #include "tarvenor/alarm/shield/alarm_shield_popup.h"
+#include "tarvenor/devices/params/dlg_dev_config.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
@@ -163,6 +164,12 @@ public:
         case 33377: // I/O fault time
             RunJuxaIOTimeDialog(m_main);
             return true;
+        case 32998: { // oil-sensor calibration
+            CDlgDevConfig dialog(m_main.get());
+            dialog.SetPageType(CDlgDevConfig::kPageOilResistance);
+            dialog.DoModal();
+            return true;
+        }
         case 33393: { // check-post prompt tone
             CDlgCheckPostVoice dialog(m_main.get());
             dialog.ShowModal();
