@@ -64,9 +64,7 @@ TEST_F(SmsLoopbackTest, CommandTextsArriveByteForByte)
     const std::vector<sim::DeviceSmsRecord> log = sms->Log();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].text, "*admin,123456,1,13900000000,REBOOT:5,10");
-    EXPECT_EQ(log[0].value, 11);
     EXPECT_EQ(log[1].text, "*admin,123456,0,110,SETIP:10.0.0.9:8501");
-    EXPECT_EQ(log[1].value, 9);
     EXPECT_EQ(log[2].text, "*admin,123456,1,13900000000,GETSTATE:3G");
     for (const sim::DeviceSmsRecord& record : log) {
         EXPECT_EQ(record.command, sim::DeviceSms::kSmsEx);

@@ -36,7 +36,6 @@ DeviceSmsRecord DecodeDeviceSms(uint16_t command, const std::vector<uint8_t>& pa
     out.device = FieldText(body.szDevIDNO, sizeof body.szDevIDNO);
     out.phone = FieldText(body.szPhone, sizeof body.szPhone);
     out.text = FieldText(body.szText, sizeof body.szText);
-    out.value = static_cast<int32_t>(body.uiReserved);
     return out;
 }
 
