@@ -205,7 +205,14 @@ void CDlgSendSMS::OnCancel() { Hide(); }
 void CDlgSendSMS::RefreshList()
 {
     m_list->SetItemCount(static_cast<int>(m_rows.Rows().size()));
-    m_list->Refresh();
+    const int headers[] = {send_sms::kTextVehicle, send_sms::kTextSim, send_sms::kTextResult};
+    for (int column = 0; column < m_list->GetColumnCount() && column < 3; ++column) {
+        LVColumn header;
+        header.mask = LVCF_TEXT;
+        header.text = send_sms_window::SmsText(headers[column]);
+        m_list->SetColumn(column, header);
+    }
+    m_list->InvalidateList();
 }
 
 wxString CDlgSendSMS::CellText(int row, int column) const
