@@ -12,6 +12,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/devices/settings/dlg_dev_gps_interval.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
@@ -74,8 +75,10 @@ std::optional<int> CPaneDevEntries::AskGpsInterval(const std::string& deviceIdno
 {
     if (g_responders.gpsInterval)
         return g_responders.gpsInterval(deviceIdno);
-    ShowAreaWindow("CDlgDevGpsIntervalSet", {});
-    return std::nullopt;
+    CDlgDevGpsIntervalSet dialog(&m_pane);
+    if (dialog.ShowModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetInterval();
 }
 
 std::optional<DevUserAnswer> CPaneDevEntries::AskDevUser(int vehicleId, const std::wstring& user,
