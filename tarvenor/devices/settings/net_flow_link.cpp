@@ -9,10 +9,12 @@ namespace net_flow_link {
 
 namespace {
 
-void* FlowUser(wnd::TargetId target, uint32_t msg)
+// The user value carries the target, the message and a tag, never a window.
+void* FlowUser(wnd::TargetId target, uint32_t msg, uint16_t tag = 0)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint64_t>(target) |
-                                                          (static_cast<uint64_t>(msg & 0xFFFFu) << 32)));
+                                                          (static_cast<uint64_t>(msg & 0xFFFFu) << 32) |
+                                                          (static_cast<uint64_t>(tag) << 48)));
 }
 
 void OnFlowResult(_tagMngCmdMsg* message, void* user)
@@ -21,15 +23,15 @@ void OnFlowResult(_tagMngCmdMsg* message, void* user)
     wnd::MessagePayload payload = wnd::MessagePayload::Handle(
         message, [](void* handle) { SVRLINK_MCReleaseMsg(static_cast<_tagMngCmdMsg*>(handle)); });
     // A refused post leaves the payload here, which releases the message.
-    wnd::Post(static_cast<wnd::TargetId>(value & 0xFFFFFFFFu), static_cast<uint32_t>((value >> 32) & 0xFFFFu), 0, 0,
-              std::move(payload));
+    wnd::Post(static_cast<wnd::TargetId>(value & 0xFFFFFFFFu), static_cast<uint32_t>((value >> 32) & 0xFFFFu), 0,
+              static_cast<LPARAM>(value >> 48), std::move(payload));
 }
 
 } // namespace
 
-int Read(const std::string& idno, wnd::TargetId target, uint32_t msg, void** handle)
+int Read(const std::string& idno, wnd::TargetId target, uint32_t msg, void** handle, uint16_t tag)
 {
-    return SVRLINK_MCReadNetFlowStatistics(idno.c_str(), FlowUser(target, msg), &OnFlowResult, handle);
+    return SVRLINK_MCReadNetFlowStatistics(idno.c_str(), FlowUser(target, msg, tag), &OnFlowResult, handle);
 }
 
 int Set(const std::string& idno, const _tagNetFlowParam& flow, wnd::TargetId target, uint32_t msg, void** handle)

@@ -15,7 +15,8 @@ namespace net_flow_link {
 
 // Each returns the export's result (0 queued) and stores the command
 // handle, which the caller releases with SVRLINK_MCReleaseHandle.
-int Read(const std::string& idno, wnd::TargetId target, uint32_t msg, void** handle);
+// tag (below 65536) comes back as the message's lParam.
+int Read(const std::string& idno, wnd::TargetId target, uint32_t msg, void** handle, uint16_t tag = 0);
 int Set(const std::string& idno, const _tagNetFlowParam& flow, wnd::TargetId target, uint32_t msg, void** handle);
 int Clear(const std::string& idno, wnd::TargetId target, uint32_t msg, void** handle);
 int Adjust(const std::string& idno, int32_t monthUsed, wnd::TargetId target, uint32_t msg, void** handle);

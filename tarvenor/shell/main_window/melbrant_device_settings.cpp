@@ -2,15 +2,20 @@
 // for: rename, data-flow settings, minutes as port data and service state.
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 
+#include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/devices/settings/dlg_dev_3g_config.h"
+#include "tarvenor/devices/settings/dlg_dev_3g_flow_statistic.h"
 #include "tarvenor/devices/settings/dlg_dev_rename.h"
 #include "tarvenor/devices/settings/dlg_devia_time_setup.h"
 #include "tarvenor/devices/settings/dlg_do_dev_status.h"
 #include "tarvenor/devices/settings/user_transparent_holder.h"
+#include "tarvenor/fleet/tree/tree_item_index.h"
+
+#include <vector>
 
 namespace {
 
@@ -19,6 +24,29 @@ long SettingsDeviceOf(int deviceId)
 {
     const long vehicle = COMMONMGRVEHI_FindVechicleFromDevID(deviceId);
     return vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_ID, deviceId) : 0;
+}
+
+// The vehicle ids of a target (1 all vehicles, 2 a group, 3 a vehicle, 4 a
+// custom list of the tree).
+std::vector<int> SettingsTargetVehicles(int kind, int value)
+{
+    std::vector<int> ids;
+    if (kind == 3) {
+        ids.push_back(value);
+    } else if (kind == 4) {
+        ids = CStaticObject<CTreeItemIndex>::GetInstance()->MemberIds(value);
+    } else if (kind == 1 || kind == 2) {
+        long* vehicles = nullptr;
+        int count = 0;
+        if (kind == 1)
+            COMMONMGRVEHI_GetAllDevMap(&vehicles, count, -1, -1, -1);
+        else
+            COMMONMGRVEHI_GetGroupAllDev(value, &vehicles, count, -1, -1, -1);
+        for (int i = 0; vehicles && i < count; ++i)
+            ids.push_back(COMMONVEHICLE_GetDevInt(vehicles[i], VEHI_INT_ID));
+        LIBCOMMON_Release(vehicles);
+    }
+    return ids;
 }
 
 } // namespace
@@ -47,6 +75,12 @@ bool CMelbrantDlg::RequestDeviceSettings(const std::string& window, const std::v
             dialog.SetDeviceIdno(idno);
             dialog.ShowModal();
         }
+        return true;
+    }
+    if (window == "CDlgDev3gFlowStatistic" && values.size() == 2) {
+        CDlgDev3gFlowStatistic dialog(this);
+        dialog.SetVehicles(SettingsTargetVehicles(static_cast<int>(values[0]), static_cast<int>(values[1])));
+        dialog.ShowModal();
         return true;
     }
     if (window == "ShowDoDevStatusModal" && values.size() == 2) {
