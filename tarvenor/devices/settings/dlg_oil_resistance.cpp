@@ -6,6 +6,8 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/static_object.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/settings/settings_window_parts.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
@@ -22,6 +24,10 @@ namespace {
 constexpr int kOilBottomBand = 115;
 constexpr int kOilTooLongText = 27092;
 constexpr int kOilPointRefused = 27089;
+
+// Under edition 18 the page lives in the system settings window, which it
+// never closes.
+bool OilInSettingsWindow() { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18, 0) != 0; }
 
 std::string OilMainIdno(long vehicle)
 {
@@ -67,7 +73,7 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent) : CDevConfigBase(kTemplat
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelected(); });
     m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); });
     m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (wxWindow* parent = GetParent())
+        if (wxWindow* parent = GetParent(); parent && !OilInSettingsWindow())
             parent->Close();
     });
     m_copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -112,7 +118,8 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent) : CDevConfigBase(kTemplat
         event.Skip(false);
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        PlaceControls(event.GetSize());
+        if (!OilInSettingsWindow())
+            PlaceControls(event.GetSize());
         event.Skip();
     });
     OnMessage(oil_table::kDownloadRecord, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
@@ -266,7 +273,7 @@ void CDlgOilResistance::OnUploadResult(int kind)
     }
     settings_window::ShowMessage(settings_window::Text(39012));
     EnableButtons(true);
-    if (wxWindow* parent = GetParent())
+    if (wxWindow* parent = GetParent(); parent && !OilInSettingsWindow())
         parent->Close();
 }
 
