@@ -260,10 +260,10 @@ TEST_F(DeviceSettingsLoopbackTest, OilTablesDownAndUp)
     EXPECT_STREQ(tables.at(first).szScales, "0,20,40,50,60,80,100");
     EXPECT_STREQ(tables.at(first).szQuantities, "0,40,85,110,130,170,200");
 
-    // A refused upload reports failure.
+    // A refused upload (every try of it) reports failure.
     sim::DownloadReply refused;
     refused.result = 1;
-    sim.Downloads().QueueReplies(kDownTypeConfig, kDownCmdSetOilResistance, {refused});
+    sim.Downloads().SetReply(kDownTypeConfig, kDownCmdSetOilResistance, refused);
     ASSERT_TRUE(upload.Start(store, target.id));
     ASSERT_TRUE(WaitFor(oil_table::kUploadResult, 2));
     EXPECT_EQ(target.Last(oil_table::kUploadResult)->wParam, 2u);
