@@ -5,6 +5,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
@@ -88,14 +89,15 @@ TEST_F(DeviceSettingsWindowTest, RenameAppliedThenTakenNameRefused)
     const bool v7 = CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7();
     EXPECT_EQ(dlg->FindWindow(CDlgDevReName::IDC_LABEL_NAME)->GetLabel(), Text(rename_rules::NameLabelTextId(v7)));
     EXPECT_EQ(EditOf(dlg, CDlgDevReName::IDC_NAME)->GetValue(), "Bus 2");
-    EXPECT_EQ(EditOf(dlg, CDlgDevReName::IDC_IDNO)->GetValue(), "D2-1");
+    EXPECT_EQ(EditOf(dlg, CDlgDevReName::IDC_IDNO)->GetValue(), "V2");
 
     // Unchanged: the success text, nothing sent.
     PressSettingsButton(dlg, IDOK);
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.texts[0], Text(84801));
-    // Another vehicle's name: refused before anything is sent.
-    EditOf(dlg, CDlgDevReName::IDC_NEW_NAME)->ChangeValue("Bus 1");
+    // Another vehicle's identifying name (its number here): refused before
+    // anything is sent.
+    EditOf(dlg, CDlgDevReName::IDC_NEW_NAME)->ChangeValue("V1");
     PressSettingsButton(dlg, IDOK);
     ASSERT_EQ(m_messages.texts.size(), 2u);
     EXPECT_EQ(m_messages.texts[1], Text(84803));
@@ -135,10 +137,13 @@ TEST_F(DeviceSettingsWindowTest, DataFlowReadShownAndSaved)
     flow.fMonthUsed = 123.25f;
     flow.nSettlementDay = 5;
     flow.ucReserve2[0] = 0x5A;
-    m_settings->SetFlow("D1-1", flow);
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(1);
+    const long device = COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_MAIN);
+    ASSERT_NE(COMMONDEV_GetIDNOForChar(device), nullptr);
+    const std::string idno = COMMONDEV_GetIDNOForChar(device);
+    m_settings->SetFlow(idno, flow);
     auto* dlg = new CDlgDev3gConfig(nullptr);
-    dlg->SetDevice(COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_MAIN));
+    dlg->SetDevice(device);
     dlg->SetToday(2026, 2, 20);
     dlg->Show();
     ASSERT_TRUE(WaitUntil([&] { return dlg->GetStatusText() == wxString(Text(68022)); }, 20000));
@@ -158,17 +163,18 @@ TEST_F(DeviceSettingsWindowTest, DataFlowReadShownAndSaved)
     EditOf(dlg, CDlgDev3gConfig::IDC_SETTLEMENT)->ChangeValue("12");
     PressSettingsButton(dlg, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return dlg->GetStatusText() == wxString(Text(68025)); }, 20000));
-    EXPECT_EQ(m_settings->Flow("D1-1").nSettlementDay, 12);
-    EXPECT_EQ(m_settings->Flow("D1-1").ucReserve2[0], 0x5A);
-    EXPECT_EQ(m_settings->Flow("D1-1").fMonthUsed, 123.25f);
+    EXPECT_EQ(m_settings->Flow(idno).nSettlementDay, 12);
+    EXPECT_EQ(m_settings->Flow(idno).ucReserve2[0], 0x5A);
+    EXPECT_EQ(m_settings->Flow(idno).fMonthUsed, 123.25f);
     dlg->Destroy();
     Pump(20);
 }
 
 TEST_F(DeviceSettingsWindowTest, OilPageDownloadsEditsAndUploads)
 {
+    // The page keys tables by the vehicle's main IDNO ("V1" in this fleet).
     _tagDevOliResistance stored{};
-    std::strcpy(stored.szIDNO, "D1-1");
+    std::strcpy(stored.szIDNO, "V1");
     stored.nThreshold = 9;
     std::strcpy(stored.szScales, "0,20,40");
     std::strcpy(stored.szQuantities, "0,50,90");
@@ -202,8 +208,8 @@ TEST_F(DeviceSettingsWindowTest, OilPageDownloadsEditsAndUploads)
     ASSERT_TRUE(WaitUntil([&] { return !m_messages.texts.empty(); }, 20000));
     EXPECT_EQ(m_messages.texts[0], Text(39012));
     EXPECT_FALSE(page->IsUploading());
-    EXPECT_STREQ(m_settings->OilTables().at("D1-1").szScales, "0,20,30,40");
-    EXPECT_STREQ(m_settings->OilTables().at("D1-1").szQuantities, "0,50,70,90");
+    EXPECT_STREQ(m_settings->OilTables().at("V1").szScales, "0,20,30,40");
+    EXPECT_STREQ(m_settings->OilTables().at("V1").szQuantities, "0,50,70,90");
     Pump(50);
 }
 
