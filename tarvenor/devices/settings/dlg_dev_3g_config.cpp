@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr int kFlowWidth = 520;
+constexpr int kFlowWidth = 560;
 constexpr int kFlowHeight = 330;
-constexpr int kFlowLeftEditX = 120;
-constexpr int kFlowRightLabelX = 270;
-constexpr int kFlowRightEditX = 390;
+constexpr int kFlowLeftEditX = 140;
+constexpr int kFlowRightLabelX = 290;
+constexpr int kFlowRightEditX = 430;
 constexpr int kFlowEditWidth = 80;
-constexpr int kFlowLabelWidth = 100;
+constexpr int kFlowLabelWidth = 122;
 
 // Edit ids in member order.
 constexpr int kFlowEditIds[10] = {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, 0};

@@ -22,6 +22,7 @@
 #include "testsupport/fleet_block.h"
 #include "tools/platform-sim/device_settings.h"
 
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -151,6 +152,8 @@ TEST_F(DeviceSettingsWindowTest, DataFlowReadShownAndSaved)
     EXPECT_EQ(EditOf(dlg, CDlgDev3gConfig::IDC_MONTH)->GetValue(), "123.25");
     EXPECT_EQ(EditOf(dlg, CDlgDev3gConfig::IDC_REMAIN)->GetValue(), "376.75");
     EXPECT_EQ(EditOf(dlg, CDlgDev3gConfig::IDC_DAYS)->GetValue(), "14");
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(dlg->FindWindow(CDlgDev3gConfig::IDC_DAY_WARNING))->GetValue());
+    EXPECT_FALSE(dynamic_cast<wxCheckBox*>(dlg->FindWindow(CDlgDev3gConfig::IDC_MONTH_WARNING))->GetValue());
     // 9 MB of a 10 MB day at an 80 % reminder: dark yellow.
     EXPECT_EQ(EditOf(dlg, CDlgDev3gConfig::IDC_TODAY)->GetForegroundColour(), wxColour(184, 134, 11));
     ASSERT_TRUE(CaptureWindowPng(dlg, SettingsShot("device_data_flow.png")));
