@@ -148,9 +148,9 @@ TEST_F(SnapshotQueue, EachWalkStopsWhenItsBudgetIsSpent)
 
 TEST_F(SnapshotQueue, FinishedTasksBecomeEntriesShownOnlyWhenManualAndFailuresAreReported)
 {
-    m_queue.AddSnapshot(7, 1, 1, 0, 0, 0, 0);   // manual
-    m_queue.AddSnapshot(8, 2, 1, 0, 1, 11, 4);  // alarm
-    m_queue.AddSnapshot(9, 3, 1, 0, 0, 0, 0);   // fails
+    m_queue.AddSnapshot(70007, 1, 1, 0, 0, 0, 0);   // manual
+    m_queue.AddSnapshot(70008, 2, 1, 0, 1, 11, 4);  // alarm
+    m_queue.AddSnapshot(70009, 3, 1, 0, 0, 0, 0);   // fails
     ++m_now;
     m_queue.StartDueJobs(50);
     ASSERT_EQ(m_started.size(), 3u);
@@ -164,7 +164,7 @@ TEST_F(SnapshotQueue, FinishedTasksBecomeEntriesShownOnlyWhenManualAndFailuresAr
     ASSERT_FALSE(temp0.empty());
     m_queue.ReapFinished(50);
     EXPECT_EQ(m_queue.GetRunningCount(), 0u);
-    EXPECT_EQ(m_failures, (std::vector<std::pair<int32_t, int32_t>>{{9, 3}}));
+    EXPECT_EQ(m_failures, (std::vector<std::pair<int32_t, int32_t>>{{70009, 3}}));
     ASSERT_EQ(CCaptureRecordList::GetInstance()->GetCount(), 2);
     CCaptureRecordList::Entry manual, alarm;
     ASSERT_TRUE(CCaptureRecordList::GetInstance()->GetEntry(0, manual));
@@ -172,9 +172,9 @@ TEST_F(SnapshotQueue, FinishedTasksBecomeEntriesShownOnlyWhenManualAndFailuresAr
     EXPECT_EQ(manual.state, -1);
     EXPECT_EQ(alarm.state, 11);
     EXPECT_EQ(alarm.subType, 4);
-    // Vehicles unknown to the model: "<id>/<date>/CH<n>E-<date>-<time>.BMP" under the capture folder.
+    // Vehicles unknown to the model (ids no test fleet has): "<id>/<date>/CH<n>E-<date>-<time>.BMP" under the capture folder.
     const std::string name = platform::WideToUtf8(alarm.fileName);
-    EXPECT_EQ(name.rfind(m_captures.Path() + "/8/", 0), 0u) << name;
+    EXPECT_EQ(name.rfind(m_captures.Path() + "/70008/", 0), 0u) << name;
     EXPECT_NE(name.find("/CH3E-"), std::string::npos) << name;
     std::ifstream saved(name, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());

@@ -36,6 +36,7 @@
 #include "tools/platform-sim/alarm_centre.h"
 #include "tools/platform-sim/chuan_platform.h"
 #include "tools/platform-sim/demo_channels.h"
+#include "tools/platform-sim/device_settings.h"
 #include "tools/platform-sim/demo_talkback_request.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
@@ -306,6 +307,10 @@ int main(int argc, char** argv)
     sim::AlarmCentre centre;
     if (alarmCentre)
         sim::StartDemoAlarmCentre(centre, platform.GetFleet());
+    // Data-flow use, oil tables, renames and service states of the demo fleet.
+    sim::DeviceSettings deviceSettings(platform.GetFleet());
+    deviceSettings.AddDemoData();
+    deviceSettings.Install(platform.Downloads(), platform.Commands());
     const auto started = std::chrono::steady_clock::now();
     const auto end = started + std::chrono::seconds(seconds);
     auto nextChuanMessage = started + std::chrono::seconds(20);

@@ -15,6 +15,7 @@
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/devices/send/dlg_dev_user_info.h"
 #include "tarvenor/devices/send/dlg_send_ctrl_set.h"
+#include "tarvenor/devices/settings/dlg_dev_gps_interval.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
@@ -81,8 +82,10 @@ std::optional<int> CPaneDevEntries::AskGpsInterval(const std::string& deviceIdno
 {
     if (g_responders.gpsInterval)
         return g_responders.gpsInterval(deviceIdno);
-    ShowAreaWindow("CDlgDevGpsIntervalSet", {});
-    return std::nullopt;
+    CDlgDevGpsIntervalSet dialog(&m_pane);
+    if (dialog.ShowModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetInterval();
 }
 
 std::optional<DevUserAnswer> CPaneDevEntries::AskDevUser(int vehicleId, const std::wstring& user,

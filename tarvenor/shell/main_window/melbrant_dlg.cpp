@@ -901,7 +901,7 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
-        RequestParamConf(window, values))
+        RequestParamConf(window, values) || RequestDeviceSettings(window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));

@@ -574,4 +574,8 @@ public:
 private:
     wxWeakRef<wxWindow> m_pCmdSendText;
     wxWeakRef<wxWindow> m_pCmdSendData;
+    // The device settings windows (rename, data flow, minutes, service state).
+    bool RequestDeviceSettings(const std::string& window, const std::vector<long>& values);
+    void ShowDoDevStatusModal(int deviceId, int state);
+    bool m_devStatusOpen = false;
 };

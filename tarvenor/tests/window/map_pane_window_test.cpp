@@ -4,6 +4,9 @@
 // toolbar, the map type switch from the map's menu, and tiles shown, then
 // outlines only with the server stopped. Screenshots of the moving vehicles
 // (two, a refresh apart) and of the map without tiles.
+#include "controls/window/messaging.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "testsupport/login_codes.h"
 #include "base/subs_records.h"
 #include "components/libmapview/api/component.h"

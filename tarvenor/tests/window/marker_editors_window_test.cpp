@@ -3,6 +3,9 @@
 // new circle as the map hands it over, saved with the server's id; a server
 // refusal that keeps the editor open; a line; an edit redrawn only on the
 // map that draws it; the search area editor's fields. Screenshots of both.
+#include "controls/window/messaging.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "components/libmapview/api/component.h"
 #include "components/libmapview/tiles/tile_fetcher.h"
 #include "components/libmapview/view/map_window.h"
