@@ -181,7 +181,7 @@ namespace {
 class TaskSink : public wnd::IMessageTarget {
 public:
     TaskSink() : id(wnd::RegisterTarget(this)) {}
-    ~TaskSink() override { wnd::UnregisterTarget(id); }
+    ~TaskSink() { wnd::UnregisterTarget(id); }
     LRESULT ReceiveMessage(uint32_t msg, WPARAM w, LPARAM, wnd::MessagePayload& payload) override
     {
         switch (msg) {
