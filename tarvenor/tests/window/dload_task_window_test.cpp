@@ -1,0 +1,149 @@
+// The download task query and entry windows as real windows over the model
+// of a loopback platform server's fleet and its task store: a query page by
+// page, an add refused by the platform leaving the list alone, an accepted
+// add appended, and the screenshots of both windows.
+#include "controls/gallery/gallery_shots.h"
+#include "controls/lists/x_list_ctrl.h"
+#include "controls/skin/cx_text_button.h"
+#include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "platform/local_clock.h"
+#include "tarvenor/devices/tasks/dlg_add_task.h"
+#include "tarvenor/devices/tasks/dlg_task_query.h"
+#include "tarvenor/devices/tasks/dload_task_rules.h"
+#include "tarvenor/tests/window/login_test_env.h"
+#include "testsupport/sim_fleet_model.h"
+#include "tools/platform-sim/dload_task_store.h"
+
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace dload_task_window_test {
+
+using login_test_env::LoginEnvFixture;
+using window_test::Pump;
+using window_test::WaitUntil;
+
+std::string Shot(const char* name)
+{
+    std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
+    return gallery_checks::ScreenshotFolder() + name;
+}
+
+class DloadTaskWindowTest : public LoginEnvFixture {
+protected:
+    void SetUp() override
+    {
+        LoginEnvFixture::SetUp();
+        m_sim = StartSim("127.0.0.1", 3);
+        ASSERT_TRUE(m_sim);
+        ASSERT_TRUE(sim_model::Load(m_sim->GetFleet()));
+        SVRLINK_RegLoginMsg(&m_loginCode,
+                            [](int code, void* user) { static_cast<std::atomic<int>*>(user)->store(code); });
+        ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim->DirectoryPort(), "", "alice", "secret", 1), 0);
+        ASSERT_TRUE(WaitUntil([&] { return m_loginCode.load() == 0; }));
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(1);
+        ASSERT_NE(vehicle, 0);
+        m_idno = COMMONVEHICLE_GetVehicleIDNOForChar(vehicle);
+        // 21 tasks of today for the vehicle, one for another.
+        dload_task::TaskInput in;
+        in.day = platform::GetLocalTime();
+        in.endTime.wHour = 23;
+        for (int i = 0; i < 22; ++i) {
+            in.idno = i < 21 ? m_idno : std::string("other");
+            in.label = L"task " + std::to_wstring(i);
+            m_sim->DloadTasks().Put(dload_task::BuildRecord(in));
+        }
+    }
+    void TearDown() override
+    {
+        if (m_dlg)
+            m_dlg->Destroy();
+        Pump(50);
+        m_sim.reset();
+        LoginEnvFixture::TearDown();
+    }
+
+    std::unique_ptr<sim::PlatformSim> m_sim;
+    std::atomic<int> m_loginCode{-1};
+    std::string m_idno;
+    CDlgTaskQuery* m_dlg = nullptr;
+};
+
+TEST_F(DloadTaskWindowTest, PagesRefusedAndAcceptedAdds)
+{
+    m_dlg = new CDlgTaskQuery(nullptr);
+    m_dlg->m_nVehicleId = 1;
+    m_dlg->Show();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsShownOnScreen(); }));
+    EXPECT_FALSE(m_dlg->GetButton(CDlgTaskQuery::IDC_NEXT)->IsEnabled());
+
+    window_test::ClickAt(m_dlg->GetButton(CDlgTaskQuery::IDC_QUERY));
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->IsBusy() && m_dlg->GetRows().size() == 20; }));
+    EXPECT_EQ(m_dlg->GetTotal(), 21);
+    EXPECT_EQ(m_dlg->GetList()->GetItemText(0, 0), "1");
+    EXPECT_EQ(m_dlg->GetList()->GetItemText(0, 3), "task 0");
+    EXPECT_TRUE(m_dlg->GetButton(CDlgTaskQuery::IDC_NEXT)->IsEnabled());
+    EXPECT_FALSE(m_dlg->GetButton(CDlgTaskQuery::IDC_PREVIOUS)->IsEnabled());
+    const std::string path = Shot("dload_task_query.png");
+    ASSERT_TRUE(CaptureWindowPng(m_dlg, path));
+    EXPECT_TRUE(gallery_checks::IsRealPicture(path));
+
+    // The second page: the 21st task, numbered from 21.
+    window_test::ClickAt(m_dlg->GetButton(CDlgTaskQuery::IDC_NEXT));
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->IsBusy() && m_dlg->GetRows().size() == 1; }));
+    EXPECT_EQ(m_dlg->GetList()->GetItemText(0, 0), "21");
+    EXPECT_EQ(m_dlg->GetList()->GetItemText(0, 3), "task 20");
+    EXPECT_FALSE(m_dlg->GetButton(CDlgTaskQuery::IDC_NEXT)->IsEnabled());
+    EXPECT_TRUE(m_dlg->GetButton(CDlgTaskQuery::IDC_PREVIOUS)->IsEnabled());
+
+    // The add window is filled and confirmed from inside its modal loop.
+    CDlgAddTask* open = nullptr;
+    std::wstring label;
+    bool shot = false;
+    m_dlg->SetAddHook([&](CDlgAddTask& add) { open = &add; });
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (open == nullptr || !open->IsShownOnScreen())
+            return;
+        CDlgAddTask* add = open;
+        open = nullptr;
+        add->GetLabelEdit()->ChangeValue(label);
+        add->SelectRecordType(3);
+        if (!shot) {
+            shot = true;
+            const std::string addPath = Shot("dload_task_add.png");
+            EXPECT_TRUE(CaptureWindowPng(add, addPath));
+            EXPECT_TRUE(gallery_checks::IsRealPicture(addPath));
+        }
+        window_test::ClickAt(add->GetOkButton());
+    });
+    driver.Start(50);
+
+    m_sim->DloadTasks().Refuse(true);
+    label = L"refused";
+    window_test::ClickAt(m_dlg->GetButton(CDlgTaskQuery::IDC_ADD));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetLastMessage() == 69515 && !m_dlg->IsBusy(); }));
+    EXPECT_EQ(m_dlg->GetRows().size(), 1u);
+    EXPECT_EQ(m_sim->DloadTasks().Tasks().size(), 22u);
+
+    m_sim->DloadTasks().Refuse(false);
+    label = L"accepted";
+    window_test::ClickAt(m_dlg->GetButton(CDlgTaskQuery::IDC_ADD));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->GetLastMessage() == 69514 && !m_dlg->IsBusy(); }));
+    driver.Stop();
+    ASSERT_EQ(m_dlg->GetRows().size(), 2u);
+    EXPECT_EQ(m_dlg->GetList()->GetItemText(1, 3), "accepted");
+    const std::vector<DloadTaskRecord> stored = m_sim->DloadTasks().Tasks();
+    ASSERT_EQ(stored.size(), 23u);
+    EXPECT_STREQ(stored.back().szLabel, "accepted");
+    EXPECT_EQ(stored.back().nRecordType, 4);
+    EXPECT_EQ(std::string(stored.back().szDevIDNO), m_idno);
+}
+
+} // namespace dload_task_window_test
