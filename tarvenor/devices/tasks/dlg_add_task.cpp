@@ -138,7 +138,7 @@ void CDlgAddTask::PlaceControls()
 bool CDlgAddTask::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    const int labelIds[] = {82501, 82518, 84000, 84001, 82517, 34003, 82503};
+    const int labelIds[] = {82501, 82517, 84000, 84001, 82518, 34003, 82503};
     for (size_t i = 0; i < m_labels.size() && i < std::size(labelIds); ++i)
         m_labels[i]->SetLabel(AtText(labelIds[i]));
     m_channelLabel->SetLabel(AtText(10004));
