@@ -2,6 +2,7 @@
 // row texts, and the requests against the loopback platform server.
 #include "tarvenor/devices/tasks/dload_task_link.h"
 #include "tarvenor/devices/tasks/dload_task_rules.h"
+#include "tarvenor/devices/tasks/vehicle_task_rules.h"
 
 #include "controls/window/message_payload.h"
 #include "controls/window/messaging.h"
@@ -172,6 +173,52 @@ TEST(DloadTaskRules, PagingAndRowTexts)
     r.nState = -1;
     EXPECT_EQ(dload_task::BuildRow(r, 1, L"", +lang).cells[7], L"#82502");
     EXPECT_EQ(dload_task::StateItems()[0].value, -1);
+}
+
+namespace {
+
+uint32_t PackGps(int y, int mo, int d, int h, int mi, int s)
+{
+    return static_cast<uint32_t>((y - 2000) | (mo << 6) | (d << 10) | (h << 15) | (mi << 20) | (s << 26));
+}
+
+VehicleTaskRecord VehicleTask(int32_t id, const char* idno, uint32_t start, uint32_t end1, uint32_t end2)
+{
+    VehicleTaskRecord t;
+    std::memset(&t, 0, sizeof t);
+    t.nTaskId = id;
+    std::strncpy(t.szDevIDNO, idno, sizeof t.szDevIDNO - 1);
+    t.uiStart = start;
+    t.uiEnd1 = end1;
+    t.uiEnd2 = end2;
+    return t;
+}
+
+} // namespace
+
+TEST(VehicleTaskRules, SelectionRowAndSpan)
+{
+    // A later day with an earlier hour packs to a smaller value: the
+    // calendar decides which end is later.
+    const uint32_t start = PackGps(2026, 12, 14, 8, 0, 0);
+    const uint32_t endA = PackGps(2026, 12, 15, 1, 0, 0);
+    const uint32_t endB = PackGps(2026, 12, 14, 23, 0, 0);
+    ASSERT_LT(endA, endB);
+    const std::vector<VehicleTaskRecord> tasks{VehicleTask(5, "10001", start, endA, endB),
+                                               VehicleTask(5, "10002", start, endB, endB),
+                                               VehicleTask(6, "10003", start, endB, endA)};
+    // Two records with one id: the first in list order.
+    EXPECT_EQ(vehicle_task::DeviceIdno(vehicle_task::SelectedTask(tasks, 5)), "10001");
+    const VehicleTaskRecord none = vehicle_task::SelectedTask(tasks, 7);
+    EXPECT_EQ(none.nTaskId, 0);
+    EXPECT_EQ(vehicle_task::DeviceIdno(none), "");
+    EXPECT_EQ(static_cast<uint32_t>(vehicle_task::LaterEnd(tasks[0])), endA);
+    EXPECT_EQ(static_cast<uint32_t>(vehicle_task::LaterEnd(tasks[2])), endA);
+    const auto cells = vehicle_task::RowCells(tasks[2]);
+    EXPECT_EQ(cells[0], L"6");
+    EXPECT_EQ(cells[2], L"2026-12-14 08:00:00");
+    EXPECT_EQ(cells[3], L"2026-12-15 01:00:00");
+    EXPECT_EQ(cells[5], L"10003");
 }
 
 // ---- against the loopback platform server
