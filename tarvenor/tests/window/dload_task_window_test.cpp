@@ -12,6 +12,10 @@
 #include "platform/local_clock.h"
 #include "tarvenor/devices/tasks/dlg_add_task.h"
 #include "tarvenor/devices/tasks/dlg_task_query.h"
+#include "tarvenor/devices/tasks/dlg_vehicle_task.h"
+#include "tarvenor/devices/tasks/vehicle_task_rules.h"
+#include "controls/skin/cx_button.h"
+#include "controls/window/messaging.h"
 #include "tarvenor/devices/tasks/dload_task_rules.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/sim_fleet_model.h"
@@ -19,6 +23,7 @@
 
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <atomic>
 #include <filesystem>
@@ -144,6 +149,49 @@ TEST_F(DloadTaskWindowTest, PagesRefusedAndAcceptedAdds)
     EXPECT_STREQ(stored.back().szLabel, "accepted");
     EXPECT_EQ(stored.back().nRecordType, 4);
     EXPECT_EQ(std::string(stored.back().szDevIDNO), m_idno);
+}
+
+// The vehicle task list: OK stays off until a row is clicked; a reload
+// message of another kind changes nothing; OK hands on the clicked task.
+TEST_F(DloadTaskWindowTest, VehicleTaskListHandsOnTheClickedTask)
+{
+    auto* list = new CDlgVehicleTask(nullptr);
+    std::vector<int32_t> chosen;
+    list->SetChosen([&](const VehicleTaskRecord& task) { chosen.push_back(task.nTaskId); });
+    std::vector<VehicleTaskRecord> source(2);
+    for (size_t i = 0; i < source.size(); ++i) {
+        std::memset(&source[i], 0, sizeof source[i]);
+        source[i].nTaskId = static_cast<int32_t>(40 + i);
+        std::snprintf(source[i].szDevIDNO, sizeof source[i].szDevIDNO, "1000%zu", i + 1);
+    }
+    list->SetTaskSource([&] { return source; });
+    list->Show();
+    list->SetVehicle(VehicleTaskRequest{"Vehicle 1"});
+    list->SetVehicle(VehicleTaskRequest{"Vehicle 2"});
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }));
+    EXPECT_FALSE(list->GetOkButton()->IsEnabled());
+    ASSERT_TRUE(wnd::Post(list->GetTargetId(), vehicle_task::UM_TASK_LIST_READY, 14, 0));
+    Pump(50);
+    EXPECT_EQ(list->GetTable()->GetItemCount(), 0);
+    ASSERT_TRUE(wnd::Post(list->GetTargetId(), vehicle_task::UM_TASK_LIST_READY, 15, 0));
+    ASSERT_TRUE(WaitUntil([&] { return list->GetTable()->GetItemCount() == 2; }));
+    EXPECT_EQ(list->GetTable()->GetItemText(1, 5), "10002");
+
+    wxRect rect;
+    ASSERT_TRUE(list->GetTable()->GetItemRect(1, rect, LVIR_BOUNDS));
+    window_test::ClickAt(list->GetTable(), rect.GetPosition() + wxPoint(30, rect.height / 2));
+    ASSERT_TRUE(WaitUntil([&] { return list->GetOkButton()->IsEnabled(); }));
+    const std::string path = Shot("vehicle_task_list.png");
+    ASSERT_TRUE(CaptureWindowPng(list, path));
+    EXPECT_TRUE(gallery_checks::IsRealPicture(path));
+    window_test::ClickAt(list->GetOkButton());
+    ASSERT_TRUE(WaitUntil([&] { return !chosen.empty(); }));
+    EXPECT_EQ(chosen, (std::vector<int32_t>{41}));
+    VehicleTaskRecord picked;
+    list->GetSelectedTask(picked);
+    EXPECT_STREQ(picked.szDevIDNO, "10002");
+    list->Destroy();
+    Pump(20);
 }
 
 } // namespace dload_task_window_test
