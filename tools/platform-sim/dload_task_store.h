@@ -48,7 +48,8 @@ private:
     bool m_refuse = false;
 };
 
-// Answers 6/82, 6/84 and 4/26 from the store.
+// Answers 6/82, 6/84 and 4/26 from the store (installed at start; a test
+// that clears the query scripts installs it again).
 void InstallDloadTasks(DownloadServer& downloads, QueryServer& queries, DloadTaskStore& store);
 
 } // namespace sim
