@@ -130,7 +130,7 @@ void CDlgAddTask::PlaceControls()
     m_channel->SetSize(fieldX, y + kAtRow, kAtFieldWidth, 26);
     y += kAtRow + 14;
     const wxSize button(90, 28);
-    m_selectDevices->SetSize(kAtMargin, y, button.x, button.y);
+    m_selectDevices->SetSize(kAtMargin, y, 130, button.y);
     m_ok->SetSize(kAtWidth - kAtMargin - 2 * button.x - 10, y, button.x, button.y);
     m_cancel->SetSize(kAtWidth - kAtMargin - button.x, y, button.x, button.y);
 }
@@ -144,7 +144,8 @@ bool CDlgAddTask::OnInitDialog()
     m_channelLabel->SetLabel(AtText(10004));
     m_cancel->SetButtonText(AtText(10003));
     m_ok->SetButtonText(AtText(10001));
-    m_selectDevices->SetButtonText(AtText(30023));
+    // Text 30023 means "Save and copy" here; the chooser's own text names it.
+    m_selectDevices->SetButtonText(AtText(10015));
     for (CCxTextButton* b : {m_ok, m_cancel, m_selectDevices})
         b->SetImages();
     for (const dload_task::AlarmTypeItem& item : dload_task::AlarmTypeItems())

@@ -164,8 +164,8 @@ void CDlgTaskQuery::LayoutControls()
     m_add->SetSize(kTqMargin, y2, 80, 26);
     m_delete->SetSize(kTqMargin + 86, y2, 80, 26);
     m_labels[4]->SetSize(kTqMargin + 180, y2 + 4, 200, 20);
-    m_previous->SetSize(kTqWidth - kTqMargin - 2 * 40 - 6, y2, 40, 26);
-    m_next->SetSize(kTqWidth - kTqMargin - 40, y2, 40, 26);
+    m_previous->SetSize(kTqWidth - kTqMargin - 2 * 110 - 6, y2, 110, 26);
+    m_next->SetSize(kTqWidth - kTqMargin - 110, y2, 110, 26);
     const int listTop = y2 + 34;
     m_list->SetSize(kTqMargin, listTop, kTqWidth - 2 * kTqMargin, kTqHeight - listTop - 40);
     m_labels[5]->SetSize(kTqMargin, kTqHeight - 30, 400, 20);

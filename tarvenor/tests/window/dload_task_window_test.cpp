@@ -9,6 +9,9 @@
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
+#include "controls/skin/theme_source.h"
+#include "libdeskbase/settings/ui_manager.h"
+#include "platform/code_page.h"
 #include "platform/local_clock.h"
 #include "tarvenor/devices/tasks/dlg_add_task.h"
 #include "tarvenor/devices/tasks/dlg_task_query.h"
@@ -45,6 +48,8 @@ protected:
     void SetUp() override
     {
         LoginEnvFixture::SetUp();
+        // The theme's list colours, as the program loads them at start-up.
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         m_sim = StartSim("127.0.0.1", 3);
         ASSERT_TRUE(m_sim);
         ASSERT_TRUE(sim_model::Load(m_sim->GetFleet()));
