@@ -4,6 +4,7 @@
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
+#include "tools/platform-sim/dload_task_store.h"
 #include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
@@ -45,6 +46,7 @@ struct PlatformSim::Impl {
         InstallFleetDownloads(*downloads, fleet);
         InstallFleetReminders(*downloads, fleet);
         InstallFenceDownloads(*downloads, fences);
+        InstallDloadTasks(*downloads, *queries, dloadTasks);
         InstallMapObjects(*downloads, *commands, mapObjects);
         directory.AddService(downloads);
         directory.AddService(records); // before the queries, which take every other type-4 request
@@ -61,6 +63,7 @@ struct PlatformSim::Impl {
     SimOptions options;
     Fleet fleet;
     FenceStore fences; // before the downloads, whose providers use it
+    DloadTaskStore dloadTasks; // before the downloads and queries, whose providers use it
     AreaTransfers areaUploads; // before the listener, whose chooser uses it
     MapObjects mapObjects{fleet};
     DataListener data;
@@ -189,6 +192,11 @@ HttpServer& PlatformSim::Http()
 TileServer& PlatformSim::Tiles()
 {
     return *m_impl->tiles;
+}
+
+DloadTaskStore& PlatformSim::DloadTasks()
+{
+    return m_impl->dloadTasks;
 }
 
 FenceStore& PlatformSim::Fences()

@@ -12,6 +12,7 @@ namespace sim {
 class CommandPeer;
 class HttpServer;
 class TileServer;
+class DloadTaskStore;
 class FenceStore;
 class AreaTransfers;
 class MapObjects;
@@ -68,6 +69,8 @@ public:
     TileServer& Tiles();
     // Device fences of the fence downloads (6/62, 6/64, 6/66).
     FenceStore& Fences();
+    // Download tasks per vehicle (6/82, 6/84, 4/26).
+    DloadTaskStore& DloadTasks();
     // Parameter-file uploads and the device sends of the area upload.
     AreaTransfers& AreaUploads();
     // The operator's map objects (6/19, 6/21, 6/23, 6/25).

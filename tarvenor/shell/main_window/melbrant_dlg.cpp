@@ -29,6 +29,7 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "tarvenor/devices/tasks/task_openers.h"
 #include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
@@ -901,7 +902,8 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
-        RequestParamConf(window, values) || RequestDeviceSettings(window, values))
+        RequestParamConf(window, values) || RequestDeviceSettings(window, values) ||
+        dev_tasks::RequestWindow(this, window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));

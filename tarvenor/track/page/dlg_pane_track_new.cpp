@@ -11,6 +11,8 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
+#include "tarvenor/devices/tasks/dlg_vehicle_task.h"
+#include "tarvenor/devices/tasks/vehicle_task_rules.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/dlg_quib_res_and_back.h"
@@ -151,6 +153,34 @@ void CDlgPaneTrackNew::CreatePanes()
     }
 }
 
+namespace track_vehicle_tasks {
+
+// The page's one vehicle-task list, created on the first request and kept
+// as the page's child: each request re-titles it and empties its table.
+void ShowVehicleTasks(CDlgPaneTrackNew* page, const VehicleTaskRequest& request)
+{
+    CDlgVehicleTask* list = nullptr;
+    for (wxWindow* child : page->GetChildren())
+        if ((list = dynamic_cast<CDlgVehicleTask*>(child)) != nullptr)
+            break;
+    if (list == nullptr) {
+        list = new CDlgVehicleTask(page);
+        const wnd::TargetId target = page->GetTargetId();
+        list->SetChosen([list, target](const VehicleTaskRecord& task) {
+            list->Hide();
+            TrackVehicleTaskChoice choice{vehicle_task::DeviceIdno(task), _tagGPSTime(task.uiStart),
+                                          vehicle_task::LaterEnd(task)};
+            wnd::Post(target, CDlgPaneTrackNew::UM_TRACK_TASK_QUERY, 0, 0,
+                      wnd::MessagePayload::Copy(std::move(choice)));
+        });
+    }
+    list->SetVehicle(request);
+    list->Show();
+    list->CentreOnScreen();
+}
+
+} // namespace track_vehicle_tasks
+
 void CDlgPaneTrackNew::BindMessages()
 {
     OnMessage(UM_TRACK_LOADING, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
@@ -159,9 +189,9 @@ void CDlgPaneTrackNew::BindMessages()
             m_loading->ShowLoading(m_loadingShown, this);
         return LRESULT(0);
     });
-    OnMessage(UM_TRACK_VEHICLE_TASKS, [](WPARAM, LPARAM, wnd::MessagePayload&) {
-        // No vehicle-task popup exists to take the record: the payload frees it.
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneTrackNew: vehicle tasks without a popup");
+    OnMessage(UM_TRACK_VEHICLE_TASKS, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        if (const std::unique_ptr<VehicleTaskRequest> request = payload.Take<VehicleTaskRequest>())
+            track_vehicle_tasks::ShowVehicleTasks(this, *request);
         return LRESULT(0);
     });
     OnMessage(UM_TRACK_TASK_QUERY, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
