@@ -10,6 +10,13 @@
 #include <optional>
 #include <string>
 
+// File kinds of OflFileInfo::nFileKind.
+namespace ofl_file_kind {
+constexpr int32_t kOffline = 2;
+constexpr int32_t kDevConfig = 3;
+constexpr int32_t kWifiAreas = 4;
+} // namespace ofl_file_kind
+
 #pragma pack(push, 1)
 
 // What an uploaded offline file is (232 bytes).
