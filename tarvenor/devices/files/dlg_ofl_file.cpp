@@ -6,6 +6,7 @@
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libsvrlink/svrlink_download.h"
 #include "tarvenor/devices/files/dlg_ofl_file_add.h"
@@ -212,7 +213,7 @@ void CDlgOflFile::RefreshList()
         ShowMsgTipById(ofl_file::kTextBadRange, L"", kMsgTipNotice);
         return;
     }
-    const long device = COMMONMGRVEHI_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
+    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     if (device == 0)
         return;
     SVRLINK_OFLOpenGetFileInfo(&m_hQuery);

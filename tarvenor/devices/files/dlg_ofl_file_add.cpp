@@ -6,6 +6,7 @@
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libsvrlink/svrlink_upload.h"
 #include "tarvenor/devices/files/ofl_version_proposal.h"
@@ -90,7 +91,7 @@ CDlgOflFileAdd::~CDlgOflFileAdd()
 void CDlgOflFileAdd::SetDevice(const std::string& idno)
 {
     m_szDeviceIdno = idno.substr(0, 63);
-    const long device = COMMONMGRVEHI_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
+    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     if (device != 0)
         m_browse->SetFilter(wxString(ofl_version::FileFilter(COMMONDEV_GetDevInt(device, 9),
                                                              COMMONDEV_GetDevInt(device, 10))));
@@ -126,7 +127,7 @@ void CDlgOflFileAdd::TakeControls()
 void CDlgOflFileAdd::OnFilePicked()
 {
     TakeControls();
-    const long device = COMMONMGRVEHI_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
+    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     if (device == 0)
         return;
     ofl_version::Propose(COMMONDEV_GetDevInt(device, 9), COMMONDEV_GetDevInt(device, 10), m_strPath,
@@ -174,7 +175,7 @@ void CDlgOflFileAdd::StartUpload()
         ShowStatus(CLanguage::GetInstance()->GetString(ofl_file::kTextUploadFailed));
         return;
     }
-    const long device = COMMONMGRVEHI_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
+    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     std::wstring path = m_strPath;
     const OflFileInfo info = ofl_file::UploadInfo(path, m_strVersionNumber, m_strVersionName, AddDeviceKind(device));
     std::replace(path.begin(), path.end(), L'\\', L'/');

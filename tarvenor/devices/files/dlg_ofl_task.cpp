@@ -6,6 +6,7 @@
 #include "controls/skin/layout_helpers.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libsvrlink/svrlink_download.h"
@@ -139,7 +140,7 @@ bool CDlgOflTask::OnInitDialog()
     CenterButtonsAtBottom(this, {m_copy, m_set, m_delete, m_getFile, m_refresh});
     ShowTitle(L"");
     const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(m_szDeviceIdno.c_str());
-    const long device = COMMONMGRVEHI_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
+    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     if (vehicle != 0) {
         const std::wstring idno = device != 0 ? COMMONDEV_GetDevStr(device, 2)
                                               : platform::AnsiToWide(m_szDeviceIdno);

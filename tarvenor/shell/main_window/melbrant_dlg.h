@@ -544,6 +544,7 @@ public:
 
 private:
     bool RequestCmdSend(const std::string& window, const std::vector<long>& values);
+    bool RequestOfflineTask(const std::string& window, const std::vector<long>& values);
     wxWeakRef<wxWindow> m_pCmdSendText;
     wxWeakRef<wxWindow> m_pCmdSendData;
 };
