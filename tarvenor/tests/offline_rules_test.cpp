@@ -15,8 +15,8 @@ OflFileEntry FileEntry(int32_t id, const char* name, const char* description, in
 {
     OflFileEntry entry{};
     entry.nFileId = id;
-    std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName));
-    std::strncpy(entry.info.szDescription, description, sizeof(entry.info.szDescription));
+    std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName) - 1);
+    std::strncpy(entry.info.szDescription, description, sizeof(entry.info.szDescription) - 1);
     entry.info.nFileKind = kind;
     entry.stStored = SYSTEMTIME{2026, 3, 0, 7, 8, 9, 5, 0};
     return entry;

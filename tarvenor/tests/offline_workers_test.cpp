@@ -100,7 +100,7 @@ protected:
     static OflFileInfo Info(const char* name, int kind)
     {
         OflFileInfo info{};
-        std::strncpy(info.szFileName, name, sizeof(info.szFileName));
+        std::strncpy(info.szFileName, name, sizeof(info.szFileName) - 1);
         info.nFileKind = kind;
         info.ucProtocol = 1;
         std::strncpy(info.szDescription, "v2026.12.15.10.00.00,10001", sizeof(info.szDescription) - 1);

@@ -283,7 +283,7 @@ void AddDemoOfflineFiles(OfflineStore& store, const Fleet& fleet)
     int32_t firstId = 0;
     for (const DemoFile& file : files) {
         OflFileEntry entry{};
-        std::strncpy(entry.info.szFileName, file.name, sizeof(entry.info.szFileName));
+        std::strncpy(entry.info.szFileName, file.name, sizeof(entry.info.szFileName) - 1);
         std::strncpy(entry.info.szDescription, file.description, sizeof(entry.info.szDescription) - 1);
         std::strncpy(entry.info.szMd5, "0123456789abcdef0123456789abcdef", sizeof(entry.info.szMd5) - 1);
         entry.info.nFileSize = 4096;

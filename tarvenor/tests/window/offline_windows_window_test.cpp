@@ -74,7 +74,7 @@ protected:
     int32_t AddFile(const char* name, const char* description)
     {
         OflFileEntry entry{};
-        std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName));
+        std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName) - 1);
         std::strncpy(entry.info.szDescription, description, sizeof(entry.info.szDescription) - 1);
         entry.info.nFileKind = 2;
         return m_sim->Offline().AddFile(entry);

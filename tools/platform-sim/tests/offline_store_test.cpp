@@ -15,7 +15,7 @@ OflFileEntry StoreFile(const char* name, const char* description, uint8_t protoc
                        SYSTEMTIME stored, int kind = 2)
 {
     OflFileEntry entry{};
-    std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName));
+    std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName) - 1);
     std::strncpy(entry.info.szDescription, description, sizeof(entry.info.szDescription) - 1);
     entry.info.nFileKind = kind;
     entry.info.ucProtocol = protocol;
@@ -33,7 +33,7 @@ std::vector<uint8_t> ListRequest(int kind, int protocol, int devType, const char
     request.nValue[3] = devType;
     request.stBegin = begin;
     request.stEnd = end;
-    std::strncpy(request.szText, label, sizeof(request.szText));
+    std::strncpy(request.szText, label, sizeof(request.szText) - 1);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
     return std::vector<uint8_t>(bytes, bytes + sizeof(request));
 }
