@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
 #include "tarvenor/devices/files/dlg_ofl_file.h"
+#include "tarvenor/devices/files/main_device_idno.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -23,7 +24,7 @@
 
 namespace ofl_task_window {
 
-constexpr int kTaskWidth = 460;
+constexpr int kTaskWidth = 560;
 constexpr int kTaskHeight = 260;
 constexpr int kTaskMargin = 16;
 constexpr int kTaskLabelWidth = 110;
@@ -302,7 +303,7 @@ void CDlgOflTask::OnCopy()
     std::vector<std::string> ids;
     for (int vehicleId : vehicleIds) {
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
-        const char* idno = vehicle != 0 ? COMMONVEHICLE_GetMainDevIDNO(vehicle) : nullptr;
+        const char* idno = MainDeviceIdno(vehicle);
         ids.push_back(idno != nullptr ? std::string(idno) : std::string());
     }
     m_targets = ofl_task::COflTaskState::IdnoFields(ids);

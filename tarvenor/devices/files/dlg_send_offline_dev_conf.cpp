@@ -9,6 +9,7 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
+#include "tarvenor/devices/files/main_device_idno.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
@@ -302,7 +303,7 @@ void CDlgSendOfflineDevConf::StartRun()
     m_progress->SetValue(0);
 
     Vehicle vehicle;
-    const char* idno = COMMONVEHICLE_GetMainDevIDNO(first);
+    const char* idno = MainDeviceIdno(first);
     vehicle.mainDevIdno = idno != nullptr ? idno : "";
     vehicle.protocol = COMMONVEHICLE_GetDevInt(first, 15);
     vehicle.factoryType = COMMONVEHICLE_GetDevInt(first, 16);
@@ -326,7 +327,7 @@ void CDlgSendOfflineDevConf::OnUploaded()
         if (!m_list->IsRowChecked(i))
             continue;
         char field[32] = {};
-        const char* idno = COMMONVEHICLE_GetMainDevIDNO(static_cast<long>(m_list->GetItemData(i)));
+        const char* idno = MainDeviceIdno(static_cast<long>(m_list->GetItemData(i)));
         if (idno != nullptr)
             std::memcpy(field, idno, strnlen(idno, sizeof(field)));
         ids.insert(ids.end(), field, field + sizeof(field));

@@ -8,11 +8,14 @@
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
 #include "tarvenor/devices/files/dlg_ofl_file.h"
 #include "tarvenor/devices/files/dlg_ofl_task.h"
 #include "tarvenor/devices/files/dlg_send_offline_dev_conf.h"
+#include "tarvenor/devices/files/main_device_idno.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/sim_fleet_model.h"
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,13 +35,22 @@
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace offline_windows_test {
 namespace {
 
+using login_test_env::LoginEnvFixture;
 using window_test::ClickAt;
 using window_test::Pump;
 using window_test::WaitUntil;
+
+// The model's IDNO of a vehicle's main device.
+std::string Idno(int vehicleId)
+{
+    const char* idno = MainDeviceIdno(COMMONMGRVEHI_FindDvsDeviceByID(vehicleId));
+    return idno != nullptr ? idno : "";
+}
 
 std::string OfflineShot(const char* name)
 {
@@ -71,12 +85,24 @@ protected:
         LoginEnvFixture::TearDown();
     }
 
+    // A file of the kind of device 10001 (the sim's devices share their kind).
     int32_t AddFile(const char* name, const char* description)
     {
         OflFileEntry entry{};
+        const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(Idno(1).c_str());
+        entry.info.ucProtocol = static_cast<uint8_t>(COMMONDEV_GetDevInt(device, 9));
+        entry.info.ucFactoryType = static_cast<uint8_t>(COMMONDEV_GetDevInt(device, 10));
+        entry.info.ucDevType = static_cast<uint8_t>(COMMONDEV_GetDevInt(device, 3));
+        entry.info.ucDevTypeEx = static_cast<uint8_t>(COMMONDEV_GetDevInt(device, 4));
         std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName) - 1);
         std::strncpy(entry.info.szDescription, description, sizeof(entry.info.szDescription) - 1);
         entry.info.nFileKind = 2;
+        // Yesterday at noon: inside the list's first range (which ends at 23:23:59 today).
+        const std::time_t yesterday = std::time(nullptr) - 86400;
+        std::tm local{};
+        localtime_r(&yesterday, &local);
+        entry.stStored = SYSTEMTIME{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+                                    0, static_cast<uint16_t>(local.tm_mday), 12, 0, 0, 0};
         return m_sim->Offline().AddFile(entry);
     }
 
@@ -89,14 +115,16 @@ TEST_F(OfflineWindowsTest, TaskIsSetCopiedAndDeletedByClicks)
 {
     const int32_t fileId = AddFile("prompts.bin", "1.4.2,Voice prompts");
     auto* dlg = new CDlgOflTask(nullptr);
-    dlg->SetDeviceIdno("10002");
+    const std::string own = Idno(2);
+    ASSERT_FALSE(own.empty());
+    dlg->SetDeviceIdno(own);
     OflFileEntry chosen{};
     chosen.nFileId = fileId;
     for (const OflFileEntry& file : m_sim->Offline().Files())
         if (file.nFileId == fileId)
             chosen = file;
     dlg->SetFileChooser([&](wxWindow*, const std::string& idno, OflFileEntry& file) {
-        EXPECT_EQ(idno, "10002");
+        EXPECT_EQ(idno, own);
         file = chosen;
         return true;
     });
@@ -121,7 +149,7 @@ TEST_F(OfflineWindowsTest, TaskIsSetCopiedAndDeletedByClicks)
     ClickAt(dlg->Button(CDlgOflTask::IDC_SET));
     ASSERT_TRUE(WaitUntil([&] { return m_tips.size() == 1; }, 20000));
     EXPECT_EQ(m_tips.back(), Text(ofl_task::kTextSucceeded));
-    auto task = m_sim->Offline().TaskOf("10002");
+    auto task = m_sim->Offline().TaskOf(own);
     ASSERT_TRUE(task);
     EXPECT_EQ(task->nFileId, fileId);
     EXPECT_FALSE(dlg->FindWindow(CDlgOflTask::IDC_TASK_TIME)->GetLabel().empty());
@@ -134,17 +162,17 @@ TEST_F(OfflineWindowsTest, TaskIsSetCopiedAndDeletedByClicks)
     ClickAt(dlg->Button(CDlgOflTask::IDC_COPY));
     ASSERT_TRUE(WaitUntil([&] { return m_tips.size() == 2; }, 20000));
     EXPECT_EQ(m_tips.back(), Text(ofl_task::kTextSucceeded));
-    for (const char* idno : {"10003", "10004"}) {
+    for (const std::string& idno : {Idno(3), Idno(4)}) {
         auto copy = m_sim->Offline().TaskOf(idno);
         ASSERT_TRUE(copy) << idno;
         EXPECT_EQ(copy->nFileId, fileId);
     }
-    EXPECT_EQ(m_sim->Offline().TaskOf("10002")->nTaskId, task->nTaskId);
+    EXPECT_EQ(m_sim->Offline().TaskOf(own)->nTaskId, task->nTaskId);
 
     // Deleted: the texts empty, the device kept for the refresh that follows.
     ClickAt(dlg->Button(CDlgOflTask::IDC_DELETE));
     ASSERT_TRUE(WaitUntil([&] { return m_tips.size() == 3; }, 20000));
-    EXPECT_FALSE(m_sim->Offline().TaskOf("10002"));
+    EXPECT_FALSE(m_sim->Offline().TaskOf(own));
     EXPECT_EQ(dlg->FindWindow(CDlgOflTask::IDC_FILE_NAME)->GetLabel(), "");
     ClickAt(dlg->Button(CDlgOflTask::IDC_REFRESH));
     ASSERT_TRUE(WaitUntil([&] { return dlg->StatusText() == Text(ofl_task::kTextNoTask); }, 20000));
@@ -157,7 +185,7 @@ TEST_F(OfflineWindowsTest, FileListAndConfigurationRun)
     AddFile("prompts.bin", "1.4.2,Voice prompts");
     AddFile("route.dat", "2.0");
     auto* list = new CDlgOflFile(nullptr);
-    list->SetDeviceIdno("10001");
+    list->SetDeviceIdno(Idno(1));
     list->Show();
     ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen(); }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return !list->IsQuerying() || list->List()->IsEnabled(); }, 20000));
@@ -211,7 +239,7 @@ TEST_F(OfflineWindowsTest, FileListAndConfigurationRun)
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files.back().info.nFileKind, 3);
     EXPECT_EQ(OfflineFieldText(files.back().info.szFileName, 64), "all.cfg");
-    for (const char* idno : {"10001", "10002"}) {
+    for (const std::string& idno : {Idno(1), Idno(2)}) {
         auto task = m_sim->Offline().TaskOf(idno);
         ASSERT_TRUE(task) << idno;
         EXPECT_EQ(task->nFileId, files.back().nFileId);
