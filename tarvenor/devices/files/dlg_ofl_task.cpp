@@ -29,7 +29,7 @@ constexpr int kTaskHeight = 260;
 constexpr int kTaskMargin = 16;
 constexpr int kTaskLabelWidth = 110;
 constexpr int kTaskRowHeight = 30;
-const wxSize kTaskButtonSize(90, 26);
+const wxSize kTaskButtonSize(100, 26);
 
 wxString TaskText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
