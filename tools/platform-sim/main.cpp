@@ -38,6 +38,7 @@
 #include "tools/platform-sim/demo_channels.h"
 #include "tools/platform-sim/device_settings.h"
 #include "tools/platform-sim/demo_talkback_request.h"
+#include "tools/platform-sim/offline_store.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     // Some terminals of mobile style, which the resource search lists.
     platform.GetFleet().MakeDemoMobileVehicles();
     sim::AddDemoFences(platform.Fences(), platform.GetFleet());
+    sim::AddDemoOfflineFiles(platform.Offline(), platform.GetFleet());
     if (trackOptionsGiven)
         sim::UseTrackAnswers(platform.Queries(), platform.GetFleet(), trackOptions);
     // The demo's users, and no one else.

@@ -1,6 +1,7 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include "tools/platform-sim/area_transfers.h"
+#include "tools/platform-sim/offline_store.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
@@ -48,11 +49,14 @@ struct PlatformSim::Impl {
         InstallFenceDownloads(*downloads, fences);
         InstallDloadTasks(*downloads, *queries, dloadTasks);
         InstallMapObjects(*downloads, *commands, mapObjects);
+        InstallOfflineDownloads(*downloads, offline);
         directory.AddService(downloads);
         directory.AddService(records); // before the queries, which take every other type-4 request
         directory.AddService(queries);
         data.SetResponder(records);
         data.SetScriptChooser([this](uint8_t type, uint16_t command, const std::vector<uint8_t>& payload) {
+            if (auto script = offline.ScriptFor(type, command, payload))
+                return script;
             return areaUploads.ScriptFor(type, command, payload);
         });
         directory.AddService(commands);
@@ -65,6 +69,7 @@ struct PlatformSim::Impl {
     FenceStore fences; // before the downloads, whose providers use it
     DloadTaskStore dloadTasks; // before the downloads and queries, whose providers use it
     AreaTransfers areaUploads; // before the listener, whose chooser uses it
+    OfflineStore offline;      // before the downloads and the listener, which use it
     MapObjects mapObjects{fleet};
     DataListener data;
     MediaServer media;
@@ -202,6 +207,11 @@ DloadTaskStore& PlatformSim::DloadTasks()
 FenceStore& PlatformSim::Fences()
 {
     return m_impl->fences;
+}
+
+OfflineStore& PlatformSim::Offline()
+{
+    return m_impl->offline;
 }
 
 AreaTransfers& PlatformSim::AreaUploads()

@@ -15,6 +15,7 @@ class TileServer;
 class DloadTaskStore;
 class FenceStore;
 class AreaTransfers;
+class OfflineStore;
 class MapObjects;
 class DirectoryServer;
 class DownloadServer;
@@ -73,6 +74,8 @@ public:
     DloadTaskStore& DloadTasks();
     // Parameter-file uploads and the device sends of the area upload.
     AreaTransfers& AreaUploads();
+    // Offline files and tasks (upload kind 7, 6/72 to 6/80, 6/86).
+    OfflineStore& Offline();
     // The operator's map objects (6/19, 6/21, 6/23, 6/25).
     MapObjects& MapObjectStore();
 

@@ -23,8 +23,8 @@
 namespace {
 
 constexpr char kHistoryDevice[] = "@@NOTIFY_EVENT@@";
-constexpr int kRowHeight = 24;
-constexpr int kGap = 4;
+constexpr int kHistoryRowHeight = 24;
+constexpr int kHistoryGap = 4;
 
 std::wstring HistoryText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -253,35 +253,35 @@ void CDlgChuanPlatformHistory::OnPageChoice(wxCommandEvent& event)
 void CDlgChuanPlatformHistory::LayoutControls()
 {
     const wxSize client = GetClientSize();
-    const int width = client.x - 2 * kGap;
-    int y = kGap;
+    const int width = client.x - 2 * kHistoryGap;
+    int y = kHistoryGap;
     const int labelWidth = 40;
     const int fieldWidth = std::max(10, width - labelWidth);
     // Each end of the range: the label and the date on one row, the time below.
     const auto place = [&](wxStaticText* label, wxDatePickerCtrl* date, wxTimePickerCtrl* time) {
-        label->SetSize(kGap, y + 4, labelWidth, kRowHeight - 4);
-        date->SetSize(kGap + labelWidth, y, fieldWidth, kRowHeight);
-        y += kRowHeight + kGap;
-        time->SetSize(kGap + labelWidth, y, fieldWidth, kRowHeight);
-        y += kRowHeight + kGap;
+        label->SetSize(kHistoryGap, y + 4, labelWidth, kHistoryRowHeight - 4);
+        date->SetSize(kHistoryGap + labelWidth, y, fieldWidth, kHistoryRowHeight);
+        y += kHistoryRowHeight + kHistoryGap;
+        time->SetSize(kHistoryGap + labelWidth, y, fieldWidth, kHistoryRowHeight);
+        y += kHistoryRowHeight + kHistoryGap;
     };
     place(m_labelBegin, m_beginDate, m_beginTime);
     place(m_labelEnd, m_endDate, m_endTime);
-    m_query->SetSize(kGap, y, width, kRowHeight);
-    y += kRowHeight + kGap;
-    const int pagingTop = client.y - kRowHeight - kGap;
-    m_result->SetSize(kGap, y, width, std::max(10, pagingTop - kGap - y));
+    m_query->SetSize(kHistoryGap, y, width, kHistoryRowHeight);
+    y += kHistoryRowHeight + kHistoryGap;
+    const int pagingTop = client.y - kHistoryRowHeight - kHistoryGap;
+    m_result->SetSize(kHistoryGap, y, width, std::max(10, pagingTop - kHistoryGap - y));
     const int button = 28;
-    int x = kGap;
+    int x = kHistoryGap;
     for (CCxTextButton* b : {m_first, m_previous}) {
-        b->SetSize(x, pagingTop, button, kRowHeight);
+        b->SetSize(x, pagingTop, button, kHistoryRowHeight);
         x += button + 2;
     }
-    m_pageList->SetSize(x, pagingTop, 56, kRowHeight);
+    m_pageList->SetSize(x, pagingTop, 56, kHistoryRowHeight);
     x += 58;
     for (CCxTextButton* b : {m_next, m_last}) {
-        b->SetSize(x, pagingTop, button, kRowHeight);
+        b->SetSize(x, pagingTop, button, kHistoryRowHeight);
         x += button + 2;
     }
-    m_pageLabel->SetSize(x, pagingTop + 4, std::max(10, client.x - x - kGap), kRowHeight - 4);
+    m_pageLabel->SetSize(x, pagingTop + 4, std::max(10, client.x - x - kHistoryGap), kHistoryRowHeight - 4);
 }

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int kTitleStrip = 30;
-constexpr int kBottomArea = 130;
-constexpr int kSendStrip = 25;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 24;
+constexpr int kChuanTitleStrip = 30;
+constexpr int kChuanBottomArea = 130;
+constexpr int kChuanSendStrip = 25;
+constexpr int kChuanButtonWidth = 80;
+constexpr int kChuanButtonHeight = 24;
 
 std::wstring ChuanText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
@@ -214,15 +214,15 @@ void CDlgChuanPlatformText::LayoutControls()
     m_title->Show(bound);
     m_send->Enable(bound);
     m_historyButton->Enable(bound);
-    const int top = bound ? kTitleStrip : 0;
+    const int top = bound ? kChuanTitleStrip : 0;
     if (bound)
-        m_title->SetSize(5, 7, width - 10, kTitleStrip - 10);
-    const int viewBottom = std::max(top, height - kBottomArea);
+        m_title->SetSize(5, 7, width - 10, kChuanTitleStrip - 10);
+    const int viewBottom = std::max(top, height - kChuanBottomArea);
     m_view->SetSize(0, top, width, viewBottom - top);
-    m_historyButton->SetSize(width - kButtonWidth, viewBottom + 2, kButtonWidth, kButtonHeight);
-    const int inputTop = viewBottom + kButtonHeight + 4;
-    m_input->SetSize(0, inputTop, width, std::max(10, height - kSendStrip - inputTop));
-    m_send->SetSize(width - kButtonWidth, height - kSendStrip + 1, kButtonWidth, kButtonHeight - 1);
+    m_historyButton->SetSize(width - kChuanButtonWidth, viewBottom + 2, kChuanButtonWidth, kChuanButtonHeight);
+    const int inputTop = viewBottom + kChuanButtonHeight + 4;
+    m_input->SetSize(0, inputTop, width, std::max(10, height - kChuanSendStrip - inputTop));
+    m_send->SetSize(width - kChuanButtonWidth, height - kChuanSendStrip + 1, kChuanButtonWidth, kChuanButtonHeight - 1);
     if (m_history && m_historyShown)
         m_history->SetSize(width, 0, chuan::kHistoryWidth, height);
 }

@@ -1,4 +1,5 @@
 #include "tarvenor/devices/params/dlg_dev_config.h"
+#include "tarvenor/devices/settings/dlg_oil_resistance.h"
 
 #include "base/log_writer.h"
 #include "controls/window/messaging.h"
@@ -46,7 +47,7 @@ bool CDlgDevConfig::OnInitDialog()
         if (DevConfigPages())
             m_page = DevConfigPages()(this, m_pageType);
         else
-            CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgDevConfig: CDlgOilResistance is not built");
+            m_page = new CDlgOilResistance(this);
     }
     m_tree = new CDlgDevTree(this, this);
     if (m_page) {

@@ -1,4 +1,5 @@
 #include "tarvenor/devices/params/dlg_paramer_conf.h"
+#include "tarvenor/devices/files/dlg_send_offline_dev_conf.h"
 
 #include "base/log_writer.h"
 #include "controls/dialogs/dlg_loading.h"
@@ -774,8 +775,9 @@ void CDlgParamerConf::OnSaveMany()
         selection.SetPlugin(m_plugin);
         selection.SetParamFiles(m_fetchedFile, m_savedFile);
         selection.DoModal();
-    } else
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgParamerConf: CDlgSendOfflineDevConf is not built");
+    } else {
+        CDlgSendOfflineDevConf::RunModal(m_plugin, m_fetchedFile, m_savedFile);
+    }
 }
 
 // ---- Closing.

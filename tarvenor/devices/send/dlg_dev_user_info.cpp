@@ -35,7 +35,15 @@ wxString UserText(int id) { return wxString(CLanguage::GetInstance()->GetString(
 
 CDlgDevUserInfo::CDlgDevUserInfo(wxWindow* parent)
 {
-    using namespace dev_user_window;
+    using dev_user_window::kButtonHeight;
+    using dev_user_window::kButtonWidth;
+    using dev_user_window::kHeight;
+    using dev_user_window::kLabelWidth;
+    using dev_user_window::kMargin;
+    using dev_user_window::kRowGap;
+    using dev_user_window::kRowHeight;
+    using dev_user_window::kWidth;
+    using dev_user_window::UserText;
     Create(parent, wxSize(kWidth, kHeight), kTemplateId);
     int top = kTitleHeight + kMargin;
     const int editLeft = kMargin + kLabelWidth;
@@ -76,7 +84,15 @@ void CDlgDevUserInfo::SetUserInfo(int vehicleId, const std::wstring& user, const
 
 bool CDlgDevUserInfo::OnInitDialog()
 {
-    using namespace dev_user_window;
+    using dev_user_window::kButtonHeight;
+    using dev_user_window::kButtonWidth;
+    using dev_user_window::kHeight;
+    using dev_user_window::kLabelWidth;
+    using dev_user_window::kMargin;
+    using dev_user_window::kRowGap;
+    using dev_user_window::kRowHeight;
+    using dev_user_window::kWidth;
+    using dev_user_window::UserText;
     CDlgPopupBase::OnInitDialog();
     std::wstring name;
     if (const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId))

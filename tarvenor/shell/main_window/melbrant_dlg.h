@@ -572,6 +572,7 @@ public:
     class CDlgDevInfo* ShowDevInfoDlg(int deviceId);
 
 private:
+    bool RequestOfflineTask(const std::string& window, const std::vector<long>& values);
     wxWeakRef<wxWindow> m_pCmdSendText;
     wxWeakRef<wxWindow> m_pCmdSendData;
     // The device settings windows (rename, data flow, minutes, service state).

@@ -2,6 +2,8 @@
 // server: layouts by the top bar's buttons, its View menu, the bottom bar and
 // the full-screen keys; the map on a second monitor; restoring onto a monitor
 // that is left when the restore rectangle's monitor went.
+#include "controls/gallery/gallery_shots.h"
+#include "controls/dialogs/dlg_loading.h"
 #include "components/libmapview/mapview_map.h"
 #include "controls/layout/monitors.h"
 #include "controls/skin/cx_button.h"

@@ -4,6 +4,8 @@
 // deletion reply, F5 reloading the marker table, sorting twice, region rows
 // shown and hidden, and the region menu on empty space. Screenshots of both
 // tabs land in build/screenshots/.
+#include "controls/gallery/gallery_shots.h"
+#include "controls/dialogs/dlg_loading.h"
 #include "base/download_records.h"
 #include "components/libmapview/api/component.h"
 #include "components/libmapview/geocoder_backend.h"

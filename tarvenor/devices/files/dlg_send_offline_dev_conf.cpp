@@ -1,0 +1,410 @@
+// The offline device configuration window.
+#include "tarvenor/devices/files/dlg_send_offline_dev_conf.h"
+
+#include "controls/base/language.h"
+#include "controls/skin/cx_button.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/settings/static_object.h"
+#include "libdeskbase/settings/user_privileges.h"
+#include "platform/code_page.h"
+#include "platform/local_clock.h"
+#include "tarvenor/devices/files/main_device_idno.h"
+#include "tarvenor/fleet/pickers/dlg_dev_list.h"
+#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/plugins/plugin_device_config_entity.h"
+#include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/msg_helpers.h"
+
+#include <wx/gauge.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <cstring>
+
+namespace offline_conf_window {
+
+constexpr int kConfWidth = 572;   // 381 x 304 dialog units
+constexpr int kConfHeight = 494;
+constexpr int kConfMargin = 12;
+const wxSize kConfButtonSize(84, 26);
+constexpr uint32_t kConfListStyles = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT;
+
+wxString ConfText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
+
+} // namespace offline_conf_window
+
+// ---------------------------------------------------------------- the list
+
+bool COfflineTargetList::IsRowChecked(int item) const
+{
+    return item >= 0 && static_cast<size_t>(item) < m_checks.size() && m_checks[static_cast<size_t>(item)];
+}
+
+void COfflineTargetList::SetRowChecked(int item, bool checked)
+{
+    if (item < 0 || static_cast<size_t>(item) >= m_checks.size())
+        return;
+    m_checks[static_cast<size_t>(item)] = checked;
+    RedrawItems(item, item);
+}
+
+int COfflineTargetList::AddRow(const wxString& text, long vehicle)
+{
+    const int item = InsertItem(GetItemCount(), text);
+    if (item < 0)
+        return item;
+    SetItemData(item, static_cast<LPARAM>(vehicle));
+    m_checks.insert(m_checks.begin() + item, true);
+    return item;
+}
+
+bool COfflineTargetList::DeleteRow(int item)
+{
+    if (!DeleteItem(item))
+        return false;
+    m_checks.erase(m_checks.begin() + item);
+    return true;
+}
+
+void COfflineTargetList::DeleteAllRows()
+{
+    DeleteAllItems();
+    m_checks.clear();
+}
+
+int COfflineTargetList::GetItemDataV(int item)
+{
+    return IsRowChecked(item) ? 1 : 0;
+}
+
+void COfflineTargetList::OnLeftButtonDown(wxMouseEvent& event)
+{
+    CXListCtrl::OnLeftButtonDown(event);
+    const int item = HitTest(event.GetPosition());
+    if (item >= 0)
+        SetRowChecked(item, !IsRowChecked(item));
+}
+
+// ---------------------------------------------------------------- the window
+
+bool CDlgSendOfflineDevConf::RunModal(CPluginDeviceConfigEntity* plugin, const std::wstring& changedFile,
+                                      const std::wstring& allFile)
+{
+    CDlgSendOfflineDevConf dialog(nullptr, plugin, changedFile, allFile);
+    return dialog.ShowModal() == IDOK;
+}
+
+CDlgSendOfflineDevConf::CDlgSendOfflineDevConf(wxWindow* parent, CPluginDeviceConfigEntity* plugin,
+                                               const std::wstring& changedFile, const std::wstring& allFile)
+    : m_changedFile(changedFile), m_allFile(allFile), m_plugin(plugin)
+{
+    using namespace offline_conf_window;
+    Create(parent, wxSize(kConfWidth, kConfHeight), kTemplateId);
+    int top = kTitleHeight + kConfMargin;
+    new wxStaticBox(this, IDC_GROUP, wxString(), wxPoint(kConfMargin, top), wxSize(kConfWidth - 2 * kConfMargin, 52));
+    m_changed = new wxRadioButton(this, IDC_CHANGED, wxString(), wxPoint(2 * kConfMargin, top + 22),
+                                  wxSize(250, 22), wxRB_GROUP);
+    m_all = new wxRadioButton(this, IDC_ALL, wxString(), wxPoint(kConfWidth / 2, top + 22), wxSize(250, 22));
+    top += 64;
+    new wxStaticText(this, IDC_TARGETS_LABEL, wxString(), wxPoint(kConfMargin, top + 4), wxSize(220, 20));
+    const int ids[6] = {IDC_ADD, IDC_REMOVE, IDC_INVERT, IDC_HISTORY, wxID_OK, wxID_CANCEL};
+    for (int i = 0; i < 6; ++i) {
+        m_buttons[i] = new CCxButton(this, ids[i], wxString(), wxDefaultPosition, kConfButtonSize);
+        const int id = ids[i];
+        m_buttons[i]->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { ClickButton(id); });
+    }
+    for (int i = 0; i < 3; ++i)
+        m_buttons[i]->Move(kConfWidth - kConfMargin - (3 - i) * (kConfButtonSize.x + 4), top);
+    top += kConfButtonSize.y + 6;
+    const int listHeight = kConfHeight - top - 130;
+    m_list = new COfflineTargetList(this, IDC_LIST, wxPoint(kConfMargin, top),
+                                    wxSize(kConfWidth - 2 * kConfMargin, listHeight));
+    m_list->SetExtendedStyle(kConfListStyles);
+    top += listHeight + 12;
+    int x = kConfMargin;
+    const int stages[4] = {offline_conf::kStageStart, offline_conf::kStageUpload, offline_conf::kStageAssign,
+                           offline_conf::kStageDone};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            new wxStaticText(this, wxID_ANY, "->", wxPoint(x, top), wxSize(24, 20));
+            x += 28;
+        }
+        new wxStaticText(this, stages[i], wxString(), wxPoint(x, top), wxSize(100, 20));
+        x += 104;
+    }
+    top += 28;
+    m_progress = new wxGauge(this, IDC_PROGRESS, offline_conf::kProgressUploadEnd, wxPoint(kConfMargin, top),
+                             wxSize(kConfWidth - 2 * kConfMargin, 18));
+    const int buttonTop = kConfHeight - kConfMargin - kConfButtonSize.y;
+    m_buttons[3]->Move(kConfMargin, buttonTop);
+    m_buttons[4]->Move(kConfWidth - 2 * (kConfMargin + kConfButtonSize.x), buttonTop);
+    m_buttons[5]->Move(kConfWidth - kConfMargin - kConfButtonSize.x, buttonTop);
+}
+
+CDlgSendOfflineDevConf::~CDlgSendOfflineDevConf()
+{
+    m_timer.DestroyWindow();
+    CAppUiContext::GetInstance()->EndModalPopup(this);
+}
+
+wxWindow* CDlgSendOfflineDevConf::StageLabel(int id) const
+{
+    return FindWindow(id);
+}
+
+bool CDlgSendOfflineDevConf::OnInitDialog()
+{
+    using namespace offline_conf_window;
+    using namespace offline_conf;
+    CDlgPopupBase::OnInitDialog();
+    SetTitleText(ConfText(kTextTitle));
+    const int texts[6] = {kTextAdd, kTextRemove, kTextInvert, kTextHistory, kTextStart, kTextClose};
+    for (int i = 0; i < 6; ++i) {
+        const wxRect place = m_buttons[i]->GetRect();
+        m_buttons[i]->SetImages();
+        m_buttons[i]->SetSize(place);
+        m_buttons[i]->SetButtonText(ConfText(texts[i]));
+    }
+    m_list->InsertColumnEx(0, ConfText(kTextVehicleColumn), LVCFMT_LEFT, 120);
+    m_list->InsertColumnEx(1, ConfText(kTextProgressColumn), LVCFMT_LEFT, 70);
+    m_list->InsertColumnEx(2, ConfText(kTextStateColumn), LVCFMT_LEFT, m_list->GetClientSize().x - 160);
+    m_list->InsertColumnEx(3, wxString(), LVCFMT_LEFT, 0);
+    const std::pair<int, int> labels[] = {{IDC_TARGETS_LABEL, kTextChooseTargets}, {kStageStart, kTextStageStart},
+                                          {kStageUpload, kTextStageUpload},     {kStageAssign, kTextStageAssign},
+                                          {kStageDone, kTextStageDone},         {IDC_GROUP, kTextGroup},
+                                          {IDC_CHANGED, kTextChanged},          {IDC_ALL, kTextAll}};
+    for (const auto& [id, text] : labels)
+        FindWindow(id)->SetLabel(ConfText(text));
+    m_changed->SetValue(true);
+
+    m_uploader.m_onFinished = [this](xCallBackNotifierBase*) { OnUploaded(); };
+    m_uploader.m_onError = [this](xCallBackNotifierBase*, const std::wstring& text) {
+        SetRunning(false);
+        ShowMsgTip(text, L"", kMsgTipNotice);
+    };
+    m_uploader.m_onProgress = [this](xCallBackNotifierBase*, int value) { m_progress->SetValue(value); };
+    m_uploader.m_onStopped = [this](xCallBackNotifierBase*) {
+        SetRunning(false);
+        return 0;
+    };
+    m_assigner.m_onDone = [this](xCallBackNotifierBase*) { OnAssignDone(); };
+    m_timer.m_onTimer = [this](xPUtilTimer*) { OnBlink(); };
+    m_progress->SetRange(kProgressUploadEnd);
+    m_progress->SetValue(0);
+    m_timer.m_nInterval = kBlinkPeriodMs;
+    if (CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(kPrivilegeHistory) == 0)
+        m_buttons[3]->Hide();
+    CAppUiContext::GetInstance()->BeginModalPopup(this, false, false);
+    return true;
+}
+
+void CDlgSendOfflineDevConf::SetStage(int label, bool blink)
+{
+    if (m_blinking != nullptr)
+        m_blinking->Show();
+    m_stage = label;
+    m_blinking = FindWindow(label);
+    m_timer.Enable(blink);
+}
+
+void CDlgSendOfflineDevConf::OnBlink()
+{
+    if (m_blinking != nullptr)
+        m_blinking->Show(!m_blinking->IsShown());
+}
+
+void CDlgSendOfflineDevConf::SetRunning(bool running)
+{
+    m_running = running;
+    if (!running)
+        m_timer.Enable(false);
+    m_buttons[4]->Enable(!running);
+    m_buttons[2]->Enable(!running);
+    m_buttons[5]->SetButtonText(offline_conf_window::ConfText(running ? offline_conf::kTextStop
+                                                                      : offline_conf::kTextClose));
+}
+
+void CDlgSendOfflineDevConf::SetRowStates(int step)
+{
+    const offline_conf::RowState state = offline_conf::RowStateAt(step);
+    const wxString stateText = offline_conf_window::ConfText(state.stateText);
+    for (int i = 0; i < m_list->GetItemCount(); ++i) {
+        if (!m_list->IsRowChecked(i))
+            continue;
+        if (state.setProgress)
+            m_list->SetItemText(i, 1, wxString(state.progress));
+        m_list->SetItemText(i, 2, stateText);
+    }
+}
+
+bool CDlgSendOfflineDevConf::ConfirmStop()
+{
+    if (!m_uploader.IsHoldingHandle() && !m_assigner.IsHoldingHandle())
+        return true;
+    if (ShowMsgTipById(offline_conf::kTextConfirmStop, L"", kMsgTipQuestion) != IDOK)
+        return false;
+    m_uploader.FinishAndNotify(true);
+    m_assigner.FinishAndNotify(true);
+    SetStage(offline_conf::kStageStart, false);
+    SetRunning(false);
+    return false;
+}
+
+void CDlgSendOfflineDevConf::OnOK()
+{
+    StartRun();
+}
+
+void CDlgSendOfflineDevConf::OnCancel()
+{
+    if (ConfirmStop())
+        EndDialog(IDCANCEL);
+}
+
+void CDlgSendOfflineDevConf::ClickButton(int id)
+{
+    switch (id) {
+    case IDC_ADD: OnAddVehicles(); break;
+    case IDC_REMOVE: OnRemove(); break;
+    case IDC_INVERT: OnInvert(); break;
+    case IDC_HISTORY:
+        if (CTarvenorApp* app = GetTarvenorApp())
+            wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
+        break;
+    case wxID_OK: OnOK(); break;
+    case wxID_CANCEL: OnCancel(); break;
+    default: break;
+    }
+}
+
+void CDlgSendOfflineDevConf::StartRun()
+{
+    using namespace offline_conf;
+    if (!ConfirmStop())
+        return;
+    long first = 0;
+    for (int i = 0; i < m_list->GetItemCount() && first == 0; ++i)
+        if (m_list->IsRowChecked(i))
+            first = static_cast<long>(m_list->GetItemData(i));
+    if (first == 0) {
+        ShowMsgTipById(kTextNoTarget, L"", kMsgTipNotice);
+        return;
+    }
+    const bool all = m_all->GetValue();
+    const std::wstring file = all ? m_allFile : m_changedFile;
+    if (m_writeConfig)
+        m_writeConfig(file, all);
+    else if (m_plugin != nullptr)
+        all ? m_plugin->SaveLocalCfgFileAll(m_allFile, 1) : m_plugin->SaveLocalCfgFile(m_changedFile, 1);
+    m_progress->SetRange(kProgressAssigned);
+    m_progress->SetValue(0);
+
+    Vehicle vehicle;
+    const char* idno = MainDeviceIdno(first);
+    vehicle.mainDevIdno = idno != nullptr ? idno : "";
+    vehicle.protocol = COMMONVEHICLE_GetDevInt(first, 15);
+    vehicle.factoryType = COMMONVEHICLE_GetDevInt(first, 16);
+    vehicle.devType = COMMONVEHICLE_GetDevInt(first, 3);
+    vehicle.devTypeEx = COMMONVEHICLE_GetDevInt(first, 4);
+    m_version = VersionText(platform::GetLocalTime());
+    m_info = UploadInfo(file, m_version, vehicle);
+    m_lastFile = file;
+    m_uploader.Upload(file, &m_info);
+    SetStage(kStageUpload, true);
+    SetRunning(true);
+}
+
+void CDlgSendOfflineDevConf::OnUploaded()
+{
+    SetStage(offline_conf::kStageAssign, true);
+    m_progress->SetValue(offline_conf::kProgressUploadEnd);
+    std::vector<char> ids;
+    int count = 0;
+    for (int i = 0; i < m_list->GetItemCount(); ++i) {
+        if (!m_list->IsRowChecked(i))
+            continue;
+        char field[32] = {};
+        const char* idno = MainDeviceIdno(static_cast<long>(m_list->GetItemData(i)));
+        if (idno != nullptr)
+            std::memcpy(field, idno, strnlen(idno, sizeof(field)));
+        ids.insert(ids.end(), field, field + sizeof(field));
+        ++count;
+    }
+    if (count > 0)
+        m_assigner.Assign(reinterpret_cast<const char(*)[32]>(ids.data()), count, m_uploader.m_nDestFileId,
+                          offline_conf::kConfigFileKind);
+    SetRowStates(2);
+}
+
+void CDlgSendOfflineDevConf::OnAssignDone()
+{
+    using namespace offline_conf;
+    if (m_assigner.m_bSucceeded) {
+        m_progress->SetValue(kProgressAssigned);
+        SetRowStates(3);
+        SetStage(kStageDone, false);
+        SetRunning(false);
+        ShowMsgTipById(kTextDone, L"", kMsgTipNotice);
+    } else {
+        SetRunning(false);
+        SetRowStates(-1);
+        SetStage(kStageDone, false);
+        ShowMsgTip(m_assigner.GetStatusText(), L"", kMsgTipNotice);
+    }
+    m_uploader.FinishAndNotify(false);
+    m_assigner.FinishAndNotify(false);
+}
+
+bool CDlgSendOfflineDevConf::AddVehicle(long vehicle)
+{
+    if (vehicle == 0)
+        return false;
+    for (int i = 0; i < m_list->GetItemCount(); ++i)
+        if (static_cast<long>(m_list->GetItemData(i)) == vehicle)
+            return false;
+    const int item = m_list->AddRow(wxString(COMMONVEHICLE_GetDevStr(vehicle, 1)), vehicle);
+    if (item < 0)
+        return false;
+    m_list->SetItemText(item, 1, wxString());
+    m_list->SetItemText(item, 2, offline_conf_window::ConfText(offline_conf::kTextRowWaiting));
+    return true;
+}
+
+void CDlgSendOfflineDevConf::OnAddVehicles()
+{
+    std::set<int> vehicleIds;
+    if (m_chooseVehicles) {
+        if (!m_chooseVehicles(this, vehicleIds))
+            return;
+    } else {
+        CDlgDevList picker(this);
+        picker.SetCheckMode(true);
+        if (picker.ShowModal() != IDOK)
+            return;
+        vehicleIds = picker.GetCheckedSet();
+    }
+    for (int id : vehicleIds)
+        AddVehicle(COMMONMGRVEHI_FindDvsDeviceByID(id));
+}
+
+void CDlgSendOfflineDevConf::OnRemove()
+{
+    bool any = false;
+    for (int i = m_list->GetItemCount() - 1; i >= 0; --i) {
+        if (!m_list->IsRowChecked(i))
+            continue;
+        m_list->DeleteRow(i);
+        any = true;
+    }
+    if (!any)
+        ShowMsgTipById(offline_conf::kTextNoTarget, L"", kMsgTipNotice);
+}
+
+void CDlgSendOfflineDevConf::OnInvert()
+{
+    for (int i = 0; i < m_list->GetItemCount(); ++i)
+        m_list->SetRowChecked(i, !m_list->IsRowChecked(i));
+}
