@@ -1,0 +1,115 @@
+// The upgrade notice: names from the path, the download address, the XML
+// document (parsed back) and the length each send command carries.
+#include "platform/code_page.h"
+#include "tarvenor/devices/files/upgrade_notice.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+namespace upgrade_notice_test {
+
+using namespace upgrade_notice;
+
+TEST(UpgradeNotice, NamesFromThePath)
+{
+    const struct {
+        const wchar_t* path;
+        const wchar_t* name;
+        const wchar_t* version;
+    } cases[] = {
+        {L"/fw/M5_V2.1.7_full.bin", L"M5_V2.1.7_full.bin", L"V2.1.7"},
+        {L"C:\\fw\\M5_V3_x.bin", L"M5_V3_x.bin", L"V3"},
+        {L"/fw/M5_V2.1.7.bin", L"M5_V2.1.7.bin", L""},   // no "_" after the version
+        {L"/fw/M5-2.1_x.bin", L"M5-2.1_x.bin", L""},     // no "_V"
+        {L"/fw/a_V_b_V9_c", L"a_V_b_V9_c", L"V"},        // the first "_V" counts
+        {L"plain.bin", L"", L""},
+        {L"/fw/", L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNameOf(c.path), c.name) << platform::WideToUtf8(c.path);
+        EXPECT_EQ(VersionOf(FileNameOf(c.path)), c.version) << platform::WideToUtf8(c.path);
+    }
+}
+
+TEST(UpgradeNotice, AddressFromTheApplicationInformationOrTheDirectory)
+{
+    Server server;
+    server.appAddress = "10.1.2.3";
+    server.webPort = 8088;
+    server.dirAddress = L"192.0.2.9";
+    server.webUrl = L"http://web.example:80/";
+    Fields fields = MakeFields(L"M5_V2_a.bin", server, L"user", L"pw");
+    EXPECT_EQ(fields.ip, L"10.1.2.3");
+    EXPECT_EQ(fields.url, L"http://10.1.2.3:8088/devfile/M5_V2_a.bin");
+    EXPECT_EQ(fields.port, 8088);
+    EXPECT_EQ(fields.version, L"V2");
+
+    server.appAddress.clear();
+    fields = MakeFields(L"M5_V2_a.bin", server, L"user", L"pw");
+    EXPECT_EQ(fields.ip, L"192.0.2.9");
+    EXPECT_EQ(fields.url, L"http://web.example:80/devfile/M5_V2_a.bin");
+    EXPECT_EQ(fields.port, 8088);
+}
+
+TEST(UpgradeNotice, ValuesAreEscapedAndTheDocumentParses)
+{
+    Fields fields;
+    fields.fileName = L"a&b<c>_V1_\"q\".bin";
+    fields.version = L"V1";
+    fields.url = L"http://h:1/devfile/a&b<c>_V1_\"q\".bin";
+    fields.ip = L"h";
+    fields.port = -5;
+    fields.userName = L"o'neil";
+    fields.password = L"p</Pwd><Pwd>x";
+    const std::wstring xml = BuildXml(fields);
+    EXPECT_EQ(xml.find(L'\n'), std::wstring::npos);
+    EXPECT_EQ(xml.rfind(L"<Message><FileName>a&amp;b&lt;c&gt;_V1_&quot;q&quot;.bin</FileName><SoftVersion>V1<", 0),
+              0u);
+
+    TiXmlDocument doc;
+    doc.Parse(platform::WideToUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+    const TiXmlElement* root = doc.RootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Value(), "Message");
+    const char* order[] = {"FileName", "SoftVersion", "Url", "Ip", "Port", "UserName", "Pwd"};
+    const char* values[] = {"a&b<c>_V1_\"q\".bin", "V1", "http://h:1/devfile/a&b<c>_V1_\"q\".bin", "h", "-5",
+                            "o'neil", "p</Pwd><Pwd>x"};
+    const TiXmlElement* child = root->FirstChildElement();
+    for (size_t i = 0; i < std::size(order); ++i, child = child->NextSiblingElement()) {
+        ASSERT_NE(child, nullptr) << order[i];
+        EXPECT_STREQ(child->Value(), order[i]);
+        EXPECT_STREQ(child->GetText() ? child->GetText() : "", values[i]) << order[i];
+    }
+    EXPECT_EQ(child, nullptr);
+}
+
+TEST(UpgradeNotice, WayByApplicationInformationAndItsLength)
+{
+    EXPECT_EQ(ChooseWay(0, 0), Way::Ansi);
+    EXPECT_EQ(ChooseWay(0, 1), Way::Ansi);
+    EXPECT_EQ(ChooseWay(1, 0), Way::Utf8);
+    EXPECT_EQ(ChooseWay(1, 1), Way::AnsiMore);
+    EXPECT_EQ(ChooseWay(2, 0), Way::AnsiMore);
+
+    const struct {
+        Way way;
+        size_t length;
+        bool sent;
+    } cases[] = {
+        {Way::Ansi, 255, true}, {Way::Ansi, 256, false}, {Way::Utf8, 255, true},
+        {Way::Utf8, 256, false}, {Way::AnsiMore, 1023, true}, {Way::AnsiMore, 1024, false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "old";
+        EXPECT_EQ(Encode(std::wstring(c.length, L'x'), c.way, bytes), c.sent) << c.length;
+        EXPECT_EQ(bytes.size(), c.sent ? c.length : 0u);
+    }
+    // UTF-8 counts bytes, not characters: 128 two-byte characters are 256 bytes.
+    std::string bytes;
+    EXPECT_FALSE(Encode(std::wstring(128, L'\u00e9'), Way::Utf8, bytes));
+    EXPECT_TRUE(Encode(std::wstring(127, L'\u00e9'), Way::Utf8, bytes));
+    EXPECT_EQ(bytes.size(), 254u);
+}
+
+} // namespace upgrade_notice_test
