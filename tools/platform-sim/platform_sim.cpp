@@ -1,6 +1,7 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include "tools/platform-sim/area_transfers.h"
+#include "tools/platform-sim/upgrade_transfers.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
@@ -51,7 +52,9 @@ struct PlatformSim::Impl {
         directory.AddService(queries);
         data.SetResponder(records);
         data.SetScriptChooser([this](uint8_t type, uint16_t command, const std::vector<uint8_t>& payload) {
-            return areaUploads.ScriptFor(type, command, payload);
+            if (auto script = areaUploads.ScriptFor(type, command, payload))
+                return script;
+            return upgrades.ScriptFor(type, command, payload);
         });
         directory.AddService(commands);
         directory.AddService(tiles); // before the HTTP commands, which take every other GET
@@ -62,6 +65,7 @@ struct PlatformSim::Impl {
     Fleet fleet;
     FenceStore fences; // before the downloads, whose providers use it
     AreaTransfers areaUploads; // before the listener, whose chooser uses it
+    UpgradeTransfers upgrades; // likewise
     MapObjects mapObjects{fleet};
     DataListener data;
     MediaServer media;
@@ -199,6 +203,11 @@ FenceStore& PlatformSim::Fences()
 AreaTransfers& PlatformSim::AreaUploads()
 {
     return m_impl->areaUploads;
+}
+
+UpgradeTransfers& PlatformSim::Upgrades()
+{
+    return m_impl->upgrades;
 }
 
 MapObjects& PlatformSim::MapObjectStore()

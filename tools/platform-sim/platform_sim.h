@@ -14,6 +14,7 @@ class HttpServer;
 class TileServer;
 class FenceStore;
 class AreaTransfers;
+class UpgradeTransfers;
 class MapObjects;
 class DirectoryServer;
 class DownloadServer;
@@ -70,6 +71,8 @@ public:
     FenceStore& Fences();
     // Parameter-file uploads and the device sends of the area upload.
     AreaTransfers& AreaUploads();
+    // Upgrade file uploads and the devices' upgrade sessions.
+    UpgradeTransfers& Upgrades();
     // The operator's map objects (6/19, 6/21, 6/23, 6/25).
     MapObjects& MapObjectStore();
 
