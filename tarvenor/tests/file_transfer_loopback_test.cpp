@@ -7,14 +7,17 @@
 #include "tarvenor/devices/files/file_transfer_link.h"
 #include "tarvenor/devices/files/promote_run.h"
 #include "tarvenor/devices/files/send_file_run.h"
+#include "tarvenor/devices/files/upgrade_notice_sender.h"
 #include "tarvenor/tests/loopback_login.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/area_transfers.h"
+#include "tools/platform-sim/device_texts.h"
 #include "tools/platform-sim/upgrade_transfers.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -110,6 +113,9 @@ protected:
         if (msg == CFileTransferLink::UM_UPLOAD_MSG) {
             send->OnUploadMessage(kind, value);
             promote->OnUploadMessage(kind, value);
+        } else if (msg == CUpgradeNoticeSender::UM_NOTICE_ANSWER) {
+            if (notices)
+                notices->OnAnswer(static_cast<uintptr_t>(wParam), value);
         } else if (msg == CFileTransferLink::UM_DEVICE_MSG) {
             send->OnDeviceMessage(kind, value);
             promote->OnDeviceMessage(kind, value);
@@ -150,6 +156,7 @@ protected:
     PromotePort promotePort;
     std::unique_ptr<CSendFileRun> send;
     std::unique_ptr<CPromoteRun> promote;
+    std::unique_ptr<CUpgradeNoticeSender> notices;
 };
 
 TEST_F(FileTransferLoopbackTest, SendingUploadsOnceAndEachDeviceAnswersInTurnThenContinueSkipsTheDoneOnes)
@@ -252,6 +259,56 @@ TEST_F(FileTransferLoopbackTest, UpgradeSessionsCarryTheFileInformationAndErrorT
     EXPECT_EQ(UpgradedTo().size(), 8u);
     for (const auto& row : promote->Rows())
         EXPECT_EQ(Narrow(row.mark), "SUCCESS") << row.device;
+}
+
+// The notice waits for its answer while window messages keep being
+// delivered; a refused, unanswered or over-long notice is no delivery.
+TEST_F(FileTransferLoopbackTest, NoticesWaitForTheirAnswerInALocalLoop)
+{
+    sim::DeviceTexts texts(sim.Commands());
+    texts.SetAnswer("10005", {sim::DeviceTextAnswer::Kind::Refuse, 22});
+    texts.SetAnswer("10007", {sim::DeviceTextAnswer::Kind::Silent});
+    int loopTurns = 0;
+    notices = std::make_unique<CUpgradeNoticeSender>(
+        target, [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+            return Eventually(
+                [&] {
+                    ++loopTurns;
+                    wnd::DispatchPendingMessages();
+                    return done();
+                },
+                limit);
+        });
+    upgrade_notice::Fields fields;
+    fields.fileName = L"fw_V2_a&b.bin";
+    fields.userName = L"admin";
+    const std::wstring xml = upgrade_notice::BuildXml(fields);
+    using R = CUpgradeNoticeSender::Result;
+    using W = upgrade_notice::Way;
+    EXPECT_EQ(notices->Send("10003", xml, W::Utf8), R::Delivered);
+    EXPECT_GT(loopTurns, 0);
+    EXPECT_EQ(notices->Send("10003", xml, W::Ansi), R::Delivered);
+    EXPECT_EQ(notices->Send("10003", xml, W::AnsiMore), R::Delivered);
+    EXPECT_EQ(notices->Send("10005", xml, W::Ansi), R::Refused);
+    // Silent: the wait ends at its limit; the late answer of the library
+    // does not count for the next notice.
+    EXPECT_EQ(notices->Send("10007", xml, W::Ansi, std::chrono::milliseconds(300)), R::NoAnswer);
+    EXPECT_EQ(notices->Send("10003", xml, W::Ansi), R::Delivered);
+    // Too long for its command: refused before anything is sent.
+    fields.fileName = std::wstring(300, L'x');
+    EXPECT_EQ(notices->Send("10003", upgrade_notice::BuildXml(fields), W::Ansi), R::TooLong);
+
+    // Per device in order (the library may resend to the silent one).
+    std::map<std::string, std::vector<uint16_t>> commands;
+    for (const auto& record : texts.Log()) {
+        commands[record.device].push_back(record.command);
+        EXPECT_EQ(record.bytes, "<Message><FileName>fw_V2_a&amp;b.bin</FileName><SoftVersion></SoftVersion><Url></Url>"
+                                "<Ip></Ip><Port>0</Port><UserName>admin</UserName><Pwd></Pwd></Message>");
+    }
+    EXPECT_EQ(commands["10003"], (std::vector<uint16_t>{64, 5, 68, 5}));
+    EXPECT_EQ(commands["10005"], (std::vector<uint16_t>{5}));
+    ASSERT_FALSE(commands["10007"].empty());
+    EXPECT_EQ(commands["10007"].front(), 5);
 }
 
 } // namespace file_transfer_loopback_test

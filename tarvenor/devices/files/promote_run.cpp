@@ -18,10 +18,8 @@ bool CPromoteRun::AddDevice(const Device& device)
     // A filter of -1 names no type: it lets every device through.
     if (!m_path.empty() && m_typeFilter != -1 && device.type != m_typeFilter)
         return false;
-    for (const DeviceRow& row : m_rows) {
-        if (row.device == device.id)
-            return false;
-    }
+    if (!m_listed.insert(device.id).second)
+        return false;
     DeviceRow row;
     row.device = device.id;
     row.label = device.label;
@@ -35,9 +33,17 @@ void CPromoteRun::DeleteRows(std::vector<size_t> rows)
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (*it < m_rows.size())
+        if (*it < m_rows.size()) {
+            m_listed.erase(m_rows[*it].device);
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*it));
+        }
     }
+}
+
+void CPromoteRun::DeleteAllRows()
+{
+    m_rows.clear();
+    m_listed.clear();
 }
 
 void CPromoteRun::ResetForShow()
@@ -47,7 +53,7 @@ void CPromoteRun::ResetForShow()
     m_info.clear();
     m_status.clear();
     m_typeFilter = -1;
-    m_rows.clear();
+    DeleteAllRows();
     m_button = kTextStart;
     m_browseEnabled = true;
 }
@@ -77,7 +83,7 @@ void CPromoteRun::ChooseFile(const std::wstring& path, const ParsedFile& parsed,
     case 2: m_typeText = L"MOBILE"; break;
     default:
         m_info = m_port.Text(kTextDeviceType) + L":" + m_port.Text(kTextUnknownType);
-        m_rows.clear();
+        DeleteAllRows();
         m_version.clear();
         m_lastVersion.clear();
         m_typeFilter = -1;

@@ -8,6 +8,7 @@
 #include "base/transfer_records.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CPromoteRun {
@@ -98,7 +99,7 @@ public:
     // takes every type.
     bool AddDevice(const Device& device);
     void DeleteRows(std::vector<size_t> rows);
-    void DeleteAllRows() { m_rows.clear(); }
+    void DeleteAllRows();
     void ResetForShow();
 
     // The file ---------------------------------------------------------------
@@ -139,6 +140,7 @@ private:
 
     Port& m_port;
     std::vector<DeviceRow> m_rows;
+    std::unordered_set<long> m_listed; // the rows' devices
     std::wstring m_path;
     std::wstring m_info;
     std::wstring m_info2;

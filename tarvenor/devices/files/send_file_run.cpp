@@ -46,10 +46,8 @@ bool CSendFileRun::AddDevice(long device, const std::wstring& label, int deviceT
     // A filter of -1 names no type: it lets every device through.
     if (!m_path.empty() && m_typeFilter != -1 && deviceType != m_typeFilter)
         return false;
-    for (const DeviceRow& row : m_rows) {
-        if (row.device == device)
-            return false;
-    }
+    if (!m_listed.insert(device).second)
+        return false;
     DeviceRow row;
     row.device = device;
     row.label = label;
@@ -63,15 +61,23 @@ void CSendFileRun::DeleteRows(std::vector<size_t> rows)
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (*it < m_rows.size())
+        if (*it < m_rows.size()) {
+            m_listed.erase(m_rows[*it].device);
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*it));
+        }
     }
+}
+
+void CSendFileRun::DeleteAllRows()
+{
+    m_rows.clear();
+    m_listed.clear();
 }
 
 void CSendFileRun::Reset()
 {
     m_path.clear();
-    m_rows.clear();
+    DeleteAllRows();
     m_okCaption = kTextResetCaption;
     m_browseEnabled = true;
 }

@@ -6,6 +6,7 @@
 // Port; main thread only.
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CSendFileRun {
@@ -88,7 +89,7 @@ public:
     // chosen and the device's type is not the filter's (-1 takes every type).
     bool AddDevice(long device, const std::wstring& label, int deviceType);
     void DeleteRows(std::vector<size_t> rows);
-    void DeleteAllRows() { m_rows.clear(); }
+    void DeleteAllRows();
     // Empty file, empty list, idle caption, browse enabled.
     void Reset();
 
@@ -130,6 +131,7 @@ private:
 
     Port& m_port;
     std::vector<DeviceRow> m_rows;
+    std::unordered_set<long> m_listed; // the rows' devices
     std::wstring m_path;
     std::wstring m_status;
     int m_fileKind = kKindPicture;

@@ -1,6 +1,9 @@
 #include "tarvenor/devices/files/upgrade_notice.h"
 
+#include "controls/window/messaging.h"
+#include "libsvrlink/svrlink.h"
 #include "platform/code_page.h"
+#include "tarvenor/devices/files/upgrade_notice_sender.h"
 
 namespace upgrade_notice {
 
@@ -100,3 +103,66 @@ bool Encode(const std::wstring& xml, Way way, std::string& bytes)
 }
 
 } // namespace upgrade_notice
+
+// Sending a notice over the server link library's text commands.
+
+namespace upgrade_notice_sender_detail {
+
+// The answer's user value carries the target in its high half and the
+// notice's serial in its low half.
+void* NoticeUser(wnd::TargetId target, uint32_t serial)
+{
+    return reinterpret_cast<void*>((static_cast<uintptr_t>(target) << 32) | serial);
+}
+
+void NoticeAnswerCallback(_tagMngCmdMsg* msg, void* user)
+{
+    const auto value = reinterpret_cast<uintptr_t>(user);
+    const int result = msg ? msg->nResult : 101;
+    if (msg)
+        SVRLINK_MCReleaseMsg(msg);
+    wnd::Post(static_cast<wnd::TargetId>(value >> 32), CUpgradeNoticeSender::UM_NOTICE_ANSWER,
+              static_cast<WPARAM>(value & 0xFFFFFFFFu), static_cast<LPARAM>(result));
+}
+
+} // namespace upgrade_notice_sender_detail
+
+CUpgradeNoticeSender::Result CUpgradeNoticeSender::Send(const std::string& idno, const std::wstring& xml,
+                                                        upgrade_notice::Way way, std::chrono::milliseconds limit)
+{
+    std::string bytes;
+    if (!upgrade_notice::Encode(xml, way, bytes))
+        return Result::TooLong;
+    ++m_serial;
+    m_answered = false;
+    m_result = 0;
+    void* user = upgrade_notice_sender_detail::NoticeUser(m_target, m_serial);
+    const auto answer = &upgrade_notice_sender_detail::NoticeAnswerCallback;
+    int sent = 1;
+    switch (way) {
+    case upgrade_notice::Way::Ansi:
+        sent = SVRLINK_MCSendText(idno.c_str(), bytes.c_str(), user, answer);
+        break;
+    case upgrade_notice::Way::Utf8:
+        sent = SVRLINK_MCSendTextEx(idno.c_str(), bytes.c_str(), user, answer);
+        break;
+    case upgrade_notice::Way::AnsiMore:
+        sent = SVRLINK_MCSendTextMoreEx(idno.c_str(), bytes.c_str(), user, answer);
+        break;
+    }
+    if (sent != 0)
+        return Result::SendFailed;
+    if (!m_waiter([this] { return m_answered; }, limit))
+        return Result::NoAnswer;
+    // An answer the device did not accept (a refusal, or the library's
+    // time-out) is no delivered notice.
+    return m_result == 0 ? Result::Delivered : Result::Refused;
+}
+
+void CUpgradeNoticeSender::OnAnswer(uintptr_t serial, int result)
+{
+    if (serial != m_serial || m_answered)
+        return;
+    m_answered = true;
+    m_result = result;
+}
