@@ -265,8 +265,13 @@ TEST_F(FileTransferLoopbackTest, UpgradeSessionsCarryTheFileInformationAndErrorT
 // delivered; a refused, unanswered or over-long notice is no delivery.
 TEST_F(FileTransferLoopbackTest, NoticesWaitForTheirAnswerInALocalLoop)
 {
+    ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+    struct StopWork {
+        ~StopWork() { SVRLINK_MCStopWork(); }
+    };
     sim::DeviceTexts texts(sim.Commands());
-    texts.SetAnswer("10005", {sim::DeviceTextAnswer::Kind::Refuse, 22});
+    const StopWork stopWork; // before the texts go
+    texts.SetAnswer("10005", {sim::DeviceTextAnswer::Kind::Refuse, 5});
     texts.SetAnswer("10007", {sim::DeviceTextAnswer::Kind::Silent});
     int loopTurns = 0;
     notices = std::make_unique<CUpgradeNoticeSender>(
