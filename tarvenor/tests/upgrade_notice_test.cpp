@@ -1,10 +1,15 @@
 // The upgrade notice: names from the path, the download address, the XML
 // document (parsed back) and the length each send command carries.
 #include "platform/code_page.h"
+#include "tarvenor/devices/files/dev_upgrade_run.h"
 #include "tarvenor/devices/files/upgrade_notice.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace upgrade_notice_test {
 
@@ -110,6 +115,126 @@ TEST(UpgradeNotice, WayByApplicationInformationAndItsLength)
     EXPECT_FALSE(Encode(std::wstring(128, L'\u00e9'), Way::Utf8, bytes));
     EXPECT_TRUE(Encode(std::wstring(127, L'\u00e9'), Way::Utf8, bytes));
     EXPECT_EQ(bytes.size(), 254u);
+}
+
+struct NoticePort : CDevUpgradeRun::Port {
+    std::map<long, CDevUpgradeRun::Vehicle> vehicles;
+    std::map<long, bool> delivers;
+    std::vector<std::string> log;
+    CDevUpgradeRun* run = nullptr;
+    bool reenter = false;
+
+    bool OpenUpload(const std::wstring& path) override
+    {
+        log.push_back("upload " + platform::WideToUtf8(path));
+        return true;
+    }
+    bool ServerFile(int& id, std::string& name) override
+    {
+        id = 4;
+        name = "srv/f";
+        return true;
+    }
+    void CloseUpload() override { log.push_back("close-upload"); }
+    CDevUpgradeRun::Vehicle VehicleOf(long device) override
+    {
+        auto it = vehicles.find(device);
+        return it == vehicles.end() ? CDevUpgradeRun::Vehicle::Online : it->second;
+    }
+    bool Notify(long device, const std::wstring& fileName) override
+    {
+        log.push_back("notify " + std::to_string(device) + " " + platform::WideToUtf8(fileName));
+        if (reenter)
+            run->NotifyAll(); // OK again from the wait's local loop
+        auto it = delivers.find(device);
+        return it == delivers.end() || it->second;
+    }
+    void Tip(int textId) override { log.push_back("tip " + std::to_string(textId)); }
+    void Message(const std::wstring& text) override { log.push_back("message " + platform::WideToUtf8(text)); }
+    std::wstring Text(int textId) override { return L"#" + std::to_wstring(textId); }
+    std::wstring ErrorText(int code) override { return L"E" + std::to_wstring(code); }
+    void RestoreWindows() override {}
+};
+
+std::vector<std::string> DeviceStates(const CDevUpgradeRun& run)
+{
+    std::vector<std::string> states;
+    for (const auto& row : run.Devices())
+        states.push_back(platform::WideToUtf8(row.state) + "|" + platform::WideToUtf8(row.mark));
+    return states;
+}
+
+TEST(DevUpgradeRun, NoticeRunSkipsNotifiedRowsAndTakesTheOthersOnTheNextOk)
+{
+    NoticePort port;
+    CDevUpgradeRun run(port);
+    port.run = &run;
+    for (long device : {1L, 2L, 3L, 4L})
+        EXPECT_TRUE(run.AddDevice(device, L"v", 1));
+    run.ChooseFile(L"/fw/M5_V2.1_a.bin");
+    // A type filter of -1 lets devices in while a file is chosen.
+    EXPECT_TRUE(run.AddDevice(5, L"v", 3));
+    run.OnUploadMessage(CDevUpgradeRun::kProgress, 40);
+    EXPECT_EQ(run.Status(), L"#4005240%");
+    run.OnUploadMessage(CDevUpgradeRun::kDone, 0);
+    ASSERT_EQ(run.Files().size(), 1u);
+    EXPECT_EQ(run.Files()[0].name, L"M5_V2.1_a.bin");
+    EXPECT_EQ(run.Files()[0].version, L"V2.1");
+    EXPECT_TRUE(run.Files()[0].uploaded);
+    EXPECT_FALSE(run.OkEnabled());
+    run.SelectFile(0);
+    EXPECT_TRUE(run.OkEnabled());
+
+    port.vehicles = {{2, CDevUpgradeRun::Vehicle::Offline}, {4, CDevUpgradeRun::Vehicle::None}};
+    port.delivers = {{5, false}};
+    port.log.clear();
+    run.NotifyAll();
+    EXPECT_EQ(port.log, (std::vector<std::string>{"notify 1 M5_V2.1_a.bin", "notify 3 M5_V2.1_a.bin",
+                                                   "notify 5 M5_V2.1_a.bin", "tip 40056"}));
+    EXPECT_EQ(DeviceStates(run), (std::vector<std::string>{"#40056|SUCCESS", "#10544|#40045", "#40056|SUCCESS",
+                                                            "#39931|#40045", "#40057|"}));
+    // Once online, the next OK notifies only the rows not yet notified.
+    port.vehicles.clear();
+    port.delivers.clear();
+    port.log.clear();
+    run.NotifyAll();
+    EXPECT_EQ(port.log, (std::vector<std::string>{"notify 2 M5_V2.1_a.bin", "notify 4 M5_V2.1_a.bin",
+                                                   "notify 5 M5_V2.1_a.bin", "tip 40056"}));
+    // OK again while a notice is awaited starts no second run.
+    run.DeleteAllDevices();
+    run.AddDevice(9, L"v", 1);
+    port.reenter = true;
+    port.log.clear();
+    run.NotifyAll();
+    EXPECT_EQ(port.log, (std::vector<std::string>{"notify 9 M5_V2.1_a.bin", "tip 40056"}));
+}
+
+TEST(DevUpgradeRun, TheSamePathUploadsAgainOnlyAfterAFailure)
+{
+    NoticePort port;
+    CDevUpgradeRun run(port);
+    run.ChooseFile(L"/fw/a_V1_x.bin");
+    EXPECT_EQ(port.log, std::vector<std::string>{"tip 40048"});  // no device yet
+    run.AddDevice(1, L"v", 1);
+    port.log.clear();
+    run.ChooseFile(L"/fw/a_V1_x.bin");
+    run.OnUploadMessage(CDevUpgradeRun::kFailed, 5);
+    EXPECT_EQ(run.Status(), L"#40052E5");
+    EXPECT_EQ(run.Files()[0].state, CDevUpgradeRun::kTextNotNotified);
+    run.ChooseFile(L"/fw/b_V2_x.bin");
+    run.OnUploadMessage(CDevUpgradeRun::kDone, 0);
+    run.ChooseFile(L"/fw/a_V1_x.bin");  // failed before: uploads again, into its own row
+    EXPECT_EQ(run.FileRowIndex(), 0);
+    run.OnUploadMessage(CDevUpgradeRun::kDone, 0);
+    run.ChooseFile(L"/fw/b_V2_x.bin");  // uploaded: nothing to do
+    EXPECT_EQ(port.log, (std::vector<std::string>{"upload /fw/a_V1_x.bin", "close-upload", "upload /fw/b_V2_x.bin",
+                                                   "close-upload", "upload /fw/a_V1_x.bin", "close-upload"}));
+    EXPECT_EQ(run.Files().size(), 2u);
+    EXPECT_TRUE(run.Files()[0].uploaded);
+    run.SelectFile(-1);
+    port.log.clear();
+    run.NotifyAll();
+    EXPECT_EQ(port.log, std::vector<std::string>{"tip 40047"});
 }
 
 } // namespace upgrade_notice_test
