@@ -220,6 +220,7 @@ constexpr SettingRow kRows[] = {
     {INI_ID_FULL_SCREEN_WND_MOVE, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"CONFIG", L"FullScreenWndMove", 0x03, L"0", 0, 0, 0},
     {INI_ID_BRENMAROCX_PASSWORD, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"BRENMAROCX", L"Password", 0x02, L"qoxel", 0, 0, 0},
     {INI_ID_BRENMAROCX_USER, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"BRENMAROCX", L"User", 0x02, L"admin", 0, 0, 0},
+    {INI_ID_DEV_USER_DEFAULT, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"DEVUSER", L"DefaultUser", 0x02, L"admin", 0, 0, 0},
 };
 
 constexpr bool RowsAscending()
@@ -230,7 +231,7 @@ constexpr bool RowsAscending()
     return true;
 }
 static_assert(RowsAscending(), "setting rows must be in ascending id order");
-static_assert(std::size(kRows) == 212, "199 plain and 13 indexed settings");
+static_assert(std::size(kRows) == 213, "200 plain and 13 indexed settings");
 
 } // namespace
 

@@ -219,6 +219,7 @@ enum ESettingId : int32_t {
     INI_ID_FULL_SCREEN_WND_MOVE = 213,
     INI_ID_BRENMAROCX_PASSWORD = 214, // the Brenmar player's log-in password
     INI_ID_BRENMAROCX_USER = 215,     // and its user name
+    INI_ID_DEV_USER_DEFAULT = 216,    // the terminal user name a device user prompt starts with
 };
 
 // Files of the store. A path item names the file whose full path it holds.

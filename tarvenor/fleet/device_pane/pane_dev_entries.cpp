@@ -12,6 +12,9 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/devices/send/dev_user_info.h"
+#include "tarvenor/devices/send/dlg_dev_user_info.h"
+#include "tarvenor/devices/send/dlg_send_ctrl_set.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
@@ -66,8 +69,12 @@ std::optional<std::wstring> CPaneDevEntries::AskControl(int kind, int value, int
 {
     if (g_responders.control)
         return g_responders.control(kind, value, deviceId);
-    ShowAreaWindow("CDlgSendCtrlSet", {kind, value, deviceId});
-    return std::nullopt;
+    CDlgSendCtrlSet prompt(&m_pane);
+    prompt.SetControl(kind, value);
+    prompt.m_nDevID = deviceId;
+    if (prompt.DoModal() != IDOK)
+        return std::nullopt;
+    return prompt.GetText();
 }
 
 std::optional<int> CPaneDevEntries::AskGpsInterval(const std::string& deviceIdno)
@@ -83,8 +90,20 @@ std::optional<DevUserAnswer> CPaneDevEntries::AskDevUser(int vehicleId, const st
 {
     if (g_responders.devUser)
         return g_responders.devUser(vehicleId, user, password);
-    ShowAreaWindow("CDlgDevUserInfo", {vehicleId});
-    return std::nullopt;
+    // The remembered pair fills the prompt; a pair of the pane's own wins.
+    std::wstring startUser = user;
+    std::wstring startPassword = password;
+    if (startUser.empty() && startPassword.empty())
+        if (const std::optional<DevUserPair> known = CStaticObject<CDevUserInfo>::GetInstance()->Find(vehicleId)) {
+            startUser = known->user;
+            startPassword = known->password;
+        }
+    CDlgDevUserInfo prompt(&m_pane);
+    prompt.SetUserInfo(vehicleId, startUser, startPassword);
+    prompt.m_bShowApplyToOthers = 1;
+    if (prompt.DoModal() != IDOK)
+        return std::nullopt;
+    return DevUserAnswer{prompt.GetUserName(), prompt.GetPassword(), prompt.m_bApplyToOthers};
 }
 
 void CPaneDevEntries::ShowMessage(const std::wstring& text) { ShowMsgTip(text, L"", kMsgTipNotice); }

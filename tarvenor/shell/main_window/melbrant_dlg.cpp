@@ -22,6 +22,7 @@
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/alarm/query/alarm_query_opener.h"
+#include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
@@ -270,6 +271,7 @@ void CMelbrantDlg::PostLoginStart()
     CHotKeyMgr::GetInstance()->SetMainWindow(GetTargetId()); // system hot keys report here
     // 3: per-user settings and the local alarm shield.
     CStaticObject<CMgrConfig>::GetInstance()->Init(1);
+    CStaticObject<CDevUserInfo>::GetInstance()->LoadCacheFile();
     CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->LoadLocalAlarmShield();
     // 4: the alarm subscription, posting to us (UM_DEVICE_NOTIFY); it follows
     // every device of the model until the device pane hands it its lists.
