@@ -232,7 +232,7 @@ constexpr bool RowsAscending()
     return true;
 }
 static_assert(RowsAscending(), "setting rows must be in ascending id order");
-static_assert(std::size(kRows) == 213, "200 plain and 13 indexed settings");
+static_assert(std::size(kRows) == 214, "201 plain and 13 indexed settings");
 
 } // namespace
 

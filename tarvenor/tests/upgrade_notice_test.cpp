@@ -237,4 +237,43 @@ TEST(DevUpgradeRun, TheSamePathUploadsAgainOnlyAfterAFailure)
     EXPECT_EQ(port.log, std::vector<std::string>{"tip 40047"});
 }
 
+TEST(DevUpgradeRun, DeletedRowsGoFromTheListAndARowDeletedDuringItsNoticeEndsTheRun)
+{
+    NoticePort port;
+    CDevUpgradeRun run(port);
+    for (long device : {1L, 2L, 3L, 4L})
+        run.AddDevice(device, L"v", 1);
+    run.DeleteDevices({2, 0, 2, 9});
+    ASSERT_EQ(run.Devices().size(), 2u);
+    EXPECT_EQ(run.Devices()[0].device, 2);
+    EXPECT_EQ(run.Devices()[1].device, 4);
+    EXPECT_TRUE(run.AddDevice(1, L"v", 1)) << "a deleted device may be listed again";
+    EXPECT_FALSE(run.AddDevice(4, L"v", 1));
+
+    struct DeletingPort : NoticePort {
+        CDevUpgradeRun* owner = nullptr;
+        bool Notify(long device, const std::wstring& fileName) override
+        {
+            NoticePort::Notify(device, fileName);
+            owner->DeleteDevices({0}); // the operator deletes the row while its answer is awaited
+            return true;
+        }
+    };
+    DeletingPort deleting;
+    CDevUpgradeRun second(deleting);
+    deleting.owner = &second;
+    for (long device : {7L, 8L})
+        second.AddDevice(device, L"v", 1);
+    second.ChooseFile(L"/fw/a_V1_x.bin");
+    second.OnUploadMessage(CDevUpgradeRun::kDone, 0);
+    second.SelectFile(0);
+    deleting.log.clear();
+    second.NotifyAll();
+    EXPECT_EQ(deleting.log, (std::vector<std::string>{"notify 7 a_V1_x.bin", "tip 40056"}));
+    ASSERT_EQ(second.Devices().size(), 1u);
+    EXPECT_EQ(second.Devices()[0].device, 8);
+    EXPECT_NE(second.Devices()[0].mark, L"SUCCESS") << "the next row was never notified";
+    EXPECT_TRUE(second.ButtonsEnabled());
+}
+
 } // namespace upgrade_notice_test

@@ -7,6 +7,8 @@
 // loop, so the program paints). Main thread only.
 #include "tarvenor/devices/files/upgrade_notice.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -88,6 +90,18 @@ public:
             return false;
         m_devices.push_back({device, label, m_port.Text(kTextWaiting), {}});
         return true;
+    }
+    // Deletes the rows, from the last to the first.
+    void DeleteDevices(std::vector<size_t> rows)
+    {
+        std::sort(rows.rbegin(), rows.rend());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (size_t row : rows) {
+            if (row >= m_devices.size())
+                continue;
+            m_listed.erase(m_devices[row].device);
+            m_devices.erase(m_devices.begin() + static_cast<std::ptrdiff_t>(row));
+        }
     }
     void DeleteAllDevices()
     {

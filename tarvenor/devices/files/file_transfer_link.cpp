@@ -60,6 +60,15 @@ bool CFileTransferLink::OpenParamUpload(const std::wstring& path)
     return StartUpload(handle);
 }
 
+bool CFileTransferLink::OpenMd5Upload(const std::wstring& path, int fileType)
+{
+    CloseUpload();
+    SVRLINK_ULHANDLE handle = nullptr;
+    if (SVRLINK_ULOpenFile2SvrMD5W(&handle, path.c_str(), fileType) != 0)
+        return false;
+    return StartUpload(handle);
+}
+
 bool CFileTransferLink::DestFile(int& id, std::string& name)
 {
     if (!m_upload)

@@ -23,6 +23,8 @@ public:
     // Open, bind and start; false when any step refused (no message follows).
     bool OpenUpgradeUpload(const std::wstring& path, const _tagUpgradeFileInfo& info);
     bool OpenParamUpload(const std::wstring& path);
+    // A plain file for the server's download folder (checked by its MD5).
+    bool OpenMd5Upload(const std::wstring& path, int fileType);
     // The stored file's id and name (at most 259 characters).
     bool DestFile(int& id, std::string& name);
     void CloseUpload();

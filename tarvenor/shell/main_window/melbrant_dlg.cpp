@@ -854,7 +854,8 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
-        RequestJt808Panel(window, values) || RequestCmdSend(window, values))
+        RequestJt808Panel(window, values) || RequestCmdSend(window, values) ||
+        m_fileWindows.Request(this, window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));
