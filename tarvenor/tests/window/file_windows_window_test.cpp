@@ -33,12 +33,11 @@
 #include "tools/platform-sim/upgrade_transfers.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
-#include <wx/xml/xml.h>
-#include <wx/sstream.h>
 
 #include <filesystem>
 #include <cstring>
@@ -210,9 +209,14 @@ TEST_F(FileWindowsWindowTest, AnUpgradeRunsOneSessionPerDeviceAndABusyWindowIsNo
 
 TEST_F(FileWindowsWindowTest, ANoticeTellsEachDeviceWhereToFetchTheUploadedFileWithTheSetAccount)
 {
-    ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+    // The command worker may run already (the log-in starts it).
     struct StopWork {
-        ~StopWork() { SVRLINK_MCStopWork(); }
+        bool started = SVRLINK_MCStartWork() == 0;
+        ~StopWork()
+        {
+            if (started)
+                SVRLINK_MCStopWork();
+        }
     };
     sim::DeviceTexts texts(sim.Commands());
     const StopWork stopWork;
@@ -248,12 +252,13 @@ TEST_F(FileWindowsWindowTest, ANoticeTellsEachDeviceWhereToFetchTheUploadedFileW
     const auto log = texts.Log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0].device, devices[0].deviceId);
-    wxXmlDocument doc;
-    wxStringInputStream in(wxString::FromUTF8(log[0].bytes));
-    ASSERT_TRUE(doc.Load(in)) << log[0].bytes;
+    TiXmlDocument doc;
+    doc.Parse(log[0].bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_FALSE(doc.Error()) << log[0].bytes;
+    ASSERT_NE(doc.RootElement(), nullptr);
     std::map<std::string, std::string> fields;
-    for (wxXmlNode* node = doc.GetRoot()->GetChildren(); node; node = node->GetNext())
-        fields[node->GetName().utf8_string()] = node->GetNodeContent().utf8_string();
+    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+        fields[e->Value()] = e->GetText() ? e->GetText() : "";
     EXPECT_EQ(fields["FileName"], "term_V3.1_a&b.bin");
     EXPECT_EQ(fields["SoftVersion"], "V3.1");
     EXPECT_EQ(fields["Url"], "http://10.1.2.3:8080/devfile/term_V3.1_a&b.bin");
