@@ -65,6 +65,17 @@ std::optional<DataScript> UpgradeTransfers::ScriptFor(uint8_t type, uint16_t com
         m_uploads.push_back(upload);
         return UploadScript(m_uploadResult, upload.storedName, upload.fileId);
     }
+    if (kind == kUploadKindMd5 && payload.size() >= sizeof(_tagUploadMd5Params)) {
+        // A file for the download folder, announced to terminals by a notice.
+        _tagUploadMd5Params params;
+        std::memcpy(&params, payload.data(), sizeof(params));
+        Upload upload;
+        upload.fileId = m_nextFileId++;
+        upload.storedName = StoredUploadName(payload, upload.fileId);
+        upload.fileSize = static_cast<int32_t>(params.uiFileSize);
+        m_uploads.push_back(upload);
+        return UploadScript(m_uploadResult, upload.storedName, upload.fileId);
+    }
     if (kind != kTransferKindUpgradeDevice || payload.size() < sizeof(_tagDevTransferParams))
         return std::nullopt;
     _tagDevTransferParams params;

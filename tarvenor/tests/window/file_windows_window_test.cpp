@@ -235,8 +235,11 @@ TEST_F(FileWindowsWindowTest, ANoticeTellsEachDeviceWhereToFetchTheUploadedFileW
     chosen = folder.File("term_V3.1_a&b.bin");
     std::ofstream(chosen, std::ios::binary) << std::string(5000, 'f');
     ClickAt(dlg->BrowseButton());
-    ASSERT_TRUE(WaitUntil([&] { return !dlg->Run().Files().empty() && dlg->Run().Files()[0].uploaded; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->Run().Files().empty() && dlg->Run().Files()[0].uploaded; }, 20000))
+        << platform::WideToUtf8(dlg->Run().Status()) << " / " << (messages->texts.empty() ? std::string() : platform::WideToUtf8(messages->texts.back()));
     EXPECT_FALSE(dlg->OkButton()->IsEnabled()) << "no file row picked yet";
+    ASSERT_EQ(sim.Upgrades().Uploads().size(), 1u);
+    EXPECT_EQ(sim.Upgrades().Uploads()[0].fileSize, 5000);
 
     // A click on the uploaded file's row makes OK usable.
     wxRect row;
