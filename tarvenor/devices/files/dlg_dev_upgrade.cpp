@@ -97,9 +97,9 @@ void CDlgDevUpgrade::CreateControls()
     m_browse->SetButtonText(UpgradeText(kTextBrowse));
     m_devices = new file_windows::CFileRowsList(this, IDC_DEVICES);
     m_devices->SetOwnerDataSource([this](int row, int column) { return DeviceCell(row, column); });
-    m_devices->InsertColumn(0, UpgradeText(kTextDevice), LVCFMT_LEFT, 150);
-    m_devices->InsertColumn(1, UpgradeText(kTextState), LVCFMT_LEFT, 200);
-    m_devices->InsertColumn(2, wxString(), LVCFMT_LEFT, 0);
+    m_devices->InsertColumnEx(0, UpgradeText(kTextDevice), LVCFMT_LEFT, 150);
+    m_devices->InsertColumnEx(1, UpgradeText(kTextState), LVCFMT_LEFT, 200);
+    m_devices->InsertColumnEx(2, wxString(), LVCFMT_LEFT, 0);
     m_devices->EnableSort(false);
     m_devices->rightClick = [this] { OnListMenu(); };
     m_devices->deleteKey = [this](const wxKeyEvent& event) {
@@ -109,10 +109,10 @@ void CDlgDevUpgrade::CreateControls()
     m_files = new CXListCtrl(this, IDC_FILES, wxDefaultPosition, wxSize(100, 100),
                              LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL);
     m_files->SetOwnerDataSource([this](int row, int column) { return FileCell(row, column); });
-    m_files->InsertColumn(0, UpgradeText(kTextFileName), LVCFMT_LEFT, 300);
-    m_files->InsertColumn(1, UpgradeText(kTextVersion), LVCFMT_LEFT, 100);
-    m_files->InsertColumn(2, UpgradeText(kTextUploadState), LVCFMT_LEFT, 90);
-    m_files->InsertColumn(3, UpgradeText(kTextPath), LVCFMT_LEFT, 0);
+    m_files->InsertColumnEx(0, UpgradeText(kTextFileName), LVCFMT_LEFT, 300);
+    m_files->InsertColumnEx(1, UpgradeText(kTextVersion), LVCFMT_LEFT, 100);
+    m_files->InsertColumnEx(2, UpgradeText(kTextUploadState), LVCFMT_LEFT, 90);
+    m_files->InsertColumnEx(3, UpgradeText(kTextPath), LVCFMT_LEFT, 0);
     m_files->EnableSort(false);
     m_files->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();

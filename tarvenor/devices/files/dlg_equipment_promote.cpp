@@ -73,11 +73,11 @@ void CDlgEquipmentPromote::CreateControls()
     m_info2 = new wxStaticText(this, IDC_INFO2, wxString());
     m_list = new file_windows::CFileRowsList(this, IDC_DEVICES);
     m_list->SetOwnerDataSource([this](int row, int column) { return CellText(row, column); });
-    m_list->InsertColumn(0, PromoteText(kTextDevice), LVCFMT_LEFT, 90);
-    m_list->InsertColumn(1, PromoteText(kTextKind), LVCFMT_LEFT, 110);
-    m_list->InsertColumn(2, PromoteText(kTextProgress), LVCFMT_LEFT, 70);
-    m_list->InsertColumn(3, PromoteText(kTextState), LVCFMT_LEFT, 200);
-    m_list->InsertColumn(4, wxString(), LVCFMT_LEFT, 0);
+    m_list->InsertColumnEx(0, PromoteText(kTextDevice), LVCFMT_LEFT, 90);
+    m_list->InsertColumnEx(1, PromoteText(kTextKind), LVCFMT_LEFT, 110);
+    m_list->InsertColumnEx(2, PromoteText(kTextProgress), LVCFMT_LEFT, 70);
+    m_list->InsertColumnEx(3, PromoteText(kTextState), LVCFMT_LEFT, 200);
+    m_list->InsertColumnEx(4, wxString(), LVCFMT_LEFT, 0);
     m_list->EnableSort(false);
     m_list->rightClick = [this] { OnListMenu(); };
     m_list->deleteKey = [this](const wxKeyEvent& event) {

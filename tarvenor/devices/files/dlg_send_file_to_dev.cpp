@@ -84,10 +84,10 @@ void CDlgSendFileToDev::CreateControls()
     m_hint = new wxStaticText(this, IDC_HINT, SendFileText(kTextHint) + SendFileText(CSendFileRun::kTextPictureSize));
     m_list = new file_windows::CFileRowsList(this, IDC_DEVICES);
     m_list->SetOwnerDataSource([this](int row, int column) { return CellText(row, column); });
-    m_list->InsertColumn(0, SendFileText(kTextDevice), LVCFMT_LEFT, 90);
-    m_list->InsertColumn(1, SendFileText(kTextProgress), LVCFMT_LEFT, 70);
-    m_list->InsertColumn(2, SendFileText(kTextState), LVCFMT_LEFT, 220);
-    m_list->InsertColumn(3, wxString(), LVCFMT_LEFT, 0);
+    m_list->InsertColumnEx(0, SendFileText(kTextDevice), LVCFMT_LEFT, 90);
+    m_list->InsertColumnEx(1, SendFileText(kTextProgress), LVCFMT_LEFT, 70);
+    m_list->InsertColumnEx(2, SendFileText(kTextState), LVCFMT_LEFT, 220);
+    m_list->InsertColumnEx(3, wxString(), LVCFMT_LEFT, 0);
     m_list->EnableSort(false);
     m_list->rightClick = [this] { OnListMenu(); };
     m_list->deleteKey = [this](const wxKeyEvent& event) {
