@@ -397,7 +397,7 @@ std::vector<ExpectedRow> AllExpectedRows()
 TEST(ConfigIniTable, EveryRowMatchesTheExpectedRows)
 {
     const std::vector<ExpectedRow> expected = AllExpectedRows();
-    ASSERT_EQ(expected.size(), 213u);
+    ASSERT_EQ(expected.size(), 214u);
     EXPECT_EQ(SettingRows().size(), expected.size());
 
     std::map<int, EIniInit> registeredBy;

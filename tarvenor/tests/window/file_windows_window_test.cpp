@@ -81,6 +81,7 @@ protected:
     void TearDown() override
     {
         file_windows::SetFileChooser({});
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
         messages.reset();
         if (frame)
             frame->Destroy();
