@@ -6,6 +6,7 @@
 // decisions live in CDevUpgradeRun.
 #include "controls/dialogs/dlg_popup_base.h"
 #include "tarvenor/devices/files/dev_upgrade_run.h"
+#include "tarvenor/devices/files/file_node_drop.h"
 #include "tarvenor/devices/files/file_rows_list.h"
 #include "tarvenor/devices/files/file_transfer_link.h"
 #include "tarvenor/devices/files/upgrade_notice_sender.h"
@@ -49,6 +50,7 @@ public:
     void ResetForShow();
 
     // For tests.
+    file_windows::CNodeDrop& NodeDrop() { return m_drop; }
     const CDevUpgradeRun& Run() const { return m_run; }
     file_windows::CFileRowsList* DeviceList() const { return m_devices; }
     CXListCtrl* FileList() const { return m_files; }
@@ -92,6 +94,7 @@ private:
     CCxButton* m_browse = nullptr;
     CCxButton* m_ok = nullptr;
     CCxButton* m_close = nullptr;
+    file_windows::CNodeDrop m_drop;
     std::unique_ptr<CFileTransferLink> m_link;
     std::unique_ptr<CUpgradeNoticeSender> m_notices;
     std::chrono::milliseconds m_answerLimit = CUpgradeNoticeSender::kAnswerLimit;

@@ -51,6 +51,7 @@ CDlgEquipmentPromote::CDlgEquipmentPromote(wxWindow* parent) : m_run(*this)
         Sync();
         return LRESULT(0);
     });
+    m_drop.Register(this, [this](int kind, int id) { RefreshList(kind, id); });
     PlaceControls();
     Sync();
 }

@@ -5,6 +5,7 @@
 // device pane asks WarnIfBusy before it resets the window for other
 // devices. Its decisions live in CPromoteRun.
 #include "controls/dialogs/dlg_popup_base.h"
+#include "tarvenor/devices/files/file_node_drop.h"
 #include "tarvenor/devices/files/file_rows_list.h"
 #include "tarvenor/devices/files/file_transfer_link.h"
 #include "tarvenor/devices/files/promote_run.h"
@@ -49,6 +50,7 @@ public:
     int WarnIfBusy();
 
     // For tests.
+    file_windows::CNodeDrop& NodeDrop() { return m_drop; }
     const CPromoteRun& Run() const { return m_run; }
     file_windows::CFileRowsList* DeviceList() const { return m_list; }
     CCxButton* BrowseButton() const { return m_browse; }
@@ -93,6 +95,7 @@ private:
     CCxButton* m_browse = nullptr;
     CCxButton* m_start = nullptr;
     CCxButton* m_close = nullptr;
+    file_windows::CNodeDrop m_drop;
     std::unique_ptr<CFileTransferLink> m_link;
     CPromoteRun m_run;
 };

@@ -56,6 +56,7 @@ CDlgSendFileToDev::CDlgSendFileToDev(wxWindow* parent) : m_run(*this)
         Sync();
         return LRESULT(0);
     });
+    m_drop.Register(this, [this](int kind, int id) { AddTargets(kind, id); });
     PlaceControls();
     Sync();
 }

@@ -4,6 +4,7 @@
 // continue. The main window keeps one, resets it and adds targets; its
 // decisions live in CSendFileRun.
 #include "controls/dialogs/dlg_popup_base.h"
+#include "tarvenor/devices/files/file_node_drop.h"
 #include "tarvenor/devices/files/file_rows_list.h"
 #include "tarvenor/devices/files/file_transfer_link.h"
 #include "tarvenor/devices/files/send_file_run.h"
@@ -52,6 +53,7 @@ public:
     void Reset();
 
     // For tests.
+    file_windows::CNodeDrop& NodeDrop() { return m_drop; }
     const CSendFileRun& Run() const { return m_run; }
     file_windows::CFileRowsList* DeviceList() const { return m_list; }
     CCxButton* BrowseButton() const { return m_browse; }
@@ -97,6 +99,7 @@ private:
     CCxButton* m_browse = nullptr;
     CCxButton* m_ok = nullptr;
     CCxButton* m_cancel = nullptr;
+    file_windows::CNodeDrop m_drop;
     std::unique_ptr<CFileTransferLink> m_link;
     CSendFileRun m_run;
 };

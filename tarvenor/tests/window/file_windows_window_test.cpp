@@ -136,7 +136,9 @@ TEST_F(FileWindowsWindowTest, SendingAPictureUploadsItOnceAndEachListedDeviceGet
     ASSERT_TRUE(openers.Request(frame, "CDlgSendFileToDev", {3, devices.at(0).id}));
     CDlgSendFileToDev* dlg = Shown(openers.SendFile());
     ASSERT_NE(dlg, nullptr);
-    EXPECT_TRUE(dlg->AddDevice(devices.at(1).id));
+    // A vehicle node of the tree, as its drag carries it: its devices join.
+    const int32_t drag[2] = {3, sim.GetFleet().Vehicles().at(devices.at(1).vehicle).id};
+    EXPECT_EQ(dlg->NodeDrop().DropBytes(drag, sizeof drag), 1);
     EXPECT_FALSE(dlg->AddDevice(devices.at(1).id)) << "listed already";
     ASSERT_EQ(dlg->Run().Rows().size(), 2u);
 
