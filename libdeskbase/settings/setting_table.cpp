@@ -221,6 +221,7 @@ constexpr SettingRow kRows[] = {
     {INI_ID_BRENMAROCX_PASSWORD, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"BRENMAROCX", L"Password", 0x02, L"qoxel", 0, 0, 0},
     {INI_ID_BRENMAROCX_USER, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"BRENMAROCX", L"User", 0x02, L"admin", 0, 0, 0},
     {INI_ID_DEV_USER_DEFAULT, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"DEVUSER", L"DefaultUser", 0x02, L"admin", 0, 0, 0},
+    {INI_ID_DEV_UPGRADE_PWD, INI_FILE_CONFIG, INI_INIT_CONFIG, false, false, L"DEVUSER", L"UpgradePwd", 0x02, L"qoxel", 0, 0, 0},
 };
 
 constexpr bool RowsAscending()
@@ -231,7 +232,7 @@ constexpr bool RowsAscending()
     return true;
 }
 static_assert(RowsAscending(), "setting rows must be in ascending id order");
-static_assert(std::size(kRows) == 213, "200 plain and 13 indexed settings");
+static_assert(std::size(kRows) == 214, "201 plain and 13 indexed settings");
 
 } // namespace
 

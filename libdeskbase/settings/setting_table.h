@@ -220,6 +220,7 @@ enum ESettingId : int32_t {
     INI_ID_BRENMAROCX_PASSWORD = 214, // the Brenmar player's log-in password
     INI_ID_BRENMAROCX_USER = 215,     // and its user name
     INI_ID_DEV_USER_DEFAULT = 216,    // the terminal user name a device user prompt starts with
+    INI_ID_DEV_UPGRADE_PWD = 217,     // the terminal password an upgrade notice carries
 };
 
 // Files of the store. A path item names the file whose full path it holds.

@@ -224,7 +224,7 @@ TEST_F(ConfigIniStore, AbsentIdsAnswerEmptyAndWriteNothing)
 {
     Start();
     fs::remove(Config());
-    for (int id : {18, 19, 54, 55, -1, 217, 100000}) {
+    for (int id : {18, 19, 54, 55, -1, 218, 100000}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(store.ReadIniInt(id), 0);
         EXPECT_EQ(store.ReadIniStr(id), L"");

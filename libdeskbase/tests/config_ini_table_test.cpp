@@ -221,6 +221,7 @@ const char* const kPlainRows = R"rows(
 | 214 | config.ini | "BRENMAROCX" | "Password" | 0x02 | "qoxel" | 0 |  |
 | 215 | config.ini | "BRENMAROCX" | "User" | 0x02 | "admin" | 0 |  |
 | 216 | config.ini | "DEVUSER" | "DefaultUser" | 0x02 | "admin" | 0 |  |
+| 217 | config.ini | "DEVUSER" | "UpgradePwd" | 0x02 | "qoxel" | 0 |  |
 )rows";
 
 // Indexed items: the index goes into the section with 0x80, else into the key.
@@ -242,7 +243,7 @@ const char* const kIndexedRows = R"rows(
 
 // Which registration step registers which ids ("after login": outside Init).
 const std::map<EIniInit, const char*> kRegisteredBy = {
-    {INI_INIT_CONFIG, "6-7, 11-17, 20-36, 43-53, 56-116, 127, 136, 138-142, 144-147, 149-186, 188-190, 196-201, 205-216"},
+    {INI_INIT_CONFIG, "6-7, 11-17, 20-36, 43-53, 56-116, 127, 136, 138-142, 144-147, 149-186, 188-190, 196-201, 205-217"},
     {INI_INIT_MAP_INFO, "8-10, 38-41, 203-204, 128, 192-193, 195"},
     {INI_INIT_OTHER_INFO, "37, 117-120, 42, 133, 135, 137, 0-5, 143, 202"},
     {INI_INIT_EX, "121, 122, 125, 126, 129-132, 148, 123, 124, 187, 194"},
@@ -396,7 +397,7 @@ std::vector<ExpectedRow> AllExpectedRows()
 TEST(ConfigIniTable, EveryRowMatchesTheExpectedRows)
 {
     const std::vector<ExpectedRow> expected = AllExpectedRows();
-    ASSERT_EQ(expected.size(), 213u);
+    ASSERT_EQ(expected.size(), 214u);
     EXPECT_EQ(SettingRows().size(), expected.size());
 
     std::map<int, EIniInit> registeredBy;
@@ -455,12 +456,12 @@ TEST(ConfigIniTable, IdsAreTheDocumentedOnesAndNoOthers)
     for (const SettingRow& row : SettingRows())
         EXPECT_TRUE(actual.insert(row.nId).second) << "id " << row.nId << " twice";
     EXPECT_EQ(actual, expected);
-    for (int id = 0; id <= 216; ++id) {
+    for (int id = 0; id <= 217; ++id) {
         const bool unregistered = id == 18 || id == 19 || id == 54 || id == 55;
         EXPECT_EQ(FindSettingRow(id) == nullptr, unregistered) << "id " << id;
     }
     EXPECT_EQ(FindSettingRow(-1), nullptr);
-    EXPECT_EQ(FindSettingRow(217), nullptr);
+    EXPECT_EQ(FindSettingRow(218), nullptr);
 }
 
 TEST(ConfigIniTable, NamedIdsKeepTheirNumbers)

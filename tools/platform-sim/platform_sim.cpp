@@ -2,6 +2,7 @@
 
 #include "tools/platform-sim/area_transfers.h"
 #include "tools/platform-sim/offline_store.h"
+#include "tools/platform-sim/upgrade_transfers.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/directory_server.h"
@@ -57,7 +58,9 @@ struct PlatformSim::Impl {
         data.SetScriptChooser([this](uint8_t type, uint16_t command, const std::vector<uint8_t>& payload) {
             if (auto script = offline.ScriptFor(type, command, payload))
                 return script;
-            return areaUploads.ScriptFor(type, command, payload);
+            if (auto script = areaUploads.ScriptFor(type, command, payload))
+                return script;
+            return upgrades.ScriptFor(type, command, payload);
         });
         directory.AddService(commands);
         directory.AddService(tiles); // before the HTTP commands, which take every other GET
@@ -70,6 +73,7 @@ struct PlatformSim::Impl {
     DloadTaskStore dloadTasks; // before the downloads and queries, whose providers use it
     AreaTransfers areaUploads; // before the listener, whose chooser uses it
     OfflineStore offline;      // before the downloads and the listener, which use it
+    UpgradeTransfers upgrades; // before the listener, whose chooser uses it
     MapObjects mapObjects{fleet};
     DataListener data;
     MediaServer media;
@@ -217,6 +221,11 @@ OfflineStore& PlatformSim::Offline()
 AreaTransfers& PlatformSim::AreaUploads()
 {
     return m_impl->areaUploads;
+}
+
+UpgradeTransfers& PlatformSim::Upgrades()
+{
+    return m_impl->upgrades;
 }
 
 MapObjects& PlatformSim::MapObjectStore()

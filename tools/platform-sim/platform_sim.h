@@ -16,6 +16,7 @@ class DloadTaskStore;
 class FenceStore;
 class AreaTransfers;
 class OfflineStore;
+class UpgradeTransfers;
 class MapObjects;
 class DirectoryServer;
 class DownloadServer;
@@ -76,6 +77,8 @@ public:
     AreaTransfers& AreaUploads();
     // Offline files and tasks (upload kind 7, 6/72 to 6/80, 6/86).
     OfflineStore& Offline();
+    // Upgrade file uploads and the devices' upgrade sessions.
+    UpgradeTransfers& Upgrades();
     // The operator's map objects (6/19, 6/21, 6/23, 6/25).
     MapObjects& MapObjectStore();
 

@@ -903,7 +903,8 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
         RequestParamConf(window, values) || RequestDeviceSettings(window, values) ||
-        dev_tasks::RequestWindow(this, window, values) || RequestOfflineTask(window, values))
+        dev_tasks::RequestWindow(this, window, values) || RequestOfflineTask(window, values) ||
+        m_fileWindows.Request(this, window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));

@@ -7,6 +7,7 @@
 #include "controls/window/message_window.h"
 #include "platform/win_types.h"
 #include "tarvenor/alarm/checkpost/check_post_rules.h"
+#include "tarvenor/devices/files/file_window_openers.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/video/ptz/ptz_notice_limit.h"
@@ -579,4 +580,6 @@ private:
     bool RequestDeviceSettings(const std::string& window, const std::vector<long>& values);
     void ShowDoDevStatusModal(int deviceId, int state);
     bool m_devStatusOpen = false;
+    // The file sending and upgrade windows.
+    file_windows::COpeners m_fileWindows;
 };

@@ -286,7 +286,8 @@ TEST_F(CustomLanguageTest, RunningTextsOfARangeAndCopyOfLangIni)
     SetField(CDlgCustomLanguage::IDC_ID_SECOND, "1");
     ClickAt(Ctrl(CDlgCustomLanguage::IDC_RUNNING_TEXTS));
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[1].substr(0, 40), L"Vehicle\r\nVehicle\r\nSelect all\r\nInvert sel"); // 1000, 1001, 1003, 1004
+    EXPECT_EQ(texts[1].substr(0, 67),
+              L"The file cannot be opened\r\nVehicle\r\nVehicle\r\nSelect all\r\nInvert sel"); // 66, 1000, 1001, 1003, 1004
 
     // Without the user's Lang.ini, 1754 makes it from the program's.
     const std::string program = ReadBytes(m_dir.File("prog/Lang.ini"));

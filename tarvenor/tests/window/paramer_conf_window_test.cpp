@@ -4,6 +4,7 @@
 // and 2/83); a 1024-byte caller never sees more; file mode (a test plug-in
 // that edits files) fetches the parameter file at its pieces' offsets,
 // uploads the edited file and has it applied. Screenshots of both modes.
+#include "libdeskbase/settings/svr_ver.h"
 #include "base/module_path.h"
 #include "base/transfer_records.h"
 #include "controls/base/language.h"
@@ -72,6 +73,7 @@ protected:
     void SetUp() override
     {
         device_tree_env::StartSession(L"paramconfwindow");
+        savedAppInfo = CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo();
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(login_test_env::SourceRoot() + "/dist/Language/english").wstring());
         messages.emplace();
@@ -101,7 +103,12 @@ protected:
         SVRLINK_LogoutDirSvr();
         test_fleet::Clear();
         SetActiveTheme(nullptr);
+        // Later tests of the process read the application information as it was.
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(savedAppInfo);
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
     }
+
+    _tagGPSAppInfo savedAppInfo{};
 
     void SetServerLevel(int level)
     {

@@ -2,6 +2,7 @@
 // Varnok window does not restart the same key, the Quillet window connects
 // and plays once the control says it is connected, the Brenmar window opens
 // channels into its split and answers its buttons and its controls' events.
+#include "libdeskbase/settings/svr_ver.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/skin/cx_text_button.h"
@@ -67,6 +68,8 @@ protected:
     void SetUp() override
     {
         fleet_test::EnsureEnvironment();
+        // Names as a generation-6 server gives them, whatever an earlier test logged in to.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
         ASSERT_TRUE(LoadPartnerFleet());
         control_host::SetControlProvider(&m_provider);
         SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {

@@ -155,8 +155,9 @@ TEST_F(DownloadServerTest, DefaultIsAnEmptyListOfTheKindsShapeWithTheReplyComman
     // Kinds neither the fleet, the fence store nor the map objects serve
     // (the fleet answers the reminders, 6/90: fleet_reminders_test.cpp); the
     // offline store answers a short 6/72 and 6/74 with the same empty shapes
-    // and refuses a short 6/86 (offline_store_test.cpp).
-    const Case cases[] = {{6, 56, 4}, {6, 60, 4}, {6, 72, 4}, {6, 74, 0}, {6, 68, 0}, {6, 84, 0}};
+    // and refuses a short 6/86 (offline_store_test.cpp); the download tasks
+    // answer 6/82 and 6/84.
+    const Case cases[] = {{6, 56, 4}, {6, 60, 4}, {6, 72, 4}, {6, 74, 0}, {6, 68, 0}, {6, 96, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const Exchange reply = Request(Port(), c.type, c.command, {1, 2, 3, 4});
