@@ -2,9 +2,11 @@
 
 #include "base/debug_print.h"
 #include "base/download_records.h"
+#include "base/offline_records.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -205,7 +207,11 @@ void CIDownDevOflTask::SetTaskInfo(const char* text, int value)
 
 int CIDownDevOflTask::ParseReply(const uint8_t* data, size_t length)
 {
-    if (length > 0)
-        Record(1, data);
+    if (length == 0)
+        return 0;
+    // The caller copies a whole task record: a shorter reply reaches it zero-padded.
+    std::vector<uint8_t> record(std::max(length, sizeof(OflTaskRecord)), 0);
+    std::memcpy(record.data(), data, length);
+    Record(1, record.data());
     return 0;
 }

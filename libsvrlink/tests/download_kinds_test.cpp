@@ -299,13 +299,14 @@ std::vector<KindCase> Cases()
                      .type = 6, .command = 74,
                      .body = Bytes().Text(kText45.substr(0, 39), 40).U32(42).Zero(16),
                      .reply = Bytes().Put("xyz", 3),
-                     .sizes = {.record = {{1, 3}}},
+                     .sizes = {.record = {{1, 356}}},
                      .start = Steps(SVRLINK_OFLOpenGetDevOflTask, SVRLINK_OFLSetGetDevTaskCB, SVRLINK_OFLStartGetDevTask,
                                     [](SVRLINK_DOWNHANDLE handle) {
                                         EXPECT_EQ(SVRLINK_OFLSetGetDevTaskInfo(handle, kText45.c_str(), 42), 0);
                                     }),
                      .close = SVRLINK_OFLCloseGetDevTask,
-                     .expected = {Rec(1, Bytes().Put("xyz", 3)), RecEnd(0)}});
+                     // A short reply reaches the caller padded to the whole task record.
+                     .expected = {Rec(1, Bytes().Put("xyz", 3).Zero(353)), RecEnd(0)}});
 
     const StartFn remind2 = [](Sink& sink) {
         SVRLINK_DOWNHANDLE handle = nullptr;
