@@ -9,7 +9,7 @@
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libsvrlink/svrlink_upload.h"
-#include "tarvenor/devices/files/ofl_version_proposal.h"
+#include "tarvenor/devices/files/upgrade_file_rules.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
@@ -93,8 +93,8 @@ void CDlgOflFileAdd::SetDevice(const std::string& idno)
     m_szDeviceIdno = idno.substr(0, 63);
     const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     if (device != 0)
-        m_browse->SetFilter(wxString(ofl_version::FileFilter(COMMONDEV_GetDevInt(device, 9),
-                                                             COMMONDEV_GetDevInt(device, 10))));
+        m_browse->SetFilter(wxString(CUpgradeFileRules::GetFileFilter(COMMONDEV_GetDevInt(device, 9),
+                                                                      COMMONDEV_GetDevInt(device, 10))));
 }
 
 bool CDlgOflFileAdd::OnInitDialog()
@@ -130,8 +130,11 @@ void CDlgOflFileAdd::OnFilePicked()
     const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(m_szDeviceIdno.c_str());
     if (device == 0)
         return;
-    ofl_version::Propose(COMMONDEV_GetDevInt(device, 9), COMMONDEV_GetDevInt(device, 10), m_strPath,
-                         m_strVersionName, m_strVersionNumber);
+    // Only what the rules read from the file is proposed; whether it suits
+    // the device is the upload's question.
+    _tagUpgradeFileInfo info{};
+    (void)CUpgradeFileRules::Instance().ParseUpgradeFile(COMMONDEV_GetDevInt(device, 9), COMMONDEV_GetDevInt(device, 10),
+                                                        m_strPath, m_strVersionName, m_strVersionNumber, &info);
     m_versionName->ChangeValue(wxString(m_strVersionName));
     m_versionNumber->ChangeValue(wxString(m_strVersionNumber));
 }
