@@ -74,7 +74,7 @@ protected:
                                            texts[Field(body, 0)] = Field(body, 32);
                                        return sim::CommandAnswer{};
                                    });
-        login_test_env::StartServerLibraryOnce();
+        login_test_env::StartServerLibrary();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         ASSERT_TRUE(sim_model::Load(sim.GetFleet()));
         // The handling texts and the TTS switch live in the operator's own folder.

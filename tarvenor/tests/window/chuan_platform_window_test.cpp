@@ -49,7 +49,7 @@ protected:
         sim.Subs().SetPushInterval(0);
         chuan.Install();
         // The server library of the whole test process, logged in to this server.
-        login_test_env::StartServerLibraryOnce();
+        login_test_env::StartServerLibrary();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         CStaticObject<CMgrAppInfo>::GetInstance()->SetLoginInfo(L"127.0.0.1", sim.DirectoryPort(), L"c", L"alice",
                                                                nullptr, L"fleet");

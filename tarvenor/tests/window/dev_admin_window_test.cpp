@@ -69,7 +69,7 @@ protected:
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         test_fleet::Clear();
         ASSERT_TRUE(sim.Start());
-        login_test_env::StartServerLibraryOnce();
+        login_test_env::StartServerLibrary();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         ASSERT_TRUE(sim_model::Load(sim.GetFleet()));
         frame = new wxFrame(nullptr, wxID_ANY, "device administration", wxPoint(20, 20), wxSize(300, 200));

@@ -81,7 +81,7 @@ protected:
         secrets = store.get();
         previousStore = secret_store::SetBackend(std::move(store));
         ASSERT_TRUE(sim.Start());
-        login_test_env::StartServerLibraryOnce();
+        login_test_env::StartServerLibrary();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         ASSERT_TRUE(sim_model::Load(sim.GetFleet()));
         sms.emplace(sim.Commands(), [] { return std::string(); });

@@ -79,7 +79,7 @@ protected:
         test_fleet::Clear();
         ASSERT_TRUE(sim.Start());
         // The library stays up for the process, as the other login tests keep it.
-        login_test_env::StartServerLibraryOnce();
+        login_test_env::StartServerLibrary();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         // The fleet's own records, its devices positioning and taking
         // snapshots, and vehicle 1

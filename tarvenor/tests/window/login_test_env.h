@@ -31,7 +31,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,13 +42,13 @@ inline std::string SourceRoot()
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().string();
 }
 
-inline void StartServerLibraryOnce()
+// Every time, not once per process: other suites stop the command manager
+// and uninitialise the library in their tear-down, and a command queued to a
+// stopped manager is never sent (it times out about 20 s later).
+inline void StartServerLibrary()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SVRLINK_Initialize(0);
-        SVRLINK_MCStartWork();
-    });
+    SVRLINK_Initialize(0);
+    SVRLINK_MCStartWork();   // 1 when already running: nothing to do
 }
 
 // Logs the started server library in to the loopback server as "alice",
@@ -144,7 +143,7 @@ protected:
         Settings().WriteIniInt(INI_ID_LOGIN_AUTO_LOGIN, 0);
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(SourceRoot() + "/dist/Language/english").wstring());
-        StartServerLibraryOnce();
+        StartServerLibrary();
         // The program folder's theme (pictures of buttons and overlays).
         SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
     }

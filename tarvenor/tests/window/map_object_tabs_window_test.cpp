@@ -111,7 +111,7 @@ protected:
             return reply;
         });
         ASSERT_TRUE(fleet_test::LoadModel(m_sim->GetFleet()));
-        login_test_env::StartServerLibraryOnce();
+        login_test_env::StartServerLibrary();
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(*m_sim, m_codes, 2));
 
         // The map and its tiles from the loopback server, the operator's
