@@ -17,11 +17,11 @@ source scripts/ccache_env.sh
 
 # The fuzz corpora and the libraries' own tests run in the sanitizer build
 # below, not here too.
-# At optimisation level 1 (the program itself is built at 2): the same code
-# under test, in about four fifths of the compile time; the benchmarks'
-# figures below are those of this build.
-phase "build (g++, RelWithDebInfo, -O1)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF \
-  -DTARVENOR_SANITIZED_TESTS=OFF -DTARVENOR_OPT_LEVEL=1
+# At optimisation level 1 (the program itself is built at 2) and without
+# debug information: the same code under test, in about two thirds of the
+# compile time; the benchmarks' figures below are those of this build.
+phase "build (g++, RelWithDebInfo, -O1 -g0)" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOR_FUZZ_REPLAY=OFF \
+  -DTARVENOR_SANITIZED_TESTS=OFF -DTARVENOR_OPT_LEVEL=1 -DTARVENOR_DEBUG_LEVEL=0
 phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The address-sanitizer build at -O0, the thread-sanitizer build at -O1
