@@ -241,12 +241,10 @@ void CDlgMarkerPoint::InitControls()
     else
         SetTitleText(mpr::NewTitle(BaseTitle(), head.nType, m_callerTitle));
 
-    if (!m_backFromPointEditor) {
-        m_type->Clear();
-        FullComboBoxMarkerType(*m_type);
-        if (ComboSelectByData(m_type, static_cast<uintptr_t>(m_rememberedType), true) < 0)
-            m_type->SetSelection(0);
-    }
+    m_type->Clear();
+    FullComboBoxMarkerType(*m_type);
+    if (ComboSelectByData(m_type, static_cast<uintptr_t>(m_rememberedType), true) < 0)
+        m_type->SetSelection(0);
     const mpr::CoordinateFields shown = mpr::ShowCoordinates(*m_marker);
     m_longitude->ChangeValue(shown.longitude);
     m_latitude->ChangeValue(shown.latitude);
