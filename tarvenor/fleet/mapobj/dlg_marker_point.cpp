@@ -15,12 +15,13 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libsvrlink/svrlink_command.h"
 #include "libsvrlink/svrlink_download.h"
+#include "platform/code_page.h"
+#include "tarvenor/devices/popups/dlg_update_marker.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point_rules.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/shell/export/map_object_helpers.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/button.h>
@@ -30,7 +31,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace mpr = marker_point_rules;
 
@@ -57,6 +60,17 @@ constexpr int kPointEditorBottom = 14;
 wxString PointEditorText(int32_t id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
 CVMgrMyMapInfomation* PointEditorStore() { return CStaticObject<CVMgrMyMapInfomation>::GetInstance(); }
+
+// The record's whole coordinate lists: a line's heap texts, else its fields.
+std::pair<std::wstring, std::wstring> PointEditorLists(const _tagGPSMapMarkerEx& marker)
+{
+    const _tagGPSMapMarker& head = marker.marker;
+    const std::string longitudes = marker.pJingDu ? std::string(marker.pJingDu)
+                                                  : std::string(head.szJingDu, strnlen(head.szJingDu, sizeof head.szJingDu));
+    const std::string latitudes = marker.pWeiDu ? std::string(marker.pWeiDu)
+                                                : std::string(head.szWeiDu, strnlen(head.szWeiDu, sizeof head.szWeiDu));
+    return {platform::AnsiToWide(longitudes), platform::AnsiToWide(latitudes)};
+}
 
 wnd::TargetId PointEditorTarget(void* user) { return static_cast<wnd::TargetId>(reinterpret_cast<intptr_t>(user)); }
 
@@ -227,12 +241,10 @@ void CDlgMarkerPoint::InitControls()
     else
         SetTitleText(mpr::NewTitle(BaseTitle(), head.nType, m_callerTitle));
 
-    if (!m_backFromPointEditor) {
-        m_type->Clear();
-        FullComboBoxMarkerType(*m_type);
-        if (ComboSelectByData(m_type, static_cast<uintptr_t>(m_rememberedType), true) < 0)
-            m_type->SetSelection(0);
-    }
+    m_type->Clear();
+    FullComboBoxMarkerType(*m_type);
+    if (ComboSelectByData(m_type, static_cast<uintptr_t>(m_rememberedType), true) < 0)
+        m_type->SetSelection(0);
     const mpr::CoordinateFields shown = mpr::ShowCoordinates(*m_marker);
     m_longitude->ChangeValue(shown.longitude);
     m_latitude->ChangeValue(shown.latitude);
@@ -423,12 +435,25 @@ void CDlgMarkerPoint::Finish(int32_t doneText)
 
 void CDlgMarkerPoint::OnPointEditor()
 {
-    // The point editor is another window, not built yet: the main window logs the request.
-    const std::vector<long> values = {m_marker->marker.nType, static_cast<long>(mpr::RadiusOf(m_marker->marker))};
-    if (auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(GetParent())))
-        main->RequestAreaWindow("CDlgUpdateMarker", values);
-    else
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgMarkerPoint CDlgUpdateMarker (window not built)");
+    _tagGPSMapMarker& head = m_marker->marker;
+    const bool circle = head.nType == MAP_MARKER_CIRCLE;
+    // The editor starts from the radius as typed here.
+    if (circle)
+        mpr::SetRadius(head, mpr::ParseRadius(m_radius->GetValue().ToStdWstring()));
+    const auto [longitudes, latitudes] = PointEditorLists(*m_marker);
+    CDlgUpdateMarker editor(this);
+    editor.SetMarker(longitudes, latitudes, head.nType, static_cast<int32_t>(mpr::RadiusOf(head)));
+    if (editor.ShowModal() != IDOK)
+        return;
+    if (circle)
+        mpr::SetRadius(head, static_cast<uint32_t>(editor.GetValue()));
+    SetMapMarkerTexts(editor.GetLongitudes(), editor.GetLatitudes(), m_marker);
+    // The fields show the edited points; what else was typed here stays.
+    const mpr::CoordinateFields shown = mpr::ShowCoordinates(*m_marker);
+    m_longitude->ChangeValue(shown.longitude);
+    m_latitude->ChangeValue(shown.latitude);
+    if (circle)
+        m_radius->ChangeValue(wxString::Format("%u", mpr::RadiusOf(head)));
 }
 
 void CDlgMarkerPoint::OnPicture()

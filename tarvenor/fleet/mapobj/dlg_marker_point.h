@@ -100,7 +100,6 @@ private:
     _tagGPSMapMarkerEx* m_marker = &m_own;
     bool m_editing = false;
     int m_rememberedType = -1;
-    bool m_backFromPointEditor = false;
     std::wstring m_callerTitle;
     wxString m_picturePath;
     void* m_markerRequest = nullptr;

@@ -13,7 +13,8 @@
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/io_time/dlg_juxa_io_time.h"
-#include "tarvenor/alarm/shield/alarm_shield_popup.h"
+#include "tarvenor/devices/popups/dlg_popup_contain.h"
+#include "tarvenor/devices/popups/popup_contain_rules.h"
 #include "tarvenor/devices/params/dlg_dev_config.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
@@ -158,9 +159,12 @@ public:
             return true;
         case 32806: // alarm query
             return ShowAlarmQueryWindow(m_main.get()) != nullptr;
-        case 32938: // alarm shield settings
-            RunAlarmShieldPopup(m_main);
+        case 32938: { // alarm shield settings
+            CDlgPopupContain container;
+            container.SetPageId(popup_contain::kPageAlarmShield);
+            container.DoModal();
             return true;
+        }
         case 33377: // I/O fault time
             RunJuxaIOTimeDialog(m_main);
             return true;

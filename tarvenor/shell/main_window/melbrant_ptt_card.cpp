@@ -2,8 +2,8 @@
 // the front) and its kept decoder-card settings page, shown in a popup.
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 
+#include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/shell/main_window/child_windows.h"
-#include "tarvenor/video/decoder_card/card_settings_popup.h"
 #include "tarvenor/video/decoder_card/dlg_kt5500rw_set.h"
 #include "tarvenor/video/voice/ptt/dlg_halvik_talk_back.h"
 
@@ -32,7 +32,9 @@ int CMelbrantDlg::ShowKT5500RWSetDlg()
         m_pKT5500RWSet, this, false, false, [](wxWindow* parent) -> wxWindow* { return new CDlgKT5500RWSet(parent); });
     if (!page)
         return 0;
-    return RunCardSettingsPopup(this, GetKT5500RWSetPage());
+    CDlgPopupContain container;
+    container.SetPage(page);
+    return container.DoModal();
 }
 
 bool CMelbrantDlg::RequestPttCardWindow(const std::string& window, const std::vector<long>&)

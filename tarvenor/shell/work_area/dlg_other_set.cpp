@@ -7,7 +7,8 @@
 #include "controls/skin/theme_source.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "tarvenor/alarm/linkage/alarm_linkage_open.h"
-#include "tarvenor/alarm/shield/alarm_shield_popup.h"
+#include "tarvenor/devices/popups/dlg_popup_contain.h"
+#include "tarvenor/devices/popups/popup_contain_rules.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
@@ -54,8 +55,9 @@ CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
         RunSystemSettingsPopup(app ? app->GetMainWindow() : nullptr);
     };
     commands[kAlarmShield] = [] {
-        CTarvenorApp* app = GetTarvenorApp();
-        RunAlarmShieldPopup(app ? app->GetMainWindow() : nullptr);
+        CDlgPopupContain container;
+        container.SetPageId(popup_contain::kPageAlarmShield);
+        container.DoModal();
     };
     // The web client with the operator's session, without the client-type suffix.
     commands[kWebClient] = [] {

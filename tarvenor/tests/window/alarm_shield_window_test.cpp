@@ -9,8 +9,9 @@
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/setting_table.h"
-#include "tarvenor/alarm/shield/alarm_shield_popup.h"
 #include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
+#include "tarvenor/devices/popups/dlg_popup_contain.h"
+#include "tarvenor/devices/popups/popup_contain_rules.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/directory_server.h"
@@ -162,22 +163,26 @@ TEST_F(AlarmShieldWindowTest, RefusalKeepsTheShieldAndTheEscapeKeyClosesThePopup
     wxString title;
     wxTimer script;
     script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        CAlarmShieldPopup* popup = nullptr;
+        CDlgPopupContain* popup = nullptr;
         for (wxWindow* top : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<CAlarmShieldPopup*>(top); found && found->IsShownOnScreen())
+            if (auto* found = dynamic_cast<CDlgPopupContain*>(top); found && found->IsShownOnScreen())
                 popup = found;
         if (!popup)
             return;
         script.Stop();
+        auto* shown = dynamic_cast<CDlgAlarmShiledSet*>(popup->GetPage());
+        ASSERT_NE(shown, nullptr);
         // Shown with the popup, the page filled its list once.
-        filled = popup->GetPage()->IsShown() && popup->GetPage()->GetFillCount() == 1;
+        filled = shown->IsShown() && shown->GetFillCount() == 1;
         title = popup->GetLabel();
-        popup->GetPage()->GetList()->SetFocus();
-        window_test::PressKeys(popup->GetPage()->GetList(), {WXK_ESCAPE});
+        shown->GetList()->SetFocus();
+        window_test::PressKeys(shown->GetList(), {WXK_ESCAPE});
     });
     script.Start(30);
     window_test::LoopRescue rescue{20000};
-    EXPECT_EQ(RunAlarmShieldPopup(m_host), IDCANCEL);
+    CDlgPopupContain container;
+    container.SetPageId(popup_contain::kPageAlarmShield);
+    EXPECT_EQ(container.DoModal(), IDCANCEL);
     EXPECT_FALSE(rescue.Fired());
     EXPECT_TRUE(filled);
     EXPECT_EQ(title, Text(alarm_shield::kTextTitle));

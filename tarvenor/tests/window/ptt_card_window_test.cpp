@@ -12,7 +12,7 @@
 #include "tarvenor/shell/login/secret_store.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/window/login_test_env.h"
-#include "tarvenor/video/decoder_card/card_settings_popup.h"
+#include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/video/decoder_card/dlg_kt5500rw_set.h"
 #include "tarvenor/video/decoder_card/plugin_other.h"
 #include "tarvenor/video/partners/control_host.h"
@@ -325,7 +325,9 @@ protected:
     }
     void ShowPopup()
     {
-        m_popup = std::make_unique<CCardSettingsPopup>(nullptr, m_page);
+        m_popup = std::make_unique<CDlgPopupContain>();
+        m_popup->SetPage(m_page);
+        ASSERT_TRUE(m_popup->CreateContainer());
         m_popup->Show();
         ASSERT_TRUE(WaitUntil([&] { return m_popup->IsShownOnScreen() && m_page->IsShownOnScreen(); }, 5000));
         m_popup->Raise();
@@ -339,7 +341,7 @@ protected:
     std::unique_ptr<CPluginOther> m_card;
     wxWeakRef<wxFrame> m_owner;
     CDlgKT5500RWSet* m_page = nullptr;
-    std::unique_ptr<CCardSettingsPopup> m_popup;
+    std::unique_ptr<CDlgPopupContain> m_popup;
 };
 
 TEST_F(CardPageTest, TheButtonsLoadTheLibraryApplyTheSplitAndStoreTheWait)
