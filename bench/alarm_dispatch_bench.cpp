@@ -221,6 +221,15 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
             PushThroughMainPath(dispatcher, alarm, host);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
+    // The link has run a while in the program: its worker and its record
+    // connection are up before the first timed alarm.
+    link.SetForwardEnabled(1);
+    link.ForwardAlarm(alarms.front());
+    if (!centre.WaitRecords(1, 10000)) {
+        std::fprintf(stderr, "the first forwarded record did not reach the centre\n");
+        CPluginAlarmFandolo::SetCurrent(nullptr);
+        return false;
+    }
     double bestOn = 1e30;
     double bestOff = 1e30;
     double bestDelivery = 1e30;
@@ -245,7 +254,7 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
     const double n = static_cast<double>(alarms.size());
     const double ratio = bestOn > 0 ? bestOff / bestOn : 0;
     std::printf("alarm-centre forwarding: %zu alarms through the main window's alarm path, link up to the loopback "
-                "centre, %d rounds each\n",
+                "centre, best of %d round(s) each\n",
                 alarms.size(), rounds);
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding off", bestOff * 1e3, n / bestOff);
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding on", bestOn * 1e3, n / bestOn);
