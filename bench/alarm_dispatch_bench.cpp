@@ -13,7 +13,8 @@
 //    link first, then the dispatcher with the linkage work) with the link up
 //    to the loopback centre, forwarding on against forwarding off, rounds of
 //    each in turn. Prints alarms per second of each and their ratio (target
-//    at least 0.9), and how fast the forwarded records reached the centre.
+//    at least 0.9), what forwarding adds per alarm on the main thread, and
+//    how fast the forwarded records reached the centre.
 #include "base/status_records.h"
 #include "bench/bench_alarm_setup.h"
 #include "bench/bench_timing.h"
@@ -260,6 +261,10 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding on", bestOn * 1e3, n / bestOn);
     std::printf("  %-28s: %5.2f (target at least %.1f): %s\n", "ratio on/off", ratio, kCentreTargetRatio,
                 ratio >= kCentreTargetRatio ? "met" : "missed");
+    // The path here leaves out the windows' work for each alarm: what
+    // forwarding adds on the main thread, per alarm.
+    std::printf("  %-28s: %6.3f us/alarm on the main thread\n", "forwarding's own cost",
+                std::max(0.0, bestOn - bestOff) * 1e6 / n);
     std::printf("  %-28s: %8.3f ms  %10.0f records/s (%zu received, %llu dropped)%s\n", "all at the centre",
                 bestDelivery * 1e3, n / bestDelivery, received, static_cast<unsigned long long>(dropped),
                 delivered ? "" : "; NOT ALL ARRIVED");
