@@ -338,6 +338,8 @@ int main(int argc, char** argv)
             addVehicleAfter = -1;
             sim::Fleet& fleet = platform.GetFleet();
             const std::string device = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
+            const std::string paramFile = sim::DemoParamFileText(device, 4);
+            platform.ParamFiles().Set(device, std::vector<uint8_t>(paramFile.begin(), paramFile.end()));
             const bool told = platform.Directory().SendNotice(kLoginNoticeDeviceChange);
             std::printf("platform-sim added vehicle with device %s%s\n", device.c_str(),
                         told ? ", client told" : ", no client to tell");
