@@ -9,6 +9,12 @@
 // 2. One timer-17 tick (ReapFinished, then StartDueJobs, 50 ms each) with
 //    20,000 queued jobs and 10 finished tasks to reap. Prints the tick's time
 //    against its two budgets.
+// 3. The same alarms through the main window's alarm path (the alarm-centre
+//    link first, then the dispatcher with the linkage work) with the link up
+//    to the loopback centre, forwarding on against forwarding off, rounds of
+//    each in turn. Prints alarms per second of each and their ratio (target
+//    at least 0.9), what forwarding adds per alarm on the main thread, and
+//    how fast the forwarded records reached the centre.
 #include "base/status_records.h"
 #include "bench/bench_alarm_setup.h"
 #include "bench/bench_timing.h"
@@ -20,19 +26,26 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
+#include "tarvenor/alarm/centre/plugin_alarm_fandolo.h"
+#include "tarvenor/shell/login/secret_store.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/main_window/alarm_dispatcher.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
+#include "testsupport/temp_folder.h"
+#include "tools/platform-sim/alarm_centre.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +53,7 @@ namespace {
 constexpr int kAlarms = 10000;
 constexpr double kTargetRatio = 1.5;
 constexpr size_t kQueuedJobs = 20000;
+constexpr double kCentreTargetRatio = 0.9;
 
 constexpr int kDevices = 200;
 size_t g_sink = 0;
@@ -111,6 +125,152 @@ public:
     void Stop() override {}
 };
 
+// The desktop's secret store may be missing or slow here: the centre's
+// account has no password to look up.
+class NoCentreSecrets : public ISecretBackend {
+public:
+    SecretResult Store(const std::wstring&, const std::wstring&, const std::wstring&) override
+    {
+        return SecretResult::Ok;
+    }
+    SecretResult Lookup(const std::wstring&, const std::wstring&, std::wstring& password) override
+    {
+        password.clear();
+        return SecretResult::NotFound;
+    }
+    SecretResult Clear(const std::wstring&, const std::wstring&) override { return SecretResult::Ok; }
+};
+
+// As CMelbrantDlg::DispatchAlarm: the record to the process's centre link
+// (ForwardToAlarmCentre), then through the dispatcher.
+void PushThroughMainPath(CAlarmDispatcher& dispatcher, const _tagGPSVehicleAlarm& pushed, IAlarmDispatchHost& host)
+{
+    const auto* record = reinterpret_cast<const uint8_t*>(&pushed);
+    if (CPluginAlarmFandolo* link = CPluginAlarmFandolo::Current()) {
+        _tagGPSVehicleAlarm alarm;
+        std::memcpy(&alarm, record, sizeof alarm);
+        link->ForwardAlarm(alarm);
+    }
+    g_sink += static_cast<size_t>(dispatcher.Dispatch(record, sizeof pushed, host) + 1);
+}
+
+// The link's program folder: the partner library stand-in and a settings
+// file that converts every kind of MixedAlarms to a centre code.
+bool InstallCentreLink(const std::string& programFolder, uint16_t sessionPort)
+{
+    const std::filesystem::path folder = programFolder + "/plugin/other/libAlarmFandolo";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::copy_file(ALARMFANDOLO_MODULE, folder / "libAlarmFandolo.so", ec);
+    if (ec) {
+        std::fprintf(stderr, "the alarm-centre library %s could not be copied: %s\n", ALARMFANDOLO_MODULE,
+                     ec.message().c_str());
+        return false;
+    }
+    std::ofstream ini(folder / "libAlarmFandolo.ini");
+    ini << "[ALARM32]\nAlarmType=101-10A\nServerIP=127.0.0.1\nServerPort=" << sessionPort
+        << "\nUserName=\n[ALARM32_Convert]\nEnable=1\n";
+    const int keys[] = {2, 11, 61, 17, 67, 4, 130, 43 * 0x10000 + 113, 22 * 0x10000 + 113, 162};
+    int code = 0x101;
+    for (int key : keys)
+        ini << key << '=' << std::hex << std::uppercase << code++ << std::dec << '\n';
+    return static_cast<bool>(ini.flush());
+}
+
+template <typename Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Section 3; false when the link could not be set up.
+bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehicleAlarm>& alarms,
+                         const std::string& userFolder)
+{
+    auto oldSecrets = secret_store::SetBackend(std::make_unique<NoCentreSecrets>());
+    sim::AlarmCentre centre;
+    if (!centre.Start("127.0.0.1", 0, 0)) {
+        std::fprintf(stderr, "the loopback alarm centre did not start\n");
+        return false;
+    }
+    const TempFolder program("alarm-dispatch-bench-program");
+    if (program.Path().empty() || !InstallCentreLink(program.Path(), centre.SessionPort()))
+        return false;
+    CPluginAlarmFandolo link(platform::Utf8ToWide(program.Path()), platform::Utf8ToWide(userFolder));
+    link.SetRecordPort(centre.RecordPort());
+    CPluginAlarmFandolo::SetCurrent(&link);
+    const bool up = link.IsLoaded() && link.Connect() == 1 &&
+                    WaitUntil([&] { return link.IsLinkUp() == 1; }, std::chrono::seconds(10));
+    if (!up) {
+        std::fprintf(stderr, "the alarm-centre link did not come up (library loaded: %d)\n", link.IsLoaded() ? 1 : 0);
+        CPluginAlarmFandolo::SetCurrent(nullptr);
+        return false;
+    }
+
+    CAlarmDispatcher dispatcher(&plugins);
+    BenchHost host(plugins, true);
+    const auto push = [&](int forward) {
+        link.SetForwardEnabled(forward);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const _tagGPSVehicleAlarm& alarm : alarms)
+            PushThroughMainPath(dispatcher, alarm, host);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // The link has run a while in the program: its worker and its record
+    // connection are up before the first timed alarm.
+    link.SetForwardEnabled(1);
+    link.ForwardAlarm(alarms.front());
+    if (!centre.WaitRecords(1, 10000)) {
+        std::fprintf(stderr, "the first forwarded record did not reach the centre\n");
+        CPluginAlarmFandolo::SetCurrent(nullptr);
+        return false;
+    }
+    double bestOn = 1e30;
+    double bestOff = 1e30;
+    double bestDelivery = 1e30;
+    bool delivered = true;
+    const int rounds = bench::Rounds(5);
+    for (int round = 0; round < rounds && delivered; ++round) {
+        bestOff = std::min(bestOff, push(0));
+        const size_t before = centre.Records().size();
+        const auto t0 = std::chrono::steady_clock::now();
+        bestOn = std::min(bestOn, push(1));
+        delivered = centre.WaitRecords(before + alarms.size(), 60000);
+        bestDelivery = std::min(bestDelivery,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const size_t received = centre.Records().size();
+    const uint64_t dropped = link.Forwarder().Dropped();
+    CPluginAlarmFandolo::SetCurrent(nullptr);
+    link.Disconnect();
+    centre.Stop();
+    secret_store::SetBackend(std::move(oldSecrets));
+
+    const double n = static_cast<double>(alarms.size());
+    const double ratio = bestOn > 0 ? bestOff / bestOn : 0;
+    std::printf("alarm-centre forwarding: %zu alarms through the main window's alarm path, link up to the loopback "
+                "centre, best of %d round(s) each\n",
+                alarms.size(), rounds);
+    std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding off", bestOff * 1e3, n / bestOff);
+    std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding on", bestOn * 1e3, n / bestOn);
+    std::printf("  %-28s: %5.2f (target at least %.1f): %s\n", "ratio on/off", ratio, kCentreTargetRatio,
+                ratio >= kCentreTargetRatio ? "met" : "missed");
+    // The path here leaves out the windows' work for each alarm: what
+    // forwarding adds on the main thread, per alarm.
+    std::printf("  %-28s: %6.3f us/alarm on the main thread\n", "forwarding's own cost",
+                std::max(0.0, bestOn - bestOff) * 1e6 / n);
+    std::printf("  %-28s: %8.3f ms  %10.0f records/s (%zu received, %llu dropped)%s\n", "all at the centre",
+                bestDelivery * 1e3, n / bestDelivery, received, static_cast<unsigned long long>(dropped),
+                delivered ? "" : "; NOT ALL ARRIVED");
+    return true;
+}
+
 } // namespace
 
 int main()
@@ -158,6 +318,8 @@ int main()
                 handleOnly * 1e6 / kAlarms);
     line("dispatcher, steps counted", dispatchOnly);
     line("dispatcher with linkage work", dispatch);
+    if (!RunCentreForwarding(plugins, alarms, settings.Folder()))
+        std::printf("alarm-centre forwarding: not measured (see above)\n");
     plugins.UnloadAll();
 
     // The timer-17 tick: 10 finished tasks to reap, 20,000 jobs of which

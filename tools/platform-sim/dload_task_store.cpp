@@ -3,10 +3,13 @@
 #include "base/download_records.h"
 #include "base/query_records.h"
 #include "tools/platform-sim/download_server.h"
+#include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/query_server.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <tuple>
 
 namespace sim {
@@ -184,6 +187,70 @@ void InstallDloadTasks(DownloadServer& downloads, QueryServer& queries, DloadTas
         }
         return script;
     });
+}
+
+namespace {
+
+// Local time daysBack days before today at hour:minute, day of week and
+// milliseconds 0 as the add window sends them.
+SYSTEMTIME DemoTaskTime(int daysBack, int hour, int minute)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_mday -= daysBack;
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_sec = 0;
+    day.tm_isdst = -1;
+    std::time_t at = std::mktime(&day);
+    std::tm norm{};
+    localtime_r(&at, &norm);
+    SYSTEMTIME t{};
+    t.wYear = static_cast<uint16_t>(norm.tm_year + 1900);
+    t.wMonth = static_cast<uint16_t>(norm.tm_mon + 1);
+    t.wDay = static_cast<uint16_t>(norm.tm_mday);
+    t.wHour = static_cast<uint16_t>(norm.tm_hour);
+    t.wMinute = static_cast<uint16_t>(norm.tm_min);
+    return t;
+}
+
+void DemoTaskText(char* field, size_t size, const std::string& text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+} // namespace
+
+void AddDemoDloadTasks(DloadTaskStore& store, const Fleet& fleet)
+{
+    static const char* const kDemoTaskLabels[] = {"Morning route", "Depot yard", "Passenger complaint",
+                                                  "Accident review", "Night shift"};
+    static const int32_t kDemoTaskStates[] = {0, 1, 2, -1};
+    const std::vector<FleetVehicle>& vehicles = fleet.Vehicles();
+    for (size_t v = 0; v < vehicles.size() && v < 3; ++v) {
+        const int tasks = v == 0 ? 23 : 2;
+        for (int i = 0; i < tasks; ++i) {
+            DloadTaskRecord task{};
+            DemoTaskText(task.szDevIDNO, sizeof task.szDevIDNO, vehicles[v].number);
+            task.nChannel = i % 3 == 0 ? kDloadTaskAllChannels : i % std::max(vehicles[v].channels, 1);
+            task.nRecordType = 1 + i % 5;
+            const int daysBack = i % 6;
+            const int hour = 7 + (i * 2) % 12;
+            task.stBegin = DemoTaskTime(daysBack, hour, 0);
+            task.stEnd = DemoTaskTime(daysBack, hour, 30);
+            task.nState = kDemoTaskStates[static_cast<size_t>(i) % std::size(kDemoTaskStates)];
+            char label[64];
+            std::snprintf(label, sizeof label, "%s %d", kDemoTaskLabels[static_cast<size_t>(i) % std::size(kDemoTaskLabels)],
+                          i + 1);
+            DemoTaskText(task.szLabel, sizeof task.szLabel, label);
+            DemoTaskText(task.szRemark, sizeof task.szRemark, i % 2 == 0 ? "Keep for the insurer" : "");
+            // Alarm recording types name the alarms they keep.
+            task.nAlarmTypes = task.nRecordType >= 4 ? 0x5 : 0;
+            store.Put(task);
+        }
+    }
 }
 
 } // namespace sim

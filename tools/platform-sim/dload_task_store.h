@@ -48,6 +48,12 @@ private:
     bool m_refuse = false;
 };
 
+class Fleet;
+// The demo's download tasks, spread over the last six days: 23 for the first
+// vehicle (two pages of the task query) and 2 for each of the next two, in
+// every state, recording type and channel choice.
+void AddDemoDloadTasks(DloadTaskStore& store, const Fleet& fleet);
+
 // Answers 6/82, 6/84 and 4/26 from the store (installed at start; a test
 // that clears the query scripts installs it again).
 void InstallDloadTasks(DownloadServer& downloads, QueryServer& queries, DloadTaskStore& store);

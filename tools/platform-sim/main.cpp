@@ -38,7 +38,9 @@
 #include "tools/platform-sim/demo_channels.h"
 #include "tools/platform-sim/device_settings.h"
 #include "tools/platform-sim/demo_talkback_request.h"
+#include "tools/platform-sim/dload_task_store.h"
 #include "tools/platform-sim/offline_store.h"
+#include "tools/platform-sim/param_files.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
@@ -104,7 +106,9 @@ int Help()
     std::printf(
         "\nThe loopback platform server with a demo fleet; runs until SIGINT/SIGTERM or --seconds S.\n"
         "Vehicle i (from 1) has device 10000+i (10001, 10002, ...); their channels are 4, 8, 4 and 1, in turn.\n"
-        "Log in as demo/demo or an --account.\n\n"
+        "Log in as demo/demo or an --account.\n"
+        "The demo fleet holds three offline files and a task of the first device, download tasks of the\n"
+        "first three vehicles (23 of the first, over the last six days) and a parameter file of every device.\n\n"
         "Channel options; CHANNELS is all, DEVICE or DEVICE:CHANNEL (channels count from 0):\n"
         "  --hd-video CHANNELS             stream the 1920x1080 H.264 test video\n"
         "  --refuse-stream CHANNELS=CODE   refuse their live streams so that the client reports CODE:\n"
@@ -266,6 +270,8 @@ int main(int argc, char** argv)
     platform.GetFleet().MakeDemoMobileVehicles();
     sim::AddDemoFences(platform.Fences(), platform.GetFleet());
     sim::AddDemoOfflineFiles(platform.Offline(), platform.GetFleet());
+    sim::AddDemoDloadTasks(platform.DloadTasks(), platform.GetFleet());
+    sim::AddDemoParamFiles(platform.ParamFiles(), platform.GetFleet());
     if (trackOptionsGiven)
         sim::UseTrackAnswers(platform.Queries(), platform.GetFleet(), trackOptions);
     // The demo's users, and no one else.
@@ -332,6 +338,8 @@ int main(int argc, char** argv)
             addVehicleAfter = -1;
             sim::Fleet& fleet = platform.GetFleet();
             const std::string device = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
+            const std::string paramFile = sim::DemoParamFileText(device, 4);
+            platform.ParamFiles().Set(device, std::vector<uint8_t>(paramFile.begin(), paramFile.end()));
             const bool told = platform.Directory().SendNotice(kLoginNoticeDeviceChange);
             std::printf("platform-sim added vehicle with device %s%s\n", device.c_str(),
                         told ? ", client told" : ", no client to tell");

@@ -2,6 +2,7 @@
 
 #include "tools/platform-sim/area_transfers.h"
 #include "tools/platform-sim/offline_store.h"
+#include "tools/platform-sim/param_files.h"
 #include "tools/platform-sim/upgrade_transfers.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/data_listener.h"
@@ -60,6 +61,8 @@ struct PlatformSim::Impl {
                 return script;
             if (auto script = areaUploads.ScriptFor(type, command, payload))
                 return script;
+            if (auto script = paramFiles.ScriptFor(type, command, payload))
+                return script;
             return upgrades.ScriptFor(type, command, payload);
         });
         directory.AddService(commands);
@@ -74,6 +77,7 @@ struct PlatformSim::Impl {
     AreaTransfers areaUploads; // before the listener, whose chooser uses it
     OfflineStore offline;      // before the downloads and the listener, which use it
     UpgradeTransfers upgrades; // before the listener, whose chooser uses it
+    ParamFileStore paramFiles; // before the listener, whose chooser uses it
     MapObjects mapObjects{fleet};
     DataListener data;
     MediaServer media;
@@ -201,6 +205,11 @@ HttpServer& PlatformSim::Http()
 TileServer& PlatformSim::Tiles()
 {
     return *m_impl->tiles;
+}
+
+ParamFileStore& PlatformSim::ParamFiles()
+{
+    return m_impl->paramFiles;
 }
 
 DloadTaskStore& PlatformSim::DloadTasks()

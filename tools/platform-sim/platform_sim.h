@@ -16,6 +16,7 @@ class DloadTaskStore;
 class FenceStore;
 class AreaTransfers;
 class OfflineStore;
+class ParamFileStore;
 class UpgradeTransfers;
 class MapObjects;
 class DirectoryServer;
@@ -77,6 +78,8 @@ public:
     AreaTransfers& AreaUploads();
     // Offline files and tasks (upload kind 7, 6/72 to 6/80, 6/86).
     OfflineStore& Offline();
+    // The devices' parameter files (receive kind 4).
+    ParamFileStore& ParamFiles();
     // Upgrade file uploads and the devices' upgrade sessions.
     UpgradeTransfers& Upgrades();
     // The operator's map objects (6/19, 6/21, 6/23, 6/25).
