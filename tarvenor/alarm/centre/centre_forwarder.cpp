@@ -13,6 +13,7 @@ CentreForwarder::~CentreForwarder()
 
 void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stop)
@@ -20,8 +21,11 @@ void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCe
         m_jobs.push_back(Job{host, port, record});
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
+        wake = m_waiting;
     }
-    m_wake.notify_one();
+    // A worker busy with a batch takes this record with its next one.
+    if (wake)
+        m_wake.notify_one();
 }
 
 void CentreForwarder::Stop()
@@ -57,23 +61,32 @@ bool CentreForwarder::Idle() const
 
 void CentreForwarder::Run()
 {
+    // Everything queued is taken at once and sent in order: the queueing
+    // thread meets the lock once per batch, not twice per record.
+    std::vector<Job> batch;
     for (;;) {
-        Job job;
         {
             std::unique_lock<std::mutex> guard(m_lock);
+            m_waiting = true;
             m_wake.wait(guard, [this] { return m_stop || !m_jobs.empty(); });
+            m_waiting = false;
             if (m_stop)
                 break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            batch.swap(m_jobs);
             m_busy = true;
         }
-        const bool sent = Deliver(job);
+        uint64_t sent = 0;
+        size_t done = 0;
+        for (; done < batch.size() && !m_stop.load(); ++done)
+            sent += Deliver(batch[done]) ? 1 : 0;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_busy = false;
-            ++(sent ? m_sent : m_dropped);
+            m_sent += sent;
+            // What a stop left in hand is dropped with the queue.
+            m_dropped += batch.size() - sent;
         }
+        batch.clear();
     }
     CloseConnection();
 }

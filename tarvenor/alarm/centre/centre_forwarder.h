@@ -6,12 +6,13 @@
 // stays open for the next record. The main thread only queues.
 #include "base/centre_records.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CentreForwarder {
 public:
@@ -48,9 +49,10 @@ private:
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
-    bool m_stop = false;
+    std::vector<Job> m_jobs;
+    std::atomic<bool> m_stop{false}; // written under m_lock, read by the worker between records
     bool m_busy = false;
+    bool m_waiting = false;          // the worker waits for m_wake
     uint64_t m_sent = 0;
     uint64_t m_dropped = 0;
     std::thread m_thread;

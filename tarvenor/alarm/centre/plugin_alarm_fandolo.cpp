@@ -285,7 +285,13 @@ void CPluginAlarmFandolo::ForwardAlarm(const _tagGPSVehicleAlarm& alarm)
     int code = 0;
     if (!ConvertCode(centre_rules::ClientAlarmKey(alarm), code))
         return;
-    m_forwarder.Queue(platform::WideToAnsi(m_serverIp), m_recordPort, centre_rules::BuildAlarmRecord(alarm, code));
+    // Converted once per address, not once per alarm: a burst of pushes
+    // would otherwise spend most of its forwarding time in the code page.
+    if (m_recordHostOf != m_serverIp) {
+        m_recordHostOf = m_serverIp;
+        m_recordHost = platform::WideToAnsi(m_serverIp);
+    }
+    m_forwarder.Queue(m_recordHost, m_recordPort, centre_rules::BuildAlarmRecord(alarm, code));
 }
 
 void CPluginAlarmFandolo::SetReceive(int on)

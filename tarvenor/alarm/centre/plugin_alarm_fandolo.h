@@ -146,6 +146,8 @@ private:
     GetFieldFn m_getField = nullptr;
 
     std::wstring m_serverIp;
+    std::wstring m_recordHostOf; // m_serverIp as last converted
+    std::string m_recordHost;
     int m_serverPort = kCentreDefaultSessionPort;
     std::wstring m_userName;
     std::wstring m_password;
