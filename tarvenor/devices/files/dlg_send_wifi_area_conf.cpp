@@ -21,7 +21,7 @@ namespace wifi_area_window {
 constexpr int kWifiWidth = 756;  // 504 x 282 dialog units
 constexpr int kWifiHeight = 458;
 constexpr int kWifiMargin = 12;
-const wxSize kWifiButtonSize(84, 26);
+const wxSize kWifiButtonSize(100, 26);
 constexpr uint32_t kWifiListStyles = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT;
 enum WifiButton { kBtnAreasInvert, kBtnInvert, kBtnAdd, kBtnRemove, kBtnHistory, kBtnOk, kBtnCancel, kBtnCount };
 
@@ -38,13 +38,16 @@ bool CDlgSendWifiAreaConf::RunModal()
 CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(wxWindow* parent)
 {
     using namespace wifi_area_window;
-    Create(parent, wxSize(kWifiWidth, kWifiHeight), kTemplateId);
+    // The template number is past the toolkit's range of window ids.
+    Create(parent, wxSize(kWifiWidth, kWifiHeight));
     const int half = (kWifiWidth - 3 * kWifiMargin) / 2;
     const int left = kWifiMargin;
     const int right = 2 * kWifiMargin + half;
     int top = kTitleHeight + kWifiMargin;
-    new wxStaticText(this, IDC_AREAS_LABEL, wxString(), wxPoint(left, top + 4), wxSize(half - 100, 20));
-    new wxStaticText(this, IDC_TARGETS_LABEL, wxString(), wxPoint(right, top + 4), wxSize(half - 280, 20));
+    // Each list's label on a line of its own, its buttons below at the right.
+    new wxStaticText(this, IDC_AREAS_LABEL, wxString(), wxPoint(left, top), wxSize(half, 20));
+    new wxStaticText(this, IDC_TARGETS_LABEL, wxString(), wxPoint(right, top), wxSize(half, 20));
+    top += 24;
     const int ids[kBtnCount] = {IDC_AREAS_INVERT, IDC_INVERT, IDC_ADD, IDC_REMOVE, IDC_HISTORY, wxID_OK, wxID_CANCEL};
     for (int i = 0; i < kBtnCount; ++i) {
         m_buttons[i] = new CCxButton(this, ids[i], wxString(), wxDefaultPosition, kWifiButtonSize);
@@ -56,7 +59,7 @@ CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(wxWindow* parent)
     for (int i = 0; i < 3; ++i)
         m_buttons[targetButtons[i]]->Move(right + half - (3 - i) * (kWifiButtonSize.x + 4) + 4, top);
     top += kWifiButtonSize.y + 6;
-    const int listHeight = kWifiHeight - top - 120;
+    const int listHeight = kWifiHeight - top - 116;
     m_areas = new COfflineTargetList(this, IDC_AREAS, wxPoint(left, top), wxSize(half, listHeight));
     m_areas->SetExtendedStyle(kWifiListStyles);
     m_list = new COfflineTargetList(this, IDC_LIST, wxPoint(right, top), wxSize(half, listHeight));

@@ -233,6 +233,8 @@ TEST_F(WifiAreaWindowTest, CheckedAreasGoToThePickedVehiclesAsAnOfflineTask)
               platform::ini::ReadStatus::Ok);
     EXPECT_EQ(sent, golden);
 
+    dlg->Update();
+    Pump(100);
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     const std::string shot = gallery_checks::ScreenshotFolder() + "wifi_area_conf.png";
     ASSERT_TRUE(CaptureWindowPng(dlg, shot));
