@@ -15,6 +15,7 @@
 #include "tarvenor/devices/files/dlg_send_wifi_area_conf.h"
 #include "tarvenor/devices/files/file_window_openers.h"
 #include "tarvenor/devices/files/main_device_idno.h"
+#include "tarvenor/devices/files/x_putil.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -196,9 +198,25 @@ TEST_F(WifiAreaWindowTest, CheckedAreasGoToThePickedVehiclesAsAnOfflineTask)
     EXPECT_EQ(step, 3);
     EXPECT_EQ(dlg->List()->GetItemText(0, 2), Text(offline_conf::kTextRowWaiting));
 
+    // A document that cannot be written (a file stands where its folder
+    // goes) stops the run before anything is uploaded.
+    const std::string root = wxString(xPUtil::GetTempFolder(L"")).utf8_string();
+    ASSERT_FALSE(root.empty());
+    const std::filesystem::path folder = root + "OVX";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    const size_t filesBefore = m_sim->Offline().Files().size();
+    ClickAt(dlg->FindWindow(wxID_OK));
+    ASSERT_EQ(m_tips.size(), 3u);
+    EXPECT_EQ(m_tips.back(), Text(wifi_area::kTextCannotWrite) + L"wifi_areas.xml");
+    EXPECT_FALSE(dlg->IsRunning());
+    EXPECT_EQ(dlg->CurrentStage(), offline_conf::kStageStart);
+    EXPECT_EQ(m_sim->Offline().Files().size(), filesBefore);
+    std::filesystem::remove(folder);
+
     // The run: the document uploaded as kind 4 and assigned to both main devices.
     ClickAt(dlg->FindWindow(wxID_OK));
-    ASSERT_TRUE(WaitUntil([&] { return m_tips.size() == 3; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return m_tips.size() == 4; }, 30000));
     EXPECT_EQ(m_tips.back(), Text(offline_conf::kTextDone));
     EXPECT_EQ(dlg->CurrentStage(), offline_conf::kStageDone);
     EXPECT_FALSE(dlg->IsRunning());
