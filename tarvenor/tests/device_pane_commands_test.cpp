@@ -324,6 +324,7 @@ TEST_F(DevicePaneCommandsTest, CommandsReachTheirEntryPoints)
         {33004, Selection{ItemKind::CustomList, 0, -1, 0, 9}, {"Message There is no vehicle to count."}},
         {32908, VehicleItem(1), {"CDlgEquipmentPromote 3 " + std::to_string(DeviceIdOf(DeviceOf(1)))}},
         {33013, Root(), {"CDlgSendFileToDev 1 0"}},
+        {33162, VehicleItem(1), {"CDlgSendWifiAreaConf"}},
         {32783, VehicleItem(1), {}},
         {33140, Root(), {}},
     };

@@ -3,14 +3,10 @@
 
 #include "controls/base/language.h"
 #include "controls/skin/cx_button.h"
-#include "libdeskbase/model/common_mgrvehi.h"
-#include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
-#include "tarvenor/devices/files/main_device_idno.h"
-#include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
 #include "tarvenor/shell/services/app_ui_context.h"
@@ -22,7 +18,6 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include <cstring>
 
 namespace offline_conf_window {
 
@@ -35,58 +30,6 @@ constexpr uint32_t kConfListStyles = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_
 wxString ConfText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
 } // namespace offline_conf_window
-
-// ---------------------------------------------------------------- the list
-
-bool COfflineTargetList::IsRowChecked(int item) const
-{
-    return item >= 0 && static_cast<size_t>(item) < m_checks.size() && m_checks[static_cast<size_t>(item)];
-}
-
-void COfflineTargetList::SetRowChecked(int item, bool checked)
-{
-    if (item < 0 || static_cast<size_t>(item) >= m_checks.size())
-        return;
-    m_checks[static_cast<size_t>(item)] = checked;
-    RedrawItems(item, item);
-}
-
-int COfflineTargetList::AddRow(const wxString& text, long vehicle)
-{
-    const int item = InsertItem(GetItemCount(), text);
-    if (item < 0)
-        return item;
-    SetItemData(item, static_cast<LPARAM>(vehicle));
-    m_checks.insert(m_checks.begin() + item, true);
-    return item;
-}
-
-bool COfflineTargetList::DeleteRow(int item)
-{
-    if (!DeleteItem(item))
-        return false;
-    m_checks.erase(m_checks.begin() + item);
-    return true;
-}
-
-void COfflineTargetList::DeleteAllRows()
-{
-    DeleteAllItems();
-    m_checks.clear();
-}
-
-int COfflineTargetList::GetItemDataV(int item)
-{
-    return IsRowChecked(item) ? 1 : 0;
-}
-
-void COfflineTargetList::OnLeftButtonDown(wxMouseEvent& event)
-{
-    CXListCtrl::OnLeftButtonDown(event);
-    const int item = HitTest(event.GetPosition());
-    if (item >= 0)
-        SetRowChecked(item, !IsRowChecked(item));
-}
 
 // ---------------------------------------------------------------- the window
 
@@ -229,15 +172,7 @@ void CDlgSendOfflineDevConf::SetRunning(bool running)
 
 void CDlgSendOfflineDevConf::SetRowStates(int step)
 {
-    const offline_conf::RowState state = offline_conf::RowStateAt(step);
-    const wxString stateText = offline_conf_window::ConfText(state.stateText);
-    for (int i = 0; i < m_list->GetItemCount(); ++i) {
-        if (!m_list->IsRowChecked(i))
-            continue;
-        if (state.setProgress)
-            m_list->SetItemText(i, 1, wxString(state.progress));
-        m_list->SetItemText(i, 2, stateText);
-    }
+    offline_targets::SetRowStates(*m_list, step);
 }
 
 bool CDlgSendOfflineDevConf::ConfirmStop()
@@ -285,10 +220,7 @@ void CDlgSendOfflineDevConf::StartRun()
     using namespace offline_conf;
     if (!ConfirmStop())
         return;
-    long first = 0;
-    for (int i = 0; i < m_list->GetItemCount() && first == 0; ++i)
-        if (m_list->IsRowChecked(i))
-            first = static_cast<long>(m_list->GetItemData(i));
+    const long first = m_list->FirstCheckedData();
     if (first == 0) {
         ShowMsgTipById(kTextNoTarget, L"", kMsgTipNotice);
         return;
@@ -302,13 +234,7 @@ void CDlgSendOfflineDevConf::StartRun()
     m_progress->SetRange(kProgressAssigned);
     m_progress->SetValue(0);
 
-    Vehicle vehicle;
-    const char* idno = MainDeviceIdno(first);
-    vehicle.mainDevIdno = idno != nullptr ? idno : "";
-    vehicle.protocol = COMMONVEHICLE_GetDevInt(first, 15);
-    vehicle.factoryType = COMMONVEHICLE_GetDevInt(first, 16);
-    vehicle.devType = COMMONVEHICLE_GetDevInt(first, 3);
-    vehicle.devTypeEx = COMMONVEHICLE_GetDevInt(first, 4);
+    const Vehicle vehicle = offline_targets::VehicleKind(first);
     m_version = VersionText(platform::GetLocalTime());
     m_info = UploadInfo(file, m_version, vehicle);
     m_lastFile = file;
@@ -321,18 +247,8 @@ void CDlgSendOfflineDevConf::OnUploaded()
 {
     SetStage(offline_conf::kStageAssign, true);
     m_progress->SetValue(offline_conf::kProgressUploadEnd);
-    std::vector<char> ids;
     int count = 0;
-    for (int i = 0; i < m_list->GetItemCount(); ++i) {
-        if (!m_list->IsRowChecked(i))
-            continue;
-        char field[32] = {};
-        const char* idno = MainDeviceIdno(static_cast<long>(m_list->GetItemData(i)));
-        if (idno != nullptr)
-            std::memcpy(field, idno, strnlen(idno, sizeof(field)));
-        ids.insert(ids.end(), field, field + sizeof(field));
-        ++count;
-    }
+    const std::vector<char> ids = offline_targets::CheckedMainIdnos(*m_list, count);
     if (count > 0)
         m_assigner.Assign(reinterpret_cast<const char(*)[32]>(ids.data()), count, m_uploader.m_nDestFileId,
                           offline_conf::kConfigFileKind);
@@ -360,51 +276,21 @@ void CDlgSendOfflineDevConf::OnAssignDone()
 
 bool CDlgSendOfflineDevConf::AddVehicle(long vehicle)
 {
-    if (vehicle == 0)
-        return false;
-    for (int i = 0; i < m_list->GetItemCount(); ++i)
-        if (static_cast<long>(m_list->GetItemData(i)) == vehicle)
-            return false;
-    const int item = m_list->AddRow(wxString(COMMONVEHICLE_GetDevStr(vehicle, 1)), vehicle);
-    if (item < 0)
-        return false;
-    m_list->SetItemText(item, 1, wxString());
-    m_list->SetItemText(item, 2, offline_conf_window::ConfText(offline_conf::kTextRowWaiting));
-    return true;
+    return offline_targets::AddVehicle(*m_list, vehicle);
 }
 
 void CDlgSendOfflineDevConf::OnAddVehicles()
 {
-    std::set<int> vehicleIds;
-    if (m_chooseVehicles) {
-        if (!m_chooseVehicles(this, vehicleIds))
-            return;
-    } else {
-        CDlgDevList picker(this);
-        picker.SetCheckMode(true);
-        if (picker.ShowModal() != IDOK)
-            return;
-        vehicleIds = picker.GetCheckedSet();
-    }
-    for (int id : vehicleIds)
-        AddVehicle(COMMONMGRVEHI_FindDvsDeviceByID(id));
+    offline_targets::AddChosenVehicles(this, *m_list, m_chooseVehicles);
 }
 
 void CDlgSendOfflineDevConf::OnRemove()
 {
-    bool any = false;
-    for (int i = m_list->GetItemCount() - 1; i >= 0; --i) {
-        if (!m_list->IsRowChecked(i))
-            continue;
-        m_list->DeleteRow(i);
-        any = true;
-    }
-    if (!any)
+    if (!m_list->DeleteCheckedRows())
         ShowMsgTipById(offline_conf::kTextNoTarget, L"", kMsgTipNotice);
 }
 
 void CDlgSendOfflineDevConf::OnInvert()
 {
-    for (int i = 0; i < m_list->GetItemCount(); ++i)
-        m_list->SetRowChecked(i, !m_list->IsRowChecked(i));
+    m_list->InvertChecks();
 }

@@ -4,8 +4,8 @@
 // uploads it and assigns it (kind 3) to the main devices of the checked
 // vehicles. Four stage labels show the run, the current one blinking.
 #include "controls/dialogs/dlg_popup_base.h"
-#include "controls/lists/x_list_ctrl.h"
 #include "tarvenor/devices/files/offline_conf_rules.h"
+#include "tarvenor/devices/files/offline_target_list.h"
 #include "tarvenor/devices/files/x_offline_file_assigner.h"
 #include "tarvenor/devices/files/x_offline_file_uploader.h"
 #include "tarvenor/devices/files/x_putil_timer.h"
@@ -20,24 +20,6 @@ class CPluginDeviceConfigEntity;
 class wxGauge;
 class wxRadioButton;
 class wxStaticText;
-
-// The target list: vehicles with first-column check boxes.
-class COfflineTargetList : public CXListCtrl {
-public:
-    using CXListCtrl::CXListCtrl;
-    bool IsRowChecked(int item) const;
-    void SetRowChecked(int item, bool checked);
-    int AddRow(const wxString& text, long vehicle);
-    bool DeleteRow(int item);
-    void DeleteAllRows();
-    int GetItemDataV(int item) override;
-
-protected:
-    void OnLeftButtonDown(wxMouseEvent& event) override;
-
-private:
-    std::vector<bool> m_checks;
-};
 
 class CDlgSendOfflineDevConf : public CDlgPopupBase {
 public:
@@ -58,7 +40,7 @@ public:
     ~CDlgSendOfflineDevConf() override;
 
     // The vehicle selection of button 1451 (the vehicle picker by default): vehicle ids.
-    using VehicleChooser = std::function<bool(wxWindow* parent, std::set<int>& vehicleIds)>;
+    using VehicleChooser = offline_targets::VehicleChooser;
     void SetVehicleChooser(VehicleChooser chooser) { m_chooseVehicles = std::move(chooser); }
     // Writes the configuration file (the plug-in by default): (path, all parameters).
     using ConfigWriter = std::function<void(const std::wstring& path, bool all)>;

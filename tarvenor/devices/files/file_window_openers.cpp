@@ -4,6 +4,7 @@
 #include "tarvenor/devices/files/dlg_dev_upgrade.h"
 #include "tarvenor/devices/files/dlg_equipment_promote.h"
 #include "tarvenor/devices/files/dlg_send_file_to_dev.h"
+#include "tarvenor/devices/files/dlg_send_wifi_area_conf.h"
 #include "tarvenor/shell/main_window/child_windows.h"
 
 namespace file_windows {
@@ -53,6 +54,10 @@ bool COpeners::Request(wxWindow* parent, const std::string& window, const std::v
         dialog->ResetForShow();
         dialog->RefreshList(kind, id);
         main_children::ShowDialogForeground(dialog, !dialog->IsShown());
+        return true;
+    }
+    if (window == "CDlgSendWifiAreaConf") {
+        CDlgSendWifiAreaConf::RunModal();
         return true;
     }
     return false;

@@ -18,7 +18,8 @@ namespace file_windows {
 class COpeners {
 public:
     // True when window names one of the three windows ("CDlgSendFileToDev",
-    // "CDlgEquipmentPromote", "CDlgDevUpgrade"; values {kind, id}).
+    // "CDlgEquipmentPromote", "CDlgDevUpgrade"; values {kind, id}) or the
+    // modal Wi-Fi area window ("CDlgSendWifiAreaConf", no values).
     bool Request(wxWindow* parent, const std::string& window, const std::vector<long>& values);
 
     CDlgSendFileToDev* SendFile() const;

@@ -20,13 +20,18 @@ std::string VersionText(const SYSTEMTIME& local)
 
 OflFileInfo UploadInfo(const std::wstring& file, const std::string& version, const Vehicle& vehicle)
 {
+    return UploadInfoOfKind(file, kConfigFileKind, version + "," + vehicle.mainDevIdno, vehicle);
+}
+
+OflFileInfo UploadInfoOfKind(const std::wstring& file, int32_t kind, const std::string& description,
+                             const Vehicle& vehicle)
+{
     OflFileInfo info{};
-    info.nFileKind = kConfigFileKind;
+    info.nFileKind = kind;
     info.ucProtocol = static_cast<uint8_t>(vehicle.protocol);
     info.ucFactoryType = static_cast<uint8_t>(vehicle.factoryType);
     info.ucDevType = static_cast<uint8_t>(vehicle.devType);
     info.ucDevTypeEx = static_cast<uint8_t>(vehicle.devTypeEx);
-    const std::string description = version + "," + vehicle.mainDevIdno;
     std::memcpy(info.szDescription, description.data(), std::min(description.size(), sizeof(info.szDescription)));
     const std::string name = platform::WideToAnsi(xPUtil::GetFileName(file));
     std::memcpy(info.szFileName, name.data(), std::min(name.size(), sizeof(info.szFileName)));

@@ -36,6 +36,9 @@ struct Vehicle {
 // kind, the description "version,main device IDNO" (at most 116 bytes) and
 // the file name part of the path (at most 64 bytes).
 OflFileInfo UploadInfo(const std::wstring& file, const std::string& version, const Vehicle& vehicle);
+// The same record of any kind with a description of its own (cut at 116 bytes).
+OflFileInfo UploadInfoOfKind(const std::wstring& file, int32_t kind, const std::string& description,
+                             const Vehicle& vehicle);
 
 // A row's texts at a step of the run: 2 uploaded, 3 assigned, -1 failed.
 struct RowState {
