@@ -151,7 +151,7 @@ void CDlgDevSendMessage::ApplyTexts()
     m_cancel->SetButtonText(DsmText(10003));
     m_instructions->SetButtonText(DsmText(61028));
     // The user names and passwords stay with the rows, never in a column.
-    m_list->InsertColumn(0, DsmText(39782), LVCFMT_LEFT, dev_send_message_window::kDsmListWidth - 4);
+    m_list->InsertColumnEx(0, DsmText(39782), LVCFMT_LEFT, dev_send_message_window::kDsmListWidth - 4);
 }
 
 void CDlgDevSendMessage::PlaceControls()

@@ -60,9 +60,12 @@ CDlgSendSMS::CDlgSendSMS(wxWindow* parent)
                             LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_list->SetOwnerDataSource([this](int row, int column) { return CellText(row, column); });
-    m_list->InsertColumn(0, SmsText(send_sms::kTextVehicle), LVCFMT_LEFT, kColumnWidth);
-    m_list->InsertColumn(1, SmsText(send_sms::kTextSim), LVCFMT_LEFT, kColumnWidth);
-    m_list->InsertColumn(2, SmsText(send_sms::kTextResult), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(0, SmsText(send_sms::kTextVehicle), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(1, SmsText(send_sms::kTextSim), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(2, SmsText(send_sms::kTextResult), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(3, L"", LVCFMT_LEFT, 0);
+    m_list->InsertColumnEx(4, L"", LVCFMT_LEFT, 0);
+    m_list->SetIdStatusColumns(3, 4);
     const int right = 2 * kMargin + half;
     const int logHeight = (bottom - top) / 2 - 20;
     m_logLabel = new wxStaticText(this, IDC_LOG_LABEL, L"记录窗口:", wxPoint(right, top), wxSize(half, 18));

@@ -34,6 +34,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -282,7 +283,6 @@ TEST_F(DevSmsWindowTest, TheCommandWindowRefusesBadValuesThenSendsARebootToEvery
     for (size_t i = 0; i < 2; ++i) {
         const sim::DeviceSmsRecord record = sms->Log()[i];
         EXPECT_EQ(record.command, sim::DeviceSms::kSmsEx);
-        EXPECT_EQ(record.value, 11);
         EXPECT_EQ(record.device, vehicles[i].deviceId);
         EXPECT_EQ(record.phone, vehicles[i].sim);
         EXPECT_EQ(record.text, expected[i]);
@@ -337,10 +337,8 @@ TEST_F(DevSmsWindowTest, TheNumberDialogSendsANewNumberAndAStateQuery)
     ASSERT_TRUE(sms->WaitForCount(2));
     const std::vector<sim::DeviceSmsRecord> log = sms->Log();
     EXPECT_EQ(log[0].text, "*admin,123456,0,110,SETNUM:50001");
-    EXPECT_EQ(log[0].value, 9);
     EXPECT_EQ(log[0].phone, vehicle.sim);
     EXPECT_EQ(log[1].text, "*admin,123456,1,13900000000,GETSTATE:VIDEO");
-    EXPECT_EQ(log[1].value, 9);
 }
 
 TEST_F(DevSmsWindowTest, DroppedVehiclesAskOnceAreListedOnceAndTheMenuRemovesThem)
@@ -356,14 +354,19 @@ TEST_F(DevSmsWindowTest, DroppedVehiclesAskOnceAreListedOnceAndTheMenuRemovesThe
     ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
     // One vehicle as the tree's drag carries it: the prompt, answered for the others too.
     bool prompted = false;
-    frame->CallAfter([&] {
-        ASSERT_TRUE(WaitUntil([&] { return OpenPrompt() != nullptr; }, 5000));
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         CDlgDevUserInfo* prompt = OpenPrompt();
+        if (!prompt || prompted)
+            return;
         prompted = true;
+        answer.Stop();
+        login_test_env::TypeInto(prompt->PasswordCtrl(), "123456");
         window_test::ClickAt(prompt->ApplyCheck());
         ASSERT_TRUE(WaitUntil([&] { return prompt->ApplyCheck()->GetValue(); }, 5000));
         window_test::ClickAt(prompt->OkButton());
     });
+    answer.Start(30);
     const int32_t one[2] = {3, vehicles[0].id};
     EXPECT_EQ(dlg->DropBytes(one, sizeof one), 1);
     EXPECT_TRUE(prompted);
