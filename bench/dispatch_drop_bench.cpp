@@ -3,7 +3,7 @@
 // appended), against the same rows filled from the same model walk without
 // the duplicate test. Then the same vehicles added one by one to the SMS
 // sending window (CDlgSendSMS::AddRow: looked up, tested for a duplicate,
-// appended and the list told), against the same lookups appended to a
+// appended, and the list told once when the loop is done), against the same lookups appended to a
 // plain vector and the list told once. Prints the times and both ratios
 // (target: at most 1.5). The SMS half needs a display (run under
 // cmake/test-env.sh --display); without one it says so.
@@ -90,6 +90,7 @@ bool SmsHalf(int argc, char** argv)
         auto t0 = Clock::now();
         for (int id : ids)
             dlg->AddRow(id);
+        wxTheApp->ProcessPendingEvents(); // the list told once
         added = std::min(added, Ms(Clock::now() - t0));
         addedRows = dlg->Rows().size();
 

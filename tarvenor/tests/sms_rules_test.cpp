@@ -112,6 +112,32 @@ TEST(SendSmsRules, RowsAreVehiclesListedOnceAndResultsByReturnValue)
     EXPECT_EQ(send_sms::ResultText(1), 69515);
 }
 
+TEST(SendSmsRules, TheIdSetHoldsSmallLargeAndNegativeIds)
+{
+    send_sms::CVehicleIdSet set;
+    const std::vector<int> ids = {0, 63, 64, 5000, send_sms::CVehicleIdSet::kDenseIds - 1,
+                                  send_sms::CVehicleIdSet::kDenseIds, 2147483647, -1, -2147483647 - 1};
+    for (int id : ids) {
+        EXPECT_FALSE(set.Contains(id)) << id;
+        EXPECT_TRUE(set.Insert(id)) << id;
+        EXPECT_FALSE(set.Insert(id)) << id;
+    }
+    for (int id : ids)
+        EXPECT_TRUE(set.Contains(id)) << id;
+    EXPECT_FALSE(set.Contains(62));
+    EXPECT_FALSE(set.Contains(65));
+    set.Erase(64);
+    set.Erase(-1);
+    set.Erase(99999); // never held
+    EXPECT_FALSE(set.Contains(64));
+    EXPECT_TRUE(set.Contains(63));
+    EXPECT_FALSE(set.Contains(-1));
+    EXPECT_TRUE(set.Insert(64));
+    set.Clear();
+    EXPECT_FALSE(set.Contains(0));
+    EXPECT_FALSE(set.Contains(2147483647));
+}
+
 TEST(SmsDialogRules, InputsByCommandTypeAndMode)
 {
     using sms_dlg::NumberInputs;

@@ -195,7 +195,14 @@ void CDlgSendSMS::AddRow(int vehicleId)
 {
     if (!COMMONMGRVEHI_FindDvsDeviceByID(vehicleId) || !m_rows.Add(vehicleId))
         return;
-    RefreshList();
+    // Rows added in one go (a dropped group, all vehicles) tell the list once.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    CallAfter([this] {
+        m_refreshPending = false;
+        RefreshList();
+    });
 }
 
 void CDlgSendSMS::AskDevUser(int vehicleId)

@@ -73,6 +73,7 @@ private:
     CCxButton* m_ok = nullptr;
     CCxButton* m_cancel = nullptr;
     SmsPaneLink m_pane;
+    bool m_refreshPending = false;
     wxDataObjectComposite* m_dropData = nullptr; // owned by the drop target
     COleDropTargetEx* m_dropTarget = nullptr;    // owned by the window
     uint32_t m_nodeFormat = 0;

@@ -380,13 +380,15 @@ TEST_F(DevSmsWindowTest, DroppedVehiclesAskOnceAreListedOnceAndTheMenuRemovesThe
     EXPECT_EQ(dlg->Rows()[0], vehicles[0].id);
 
     EXPECT_EQ(dlg->MenuCommands(), (std::vector<int>{32952}));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->List()->GetItemCount() == static_cast<int>(vehicles.size()); }, 5000));
     window_test::ClickAt(dlg->List(), wxPoint(30, 30));
     ASSERT_TRUE(WaitUntil([&] { return dlg->List()->GetSelectedCount() == 1; }, 5000));
     EXPECT_EQ(dlg->MenuCommands(), (std::vector<int>{32951, 0, 32952}));
     Pump(50);
     EXPECT_TRUE(CaptureWindowPng(dlg, Shot("send_sms_dropped.png")));
     dlg->RunMenuCommand(32951);
-    EXPECT_EQ(dlg->Rows().size(), vehicles.size() - 1);
+    ASSERT_EQ(dlg->Rows().size(), vehicles.size() - 1);
+    EXPECT_EQ(dlg->Rows()[0], vehicles[1].id) << "the clicked first row went";
     dlg->RunMenuCommand(32952);
     EXPECT_TRUE(dlg->Rows().empty());
     EXPECT_TRUE(dlg->MenuCommands().empty());
