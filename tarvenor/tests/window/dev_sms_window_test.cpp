@@ -23,6 +23,7 @@
 #include "tarvenor/devices/send/dlg_send_ctrl_set.h"
 #include "tarvenor/devices/send/dlg_send_sms.h"
 #include "tarvenor/shell/login/secret_store.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/sim_fleet_model.h"
@@ -235,22 +236,41 @@ TEST_F(DevSmsWindowTest, AnSmsTypedAndSentReachesEachVehiclesSim)
 TEST_F(DevSmsWindowTest, TheCommandWindowRefusesBadValuesThenSendsARebootToEveryRow)
 {
     const std::vector<sim::FleetVehicle>& vehicles = sim.GetFleet().Vehicles();
-    auto* dlg = new CDlgDevSendMessage(frame);
+    // Opened as the device pane opens it: through the main window.
+    wxWeakRef<CMelbrantDlg> main(new CMelbrantDlg(nullptr));
+    main->RequestAreaWindow("CDlgDevSendMessage", {2});
+    CDlgDevSendMessage* dlg = main->SmsWindows().DevSendMessage(main);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    EXPECT_EQ(dlg->CommandType(), 2);
+    EXPECT_TRUE(dlg->DiallingCombo()->IsShown());
     int paneResets = 0;
     SmsPaneLink pane;
     pane.getFlag = [] { return 0; };
     pane.reset = [&] { ++paneResets; };
     dlg->SetPaneLink(pane);
-    // As the device pane adds them: each vehicle with its own pair.
     dlg->SetCommandType(0);
-    dlg->SetUserInfo(vehicles[0].id, L"alice", L"111111");
-    dlg->OnTargetChanged(3, vehicles[0].id);
-    dlg->SetUserInfo(vehicles[1].id, L"bob", L"222222");
-    dlg->OnTargetChanged(3, vehicles[1].id);
-    dlg->OnTargetChanged(3, vehicles[1].id);
-    ASSERT_EQ(dlg->Rows().Rows().size(), 2u) << "a listed vehicle adds nothing";
-    dlg->Show();
-    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    // The pane's path: the vehicle with its pair.
+    main->SmsWindows().AddVehicle(main, vehicles[0].id, L"alice", L"111111");
+    EXPECT_TRUE(main->SmsWindows().HoldsVehicle(vehicles[0].id));
+    main->RequestAreaWindow("SmsTargetChanged", {3, vehicles[0].id});
+    // A dropped vehicle whose prompt is cancelled still comes, with the pair the window holds.
+    bool cancelled = false;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgDevUserInfo* prompt = OpenPrompt();
+        if (!prompt || cancelled)
+            return;
+        cancelled = true;
+        answer.Stop();
+        window_test::PressKeys(prompt->UserCtrl(), {WXK_ESCAPE});
+    });
+    answer.Start(30);
+    const int32_t drop[2] = {3, vehicles[1].id};
+    EXPECT_EQ(dlg->DropBytes(drop, sizeof drop), 1);
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(dlg->Rows().Rows().size(), 2u);
+    EXPECT_EQ(dlg->Rows().Rows()[1].user, L"alice");
     EXPECT_TRUE(dlg->Edit(CDlgDevSendMessage::IDC_CLOSE_DELAY)->IsShown());
     EXPECT_FALSE(dlg->Edit(CDlgDevSendMessage::IDC_PORT)->IsShown());
 
@@ -279,7 +299,7 @@ TEST_F(DevSmsWindowTest, TheCommandWindowRefusesBadValuesThenSendsARebootToEvery
     ASSERT_TRUE(sms->WaitForCount(2));
     EXPECT_EQ(sms->Log().size(), 2u) << "the refused sends sent nothing";
     const std::vector<std::string> expected = {"*alice,111111,1,13900000000,REBOOT:5,0",
-                                               "*bob,222222,1,13900000000,REBOOT:5,0"};
+                                               "*alice,111111,1,13900000000,REBOOT:5,0"};
     for (size_t i = 0; i < 2; ++i) {
         const sim::DeviceSmsRecord record = sms->Log()[i];
         EXPECT_EQ(record.command, sim::DeviceSms::kSmsEx);
@@ -293,7 +313,7 @@ TEST_F(DevSmsWindowTest, TheCommandWindowRefusesBadValuesThenSendsARebootToEvery
     EXPECT_EQ(dlg->Edit(CDlgDevSendMessage::IDC_ADDRESS)->GetValue(), L"127.0.0.1");
     EXPECT_EQ(dlg->Edit(CDlgDevSendMessage::IDC_PORT)->GetValue(), L"0");
     EXPECT_EQ(paneResets, 1);
-    dlg->Destroy();
+    main->Destroy();
 }
 
 TEST_F(DevSmsWindowTest, TheNumberDialogSendsANewNumberAndAStateQuery)
