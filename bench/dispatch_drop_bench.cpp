@@ -1,12 +1,19 @@
 // All 20,000 vehicles of a fleet dropped on the dispatch window's rows (kind
 // 1: the model's vehicles, each looked up, tested for a duplicate and
 // appended), against the same rows filled from the same model walk without
-// the duplicate test. Prints both times and the ratio (target: at most 1.5).
+// the duplicate test. Then the same vehicles added one by one to the SMS
+// sending window (CDlgSendSMS::AddRow: looked up, tested for a duplicate,
+// appended, and the list told once when the loop is done), against the same lookups appended to a
+// plain vector and the list told once. Prints the times and both ratios
+// (target: at most 1.5). The SMS half needs a display (run under
+// cmake/test-env.sh --display); without one it says so.
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "controls/lists/x_list_ctrl.h"
 #include "tarvenor/devices/send/dispatch_targets.h"
+#include "tarvenor/devices/send/dlg_send_sms.h"
 #include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/fleet.h"
 
@@ -14,6 +21,10 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
 
 namespace {
 
@@ -43,9 +54,74 @@ size_t FillWithoutDuplicateTest(std::vector<dispatch::Row>& rows)
     return rows.size();
 }
 
+std::vector<int> AllVehicleIds()
+{
+    std::vector<int> ids;
+    long* vehicles = nullptr;
+    int count = 0;
+    COMMONMGRVEHI_GetAllDevMap(&vehicles, count, 17, 4369, 17);
+    for (int i = 0; vehicles && i < count; ++i)
+        ids.push_back(COMMONVEHICLE_GetDevInt(vehicles[i], VEHI_INT_ID));
+    if (vehicles)
+        LIBCOMMON_Release(vehicles);
+    return ids;
+}
+
+class SmsBenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// The SMS window's half; false when its rows differ.
+bool SmsHalf(int argc, char** argv)
+{
+    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+        std::printf("SMS window AddRow: not measured (needs a display)\n");
+        return true;
+    }
+    const std::vector<int> ids = AllVehicleIds();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "sms bench");
+    double added = 1e300;
+    double plain = 1e300;
+    size_t addedRows = 0;
+    size_t plainRows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto* dlg = new CDlgSendSMS(frame);
+        auto t0 = Clock::now();
+        for (int id : ids)
+            dlg->AddRow(id);
+        wxTheApp->ProcessPendingEvents(); // the list told once
+        added = std::min(added, Ms(Clock::now() - t0));
+        addedRows = dlg->Rows().size();
+
+        std::vector<int32_t> rows;
+        t0 = Clock::now();
+        for (int id : ids)
+            if (COMMONMGRVEHI_FindDvsDeviceByID(id))
+                rows.push_back(id);
+        dlg->List()->SetItemCount(static_cast<int>(rows.size()));
+        dlg->List()->InvalidateList();
+        plain = std::min(plain, Ms(Clock::now() - t0));
+        plainRows = rows.size();
+        dlg->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    frame->Destroy();
+    wxEntryCleanup();
+    const double ratio = plain > 0 ? added / plain : 0;
+    std::printf("SMS window AddRow of %zu vehicles: %zu rows in %.2f ms; without the duplicate test %zu rows in "
+                "%.2f ms\n",
+                ids.size(), addedRows, added, plainRows, plain);
+    std::printf("SMS ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
+                ratio <= kTargetRatio ? "met" : "MISSED");
+    return addedRows == plainRows;
+}
+
 } // namespace
 
-int main()
+wxIMPLEMENT_APP_NO_MAIN(SmsBenchApp);
+
+int main(int argc, char** argv)
 {
     sim::Fleet fleet(kVehicles);
     if (!sim_model::Load(fleet)) {
@@ -72,5 +148,6 @@ int main()
                 kVehicles, droppedRows, dropped, plainRows, plain);
     std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "MISSED");
-    return droppedRows == plainRows ? 0 : 1;
+    const bool smsRows = SmsHalf(argc, argv);
+    return droppedRows == plainRows && smsRows ? 0 : 1;
 }

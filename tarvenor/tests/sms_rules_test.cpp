@@ -5,6 +5,7 @@
 #include "tarvenor/devices/send/ctrl_set_rules.h"
 #include "tarvenor/devices/send/send_sms_rules.h"
 #include "tarvenor/devices/send/sms_command_rules.h"
+#include "tarvenor/devices/send/sms_dialog_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,118 @@ TEST(SendSmsRules, RowsAreVehiclesListedOnceAndResultsByReturnValue)
     EXPECT_TRUE(rows.Rows().empty());
     EXPECT_EQ(send_sms::ResultText(0), 69514);
     EXPECT_EQ(send_sms::ResultText(1), 69515);
+}
+
+TEST(SendSmsRules, TheIdSetHoldsSmallLargeAndNegativeIds)
+{
+    send_sms::CVehicleIdSet set;
+    const std::vector<int> ids = {0, 63, 64, 5000, send_sms::CVehicleIdSet::kDenseIds - 1,
+                                  send_sms::CVehicleIdSet::kDenseIds, 2147483647, -1, -2147483647 - 1};
+    for (int id : ids) {
+        EXPECT_FALSE(set.Contains(id)) << id;
+        EXPECT_TRUE(set.Insert(id)) << id;
+        EXPECT_FALSE(set.Insert(id)) << id;
+    }
+    for (int id : ids)
+        EXPECT_TRUE(set.Contains(id)) << id;
+    EXPECT_FALSE(set.Contains(62));
+    EXPECT_FALSE(set.Contains(65));
+    set.Erase(64);
+    set.Erase(-1);
+    set.Erase(99999); // never held
+    EXPECT_FALSE(set.Contains(64));
+    EXPECT_TRUE(set.Contains(63));
+    EXPECT_FALSE(set.Contains(-1));
+    EXPECT_TRUE(set.Insert(64));
+    set.Clear();
+    EXPECT_FALSE(set.Contains(0));
+    EXPECT_FALSE(set.Contains(2147483647));
+}
+
+TEST(SmsDialogRules, InputsByCommandTypeAndMode)
+{
+    using sms_dlg::NumberInputs;
+    using sms_dlg::TypeInputs;
+    EXPECT_EQ(sms_dlg::InputsOf(0), (TypeInputs{true, false, false}));
+    EXPECT_EQ(sms_dlg::InputsOf(1), (TypeInputs{false, true, false}));
+    EXPECT_EQ(sms_dlg::InputsOf(2), (TypeInputs{false, false, true}));
+    EXPECT_EQ(sms_dlg::InputsOf(-1), (TypeInputs{false, false, false}));
+    // The state query's receipt is checked and cannot be cleared.
+    EXPECT_EQ(sms_dlg::NumberInputsOf(0), (NumberInputs{true, false, false, true}));
+    EXPECT_EQ(sms_dlg::NumberInputsOf(1), (NumberInputs{false, true, true, false}));
+    EXPECT_EQ(sms_dlg::NumberInputsOf(-1), (NumberInputs{false, false, false, true}));
+}
+
+TEST(SmsDialogRules, TargetMenuAndInstructions)
+{
+    EXPECT_TRUE(sms_dlg::TargetMenu(0, 0).empty());
+    EXPECT_EQ(sms_dlg::TargetMenu(3, 0), (std::vector<int>{32952}));
+    EXPECT_EQ(sms_dlg::TargetMenu(3, 2), (std::vector<int>{32951, 0, 32952}));
+    EXPECT_EQ(sms_dlg::InstructionsPath(L"/opt/t/", L"english"), L"/opt/t/SendMessageDoc/english.pdf");
+    EXPECT_EQ(sms_dlg::InstructionsPath(L"/opt/t", L"chinese"), L"/opt/t/SendMessageDoc/chinese.pdf");
+    EXPECT_EQ(sms_dlg::InstructionsPath(L"/opt/t/", L"german"), L"/opt/t/SendMessageDoc");
+}
+
+TEST(SmsDialogRules, RowsKeepTheirOwnPairAndEachVehicleOnce)
+{
+    sms_dlg::CMessageRows rows;
+    EXPECT_TRUE(rows.Add({1, L"a", L"pa"}));
+    EXPECT_TRUE(rows.Add({2, L"b", L"pb"}));
+    EXPECT_FALSE(rows.Add({1, L"c", L"pc"})) << "a listed vehicle adds nothing";
+    EXPECT_TRUE(rows.Add({3, L"c", L"pc"}));
+    ASSERT_EQ(rows.Rows().size(), 3u);
+    EXPECT_EQ(rows.Rows()[0].user, L"a");
+    EXPECT_EQ(rows.Rows()[0].password, L"pa");
+    rows.Remove({2, 0, 7, -1});
+    ASSERT_EQ(rows.Rows().size(), 1u);
+    EXPECT_EQ(rows.Rows()[0].vehicleId, 2);
+    EXPECT_FALSE(rows.Contains(1));
+    EXPECT_TRUE(rows.Add({1, L"d", L"pd"}));
+}
+
+TEST(SmsDialogRules, SendChecksAndMessagesOfBothDialogs)
+{
+    sms_dlg::CommandInputs reboot;
+    reboot.closeDelay = L"5";
+    reboot.restartDelay = L"10";
+    reboot.phone = L"13900000000";
+    EXPECT_EQ(sms_dlg::CheckCommandSend(0, reboot), 61016);
+    EXPECT_EQ(sms_dlg::CheckCommandSend(2, reboot), 0);
+    sms_dlg::CommandInputs noPhone = reboot;
+    noPhone.receipt = true;
+    noPhone.phone.clear();
+    EXPECT_EQ(sms_dlg::CheckCommandSend(2, noPhone), 61008);
+    // With the receipt clear the phone field is not sent.
+    const sms_cmd::Built built = sms_dlg::BuildCommand({1, L"u", L"p"}, reboot);
+    ASSERT_TRUE(built.message);
+    EXPECT_EQ(built.message->text, L"*u,p,0,110,REBOOT:5,10");
+    EXPECT_EQ(built.message->kind, 11);
+    sms_dlg::CommandInputs dial = reboot;
+    dial.type = 2;
+    dial.dialling = 1;
+    EXPECT_EQ(sms_dlg::BuildCommand({1, L"u", L"p"}, dial).message->text, L"*u,p,0,110,SET3G:OFF");
+    EXPECT_EQ(sms_dlg::BuildCommand({1, L"u,x", L"p"}, reboot).refusal, 61031) << "a row's own user name is checked";
+
+    struct NumberCase {
+        const char* name;
+        sms_dlg::NumberInputsEntered inputs;
+        int refusal;
+    };
+    const std::vector<NumberCase> cases = {
+        {"state without phone", {1, L"", L"VIDEO", true, L""}, 61008},
+        {"number empty", {0, L"", L"", true, L""}, 61009},
+        {"number, receipt without phone", {0, L"7", L"", true, L""}, 61008},
+        {"number, no receipt", {0, L"7", L"", false, L""}, 0},
+        {"no command", {-1, L"", L"", false, L""}, 0},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(sms_dlg::CheckNumberSend(c.inputs), c.refusal) << c.name;
+    EXPECT_EQ(sms_dlg::BuildNumber(L"u", L"p", {0, L"7", L"", false, L"139"}).message->text, L"*u,p,0,110,SETNUM:7");
+    EXPECT_EQ(sms_dlg::BuildNumber(L"u", L"p", {1, L"", L"3G", false, L"139"}).message->text,
+              L"*u,p,1,139,GETSTATE:3G");
+    const sms_cmd::Built none = sms_dlg::BuildNumber(L"u", L"p", {-1, L"", L"", false, L""});
+    EXPECT_FALSE(none.message);
+    EXPECT_EQ(none.refusal, 0);
 }
 
 TEST(CtrlSetRules, TitlesByKindAndValue)

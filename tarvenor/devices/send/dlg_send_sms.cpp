@@ -2,6 +2,8 @@
 #include "tarvenor/devices/send/dlg_send_sms.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/ole_drop_target.h"
+#include "controls/window/clipboard_formats.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_button.h"
 #include "libdeskbase/model/common_array.h"
@@ -17,13 +19,19 @@
 #include "tarvenor/devices/send/cmd_send_rules.h"
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/devices/send/dlg_dev_user_info.h"
+#include "tarvenor/devices/send/sms_dialog_rules.h"
+#include "tarvenor/fleet/device_pane/dev_drag.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
+#include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 
+#include <wx/dnd.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <array>
+#include <cstring>
 
 namespace send_sms_window {
 
@@ -52,9 +60,12 @@ CDlgSendSMS::CDlgSendSMS(wxWindow* parent)
                             LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_list->SetOwnerDataSource([this](int row, int column) { return CellText(row, column); });
-    m_list->InsertColumn(0, SmsText(send_sms::kTextVehicle), LVCFMT_LEFT, kColumnWidth);
-    m_list->InsertColumn(1, SmsText(send_sms::kTextSim), LVCFMT_LEFT, kColumnWidth);
-    m_list->InsertColumn(2, SmsText(send_sms::kTextResult), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(0, SmsText(send_sms::kTextVehicle), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(1, SmsText(send_sms::kTextSim), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(2, SmsText(send_sms::kTextResult), LVCFMT_LEFT, kColumnWidth);
+    m_list->InsertColumnEx(3, L"", LVCFMT_LEFT, 0);
+    m_list->InsertColumnEx(4, L"", LVCFMT_LEFT, 0);
+    m_list->SetIdStatusColumns(3, 4);
     const int right = 2 * kMargin + half;
     const int logHeight = (bottom - top) / 2 - 20;
     m_logLabel = new wxStaticText(this, IDC_LOG_LABEL, L"记录窗口:", wxPoint(right, top), wxSize(half, 18));
@@ -82,26 +93,124 @@ CDlgSendSMS::CDlgSendSMS(wxWindow* parent)
             event.Skip();
             return;
         }
-        std::vector<int> rows;
-        for (int row = m_list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list->GetNextItem(row, LVNI_SELECTED))
-            rows.push_back(row);
-        m_rows.Remove(rows);
-        RefreshList();
+        RunMenuCommand(sms_dlg::kCmdDeleteSelected);
     });
+    m_list->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) { OnTargetMenu(); });
+    CAppUiContext::GetInstance()->RegisterListCtrl(m_list);
+    m_text->SetFocus();
+
+    m_nodeFormat = RegisterClipboardFormat(devpane::kNodeDragFormat);
+    m_dropData = new wxDataObjectComposite;
+    m_dropData->Add(new wxCustomDataObject(ClipboardDataFormat(m_nodeFormat)), true);
+    m_dropTarget = COleDropTargetEx::Register(this, m_dropData);
+    auto dragAnswer = [this](WPARAM, LPARAM, wnd::MessagePayload&) {
+        const bool node = m_dropTarget && m_dropTarget->GetMatchingPair() == ClipboardDataFormat(m_nodeFormat);
+        return LRESULT(node ? DROPEFFECT_COPY : DROPEFFECT_NONE);
+    };
+    OnMessage(WM_DND_DRAGENTER, dragAnswer);
+    OnMessage(WM_DND_DRAGOVER, dragAnswer);
+    OnMessage(WM_DND_DROP, [this](WPARAM w, LPARAM, wnd::MessagePayload&) {
+        return LRESULT(OnDrop(reinterpret_cast<const COleDropInfo*>(w)));
+    });
+    OnMessage(WM_DND_DROPEX, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(-1); });
+    OnMessage(WM_DND_DRAGLEAVE, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
 }
 
-CDlgSendSMS::~CDlgSendSMS() = default;
+CDlgSendSMS::~CDlgSendSMS() { CAppUiContext::GetInstance()->UnregisterListCtrl(m_list); }
+
+int32_t CDlgSendSMS::OnDrop(const COleDropInfo* info)
+{
+    if (!info || !m_dropData)
+        return 0;
+    const auto* custom =
+        dynamic_cast<const wxCustomDataObject*>(m_dropData->GetObject(m_dropData->GetReceivedFormat()));
+    if (!custom)
+        return DropBytes(nullptr, 0);
+    return DropBytes(custom->GetData(), custom->GetSize());
+}
+
+int32_t CDlgSendSMS::DropBytes(const void* data, size_t size)
+{
+    int32_t values[2] = {0, 0};
+    if (data && size >= sizeof values)
+        std::memcpy(values, data, sizeof values);
+    AddTargets(values[0], values[1]);
+    return 1;
+}
+
+std::vector<int> CDlgSendSMS::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = m_list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list->GetNextItem(row, LVNI_SELECTED))
+        rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> CDlgSendSMS::MenuCommands() const
+{
+    return sms_dlg::TargetMenu(m_rows.Rows().size(), SelectedRows().size());
+}
+
+void CDlgSendSMS::RunMenuCommand(int command)
+{
+    if (command == sms_dlg::kCmdDeleteSelected) {
+        const std::vector<int> rows = SelectedRows();
+        for (const int row : rows) {
+            if (row >= 0 && static_cast<size_t>(row) < m_rows.Rows().size())
+                m_results.erase(m_rows.Rows()[static_cast<size_t>(row)]);
+            m_list->SetItemState(row, 0, LVIS_SELECTED);
+        }
+        m_rows.Remove(rows);
+    } else if (command == sms_dlg::kCmdDeleteAll) {
+        for (const int row : SelectedRows())
+            m_list->SetItemState(row, 0, LVIS_SELECTED);
+        m_rows.Clear();
+        m_results.clear();
+    } else {
+        return;
+    }
+    RefreshList();
+}
+
+void CDlgSendSMS::OnTargetMenu()
+{
+    const std::vector<int> commands = MenuCommands();
+    if (commands.empty())
+        return;
+    CMenuManager menu;
+    menu.CreatePopup();
+    for (const int command : commands) {
+        if (command == 0)
+            menu.AddSeparator();
+        else
+            menu.AddItem(command, send_sms_window::SmsText(command == sms_dlg::kCmdDeleteSelected
+                                                               ? sms_dlg::kTextDeleteSelected
+                                                               : sms_dlg::kTextDeleteAll)
+                                      .ToStdWstring());
+    }
+    RunMenuCommand(menu.TrackAtCursor(this));
+}
 
 void CDlgSendSMS::AddRow(int vehicleId)
 {
     if (!COMMONMGRVEHI_FindDvsDeviceByID(vehicleId) || !m_rows.Add(vehicleId))
         return;
-    RefreshList();
+    // Rows added in one go (a dropped group, all vehicles) tell the list once.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    CallAfter([this] {
+        m_refreshPending = false;
+        RefreshList();
+    });
 }
 
 void CDlgSendSMS::AskDevUser(int vehicleId)
 {
-    // The prompt matters for the remembered pair; the window's text carries no credentials.
+    // The prompt matters for the remembered pair and the pane's flag; the
+    // window's text carries no credentials.
+    if (m_pane.HasPane() && m_pane.GetFlag())
+        return;
     const std::optional<DevUserPair> known = CStaticObject<CDevUserInfo>::GetInstance()->Find(vehicleId);
     CDlgDevUserInfo prompt(this);
     prompt.SetUserInfo(vehicleId, known ? known->user : std::wstring(), known ? known->password : std::wstring());
@@ -110,6 +219,8 @@ void CDlgSendSMS::AskDevUser(int vehicleId)
         m_user = prompt.GetUserName();
         m_password = prompt.GetPassword();
     }
+    if (prompt.m_bApplyToOthers && m_pane.HasPane())
+        m_pane.SetFlag(prompt.m_bApplyToOthers);
 }
 
 void CDlgSendSMS::AddTargets(int kind, int id)
@@ -205,13 +316,6 @@ void CDlgSendSMS::OnCancel() { Hide(); }
 void CDlgSendSMS::RefreshList()
 {
     m_list->SetItemCount(static_cast<int>(m_rows.Rows().size()));
-    const int headers[] = {send_sms::kTextVehicle, send_sms::kTextSim, send_sms::kTextResult};
-    for (int column = 0; column < m_list->GetColumnCount() && column < 3; ++column) {
-        LVColumn header;
-        header.mask = LVCF_TEXT;
-        header.text = send_sms_window::SmsText(headers[column]);
-        m_list->SetColumn(column, header);
-    }
     m_list->InvalidateList();
 }
 

@@ -6,12 +6,16 @@
 // live in send_sms_rules.
 #include "controls/dialogs/dlg_popup_base.h"
 #include "tarvenor/devices/send/send_sms_rules.h"
+#include "tarvenor/devices/send/sms_pane_link.h"
 
 #include <map>
 #include <string>
 
 class CCxButton;
 class CXListCtrl;
+class COleDropTargetEx;
+struct COleDropInfo;
+class wxDataObjectComposite;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -29,6 +33,13 @@ public:
     // prompt), 4 a custom group of the device tree.
     void AddTargets(int kind, int id);
     void AppendLog(const std::wstring& text);
+    // The drag data of the device tree as it arrives: {kind, id}, two
+    // 32-bit integers; shorter data counts as kind 0.
+    int32_t DropBytes(const void* data, size_t size);
+    void SetPaneLink(SmsPaneLink link) { m_pane = std::move(link); }
+    // The list's context menu: its commands (0 a separator) and running one.
+    std::vector<int> MenuCommands() const;
+    void RunMenuCommand(int command);
 
     // For tests.
     const std::vector<int32_t>& Rows() const { return m_rows.Rows(); }
@@ -46,6 +57,9 @@ private:
     void RefreshList();
     wxString CellText(int row, int column) const;
     void AskDevUser(int vehicleId);
+    void OnTargetMenu();
+    int32_t OnDrop(const COleDropInfo* info);
+    std::vector<int> SelectedRows() const;
 
     send_sms::CSmsRows m_rows;
     std::map<int, std::wstring> m_results;
@@ -58,4 +72,9 @@ private:
     wxTextCtrl* m_text = nullptr;
     CCxButton* m_ok = nullptr;
     CCxButton* m_cancel = nullptr;
+    SmsPaneLink m_pane;
+    bool m_refreshPending = false;
+    wxDataObjectComposite* m_dropData = nullptr; // owned by the drop target
+    COleDropTargetEx* m_dropTarget = nullptr;    // owned by the window
+    uint32_t m_nodeFormat = 0;
 };

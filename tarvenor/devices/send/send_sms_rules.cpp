@@ -26,9 +26,48 @@ std::string LibraryText(const std::wstring& text, size_t maxBytes)
 
 int ResultText(int returned) { return returned == 0 ? kTextQueued : kTextRefused; }
 
+bool CVehicleIdSet::Insert(int id)
+{
+    if (id < 0 || id >= kDenseIds)
+        return m_sparse.insert(id).second;
+    const size_t word = static_cast<size_t>(id) / 64;
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(id) % 64);
+    if (word >= m_bits.size())
+        m_bits.resize(std::max(word + 1, m_bits.size() * 2), 0);
+    if (m_bits[word] & bit)
+        return false;
+    m_bits[word] |= bit;
+    return true;
+}
+
+void CVehicleIdSet::Erase(int id)
+{
+    if (id < 0 || id >= kDenseIds) {
+        m_sparse.erase(id);
+        return;
+    }
+    const size_t word = static_cast<size_t>(id) / 64;
+    if (word < m_bits.size())
+        m_bits[word] &= ~(uint64_t{1} << (static_cast<unsigned>(id) % 64));
+}
+
+bool CVehicleIdSet::Contains(int id) const
+{
+    if (id < 0 || id >= kDenseIds)
+        return m_sparse.count(id) != 0;
+    const size_t word = static_cast<size_t>(id) / 64;
+    return word < m_bits.size() && (m_bits[word] >> (static_cast<unsigned>(id) % 64)) & 1;
+}
+
+void CVehicleIdSet::Clear()
+{
+    m_bits.clear();
+    m_sparse.clear();
+}
+
 bool CSmsRows::Add(int vehicleId)
 {
-    if (!m_ids.insert(vehicleId).second)
+    if (!m_ids.Insert(vehicleId))
         return false;
     m_rows.push_back(vehicleId);
     return true;
@@ -41,14 +80,14 @@ void CSmsRows::Remove(std::vector<int> rows)
     for (int row : rows) {
         if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
             continue;
-        m_ids.erase(m_rows[static_cast<size_t>(row)]);
+        m_ids.Erase(m_rows[static_cast<size_t>(row)]);
         m_rows.erase(m_rows.begin() + row);
     }
 }
 
 void CSmsRows::Clear()
 {
-    m_ids.clear();
+    m_ids.Clear();
     m_rows.clear();
 }
 

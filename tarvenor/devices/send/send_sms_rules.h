@@ -29,6 +29,23 @@ std::string LibraryText(const std::wstring& text, size_t maxBytes = kLibraryByte
 // The result column's text for a library return value.
 int ResultText(int returned);
 
+// A set of vehicle ids: a bit per id for the ids servers hand out (small,
+// positive), a hash set for the rest, so that testing 20,000 rows for
+// duplicates costs little beside appending them.
+class CVehicleIdSet {
+public:
+    static constexpr int kDenseIds = 1 << 22;
+    // False when the id is in the set already.
+    bool Insert(int id);
+    void Erase(int id);
+    bool Contains(int id) const;
+    void Clear();
+
+private:
+    std::vector<uint64_t> m_bits;
+    std::unordered_set<int> m_sparse;
+};
+
 // The listed vehicles in list order, each once.
 class CSmsRows {
 public:
@@ -37,11 +54,11 @@ public:
     // Rows by list index (ascending or not).
     void Remove(std::vector<int> rows);
     void Clear();
-    bool Contains(int vehicleId) const { return m_ids.count(vehicleId) != 0; }
+    bool Contains(int vehicleId) const { return m_ids.Contains(vehicleId); }
     const std::vector<int32_t>& Rows() const { return m_rows; }
 
 private:
-    std::unordered_set<int> m_ids;
+    CVehicleIdSet m_ids;
     std::vector<int32_t> m_rows;
 };
 

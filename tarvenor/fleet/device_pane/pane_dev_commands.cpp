@@ -427,7 +427,7 @@ bool CPaneDevCommands::OnSmsCommand(int id, const Selection& selection)
         std::wstring user = m_msgUser;
         std::wstring password = m_msgPassword;
         if (CheckDevUser(vehicleId, user, password))
-            m_entries.ShowAreaWindow("CDlgDevSendMsgModNum", {id == 32918 ? 0 : 1, vehicleId});
+            m_entries.ShowSmsNumberWindow(id == 32918 ? 0 : 1, vehicleId, user, password);
         return true;
     }
     default:

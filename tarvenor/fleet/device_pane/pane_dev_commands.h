@@ -54,6 +54,13 @@ public:
     virtual void SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password) = 0;
     // Whether the SMS window's device list holds the vehicle.
     virtual bool SmsHoldsVehicle(int vehicleId) = 0;
+    // The SMS number (mode 0) or state (mode 1) dialog with the checked pair.
+    virtual void ShowSmsNumberWindow(int mode, int vehicleId, const std::wstring& user, const std::wstring& password)
+    {
+        (void)user;
+        (void)password;
+        ShowAreaWindow("CDlgDevSendMsgModNum", {mode, vehicleId});
+    }
     // A page through the top bar (layout type).
     virtual void SwitchPage(int type) = 0;
     // Partner players of the work area: 0 Quillet, 1 Varnok, 2 Brenmar.

@@ -15,6 +15,7 @@
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/devices/send/dlg_dev_user_info.h"
 #include "tarvenor/devices/send/dlg_send_ctrl_set.h"
+#include "tarvenor/devices/send/sms_window_openers.h"
 #include "tarvenor/devices/settings/dlg_dev_gps_interval.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
@@ -155,16 +156,24 @@ void CPaneDevEntries::ShowAreaWindow(const std::string& window, const std::vecto
         LogUnbuilt(window, values);
 }
 
-void CPaneDevEntries::SmsAddVehicle(int vehicleId, const std::wstring&, const std::wstring&)
+void CPaneDevEntries::SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password)
 {
     // The device user's texts go to the SMS window only, never into a log.
-    ShowAreaWindow("SmsAddVehicle", {vehicleId});
+    if (CMelbrantDlg* main = MainOf(&m_pane))
+        main->SmsWindows().AddVehicle(main, vehicleId, user, password);
 }
 
-bool CPaneDevEntries::SmsHoldsVehicle(int)
+bool CPaneDevEntries::SmsHoldsVehicle(int vehicleId)
 {
-    // The SMS window (and its device list) comes with the device administration.
-    return false;
+    CMelbrantDlg* main = MainOf(&m_pane);
+    return main && main->SmsWindows().HoldsVehicle(vehicleId);
+}
+
+void CPaneDevEntries::ShowSmsNumberWindow(int mode, int vehicleId, const std::wstring& user,
+                                          const std::wstring& password)
+{
+    sms_windows::COpeners::ShowNumberDialog(MainOf(&m_pane) ? static_cast<wxWindow*>(MainOf(&m_pane)) : &m_pane,
+                                            mode, vehicleId, user, password);
 }
 
 void CPaneDevEntries::SwitchPage(int type)

@@ -30,6 +30,8 @@ public:
     void ShowAreaWindow(const std::string& window, const std::vector<long>& values) override;
     void SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password) override;
     bool SmsHoldsVehicle(int vehicleId) override;
+    void ShowSmsNumberWindow(int mode, int vehicleId, const std::wstring& user,
+                             const std::wstring& password) override;
     void SwitchPage(int type) override;
     void ShowPartnerPlayer(int player, long vehicle, int channel) override;
     bool StartProgram(const std::string& path, const std::vector<std::string>& argv) override;

@@ -904,7 +904,7 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
         RequestParamConf(window, values) || RequestDeviceSettings(window, values) ||
         dev_tasks::RequestWindow(this, window, values) || RequestOfflineTask(window, values) ||
-        m_fileWindows.Request(this, window, values))
+        m_fileWindows.Request(this, window, values) || m_smsWindows.Request(this, window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));

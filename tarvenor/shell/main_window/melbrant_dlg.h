@@ -8,6 +8,7 @@
 #include "platform/win_types.h"
 #include "tarvenor/alarm/checkpost/check_post_rules.h"
 #include "tarvenor/devices/files/file_window_openers.h"
+#include "tarvenor/devices/send/sms_window_openers.h"
 #include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/video/ptz/ptz_notice_limit.h"
@@ -582,4 +583,11 @@ private:
     bool m_devStatusOpen = false;
     // The file sending and upgrade windows.
     file_windows::COpeners m_fileWindows;
+
+public:
+    // The SMS command, number and sending windows.
+    sms_windows::COpeners& SmsWindows() { return m_smsWindows; }
+
+private:
+    sms_windows::COpeners m_smsWindows;
 };

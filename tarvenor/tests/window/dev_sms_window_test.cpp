@@ -17,10 +17,13 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/send/dev_user_info.h"
+#include "tarvenor/devices/send/dlg_dev_send_message.h"
+#include "tarvenor/devices/send/dlg_dev_send_msg_mod_num.h"
 #include "tarvenor/devices/send/dlg_dev_user_info.h"
 #include "tarvenor/devices/send/dlg_send_ctrl_set.h"
 #include "tarvenor/devices/send/dlg_send_sms.h"
 #include "tarvenor/shell/login/secret_store.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/sim_fleet_model.h"
@@ -29,8 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +109,15 @@ protected:
         secret_store::SetBackend(std::move(previousStore));
         std::filesystem::remove_all(cacheFolder);
         SetActiveTheme(nullptr);
+    }
+
+    // The device user prompt shown over the window under test, if any.
+    static CDlgDevUserInfo* OpenPrompt()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* prompt = dynamic_cast<CDlgDevUserInfo*>(window); prompt && prompt->IsShownOnScreen())
+                return prompt;
+        return nullptr;
     }
 
     static std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
@@ -216,6 +230,188 @@ TEST_F(DevSmsWindowTest, AnSmsTypedAndSentReachesEachVehiclesSim)
     EXPECT_NE(dlg->LogCtrl()->GetValue().ToStdWstring().find(L"\r\nhello fleet\r\n"), std::wstring::npos);
     Pump(50);
     EXPECT_TRUE(CaptureWindowPng(dlg, Shot("send_sms.png")));
+    dlg->Destroy();
+}
+
+TEST_F(DevSmsWindowTest, TheCommandWindowRefusesBadValuesThenSendsARebootToEveryRow)
+{
+    const std::vector<sim::FleetVehicle>& vehicles = sim.GetFleet().Vehicles();
+    // Opened as the device pane opens it: through the main window.
+    wxWeakRef<CMelbrantDlg> main(new CMelbrantDlg(nullptr));
+    main->RequestAreaWindow("CDlgDevSendMessage", {2});
+    CDlgDevSendMessage* dlg = main->SmsWindows().DevSendMessage(main);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    EXPECT_EQ(dlg->CommandType(), 2);
+    EXPECT_TRUE(dlg->DiallingCombo()->IsShown());
+    int paneResets = 0;
+    SmsPaneLink pane;
+    pane.getFlag = [] { return 0; };
+    pane.reset = [&] { ++paneResets; };
+    dlg->SetPaneLink(pane);
+    dlg->SetCommandType(0);
+    // The pane's path: the vehicle with its pair.
+    main->SmsWindows().AddVehicle(main, vehicles[0].id, L"alice", L"111111");
+    EXPECT_TRUE(main->SmsWindows().HoldsVehicle(vehicles[0].id));
+    main->RequestAreaWindow("SmsTargetChanged", {3, vehicles[0].id});
+    // A dropped vehicle whose prompt is cancelled still comes, with the pair the window holds.
+    bool cancelled = false;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgDevUserInfo* prompt = OpenPrompt();
+        if (!prompt || cancelled)
+            return;
+        cancelled = true;
+        answer.Stop();
+        window_test::PressKeys(prompt->UserCtrl(), {WXK_ESCAPE});
+    });
+    answer.Start(30);
+    const int32_t drop[2] = {3, vehicles[1].id};
+    EXPECT_EQ(dlg->DropBytes(drop, sizeof drop), 1);
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(dlg->Rows().Rows().size(), 2u);
+    EXPECT_EQ(dlg->Rows().Rows()[1].user, L"alice");
+    EXPECT_TRUE(dlg->Edit(CDlgDevSendMessage::IDC_CLOSE_DELAY)->IsShown());
+    EXPECT_FALSE(dlg->Edit(CDlgDevSendMessage::IDC_PORT)->IsShown());
+
+    // A delay that would add a command, then a centre port out of range: nothing goes out.
+    Retype(dlg->Edit(CDlgDevSendMessage::IDC_CLOSE_DELAY), "5,SETIP:1.2.3.4:1");
+    window_test::ClickAt(dlg->SendButton());
+    ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 1; }, 5000));
+    EXPECT_EQ(messages->texts[0], Text(61031));
+    dlg->SetCommandType(1);
+    EXPECT_TRUE(dlg->Edit(CDlgDevSendMessage::IDC_PORT)->IsShown());
+    Retype(dlg->Edit(CDlgDevSendMessage::IDC_ADDRESS), "127.0.0.1");
+    Retype(dlg->Edit(CDlgDevSendMessage::IDC_PORT), "70000");
+    window_test::ClickAt(dlg->SendButton());
+    ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 2; }, 5000));
+    EXPECT_EQ(messages->texts[1], Text(61000));
+    EXPECT_TRUE(dlg->IsShown()) << "a refusal leaves the window open";
+
+    dlg->SetCommandType(0);
+    Retype(dlg->Edit(CDlgDevSendMessage::IDC_CLOSE_DELAY), "5");
+    window_test::ClickAt(dlg->ReceiptCheck());
+    ASSERT_TRUE(WaitUntil([&] { return dlg->ReceiptCheck()->GetValue(); }, 5000));
+    login_test_env::TypeInto(dlg->Edit(CDlgDevSendMessage::IDC_PHONE), "13900000000");
+    Pump(50);
+    EXPECT_TRUE(CaptureWindowPng(dlg, Shot("dev_send_message.png")));
+    window_test::ClickAt(dlg->SendButton());
+    ASSERT_TRUE(sms->WaitForCount(2));
+    EXPECT_EQ(sms->Log().size(), 2u) << "the refused sends sent nothing";
+    const std::vector<std::string> expected = {"*alice,111111,1,13900000000,REBOOT:5,0",
+                                               "*alice,111111,1,13900000000,REBOOT:5,0"};
+    for (size_t i = 0; i < 2; ++i) {
+        const sim::DeviceSmsRecord record = sms->Log()[i];
+        EXPECT_EQ(record.command, sim::DeviceSms::kSmsEx);
+        EXPECT_EQ(record.device, vehicles[i].deviceId);
+        EXPECT_EQ(record.phone, vehicles[i].sim);
+        EXPECT_EQ(record.text, expected[i]);
+    }
+    // The send resets the window and the pane's pair, and hides it.
+    EXPECT_FALSE(dlg->IsShown());
+    EXPECT_TRUE(dlg->Rows().Rows().empty());
+    EXPECT_EQ(dlg->Edit(CDlgDevSendMessage::IDC_ADDRESS)->GetValue(), L"127.0.0.1");
+    EXPECT_EQ(dlg->Edit(CDlgDevSendMessage::IDC_PORT)->GetValue(), L"0");
+    EXPECT_EQ(paneResets, 1);
+    main->Destroy();
+}
+
+TEST_F(DevSmsWindowTest, TheNumberDialogSendsANewNumberAndAStateQuery)
+{
+    const sim::FleetVehicle& vehicle = sim.GetFleet().Vehicles().at(0);
+    auto* number = new CDlgDevSendMsgModNum(frame);
+    number->m_nMode = 0;
+    number->SetTarget(vehicle.id, L"admin", L"123456");
+    number->CallAfter([&] {
+        ASSERT_TRUE(WaitUntil([&] { return number->IsShownOnScreen(); }, 5000));
+        EXPECT_FALSE(number->NumberCtrl()->GetValue().empty()) << "starts with the device number";
+        EXPECT_FALSE(number->StateCombo()->IsShown());
+        Retype(number->NumberCtrl(), "");
+        window_test::ClickAt(number->OkButton());
+        ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 1; }, 5000));
+        Retype(number->NumberCtrl(), "50001");
+        Pump(50);
+        EXPECT_TRUE(CaptureWindowPng(number, Shot("dev_send_msg_mod_num.png")));
+        window_test::ClickAt(number->OkButton());
+    });
+    EXPECT_EQ(number->DoModal(), IDOK);
+    EXPECT_EQ(messages->texts.at(0), Text(61009));
+    number->Destroy();
+    ASSERT_TRUE(sms->WaitForCount(1));
+
+    auto* state = new CDlgDevSendMsgModNum(frame);
+    state->m_nMode = 1;
+    state->SetTarget(vehicle.id, L"admin", L"123456");
+    state->CallAfter([&] {
+        ASSERT_TRUE(WaitUntil([&] { return state->IsShownOnScreen(); }, 5000));
+        EXPECT_TRUE(state->ReceiptCheck()->GetValue());
+        EXPECT_FALSE(state->ReceiptCheck()->IsEnabled()) << "the state query always asks for a receipt";
+        window_test::ClickAt(state->OkButton());
+        ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 2; }, 5000));
+        login_test_env::TypeInto(state->PhoneCtrl(), "13900000000");
+        window_test::ClickAt(state->OkButton());
+    });
+    EXPECT_EQ(state->DoModal(), IDOK);
+    EXPECT_EQ(messages->texts.at(1), Text(61008));
+    state->Destroy();
+    ASSERT_TRUE(sms->WaitForCount(2));
+    const std::vector<sim::DeviceSmsRecord> log = sms->Log();
+    EXPECT_EQ(log[0].text, "*admin,123456,0,110,SETNUM:50001");
+    EXPECT_EQ(log[0].phone, vehicle.sim);
+    EXPECT_EQ(log[1].text, "*admin,123456,1,13900000000,GETSTATE:VIDEO");
+}
+
+TEST_F(DevSmsWindowTest, DroppedVehiclesAskOnceAreListedOnceAndTheMenuRemovesThem)
+{
+    const std::vector<sim::FleetVehicle>& vehicles = sim.GetFleet().Vehicles();
+    auto* dlg = new CDlgSendSMS(frame);
+    int flag = 0;
+    SmsPaneLink pane;
+    pane.getFlag = [&] { return flag; };
+    pane.setFlag = [&](int value) { flag = value; };
+    dlg->SetPaneLink(pane);
+    dlg->Show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    // One vehicle as the tree's drag carries it: the prompt, answered for the others too.
+    bool prompted = false;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgDevUserInfo* prompt = OpenPrompt();
+        if (!prompt || prompted)
+            return;
+        prompted = true;
+        answer.Stop();
+        login_test_env::TypeInto(prompt->PasswordCtrl(), "123456");
+        window_test::ClickAt(prompt->ApplyCheck());
+        ASSERT_TRUE(WaitUntil([&] { return prompt->ApplyCheck()->GetValue(); }, 5000));
+        window_test::ClickAt(prompt->OkButton());
+    });
+    answer.Start(30);
+    const int32_t one[2] = {3, vehicles[0].id};
+    EXPECT_EQ(dlg->DropBytes(one, sizeof one), 1);
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(flag, 1) << "the pane's apply-to-others flag";
+    // All vehicles: no further prompt, the first one listed once.
+    const int32_t all[2] = {1, 0};
+    EXPECT_EQ(dlg->DropBytes(all, sizeof all), 1);
+    EXPECT_EQ(dlg->DropBytes(one, sizeof one), 1);
+    EXPECT_EQ(dlg->DropBytes(one, 4), 1) << "short data counts as kind 0";
+    ASSERT_EQ(dlg->Rows().size(), vehicles.size());
+    EXPECT_EQ(dlg->Rows()[0], vehicles[0].id);
+
+    EXPECT_EQ(dlg->MenuCommands(), (std::vector<int>{32952}));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->List()->GetItemCount() == static_cast<int>(vehicles.size()); }, 5000));
+    window_test::ClickAt(dlg->List(), wxPoint(30, 30));
+    ASSERT_TRUE(WaitUntil([&] { return dlg->List()->GetSelectedCount() == 1; }, 5000));
+    EXPECT_EQ(dlg->MenuCommands(), (std::vector<int>{32951, 0, 32952}));
+    Pump(50);
+    EXPECT_TRUE(CaptureWindowPng(dlg, Shot("send_sms_dropped.png")));
+    dlg->RunMenuCommand(32951);
+    ASSERT_EQ(dlg->Rows().size(), vehicles.size() - 1);
+    EXPECT_EQ(dlg->Rows()[0], vehicles[1].id) << "the clicked first row went";
+    dlg->RunMenuCommand(32952);
+    EXPECT_TRUE(dlg->Rows().empty());
+    EXPECT_TRUE(dlg->MenuCommands().empty());
     dlg->Destroy();
 }
 

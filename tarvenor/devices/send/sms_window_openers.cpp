@@ -1,0 +1,121 @@
+// Where the main window opens the SMS windows.
+#include "tarvenor/devices/send/sms_window_openers.h"
+
+#include "tarvenor/devices/send/dlg_dev_send_message.h"
+#include "tarvenor/devices/send/dlg_dev_send_msg_mod_num.h"
+#include "tarvenor/devices/send/dlg_send_sms.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/shell/main_window/child_windows.h"
+#include "tarvenor/shell/main_window/melbrant_dlg.h"
+
+namespace sms_windows {
+
+SmsPaneLink PaneLinkOf(wxWindow* parent)
+{
+    auto* main = dynamic_cast<CMelbrantDlg*>(parent ? wxGetTopLevelParent(parent) : nullptr);
+    if (!main)
+        return {};
+    wxWeakRef<CMelbrantDlg> weak(main);
+    auto pane = [weak]() -> CDlgPaneDev* { return weak ? weak->GetPaneDev() : nullptr; };
+    SmsPaneLink link;
+    link.getFlag = [pane] {
+        CDlgPaneDev* dev = pane();
+        return dev ? dev->GetSendMsgFlag() : 0;
+    };
+    link.setFlag = [pane](int flag) {
+        if (CDlgPaneDev* dev = pane())
+            dev->SetSendMsgFlag(flag);
+    };
+    link.reset = [pane] {
+        if (CDlgPaneDev* dev = pane())
+            dev->ResetSendMsgState();
+    };
+    return link;
+}
+
+CDlgDevSendMessage* COpeners::DevSendMessage(wxWindow* parent)
+{
+    wxWindow* window = main_children::CreateOnDemand(m_sendMessage, parent, false, false, [](wxWindow* p) {
+        auto* dialog = new CDlgDevSendMessage(p);
+        dialog->SetPaneLink(PaneLinkOf(p));
+        return static_cast<wxWindow*>(dialog);
+    });
+    return dynamic_cast<CDlgDevSendMessage*>(window);
+}
+
+CDlgSendSMS* COpeners::SendSms(wxWindow* parent)
+{
+    wxWindow* window = main_children::CreateOnDemand(m_sendSms, parent, false, false, [](wxWindow* p) {
+        auto* dialog = new CDlgSendSMS(p);
+        dialog->SetPaneLink(PaneLinkOf(p));
+        return static_cast<wxWindow*>(dialog);
+    });
+    return dynamic_cast<CDlgSendSMS*>(window);
+}
+
+void COpeners::AddVehicle(wxWindow* parent, int vehicleId, const std::wstring& user, const std::wstring& password)
+{
+    if (CDlgDevSendMessage* dialog = DevSendMessage(parent)) {
+        dialog->SetUserInfo(vehicleId, user, password);
+        dialog->OnTargetChanged(3, vehicleId);
+    }
+}
+
+bool COpeners::HoldsVehicle(int vehicleId) const
+{
+    const auto* dialog = dynamic_cast<const CDlgDevSendMessage*>(m_sendMessage.get());
+    return dialog && dialog->HoldsVehicle(vehicleId);
+}
+
+int COpeners::ShowNumberDialog(wxWindow* parent, int mode, int vehicleId, const std::wstring& user,
+                               const std::wstring& password)
+{
+    CDlgDevSendMsgModNum dialog(parent);
+    dialog.m_nMode = mode;
+    dialog.SetTarget(vehicleId, user, password);
+    return dialog.DoModal();
+}
+
+bool COpeners::Request(wxWindow* parent, const std::string& window, const std::vector<long>& values)
+{
+    if (window == "CDlgDevSendMessage") {
+        CDlgDevSendMessage* dialog = DevSendMessage(parent);
+        if (!dialog)
+            return true;
+        if (!values.empty())
+            dialog->SetCommandType(static_cast<int>(values[0]));
+        main_children::ShowDialogForeground(dialog, !dialog->IsShown());
+        return true;
+    }
+    if (window == "SmsTargetChanged") {
+        if (values.size() == 2)
+            if (CDlgDevSendMessage* dialog = DevSendMessage(parent))
+                dialog->OnTargetChanged(static_cast<int>(values[0]), static_cast<int>(values[1]));
+        return true;
+    }
+    if (window == "SmsAddVehicle") {
+        // Without a pair: the one the window holds.
+        if (values.size() == 1)
+            if (CDlgDevSendMessage* dialog = DevSendMessage(parent))
+                dialog->OnTargetChanged(3, static_cast<int>(values[0]));
+        return true;
+    }
+    if (window == "CDlgDevSendMsgModNum") {
+        if (values.size() == 2)
+            ShowNumberDialog(parent, static_cast<int>(values[0]), static_cast<int>(values[1]), L"", L"");
+        return true;
+    }
+    if (window == "CDlgSendSMS") {
+        CDlgSendSMS* dialog = SendSms(parent);
+        if (!dialog)
+            return true;
+        if (!values.empty())
+            dialog->AddRow(static_cast<int>(values[0]));
+        if (!dialog->IsShown())
+            main_children::ShowDialogForeground(dialog, true);
+        return true;
+    }
+    return false;
+}
+
+} // namespace sms_windows
