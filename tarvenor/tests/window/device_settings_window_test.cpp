@@ -7,6 +7,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/skin/img_base.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -237,21 +238,8 @@ TEST_F(DeviceSettingsWindowTest, OilPageDownloadsEditsAndUploads)
     ASSERT_EQ(page->GetList()->GetItemCount(), 4);
     ASSERT_TRUE(CaptureWindowPng(frame, SettingsShot("device_oil_resistance.png")));
 
-    // A vehicle without a table starts from the defaults.
-    page->SetVehicle(2);
-    EXPECT_EQ(page->GetList()->GetItemCount(), 0);
-    EXPECT_EQ(EditOf(page, CDlgOilResistance::IDC_THRESHOLD)->GetValue(), "2");
-    page->SetVehicle(1);
-    ASSERT_TRUE(page->AddPoint("30", "70"));
-    EXPECT_EQ(page->Apply(), 1);
-    ASSERT_TRUE(WaitUntil([&] { return !m_messages.texts.empty(); }, 20000));
-    EXPECT_EQ(m_messages.texts[0], Text(39012));
-    EXPECT_FALSE(page->IsUploading());
-    EXPECT_STREQ(m_settings->OilTables().at("V1").szScales, "0,20,30,40");
-    EXPECT_STREQ(m_settings->OilTables().at("V1").szQuantities, "0,50,70,90");
-
     // The list's right-click menu: on a row edit, delete and clear; below
-    // the rows clear alone.
+    // the rows clear alone (the store keeps the downloaded table).
     std::vector<int> offered;
     int answer = oil_table::kCommandDelete;
     SetPopupMenuResponder([&](const std::vector<PopupMenuItem>& items) {
@@ -271,7 +259,21 @@ TEST_F(DeviceSettingsWindowTest, OilPageDownloadsEditsAndUploads)
     ASSERT_TRUE(WaitUntil([&] { return page->GetList()->GetItemCount() == 0; }, 3000));
     EXPECT_EQ(offered, (std::vector<int>{33290}));
     SetPopupMenuResponder(nullptr);
-    frame->Destroy();
+
+    // A vehicle without a table starts from the defaults.
+    page->SetVehicle(2);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 0);
+    EXPECT_EQ(EditOf(page, CDlgOilResistance::IDC_THRESHOLD)->GetValue(), "2");
+    page->SetVehicle(1);
+    ASSERT_TRUE(page->AddPoint("30", "70"));
+    EXPECT_EQ(page->Apply(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !m_messages.texts.empty(); }, 20000));
+    EXPECT_EQ(m_messages.texts[0], Text(39012));
+    EXPECT_FALSE(page->IsUploading());
+    EXPECT_STREQ(m_settings->OilTables().at("V1").szScales, "0,20,30,40");
+    EXPECT_STREQ(m_settings->OilTables().at("V1").szQuantities, "0,50,70,90");
+
+    // The upload closed the page's window.
     Pump(50);
 
     // In the work area's settings window the page fetches its tables when
@@ -368,6 +370,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DeviceSettingsWindowTest::SetUp());
         m_media = std::make_unique<MotionMediaScope>(m_sim->DirectoryPort());
         ASSERT_TRUE(m_media->Ok());
+        GdiplusStartupImages(); // the picture's JPEG loader
     }
     void TearDown() override
     {
