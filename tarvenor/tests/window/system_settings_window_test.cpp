@@ -509,7 +509,7 @@ TEST_F(SettingsHostTest, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
     ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 3000));
     EXPECT_EQ(setup->GetRect(), wxRect(286, 0, 914, 480));
     ASSERT_TRUE(WaitUntil([&] { return setup->GetContainer()->GetSize() == wxSize(914, 480); }, 3000));
-    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409, 254}));
+    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409, 254, 357}));
 
     SetEdition(0);
     Layout().SetCurLayoutType(1, 0);
