@@ -2,7 +2,9 @@
 // The oil-sensor calibration page: downloads every vehicle's table once,
 // edits one vehicle's table at a time, copies it to other vehicles and
 // uploads the whole store. A child page: the device configuration window
-// hosts it beside its device tree, or the system settings window does.
+// hosts it beside its device tree, or the system settings window does
+// (which starts the download when the page is first shown). The point
+// list's right-click menu edits, deletes or clears points.
 // Downloaded records reach the store on the main thread as posted copies;
 // the upload handle is released after its answer.
 #include "tarvenor/devices/settings/oil_resistance_link.h"
