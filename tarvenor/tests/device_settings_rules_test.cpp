@@ -1,7 +1,9 @@
 // The device settings windows' decisions: rename texts and bytes, the small
 // settings' checks and request bytes, data-flow days, colours, checks and
-// record, and the oil table's insertion rule and record form.
+// record, the oil table's insertion rule, record form and list menu, and
+// the motion-detection window's state, picture place and grid.
 #include "tarvenor/devices/settings/dev_rename_rules.h"
+#include "tarvenor/devices/settings/motion_config_rules.h"
 #include "tarvenor/devices/settings/net_flow_rules.h"
 #include "tarvenor/devices/settings/oil_table_rules.h"
 #include "tarvenor/devices/settings/small_settings_rules.h"
@@ -10,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -271,3 +274,163 @@ TEST(OilTableRulesTest, PointCheck)
     EXPECT_EQ(oil_table::CheckPoint("5", "2621", focusQuantity), 0);
     EXPECT_EQ(oil_table::CheckPoint("5", "2621.5", focusQuantity), 0);
 }
+
+TEST(OilTableRulesTest, ListMenuByRowAndRows)
+{
+    using oil_table::MenuEntry;
+    const std::vector<MenuEntry> onRow{{33020, 10035}, {33019, 10036}, {33290, 39722}};
+    EXPECT_EQ(oil_table::ListMenu(true, true), onRow);
+    EXPECT_EQ(oil_table::ListMenu(false, true), (std::vector<MenuEntry>{{33290, 39722}}));
+    EXPECT_TRUE(oil_table::ListMenu(false, false).empty());
+}
+
+namespace motion_config_test {
+
+using motion_config::State;
+
+// The inputs, OK, status and OK's text in one line.
+std::string Shown(const State& s)
+{
+    return std::string(s.InputsEnabled() ? "in " : "-- ") + (s.OkEnabled() ? "ok " : "-- ") +
+           std::to_string(s.StatusId()) + (s.ErrorCode() ? "+" + std::to_string(s.ErrorCode()) : "") + " " +
+           std::to_string(s.OkTextId());
+}
+
+TEST(MotionConfigRulesTest, ParametersBeforeThePictureEnableAfterTheLayout)
+{
+    State s;
+    s.Open(true);
+    EXPECT_EQ(Shown(s), "-- -- 67010 60007");
+    s.OnReadResult(0);
+    EXPECT_EQ(Shown(s), "-- -- 67014 60007");
+    EXPECT_TRUE(s.OnSnapshot(3));
+    EXPECT_EQ(Shown(s), "-- -- 67010 60007");
+    s.OnLayoutTimer();
+    EXPECT_EQ(Shown(s), "in ok 0 60007");
+}
+
+TEST(MotionConfigRulesTest, PictureBeforeTheParametersStaysStuck)
+{
+    State s;
+    s.Open(true);
+    EXPECT_TRUE(s.OnSnapshot(3));
+    s.OnLayoutTimer();
+    EXPECT_EQ(Shown(s), "-- -- 67017 60007");
+    s.OnReadResult(0);
+    EXPECT_TRUE(s.ParamsLoaded());
+    EXPECT_EQ(Shown(s), "-- -- 67017 60007");
+}
+
+TEST(MotionConfigRulesTest, FailuresKeepTheInputsDisabled)
+{
+    State read;
+    read.Open(true);
+    read.OnReadResult(5);
+    EXPECT_EQ(Shown(read), "-- -- 10525+5 60007");
+    EXPECT_FALSE(read.OnSnapshot(1));
+    EXPECT_EQ(Shown(read), "-- -- 10525+5 60007");
+
+    State snap;
+    snap.Open(true);
+    snap.OnReadResult(0);
+    EXPECT_FALSE(snap.OnSnapshot(1));
+    EXPECT_EQ(Shown(snap), "-- -- 67014 60007");
+}
+
+TEST(MotionConfigRulesTest, TwoPressesAfterAWriteCancelThenWrite)
+{
+    State s;
+    s.Open(true);
+    s.OnReadResult(0);
+    s.OnSnapshot(3);
+    s.OnLayoutTimer();
+    EXPECT_EQ(s.OnSave(false), State::SaveStep::Write);
+    s.OnWriteStarted(true);
+    EXPECT_EQ(Shown(s), "-- ok 67014 60012");
+    s.OnWriteResult(0);
+    EXPECT_EQ(Shown(s), "in ok 67015 60007");
+    // The write's handle is still held: the next press only gives it up.
+    EXPECT_EQ(s.OnSave(true), State::SaveStep::CancelWrite);
+    EXPECT_EQ(Shown(s), "in ok 67011 60007");
+    EXPECT_EQ(s.OnSave(false), State::SaveStep::Write);
+    s.OnWriteStarted(true);
+    s.OnWriteResult(7);
+    EXPECT_EQ(Shown(s), "-- ok 10525+7 60007");
+    EXPECT_EQ(s.OnSave(true), State::SaveStep::CancelWrite);
+    EXPECT_TRUE(s.InputsEnabled());
+}
+
+TEST(MotionConfigRulesTest, WithoutASnapshotNothingReachesAStrategy)
+{
+    State s;
+    s.Open(false);
+    EXPECT_FALSE(s.HasStrategy());
+    EXPECT_EQ(Shown(s), "-- -- 24009 60007");
+    EXPECT_EQ(s.OnSave(false), State::SaveStep::Nothing);
+    EXPECT_EQ(s.OnSave(true), State::SaveStep::Nothing);
+    EXPECT_EQ(Shown(s), "-- -- 24009 60007");
+}
+
+TEST(MotionConfigRulesTest, StrategyKindTitleAndGrid)
+{
+    EXPECT_EQ(motion_config::StrategyKind(0, 0), 0);
+    EXPECT_EQ(motion_config::StrategyKind(1, 0), 1);
+    EXPECT_EQ(motion_config::StrategyKind(0, 1), 1);
+    EXPECT_EQ(motion_config::Title(L"Motion", true, L"Bus 1", L"CH2"), L"Motion - Bus 1 - CH2");
+    EXPECT_EQ(motion_config::Title(L"Motion", false, L"x", L"y"), L"Motion - ");
+    // The strategy's counts already hold the border; 0 keeps 9 by 11.
+    EXPECT_EQ(motion_config::GridFor(0, 0), (motion_config::GridCounts{9, 11}));
+    EXPECT_EQ(motion_config::GridFor(8, 0), (motion_config::GridCounts{9, 11}));
+    EXPECT_EQ(motion_config::GridFor(18, 22), (motion_config::GridCounts{18, 22}));
+    EXPECT_EQ(motion_config::EnabledOf(1), 1);
+    EXPECT_EQ(motion_config::EnabledOf(0), 0);
+    EXPECT_EQ(motion_config::SensitivityOf(2), 2);
+    EXPECT_EQ(motion_config::SensitivityOf(-1), 0);
+}
+
+TEST(MotionConfigRulesTest, PictureFittedAndPlaced)
+{
+    using motion_config::FitPicture;
+    using motion_config::PictureRect;
+    struct Case {
+        int pw, ph, aw, ah, client, okTop;
+        PictureRect expected;
+    };
+    const Case cases[] = {
+        // Wide: full width, height 300 fits in 340.
+        {800, 400, 600, 340, 640, 484, {20, 60, 600, 242 + 150 - 60}},
+        // 4:3 at 600 wide is 450 high: full height, width 453.
+        {640, 480, 600, 340, 640, 484, {93, 60, 453, 242 + 170 - 60}},
+        // Exactly the area.
+        {600, 340, 600, 340, 600, 400, {0, 60, 600, 200 + 170 - 60}},
+        // A tiny OK top: never a negative height.
+        {100, 100, 100, 100, 100, 0, {0, 60, 100, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitPicture(c.pw, c.ph, c.aw, c.ah, c.client, c.okTop), c.expected) << c.pw << "x" << c.ph;
+    EXPECT_EQ(FitPicture(0, 480, 600, 340, 640, 484).width, 0);
+    EXPECT_EQ(FitPicture(640, 480, 0, 340, 640, 484).width, 0);
+    // No overflow for a huge picture.
+    EXPECT_EQ(FitPicture(2000000000, 1000000000, 600, 340, 640, 484).width, 600);
+}
+
+TEST(MotionConfigRulesTest, SelectionAndDragAsTheStrategiesTakeThem)
+{
+    PictureGrid grid = MakePictureGrid(0, 0, 110, 90, 9, 11);
+    GridCellRange range{2, 3, 4, 5};
+    const MotionGrid selected = motion_config::MotionGridOf(grid, true, range);
+    EXPECT_EQ(selected.rows, 9);
+    EXPECT_EQ(selected.columns, 11);
+    EXPECT_EQ(selected.cellWidth, 10);
+    EXPECT_EQ(selected.cellHeight, 10);
+    EXPECT_EQ((std::vector<int>{selected.selTop, selected.selLeft, selected.selBottom, selected.selRight}),
+              (std::vector<int>{2, 3, 4, 5}));
+    // No committed selection, or an empty range: nothing selected.
+    EXPECT_EQ(motion_config::MotionGridOf(grid, false, range).selTop, 0);
+    EXPECT_EQ(motion_config::MotionGridOf(grid, true, GridCellRange()).selTop, 0);
+
+    const MotionCellRect cells = motion_config::CellRectOf(GridCellRect{1, 2, 3, 4});
+    EXPECT_EQ((std::vector<int>{cells.top, cells.left, cells.bottom, cells.right}), (std::vector<int>{2, 1, 4, 3}));
+}
+
+} // namespace motion_config_test

@@ -157,6 +157,8 @@ bool MediaConnPeer::SendItemAnswer(uint32_t requestKind, uint32_t queryType, con
 {
     if (m_script.itemSilent)
         return true;
+    if (m_script.beforeItem)
+        m_script.beforeItem();
     std::vector<uint8_t> item = m_script.item;
     uint32_t itemKind = kMediaItemPicture;
     if (requestKind == kMediaRequestQuery) {

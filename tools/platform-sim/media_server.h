@@ -128,6 +128,7 @@ struct MediaConnScript {
     int closeAfterPieces = -1;         // close after this many pieces (-1: never)
     std::vector<uint8_t> endFrames = {14}; // head-only frames after the pieces: 14 end, 15 error
     bool itemSilent = false;           // send nothing after the reply and status
+    std::function<void()> beforeItem;  // called on the connection's thread before the item (a test's gate)
     PlaybackScript playback;           // playbacks (request kind 5)
 };
 

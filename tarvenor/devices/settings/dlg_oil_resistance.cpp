@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/devices/settings/settings_window_parts.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
+#include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
 #include <wx/stattext.h>
@@ -43,7 +44,7 @@ wxTextValidator OilNumberValidator()
 
 } // namespace
 
-CDlgOilResistance::CDlgOilResistance(wxWindow* parent) : CDevConfigBase(kTemplateId, parent)
+CDlgOilResistance::CDlgOilResistance(wxWindow* parent, bool startQuery) : CDevConfigBase(kTemplateId, parent)
 {
     using namespace settings_window;
     SetBackgroundColour(*wxWHITE);
@@ -110,13 +111,10 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent) : CDevConfigBase(kTemplat
                 OpenAddWindow();
             return;
         }
-        if (m_addWindow != nullptr)
-            m_addWindow->Hide();
-        CDlgAddResistance edit(this, this, row);
-        edit.SetTexts(wxString(m_table.Rows()[row].scale), wxString(m_table.Rows()[row].quantity));
-        edit.ShowModal();
+        EditRow(row);
         event.Skip(false);
     });
+    m_list->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { OnListMenu(event.GetPosition()); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         if (!OilInSettingsWindow())
             PlaceControls(event.GetSize());
@@ -134,6 +132,7 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent) : CDevConfigBase(kTemplat
     });
     OnMessage(oil_table::kDownloadDone, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
         m_downloaded = true;
+        m_downloadOk = true;
         m_status->SetLabel(settings_window::Text(60003));
         // A vehicle loaded before its table arrived shows it now.
         if (m_vehicleId >= 0 && m_table.Rows().empty())
@@ -153,9 +152,21 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent) : CDevConfigBase(kTemplat
         return LRESULT(0);
     });
     PlaceControls(GetClientSize());
-    m_status->SetLabel(settings_window::Text(39803));
-    m_download.Start(GetTargetId());
+    if (startQuery)
+        StartQuery();
     EnableButtons(false);
+}
+
+void CDlgOilResistance::StartQuery()
+{
+    // A download under way or a complete set of tables is not fetched again.
+    if ((m_queryStarted && !m_downloaded) || m_downloadOk)
+        return;
+    m_queryStarted = true;
+    m_downloaded = false;
+    m_status->SetLabel(settings_window::Text(39803));
+    m_download.Close();
+    m_download.Start(GetTargetId());
 }
 
 CDlgOilResistance::~CDlgOilResistance()
@@ -306,6 +317,51 @@ void CDlgOilResistance::DeleteSelected()
     const int select = rows.front() > 0 ? rows.front() - 1 : 0;
     if (select < m_list->GetItemCount())
         m_list->SetItemState(select, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+void CDlgOilResistance::EditRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_table.Rows().size()))
+        return;
+    if (m_addWindow != nullptr)
+        m_addWindow->Hide();
+    CDlgAddResistance edit(this, this, row);
+    edit.SetTexts(wxString(m_table.Rows()[row].scale), wxString(m_table.Rows()[row].quantity));
+    edit.ShowModal();
+}
+
+void CDlgOilResistance::OnListMenu(const wxPoint& point)
+{
+    const int hit = m_list->HitTest(point);
+    const int row = hit >= 0 && hit < m_list->GetItemCount() ? hit : -1;
+    // As a list view does: a right click on an unselected row selects it alone.
+    if (row >= 0 && (m_list->GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0) {
+        for (int other = m_list->GetNextItem(-1, LVNI_SELECTED); other >= 0;
+             other = m_list->GetNextItem(other, LVNI_SELECTED))
+            m_list->SetItemState(other, 0, LVIS_SELECTED);
+        m_list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    const std::vector<oil_table::MenuEntry> entries = oil_table::ListMenu(row >= 0, m_list->GetItemCount() > 0);
+    if (entries.empty())
+        return;
+    CMenuManager menu;
+    menu.CreatePopup();
+    for (const oil_table::MenuEntry& entry : entries)
+        menu.AddItem(entry.command, settings_window::Text(entry.textId).ToStdWstring());
+    RunListCommand(menu.TrackAtCursor(this), row);
+}
+
+void CDlgOilResistance::RunListCommand(int command, int row)
+{
+    switch (command) {
+    case oil_table::kCommandEdit: EditRow(row); break;
+    case oil_table::kCommandDelete: DeleteSelected(); break;
+    case oil_table::kCommandClear:
+        m_table.Clear();
+        FillList();
+        break;
+    default: break;
+    }
 }
 
 void CDlgOilResistance::OpenAddWindow()

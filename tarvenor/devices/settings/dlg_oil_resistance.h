@@ -2,7 +2,9 @@
 // The oil-sensor calibration page: downloads every vehicle's table once,
 // edits one vehicle's table at a time, copies it to other vehicles and
 // uploads the whole store. A child page: the device configuration window
-// hosts it beside its device tree, or the system settings window does.
+// hosts it beside its device tree, or the system settings window does
+// (which starts the download when the page is first shown). The point
+// list's right-click menu edits, deletes or clears points.
 // Downloaded records reach the store on the main thread as posted copies;
 // the upload handle is released after its answer.
 #include "tarvenor/devices/settings/oil_resistance_link.h"
@@ -33,7 +35,8 @@ public:
         IDC_THRESHOLD = 1001,
     };
 
-    explicit CDlgOilResistance(wxWindow* parent);
+    // startQuery false: the host starts the download later (StartQuery).
+    explicit CDlgOilResistance(wxWindow* parent, bool startQuery = true);
     ~CDlgOilResistance() override;
 
     // Loads a vehicle (-1 or an unknown id: none).
@@ -57,6 +60,12 @@ public:
     int GetVehicleId() const { return m_vehicleId; }
     CXListCtrl* GetList() const { return m_list; }
     void OpenAddWindow();
+    // The list's commands: edit a row, delete the selected rows, clear.
+    void EditRow(int row);
+    void RunListCommand(int command, int row);
+    // Starts the download of all tables unless one runs or has arrived (the
+    // system settings window starts it when the page is first shown).
+    void StartQuery();
 
 private:
     void FillList();
@@ -64,6 +73,7 @@ private:
     void Upload();
     void PlaceControls(const wxSize& size);
     void OnUploadResult(int kind);
+    void OnListMenu(const wxPoint& point);
 
     CCxLongTextButton* m_copy = nullptr;
     wxStaticText* m_status = nullptr;
@@ -80,6 +90,8 @@ private:
     oil_table::OilTable m_table;
     int m_vehicleId = -1;
     bool m_downloaded = false;
+    bool m_downloadOk = false;
+    bool m_queryStarted = false;
     CDlgAddResistance* m_addWindow = nullptr; // a child window
 };
 

@@ -153,4 +153,16 @@ int CheckPoint(const std::string& scale, const std::string& quantity, bool& focu
     return 0;
 }
 
+std::vector<MenuEntry> ListMenu(bool onRow, bool hasRows)
+{
+    std::vector<MenuEntry> entries;
+    if (onRow) {
+        entries.push_back({kCommandEdit, 10035});
+        entries.push_back({kCommandDelete, 10036});
+    }
+    if (hasRows)
+        entries.push_back({kCommandClear, 39722});
+    return entries;
+}
+
 } // namespace oil_table

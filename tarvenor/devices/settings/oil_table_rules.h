@@ -52,6 +52,18 @@ std::optional<_tagDevOliResistance> BuildRecord(const std::string& idno, int thr
 // given and its integer part at most 2621. focusQuantity tells which edit.
 int CheckPoint(const std::string& scale, const std::string& quantity, bool& focusQuantity);
 
+// The point list's right-click menu: on a row "edit" and "delete", and
+// "clear" while the list has rows.
+constexpr int kCommandEdit = 33020;
+constexpr int kCommandDelete = 33019;
+constexpr int kCommandClear = 33290;
+struct MenuEntry {
+    int command = 0;
+    int textId = 0;
+    bool operator==(const MenuEntry&) const = default;
+};
+std::vector<MenuEntry> ListMenu(bool onRow, bool hasRows);
+
 // Splits at "," (an empty last piece counts).
 std::vector<std::string> SplitList(const std::string& text);
 

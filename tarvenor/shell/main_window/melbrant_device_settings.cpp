@@ -12,7 +12,11 @@
 #include "tarvenor/devices/settings/dlg_dev_rename.h"
 #include "tarvenor/devices/settings/dlg_devia_time_setup.h"
 #include "tarvenor/devices/settings/dlg_do_dev_status.h"
+#include "tarvenor/devices/settings/motion_config_opener.h"
 #include "tarvenor/devices/settings/user_transparent_holder.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/device_pane/pane_dev_commands.h"
+#include "tarvenor/fleet/device_pane/snapshot_temp_file.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
 
 #include <vector>
@@ -81,6 +85,14 @@ bool CMelbrantDlg::RequestDeviceSettings(const std::string& window, const std::v
         CDlgDev3gFlowStatistic dialog(this);
         dialog.SetVehicles(SettingsTargetVehicles(static_cast<int>(values[0]), static_cast<int>(values[1])));
         dialog.ShowModal();
+        return true;
+    }
+    // The device pane made the snapshot's file for this vehicle and channel.
+    if (window == "CDlgDevChnMotionDetectConfig" && values.size() == 2) {
+        CDlgPaneDev* pane = GetPaneDev();
+        const devcmd::CSnapshotTempFile* file = pane ? pane->Commands().GetSnapshotFile() : nullptr;
+        if (file && file->GetVehicleId() == values[0] && file->GetChannel() == values[1])
+            OpenMotionDetectConfig(this, file->GetVehicleId(), file->GetChannel(), file->GetPath());
         return true;
     }
     if (window == "ShowDoDevStatusModal" && values.size() == 2) {

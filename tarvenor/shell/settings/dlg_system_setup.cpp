@@ -1,9 +1,9 @@
 // The work area's settings page.
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 
-#include "base/log_writer.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/devices/settings/dlg_oil_resistance.h"
 #include "tarvenor/shell/settings/dlg_system_set_max.h"
 #include "tarvenor/shell/settings/settings_container_rules.h"
 #include "tarvenor/shell/settings/settings_page.h"
@@ -42,7 +42,7 @@ CDlgSystemSetup::CDlgSystemSetup(wxWindow* parent, const SettingsPageFactory& pa
     });
     OnMessage(settings_msg::UM_OIL_PAGE_SHOWN, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
         ++m_oilQueryRequests;
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgSystemSetup: oil page shown, its query is not built");
+        StartOilQuery();
         return LRESULT(0);
     });
     // Closing restarts when asked to in edition 18; the page itself stays.
@@ -78,6 +78,13 @@ void CDlgSystemSetup::OnVehiclePick(LPARAM vehicle)
         if (templateId == settings_msg::kTemplateLinkage || templateId == settings_msg::kTemplateOil)
             wnd::Post(wnd::TargetOf(m_container->GetPage(i)), settings_msg::UM_PAGE_VEHICLE_PICK, 0, vehicle);
     }
+}
+
+void CDlgSystemSetup::StartOilQuery()
+{
+    const int index = m_container ? m_container->FindPageByTemplate(settings_msg::kTemplateOil) : -1;
+    if (auto* oil = index >= 0 ? dynamic_cast<CDlgOilResistance*>(m_container->GetPage(index)) : nullptr)
+        oil->StartQuery();
 }
 
 void CDlgSystemSetup::PlaceSaveButtons()

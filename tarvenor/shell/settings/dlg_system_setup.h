@@ -31,13 +31,15 @@ public:
     void RefreshShieldPage();
 
     CDlgSystemSetMax* GetContainer() const { return m_container; }
-    // How often the oil page was selected (its query starts here once the
-    // page exists).
+    // How often the oil page was selected (each selection starts its query
+    // unless its tables are there or on their way).
     int GetOilQueryRequests() const { return m_oilQueryRequests; }
 
 private:
     void Teardown();
     void OnVehiclePick(LPARAM vehicle);
+    // The oil page's download, when the page exists.
+    void StartOilQuery();
 
     CDlgSystemSetMax* m_container = nullptr; // child window
     std::vector<wxWeakRef<wxWindow>> m_pages;

@@ -4,6 +4,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "tarvenor/alarm/linkage/dlg_linkage_alarm.h"
 #include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
+#include "tarvenor/devices/settings/dlg_oil_resistance.h"
 #include "tarvenor/shell/settings/dlg_sys_map.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
 #include "tarvenor/shell/settings/dlg_sys_video.h"
@@ -16,6 +17,7 @@ constexpr int kCaptionVideo = 39004;
 constexpr int kCaptionMap = 39015;
 constexpr int kCaptionLinkage = 30003;
 constexpr int kCaptionShield = 81015;
+constexpr int kCaptionOil = 27086;
 
 std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
 {
@@ -33,9 +35,10 @@ std::vector<SettingsPageEntry> CreateSystemSetPages(wxWindow* parent) { return C
 
 std::vector<SettingsPageEntry> CreateSystemSetupPages(wxWindow* parent)
 {
-    // The oil sensor page (357, text 27086) follows here once it exists.
     std::vector<SettingsPageEntry> pages = ClientPages(parent);
     pages.push_back({new CDlgLinkageAlarm(parent), settings_msg::kTemplateLinkage, kCaptionLinkage});
     pages.push_back({new CDlgAlarmShiledSet(parent), settings_msg::kTemplateShield, kCaptionShield});
+    // Its tables are fetched when the page is first shown.
+    pages.push_back({new CDlgOilResistance(parent, false), settings_msg::kTemplateOil, kCaptionOil});
     return pages;
 }

@@ -416,10 +416,17 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     ShowRealMap(false);
     SavePage* linkage = nullptr;
     SavePage* oil = nullptr;
-    // The default pages with alarm linkage and the alarm shield page last;
-    // linkage and oil stand-ins join, to see what the host does with such pages.
+    // The default pages with alarm linkage, the alarm shield and the oil
+    // page last; linkage and oil stand-ins join, to see what the host does with such pages.
     auto pages = [&](wxWindow* parent) {
         std::vector<SettingsPageEntry> entries = CreateSystemSetupPages(parent);
+        // The real oil page comes last; a stand-in takes its place.
+        EXPECT_EQ(entries.back().templateId, settings_msg::kTemplateOil);
+        EXPECT_EQ(entries.back().captionTextId, 27086);
+        if (!entries.empty() && entries.back().templateId == settings_msg::kTemplateOil) {
+            entries.back().page->Destroy();
+            entries.pop_back();
+        }
         EXPECT_EQ(entries.back().templateId, settings_msg::kTemplateShield);
         auto real = std::find_if(entries.begin(), entries.end(),
                                  [](const SettingsPageEntry& e) { return e.templateId == settings_msg::kTemplateLinkage; });
@@ -502,7 +509,7 @@ TEST_F(SettingsHostTest, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
     ASSERT_TRUE(WaitUntil([&] { return setup->IsShownOnScreen(); }, 3000));
     EXPECT_EQ(setup->GetRect(), wxRect(286, 0, 914, 480));
     ASSERT_TRUE(WaitUntil([&] { return setup->GetContainer()->GetSize() == wxSize(914, 480); }, 3000));
-    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409, 254}));
+    EXPECT_EQ(Templates(*setup->GetContainer()), (std::vector<int>{397, 398, 399, 409, 254, 357}));
 
     SetEdition(0);
     Layout().SetCurLayoutType(1, 0);
