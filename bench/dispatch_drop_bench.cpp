@@ -2,6 +2,7 @@
 // 1: the model's vehicles, each looked up, tested for a duplicate and
 // appended), against the same rows filled from the same model walk without
 // the duplicate test. Prints both times and the ratio (target: at most 1.5).
+#include "bench/dev_costs_bench_part.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -72,5 +73,6 @@ int main()
                 kVehicles, droppedRows, dropped, plainRows, plain);
     std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "MISSED");
-    return droppedRows == plainRows ? 0 : 1;
+    const int statistics = dev_costs_bench::Run(kVehicles);
+    return droppedRows == plainRows && statistics == 0 ? 0 : 1;
 }
