@@ -69,6 +69,16 @@ int Run(int vehicleCount)
     std::vector<long> all(handles, handles + std::max(count, 0));
     if (handles)
         LIBCOMMON_Release(handles);
+    // Every vehicle offline: page 1 lists them all.
+    for (long vehicle : all) {
+        long* devices = nullptr;
+        int deviceCount = 0;
+        COMMONVEHICLE_GetDevList(vehicle, &devices, deviceCount);
+        for (int d = 0; devices && d < deviceCount; ++d)
+            COMMONDEV_SetOnline(devices[d], 0);
+        if (devices)
+            LIBCOMMON_Release(devices);
+    }
     const std::map<std::string, long> vehicles = dev_costs::VehicleMapOf(all);
     dev_costs::PageContext context;
     context.allVehicles = L"All";
