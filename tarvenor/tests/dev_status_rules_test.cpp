@@ -377,6 +377,16 @@ TEST_F(DevCostsPagesTest, TheOpenersTakeTheTargetsVehiclesAndTheMapIsByIdno)
     ASSERT_EQ(map.size(), 3u);
     EXPECT_EQ(map.begin()->second, Id(0)) << "ordered by IDNO";
 
+    // All vehicles under text 11003; a group under its name.
+    const dev_costs_open::TargetVehicles root = dev_costs_open::VehiclesOfTarget(1, 0);
+    EXPECT_EQ(root.vehicles.size(), 3u);
+    EXPECT_EQ(root.caption, CLanguage::GetInstance()->GetString(11003));
+    const int group = COMMONVEHICLE_GetDevInt(handles[0], VEHI_INT_GROUP_ID);
+    const dev_costs_open::TargetVehicles ofGroup = dev_costs_open::VehiclesOfTarget(2, group);
+    EXPECT_EQ(std::count(ofGroup.vehicles.begin(), ofGroup.vehicles.end(), handles[0]), 1);
+    EXPECT_EQ(ofGroup.caption, COMMONGROUP_GetGroupName(COMMONMGRVEHI_FindDvsGroupByID(group)));
+    EXPECT_FALSE(ofGroup.caption.empty());
+
     const dev_costs_open::TargetVehicles one = dev_costs_open::VehiclesOfTarget(3, Id(1));
     EXPECT_EQ(one.vehicles, std::vector<long>{handles[1]});
     EXPECT_TRUE(one.caption.empty());
