@@ -6,7 +6,9 @@
 // appended, and the list told once when the loop is done), against the same lookups appended to a
 // plain vector and the list told once. Prints the times and both ratios
 // (target: at most 1.5). The SMS half needs a display (run under
-// cmake/test-env.sh --display); without one it says so.
+// cmake/test-env.sh --display); without one it says so. Last, the device
+// statistics' first page with every vehicle offline (dev_costs_bench_part).
+#include "bench/dev_costs_bench_part.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -149,5 +151,6 @@ int main(int argc, char** argv)
     std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "MISSED");
     const bool smsRows = SmsHalf(argc, argv);
-    return droppedRows == plainRows && smsRows ? 0 : 1;
+    const int statistics = dev_costs_bench::Run(kVehicles);
+    return droppedRows == plainRows && smsRows && statistics == 0 ? 0 : 1;
 }

@@ -201,6 +201,7 @@ TEST(ApplyChangedSetting, EachIdReachesItsWindowsAndMissingOnesAreReported)
         {114, {Effect::WorkAreaLayout}},
         {115, {Effect::NavCameraPaneTwice, Effect::BottomBarButtons}},
         {139, {Effect::WorkAreaEventHeight}},
+        {144, {Effect::DevStatusRows}},
         {154, {Effect::TtsSendTime}},
         {156, {Effect::PreviewCellsLayout}},
         {163, {Effect::BottomBarLayoutButtons, Effect::TrackPageLayout}},

@@ -2,15 +2,31 @@
 // display: the dispatch record's bytes, refusals, rows and answers; the
 // status block's disks, channels and texts; the status page's rows by
 // setting and edition; the statistics texts.
+#include "libdeskbase/model/common_array.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/device/dev_props.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
+#include "tarvenor/devices/send/dispatch_openers.h"
 #include "tarvenor/devices/send/dispatch_rules.h"
+#include "tarvenor/devices/status/dev_costs_openers.h"
+#include "tarvenor/devices/status/dev_costs_pages.h"
 #include "tarvenor/devices/status/dev_costs_rules.h"
 #include "tarvenor/devices/status/dev_status_record.h"
 #include "tarvenor/devices/status/dev_status_rows.h"
 
+#include "tarvenor/tests/device_tree_env.h"
+#include "testsupport/sim_fleet_model.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +262,143 @@ TEST(DevCostsRules, LostDurationsFeeRowsPagesAndTitles)
 
     EXPECT_EQ(dev_costs::WindowTitle(L"Device", L"statistics", L"All", 12), L"Device statistics - All(12)");
     EXPECT_EQ(dev_costs::CountedText(L"Export", 0), L"Export(0)");
+}
+
+// The statistics pages over three vehicles of the loopback server's fleet,
+// several devices each: A offline (both devices long silent, an alarm in the
+// last record), B online and parked with ACC off, C online with an alarm.
+class DevCostsPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device_tree_env::StartSession(L"devcostspages");
+        CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniInt(INI_ID_DEV_LOST_TIME, 1);
+        test_fleet::Clear();
+        ASSERT_TRUE(sim_model::Load(fleet));
+        for (size_t i = 0; i < fleet.Vehicles().size(); ++i) {
+            const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(fleet.Vehicles()[i].id);
+            ASSERT_NE(vehicle, 0);
+            handles.push_back(vehicle);
+            vehicles.emplace(COMMONVEHICLE_GetVehiIDNO(vehicle), fleet.Vehicles()[i].id);
+        }
+        const uint32_t valid = kGpsStatus1Valid;
+        const uint32_t parked = 1u << 13;
+        Report(0, GpsTimePack(2020, 1, 1, 8, 0, 0), valid, 1u, false);
+        Report(1, GpsTimePack(2026, 1, 1, 8, 0, 0), valid | parked, 0, true);
+        Report(2, GpsTimePack(2026, 1, 1, 8, 0, 0), valid, 1u, true);
+        context.allVehicles = L"All";
+        context.day = L"days";
+    }
+    void TearDown() override { test_fleet::Clear(); }
+
+    // Every device of vehicle i reports the record, online or not.
+    void Report(size_t i, uint32_t time, uint32_t status1, uint32_t status2, bool online)
+    {
+        long* devices = nullptr;
+        int count = 0;
+        COMMONVEHICLE_GetDevList(handles[i], &devices, count);
+        ASSERT_GT(count, 1);
+        const std::vector<long> all(devices, devices + count);
+        LIBCOMMON_Release(devices);
+        for (long device : all) {
+            _GPSVehicleState state{};
+            state.Gps.GpsTime = time;
+            state.Gps.uiStatus1 = status1;
+            state.Gps.uiStatus2 = status2;
+            state.Gps.nLongitude = 113250000;
+            state.Gps.nLatitude = 22500000;
+            COMMONDEV_UpdateVehiRunning(device, &state, 0);
+            COMMONDEV_SetOnline(device, online ? 1 : 0);
+        }
+    }
+    std::vector<int> IdsOf(int page)
+    {
+        std::vector<int> ids;
+        for (const dev_costs::Row& row : dev_costs::BuildPageRows(page, vehicles, context))
+            ids.push_back(row.id);
+        return ids;
+    }
+    int Id(size_t i) const { return fleet.Vehicles()[i].id; }
+
+    sim::Fleet fleet{3, 2};
+    std::vector<long> handles;
+    std::map<std::string, long> vehicles;
+    dev_costs::PageContext context;
+};
+
+TEST_F(DevCostsPagesTest, EachPageListsTheVehiclesInItsConditionWithTheirTags)
+{
+    EXPECT_EQ(IdsOf(1), std::vector<int>{Id(0)}) << "offline";
+    for (int page : {0, 2, 3, 4, 6}) {
+        const std::vector<int> ids = IdsOf(page);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), Id(0)), 0)
+            << "an offline vehicle is on no online page, alarm or not: page " << page;
+    }
+    EXPECT_EQ(IdsOf(3), std::vector<int>{Id(1)}) << "parked with ACC off";
+    const std::vector<int> alarms = IdsOf(0);
+    EXPECT_EQ(std::count(alarms.begin(), alarms.end(), Id(2)), 1) << "online with an alarm";
+    EXPECT_TRUE(IdsOf(2).empty()) << "nobody idles";
+
+    const std::vector<dev_costs::Row> offline = dev_costs::BuildPageRows(1, vehicles, context);
+    ASSERT_EQ(offline.size(), 1u);
+    ASSERT_EQ(offline[0].cells.size(), 10u);
+    EXPECT_EQ(offline[0].cells[0], L"1");
+    EXPECT_EQ(offline[0].cells[1], COMMONVEHICLE_GetDevStr(handles[0], VEHI_STR_NAME));
+    EXPECT_EQ(offline[0].cells[4], L"2020-01-01 08:00:00");
+    EXPECT_EQ(offline[0].tag, "NoSpeed");
+
+    // Both lost devices of A, each with its own number; the id is the device's.
+    const std::vector<dev_costs::Row> lost = dev_costs::BuildPageRows(7, vehicles, context);
+    ASSERT_EQ(lost.size(), 2u);
+    const std::wstring name = COMMONVEHICLE_GetDevStr(handles[0], VEHI_STR_NAME);
+    const long main = COMMONVEHICLE_GetDevInfo(handles[0], 1);
+    const long other = COMMONVEHICLE_GetOtherInTwoDev(handles[0], main);
+    EXPECT_EQ(lost[0].cells[1], name + L"(" + COMMONDEV_GetDevStr(main, DEV_STR_IDNO) + L")");
+    EXPECT_EQ(lost[1].cells[1], name + L"(" + COMMONDEV_GetDevStr(other, DEV_STR_IDNO) + L")");
+    EXPECT_NE(COMMONDEV_GetDevStr(main, DEV_STR_IDNO), COMMONDEV_GetDevStr(other, DEV_STR_IDNO));
+    EXPECT_EQ(lost[0].id, COMMONDEV_GetDevInt(main, DEV_INT_ID));
+    EXPECT_EQ(lost[1].cells[0], L"2");
+    EXPECT_NE(lost[0].cells[5].find(L" days "), std::wstring::npos) << "more than a day";
+
+    // No page, or a page the server does not offer: no rows.
+    EXPECT_TRUE(IdsOf(-1).empty());
+    EXPECT_TRUE(IdsOf(9).empty());
+    // The fee page: every vehicle on a generation-7 server of level 6, none below.
+    context.v7 = true;
+    context.textLevel = 6;
+    EXPECT_EQ(IdsOf(8).size(), 3u);
+    context.textLevel = 5;
+    EXPECT_TRUE(IdsOf(8).empty());
+}
+
+TEST_F(DevCostsPagesTest, TheOpenersTakeTheTargetsVehiclesAndTheMapIsByIdno)
+{
+    const std::map<std::string, long> map = dev_costs::VehicleMapOf({handles[2], handles[0], handles[1]});
+    ASSERT_EQ(map.size(), 3u);
+    EXPECT_EQ(map.begin()->second, Id(0)) << "ordered by IDNO";
+
+    // All vehicles under text 11003; a group under its name.
+    const dev_costs_open::TargetVehicles root = dev_costs_open::VehiclesOfTarget(1, 0);
+    EXPECT_EQ(root.vehicles.size(), 3u);
+    EXPECT_EQ(root.caption, CLanguage::GetInstance()->GetString(11003));
+    const int group = COMMONVEHICLE_GetDevInt(handles[0], VEHI_INT_GROUP_ID);
+    const dev_costs_open::TargetVehicles ofGroup = dev_costs_open::VehiclesOfTarget(2, group);
+    EXPECT_EQ(std::count(ofGroup.vehicles.begin(), ofGroup.vehicles.end(), handles[0]), 1);
+    EXPECT_EQ(ofGroup.caption, COMMONGROUP_GetGroupName(COMMONMGRVEHI_FindDvsGroupByID(group)));
+    EXPECT_FALSE(ofGroup.caption.empty());
+
+    const dev_costs_open::TargetVehicles one = dev_costs_open::VehiclesOfTarget(3, Id(1));
+    EXPECT_EQ(one.vehicles, std::vector<long>{handles[1]});
+    EXPECT_TRUE(one.caption.empty());
+    EXPECT_TRUE(dev_costs_open::VehiclesOfTarget(3, 999999).vehicles.empty());
+    EXPECT_TRUE(dev_costs_open::VehiclesOfTarget(7, 0).vehicles.empty());
+
+    // The map pane's vehicle dispatch: its running position and the vehicle.
+    const std::optional<dispatch_open::VehicleDispatch> dispatch = dispatch_open::VehicleDispatchOf(Id(1));
+    ASSERT_TRUE(dispatch.has_value());
+    EXPECT_NEAR(dispatch->longitude, 113250000, 20000);
+    EXPECT_NEAR(dispatch->latitude, 22500000, 20000);
+    EXPECT_FALSE(dispatch_open::VehicleDispatchOf(999999).has_value());
 }
 
 } // namespace dev_status_rules_test

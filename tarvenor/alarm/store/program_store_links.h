@@ -18,6 +18,10 @@ public:
     bool GetAlarmDealWindow(wnd::TargetId& target, int& index) override;
     bool IsAlarmPictureShown() override;
     void ShowAlarmPicture(const _tagGPSVehicleAlarm& record) override;
+    // The alarm dispatch (program_store_links_dispatch_ui.cpp).
+    bool PickVehicles(std::vector<int>& vehicleIds) override;
+    bool SetDispatchAlarm(const AlarmIdKey& alarmId) override;
+    void ShowDispatch(const AlarmDispatchTargets& targets) override;
 
 private:
     CMelbrantDlg* m_main;

@@ -29,6 +29,7 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/alarm/store/program_store_links.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "tarvenor/devices/status/dev_costs_openers.h"
 #include "tarvenor/devices/tasks/task_openers.h"
 #include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
@@ -904,6 +905,7 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
         RequestParamConf(window, values) || RequestDeviceSettings(window, values) ||
         dev_tasks::RequestWindow(this, window, values) || RequestOfflineTask(window, values) ||
+        dev_costs_open::RequestWindow(this, window, values) ||
         m_fileWindows.Request(this, window, values) || m_smsWindows.Request(this, window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {

@@ -16,6 +16,7 @@
 #include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/devices/popups/popup_contain_rules.h"
 #include "tarvenor/devices/params/dlg_dev_config.h"
+#include "tarvenor/devices/send/dispatch_openers.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
@@ -87,6 +88,13 @@ public:
     {
         const bool small = handle > 0 && handle <= INT32_MAX;
         return small && CAlarmMarkerManager::GetInstance()->HasMarkerId(static_cast<int>(handle)) ? static_cast<int>(handle) : 0;
+    }
+    // The vehicle command and the alarm marker's dispatch entry.
+    void OpenDispatch(int vehicleId) override { dispatch_open::OpenForVehicle(m_main.get(), vehicleId); }
+    void AlarmMarkerAction(int item) override
+    {
+        if (item == dispatch_open::kAlarmMarkerDispatchItem)
+            dispatch_open::DispatchNewestAlarm();
     }
 
 private:

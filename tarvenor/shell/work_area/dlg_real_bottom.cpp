@@ -1,7 +1,6 @@
 // The real-time bottom bar.
 #include "tarvenor/shell/work_area/dlg_real_bottom.h"
 
-#include "base/log_writer.h"
 #include "base/tick.h"
 #include "controls/base/language.h"
 #include "controls/skin/global_font.h"
@@ -11,8 +10,8 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/ui_manager.h"
-#include "platform/code_page.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/devices/status/dev_costs_pages.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
 #include <wx/dcbuffer.h>
@@ -60,7 +59,12 @@ CDlgRealBottom::CDlgRealBottom(wxWindow* parent, OpenStatistics open)
     Bind(wxEVT_LEFT_UP, &CDlgRealBottom::OnLeftUpBar, this);
 }
 
-CDlgRealBottom::~CDlgRealBottom() { DetachMessages(); }
+CDlgRealBottom::~CDlgRealBottom()
+{
+    if (m_statistics)
+        m_statistics->Destroy();
+    DetachMessages();
+}
 
 void CDlgRealBottom::OnTimerTick(uint32_t id)
 {
@@ -164,25 +168,19 @@ void CDlgRealBottom::OnLeftUpBar(wxMouseEvent& event)
 
 void CDlgRealBottom::OpenPage(int page)
 {
-    std::map<std::string, long> vehicles;
-    for (long vehicle : ModelVehicles(kClickFilter))
-        vehicles.emplace(platform::WideToAnsi(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME)),
-                         COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID));
+    const std::map<std::string, long> vehicles = dev_costs::VehicleMapOf(ModelVehicles(kClickFilter));
     ++m_statisticsRequests;
     m_lastPage = page;
     const wxString title = RealBottomText(real_bottom_rules::kStatisticsTitleId);
-    if (m_open) {
+    if (m_open)
         m_open(page, vehicles, title);
-        return;
-    }
-    CLogWriter::Write(CLogWriter::GetInstance(), 2,
-                      "CDlgRealBottom: no device statistics window for page %d (%d vehicles)", page,
-                      static_cast<int>(vehicles.size()));
+    else
+        ShowStatisticsWindow(page, vehicles, title);
 }
 
-void CDlgRealBottom::ShowCostStatistics(int value, const std::vector<long>& vehicles, const wxString&)
+void CDlgRealBottom::ShowCostStatistics(int value, const std::vector<long>& vehicles, const wxString& title)
 {
-    CLogWriter::Write(CLogWriter::GetInstance(), 2,
-                      "CDlgRealBottom: no device statistics window for the cost statistics %d (%d vehicles)", value,
-                      static_cast<int>(vehicles.size()));
+    ++m_statisticsRequests;
+    m_lastPage = value;
+    ShowStatisticsWindow(value, dev_costs::VehicleMapOf(vehicles), title);
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include <wx/panel.h>
+#include <wx/weakref.h>
+
+class CDlgDevCostsTotal;
 
 class CDlgRealBottom : public wnd::CMessageWindowT<wxPanel> {
 public:
@@ -19,16 +22,21 @@ public:
     enum : uint32_t { kRepaintTimer = 1 };
 
     // The device statistics window on a page, with the vehicles (IDNO to
-    // vehicle id) and its title. Until that window exists the request is
-    // only logged.
+    // vehicle id) and its title; by default the bar's own window.
     using OpenStatistics =
         std::function<void(int page, const std::map<std::string, long>& vehicles, const wxString& title)>;
 
     explicit CDlgRealBottom(wxWindow* parent, OpenStatistics open = {});
     ~CDlgRealBottom() override;
 
-    // The device pane's cost statistics (value, vehicles, title).
+    // The device pane's cost statistics (value: the page, -1 for none;
+    // vehicles; title).
     void ShowCostStatistics(int value, const std::vector<long>& vehicles, const wxString& title);
+    // The statistics window, made hidden on first use and kept: given the
+    // page, the vehicles and the caption, refreshed, centred and shown when
+    // it was hidden (real_bottom_statistics.cpp).
+    void ShowStatisticsWindow(int page, const std::map<std::string, long>& vehicles, const wxString& caption);
+    CDlgDevCostsTotal* GetStatisticsWindow() const;
 
     // As last painted: the three texts and the two clickable rectangles.
     const std::array<wxString, 3>& GetTexts() const { return m_texts; }
@@ -55,4 +63,5 @@ private:
     std::array<wxRect, 3> m_textRects;
     int m_statisticsRequests = 0;
     int m_lastPage = -1;
+    wxWeakRef<wxWindow> m_statistics;
 };

@@ -10,6 +10,7 @@
 #include "controls/inputs/gui_check_box.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/real_input.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/login/login_plan.h"
 #include "tarvenor/shell/login/secret_store.h"

@@ -25,6 +25,7 @@
 #include "tarvenor/shell/settings/custom/dlg_custom_version.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/dlg_pane_cam.h"
+#include "tarvenor/devices/status/dlg_dev_costs_total.h"
 #include "tarvenor/shell/work_area/dlg_real_bottom.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz.h"
@@ -341,7 +342,10 @@ TEST_F(PtzPanesTest, RealTimeBarDrawsItsLineAndOnlyItsTwoTextsOpenStatistics)
     ClickOn(bar, wxPoint(disk.x + disk.width / 2, disk.y + disk.height / 2));
     ASSERT_TRUE(WaitUntil([&] { return bar->GetStatisticsRequests() == 2; }, 5000));
     EXPECT_EQ(bar->GetLastStatisticsPage(), 5);
-    EXPECT_GT(CountInLog("CDlgRealBottom: no device statistics window for page 5"), 0);
+    // The bar's statistics window, on the disk-alarm page.
+    ASSERT_NE(bar->GetStatisticsWindow(), nullptr);
+    EXPECT_TRUE(bar->GetStatisticsWindow()->IsShown());
+    EXPECT_EQ(bar->GetStatisticsWindow()->GetPage(), 5);
     ASSERT_TRUE(CaptureWindowPng(bar, ShotPath("real_bottom_bar.png")));
 }
 

@@ -22,6 +22,7 @@ std::vector<Effect> EffectsOf(int id)
     case 114: return {Effect::WorkAreaLayout};
     case 115: return {Effect::NavCameraPaneTwice, Effect::BottomBarButtons};
     case 139: return {Effect::WorkAreaEventHeight};
+    case 144: return {Effect::DevStatusRows};
     case 154: return {Effect::TtsSendTime};
     case 156: return {Effect::PreviewCellsLayout};
     case 163: return {Effect::BottomBarLayoutButtons, Effect::TrackPageLayout};
@@ -51,6 +52,7 @@ std::string_view EffectName(Effect effect)
     case Effect::PreviewCellsLayout: return "preview cells layout";
     case Effect::BottomBarLayoutButtons: return "bottom bar layout buttons";
     case Effect::FenceTimeSearchLayout: return "fence time search layout";
+    case Effect::DevStatusRows: return "device status page rows";
     }
     return "?";
 }

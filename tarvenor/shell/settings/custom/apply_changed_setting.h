@@ -27,6 +27,7 @@ enum class Effect {
     PreviewCellsLayout,      // 156
     BottomBarLayoutButtons,  // 163
     FenceTimeSearchLayout,   // 164, when that panel exists
+    DevStatusRows,           // 144: the camera pane's status page rows
 };
 
 // The effects of a changed id, in the order they run (none for most ids).

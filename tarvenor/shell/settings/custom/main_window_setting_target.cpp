@@ -1,9 +1,11 @@
 #include "tarvenor/shell/settings/custom/main_window_setting_target.h"
 
+#include "tarvenor/devices/status/dlg_dev_status.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/work_area/dlg_bottom.h"
 #include "tarvenor/shell/work_area/dlg_main.h"
+#include "tarvenor/shell/work_area/dlg_pane_cam.h"
 #include "tarvenor/shell/work_area/dlg_pane_nav.h"
 #include "tarvenor/shell/work_area/dlg_top_tag.h"
 
@@ -15,6 +17,15 @@ CMelbrantDlg* CMainWindowSettingTarget::MainWindowOf(wxWindow* window)
         if (auto* main = dynamic_cast<CMelbrantDlg*>(window))
             return main;
     return nullptr;
+}
+
+bool CMainWindowSettingTarget::RefreshDevStatusRows(CDlgPaneCam* cam)
+{
+    auto* status = cam ? dynamic_cast<CDlgDevStatus*>(cam->GetPage(camera_tabs_rules::kStatus)) : nullptr;
+    if (!status)
+        return false;
+    status->RefreshRowCount();
+    return true;
 }
 
 bool CMainWindowSettingTarget::Apply(Effect effect)
@@ -72,6 +83,10 @@ bool CMainWindowSettingTarget::Apply(Effect effect)
             return true;
         }
         return false;
+    case Effect::DevStatusRows: {
+        CDlgPaneNav* nav = m_main->GetPaneNav();
+        return nav && RefreshDevStatusRows(nav->GetPaneCam());
+    }
     default:
         // The video, record, track, snapshot, preview and command windows
         // are not part of this program yet.

@@ -3,6 +3,7 @@
 // and bars, where they exist.
 #include "tarvenor/shell/settings/custom/apply_changed_setting.h"
 
+class CDlgPaneCam;
 class CMelbrantDlg;
 class wxWindow;
 
@@ -13,6 +14,9 @@ public:
 
     // The main window above window (its top-level window's owner chain), or null.
     static CMelbrantDlg* MainWindowOf(wxWindow* window);
+    // Setting 144: the camera pane's status page counts its rows again;
+    // false without that page.
+    static bool RefreshDevStatusRows(CDlgPaneCam* cam);
 
 private:
     CMelbrantDlg* m_main;
