@@ -21,13 +21,14 @@ constexpr size_t kCentreMaxLine = 4096;
 } // namespace
 
 namespace {
-// Shut down first: a close alone waits for the serving thread's wait to end
-// before the peer sees the connection go.
+// A shutdown only: the peer sees the connection go at once, and the serving
+// thread reads the end and closes the socket itself. Closing it here would
+// free its number while that thread still waits on it, and a new connection
+// given the same number would be read by the old connection's thread.
 void DropCentreConnection(TcpAcceptor::Connection& connection)
 {
     if (connection.Socket() >= 0)
         ::shutdown(connection.Socket(), SHUT_RDWR);
-    connection.Close();
 }
 } // namespace
 
