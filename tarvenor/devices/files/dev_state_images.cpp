@@ -6,6 +6,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/fleet/pickers/picker_tree.h"
 
 #include <wx/imaglist.h>
 
@@ -22,7 +23,8 @@ constexpr int kEditionRowBit = 12;
 void InitDevStateImages(CImageList& images)
 {
     wxImageList states(kDevStateImageWidth, kDevStateImageHeight, true, kDevStateImageGrowth);
-    COMMONDEVIMG_InitDevStateImgList(states);
+    // The active theme's common folder, as the device trees take it.
+    picker_tree::InitTreeImages(states);
     for (int i = 0; i < states.GetImageCount(); ++i)
         images.Add(states.GetBitmap(i));
 }
