@@ -206,8 +206,8 @@ bool CDlgParamerMutConf::OnInitDialog()
     m_list->SetImageList(&m_stateImages, LVSIL_SMALL);
     const int columns[][2] = {{kMutTextVehicle, 90}, {kMutTextType, 110}, {60007, 100}, {kMutTextState, 570}, {0, 0}};
     for (int i = 0; i < 5; ++i)
-        m_list->InsertColumn(i, columns[i][0] ? wxString(MutText(columns[i][0])) : wxString(), LVCFMT_LEFT,
-                             columns[i][1]);
+        m_list->InsertColumnEx(i, columns[i][0] ? wxString(MutText(columns[i][0])) : wxString(), LVCFMT_LEFT,
+                               columns[i][1]);
     m_modified = new wxRadioButton(this, IDC_MODIFIED, MutText(kMutTextModified), wxPoint(8, kTitleHeight + 4),
                                    wxDefaultSize, wxRB_GROUP);
     m_all = new wxRadioButton(this, IDC_ALL, MutText(kMutTextAll), wxPoint(260, kTitleHeight + 4));
