@@ -2,6 +2,7 @@
 // file transfer link, the notices and their local wait, targets and the
 // device list's menu.
 #include "tarvenor/devices/files/dlg_dev_upgrade.h"
+#include "tarvenor/devices/files/dev_state_images.h"
 
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
@@ -98,6 +99,7 @@ void CDlgDevUpgrade::CreateControls()
     m_browse->SetButtonText(UpgradeText(kTextBrowse));
     m_devices = new file_windows::CFileRowsList(this, IDC_DEVICES);
     m_devices->SetOwnerDataSource([this](int row, int column) { return DeviceCell(row, column); });
+    m_devices->ShowDeviceStates([this](int row) { return RowDevice(row); });
     m_devices->InsertColumnEx(0, UpgradeText(kTextDevice), LVCFMT_LEFT, 150);
     m_devices->InsertColumnEx(1, UpgradeText(kTextState), LVCFMT_LEFT, 200);
     m_devices->InsertColumnEx(2, wxString(), LVCFMT_LEFT, 0);
@@ -342,3 +344,9 @@ std::wstring CDlgDevUpgrade::Text(int textId) { return file_windows::Text(textId
 std::wstring CDlgDevUpgrade::ErrorText(int code) { return file_windows::ErrorText(code); }
 
 void CDlgDevUpgrade::RestoreWindows() { file_windows::RestoreWindows(this); }
+
+long CDlgDevUpgrade::RowDevice(int row) const
+{
+    const auto& rows = m_run.Devices();
+    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)].device : 0;
+}

@@ -83,6 +83,8 @@ private:
     void PlaceControls();
     void Sync();
     wxString DeviceCell(int row, int column) const;
+    // The device id of a row; 0 past the rows.
+    long RowDevice(int row) const;
     wxString FileCell(int row, int column) const;
     void OnChooseFile();
     void OnListMenu();

@@ -1,6 +1,8 @@
 // The equipment upgrade window: controls bound to its run, the upload and
 // upgrade sessions of the file transfer link, targets and the list's menu.
 #include "tarvenor/devices/files/dlg_equipment_promote.h"
+#include "tarvenor/devices/files/dev_state_images.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
@@ -58,6 +60,7 @@ CDlgEquipmentPromote::CDlgEquipmentPromote(wxWindow* parent) : m_run(*this)
 
 CDlgEquipmentPromote::~CDlgEquipmentPromote()
 {
+    CAppUiContext::GetInstance()->UnregisterListCtrl(m_list);
     m_run.CloseAll();
     m_link.reset();
 }
@@ -80,6 +83,8 @@ void CDlgEquipmentPromote::CreateControls()
     m_list->InsertColumnEx(3, PromoteText(kTextState), LVCFMT_LEFT, 200);
     m_list->InsertColumnEx(4, wxString(), LVCFMT_LEFT, 0);
     m_list->EnableSort(false);
+    m_list->ShowDeviceStates([this](int row) { return RowDevice(row); });
+    CAppUiContext::GetInstance()->RegisterListCtrl(m_list);
     m_list->rightClick = [this] { OnListMenu(); };
     m_list->deleteKey = [this](const wxKeyEvent& event) {
         if (ConfirmDeleteSelected(WXK_DELETE, event.ShiftDown(), m_list->GetSelectedCount()))
@@ -120,8 +125,9 @@ void CDlgEquipmentPromote::PlaceControls()
     const wxSize client = GetClientSize();
     const int width = client.x - 2 * kPromoteMargin;
     int top = kTitleHeight + kPromoteMargin;
-    m_path->SetSize(kPromoteMargin, top, width - kPromoteButtonWidth - kPromoteGap, kPromoteRowHeight);
-    m_browse->SetSize(client.x - kPromoteMargin - kPromoteButtonWidth, top, kPromoteButtonWidth, kPromoteRowHeight);
+    const int shift = file_windows::CurrentEditionButtonShift();
+    m_path->SetSize(kPromoteMargin, top, width - kPromoteButtonWidth - kPromoteGap - shift, kPromoteRowHeight);
+    m_browse->SetSize(client.x - kPromoteMargin - kPromoteButtonWidth - shift, top, kPromoteButtonWidth, kPromoteRowHeight);
     top += kPromoteRowHeight + kPromoteGap;
     m_info->SetSize(kPromoteMargin, top, width / 2, kPromoteRowHeight - 6);
     m_info2->SetSize(kPromoteMargin + width / 2, top, width - width / 2, kPromoteRowHeight - 6);
@@ -131,7 +137,7 @@ void CDlgEquipmentPromote::PlaceControls()
     m_list->SetSize(kPromoteMargin, top, width, statusTop - kPromoteGap - top);
     m_list->SetColumnWidth(3, std::max(60, width - 270 - 4));
     m_status->SetSize(kPromoteMargin, statusTop + 4, width, kPromoteRowHeight - 4);
-    const int closeLeft = client.x - kPromoteMargin - kPromoteButtonWidth;
+    const int closeLeft = client.x - kPromoteMargin - kPromoteButtonWidth - shift;
     m_close->SetSize(closeLeft, buttonTop, kPromoteButtonWidth, kPromoteRowHeight);
     m_start->SetSize(closeLeft - kPromoteGap - kPromoteButtonWidth, buttonTop, kPromoteButtonWidth, kPromoteRowHeight);
 }
@@ -288,3 +294,9 @@ std::wstring CDlgEquipmentPromote::Text(int textId) { return file_windows::Text(
 std::wstring CDlgEquipmentPromote::ErrorText(int code) { return file_windows::ErrorText(code); }
 
 void CDlgEquipmentPromote::RestoreWindows() { file_windows::RestoreWindows(this); }
+
+long CDlgEquipmentPromote::RowDevice(int row) const
+{
+    const auto& rows = m_run.Rows();
+    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)].device : 0;
+}

@@ -84,6 +84,8 @@ private:
     void PlaceControls();
     void Sync();
     wxString CellText(int row, int column) const;
+    // The device id of a row; 0 past the rows.
+    long RowDevice(int row) const;
     void OnChooseFile();
     void OnListMenu();
 

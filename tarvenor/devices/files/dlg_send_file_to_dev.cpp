@@ -1,6 +1,8 @@
 // The file sending window: controls bound to its run, the server sessions
 // of the file transfer link, targets and the device list's menu.
 #include "tarvenor/devices/files/dlg_send_file_to_dev.h"
+#include "tarvenor/devices/files/dev_state_images.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
@@ -63,6 +65,7 @@ CDlgSendFileToDev::CDlgSendFileToDev(wxWindow* parent) : m_run(*this)
 
 CDlgSendFileToDev::~CDlgSendFileToDev()
 {
+    CAppUiContext::GetInstance()->UnregisterListCtrl(m_list);
     m_run.CloseAll();
     m_link.reset();
 }
@@ -90,6 +93,8 @@ void CDlgSendFileToDev::CreateControls()
     m_list->InsertColumnEx(2, SendFileText(kTextState), LVCFMT_LEFT, 220);
     m_list->InsertColumnEx(3, wxString(), LVCFMT_LEFT, 0);
     m_list->EnableSort(false);
+    m_list->ShowDeviceStates([this](int row) { return RowDevice(row); });
+    CAppUiContext::GetInstance()->RegisterListCtrl(m_list);
     m_list->rightClick = [this] { OnListMenu(); };
     m_list->deleteKey = [this](const wxKeyEvent& event) {
         if (ConfirmDeleteSelected(WXK_DELETE, event.ShiftDown(), m_list->GetSelectedCount()))
@@ -126,8 +131,9 @@ void CDlgSendFileToDev::PlaceControls()
     const wxSize client = GetClientSize();
     const int width = client.x - 2 * kSendFileMargin;
     int top = kTitleHeight + kSendFileMargin;
-    m_path->SetSize(kSendFileMargin, top, width - kSendFileButtonWidth - kSendFileGap, kSendFileRowHeight);
-    m_browse->SetSize(client.x - kSendFileMargin - kSendFileButtonWidth, top, kSendFileButtonWidth, kSendFileRowHeight);
+    const int shift = file_windows::CurrentEditionButtonShift();
+    m_path->SetSize(kSendFileMargin, top, width - kSendFileButtonWidth - kSendFileGap - shift, kSendFileRowHeight);
+    m_browse->SetSize(client.x - kSendFileMargin - kSendFileButtonWidth - shift, top, kSendFileButtonWidth, kSendFileRowHeight);
     top += kSendFileRowHeight + kSendFileGap;
     m_typeLabel->SetSize(kSendFileMargin, top + 4, kSendFileLabelWidth, kSendFileRowHeight - 4);
     m_types->SetSize(kSendFileMargin + kSendFileLabelWidth, top, kSendFileChoiceWidth, kSendFileRowHeight);
@@ -139,7 +145,7 @@ void CDlgSendFileToDev::PlaceControls()
     m_list->SetSize(kSendFileMargin, top, width, statusTop - kSendFileGap - top);
     m_list->SetColumnWidth(2, std::max(60, width - 160 - 4));
     m_status->SetSize(kSendFileMargin, statusTop + 4, width, kSendFileRowHeight - 4);
-    const int cancelLeft = client.x - kSendFileMargin - kSendFileButtonWidth;
+    const int cancelLeft = client.x - kSendFileMargin - kSendFileButtonWidth - shift;
     m_cancel->SetSize(cancelLeft, buttonTop, kSendFileButtonWidth, kSendFileRowHeight);
     m_ok->SetSize(cancelLeft - kSendFileGap - kSendFileButtonWidth, buttonTop, kSendFileButtonWidth, kSendFileRowHeight);
 }
@@ -309,3 +315,9 @@ std::wstring CDlgSendFileToDev::Text(int textId) { return file_windows::Text(tex
 std::wstring CDlgSendFileToDev::ErrorText(int code) { return file_windows::ErrorText(code); }
 
 void CDlgSendFileToDev::RestoreWindows() { file_windows::RestoreWindows(this); }
+
+long CDlgSendFileToDev::RowDevice(int row) const
+{
+    const auto& rows = m_run.Rows();
+    return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)].device : 0;
+}

@@ -111,6 +111,7 @@ bool CDlgSendOfflineDevConf::OnInitDialog()
         m_buttons[i]->SetSize(place);
         m_buttons[i]->SetButtonText(ConfText(texts[i]));
     }
+    m_list->ShowStateImages();
     m_list->InsertColumnEx(0, ConfText(kTextVehicleColumn), LVCFMT_LEFT, 120);
     m_list->InsertColumnEx(1, ConfText(kTextProgressColumn), LVCFMT_LEFT, 70);
     m_list->InsertColumnEx(2, ConfText(kTextStateColumn), LVCFMT_LEFT, m_list->GetClientSize().x - 160);

@@ -104,6 +104,7 @@ bool CDlgSendWifiAreaConf::OnInitDialog()
         m_buttons[i]->SetSize(place);
         m_buttons[i]->SetButtonText(WifiText(texts[i]));
     }
+    m_list->ShowStateImages();
     m_list->InsertColumnEx(0, WifiText(kTextVehicleColumn), LVCFMT_LEFT, 120);
     m_list->InsertColumnEx(1, WifiText(kTextProgressColumn), LVCFMT_LEFT, 70);
     m_list->InsertColumnEx(2, WifiText(kTextStateColumn), LVCFMT_LEFT, m_list->GetClientSize().x - 160);

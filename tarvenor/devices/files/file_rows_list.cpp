@@ -1,6 +1,7 @@
 // The device list of the file sending and upgrade windows.
 #include "tarvenor/devices/files/file_rows_list.h"
 
+#include "tarvenor/devices/files/dev_state_images.h"
 #include "tarvenor/devices/files/file_window_common.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 
@@ -41,6 +42,30 @@ void CFileRowsList::SetRowCount(size_t count)
 {
     SetItemCount(static_cast<int>(count));
     InvalidateList();
+}
+
+void CFileRowsList::ShowDeviceStates(std::function<long(int row)> deviceOfRow)
+{
+    if (m_stateImages.GetImageCount() == 0)
+        InitDevStateImages(m_stateImages);
+    SetImageList(&m_stateImages, LVSIL_SMALL);
+    m_deviceOfRow = std::move(deviceOfRow);
+}
+
+int CFileRowsList::RowStateIcon(int row) const
+{
+    return m_deviceOfRow ? DeviceStateIcon(static_cast<int>(m_deviceOfRow(row))) : -1;
+}
+
+// Owner-data rows keep no image: the icon is drawn over the cell's icon
+// place after the row, from the device's live state.
+void CFileRowsList::DrawItem(DrawItemInfo& info)
+{
+    CXListCtrl::DrawItem(info);
+    const int icon = RowStateIcon(info.itemID);
+    wxRect place;
+    if (icon >= 0 && GetItemRect(info.itemID, place, LVIR_ICON))
+        m_stateImages.Draw(*info.dc, icon, place.GetTopLeft());
 }
 
 void CFileRowsList::OnKeyDownEvent(wxKeyEvent& event)

@@ -1,5 +1,6 @@
 // The target list of the offline task windows.
 #include "tarvenor/devices/files/offline_target_list.h"
+#include "tarvenor/devices/files/dev_state_images.h"
 
 #include "controls/base/language.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -22,14 +23,21 @@ void COfflineTargetList::SetRowChecked(int item, bool checked)
     RedrawItems(item, item);
 }
 
-int COfflineTargetList::AddRow(const wxString& text, long value)
+int COfflineTargetList::AddRow(const wxString& text, long value, int image)
 {
-    const int item = InsertItem(GetItemCount(), text);
+    const int item = InsertItem(GetItemCount(), text, image);
     if (item < 0)
         return item;
     SetItemData(item, static_cast<LPARAM>(value));
     m_checks.insert(m_checks.begin() + item, true);
     return item;
+}
+
+void COfflineTargetList::ShowStateImages()
+{
+    if (m_stateImages.GetImageCount() == 0)
+        file_windows::InitDevStateImages(m_stateImages);
+    SetImageList(&m_stateImages, LVSIL_SMALL);
 }
 
 bool COfflineTargetList::DeleteRow(int item)
@@ -94,7 +102,8 @@ bool AddVehicle(COfflineTargetList& list, long vehicle)
     for (int i = 0; i < list.GetItemCount(); ++i)
         if (static_cast<long>(list.GetItemData(i)) == vehicle)
             return false;
-    const int item = list.AddRow(wxString(COMMONVEHICLE_GetDevStr(vehicle, 1)), vehicle);
+    const int item =
+        list.AddRow(wxString(COMMONVEHICLE_GetDevStr(vehicle, 1)), vehicle, file_windows::VehicleStateIcon(vehicle));
     if (item < 0)
         return false;
     list.SetItemText(item, 1, wxString());

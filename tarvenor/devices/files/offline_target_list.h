@@ -15,8 +15,10 @@ public:
     using CXListCtrl::CXListCtrl;
     bool IsRowChecked(int item) const;
     void SetRowChecked(int item, bool checked);
-    // A checked row at the end, its item data the value.
-    int AddRow(const wxString& text, long value);
+    // A checked row at the end, its item data the value, its icon image.
+    int AddRow(const wxString& text, long value, int image = -1);
+    // The device-state pictures as the list's small image list.
+    void ShowStateImages();
     bool DeleteRow(int item);
     void DeleteAllRows();
     int GetItemDataV(int item) override;
@@ -33,6 +35,7 @@ protected:
 
 private:
     std::vector<bool> m_checks;
+    CImageList m_stateImages{18, 16};
 };
 
 namespace offline_targets {

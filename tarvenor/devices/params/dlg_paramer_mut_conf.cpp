@@ -1,4 +1,5 @@
 #include "tarvenor/devices/params/dlg_paramer_mut_conf.h"
+#include "tarvenor/devices/files/dev_state_images.h"
 
 #include "controls/lists/list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
@@ -197,12 +198,16 @@ bool CDlgParamerMutConf::OnInitDialog()
     CDlgPopupBase::OnInitDialog();
     SetTitleText(wxString(MutText(60014)));
     const wxSize client = GetClientSize();
-    m_list = new CListCtrl(this, IDC_LIST, wxPoint(4, kTitleHeight + 30),
-                           wxSize(client.x - 8, client.y - kTitleHeight - 100));
+    m_list = new CXListCtrl(this, IDC_LIST, wxPoint(4, kTitleHeight + 30),
+                            wxSize(client.x - 8, client.y - kTitleHeight - 100));
+    m_list->EnableSort(false);
+    if (m_stateImages.GetImageCount() == 0)
+        file_windows::InitDevStateImages(m_stateImages);
+    m_list->SetImageList(&m_stateImages, LVSIL_SMALL);
     const int columns[][2] = {{kMutTextVehicle, 90}, {kMutTextType, 110}, {60007, 100}, {kMutTextState, 570}, {0, 0}};
     for (int i = 0; i < 5; ++i)
-        m_list->InsertColumn(i, columns[i][0] ? wxString(MutText(columns[i][0])) : wxString(), LVCFMT_LEFT,
-                             columns[i][1]);
+        m_list->InsertColumnEx(i, columns[i][0] ? wxString(MutText(columns[i][0])) : wxString(), LVCFMT_LEFT,
+                               columns[i][1]);
     m_modified = new wxRadioButton(this, IDC_MODIFIED, MutText(kMutTextModified), wxPoint(8, kTitleHeight + 4),
                                    wxDefaultSize, wxRB_GROUP);
     m_all = new wxRadioButton(this, IDC_ALL, MutText(kMutTextAll), wxPoint(260, kTitleHeight + 4));
@@ -361,7 +366,7 @@ void CDlgParamerMutConf::FillRows()
     for (const param_mut::Row& row : m_rules.Rows()) {
         const long vehicle = VehicleOfDevice(row.deviceId);
         const std::wstring name = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) : std::to_wstring(row.deviceId);
-        m_list->InsertItem(index, wxString(name));
+        m_list->InsertItem(index, wxString(name), file_windows::VehicleStateIcon(vehicle));
         std::wstring type;
         if (vehicle && (COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_VORU) != 0 ||
                         COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_VEHICLE_STYLE) != 0))

@@ -5,6 +5,7 @@
 // the other. The device set holds device ids throughout; the decisions are
 // in param_mut_conf_rules.
 #include "controls/dialogs/dlg_popup_base.h"
+#include "controls/lists/x_list_ctrl.h"
 #include "tarvenor/devices/params/param_mut_conf_rules.h"
 
 #include <functional>
@@ -13,7 +14,6 @@
 
 class CCxTextButton;
 class CDlgDevTree;
-class CListCtrl;
 class CPluginDeviceConfigEntity;
 class wxRadioButton;
 class wxStaticText;
@@ -109,7 +109,8 @@ private:
     param_mut::CParamMutConfRules m_rules;
     std::vector<int>* m_set = nullptr;
     CPluginDeviceConfigEntity* m_plugin = nullptr;
-    CListCtrl* m_list = nullptr;
+    CXListCtrl* m_list = nullptr;
+    CImageList m_stateImages{18, 16};
     CCxTextButton* m_configure = nullptr;
     CCxTextButton* m_delete = nullptr;
     CCxTextButton* m_clear = nullptr;

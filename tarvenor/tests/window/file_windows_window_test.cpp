@@ -12,10 +12,13 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/common_dev_img.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "libsvrlink/svrlink.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/files/dlg_dev_upgrade.h"
@@ -23,6 +26,7 @@
 #include "tarvenor/devices/files/dlg_send_file_to_dev.h"
 #include "tarvenor/devices/files/file_window_common.h"
 #include "tarvenor/devices/files/file_window_openers.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/fleet_block.h"
@@ -129,6 +133,19 @@ protected:
     TempFolder folder;
     wxFrame* frame = nullptr;
     file_windows::COpeners openers;
+
+    void ExpectStateIcons(const file_windows::CFileRowsList& list, int rows) const
+    {
+        const CImageList* images = list.GetImageList(LVSIL_SMALL);
+        ASSERT_NE(images, nullptr);
+        EXPECT_GT(images->GetImageCount(), 0);
+        for (int row = 0; row < rows; ++row) {
+            const int icon = list.RowStateIcon(row);
+            EXPECT_GE(icon, 0) << row;
+            EXPECT_EQ(icon, COMMONDEVIMG_GetDevIcon(COMMONMGRVEHI_FindVechicleFromDevID(devices.at(row).id))) << row;
+        }
+        EXPECT_EQ(list.RowStateIcon(rows), -1) << "past the rows";
+    }
 };
 
 TEST_F(FileWindowsWindowTest, SendingAPictureUploadsItOnceAndEachListedDeviceGetsIt)
@@ -141,6 +158,10 @@ TEST_F(FileWindowsWindowTest, SendingAPictureUploadsItOnceAndEachListedDeviceGet
     EXPECT_EQ(dlg->NodeDrop().DropBytes(drag, sizeof drag), 1);
     EXPECT_FALSE(dlg->AddDevice(devices.at(1).id)) << "listed already";
     ASSERT_EQ(dlg->Run().Rows().size(), 2u);
+    // Each row shows the state icon of its device's vehicle; the list takes
+    // the shared list colours while the window lives.
+    ExpectStateIcons(*dlg->DeviceList(), 2);
+    EXPECT_TRUE(CAppUiContext::GetInstance()->IsListCtrlRegistered(dlg->DeviceList()));
 
     // A picture of the largest size taken.
     chosen = folder.File("logo.png");
@@ -176,10 +197,21 @@ TEST_F(FileWindowsWindowTest, SendingAPictureUploadsItOnceAndEachListedDeviceGet
 TEST_F(FileWindowsWindowTest, AnUpgradeRunsOneSessionPerDeviceAndABusyWindowIsNotResetForOthers)
 {
     sim.Upgrades().SetDeviceAnswer(devices.at(1).deviceId, {sim::UpgradeTransfers::Answer::Silent});
+    // Under edition bit 12 the browse, start and close buttons stand 5 pixels
+    // further left than the list's right edge.
+    CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(1 << 12);
     ASSERT_TRUE(openers.Request(frame, "CDlgEquipmentPromote", {3, devices.at(0).id}));
     CDlgEquipmentPromote* dlg = Shown(openers.Promote());
     ASSERT_NE(dlg, nullptr);
+    CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
+    const int listRight = dlg->DeviceList()->GetRect().GetRight();
+    EXPECT_EQ(dlg->BrowseButton()->GetRect().GetRight(), listRight - 5);
+    ASSERT_NE(dlg->FindWindow(IDCANCEL), nullptr);
+    EXPECT_EQ(dlg->FindWindow(IDCANCEL)->GetRect().GetRight(), listRight - 5);
+    EXPECT_LT(dlg->StartButton()->GetRect().GetRight(), dlg->FindWindow(IDCANCEL)->GetRect().GetLeft());
     EXPECT_TRUE(dlg->AddDevice(devices.at(1).id));
+    ExpectStateIcons(*dlg->DeviceList(), 2);
+    EXPECT_TRUE(CAppUiContext::GetInstance()->IsListCtrlRegistered(dlg->DeviceList()));
 
     chosen = folder.File("fw_V2_test.bin");
     std::ofstream(chosen, std::ios::binary) << std::string(20000, 'u');

@@ -10,6 +10,7 @@
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/common_dev_img.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "tarvenor/devices/files/dlg_ofl_file.h"
@@ -224,6 +225,17 @@ TEST_F(OfflineWindowsTest, FileListAndConfigurationRun)
     ASSERT_TRUE(WaitUntil([&] { return conf->IsShownOnScreen(); }, 10000));
     ClickAt(conf->FindWindow(CDlgSendOfflineDevConf::IDC_ADD));
     ASSERT_EQ(conf->List()->GetItemCount(), 2);
+    // Each row carries its vehicle's state icon from the model's pictures.
+    ASSERT_NE(conf->List()->GetImageList(LVSIL_SMALL), nullptr);
+    EXPECT_GT(conf->List()->GetImageList(LVSIL_SMALL)->GetImageCount(), 0);
+    for (int row = 0; row < 2; ++row) {
+        LVItem item;
+        item.mask = LVIF_IMAGE;
+        item.item = row;
+        ASSERT_TRUE(conf->List()->GetItem(item));
+        EXPECT_GE(item.image, 0) << row;
+        EXPECT_EQ(item.image, COMMONDEVIMG_GetDevIcon(static_cast<long>(conf->List()->GetItemData(row)))) << row;
+    }
     conf->AllParameters()->SetValue(true);
     ClickAt(conf->FindWindow(wxID_OK));
     ASSERT_TRUE(WaitUntil([&] { return !m_tips.empty(); }, 20000));

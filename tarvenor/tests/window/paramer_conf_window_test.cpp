@@ -15,6 +15,8 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/common_dev_img.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/settings/app_info.h"
@@ -314,6 +316,16 @@ TEST_F(ParamMutConfWindowTest, OneUploadAppliedRowByRowAndAContinuedRunSkipsAppl
     list->Show();
     Pump(50);
     ASSERT_EQ(list->GetList()->GetItemCount(), 2);
+    // Each vehicle name stands beside its device-state icon.
+    ASSERT_NE(list->GetList()->GetImageList(LVSIL_SMALL), nullptr);
+    for (int row = 0; row < 2; ++row) {
+        LVItem item;
+        item.mask = LVIF_IMAGE;
+        item.item = row;
+        ASSERT_TRUE(list->GetList()->GetItem(item));
+        EXPECT_GE(item.image, 0) << row;
+        EXPECT_EQ(item.image, COMMONDEVIMG_GetDevIcon(COMMONMGRVEHI_FindVechicleFromDevID(set[row]))) << row;
+    }
     EXPECT_FALSE(list->Rules().ModifiedUnavailable());
     window_test::ClickAt(list->GetConfigureButton());
     ASSERT_TRUE(WaitUntil([&] { return !messages->texts.empty(); }, 5000));
