@@ -42,7 +42,8 @@ bool CDlgSendOfflineDevConf::RunModal(CPluginDeviceConfigEntity* plugin, const s
 
 CDlgSendOfflineDevConf::CDlgSendOfflineDevConf(wxWindow* parent, CPluginDeviceConfigEntity* plugin,
                                                const std::wstring& changedFile, const std::wstring& allFile)
-    : m_changedFile(changedFile), m_allFile(allFile), m_plugin(plugin)
+    : COfflineRunDialog(offline_conf::kConfigFileKind), m_changedFile(changedFile), m_allFile(allFile),
+      m_plugin(plugin)
 {
     using namespace offline_conf_window;
     Create(parent, wxSize(kConfWidth, kConfHeight), kTemplateId);
@@ -89,13 +90,6 @@ CDlgSendOfflineDevConf::CDlgSendOfflineDevConf(wxWindow* parent, CPluginDeviceCo
 
 CDlgSendOfflineDevConf::~CDlgSendOfflineDevConf()
 {
-    m_timer.DestroyWindow();
-    CAppUiContext::GetInstance()->EndModalPopup(this);
-}
-
-wxWindow* CDlgSendOfflineDevConf::StageLabel(int id) const
-{
-    return FindWindow(id);
 }
 
 bool CDlgSendOfflineDevConf::OnInitDialog()
@@ -124,80 +118,19 @@ bool CDlgSendOfflineDevConf::OnInitDialog()
         FindWindow(id)->SetLabel(ConfText(text));
     m_changed->SetValue(true);
 
-    m_uploader.m_onFinished = [this](xCallBackNotifierBase*) { OnUploaded(); };
-    m_uploader.m_onError = [this](xCallBackNotifierBase*, const std::wstring& text) {
-        SetRunning(false);
-        ShowMsgTip(text, L"", kMsgTipNotice);
-    };
-    m_uploader.m_onProgress = [this](xCallBackNotifierBase*, int value) { m_progress->SetValue(value); };
-    m_uploader.m_onStopped = [this](xCallBackNotifierBase*) {
-        SetRunning(false);
-        return 0;
-    };
-    m_assigner.m_onDone = [this](xCallBackNotifierBase*) { OnAssignDone(); };
-    m_timer.m_onTimer = [this](xPUtilTimer*) { OnBlink(); };
-    m_progress->SetRange(kProgressUploadEnd);
-    m_progress->SetValue(0);
-    m_timer.m_nInterval = kBlinkPeriodMs;
+    BindRunWorkers();
     if (CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(kPrivilegeHistory) == 0)
         m_buttons[3]->Hide();
     CAppUiContext::GetInstance()->BeginModalPopup(this, false, false);
     return true;
 }
 
-void CDlgSendOfflineDevConf::SetStage(int label, bool blink)
+void CDlgSendOfflineDevConf::ShowRunning(bool running)
 {
-    if (m_blinking != nullptr)
-        m_blinking->Show();
-    m_stage = label;
-    m_blinking = FindWindow(label);
-    m_timer.Enable(blink);
-}
-
-void CDlgSendOfflineDevConf::OnBlink()
-{
-    if (m_blinking != nullptr)
-        m_blinking->Show(!m_blinking->IsShown());
-}
-
-void CDlgSendOfflineDevConf::SetRunning(bool running)
-{
-    m_running = running;
-    if (!running)
-        m_timer.Enable(false);
     m_buttons[4]->Enable(!running);
     m_buttons[2]->Enable(!running);
     m_buttons[5]->SetButtonText(offline_conf_window::ConfText(running ? offline_conf::kTextStop
                                                                       : offline_conf::kTextClose));
-}
-
-void CDlgSendOfflineDevConf::SetRowStates(int step)
-{
-    offline_targets::SetRowStates(*m_list, step);
-}
-
-bool CDlgSendOfflineDevConf::ConfirmStop()
-{
-    if (!m_uploader.IsHoldingHandle() && !m_assigner.IsHoldingHandle())
-        return true;
-    if (ShowMsgTipById(offline_conf::kTextConfirmStop, L"", kMsgTipQuestion) != IDOK)
-        return false;
-    m_uploader.FinishAndNotify(true);
-    m_assigner.FinishAndNotify(true);
-    SetStage(offline_conf::kStageStart, false);
-    SetRunning(false);
-    return false;
-}
-
-void CDlgSendOfflineDevConf::OnOK()
-{
-    StartRun();
-}
-
-void CDlgSendOfflineDevConf::OnCancel()
-{
-    if (ConfirmStop())
-        EndDialog(IDCANCEL);
 }
 
 void CDlgSendOfflineDevConf::ClickButton(int id)
@@ -238,41 +171,7 @@ void CDlgSendOfflineDevConf::StartRun()
     const Vehicle vehicle = offline_targets::VehicleKind(first);
     m_version = VersionText(platform::GetLocalTime());
     m_info = UploadInfo(file, m_version, vehicle);
-    m_lastFile = file;
-    m_uploader.Upload(file, &m_info);
-    SetStage(kStageUpload, true);
-    SetRunning(true);
-}
-
-void CDlgSendOfflineDevConf::OnUploaded()
-{
-    SetStage(offline_conf::kStageAssign, true);
-    m_progress->SetValue(offline_conf::kProgressUploadEnd);
-    int count = 0;
-    const std::vector<char> ids = offline_targets::CheckedMainIdnos(*m_list, count);
-    if (count > 0)
-        m_assigner.Assign(reinterpret_cast<const char(*)[32]>(ids.data()), count, m_uploader.m_nDestFileId,
-                          offline_conf::kConfigFileKind);
-    SetRowStates(2);
-}
-
-void CDlgSendOfflineDevConf::OnAssignDone()
-{
-    using namespace offline_conf;
-    if (m_assigner.m_bSucceeded) {
-        m_progress->SetValue(kProgressAssigned);
-        SetRowStates(3);
-        SetStage(kStageDone, false);
-        SetRunning(false);
-        ShowMsgTipById(kTextDone, L"", kMsgTipNotice);
-    } else {
-        SetRunning(false);
-        SetRowStates(-1);
-        SetStage(kStageDone, false);
-        ShowMsgTip(m_assigner.GetStatusText(), L"", kMsgTipNotice);
-    }
-    m_uploader.FinishAndNotify(false);
-    m_assigner.FinishAndNotify(false);
+    StartUpload(file);
 }
 
 bool CDlgSendOfflineDevConf::AddVehicle(long vehicle)

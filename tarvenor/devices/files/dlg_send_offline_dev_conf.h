@@ -3,12 +3,7 @@
 // (template 453): the configuration plug-in writes the file, the window
 // uploads it and assigns it (kind 3) to the main devices of the checked
 // vehicles. Four stage labels show the run, the current one blinking.
-#include "controls/dialogs/dlg_popup_base.h"
-#include "tarvenor/devices/files/offline_conf_rules.h"
-#include "tarvenor/devices/files/offline_target_list.h"
-#include "tarvenor/devices/files/x_offline_file_assigner.h"
-#include "tarvenor/devices/files/x_offline_file_uploader.h"
-#include "tarvenor/devices/files/x_putil_timer.h"
+#include "tarvenor/devices/files/offline_run_dialog.h"
 
 #include <functional>
 #include <set>
@@ -21,7 +16,7 @@ class wxGauge;
 class wxRadioButton;
 class wxStaticText;
 
-class CDlgSendOfflineDevConf : public CDlgPopupBase {
+class CDlgSendOfflineDevConf : public COfflineRunDialog {
 public:
     enum { kTemplateId = 453 };
     enum {
@@ -50,50 +45,24 @@ public:
     bool AddVehicle(long vehicle);
     void ClickButton(int id);
 
-    COfflineTargetList* List() const { return m_list; }
-    wxGauge* Progress() const { return m_progress; }
     wxRadioButton* AllParameters() const { return m_all; }
-    int CurrentStage() const { return m_stage; }
-    bool IsRunning() const { return m_running; }
-    wxWindow* StageLabel(int id) const;
-    const std::wstring& LastFile() const { return m_lastFile; }
-    const OflFileInfo& LastInfo() const { return m_info; }
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
 
 private:
-    void SetStage(int label, bool blink);
-    void SetRunning(bool running);
-    void SetRowStates(int step);
-    bool ConfirmStop();
-    void StartRun();
-    void OnUploaded();
-    void OnAssignDone();
+    void ShowRunning(bool running) override;
+    void StartRun() override;
     void OnAddVehicles();
     void OnRemove();
     void OnInvert();
-    void OnBlink();
 
     std::wstring m_changedFile;
     std::wstring m_allFile;
     CPluginDeviceConfigEntity* m_plugin = nullptr;
-    wxWindow* m_blinking = nullptr;
-    xPUtilTimer m_timer;
-    xOffLineFileUploader m_uploader;
-    xOffLineFileAssigner m_assigner;
-    std::string m_version;
-    OflFileInfo m_info{};
-    std::wstring m_lastFile;
     CCxButton* m_buttons[6] = {};
     wxRadioButton* m_changed = nullptr;
     wxRadioButton* m_all = nullptr;
-    COfflineTargetList* m_list = nullptr;
-    wxGauge* m_progress = nullptr;
-    int m_stage = offline_conf::kStageStart;
-    bool m_running = false;
     VehicleChooser m_chooseVehicles;
     ConfigWriter m_writeConfig;
 };

@@ -35,7 +35,7 @@ bool CDlgSendWifiAreaConf::RunModal()
     return dialog.ShowModal() == IDOK;
 }
 
-CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(wxWindow* parent)
+CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(wxWindow* parent) : COfflineRunDialog(wifi_area::kAreaFileKind)
 {
     using namespace wifi_area_window;
     // The template number is past the toolkit's range of window ids.
@@ -87,8 +87,6 @@ CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(wxWindow* parent)
 
 CDlgSendWifiAreaConf::~CDlgSendWifiAreaConf()
 {
-    m_timer.DestroyWindow();
-    CAppUiContext::GetInstance()->EndModalPopup(this);
 }
 
 bool CDlgSendWifiAreaConf::OnInitDialog()
@@ -121,21 +119,7 @@ bool CDlgSendWifiAreaConf::OnInitDialog()
     for (const auto& [id, text] : labels)
         FindWindow(id)->SetLabel(WifiText(text));
 
-    m_uploader.m_onFinished = [this](xCallBackNotifierBase*) { OnUploaded(); };
-    m_uploader.m_onError = [this](xCallBackNotifierBase*, const std::wstring& text) {
-        SetRunning(false);
-        ShowMsgTip(text, L"", kMsgTipNotice);
-    };
-    m_uploader.m_onProgress = [this](xCallBackNotifierBase*, int value) { m_progress->SetValue(value); };
-    m_uploader.m_onStopped = [this](xCallBackNotifierBase*) {
-        SetRunning(false);
-        return 0;
-    };
-    m_assigner.m_onDone = [this](xCallBackNotifierBase*) { OnAssignDone(); };
-    m_timer.m_onTimer = [this](xPUtilTimer*) { OnBlink(); };
-    m_progress->SetRange(kProgressUploadEnd);
-    m_progress->SetValue(0);
-    m_timer.m_nInterval = kBlinkPeriodMs;
+    BindRunWorkers();
     if (CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(kPrivilegeHistory) == 0)
         m_buttons[kBtnHistory]->Hide();
     LoadAreas();
@@ -181,54 +165,12 @@ void CDlgSendWifiAreaConf::CheckedAreas(std::vector<wifi_area::Area>& areas, std
     }
 }
 
-void CDlgSendWifiAreaConf::SetStage(int label, bool blink)
-{
-    if (m_blinking != nullptr)
-        m_blinking->Show();
-    m_stage = label;
-    m_blinking = FindWindow(label);
-    m_timer.Enable(blink);
-}
-
-void CDlgSendWifiAreaConf::OnBlink()
-{
-    if (m_blinking != nullptr)
-        m_blinking->Show(!m_blinking->IsShown());
-}
-
-void CDlgSendWifiAreaConf::SetRunning(bool running)
+void CDlgSendWifiAreaConf::ShowRunning(bool running)
 {
     using namespace wifi_area_window;
-    m_running = running;
-    if (!running)
-        m_timer.Enable(false);
     m_buttons[kBtnOk]->Enable(!running);
     m_buttons[kBtnInvert]->Enable(!running);
     m_buttons[kBtnCancel]->SetButtonText(WifiText(running ? offline_conf::kTextStop : offline_conf::kTextClose));
-}
-
-bool CDlgSendWifiAreaConf::ConfirmStop()
-{
-    if (!m_uploader.IsHoldingHandle() && !m_assigner.IsHoldingHandle())
-        return true;
-    if (ShowMsgTipById(offline_conf::kTextConfirmStop, L"", kMsgTipQuestion) != IDOK)
-        return false;
-    m_uploader.FinishAndNotify(true);
-    m_assigner.FinishAndNotify(true);
-    SetStage(offline_conf::kStageStart, false);
-    SetRunning(false);
-    return false;
-}
-
-void CDlgSendWifiAreaConf::OnOK()
-{
-    StartRun();
-}
-
-void CDlgSendWifiAreaConf::OnCancel()
-{
-    if (ConfirmStop())
-        EndDialog(IDCANCEL);
 }
 
 void CDlgSendWifiAreaConf::ClickButton(int id)
@@ -282,41 +224,7 @@ void CDlgSendWifiAreaConf::StartRun()
     m_version = VersionText(platform::GetLocalTime());
     m_names = wifi_area::BuildAreaNames(names);
     m_info = wifi_area::UploadInfo(file, m_version, m_names, offline_targets::VehicleKind(m_firstVehicle));
-    m_lastFile = file;
-    m_uploader.Upload(file, &m_info);
-    SetStage(kStageUpload, true);
-    SetRunning(true);
-}
-
-void CDlgSendWifiAreaConf::OnUploaded()
-{
-    SetStage(offline_conf::kStageAssign, true);
-    m_progress->SetValue(offline_conf::kProgressUploadEnd);
-    int count = 0;
-    const std::vector<char> ids = offline_targets::CheckedMainIdnos(*m_list, count);
-    if (count > 0)
-        m_assigner.Assign(reinterpret_cast<const char(*)[32]>(ids.data()), count, m_uploader.m_nDestFileId,
-                          wifi_area::kAreaFileKind);
-    offline_targets::SetRowStates(*m_list, 2);
-}
-
-void CDlgSendWifiAreaConf::OnAssignDone()
-{
-    using namespace offline_conf;
-    if (m_assigner.m_bSucceeded) {
-        m_progress->SetValue(kProgressAssigned);
-        offline_targets::SetRowStates(*m_list, 3);
-        SetStage(kStageDone, false);
-        SetRunning(false);
-        ShowMsgTipById(kTextDone, L"", kMsgTipNotice);
-    } else {
-        SetRunning(false);
-        offline_targets::SetRowStates(*m_list, -1);
-        SetStage(kStageDone, false);
-        ShowMsgTip(m_assigner.GetStatusText(), L"", kMsgTipNotice);
-    }
-    m_uploader.FinishAndNotify(false);
-    m_assigner.FinishAndNotify(false);
+    StartUpload(file);
 }
 
 bool CDlgSendWifiAreaConf::AddVehicle(long vehicle)

@@ -4,14 +4,9 @@
 // "wifi_areas.xml", uploaded and assigned (kind 4) to the main devices of
 // the checked vehicles. Four stage labels show the run, the current one
 // blinking.
-#include "controls/dialogs/dlg_popup_base.h"
 #include "libdeskbase/model/mapobj/map_records.h"
-#include "tarvenor/devices/files/offline_conf_rules.h"
-#include "tarvenor/devices/files/offline_target_list.h"
+#include "tarvenor/devices/files/offline_run_dialog.h"
 #include "tarvenor/devices/files/wifi_area_rules.h"
-#include "tarvenor/devices/files/x_offline_file_assigner.h"
-#include "tarvenor/devices/files/x_offline_file_uploader.h"
-#include "tarvenor/devices/files/x_putil_timer.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +14,7 @@
 class CCxButton;
 class wxGauge;
 
-class CDlgSendWifiAreaConf : public CDlgPopupBase {
+class CDlgSendWifiAreaConf : public COfflineRunDialog {
 public:
     enum { kTemplateId = 33161 };
     enum {
@@ -45,47 +40,22 @@ public:
     void ClickButton(int id);
 
     COfflineTargetList* Areas() const { return m_areas; }
-    COfflineTargetList* List() const { return m_list; }
-    wxGauge* Progress() const { return m_progress; }
-    int CurrentStage() const { return m_stage; }
-    bool IsRunning() const { return m_running; }
-    wxWindow* StageLabel(int id) const { return FindWindow(id); }
-    const std::wstring& LastFile() const { return m_lastFile; }
-    const OflFileInfo& LastInfo() const { return m_info; }
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
 
 private:
     void AddAreaRow(size_t copy);
     // The checked areas in row order, with their names as the list shows them.
     void CheckedAreas(std::vector<wifi_area::Area>& areas, std::vector<std::wstring>& names) const;
-    void SetStage(int label, bool blink);
-    void SetRunning(bool running);
-    bool ConfirmStop();
-    void StartRun();
-    void OnUploaded();
-    void OnAssignDone();
-    void OnBlink();
+    void ShowRunning(bool running) override;
+    void StartRun() override;
 
     std::vector<_tagGPSMapMarker> m_areaCopies;
-    wxWindow* m_blinking = nullptr;
-    xPUtilTimer m_timer;
     std::wstring m_names;
-    std::string m_version;
-    OflFileInfo m_info{};
-    xOffLineFileUploader m_uploader;
-    xOffLineFileAssigner m_assigner;
     long m_firstVehicle = 0;
-    std::wstring m_lastFile;
     // 1004, 1014, 1451, 1090, 1089, OK, Cancel.
     CCxButton* m_buttons[7] = {};
     COfflineTargetList* m_areas = nullptr;
-    COfflineTargetList* m_list = nullptr;
-    wxGauge* m_progress = nullptr;
-    int m_stage = offline_conf::kStageStart;
-    bool m_running = false;
     offline_targets::VehicleChooser m_chooseVehicles;
 };
