@@ -723,7 +723,9 @@ bool CListCtrl::GetItem(LVItem& item) const
     if (item.mask & LVIF_PARAM)
         item.lParam = GetItemData(item.item);
     if (item.mask & LVIF_IMAGE)
-        item.image = (m_style & LVS_OWNERDATA) ? -1 : m_rows[static_cast<size_t>(item.item)].image;
+        item.image = !(m_style & LVS_OWNERDATA) ? m_rows[static_cast<size_t>(item.item)].image
+                     : m_imageSource                ? m_imageSource(item.item)
+                                                    : -1;
     if (item.mask & LVIF_STATE)
         item.state = GetItemState(item.item, item.stateMask);
     return true;

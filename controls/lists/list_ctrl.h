@@ -404,6 +404,9 @@ public:
     // the parent is asked with LVN_GETDISPINFOW.
     using TextSource = std::function<wxString(int item, int subItem)>;
     void SetOwnerDataSource(TextSource source) { m_textSource = std::move(source); }
+    // Owner-data pictures: the small image list's index of a row, -1 for none.
+    using ImageSource = std::function<int(int item)>;
+    void SetOwnerDataImageSource(ImageSource source) { m_imageSource = std::move(source); }
 
     // Paints the rows area into dc (client coordinates); the paint handler uses it.
     void PaintTo(wxDC& dc);
@@ -503,6 +506,7 @@ private:
     int m_rowHeight = 18;
     CImageList* m_smallImages = nullptr;
     TextSource m_textSource;
+    ImageSource m_imageSource;
     bool m_destroyed = false;
     bool m_hideHScroll = false;
 };

@@ -8,6 +8,7 @@
 #include "controls/window/clipboard_formats.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_dev_img.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/device/dev_props.h"
@@ -110,6 +111,9 @@ void CDlgCmdSend::CreateControls()
                                         LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     list->keyDown = [this](const wxKeyEvent& event) { OnTargetKey(event); };
     list->SetOwnerDataSource([this](int row, int) { return RowText(row); });
+    send_images::FillDevStateImages(m_images);
+    list->SetImageList(&m_images, LVSIL_SMALL);
+    list->SetOwnerDataImageSource([this](int row) { return RowImage(row); });
     list->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) { OnTargetMenu(); });
     m_list = list;
     m_logLabel = new wxStaticText(this, IDC_LOG_LABEL, L"记录窗口:");
@@ -325,6 +329,17 @@ wxString CDlgCmdSend::RowText(int row) const
     const std::wstring idno = device ? COMMONDEV_GetDevStr(device, DEV_STR_IDNO) : std::wstring();
     return wxString(cmd_send::TargetRowText(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_TREE_LABEL), idno,
                                             CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7()));
+}
+
+int CDlgCmdSend::RowImage(int row) const
+{
+    const std::vector<int32_t>& rows = m_targets.Rows();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size())
+        return -1;
+    const int deviceId = rows[static_cast<size_t>(row)];
+    const long vehicle = COMMONMGRVEHI_FindVechicleFromDevID(deviceId);
+    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_ID, deviceId) : 0;
+    return device ? COMMONDEVIMG_GetDevIconEx(device) : -1;
 }
 
 int32_t CDlgCmdSend::OnDrop(const COleDropInfo* info)

@@ -9,6 +9,7 @@
 #include "controls/lists/x_list_ctrl.h"
 #include "tarvenor/devices/send/cmd_send_rules.h"
 #include "tarvenor/devices/send/cmd_send_targets.h"
+#include "tarvenor/devices/send/dev_state_images.h"
 #include "tarvenor/devices/send/send_msg.h"
 
 #include <string>
@@ -91,6 +92,7 @@ private:
     void PlaceControls();
     void RefreshList();
     wxString RowText(int row) const;
+    int RowImage(int row) const;
     void OnAnswer(wnd::MessagePayload& payload);
     void OnCommand(wxCommandEvent& event);
     void OnPresetMenu();
@@ -99,6 +101,7 @@ private:
     void SetWaiting(bool waiting);
 
     CXListCtrl* m_list = nullptr;
+    CImageList m_images{send_images::kDevStateImageWidth, send_images::kDevStateImageHeight};
     wxTextCtrl* m_log = nullptr;
     wxTextCtrl* m_input = nullptr;
     wxStaticText* m_logLabel = nullptr;

@@ -10,6 +10,7 @@
 #include "controls/window/clipboard_formats.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_dev_img.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/device/dev_props.h"
@@ -21,6 +22,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/devices/send/dlg_dev_user_info.h"
+#include "tarvenor/devices/send/sms_format_legend.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/shell/menus/menu_manager.h"
@@ -79,6 +81,9 @@ void CDlgDevSendMessage::CreateControls()
                             LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_list->SetOwnerDataSource([this](int row, int column) { return CellText(row, column); });
+    send_images::FillDevStateImages(m_images);
+    m_list->SetImageList(&m_images, LVSIL_SMALL);
+    m_list->SetOwnerDataImageSource([this](int row) { return RowImage(row); });
     m_list->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) { OnTargetMenu(); });
     m_typeLabel = new wxStaticText(this, IDC_TYPE_LABEL, wxString());
     m_typeCombo = new wxChoice(this, IDC_TYPE);
@@ -100,6 +105,7 @@ void CDlgDevSendMessage::CreateControls()
     m_phoneLabel = new wxStaticText(this, IDC_PHONE_LABEL, wxString());
     m_phone = new wxTextCtrl(this, IDC_PHONE, wxString());
     m_phone->SetMaxLength(sms_dlg::kPhoneChars);
+    m_legend = sms_legend::CreateLegend(this);
     m_instructions = new CCxButton(this, IDC_INSTRUCTIONS);
     m_ok = new CCxButton(this, IDOK);
     m_cancel = new CCxButton(this, IDCANCEL);
@@ -187,6 +193,8 @@ void CDlgDevSendMessage::PlaceControls()
     m_receipt->SetSize(labelLeft, y, kDsmLabelWidth + kDsmEditWidth, 20);
     y += kDsmRow;
     line(m_phoneLabel, m_phone);
+    y += kDsmRow + kDsmMargin;
+    sms_legend::PlaceLegend(m_legend, labelLeft, y, (kDsmLabelWidth + kDsmMargin + kDsmEditWidth) / 2, 22);
     m_cancel->SetSize(kDsmWidth - kDsmMargin - kDsmButtonWidth, buttonTop, kDsmButtonWidth, kDsmButtonHeight);
     m_ok->SetSize(kDsmWidth - 2 * (kDsmMargin + kDsmButtonWidth), buttonTop, kDsmButtonWidth, kDsmButtonHeight);
     m_instructions->SetSize(labelLeft, buttonTop, kDsmButtonWidth + 20, kDsmButtonHeight);
@@ -464,4 +472,13 @@ wxString CDlgDevSendMessage::CellText(int row, int column) const
         return wxString();
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(rows[static_cast<size_t>(row)].vehicleId);
     return vehicle ? wxString(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME)) : wxString();
+}
+
+int CDlgDevSendMessage::RowImage(int row) const
+{
+    const std::vector<sms_dlg::Row>& rows = m_rows.Rows();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size())
+        return -1;
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(rows[static_cast<size_t>(row)].vehicleId);
+    return vehicle ? COMMONDEVIMG_GetDevIcon(vehicle) : -1;
 }

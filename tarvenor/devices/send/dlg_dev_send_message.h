@@ -5,11 +5,14 @@
 // vehicle was added with. The main window keeps one; its decisions live in
 // sms_dialog_rules.
 #include "controls/dialogs/dlg_popup_base.h"
+#include "controls/lists/list_ctrl.h"
+#include "tarvenor/devices/send/dev_state_images.h"
 #include "tarvenor/devices/send/sms_dialog_rules.h"
 #include "tarvenor/devices/send/sms_pane_link.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCxButton;
 class CXListCtrl;
@@ -33,7 +36,6 @@ public:
         IDC_PHONE = 1005,
         IDC_LIST = 1104,
         IDC_RECEIPT = 1212,
-        IDC_PHONE_LABEL = 1213,
         IDC_TYPE_LABEL = 1214,
         IDC_TYPE = 1216,
         IDC_CLOSE_LABEL = 1217,
@@ -43,6 +45,7 @@ public:
         IDC_3G_LABEL = 1221,
         IDC_3G = 1222,
         IDC_LIST_LABEL = 1225,
+        IDC_PHONE_LABEL = 1229,
     };
 
     explicit CDlgDevSendMessage(wxWindow* parent);
@@ -74,6 +77,7 @@ public:
     CCxButton* SendButton() const { return m_ok; }
     CCxButton* CancelButton() const { return m_cancel; }
     CXListCtrl* List() const { return m_list; }
+    const std::vector<wxStaticText*>& Legend() const { return m_legend; }
     // The context menu's commands as OnTargetMenu would offer them.
     std::vector<int> MenuCommands() const;
     void RunMenuCommand(int command);
@@ -94,6 +98,7 @@ private:
     void ResetAndHide();
     void RefreshList();
     wxString CellText(int row, int column) const;
+    int RowImage(int row) const;
 
     sms_dlg::CMessageRows m_rows;
     SmsPaneLink m_pane;
@@ -118,6 +123,8 @@ private:
     wxChoice* m_dialling = nullptr;
     wxCheckBox* m_receipt = nullptr;
     wxStaticText* m_phoneLabel = nullptr;
+    std::vector<wxStaticText*> m_legend;
+    CImageList m_images{send_images::kDevStateImageWidth, send_images::kDevStateImageHeight};
     wxTextCtrl* m_phone = nullptr;
     CCxButton* m_instructions = nullptr;
     CCxButton* m_ok = nullptr;

@@ -12,6 +12,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/send/sms_dialog_rules.h"
+#include "tarvenor/devices/send/sms_format_legend.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/checkbox.h>
@@ -25,7 +26,7 @@
 namespace send_msg_mod_num_window {
 
 constexpr int kMnWidth = 400;
-constexpr int kMnHeight = 250;
+constexpr int kMnHeight = 300;
 constexpr int kMnMargin = 12;
 constexpr int kMnLabelWidth = 130;
 constexpr int kMnEditWidth = 210;
@@ -92,6 +93,9 @@ CDlgDevSendMsgModNum::CDlgDevSendMsgModNum(wxWindow* parent)
     m_receipt->SetSize(left, y, kMnLabelWidth + kMnEditWidth, 20);
     y += kMnRow;
     line(m_phoneLabel, m_phone);
+    y += kMnRow + 4;
+    m_legend = sms_legend::CreateLegend(this);
+    sms_legend::PlaceLegend(m_legend, left, y, (kMnLabelWidth + kMnMargin + kMnEditWidth) / 2, 22);
     int buttonTop = kMnHeight - kMnMargin - kMnButtonHeight;
     if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(12))
         buttonTop -= 5;

@@ -5,6 +5,7 @@
 #include "controls/dialogs/dlg_popup_base.h"
 
 #include <string>
+#include <vector>
 
 class CCxButton;
 class wxCheckBox;
@@ -62,6 +63,7 @@ private:
     wxChoice* m_stateKind = nullptr;
     wxCheckBox* m_receipt = nullptr;
     wxStaticText* m_phoneLabel = nullptr;
+    std::vector<wxStaticText*> m_legend;
     wxTextCtrl* m_phone = nullptr;
     CCxButton* m_instructions = nullptr;
     CCxButton* m_ok = nullptr;

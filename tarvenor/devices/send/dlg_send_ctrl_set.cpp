@@ -2,10 +2,12 @@
 #include "tarvenor/devices/send/dlg_send_ctrl_set.h"
 
 #include "controls/base/language.h"
+#include "controls/layout/ctrl_row.h"
 #include "controls/skin/cx_button.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/devices/send/ctrl_set_rules.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -22,6 +24,10 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
 constexpr int kWidth = 330;
 constexpr int kHeight = 150;
+// The one-row buttons of edition 12.
+constexpr int kCtrlSetRowBottom = 10;
+constexpr int kCtrlSetRowGap = 5;
+constexpr int kCtrlSetRowMargin = 60;
 
 wxString CtrlText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
@@ -72,6 +78,9 @@ bool CDlgSendCtrlSet::OnInitDialog()
     }
     m_ok->SetButtonText(CtrlText(10001));
     m_cancel->SetButtonText(CtrlText(10003));
+    if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(12))
+        ArrangeCtrlsInRow(this, 2, kRowAlignRight, kCtrlSetRowBottom, kCtrlSetRowGap, kCtrlSetRowMargin, m_ok,
+                          m_cancel);
     m_edit->SetFocus();
     CAppUiContext::GetInstance()->BeginModalPopup(this, true, true);
     return false;

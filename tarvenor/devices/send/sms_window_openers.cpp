@@ -43,6 +43,13 @@ CDlgDevSendMessage* COpeners::DevSendMessage(wxWindow* parent)
     return dynamic_cast<CDlgDevSendMessage*>(window);
 }
 
+void COpeners::HideAll()
+{
+    for (wxWindow* window : {m_sendMessage.get(), m_sendSms.get()})
+        if (window)
+            window->Hide();
+}
+
 CDlgSendSMS* COpeners::SendSms(wxWindow* parent)
 {
     wxWindow* window = main_children::CreateOnDemand(m_sendSms, parent, false, false, [](wxWindow* p) {

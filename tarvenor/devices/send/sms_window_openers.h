@@ -36,6 +36,8 @@ public:
     // The number (mode 0) or state (mode 1) dialog for a vehicle, modally.
     static int ShowNumberDialog(wxWindow* parent, int mode, int vehicleId, const std::wstring& user,
                                 const std::wstring& password);
+    // Hides both kept windows that exist; their rows and texts stay.
+    void HideAll();
 
 private:
     wxWeakRef<wxWindow> m_sendMessage;

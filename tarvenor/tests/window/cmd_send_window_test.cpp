@@ -12,6 +12,8 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "libdeskbase/model/common_dev_img.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/helpers/text_helpers.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/settings/app_info.h"
@@ -21,6 +23,7 @@
 #include "tarvenor/devices/send/dlg_cmd_send.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/window/list_icon_pixels.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/fleet_block.h"
 #include "testsupport/sim_fleet_model.h"
@@ -128,6 +131,13 @@ TEST_F(CmdSendWindowTest, ATextTypedAndSentWithEnterReachesTheDroppedDeviceAndAR
     column.mask = LVCF_TEXT;
     ASSERT_TRUE(dlg->TargetList()->GetColumn(0, column));
     EXPECT_EQ(column.text.ToStdWstring(), L"(1)" + Text(cmd_send::kTextTargets));
+    // The row shows the device's state icon.
+    LVItem item;
+    item.mask = LVIF_IMAGE;
+    item.item = 0;
+    ASSERT_TRUE(dlg->TargetList()->GetItem(item));
+    EXPECT_EQ(item.image, COMMONDEVIMG_GetDevIconEx(COMMONMGRDEV_FindDvsDeviceByID(device.id)));
+    EXPECT_GT(list_icon_pixels::IconCellColours(dlg->TargetList(), 0), 2u);
 
     // Enter sends at most once per 500 ms on the tick clock.
     platform::ScopedManualTicks ticks(platform::GetTickCount());

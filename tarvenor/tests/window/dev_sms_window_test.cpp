@@ -5,6 +5,7 @@
 // side byte for byte. Screenshots of each window.
 #include "base/module_path.h"
 #include "controls/base/language.h"
+#include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
@@ -12,9 +13,12 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/gallery/gallery_shots.h"
+#include "libdeskbase/model/common_dev_img.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/helpers/text_helpers.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/devices/send/dlg_dev_send_message.h"
@@ -25,6 +29,7 @@
 #include "tarvenor/shell/login/secret_store.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/window/list_icon_pixels.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/sim_fleet_model.h"
 #include "tools/platform-sim/device_sms.h"
@@ -34,6 +39,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -202,6 +208,27 @@ TEST_F(DevSmsWindowTest, ThePromptsCheckInOrderAndTheSavedPairKeepsNoPasswordOnD
     EXPECT_EQ(messages->texts.at(0), Text(39733));
     EXPECT_EQ(control->GetText(), L"secret");
     control->Destroy();
+
+    // Under edition 12 its buttons form one row, right-aligned 60 pixels in and 10 above the bottom.
+    CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    const int previousVersions = versions->GetVersionValue();
+    versions->SetVersionValue(1 << 12);
+    auto* row = new CDlgSendCtrlSet(frame);
+    row->SetControl(14, 1);
+    row->CallAfter([&] {
+        ASSERT_TRUE(WaitUntil([&] { return row->IsShownOnScreen(); }, 5000));
+        const wxSize client = row->GetClientSize();
+        const wxRect ok = row->FindWindow(IDOK)->GetRect();
+        const wxRect cancel = row->FindWindow(IDCANCEL)->GetRect();
+        EXPECT_EQ(cancel.GetRight() + 1, client.x - 60);
+        EXPECT_EQ(cancel.GetBottom() + 1, client.y - 10);
+        EXPECT_EQ(ok.GetRight() + 1 + 5, cancel.GetLeft());
+        EXPECT_EQ(ok.GetBottom(), cancel.GetBottom());
+        window_test::PressKeys(row->PasswordCtrl(), {WXK_ESCAPE});
+    });
+    row->DoModal();
+    versions->SetVersionValue(previousVersions);
+    row->Destroy();
 }
 
 TEST_F(DevSmsWindowTest, AnSmsTypedAndSentReachesEachVehiclesSim)
@@ -294,6 +321,36 @@ TEST_F(DevSmsWindowTest, TheCommandWindowRefusesBadValuesThenSendsARebootToEvery
     ASSERT_TRUE(WaitUntil([&] { return dlg->ReceiptCheck()->GetValue(); }, 5000));
     login_test_env::TypeInto(dlg->Edit(CDlgDevSendMessage::IDC_PHONE), "13900000000");
     Pump(50);
+    // Each row shows its vehicle's state icon.
+    for (int row = 0; row < 2; ++row) {
+        LVItem item;
+        item.mask = LVIF_IMAGE;
+        item.item = row;
+        ASSERT_TRUE(dlg->List()->GetItem(item));
+        EXPECT_EQ(item.image, COMMONDEVIMG_GetDevIcon(COMMONMGRVEHI_FindDvsDeviceByID(vehicles[row].id)));
+        EXPECT_GT(list_icon_pixels::IconCellColours(dlg->List(), row), 2u) << "row " << row;
+    }
+    // The phone label and the legend of the message's parts, clear of the inputs and buttons.
+    const auto* phoneLabel = dynamic_cast<wxStaticText*>(dlg->FindWindow(1229));
+    ASSERT_NE(phoneLabel, nullptr);
+    EXPECT_EQ(phoneLabel->GetLabel().ToStdWstring(), Text(61005));
+    const std::pair<int, int> legend[] = {{1228, 61029}, {1266, 61030}, {1213, 61007}, {1265, 61027}};
+    for (const auto& [id, text] : legend) {
+        const auto* label = dynamic_cast<wxStaticText*>(dlg->FindWindow(id));
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_EQ(label->GetLabel().ToStdWstring(), Text(text)) << id;
+        EXPECT_TRUE(label->IsShown()) << id;
+        const wxRect rect = label->GetRect();
+        EXPECT_TRUE(wxRect(dlg->GetClientSize()).Contains(rect)) << id;
+        for (const wxWindow* other : std::initializer_list<const wxWindow*>{
+                 dlg->Edit(CDlgDevSendMessage::IDC_PHONE), dlg->SendButton(), dlg->CancelButton(), dlg->List()})
+            EXPECT_FALSE(rect.Intersects(other->GetRect())) << id;
+        for (const auto& [otherId, unused] : legend) {
+            if (otherId != id) {
+                EXPECT_FALSE(rect.Intersects(dlg->FindWindow(otherId)->GetRect())) << id << " " << otherId;
+            }
+        }
+    }
     EXPECT_TRUE(CaptureWindowPng(dlg, Shot("dev_send_message.png")));
     window_test::ClickAt(dlg->SendButton());
     ASSERT_TRUE(sms->WaitForCount(2));
@@ -331,6 +388,13 @@ TEST_F(DevSmsWindowTest, TheNumberDialogSendsANewNumberAndAStateQuery)
         ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 1; }, 5000));
         Retype(number->NumberCtrl(), "50001");
         Pump(50);
+        // The legend of the message's parts sits between the inputs and the buttons.
+        for (int id : {1228, 1266, 1213, 1265}) {
+            const wxWindow* label = number->FindWindow(id);
+            ASSERT_NE(label, nullptr) << id;
+            EXPECT_GT(label->GetRect().GetTop(), number->PhoneCtrl()->GetRect().GetBottom()) << id;
+            EXPECT_LT(label->GetRect().GetBottom(), number->OkButton()->GetRect().GetTop()) << id;
+        }
         EXPECT_TRUE(CaptureWindowPng(number, Shot("dev_send_msg_mod_num.png")));
         window_test::ClickAt(number->OkButton());
     });

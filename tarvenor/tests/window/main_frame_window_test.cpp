@@ -15,6 +15,9 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "libsvrlink/svrlink_command.h"
+#include "tarvenor/devices/send/dlg_cmd_send.h"
+#include "tarvenor/devices/send/dlg_dev_send_message.h"
+#include "tarvenor/devices/send/dlg_send_sms.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
@@ -127,8 +130,17 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_layout_a.png")));
     // Hiding every window takes the work area with it.
     ASSERT_TRUE(main->GetWorkArea()->IsShown());
+    // And the SMS windows and the command windows that were shown.
+    std::vector<wxWindow*> popups = {main->SmsWindows().SendSms(main), main->SmsWindows().DevSendMessage(main),
+                                     main->ShowCmdSendDlg(1, 0, 0)};
+    for (wxWindow* popup : popups) {
+        ASSERT_NE(popup, nullptr);
+        popup->Show();
+    }
     main->HideAllWindows();
     EXPECT_FALSE(main->GetWorkArea()->IsShown());
+    for (wxWindow* popup : popups)
+        EXPECT_FALSE(popup->IsShown()) << popup->GetName();
 }
 
 TEST_F(MainFrameWindowTest, EditionsTwelveAndEighteenPlaceTheBarsOfLayoutsBAndC)
