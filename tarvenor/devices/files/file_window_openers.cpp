@@ -63,4 +63,11 @@ bool COpeners::Request(wxWindow* parent, const std::string& window, const std::v
     return false;
 }
 
+void COpeners::HideAll()
+{
+    for (wxWindow* window : {m_sendFile.get(), m_promote.get(), m_devUpgrade.get()})
+        if (window)
+            window->Hide();
+}
+
 } // namespace file_windows

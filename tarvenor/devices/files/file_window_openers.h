@@ -25,6 +25,9 @@ public:
     CDlgSendFileToDev* SendFile() const;
     CDlgEquipmentPromote* Promote() const;
     CDlgDevUpgrade* DevUpgrade() const;
+    // Hides the three windows that exist (the main window hides everything
+    // on its way out).
+    void HideAll();
 
 private:
     wxWeakRef<wxWindow> m_sendFile;

@@ -699,9 +699,10 @@ uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlaying
 
 void CMelbrantDlg::HideAllWindows()
 {
-    // The on-demand file, upgrade, alarm picture, area search and
-    // push-to-talk windows join here as their areas come.
+    // The on-demand alarm picture, area search and push-to-talk windows
+    // join here as their areas come.
     m_smsWindows.HideAll();
+    m_fileWindows.HideAll();
     for (wxWindow* window : {static_cast<wxWindow*>(GetWorkArea()), GetPage(kPageTrack), GetPage(kPageRecord),
                              m_pDevInfo.get(), m_pSendCmd.get(), m_pCmdSendText.get(), m_pCmdSendData.get(),
                              m_pDevFenceDlg.get(), GetBottom() ? GetBottom()->GetRealBottom() : nullptr,

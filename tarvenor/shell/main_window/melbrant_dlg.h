@@ -587,6 +587,7 @@ private:
 public:
     // The SMS command, number and sending windows.
     sms_windows::COpeners& SmsWindows() { return m_smsWindows; }
+    file_windows::COpeners& FileWindows() { return m_fileWindows; }
 
 private:
     sms_windows::COpeners m_smsWindows;

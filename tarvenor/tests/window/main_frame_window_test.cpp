@@ -25,6 +25,9 @@
 #include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/main_window/child_windows.h"
+#include "tarvenor/devices/files/dlg_dev_upgrade.h"
+#include "tarvenor/devices/files/dlg_equipment_promote.h"
+#include "tarvenor/devices/files/dlg_send_file_to_dev.h"
 #include "tarvenor/shell/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/main_window/popup_tip.h"
 #include "tarvenor/shell/messages/main_messages.h"
@@ -130,9 +133,12 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_layout_a.png")));
     // Hiding every window takes the work area with it.
     ASSERT_TRUE(main->GetWorkArea()->IsShown());
-    // And the SMS windows and the command windows that were shown.
+    // And the SMS, command, file and upgrade windows that were shown.
+    for (const char* name : {"CDlgSendFileToDev", "CDlgEquipmentPromote", "CDlgDevUpgrade"})
+        ASSERT_TRUE(main->FileWindows().Request(main, name, {0, 0})) << name;
     std::vector<wxWindow*> popups = {main->SmsWindows().SendSms(main), main->SmsWindows().DevSendMessage(main),
-                                     main->ShowCmdSendDlg(1, 0, 0)};
+                                     main->ShowCmdSendDlg(1, 0, 0), main->FileWindows().SendFile(),
+                                     main->FileWindows().Promote(), main->FileWindows().DevUpgrade()};
     for (wxWindow* popup : popups) {
         ASSERT_NE(popup, nullptr);
         popup->Show();
