@@ -4,6 +4,7 @@
 // as stored, printed by TinyXML's default printer (no declaration, no
 // byte-order mark, LF line ends, four blanks per depth).
 #include "libdeskbase/model/mapobj/map_records.h"
+#include "tarvenor/fleet/areas/dev_areas_xml.h"
 
 #include <cstdint>
 #include <string>
@@ -14,13 +15,9 @@ namespace wifi_area {
 inline constexpr char kDocumentName[] = "wifi_areas.xml";
 inline constexpr char kAreaAttr[] = "2048";
 
-// One area as the document takes it: the marker's bytes unchanged.
-struct Area {
-    std::string name;
-    int32_t id = 0;
-    std::string latitudes;  // "," separated
-    std::string longitudes;
-};
+// One area as the document takes it: the marker's bytes unchanged (the
+// area upload's document takes the same).
+using Area = CDevAreasXml::Area;
 
 // The fields of a marker record, each read up to its terminator or the end
 // of its field.

@@ -4,6 +4,7 @@
 // windows' checks and answers, and the motion-detection window with the
 // picture before and after the parameters, areas drawn by mouse drags and
 // saved to the server, with screenshots.
+#include "base/manual_event.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
@@ -374,7 +375,7 @@ protected:
     }
     void TearDown() override
     {
-        m_pictureGate = true;
+        m_pictureGate.Set();
         if (m_dialog)
             m_dialog->Destroy();
         Pump(30);
@@ -386,11 +387,8 @@ protected:
     void HoldThePicture()
     {
         sim::MediaConnScript script;
-        script.beforeItem = [this] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!m_pictureGate && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        };
+        // Bounded, so a failed test never leaves the sim's thread waiting.
+        script.beforeItem = [this] { m_pictureGate.Wait(20000); };
         m_sim->Media().QueueConnScripts({script});
     }
 
@@ -444,7 +442,7 @@ protected:
 
     std::unique_ptr<MotionMediaScope> m_media;
     TempFolder m_pictures{"tarvenor-motion"};
-    std::atomic<bool> m_pictureGate{false};
+    CManualEvent m_pictureGate;
     CDlgDevChnMotionDetectConfig* m_dialog = nullptr;
 };
 
@@ -479,7 +477,7 @@ TEST_F(MotionWindowTest, ParametersBeforeThePictureThenAnAreaDrawnAndSaved)
     EXPECT_EQ(m_dialog->IsRectangleMode(), 1);
 
     // The picture comes; half a second later the window is ready.
-    m_pictureGate = true;
+    m_pictureGate.Set();
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetState().PictureShown(); }, 20000));
     EXPECT_TRUE(m_dialog->GetPicture()->HasPicture());
     EXPECT_TRUE(m_dialog->FindWindow(IDOK)->IsEnabled());
@@ -534,7 +532,7 @@ TEST_F(MotionWindowTest, CellGridDragsToggleCellsAndThePictureFirstLeavesItStuck
     EXPECT_EQ(m_dialog->IsRectangleMode(), 0);
     EXPECT_EQ(m_dialog->GetPicture()->GetGridRows(), 6);
     EXPECT_EQ(m_dialog->GetPicture()->GetGridColumns(), 8);
-    m_pictureGate = true;
+    m_pictureGate.Set();
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->FindWindow(IDOK)->IsEnabled(); }, 20000));
 
     // Rows 1 .. 2, columns 1 .. 3: cells 0, 1, 2, 6, 7 and 8 of the bitmap;
@@ -570,7 +568,7 @@ TEST_F(MotionWindowTest, CellGridDragsToggleCellsAndThePictureFirstLeavesItStuck
         answer.delay = late.delay;
         return answer;
     });
-    m_pictureGate = true;
+    m_pictureGate.Set();
     ASSERT_NO_FATAL_FAILURE(Open(2, 0));
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetState().PictureShown(); }, 20000));
     EXPECT_EQ(Status(), wxString(Text(67017)));
