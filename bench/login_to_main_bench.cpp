@@ -12,10 +12,10 @@
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/svrlink_command.h"
 #include "platform/program_paths.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/shell/login/login_plan.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/tasks/task_runner.h"
 #include "tools/platform-sim/platform_sim.h"
 

@@ -1,7 +1,7 @@
 // Search-area corners from arbitrary coordinate texts: the output is empty,
 // a rectangle of four corners, or one point per pair, and every coordinate
 // is a finite number.
-#include "tarvenor/shell/export/area_points.h"
+#include "tarvenor/fleet/areas/area_points.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // action item at the start and at the end of an alarm, and the check-post
 // prompt's device record read only from the 748-byte alarm copy.
 #include "libdeskbase/model/helpers/text_helpers.h"
-#include "tarvenor/shell/main_window/alarm_dispatch_rules.h"
+#include "tarvenor/app/main_window/alarm_dispatch_rules.h"
 
 #include <gtest/gtest.h>
 

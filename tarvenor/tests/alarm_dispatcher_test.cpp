@@ -2,7 +2,7 @@
 // the test alarm plug-ins: a platform user's state never reaches a plug-in,
 // the accepting plug-in's handling code becomes its steps in order, an
 // alarm picture then goes to every plug-in, and a short record does nothing.
-#include "tarvenor/shell/main_window/alarm_dispatcher.h"
+#include "tarvenor/app/main_window/alarm_dispatcher.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/tests/alarm_test_support.h"
 

@@ -1,8 +1,8 @@
 // The program's command line, its web address with the session and the
 // single-instance lock file.
-#include "tarvenor/shell/app/instance_lock.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
-#include "tarvenor/shell/app/web_url.h"
+#include "tarvenor/app/application/instance_lock.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/application/web_url.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include "libdeskbase/settings/mgr_config.h"
 #include "libframedec/avdec.h"
 #include "platform/code_page.h"
-#include "tarvenor/shell/export/area_points.h"
+#include "tarvenor/fleet/areas/area_points.h"
 #include "tarvenor/shell/export/file_helpers.h"
 #include "tarvenor/shell/export/map_object_helpers.h"
 #include "tarvenor/shell/export/media_helpers.h"

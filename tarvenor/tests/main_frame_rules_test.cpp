@@ -2,11 +2,11 @@
 // resize border, the popup tip's geometry, the packed device time and what
 // each server message produces.
 #include "controls/base/system_time.h"
-#include "tarvenor/shell/main_window/border_resize.h"
-#include "tarvenor/shell/main_window/frame_layout_rules.h"
-#include "tarvenor/shell/main_window/packed_date_time.h"
-#include "tarvenor/shell/main_window/popup_tip_rules.h"
-#include "tarvenor/shell/main_window/server_msg_rules.h"
+#include "tarvenor/app/main_window/border_resize.h"
+#include "tarvenor/app/main_window/frame_layout_rules.h"
+#include "tarvenor/app/main_window/packed_date_time.h"
+#include "tarvenor/app/main_window/popup_tip_rules.h"
+#include "tarvenor/app/main_window/server_msg_rules.h"
 
 #include <gtest/gtest.h>
 

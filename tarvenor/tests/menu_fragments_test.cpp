@@ -1,8 +1,8 @@
 // The menu fragments of the video, map and list windows as entry lists from
 // plain contexts, and the map vehicle menu's entries.
-#include "tarvenor/shell/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
-#include "tarvenor/shell/menus/tree_menus.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/tests/menu_test_support.h"
 
 #include <gtest/gtest.h>

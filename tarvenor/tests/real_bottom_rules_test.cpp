@@ -1,5 +1,5 @@
 // The real-time bottom bar's texts, rates, placement and hits.
-#include "tarvenor/shell/work_area/real_bottom_rules.h"
+#include "tarvenor/app/work_area/real_bottom_rules.h"
 
 #include <gtest/gtest.h>
 

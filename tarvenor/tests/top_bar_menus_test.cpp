@@ -3,7 +3,7 @@
 // shown as "T<id>", hot-key texts from a table) and check marks.
 #include "controls/base/language.h"
 #include "tarvenor/shell/menus/menu_manager.h"
-#include "tarvenor/shell/menus/top_bar_menus.h"
+#include "tarvenor/app/menus/top_bar_menus.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/tests/menu_test_support.h"
 

@@ -2,8 +2,8 @@
 // row, the window buttons, the highlighted module, the commands under the
 // operator's rights, maximise and restore over monitor lists, dragging, the
 // logo area and the scrolling alarm text.
-#include "tarvenor/shell/work_area/top_bar_logo_rules.h"
-#include "tarvenor/shell/work_area/top_bar_rules.h"
+#include "tarvenor/app/work_area/top_bar_logo_rules.h"
+#include "tarvenor/app/work_area/top_bar_rules.h"
 
 #include <gtest/gtest.h>
 

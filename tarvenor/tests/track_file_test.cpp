@@ -3,7 +3,7 @@
 // conversion, listing and deleting.
 #include "tarvenor/track/file_gps.h"
 #include "tarvenor/track/track_file_reader.h"
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 

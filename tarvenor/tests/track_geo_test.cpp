@@ -1,6 +1,6 @@
 // The track's geographic rules: distances by the haversine formula, point
 // times, the drift test and the mileage step.
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <gtest/gtest.h>
 

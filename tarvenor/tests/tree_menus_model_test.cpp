@@ -3,7 +3,7 @@
 // moment; the menu built from them holds one submenu per device.
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
-#include "tarvenor/shell/menus/tree_menus.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/tests/fleet_fixture.h"
 
 #include <gtest/gtest.h>

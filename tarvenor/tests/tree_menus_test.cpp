@@ -3,7 +3,7 @@
 // entries in order with their commands, captions ("T<id>"), check marks,
 // separators and submenus.
 #include "tarvenor/shell/menus/menu_manager.h"
-#include "tarvenor/shell/menus/tree_menus.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/tests/menu_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The work area's placement rules without a display: each layout type, the
 // event height, the side column, the second monitor, full screen, the
 // event-pane drag and the navigation container's split.
-#include "tarvenor/shell/work_area/work_area_layout.h"
+#include "tarvenor/app/work_area/work_area_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // validity-analysis pane, the launcher and the About box, without a display.
 #include "tarvenor/shell/dialogs/about_dlg_rules.h"
 #include "tarvenor/shell/work_area/bottom_bar_rules.h"
-#include "tarvenor/shell/work_area/camera_tabs_rules.h"
-#include "tarvenor/shell/work_area/launcher_rules.h"
+#include "tarvenor/app/work_area/camera_tabs_rules.h"
+#include "tarvenor/app/work_area/launcher_rules.h"
 #include "tarvenor/shell/work_area/validity_rules.h"
 #include "tarvenor/shell/work_area/video_color_rules.h"
 

@@ -8,7 +8,7 @@
 // Main thread only.
 #include "base/obj_pool.h"
 #include "controls/skin/static_object.h"
-#include "tarvenor/track/track_point_list.h"
+#include "tarvenor/fleet/geo/track_point_list.h"
 
 #include <ctime>
 #include <functional>

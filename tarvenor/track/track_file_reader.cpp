@@ -1,6 +1,6 @@
 #include "tarvenor/track/track_file_reader.h"
 
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <algorithm>
 #include <cstring>

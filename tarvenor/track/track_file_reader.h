@@ -9,7 +9,7 @@
 // older magic, so it treats such files as unrecognised.
 #include "base/obj_pool.h"
 #include "base/track_records.h"
-#include "tarvenor/track/track_point_list.h"
+#include "tarvenor/fleet/geo/track_point_list.h"
 
 #include <cstddef>
 #include <cstdint>

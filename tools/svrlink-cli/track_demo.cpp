@@ -3,7 +3,7 @@
 #include "base/obj_pool.h"
 #include "platform/code_page.h"
 #include "tarvenor/track/file_gps.h"
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <cstring>
 #include <ctime>

@@ -20,9 +20,9 @@
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/fleet/pickers/picker_tree.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_msg_tip.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/app.h>

@@ -13,8 +13,8 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 

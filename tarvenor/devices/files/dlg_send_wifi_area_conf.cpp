@@ -8,7 +8,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/local_clock.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 

@@ -5,7 +5,7 @@
 #include "tarvenor/devices/files/dlg_equipment_promote.h"
 #include "tarvenor/devices/files/dlg_send_file_to_dev.h"
 #include "tarvenor/devices/files/dlg_send_wifi_area_conf.h"
-#include "tarvenor/shell/main_window/child_windows.h"
+#include "tarvenor/shell/services/child_windows.h"
 
 namespace file_windows {
 

@@ -10,8 +10,8 @@
 #include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 #include <wx/panel.h>
 

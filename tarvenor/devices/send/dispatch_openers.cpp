@@ -10,7 +10,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/devices/send/dlg_send_cmd.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 #include <wx/textctrl.h>
 

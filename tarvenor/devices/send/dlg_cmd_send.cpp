@@ -24,7 +24,7 @@
 #include "tarvenor/devices/send/dlg_set_qvo_text.h"
 #include "tarvenor/devices/send/text_limit.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
-#include "tarvenor/shell/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 

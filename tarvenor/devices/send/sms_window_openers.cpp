@@ -5,8 +5,8 @@
 #include "tarvenor/devices/send/dlg_dev_send_msg_mod_num.h"
 #include "tarvenor/devices/send/dlg_send_sms.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
-#include "tarvenor/shell/main_window/child_windows.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/child_windows.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 namespace sms_windows {
 

@@ -14,7 +14,7 @@
 #include "tarvenor/devices/settings/settings_window_parts.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
 #include <wx/stattext.h>

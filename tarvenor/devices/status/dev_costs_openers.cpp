@@ -7,8 +7,8 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/fleet/tree/tree_item_list.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
-#include "tarvenor/shell/work_area/dlg_bottom.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/app/work_area/dlg_bottom.h"
 
 namespace dev_costs_open {
 

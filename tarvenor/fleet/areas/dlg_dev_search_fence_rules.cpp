@@ -13,7 +13,7 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/fleet/fences/fence_circle.h"
 #include "tarvenor/fleet/fences/fence_factory.h"
-#include "tarvenor/shell/export/area_points.h"
+#include "tarvenor/fleet/areas/area_points.h"
 
 #include <cstring>
 #include <ctime>

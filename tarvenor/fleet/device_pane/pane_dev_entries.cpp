@@ -28,10 +28,10 @@
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
-#include "tarvenor/shell/work_area/dlg_main.h"
-#include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/app/work_area/dlg_main.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
 #include "tarvenor/video/recording/video_record.h"
 
 #include <wx/filename.h>

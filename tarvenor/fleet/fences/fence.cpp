@@ -1,6 +1,6 @@
 #include "tarvenor/fleet/fences/fence.h"
 
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <cmath>
 

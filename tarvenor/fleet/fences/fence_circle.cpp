@@ -1,6 +1,6 @@
 #include "tarvenor/fleet/fences/fence_circle.h"
 
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 void CFenceCircle::SetCircle(double centreLng, double centreLat, double radiusMetres)
 {

@@ -22,7 +22,7 @@
 #include "tarvenor/fleet/map_pane/map_pane_env.h"
 #include "tarvenor/fleet/realtime_list/model_copies.h"
 #include "tarvenor/shell/export/map_object_helpers.h"
-#include "tarvenor/shell/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"

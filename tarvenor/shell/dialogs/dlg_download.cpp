@@ -8,9 +8,9 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_download_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/stattext.h>
@@ -138,8 +138,8 @@ void CDlgDownload::PostDownloadEnded(int code)
 {
     wnd::TargetId target = m_mainTarget;
     if (target == wnd::kNoTarget) {
-        if (CTarvenorApp* app = GetTarvenorApp(); app != nullptr && app->GetMainWindow() != nullptr)
-            target = app->GetMainWindow()->GetTargetId();
+        if (IAppServices* app = GetAppServices())
+            target = app->MainWindowTarget();
     }
     if (target != wnd::kNoTarget)
         wnd::Post(target, mainmsg::UM_DOWNLOAD_ENDED, static_cast<WPARAM>(code), 0);

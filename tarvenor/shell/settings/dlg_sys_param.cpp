@@ -13,11 +13,11 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/settings_page_support.h"
-#include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,7 +1,7 @@
 // The settings hosts' restart on closing.
 #include "tarvenor/shell/settings/settings_host_restart.h"
 
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/settings/dlg_system_set_max.h"
 
 namespace settings_host {
@@ -9,9 +9,8 @@ namespace settings_host {
 RestartHook DefaultRestart()
 {
     return [] {
-        CTarvenorApp* app = GetTarvenorApp();
-        if (CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr)
-            main->RestartClient();
+        if (IAppServices* app = GetAppServices())
+            app->RestartClient();
     };
 }
 

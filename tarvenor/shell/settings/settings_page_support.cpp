@@ -6,8 +6,7 @@
 #include "controls/window/message_window.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/settings_page.h"
 
@@ -89,9 +88,8 @@ void ShowRefusal(wxWindow* page, const settings_rules::Refusal& refusal)
 
 int AskMainWindowRestart(int changed, int bit)
 {
-    CTarvenorApp* app = GetTarvenorApp();
-    CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
-    return main ? main->NoteRestartNeeded(changed, bit) : kAnswerNo;
+    IAppServices* app = GetAppServices();
+    return app ? app->NoteRestartNeeded(changed, bit) : kAnswerNo;
 }
 
 void FinishSave(wxWindow* page, int restartAnswer)

@@ -15,7 +15,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_version.h"
 
 #include <gtest/gtest.h>

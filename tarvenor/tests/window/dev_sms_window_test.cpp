@@ -27,7 +27,7 @@
 #include "tarvenor/devices/send/dlg_send_ctrl_set.h"
 #include "tarvenor/devices/send/dlg_send_sms.h"
 #include "tarvenor/shell/login/secret_store.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/list_icon_pixels.h"
 #include "tarvenor/tests/window/login_test_env.h"

@@ -19,7 +19,7 @@
 #include "tarvenor/fleet/tree/tree_item_kind.h"
 #include "tarvenor/fleet/tree/tree_links.h"
 #include "tarvenor/shell/menus/menu_manager.h"
-#include "tarvenor/shell/menus/tree_menus.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/tests/device_tree_env.h"
 
 #include <gtest/gtest.h>

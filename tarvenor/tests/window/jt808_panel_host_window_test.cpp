@@ -13,7 +13,7 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/devices/params/dlg_db.h"
 #include "tarvenor/devices/params/jt808_openers.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/alarm_test_support.h"
 #include "tarvenor/tests/window/login_test_env.h"
 

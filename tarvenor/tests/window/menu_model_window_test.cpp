@@ -3,7 +3,7 @@
 // display server; the event-panel command passed from a bar to its parent.
 #include "controls/tests/window/event_pump.h"
 #include "tarvenor/shell/menus/menu_manager.h"
-#include "tarvenor/shell/menus/top_bar_menus.h"
+#include "tarvenor/app/menus/top_bar_menus.h"
 
 #include <gtest/gtest.h>
 

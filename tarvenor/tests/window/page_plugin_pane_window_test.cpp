@@ -9,7 +9,7 @@
 #include "libdeskbase/model/mapobj/user_map_config.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/plugins/plugin_report_entity.h"
-#include "tarvenor/shell/work_area/dlg_pane_report.h"
+#include "tarvenor/app/work_area/dlg_pane_report.h"
 #include "tarvenor/tests/page_plugin_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/login/secret_store.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/video/decoder_card/dlg_kt5500rw_set.h"

@@ -1,7 +1,7 @@
 // The main window's alarm sound: played the given number of times, each
 // play started from the end of the one before, on SDL's dummy audio driver.
 #include "controls/tests/window/event_pump.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/tests/square_wave.h"
 
 #include <gtest/gtest.h>

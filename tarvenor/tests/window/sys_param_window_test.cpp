@@ -21,7 +21,7 @@
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/dlg_msg_tip.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
 #include "tarvenor/shell/settings/settings_page.h"

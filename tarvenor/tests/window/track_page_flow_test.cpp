@@ -10,9 +10,9 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/static_object.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
-#include "tarvenor/shell/work_area/dlg_main.h"
-#include "tarvenor/shell/work_area/dlg_top_tag.h"
-#include "tarvenor/shell/work_area/top_bar_rules.h"
+#include "tarvenor/app/work_area/dlg_main.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
+#include "tarvenor/app/work_area/top_bar_rules.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
 

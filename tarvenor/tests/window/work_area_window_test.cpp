@@ -21,12 +21,12 @@
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/work_area/camera_pages.h"
-#include "tarvenor/shell/work_area/dlg_bottom.h"
-#include "tarvenor/shell/work_area/dlg_other_set.h"
-#include "tarvenor/shell/work_area/dlg_pane_cam.h"
-#include "tarvenor/shell/work_area/dlg_pane_color.h"
+#include "tarvenor/app/work_area/dlg_bottom.h"
+#include "tarvenor/app/work_area/dlg_other_set.h"
+#include "tarvenor/app/work_area/dlg_pane_cam.h"
+#include "tarvenor/app/work_area/dlg_pane_color.h"
 #include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
-#include "tarvenor/shell/work_area/video_color_forward.h"
+#include "tarvenor/app/work_area/video_color_forward.h"
 #include "tarvenor/tests/window/login_test_env.h"
 
 #include <wx/stattext.h>

@@ -14,7 +14,7 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "platform/code_page.h"
 #include "tarvenor/track/file_gps.h"
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "controls/base/system_time.h"
 #include "controls/window/target_registry.h"
 #include "tarvenor/track/data/track_point_rules.h"
-#include "tarvenor/track/track_point_list.h"
+#include "tarvenor/fleet/geo/track_point_list.h"
 
 #include <cstdint>
 #include <functional>

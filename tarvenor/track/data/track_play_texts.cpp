@@ -14,7 +14,7 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <algorithm>
 #include <cstdio>

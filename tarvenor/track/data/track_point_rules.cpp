@@ -1,7 +1,7 @@
 #include "tarvenor/track/data/track_point_rules.h"
 
 #include "libdeskbase/model/texts/gps_texts.h"
-#include "tarvenor/track/track_geo.h"
+#include "tarvenor/fleet/geo/track_geo.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // What the players put into a cell's context menu, and the texts of the
 // cell's decisions: stream failures and the routing of the info text.
-#include "tarvenor/shell/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 
 #include <functional>

@@ -12,7 +12,7 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/shell/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/cells/cell_layout_rules.h"

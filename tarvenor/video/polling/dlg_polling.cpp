@@ -8,7 +8,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/video/polling/dlg_devlist_child.h"
 #include "tarvenor/video/polling/polling_spin.h"

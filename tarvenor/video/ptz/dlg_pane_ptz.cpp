@@ -6,7 +6,7 @@
 #include "controls/skin/colorref.h"
 #include "controls/sliders/wnd_slider.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>

@@ -3,7 +3,7 @@
 
 #include "controls/base/language.h"
 #include "controls/skin/cx_button.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 
 namespace {

@@ -8,7 +8,7 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
-#include "tarvenor/shell/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"

@@ -5,7 +5,7 @@
 #include "controls/dialogs/dialog_results.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "tarvenor/shell/settings/custom/apply_changed_setting.h"
-#include "tarvenor/shell/settings/custom/main_window_setting_target.h"
+#include "tarvenor/app/wiring/main_window_setting_target.h"
 
 #include <wx/button.h>
 #include <wx/propgrid/propgrid.h>

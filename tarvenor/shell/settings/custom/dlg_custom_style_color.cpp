@@ -2,7 +2,7 @@
 
 #include "libdeskbase/settings/ui_manager.h"
 #include "base/log_writer.h"
-#include "tarvenor/shell/settings/custom/custom_style_color_refresh.h"
+#include "tarvenor/app/wiring/custom_style_color_refresh.h"
 #include "tarvenor/shell/settings/custom/style_color_property.h"
 
 #include <wx/button.h>

@@ -18,16 +18,16 @@
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/app_ui_context.h"
-#include "tarvenor/shell/settings/custom/main_window_setting_target.h"
+#include "tarvenor/app/wiring/main_window_setting_target.h"
 #include "tarvenor/shell/settings/custom/versions_save.h"
-#include "tarvenor/shell/work_area/dlg_bottom.h"
-#include "tarvenor/shell/work_area/dlg_main.h"
-#include "tarvenor/shell/work_area/dlg_other_set.h"
-#include "tarvenor/shell/work_area/dlg_top_tag.h"
+#include "tarvenor/app/work_area/dlg_bottom.h"
+#include "tarvenor/app/work_area/dlg_main.h"
+#include "tarvenor/app/work_area/dlg_other_set.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

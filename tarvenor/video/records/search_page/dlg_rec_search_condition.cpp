@@ -17,8 +17,8 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/polling/polling_spin.h"
 

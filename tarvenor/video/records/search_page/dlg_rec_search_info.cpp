@@ -11,9 +11,9 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/dlg_time_rangle.h"
-#include "tarvenor/shell/app/tarvenor_app.h"
+#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/export/system_helpers.h"
-#include "tarvenor/shell/main_window/melbrant_dlg.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/app.h>

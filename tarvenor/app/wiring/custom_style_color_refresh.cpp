@@ -1,0 +1,86 @@
+#include "tarvenor/app/wiring/custom_style_color_refresh.h"
+
+#include "controls/trees/dg_tree_ctrl.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/app/work_area/dlg_bottom.h"
+#include "tarvenor/app/work_area/dlg_pane_cam.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
+
+namespace {
+
+void RepaintStyleColorWindow(wxWindow* window)
+{
+    if (window)
+        window->Refresh();
+}
+
+// Hidden and shown again, so that it lays out and paints with the new colours.
+bool ReshowStyleColorWindow(wxWindow* window)
+{
+    if (!window || !window->IsShown())
+        return false;
+    window->Hide();
+    window->Show();
+    return true;
+}
+
+} // namespace
+
+CMelbrantDlg* CStyleColorMainRefresh::Main() const
+{
+    if (m_main)
+        return m_main;
+    CTarvenorApp* app = GetTarvenorApp();
+    return app ? app->GetMainWindow() : nullptr;
+}
+
+void CStyleColorMainRefresh::RefreshFor(custom_style_color::Refresh what, COLORREF color)
+{
+    CMelbrantDlg* main = Main();
+    if (what == custom_style_color::Refresh::ListControls) {
+        CAppUiContext::GetInstance()->RefreshListCtrlColors();
+        return;
+    }
+    if (!main)
+        return;
+    switch (what) {
+    case custom_style_color::Refresh::TreeBackground:
+    case custom_style_color::Refresh::TreeText:
+        if (CDlgPaneDev* pane = main->GetPaneDev(); pane && pane->GetTree()) {
+            if (what == custom_style_color::Refresh::TreeBackground)
+                pane->GetTree()->SetBkColor(color);
+            else
+                pane->GetTree()->SetTextColor(color);
+            pane->GetTree()->Refresh();
+        }
+        break;
+    case custom_style_color::Refresh::TopBarButtons:
+        if (CDlgTopTag* bar = main->GetTopTag())
+            bar->ApplyThemeColours();
+        RepaintStyleColorWindow(main->GetTopTag());
+        break;
+    case custom_style_color::Refresh::TopBar: RepaintStyleColorWindow(main->GetTopTag()); break;
+    case custom_style_color::Refresh::CameraPane: RepaintStyleColorWindow(main->GetPaneCam()); break;
+    case custom_style_color::Refresh::BottomBars: RepaintStyleColorWindow(main->GetBottom()); break;
+    case custom_style_color::Refresh::EventPane: RepaintStyleColorWindow(main->GetPaneEvent()); break;
+    case custom_style_color::Refresh::PreviewOrRecordSearch:
+        // The preview pane comes first once the work area has one; until
+        // then only the record search page is shown again.
+        ReshowStyleColorWindow(main->GetRecSearch());
+        break;
+    case custom_style_color::Refresh::PlaybackControls:
+        if (!ReshowStyleColorWindow(main->GetRecSearch()))
+            ReshowStyleColorWindow(main->GetPaneTrack());
+        break;
+    case custom_style_color::Refresh::PlaybackSlider:
+        // The record page's slider and video window read the scheme when they paint.
+        RepaintStyleColorWindow(main->GetRecSearch());
+        break;
+    case custom_style_color::Refresh::ListControls:
+    case custom_style_color::Refresh::None: break;
+    }
+}
