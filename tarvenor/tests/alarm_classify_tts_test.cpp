@@ -2,7 +2,7 @@
 // platform-sim: the text commands for the ticked devices are on their way
 // to the server before the JT808 panel is handed the alarms.
 #include "tarvenor/alarm/classify/alarm_classify_rules.h"
-#include "tarvenor/devices/send/send_msg.h"
+#include "tarvenor/alarm/send/send_msg.h"
 #include "tarvenor/tests/loopback_login.h"
 
 #include "controls/tests/window_test_target.h"

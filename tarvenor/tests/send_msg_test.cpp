@@ -3,10 +3,10 @@
 // the result lines of accepted, refused and unanswered texts and data, and
 // answers that reach no window (a failed post, a released sender) given
 // back to the library.
-#include "tarvenor/devices/send/send_msg.h"
-#include "tarvenor/devices/send/send_msg_trance_data.h"
-#include "tarvenor/devices/send/send_msg_tts.h"
-#include "tarvenor/devices/send/send_text_form.h"
+#include "tarvenor/alarm/send/send_msg.h"
+#include "tarvenor/alarm/send/send_msg_trance_data.h"
+#include "tarvenor/alarm/send/send_msg_tts.h"
+#include "tarvenor/alarm/send/send_text_form.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/loopback_login.h"
 

@@ -15,8 +15,7 @@
 #include "tarvenor/alarm/classify/dlg_alarm_select_type.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
 #include <wx/panel.h>
@@ -318,9 +317,7 @@ void CDlgAlarmClassifyOne::OnPanelResult(intptr_t flags)
     for (const _tagGPSVehicleAlarm* record : marked)
         m_alarms.UpdateAlarmState(AlarmIdKey::Of(*record), static_cast<int>(flags));
     if (!marked.empty()) {
-        CTarvenorApp* app = GetTarvenorApp();
-        CMelbrantDlg* mainWindow = app ? app->GetMainWindow() : nullptr;
-        CDlgPaneEvent::MarkAlarmListDirty(mainWindow ? mainWindow->GetPaneEvent() : nullptr);
+        CDlgPaneEvent::MarkAlarmListDirty(CurrentEventPane());
         RefreshList();
     }
     if (m_panelHost)

@@ -7,7 +7,7 @@
 #include "controls/dialogs/dlg_child_base.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "tarvenor/alarm/classify/alarm_classify_rules.h"
-#include "tarvenor/devices/send/send_msg.h"
+#include "tarvenor/alarm/send/send_msg.h"
 
 #include <functional>
 #include <map>

@@ -20,9 +20,7 @@
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/fleet/pickers/picker_tree.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_msg_tip.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/app.h>
@@ -37,6 +35,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
 
 namespace alarm_setup {
 
@@ -56,6 +55,9 @@ constexpr int kRowHeight = 26;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 constexpr int kPickerHeight = 34; // the toolkit's spin field needs this much
+
+std::mutex g_soundPlayerLock;
+CDlgAlarmSetup::SoundPlayer g_soundPlayer;
 
 // Static texts and check boxes by control id with their language id.
 struct TextOf {
@@ -84,6 +86,12 @@ std::wstring Text(int id) { return CLanguage::GetInstance()->GetString(id); }
 CDevCtrlMgr* Trees() { return CStaticObject<CDevCtrlMgr>::GetInstance(); }
 
 } // namespace alarm_setup
+
+void CDlgAlarmSetup::SetSoundPlayer(SoundPlayer player)
+{
+    std::lock_guard<std::mutex> guard(alarm_setup::g_soundPlayerLock);
+    alarm_setup::g_soundPlayer = std::move(player);
+}
 
 CDlgAlarmSetup::CDlgAlarmSetup(wxWindow* parent, alarm_link::LinkStore store)
     : m_store(store), m_picker(&alarm_setup::PickVehicles)
@@ -724,12 +732,14 @@ void CDlgAlarmSetup::Listen()
     const int sound = m_soundBox->GetSelection();
     if (sound < 0)
         return;
-    CTarvenorApp* app = GetTarvenorApp();
-    CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
-    if (main)
-        main->PlayAlarmSound(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath() +
-                                 m_soundBox->GetString(sound).ToStdWstring(),
-                             1);
+    SoundPlayer player;
+    {
+        std::lock_guard<std::mutex> guard(alarm_setup::g_soundPlayerLock);
+        player = alarm_setup::g_soundPlayer;
+    }
+    if (player)
+        player(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath() + m_soundBox->GetString(sound).ToStdWstring(),
+               1);
 }
 
 void CDlgAlarmSetup::Browse()

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCxTextButton;
@@ -77,6 +78,12 @@ public:
     // Before opening: the vehicle and alarm type to select (-1: none).
     void SetDevice(int vehicleId, int alarmType);
     void SetVehiclePicker(VehiclePicker picker) { m_picker = std::move(picker); }
+
+    // The listen button plays the chosen sound file the given number of
+    // times as an alarm sound of the main window, which the composition
+    // root connects; without one it plays nothing.
+    using SoundPlayer = std::function<void(const std::wstring& file, int count)>;
+    static void SetSoundPlayer(SoundPlayer player);
 
     // What the buttons and boxes do.
     bool SaveCurrent();

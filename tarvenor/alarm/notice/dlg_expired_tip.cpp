@@ -13,9 +13,8 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
 #include <wx/checkbox.h>
@@ -48,16 +47,10 @@ CDlgExpiredTip::ShownObserver g_noticeObserver;
 
 std::wstring NoticeText(int id) { return CLanguage::GetInstance()->GetString(id); }
 
-CMelbrantDlg* MainWindow()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    return app ? app->GetMainWindow() : nullptr;
-}
-
 wnd::TargetId MainWindowTarget()
 {
-    CMelbrantDlg* main = MainWindow();
-    return main ? main->GetTargetId() : wnd::kNoTarget;
+    IAppServices* services = GetAppServices();
+    return services ? services->MainWindowTarget() : wnd::kNoTarget;
 }
 
 } // namespace
@@ -292,8 +285,9 @@ void CDlgExpiredTip::OnOK()
         // The main window closes the program without a question.
         wnd::Post(MainWindowTarget(), mainmsg::UM_CONFIRM_EXIT, 0, 0);
     } else if (m_mode == 2 && m_deviceId != 0) {
-        if (CMelbrantDlg* main = MainWindow())
-            main->PostStartVoipCall(m_deviceId);
+        // The main window starts the voice call the device asked for.
+        if (const wnd::TargetId main = MainWindowTarget(); main != wnd::kNoTarget)
+            wnd::Post(main, mainmsg::UM_START_VOIP, static_cast<WPARAM>(m_deviceId), 0);
     }
     Finish(IDOK);
 }
@@ -303,8 +297,8 @@ void CDlgExpiredTip::OnCancel()
     StopTimers();
     if (m_mode == 4) {
         // The operator stays: the idle count starts again.
-        if (CTarvenorApp* app = GetTarvenorApp())
-            app->StampInput();
+        if (IAppServices* services = GetAppServices())
+            services->StampInput();
     }
     Finish(IDCANCEL);
 }

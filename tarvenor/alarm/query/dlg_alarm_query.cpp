@@ -2,6 +2,7 @@
 #include "tarvenor/alarm/query/dlg_alarm_query.h"
 
 #include "base/alarm_plugin_records.h"
+#include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/skin/cx_text_button.h"
 #include "libdeskbase/model/common_array.h"
@@ -21,7 +22,6 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/alarm/store/alarm_store_records.h"
 #include "tarvenor/alarm/store/alarm_type_table.h"
-#include "tarvenor/devices/params/dlg_db.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/fleet/res_search/dlg_res_search.h"
 #include "tarvenor/shell/export/excel_export.h"
@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 #include <wx/choice.h>
 #include <wx/datectrl.h>
@@ -137,7 +138,16 @@ wxDateTime AqToDate(const SYSTEMTIME& t)
                       static_cast<wxDateTime::wxDateTime_t>(t.wSecond));
 }
 
+std::mutex g_batchHandlerLock;
+CDlgAlarmQuery::BatchHandler g_batchHandler;
+
 } // namespace
+
+void CDlgAlarmQuery::SetBatchHandler(BatchHandler handler)
+{
+    std::lock_guard<std::mutex> guard(g_batchHandlerLock);
+    g_batchHandler = std::move(handler);
+}
 
 CDlgAlarmQuery::Environment CDlgAlarmQuery::Environment::Default()
 {
@@ -185,6 +195,18 @@ CDlgAlarmQuery::Environment CDlgAlarmQuery::Environment::Default()
         return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_CHUAN_ALARM_COUNT);
     };
     env.showPlate = [] { return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0; };
+    env.handleBatch = [](wxWindow* parent, const std::vector<_tagGPSVehicleAlarm>& records) {
+        BatchHandler handler;
+        {
+            std::lock_guard<std::mutex> guard(g_batchHandlerLock);
+            handler = g_batchHandler;
+        }
+        if (!handler) {
+            CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgAlarmQuery: no batch handling is connected");
+            return 0;
+        }
+        return handler(parent, records);
+    };
     return env;
 }
 
@@ -623,17 +645,7 @@ void CDlgAlarmQuery::OnBatchHandle()
         ShowMessage(AqText(alarm_query::kTextNoneToHandle));
         return;
     }
-    int reported = 0;
-    {
-        CDlgDB dialog(kBatchPageKind, this);
-        dialog.SetAlarmRecords(nullptr, 0);
-        for (const _tagGPSVehicleAlarm& record : records)
-            dialog.AppendAlarmRecords(&record, 1);
-        if (m_env.beforeBatchModal)
-            m_env.beforeBatchModal(dialog);
-        dialog.DoModal();
-        reported = dialog.GetReportedState();
-    }
+    const int reported = m_env.handleBatch ? m_env.handleBatch(this, records) : 0;
     if (reported != 0 && !m_task)
         StartQuery(m_page);
 }

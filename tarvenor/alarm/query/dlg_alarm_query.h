@@ -13,7 +13,6 @@
 #include <vector>
 
 class CCxTextButton;
-class CDlgDB;
 class CResSearchList;
 class CTaskAlarmQuery;
 class wxChoice;
@@ -54,7 +53,11 @@ public:
     enum : uint32_t { TIMER_QUERY = 1 };
     static constexpr uint32_t kFirstPollMs = 300;
     static constexpr uint32_t kNextPollMs = 200;
-    static constexpr int kBatchPageKind = 11;
+
+    // The batch handling: the JT808 alarm-handling window run modally on the
+    // ticked records; the state it reported (0 none).
+    using BatchHandler =
+        std::function<int(wxWindow* parent, const std::vector<_tagGPSVehicleAlarm>& records)>;
 
     // What the window reads and opens besides its own controls; the defaults
     // are the program's model, plug-ins, store and windows.
@@ -70,10 +73,14 @@ public:
         std::function<std::wstring(int code)> errorText;
         std::function<int()> pageSize;
         std::function<bool()> showPlate;
-        // Called with the filled JT808 host just before it runs modally.
-        std::function<void(CDlgDB&)> beforeBatchModal;
+        // The program's batch handling, connected or not when it runs.
+        BatchHandler handleBatch;
         static Environment Default();
     };
+
+    // The program's batch handling, which the composition root connects;
+    // without one the batch button only logs.
+    static void SetBatchHandler(BatchHandler handler);
 
     explicit CDlgAlarmQuery(wxWindow* parent, Environment environment = Environment::Default());
     ~CDlgAlarmQuery() override;

@@ -28,6 +28,7 @@
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/app/wiring/program_store_links.h"
+#include "tarvenor/app/wiring/wire_devices.h"
 #include "tarvenor/app/wiring/wiring.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/devices/status/dev_costs_openers.h"
@@ -911,7 +912,7 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
         RequestParamConf(window, values) || RequestDeviceSettings(window, values) ||
         dev_tasks::RequestWindow(this, window, values) || RequestOfflineTask(window, values) ||
-        dev_costs_open::RequestWindow(this, window, values) ||
+        dev_costs_open::RequestWindow(wiring::CostStatisticsOf(*this), window, values) ||
         m_fileWindows.Request(this, window, values) || m_smsWindows.Request(this, window, values))
         return;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {

@@ -90,7 +90,10 @@ public:
         return small && CAlarmMarkerManager::GetInstance()->HasMarkerId(static_cast<int>(handle)) ? static_cast<int>(handle) : 0;
     }
     // The vehicle command and the alarm marker's dispatch entry.
-    void OpenDispatch(int vehicleId) override { dispatch_open::OpenForVehicle(m_main.get(), vehicleId); }
+    void OpenDispatch(int vehicleId) override
+    {
+        dispatch_open::OpenForVehicle(m_main ? m_main->GetSendCmdDlg() : nullptr, vehicleId);
+    }
     void AlarmMarkerAction(int item) override
     {
         if (item == dispatch_open::kAlarmMarkerDispatchItem)

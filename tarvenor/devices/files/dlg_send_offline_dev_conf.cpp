@@ -7,8 +7,8 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
@@ -140,8 +140,8 @@ void CDlgSendOfflineDevConf::ClickButton(int id)
     case IDC_REMOVE: OnRemove(); break;
     case IDC_INVERT: OnInvert(); break;
     case IDC_HISTORY:
-        if (CTarvenorApp* app = GetTarvenorApp())
-            wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
+        if (IAppServices* services = GetAppServices())
+            wxLaunchDefaultBrowser(wxString(services->WebUrlSession(false)));
         break;
     case wxID_OK: OnOK(); break;
     case wxID_CANCEL: OnCancel(); break;

@@ -8,7 +8,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/local_clock.h"
-#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
@@ -184,8 +184,8 @@ void CDlgSendWifiAreaConf::ClickButton(int id)
             ShowMsgTipById(offline_conf::kTextNoTarget, L"", kMsgTipNotice);
         break;
     case IDC_HISTORY:
-        if (CTarvenorApp* app = GetTarvenorApp())
-            wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
+        if (IAppServices* services = GetAppServices())
+            wxLaunchDefaultBrowser(wxString(services->WebUrlSession(false)));
         break;
     case wxID_OK: OnOK(); break;
     case wxID_CANCEL: OnCancel(); break;

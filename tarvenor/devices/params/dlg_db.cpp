@@ -10,8 +10,7 @@
 #include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 
 #include <wx/panel.h>
 
@@ -20,13 +19,6 @@ namespace {
 int PanelSize(int kind, bool width)
 {
     return width ? Dll_GetWindowWidth(&kind) : Dll_GetWindowHeight(&kind);
-}
-
-CDlgPaneEvent* MainEventPane()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
-    return main ? main->GetPaneEvent() : nullptr;
 }
 
 } // namespace
@@ -161,7 +153,7 @@ void CDlgDB::OnAlarmState(int flag)
 {
     for (const AlarmIdKey& id : m_rules.ReportState(flag))
         m_alarms.UpdateAlarmState(id, flag);
-    CDlgPaneEvent* pane = m_pane ? m_pane : MainEventPane();
+    CDlgPaneEvent* pane = m_pane ? m_pane : CurrentEventPane();
     if (pane)
         pane->MarkAlarmListDirty();
 }

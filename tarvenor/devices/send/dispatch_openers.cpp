@@ -10,7 +10,6 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/devices/send/dlg_send_cmd.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 #include <wx/textctrl.h>
 
@@ -60,9 +59,8 @@ std::optional<VehicleDispatch> VehicleDispatchOf(int vehicleId)
     return dispatch;
 }
 
-void OpenForVehicle(CMelbrantDlg* main, int vehicleId)
+void OpenForVehicle(CDlgSendCMD* dialog, int vehicleId)
 {
-    CDlgSendCMD* dialog = main ? main->GetSendCmdDlg() : nullptr;
     if (!dialog || dialog->IsVisible())
         return;
     const std::optional<VehicleDispatch> dispatch = VehicleDispatchOf(vehicleId);

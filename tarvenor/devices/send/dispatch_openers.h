@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-class CMelbrantDlg;
+class CDlgSendCMD;
 
 namespace dispatch_open {
 
@@ -24,9 +24,10 @@ struct VehicleDispatch {
 };
 std::optional<VehicleDispatch> VehicleDispatchOf(int vehicleId);
 
-// Nothing while the dispatch window is visible; else mode 0, the position
-// and the vehicle, then the window centred, its text focused and shown.
-void OpenForVehicle(CMelbrantDlg* main, int vehicleId);
+// The main window's dispatch window (null: nothing): nothing while it is
+// visible; else mode 0, the position and the vehicle, then the window
+// centred, its text focused and shown.
+void OpenForVehicle(CDlgSendCMD* dialog, int vehicleId);
 
 // The alarm store's dispatch of its newest alarm; nothing without alarms.
 void DispatchNewestAlarm();

@@ -7,10 +7,10 @@
 // decisions live in cmd_send_rules and cmd_send_targets.
 #include "controls/dialogs/dlg_popup_base.h"
 #include "controls/lists/x_list_ctrl.h"
+#include "tarvenor/alarm/send/send_msg.h"
 #include "tarvenor/devices/send/cmd_send_rules.h"
 #include "tarvenor/devices/send/cmd_send_targets.h"
 #include "tarvenor/devices/send/dev_state_images.h"
-#include "tarvenor/devices/send/send_msg.h"
 
 #include <string>
 

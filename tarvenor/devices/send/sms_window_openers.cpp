@@ -4,40 +4,15 @@
 #include "tarvenor/devices/send/dlg_dev_send_message.h"
 #include "tarvenor/devices/send/dlg_dev_send_msg_mod_num.h"
 #include "tarvenor/devices/send/dlg_send_sms.h"
-#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/shell/services/child_windows.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 namespace sms_windows {
 
-SmsPaneLink PaneLinkOf(wxWindow* parent)
-{
-    auto* main = dynamic_cast<CMelbrantDlg*>(parent ? wxGetTopLevelParent(parent) : nullptr);
-    if (!main)
-        return {};
-    wxWeakRef<CMelbrantDlg> weak(main);
-    auto pane = [weak]() -> CDlgPaneDev* { return weak ? weak->GetPaneDev() : nullptr; };
-    SmsPaneLink link;
-    link.getFlag = [pane] {
-        CDlgPaneDev* dev = pane();
-        return dev ? dev->GetSendMsgFlag() : 0;
-    };
-    link.setFlag = [pane](int flag) {
-        if (CDlgPaneDev* dev = pane())
-            dev->SetSendMsgFlag(flag);
-    };
-    link.reset = [pane] {
-        if (CDlgPaneDev* dev = pane())
-            dev->ResetSendMsgState();
-    };
-    return link;
-}
-
 CDlgDevSendMessage* COpeners::DevSendMessage(wxWindow* parent)
 {
-    wxWindow* window = main_children::CreateOnDemand(m_sendMessage, parent, false, false, [](wxWindow* p) {
+    wxWindow* window = main_children::CreateOnDemand(m_sendMessage, parent, false, false, [this](wxWindow* p) {
         auto* dialog = new CDlgDevSendMessage(p);
-        dialog->SetPaneLink(PaneLinkOf(p));
+        dialog->SetPaneLink(m_paneLink);
         return static_cast<wxWindow*>(dialog);
     });
     return dynamic_cast<CDlgDevSendMessage*>(window);
@@ -52,9 +27,9 @@ void COpeners::HideAll()
 
 CDlgSendSMS* COpeners::SendSms(wxWindow* parent)
 {
-    wxWindow* window = main_children::CreateOnDemand(m_sendSms, parent, false, false, [](wxWindow* p) {
+    wxWindow* window = main_children::CreateOnDemand(m_sendSms, parent, false, false, [this](wxWindow* p) {
         auto* dialog = new CDlgSendSMS(p);
-        dialog->SetPaneLink(PaneLinkOf(p));
+        dialog->SetPaneLink(m_paneLink);
         return static_cast<wxWindow*>(dialog);
     });
     return dynamic_cast<CDlgSendSMS*>(window);

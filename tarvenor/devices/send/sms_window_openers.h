@@ -6,13 +6,15 @@
 //   "SmsTargetChanged" {kind, value}: the command window takes a target;
 //   "CDlgDevSendMsgModNum" {mode, vehicle id}: the dialog, modally;
 //   "CDlgSendSMS" {vehicle id}: the vehicle added, shown when hidden.
-// Both kept windows reach the device pane through the main window.
+// Both kept windows reach the main window's device pane through the link
+// the composition root gives the openers.
 #include "tarvenor/devices/send/sms_pane_link.h"
 
 #include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDlgDevSendMessage;
@@ -22,6 +24,10 @@ namespace sms_windows {
 
 class COpeners {
 public:
+    // The device pane of the main window that keeps these windows; windows
+    // made later take it (empty: they work without a pane).
+    void SetPaneLink(SmsPaneLink link) { m_paneLink = std::move(link); }
+
     // True when window names one of the requests above (handled or not).
     bool Request(wxWindow* parent, const std::string& window, const std::vector<long>& values);
 
@@ -40,11 +46,9 @@ public:
     void HideAll();
 
 private:
+    SmsPaneLink m_paneLink;
     wxWeakRef<wxWindow> m_sendMessage;
     wxWeakRef<wxWindow> m_sendSms;
 };
-
-// The device pane of the main window that parent belongs to.
-SmsPaneLink PaneLinkOf(wxWindow* parent);
 
 } // namespace sms_windows

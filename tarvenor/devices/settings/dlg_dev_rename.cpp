@@ -14,7 +14,7 @@
 #include "tarvenor/devices/settings/settings_window_parts.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 
 #include <wx/stattext.h>
@@ -114,8 +114,7 @@ LRESULT CDlgDevReName::OnRenameResult(int32_t result)
             COMMONVEHICLE_SetDevInfo(vehicle, &record);
         }
         m_name->ChangeValue(wxString(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME)));
-        auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(GetParent()));
-        if (CDlgPaneDev* pane = main ? main->GetPaneDev() : nullptr)
+        if (CDlgPaneDev* pane = CurrentDevicePane())
             wnd::Post(pane->GetTargetId(), panedev::UM_VEHICLE_NAME_CHANGED, 0, m_vehicleId);
     }
     settings_window::ShowMessage(Text(84801));

@@ -7,8 +7,6 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
 #include "tarvenor/fleet/tree/tree_item_list.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
-#include "tarvenor/app/work_area/dlg_bottom.h"
 
 namespace dev_costs_open {
 
@@ -66,15 +64,14 @@ TargetVehicles VehiclesOfTarget(int kind, int id)
     return target;
 }
 
-bool RequestWindow(CMelbrantDlg* main, const std::string& window, const std::vector<long>& values)
+bool RequestWindow(const ShowStatistics& show, const std::string& window, const std::vector<long>& values)
 {
     if (window != "CostStatistics")
         return false;
-    if (values.size() < 2 || !main)
+    if (values.size() < 2 || !show)
         return true;
     const TargetVehicles target = VehiclesOfTarget(static_cast<int>(values[0]), static_cast<int>(values[1]));
-    if (CDlgBottom* bottom = main->GetBottom())
-        bottom->ForwardToRealBottom(kCostsNoPage, target.vehicles, wxString(target.caption));
+    show(kCostsNoPage, target.vehicles, target.caption);
     return true;
 }
 

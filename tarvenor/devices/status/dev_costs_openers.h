@@ -2,10 +2,9 @@
 // The device pane's cost statistics as the main window's area-window request
 // "CostStatistics" {kind, id}: the target's vehicles and caption, handed to
 // the real-time bottom bar's statistics window with no page chosen.
+#include <functional>
 #include <string>
 #include <vector>
-
-class CMelbrantDlg;
 
 namespace dev_costs_open {
 
@@ -19,7 +18,13 @@ struct TargetVehicles {
 // the model's filters 17, 273, 273.
 TargetVehicles VehiclesOfTarget(int kind, int id);
 
-// True when the request was "CostStatistics" (handled or not).
-bool RequestWindow(CMelbrantDlg* main, const std::string& window, const std::vector<long>& values);
+// Where the statistics go: the real-time bottom bar's statistics window,
+// given the page to show (-1 none), the vehicles and the caption.
+using ShowStatistics =
+    std::function<void(int page, const std::vector<long>& vehicles, const std::wstring& caption)>;
+
+// True when the request was "CostStatistics" (handled or not; nothing
+// without show).
+bool RequestWindow(const ShowStatistics& show, const std::string& window, const std::vector<long>& values);
 
 } // namespace dev_costs_open

@@ -12,6 +12,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/query/dlg_alarm_query.h"
 #include "tarvenor/devices/params/dlg_db.h"
+#include "tarvenor/devices/params/jt808_openers.h"
 #include "tarvenor/fleet/res_search/dlg_res_search.h"
 #include "tarvenor/shell/export/excel_export.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -49,17 +50,20 @@ _tagAlarmTypeName Type(int start, const char16_t* name)
     return t;
 }
 
-// Closes the JT808 host once it is on the screen with its panel.
+// Closes the JT808 host once it is on the screen with its panel, noting
+// its kind and records.
 class HostCloser {
 public:
-    HostCloser()
+    HostCloser(int& kind, std::vector<_tagGPSVehicleAlarm>& records)
     {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_timer.Bind(wxEVT_TIMER, [this, &kind, &records](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
                 auto* host = dynamic_cast<CDlgDB*>(window);
                 if (!host || !host->IsShownOnScreen() || !host->GetPanelHandle() || m_closed)
                     continue;
                 m_closed = true;
+                kind = host->GetRules().GetKind();
+                records = host->GetRules().GetAlarmRecords();
                 m_timer.Stop();
                 host->EndDialog(wxID_CANCEL);
             }
@@ -102,9 +106,9 @@ protected:
         };
         env.markHandled = [this](const _tagGPSVehicleAlarm& r) { handled.push_back(alarm_query::AlarmId(r)); };
         env.pageSize = [] { return 10; };
-        env.beforeBatchModal = [this](CDlgDB& host) {
-            hostKind = host.GetRules().GetKind();
-            hostRecords = host.GetRules().GetAlarmRecords();
+        // The batch handling the program connects.
+        env.handleBatch = [](wxWindow* parent, const std::vector<_tagGPSVehicleAlarm>& records) {
+            return jt808_host::RunAlarmHandling(parent, records.data(), static_cast<int>(records.size()));
         };
         dialog = new CDlgAlarmQuery(frame, env);
         dialog->Show();
@@ -206,7 +210,7 @@ TEST_F(AlarmQueryWindowTest, PagesTickBatchHandlingAndExport)
     ClickRow(open);
     ASSERT_TRUE(WaitUntil([&] { return dialog->GetList()->IsRowChecked(open); }, 5000));
     {
-        HostCloser closer;
+        HostCloser closer(hostKind, hostRecords);
         Click(CDlgAlarmQuery::IDC_BATCH);
         ASSERT_TRUE(WaitUntil([&] { return closer.Closed(); }, 20000));
         Pump(50);

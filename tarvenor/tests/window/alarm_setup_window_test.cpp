@@ -1,6 +1,7 @@
 // The alarm linkage settings window as a real window with the real alarm
-// plug-in: opened on a vehicle and alarm type, edited by real clicks, and an
-// alarm-type switch with unsaved edits answered with Cancel.
+// plug-in: opened on a vehicle and alarm type, edited by real clicks, an
+// alarm-type switch with unsaved edits answered with Cancel, and the listen
+// button playing through the main window.
 #include "base/module_path.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/skin/cx_text_button.h"
@@ -9,13 +10,16 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
+#include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "tarvenor/alarm/linkage/alarm_link_store.h"
 #include "tarvenor/alarm/linkage/dlg_alarm_setup.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/square_wave.h"
 #include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +28,16 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace alarm_setup_window_test {
 
@@ -154,6 +165,54 @@ TEST_F(AlarmSetupWindowTest, SaveRefusesABadRecordingLengthAndStoresAGoodOne)
     ASSERT_TRUE(alarm_link::LinkStore(&m_plugins).ReadDevLink(entries[TypeIndex(kOverspeed)], kVehicle, stored));
     EXPECT_EQ(stored.item.sRecordSeconds, 40);
     EXPECT_NE(stored.item.cAction & ARM_ACTION_RECORD, 0);
+}
+
+// A main window and a short sound in the alarm sound folder, both gone at the end.
+class MainWindowWithSound {
+public:
+    MainWindowWithSound()
+        : m_name("listen-test-" + std::to_string(getpid()) + ".wav"),
+          m_path(platform::WideToUtf8(CStaticObject<CMgrConfig>::GetInstance()->GetAlarmWavPath()) + m_name)
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::create_directories(std::filesystem::path(m_path).parent_path());
+        std::ofstream(m_path, std::ios::binary) << test_wave::SquareToneWave(8000);
+        m_main = new CMelbrantDlg(nullptr);
+    }
+    ~MainWindowWithSound()
+    {
+        if (m_main)
+            m_main->Destroy();
+        Pump(30);
+        std::remove(m_path.c_str());
+    }
+    CMelbrantDlg* Main() const { return m_main.get(); }
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_name;
+    std::string m_path;
+    wxWeakRef<CMelbrantDlg> m_main;
+};
+
+TEST_F(AlarmSetupWindowTest, ListenPlaysTheChosenSoundAsTheMainWindowsAlarmSound)
+{
+    MainWindowWithSound program;
+    ASSERT_NO_FATAL_FAILURE(Open(kVehicle, kOverspeed));
+    wxCheckBox* sound = m_dialog->GetCheck(CDlgAlarmSetup::IDC_SOUND);
+    if (!sound->GetValue()) {
+        window_test::ClickAt(sound, wxPoint(6, sound->GetClientSize().y / 2));
+        ASSERT_TRUE(WaitUntil([&] { return sound->GetValue(); }, 5000));
+    }
+    auto* sounds = dynamic_cast<wxChoice*>(m_dialog->FindWindow(CDlgAlarmSetup::IDC_SOUND_FILE));
+    ASSERT_NE(sounds, nullptr);
+    sounds->SetSelection(sounds->FindString(program.Name()));
+    ASSERT_GE(sounds->GetSelection(), 0) << "the sound folder's files are offered";
+    ASSERT_EQ(program.Main()->GetAlarmSoundDevice(), 0u);
+    CCxTextButton* listen = m_dialog->GetButton(CDlgAlarmSetup::IDC_LISTEN);
+    ASSERT_TRUE(WaitUntil([&] { return listen->IsEnabled(); }, 5000));
+    window_test::ClickAt(listen);
+    EXPECT_TRUE(WaitUntil([&] { return program.Main()->GetAlarmSoundDevice() != 0; }, 5000));
 }
 
 } // namespace alarm_setup_window_test

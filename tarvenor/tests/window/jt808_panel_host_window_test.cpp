@@ -10,6 +10,7 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/alarm/checkpost/check_post_answer.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
+#include "tarvenor/alarm/query/dlg_alarm_query.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/devices/params/dlg_db.h"
 #include "tarvenor/devices/params/jt808_openers.h"
@@ -174,6 +175,31 @@ TEST_F(Jt808PanelHostWindowTest, HandledClickMarksTheEventPanesAlarmInTheStore)
     EXPECT_NE(store.GetAlarmPair(0)->handled, 0);
     const std::string log = PanelCallLog();
     EXPECT_LT(log.find("CP808_Msg 0x3413 1"), log.find("CP808_Msg 0x3403")) << log;
+}
+
+TEST_F(Jt808PanelHostWindowTest, AlarmQueryBatchRunsTheAlarmHandlingPageOnTheTickedAlarms)
+{
+    const std::vector<_tagGPSVehicleAlarm> ticked = {alarm_test_support::MakeAlarm("D9", "batch-1", 11),
+                                                     alarm_test_support::MakeAlarm("D7", "batch-2", 2)};
+    int kind = 0;
+    std::vector<_tagGPSVehicleAlarm> handed;
+    int reported = -1;
+    {
+        HostScript script([&](CDlgDB& host) {
+            kind = host.GetRules().GetKind();
+            handed = host.GetRules().GetAlarmRecords();
+            ClickPanel(host, JT808_ID_HANDLED);
+            EXPECT_TRUE(WaitUntil([&] { return host.GetReportedState() == 2; }, 5000));
+            CloseHost(host);
+        });
+        // The alarm query's batch button as the main window connected it.
+        reported = CDlgAlarmQuery::Environment::Default().handleBatch(main, ticked);
+    }
+    EXPECT_EQ(kind, CDlgDBRules::kAlarmHandling);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_STREQ(handed[0].szAlarmId, "batch-1");
+    EXPECT_STREQ(handed[1].szAlarmId, "batch-2");
+    EXPECT_EQ(reported, 2) << "the query asks again when the panel reported a state";
 }
 
 TEST_F(Jt808PanelHostWindowTest, CheckPostAnswerTypedInThePanelIsWrittenIntoTheList)

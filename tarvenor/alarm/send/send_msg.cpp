@@ -1,12 +1,12 @@
 // The sender base: factory, answer routing through the registry of live
 // senders, and the command handle.
-#include "tarvenor/devices/send/send_msg.h"
+#include "tarvenor/alarm/send/send_msg.h"
 
 #include "base/command_records.h"
 #include "controls/window/messaging.h"
 #include "libsvrlink/svrlink_command.h"
-#include "tarvenor/devices/send/send_msg_trance_data.h"
-#include "tarvenor/devices/send/send_msg_tts.h"
+#include "tarvenor/alarm/send/send_msg_trance_data.h"
+#include "tarvenor/alarm/send/send_msg_tts.h"
 
 #include <atomic>
 #include <map>

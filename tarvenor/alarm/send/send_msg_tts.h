@@ -1,7 +1,7 @@
 #pragma once
 // The text sender: one text command per target terminal, in the form the
 // server's text switch and level ask for, and a line for each refusal.
-#include "tarvenor/devices/send/send_msg.h"
+#include "tarvenor/alarm/send/send_msg.h"
 
 class CSendMsgTTS : public CSendMsg {
 public:

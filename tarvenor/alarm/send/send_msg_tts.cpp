@@ -1,5 +1,5 @@
 // The text sender.
-#include "tarvenor/devices/send/send_msg_tts.h"
+#include "tarvenor/alarm/send/send_msg_tts.h"
 
 #include "base/command_records.h"
 #include "libdeskbase/model/common_dev.h"
@@ -11,7 +11,7 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libsvrlink/svrlink_command.h"
-#include "tarvenor/devices/send/send_text_form.h"
+#include "tarvenor/alarm/send/send_text_form.h"
 
 namespace send_msg_tts {
 

@@ -2,7 +2,7 @@
 // The transparent-data sender: the text as serial-port data to the first
 // known device of the list, one command at a time, and the server's error
 // text for a refusal.
-#include "tarvenor/devices/send/send_msg.h"
+#include "tarvenor/alarm/send/send_msg.h"
 
 class CSendMsgTranceData : public CSendMsg {
 public:

@@ -1,5 +1,5 @@
 // The transparent-data sender.
-#include "tarvenor/devices/send/send_msg_trance_data.h"
+#include "tarvenor/alarm/send/send_msg_trance_data.h"
 
 #include "base/command_records.h"
 #include "base/text_helpers.h"

@@ -1,5 +1,5 @@
 // The text forms of the text sender and their encodings.
-#include "tarvenor/devices/send/send_text_form.h"
+#include "tarvenor/alarm/send/send_text_form.h"
 
 #include "base/text_helpers.h"
 #include "platform/code_page.h"
