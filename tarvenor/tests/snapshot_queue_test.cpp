@@ -15,7 +15,7 @@
 #include "libmedialink/tests/media_session_fixture.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/shell/tasks/capture_record_list.h"
+#include "tarvenor/video/recording/capture_record_list.h"
 #include "tarvenor/shell/tasks/snapshot_picture_file.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
@@ -54,6 +54,7 @@ protected:
         m_queue.SetClock([this] { return m_now; });
         m_queue.SetTaskFactory([this] { return std::make_unique<FakeTask>(&m_started); });
         m_queue.SetFailureSink([this](int32_t vehicle, int32_t channel) { m_failures.emplace_back(vehicle, channel); });
+        m_queue.SetPictures(CCaptureRecordList::GetInstance());
         CCaptureRecordList::GetInstance()->RemoveAll();
         CCaptureRecordList::GetInstance()->SetPictureViewer([this](const std::wstring& file) { m_shown.push_back(file); });
         CStaticObject<CConfigPelquinINI>::GetInstance()->Init();

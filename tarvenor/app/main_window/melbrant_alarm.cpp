@@ -38,7 +38,7 @@
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
-#include "tarvenor/shell/tasks/capture_record_list.h"
+#include "tarvenor/video/recording/capture_record_list.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/snapshots/media_file_record.h"
 #include "tarvenor/video/snapshots/snapshot_windows.h"
@@ -476,7 +476,8 @@ void CMelbrantDlg::QueueChannelSnapshot(int vehicleId, int channel)
 
 void CMelbrantDlg::StartSnapshotQueue()
 {
-    // Reaped on this window's timer; the sink goes with StopSnapshotQueue.
+    // Reaped on this window's timer; the sinks go with StopSnapshotQueue.
+    CSnapshotTaskQueue::GetInstance()->SetPictures(CCaptureRecordList::GetInstance());
     CSnapshotTaskQueue::GetInstance()->SetFailureSink([this](int32_t vehicleId, int32_t channel) {
         if (CDlgPaneEvent* events = GetPaneEvent())
             wnd::Post(events->GetTargetId(), event_pane::UM_SNAPSHOT_FAILED, static_cast<WPARAM>(vehicleId),
@@ -493,6 +494,7 @@ void CMelbrantDlg::StopSnapshotQueue()
     CSnapshotTaskQueue* queue = CSnapshotTaskQueue::GetInstance();
     queue->StopAll();
     queue->SetFailureSink(nullptr);
+    queue->SetPictures(nullptr);
     CCaptureRecordList::GetInstance()->SetPictureViewer(nullptr);
 }
 

@@ -3,7 +3,6 @@
 #include "controls/trees/dg_tree_ctrl.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/app/work_area/dlg_bottom.h"
@@ -30,23 +29,13 @@ bool ReshowStyleColorWindow(wxWindow* window)
 
 } // namespace
 
-CMelbrantDlg* CStyleColorMainRefresh::Main() const
-{
-    if (m_main)
-        return m_main;
-    CTarvenorApp* app = GetTarvenorApp();
-    return app ? app->GetMainWindow() : nullptr;
-}
-
 void CStyleColorMainRefresh::RefreshFor(custom_style_color::Refresh what, COLORREF color)
 {
-    CMelbrantDlg* main = Main();
+    CMelbrantDlg* main = m_main;
     if (what == custom_style_color::Refresh::ListControls) {
         CAppUiContext::GetInstance()->RefreshListCtrlColors();
         return;
     }
-    if (!main)
-        return;
     switch (what) {
     case custom_style_color::Refresh::TreeBackground:
     case custom_style_color::Refresh::TreeText:

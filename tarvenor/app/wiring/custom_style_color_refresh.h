@@ -7,11 +7,9 @@ class CMelbrantDlg;
 
 class CStyleColorMainRefresh : public custom_style_color::IRefreshTarget {
 public:
-    // main null: the application's main window, looked up at each refresh.
-    explicit CStyleColorMainRefresh(CMelbrantDlg* main = nullptr) : m_main(main) {}
+    explicit CStyleColorMainRefresh(CMelbrantDlg& main) : m_main(&main) {}
     void RefreshFor(custom_style_color::Refresh what, COLORREF color) override;
 
 private:
-    CMelbrantDlg* Main() const;
     CMelbrantDlg* m_main;
 };

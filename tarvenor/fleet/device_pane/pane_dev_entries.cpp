@@ -27,7 +27,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
-#include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
+#include "tarvenor/fleet/device_pane/business_time_dialog_chooser.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/app/work_area/dlg_main.h"

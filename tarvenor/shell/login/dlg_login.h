@@ -30,9 +30,9 @@ struct LoginPlanFactory;
 struct LoginHost {
     // The main window waits for the hand-over (m_bMainWindowWaiting).
     std::function<bool()> isMainWindowWaiting;
-    // CTarvenorApp::OnLoginFinished (TRUE after the downloads, FALSE on exit).
+    // The application's end of the login (TRUE after the downloads, FALSE on exit).
     std::function<void(bool)> onLoginFinished;
-    // CMelbrantDlg::SignalLoginResult(1), the main window to the foreground.
+    // The main window's login result 1: it comes to the foreground.
     std::function<void()> signalLoggedIn;
     // The process-wide user and server of the login (m_strLoginUser, m_strLoginServer).
     std::function<void(const wxString& user, const wxString& server)> setLoginUser;

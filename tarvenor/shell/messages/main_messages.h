@@ -15,7 +15,7 @@
 
 namespace mainmsg {
 
-// Taken by the main window (CMelbrantDlg).
+// Taken by the main window.
 enum MainWindowMessage : uint32_t {
     UM_SERVER_MSG = 0x506,      // wParam 0; payload: server message handle (released after handling)
     UM_DOWNLOAD_ENDED = 0x7e9,  // wParam 1 (ended after an error) or 3 (completed)

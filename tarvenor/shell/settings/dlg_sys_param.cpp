@@ -4,7 +4,6 @@
 #include "controls/base/language.h"
 #include "controls/combos/combo_box.h"
 #include "controls/layout/ctrl_row.h"
-#include "controls/window/messaging.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/lang_mgr.h"
@@ -12,12 +11,9 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 #include "tarvenor/shell/settings/settings_page_support.h"
-#include "tarvenor/app/work_area/dlg_top_tag.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -27,6 +23,7 @@
 #include <wx/valtext.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <utility>
 
 // Named, so that the unity build keeps these apart from other files' helpers.
@@ -131,11 +128,7 @@ Context CurrentContext()
     return context;
 }
 
-CMelbrantDlg* MainWindow()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    return app ? app->GetMainWindow() : nullptr;
-}
+settings_main::ISettingsMainWindow* MainWindow() { return settings_main::GetSettingsMainWindow(); }
 
 wxString ChooseFolderWithDialog(wxWindow* parent, const wxString& title, const wxString& current)
 {
@@ -223,9 +216,10 @@ void CDlgSysParam::CreateControls()
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Save(); }, IDC_SAVE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, IDC_BROWSE);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendToTopBar(CDlgTopTag::UM_CHANGE_PASSWORD); }, IDC_CHANGE_PASSWORD);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendToTopBar(CDlgTopTag::UM_DEVICE_CONFIG); }, IDC_OIL_CONFIG);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendToTopBar(CDlgTopTag::UM_SHOW_ABOUT); }, IDC_ABOUT);
+    using settings_main::TopBarWindow;
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTopBarWindow(TopBarWindow::ChangePassword); }, IDC_CHANGE_PASSWORD);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTopBarWindow(TopBarWindow::DeviceConfig); }, IDC_OIL_CONFIG);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTopBarWindow(TopBarWindow::About); }, IDC_ABOUT);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { EnableIoName(event.IsChecked()); }, IDC_IO_ENABLE);
 }
 
@@ -382,15 +376,15 @@ void CDlgSysParam::Save()
 
 void CDlgSysParam::ApplyEffects(const sys_param_rules::SaveResult& result)
 {
-    CMelbrantDlg* main = sys_param_page::MainWindow();
-    if (!main)
+    settings_main::ISettingsMainWindow* main = sys_param_page::MainWindow();
+    const std::unique_ptr<changed_setting::ITarget> target = main ? main->SettingTargetFor(this) : nullptr;
+    if (!target)
         return;
-    if (result.eventMenuChanged) {
-        if (CDlgTopTag* bar = main->GetTopTag())
-            bar->UpdatePlatformButton();
-    }
+    // The top bar's platform button and the event pane's vehicle list, where they exist.
+    if (result.eventMenuChanged)
+        target->Apply(changed_setting::Effect::TopBarPlatform);
     if (result.ioNameChanged)
-        CDlgPaneEvent::MarkVehicleListDirty(main->GetPaneEvent());
+        target->Apply(changed_setting::Effect::EventVehicleListRefresh);
     // Still to come with their windows: the video cells and the preview pane
     // re-applying their display settings, the event pane's extra tab and the
     // record search page's location list.
@@ -404,9 +398,8 @@ void CDlgSysParam::Browse()
         m_imagePath->ChangeValue(sys_param_rules::BrowsedFolder(folder.ToStdWstring()));
 }
 
-void CDlgSysParam::SendToTopBar(uint32_t message)
+void CDlgSysParam::OpenTopBarWindow(settings_main::TopBarWindow window)
 {
-    CMelbrantDlg* main = sys_param_page::MainWindow();
-    if (CDlgTopTag* bar = main ? main->GetTopTag() : nullptr)
-        wnd::Send(bar->GetTargetId(), message);
+    if (settings_main::ISettingsMainWindow* main = sys_param_page::MainWindow())
+        main->OpenTopBarWindow(this, window);
 }

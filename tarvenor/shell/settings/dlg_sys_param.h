@@ -4,6 +4,7 @@
 // main window for a restart.
 #include "controls/layout/dlg_row_layout.h"
 #include "tarvenor/shell/settings/dlg_sys_param_rules.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 #include "tarvenor/shell/settings/settings_page.h"
 
 #include <functional>
@@ -51,8 +52,8 @@ public:
         IDC_SAVE = 1051,
     };
 
-    // The restart request (CMelbrantDlg::NoteRestartNeeded): the answer of
-    // the question, 7 when nothing changed.
+    // The restart request (the main window's restart question): its answer,
+    // 7 when nothing changed.
     using RestartRequest = std::function<int(int changed, int bit)>;
     // Picks a folder starting at current; empty when the operator cancels.
     using FolderChooser = std::function<wxString(wxWindow* parent, const wxString& title, const wxString& current)>;
@@ -82,7 +83,7 @@ private:
     void LoadTexts();
     void ShowValues();
     void EnableIoName(bool enable);
-    void SendToTopBar(uint32_t message);
+    void OpenTopBarWindow(settings_main::TopBarWindow window);
     void ApplyEffects(const sys_param_rules::SaveResult& result);
 
     sys_param_rules::Context m_context;

@@ -3,7 +3,6 @@
 
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "tarvenor/devices/settings/dlg_oil_resistance.h"
 #include "tarvenor/shell/settings/dlg_system_set_max.h"
 #include "tarvenor/shell/settings/settings_container_rules.h"
 #include "tarvenor/shell/settings/settings_page.h"
@@ -83,8 +82,8 @@ void CDlgSystemSetup::OnVehiclePick(LPARAM vehicle)
 void CDlgSystemSetup::StartOilQuery()
 {
     const int index = m_container ? m_container->FindPageByTemplate(settings_msg::kTemplateOil) : -1;
-    if (auto* oil = index >= 0 ? dynamic_cast<CDlgOilResistance*>(m_container->GetPage(index)) : nullptr)
-        oil->StartQuery();
+    if (index >= 0)
+        StartSettingsPageQuery(SettingsPageKind::OilSensor, m_container->GetPage(index));
 }
 
 void CDlgSystemSetup::PlaceSaveButtons()

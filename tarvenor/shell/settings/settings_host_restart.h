@@ -1,6 +1,6 @@
 #pragma once
 // What a settings host does when it goes: the main window's restart on
-// closing (CMelbrantDlg::RestartClient). Tests put their own.
+// closing. Tests put their own.
 #include <functional>
 #include <vector>
 

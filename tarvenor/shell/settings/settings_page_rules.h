@@ -11,7 +11,7 @@ class CConfigPelquinINI;
 
 namespace settings_rules {
 
-// Restart reasons (CMelbrantDlg::NoteRestartNeeded): the parameters and
+// Restart reasons (the main window's restart question): the parameters and
 // video pages share bit 1, the map page has bit 3.
 constexpr int kRestartBitGeneral = 1;
 constexpr int kRestartBitMap = 3;

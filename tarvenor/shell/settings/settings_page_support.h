@@ -32,8 +32,8 @@ void AlignLabelColumn(wxWindow* page, const std::vector<int>& labelIds);
 // with the text formatted with its arguments.
 void ShowRefusal(wxWindow* page, const settings_rules::Refusal& refusal);
 
-// CMelbrantDlg::NoteRestartNeeded(changed, bit): the message box result, 7
-// (no) when no main window is there.
+// The main window's restart question for (changed, bit): the message box
+// result, 7 (no) when no main window is there.
 using RestartRequest = std::function<int(int changed, int bit)>;
 int AskMainWindowRestart(int changed, int bit);
 

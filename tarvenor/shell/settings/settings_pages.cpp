@@ -2,22 +2,37 @@
 #include "tarvenor/shell/settings/settings_pages.h"
 
 #include "libdeskbase/settings/layout_switches.h"
-#include "tarvenor/alarm/linkage/dlg_linkage_alarm.h"
-#include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
-#include "tarvenor/devices/settings/dlg_oil_resistance.h"
 #include "tarvenor/shell/settings/dlg_sys_map.h"
 #include "tarvenor/shell/settings/dlg_sys_param.h"
 #include "tarvenor/shell/settings/dlg_sys_video.h"
 #include "tarvenor/shell/settings/settings_page.h"
+
+#include <array>
 
 namespace {
 
 constexpr int kCaptionParam = 39002;
 constexpr int kCaptionVideo = 39004;
 constexpr int kCaptionMap = 39015;
-constexpr int kCaptionLinkage = 30003;
-constexpr int kCaptionShield = 81015;
-constexpr int kCaptionOil = 27086;
+
+struct UpperPage {
+    SettingsPageKind kind;
+    int templateId;
+    int captionTextId;
+};
+constexpr std::array<UpperPage, 3> kUpperPages{{
+    {SettingsPageKind::AlarmLinkage, settings_msg::kTemplateLinkage, 30003},
+    {SettingsPageKind::AlarmShield, settings_msg::kTemplateShield, 81015},
+    {SettingsPageKind::OilSensor, settings_msg::kTemplateOil, 27086},
+}};
+
+std::array<SettingsPageMaker, kUpperPages.size()>& Makers()
+{
+    static std::array<SettingsPageMaker, kUpperPages.size()> makers;
+    return makers;
+}
+
+SettingsPageMaker& MakerOf(SettingsPageKind kind) { return Makers().at(static_cast<size_t>(kind)); }
 
 std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
 {
@@ -31,14 +46,24 @@ std::vector<SettingsPageEntry> ClientPages(wxWindow* parent)
 
 } // namespace
 
+void SetSettingsPageMaker(SettingsPageKind kind, SettingsPageMaker maker) { MakerOf(kind) = std::move(maker); }
+
+void StartSettingsPageQuery(SettingsPageKind kind, wxWindow* page)
+{
+    const SettingsPageMaker& maker = MakerOf(kind);
+    if (page && maker.startQuery)
+        maker.startQuery(page);
+}
+
 std::vector<SettingsPageEntry> CreateSystemSetPages(wxWindow* parent) { return ClientPages(parent); }
 
 std::vector<SettingsPageEntry> CreateSystemSetupPages(wxWindow* parent)
 {
     std::vector<SettingsPageEntry> pages = ClientPages(parent);
-    pages.push_back({new CDlgLinkageAlarm(parent), settings_msg::kTemplateLinkage, kCaptionLinkage});
-    pages.push_back({new CDlgAlarmShiledSet(parent), settings_msg::kTemplateShield, kCaptionShield});
-    // Its tables are fetched when the page is first shown.
-    pages.push_back({new CDlgOilResistance(parent, false), settings_msg::kTemplateOil, kCaptionOil});
+    for (const UpperPage& upper : kUpperPages) {
+        const SettingsPageMaker& maker = MakerOf(upper.kind);
+        if (wxWindow* page = maker.make ? maker.make(parent) : nullptr)
+            pages.push_back({page, upper.templateId, upper.captionTextId});
+    }
     return pages;
 }

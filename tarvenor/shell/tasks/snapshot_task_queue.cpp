@@ -1,7 +1,6 @@
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 
 #include "platform/tick_clock.h"
-#include "tarvenor/shell/tasks/capture_record_list.h"
 
 #include <ctime>
 #include <new>
@@ -99,11 +98,10 @@ void CSnapshotTaskQueue::ReapFinished(uint32_t budgetMs)
         if (task.IsFailed()) {
             if (m_failureSink)
                 m_failureSink(job.vehicleId, job.channel);
-        } else {
-            CCaptureRecordList* captures = CCaptureRecordList::GetInstance();
-            const int index = captures->AddSnapshotPicture(job, task.GetPicturePath());
+        } else if (m_pictures) {
+            const int index = m_pictures->AddSnapshotPicture(job, task.GetPicturePath());
             if (index >= 0 && job.alarmFlag == 0)
-                captures->ShowPicture(index);
+                m_pictures->ShowPicture(index);
         }
         task.Stop(); // deletes the temporary picture
         it = m_running.erase(it);
@@ -127,6 +125,8 @@ void CSnapshotTaskQueue::ClearJobs()
 void CSnapshotTaskQueue::SetTaskFactory(TaskFactory factory) { m_factory = std::move(factory); }
 
 void CSnapshotTaskQueue::SetClock(Clock clock) { m_clock = std::move(clock); }
+
+void CSnapshotTaskQueue::SetPictures(ISnapshotPictures* pictures) { m_pictures = pictures; }
 
 void CSnapshotTaskQueue::SetFailureSink(FailureSink sink)
 {

@@ -1,12 +1,13 @@
 #pragma once
 // The snapshot task queue: manual and alarm-linked snapshot requests as jobs,
 // each due job started as a snapshot task with at most 10 running at once,
-// finished pictures handed to the capture list and failures reported. One
+// finished pictures handed to the media list and failures reported. One
 // global object, driven by the main window's timer 17: ReapFinished, then
 // StartDueJobs, each within a time budget tested before every element.
 #include "base/mutex_lock.h"
 #include "controls/skin/static_object.h"
 #include "tarvenor/shell/tasks/snapshot_job.h"
+#include "tarvenor/shell/tasks/snapshot_pictures.h"
 #include "tarvenor/shell/tasks/task_snapshot.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ public:
     void SetTaskFactory(TaskFactory factory);
     void SetClock(Clock clock);
     void SetFailureSink(FailureSink sink);
+    // Where finished pictures go (not owned); without it they are dropped.
+    void SetPictures(ISnapshotPictures* pictures);
 
     size_t GetJobCount() const;
     size_t GetRunningCount() const;
@@ -60,4 +63,5 @@ private:
     TaskFactory m_factory;
     Clock m_clock;
     FailureSink m_failureSink;
+    ISnapshotPictures* m_pictures = nullptr;
 };

@@ -35,7 +35,7 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/timer_manager.h"
-#include "tarvenor/shell/tasks/capture_record_list.h"
+#include "tarvenor/video/recording/capture_record_list.h"
 #include "tarvenor/shell/tasks/snapshot_task_queue.h"
 #include "tarvenor/video/recording/video_record.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"

@@ -16,6 +16,7 @@
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/wiring/wire_settings.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_version.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,8 @@ TEST_F(CustomVersionPageTest, GeneralEditionRemovesTheWrittenSelection)
 
 TEST_F(CustomVersionPageTest, UncheckedKindsAreHiddenAndCircleIsBit1024)
 {
+    // The root's links, as a main window makes them: the map-object list.
+    wiring::CSettingsLinks links;
     CMapMarkerListData::GetInstance()->SetHiddenKinds(8); // polygons hidden before
     ASSERT_NO_FATAL_FAILURE(OpenPage());
     const bool shownAtOpening[] = {true, true, false, true, true};

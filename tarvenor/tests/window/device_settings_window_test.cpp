@@ -15,6 +15,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/svr_ver.h"
+#include "tarvenor/app/wiring/wire_settings.h"
 #include "tarvenor/devices/settings/dev_rename_rules.h"
 #include "tarvenor/devices/settings/dlg_dev_3g_config.h"
 #include "tarvenor/devices/settings/dlg_dev_chn_motion_detect_config.h"
@@ -279,6 +280,8 @@ TEST_F(DeviceSettingsWindowTest, OilPageDownloadsEditsAndUploads)
 
     // In the work area's settings window the page fetches its tables when
     // it is first shown and takes vehicles picked in the device tree.
+    // The root's links, as a main window makes them: the oil page among the pages.
+    wiring::CSettingsLinks links;
     auto* host = new wxFrame(nullptr, wxID_ANY, "settings", wxDefaultPosition, wxSize(900, 560));
     auto* setup = new CDlgSystemSetup(host, CreateSystemSetupPages, [] {});
     host->Show();

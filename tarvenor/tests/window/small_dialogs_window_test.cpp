@@ -16,7 +16,7 @@
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
-#include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
+#include "tarvenor/fleet/device_pane/business_time_dialog_chooser.h"
 #include "tarvenor/shell/dialogs/dlg_attribute.h"
 #include "tarvenor/shell/dialogs/dlg_business_time.h"
 #include "tarvenor/shell/dialogs/dlg_download.h"

@@ -21,10 +21,12 @@
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/menus/top_bar_menus.h"
+#include "tarvenor/app/wiring/wire_settings.h"
 #include "tarvenor/shell/settings/dlg_sys_ctrl_max.h"
 #include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/settings/dlg_system_set_max.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 #include "tarvenor/shell/settings/settings_page.h"
 #include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/app/work_area/dlg_other_set.h"
@@ -414,6 +416,8 @@ TEST_F(SettingsHostTest, TheLaunchersSystemButtonOpensThePopup)
 TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehiclePicks)
 {
     ShowRealMap(false);
+    // The root's links, as a main window makes them: the alarm and oil pages.
+    wiring::CSettingsLinks links;
     SavePage* linkage = nullptr;
     SavePage* oil = nullptr;
     // The default pages with alarm linkage, the alarm shield and the oil
@@ -485,9 +489,49 @@ TEST_F(SettingsHostTest, WorkAreaHostWithoutTheMapNumbersItsPagesOnAndPassesVehi
     EXPECT_EQ(restarts, 2);
 }
 
+TEST_F(SettingsHostTest, MainWindowsConnectTheAlarmAndOilPagesUntilTheLastOneGoes)
+{
+    ShowRealMap(false);
+    auto setupTemplates = [&] {
+        std::vector<int> templates;
+        for (const SettingsPageEntry& entry : CreateSystemSetupPages(m_frame)) {
+            templates.push_back(entry.templateId);
+            entry.page->Destroy();
+        }
+        return templates;
+    };
+    const std::vector<int> clientOnly{397, 398};
+    const std::vector<int> withUpperPages{397, 398, 409, 254, 357};
+    EXPECT_EQ(setupTemplates(), clientOnly) << "no main window, no pages of the floors above";
+    EXPECT_EQ(settings_main::GetSettingsMainWindow(), nullptr);
+
+    wxWeakRef<CMelbrantDlg> first(new CMelbrantDlg(nullptr));
+    wxWeakRef<CMelbrantDlg> second(new CMelbrantDlg(nullptr));
+    EXPECT_EQ(setupTemplates(), withUpperPages);
+    settings_main::ISettingsMainWindow* host = settings_main::GetSettingsMainWindow();
+    ASSERT_NE(host, nullptr);
+    // A page reaches the main window it is in, and none from elsewhere.
+    auto* inside = new wxPanel(second.get());
+    EXPECT_NE(host->SettingTargetFor(inside), nullptr);
+    EXPECT_EQ(host->SettingTargetFor(m_frame), nullptr);
+    EXPECT_FALSE(host->ShowCapturePlan(m_frame));
+
+    // The first one going leaves the second one's links.
+    first->Destroy();
+    ASSERT_TRUE(WaitUntil([&] { return !first; }, 5000));
+    EXPECT_EQ(setupTemplates(), withUpperPages);
+    EXPECT_EQ(settings_main::GetSettingsMainWindow(), host);
+    second->Destroy();
+    ASSERT_TRUE(WaitUntil([&] { return !second; }, 5000));
+    EXPECT_EQ(setupTemplates(), clientOnly);
+    EXPECT_EQ(settings_main::GetSettingsMainWindow(), nullptr);
+}
+
 TEST_F(SettingsHostTest, TheWorkAreaShowsItsSettingsPageInEditionEighteenOnly)
 {
     CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
+    // The root's links, as a main window makes them: the alarm and oil pages.
+    wiring::CSettingsLinks links;
     if (Layout().IsFullScreen())
         Layout().FullScreen();
     Settings().WriteIniInt(INI_ID_CLIENT_LAYOUT_SHOW_PANE_NAV, 1);

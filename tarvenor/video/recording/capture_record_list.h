@@ -15,6 +15,7 @@
 #include "controls/window/target_registry.h"
 #include "platform/win_types.h"
 #include "tarvenor/shell/tasks/snapshot_job.h"
+#include "tarvenor/shell/tasks/snapshot_pictures.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ class CVideoRecord;
 class CXListCtrl;
 class wxWindow;
 
-class CCaptureRecordList : public CStaticObject<CCaptureRecordList> {
+class CCaptureRecordList : public CStaticObject<CCaptureRecordList>, public ISnapshotPictures {
 public:
     static constexpr int32_t kKindPicture = 0;
     static constexpr int32_t kKindRecording = 1;
@@ -79,11 +80,14 @@ public:
     // Copies the file to its capture name and lists it: the new index, or
     // -1 when no entry could be made. A failed copy still lists the name.
     int SaveCapture(const SnapshotJob& job, const std::wstring& sourceFile);
-    int AddSnapshotPicture(const SnapshotJob& job, const std::wstring& tempFile) { return SaveCapture(job, tempFile); }
+    int AddSnapshotPicture(const SnapshotJob& job, const std::wstring& tempFile) override
+    {
+        return SaveCapture(job, tempFile);
+    }
     // A capture taken by hand from a cell now, saved and shown.
     int SaveCellCapture(int vehicleId, int channel, const std::wstring& sourceFile);
     // Makes the entry the current picture and shows it; 1 when shown.
-    int ShowPicture(int index);
+    int ShowPicture(int index) override;
     int ShowPreviousPicture();
     // The nearest picture after (before) index; -1 when none.
     int GetNextPictureIndex(int index) const;

@@ -5,13 +5,14 @@
 #include "controls/dialogs/dialog_results.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "tarvenor/shell/settings/custom/apply_changed_setting.h"
-#include "tarvenor/app/wiring/main_window_setting_target.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 
 #include <wx/button.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
 #include <algorithm>
+#include <memory>
 
 using custom_config::Item;
 using custom_config::ItemKind;
@@ -144,8 +145,10 @@ void CDlgCustomConfig::OnGridChanged(wxPropertyGridEvent& event)
         return;
     const int id = item->id;
     custom_config::UpdateInMemory(m_store, *write);
-    CMainWindowSettingTarget target(CMainWindowSettingTarget::MainWindowOf(this));
-    changed_setting::ApplyChangedSetting(id, &target);
+    // Without a main window above the page every effect is logged as missed.
+    settings_main::ISettingsMainWindow* main = settings_main::GetSettingsMainWindow();
+    const std::unique_ptr<changed_setting::ITarget> target = main ? main->SettingTargetFor(this) : nullptr;
+    changed_setting::ApplyChangedSetting(id, target.get());
 }
 
 void CDlgCustomConfig::SaveToFiles() { m_store.SaveINIToFile(nullptr); }

@@ -2,14 +2,35 @@
 
 #include "libdeskbase/settings/ui_manager.h"
 #include "base/log_writer.h"
-#include "tarvenor/app/wiring/custom_style_color_refresh.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/settings/custom/style_color_property.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 
 #include <wx/button.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 
 namespace {
+
+// The program's refresh: the registered lists here, the other windows on
+// the main window above the page.
+class CProgramColorRefresh final : public custom_style_color::IRefreshTarget {
+public:
+    explicit CProgramColorRefresh(wxWindow* page) : m_page(page) {}
+    void RefreshFor(custom_style_color::Refresh what, COLORREF color) override
+    {
+        if (what == custom_style_color::Refresh::ListControls) {
+            CAppUiContext::GetInstance()->RefreshListCtrlColors();
+            return;
+        }
+        settings_main::ISettingsMainWindow* main = settings_main::GetSettingsMainWindow();
+        if (const auto target = main ? main->ColorRefreshFor(m_page) : nullptr)
+            target->RefreshFor(what, color);
+    }
+
+private:
+    wxWindow* m_page;
+};
 
 void AppendStyleColorGroup(wxPropertyGrid* grid, wxPGProperty* parent, const custom_style_color::ColorGroup& group, const CUIManager& scheme)
 {
@@ -29,7 +50,7 @@ void AppendStyleColorGroup(wxPropertyGrid* grid, wxPGProperty* parent, const cus
 
 CDlgCustomStyleColor::CDlgCustomStyleColor(wxWindow* parent)
     : CDlgChildBase(parent, wxID_ANY), m_savePath(custom_style_color::SaveFilePath()),
-      m_mainRefresh(std::make_unique<CStyleColorMainRefresh>())
+      m_mainRefresh(std::make_unique<CProgramColorRefresh>(this))
 {
     m_refreshTarget = m_mainRefresh.get();
     m_grid = new wxPropertyGrid(this, custom_style_color::kIdGrid, wxDefaultPosition, wxSize(420, 360),

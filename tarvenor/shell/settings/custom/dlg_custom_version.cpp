@@ -3,8 +3,6 @@
 
 #include "base/log_writer.h"
 #include "controls/combos/combo_box.h"
-#include "controls/trees/dg_tree_ctrl.h"
-#include "controls/window/messaging.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -14,20 +12,11 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
-#include "tarvenor/fleet/device_pane/pane_dev_messages.h"
-#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/fleet/mapobj/map_marker_list_data.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/app_ui_context.h"
-#include "tarvenor/app/wiring/main_window_setting_target.h"
 #include "tarvenor/shell/settings/custom/versions_save.h"
-#include "tarvenor/app/work_area/dlg_bottom.h"
-#include "tarvenor/app/work_area/dlg_main.h"
-#include "tarvenor/app/work_area/dlg_other_set.h"
-#include "tarvenor/app/work_area/dlg_top_tag.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -49,11 +38,7 @@ constexpr int kComboHeight = 24;
 constexpr int kGap = 6;
 constexpr int kMargin = 10;
 
-CMelbrantDlg* MainWindow()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    return app ? app->GetMainWindow() : nullptr;
-}
+settings_main::ISettingsMainWindow* MainWindow() { return settings_main::GetSettingsMainWindow(); }
 
 CVersionsMgr* RunningVersions() { return CStaticObject<CVersionsMgr>::GetInstance(); }
 
@@ -166,7 +151,7 @@ void CDlgCustomVersion::Fill()
         m_notice->AddString(wxString(entry.text));
     m_notice->SetCurSel(0);
 
-    const MapKindChecks checked = CheckedKinds(CMapMarkerListData::GetInstance()->GetHiddenKinds());
+    const MapKindChecks checked = CheckedKinds(MainWindow() ? MainWindow()->HiddenMapKinds() : 0);
     for (size_t i = 0; i < m_kinds.size(); ++i)
         m_kinds[i]->SetValue(checked[i]);
 }
@@ -246,11 +231,11 @@ void CDlgCustomVersion::ShowSelectedNotice()
     const auto notices = Notices();
     if (index < 0 || index >= static_cast<int>(notices.size()))
         return;
-    CTarvenorApp* app = GetTarvenorApp();
-    if (!app)
+    IAppServices* services = GetAppServices();
+    if (!services)
         return;
     const NoticeCall call = NoticeCallFor(notices[static_cast<size_t>(index)].code);
-    app->ShowNotice(call.mode, call.value, true, call.argument, std::wstring(), std::wstring());
+    services->ShowNotice(call.mode, call.value, true, call.argument, std::wstring(), std::wstring());
 }
 
 void CDlgCustomVersion::ApplyMapKinds()
@@ -258,41 +243,26 @@ void CDlgCustomVersion::ApplyMapKinds()
     MapKindChecks checked{};
     for (size_t i = 0; i < m_kinds.size(); ++i)
         checked[i] = m_kinds[i]->GetValue();
-    CMapMarkerListData::GetInstance()->SetHiddenKinds(HiddenKindsMask(checked));
-    if (CMelbrantDlg* main = MainWindow())
-        if (CDlgPaneEvent* events = main->GetPaneEvent())
-            events->RefreshMarkerList();
+    if (settings_main::ISettingsMainWindow* main = MainWindow())
+        main->SetHiddenMapKinds(this, HiddenKindsMask(checked));
 }
 
 void CDlgCustomVersion::ClearDeviceTree()
 {
-    if (CMelbrantDlg* main = MainWindow())
-        if (CDlgPaneDev* pane = main->GetPaneDev())
-            if (CDGTreeCtrl* tree = pane->GetTree())
-                tree->DeleteAllItems();
+    if (settings_main::ISettingsMainWindow* main = MainWindow())
+        main->ClearDeviceTree(this);
 }
 
 void CDlgCustomVersion::ReloadDeviceTree()
 {
-    if (CMelbrantDlg* main = MainWindow())
-        if (CDlgPaneDev* pane = main->GetPaneDev())
-            wnd::Post(pane->GetTargetId(), panedev::UM_DEVICES_RELOADED, 0, 0);
+    if (settings_main::ISettingsMainWindow* main = MainWindow())
+        main->ReloadDeviceTree(this);
 }
 
 void CDlgCustomVersion::RestartLayout()
 {
-    CMelbrantDlg* main = MainWindow();
-    if (!main)
-        return;
-    if (CDlgMain* area = main->GetWorkArea())
-        area->Start();
-    if (CDlgTopTag* top = main->GetTopTag())
-        top->RefreshAfterLogin();
-    if (CDlgBottom* bottom = main->GetBottom())
-        bottom->RefreshAfterLogin();
-    if (CDlgOtherSet* launcher = main->GetOtherSet())
-        launcher->ApplyPrivileges();
-    // The record search and track pages come with their areas.
+    if (settings_main::ISettingsMainWindow* main = MainWindow())
+        main->RestartLayout(this);
 }
 
 void CDlgCustomVersion::OpenStartPicture()
@@ -311,10 +281,8 @@ void CDlgCustomVersion::OpenCapturePlan()
         m_capturePlan();
         return;
     }
-    if (CMelbrantDlg* main = CMainWindowSettingTarget::MainWindowOf(this)) {
-        main->ShowCapturePlan();
+    if (settings_main::ISettingsMainWindow* main = MainWindow(); main && main->ShowCapturePlan(this))
         return;
-    }
     CLogWriter::Write(Log(), 2, "CDlgCustomVersion: no main window for the capture plan window");
 }
 

@@ -42,7 +42,7 @@ struct NoticeCall {
 
 struct MapKindEntry {
     const wchar_t* caption;
-    int hiddenBit; // bit in CMapMarkerListData::SetHiddenKinds
+    int hiddenBit; // bit of the map-object list's hidden kinds
 };
 
 constexpr int kMapKindCount = 5;

@@ -1,5 +1,5 @@
 // The business time dialog as the business-time chooser.
-#include "tarvenor/shell/dialogs/business_time_dialog_chooser.h"
+#include "tarvenor/fleet/device_pane/business_time_dialog_chooser.h"
 
 #include "tarvenor/shell/dialogs/dlg_business_time.h"
 
