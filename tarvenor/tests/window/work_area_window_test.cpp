@@ -17,6 +17,7 @@
 #include "libdeskbase/settings/system_name.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/about_dlg.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/services/app_ui_context.h"
