@@ -2,6 +2,7 @@
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 
 #include "libdeskbase/model/mapobj/region_record.h"
+#include "tarvenor/app/wiring/wire_fleet.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
 #include "tarvenor/shell/services/child_windows.h"
@@ -32,7 +33,7 @@ namespace {
 CDlgDevSearchFence* OpenSearchWindow(wxWeakRef<wxWindow>& slot, wxWindow* parent)
 {
     wxWindow* window = main_children::CreateOnDemand(slot, parent, false, true, [](wxWindow* owner) -> wxWindow* {
-        return new CDlgDevSearchFence(owner);
+        return new CDlgDevSearchFence(owner, wiring::MakeFenceSearchHost(*owner));
     });
     return static_cast<CDlgDevSearchFence*>(window);
 }

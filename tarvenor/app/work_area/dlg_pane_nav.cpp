@@ -8,6 +8,8 @@
 #include "tarvenor/devices/status/dlg_dev_status.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/app/wiring/wire_fleet.h"
+#include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/shell/work_area/child_dialog_keys.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
@@ -36,7 +38,7 @@ CDlgPaneNav::CDlgPaneNav(wxWindow* parent)
         event.Skip();
     });
     PassEscapeAndEnter(this);
-    auto* dev = new CDlgPaneDev(this);
+    auto* dev = new CDlgPaneDev(this, wiring::MakeDevicePaneHost(*this));
     m_pPaneDev = dev;
     dev->Show();
     CDlgPaneCam::Host host;

@@ -17,12 +17,10 @@
 #include "tarvenor/fleet/pickers/dlg_dev_tree.h"
 #include "tarvenor/fleet/pickers/pick_messages.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
-#include "tarvenor/app/work_area/dlg_pane_nav.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "libdeskbase/model/texts/alarm_type_texts.h"
 
@@ -67,15 +65,11 @@ bool SfPlateShown()
     return CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_IS_SHOW_PLATE) != 0;
 }
 
-CDlgPaneEvent* SfEventPane()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    return app && app->GetMainWindow() ? app->GetMainWindow()->GetPaneEvent() : nullptr;
-}
+CDlgPaneEvent* SfEventPane() { return CurrentEventPane(); }
 
 } // namespace
 
-CDlgDevSearchFence::CDlgDevSearchFence(wxWindow* parent)
+CDlgDevSearchFence::CDlgDevSearchFence(wxWindow* parent, Host host) : m_host(std::move(host))
 {
     Create(parent, wxSize(kSfWidth, kSfHeight), kTemplateId);
     BuildControls();
@@ -392,16 +386,14 @@ void CDlgDevSearchFence::OnListClick(int listId)
     const int vehicleId = list->GetItemId(item);
     if (CDlgPaneEvent* pane = SfEventPane())
         pane->SelectRealVehicleRow(vehicleId);
-    CTarvenorApp* app = GetTarvenorApp();
-    if (CDlgPaneNav* nav = app && app->GetMainWindow() ? app->GetMainWindow()->GetPaneNav() : nullptr)
-        nav->SetCamPaneChannel(vehicleId, 3);
+    if (m_host.showVehicleStatus)
+        m_host.showVehicleStatus(vehicleId);
 }
 
 void CDlgDevSearchFence::OnShowOnMap()
 {
     // The map pane's marker editor takes the area (sub-command 6).
-    CTarvenorApp* app = GetTarvenorApp();
-    mapcontainer::IHostedMapPane* map = app && app->GetMainWindow() ? app->GetMainWindow()->GetPaneMap() : nullptr;
+    mapcontainer::IHostedMapPane* map = CurrentMapPane();
     if (!m_onMap && map && wnd::Send(map->Target(), kMapPaneCommandMsg, kSfMapPaneEditMarker,
                                      reinterpret_cast<LPARAM>(&m_marker)) != 0)
         m_onMap = 1;

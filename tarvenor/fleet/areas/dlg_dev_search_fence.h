@@ -7,6 +7,7 @@
 #include "libdeskbase/model/mapobj/region_record.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_rules.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,14 @@ public:
     };
     enum { MODE_REALTIME = 0, MODE_HISTORY = 1 };
 
-    explicit CDlgDevSearchFence(wxWindow* parent);
+    // What the window asks of the work area around it; the main window that
+    // makes the window fills it, and an empty member does nothing.
+    struct Host {
+        // The camera pane shows the status of the vehicle clicked in a list.
+        std::function<void(int vehicleId)> showVehicleStatus;
+    };
+
+    explicit CDlgDevSearchFence(wxWindow* parent, Host host = {});
     ~CDlgDevSearchFence() override;
 
     // Searches the vehicles in the marker now; onMap 0: not a saved marker yet.
@@ -83,6 +91,7 @@ private:
     void OnShowOnMap();
     void SetSearchCaption(bool running);
 
+    Host m_host;
     _tagGPSMapMarker m_marker{};
     int m_regionId = 0;
     std::wstring m_regionName;

@@ -18,10 +18,9 @@
 #include "tarvenor/fleet/areas/dev_track_in_fence_search.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/export/excel_export.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/menus/menu_manager.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
@@ -57,12 +56,6 @@ std::vector<int32_t> MultiAllModelVehicles()
     if (handles)
         LIBCOMMON_Release(handles);
     return ids;
-}
-
-CMelbrantDlg* MultiMainWindow()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    return app ? app->GetMainWindow() : nullptr;
 }
 
 } // namespace
@@ -392,9 +385,10 @@ void CDlgDevSearchFenceMulti::OnResultCommand(int command, int row)
         if (vehicleId < 0)
             return;
         // The track page's playback pane takes the vehicle and the search's range.
-        if (CMelbrantDlg* main = MultiMainWindow())
-            main->RequestAreaWindow("track playback", {vehicleId, static_cast<long>(SystemTimeToMkTime(GetSearchBegin())),
-                                                       static_cast<long>(SystemTimeToMkTime(GetSearchEnd()))});
+        if (IAppServices* services = GetAppServices())
+            services->RequestAreaWindow("track playback",
+                                        {vehicleId, static_cast<long>(SystemTimeToMkTime(GetSearchBegin())),
+                                         static_cast<long>(SystemTimeToMkTime(GetSearchEnd()))});
     } else if (command == kCmdExport) {
         const std::wstring title = CLanguage::GetInstance()->GetString(69112);
         ExportListToExcel(title, m_resultList, title);

@@ -23,6 +23,7 @@
 #include "libsvrlink/svrlink_download.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/device_pane/dev_drag.h"
+#include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/device_pane/pane_dev_commands.h"
 #include "tarvenor/fleet/device_pane/pane_dev_entries.h"
 #include "tarvenor/fleet/device_pane/pane_dev_menu.h"
@@ -34,13 +35,12 @@
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
+#include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "platform/local_clock.h"
 #include "tarvenor/fleet/panes/event_info.h"
-#include "tarvenor/video/recording/video_record.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/imaglist.h>
@@ -91,11 +91,6 @@ int GroupIdOf(long group)
     return info ? info->nID : 0;
 }
 
-CMelbrantDlg* MainOf(wxWindow* window)
-{
-    return dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(window));
-}
-
 } // namespace
 
 void CDlgPaneDev::SetTimings(const Timings& timings) { g_timings = timings; }
@@ -106,9 +101,12 @@ void CDlgPaneDev::ApplyTimings()
         SetTimer(TIMER_RESORT, ResortPeriod());
 }
 
-CDlgPaneDev::CDlgPaneDev(wxWindow* parent)
+CDlgPaneDev::CDlgPaneDev(wxWindow* parent) : CDlgPaneDev(parent, nullptr) {}
+
+CDlgPaneDev::CDlgPaneDev(wxWindow* parent, std::unique_ptr<devpane::IDevicePaneHost> host)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 400)),
-      m_statusGate(std::make_shared<std::atomic<intptr_t>>(0))
+      m_statusGate(std::make_shared<std::atomic<intptr_t>>(0)),
+      m_host(std::move(host))
 {
     m_entries = std::make_unique<devcmd::CPaneDevEntries>(*this);
     m_commands = std::make_unique<devcmd::CPaneDevCommands>(*m_entries);
@@ -242,8 +240,7 @@ void CDlgPaneDev::BindMessages()
         const int code = payload.GetValue<int>().value_or(0);
         const int32_t textId = code == -17 ? 16149 : code == -9 ? 16033 : code == -2 ? 16004 : 0;
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(id);
-        CMelbrantDlg* main = MainOf(this);
-        if (CDlgPaneEvent* events = textId != 0 && vehicle && main ? main->GetPaneEvent() : nullptr) {
+        if (CDlgPaneEvent* events = textId != 0 && vehicle && m_host ? m_host->EventPane() : nullptr) {
             _tagEventInfo* event = EventPool().Alloc();
             *event = _tagEventInfo{};
             event->kind = 104;
@@ -254,7 +251,8 @@ void CDlgPaneDev::BindMessages()
                           L"):" + CLanguage::GetInstance()->GetString(textId);
             events->InsertEventRow(event, 0);
         }
-        CVideoRecord::GetInstance()->StopRecord(id, chn);
+        if (m_host)
+            m_host->StopRecord(id, chn);
         return LRESULT(0);
     });
     OnMessage(UM_CLEAR_ALARM_COMMAND, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
@@ -392,8 +390,8 @@ void CDlgPaneDev::ApplyOnlineChange(const _tagGPSVehicleAlarm& record)
         return;
     // The event pane's status event and row refresh come with the event
     // pane; the main window raises its online-change notice.
-    if (CMelbrantDlg* main = MainOf(this))
-        main->OnStatusChangeLinkage(outcome.vehicle, reinterpret_cast<const uint8_t*>(&record) + 32, outcome.online);
+    if (m_host)
+        m_host->NoteOnlineChange(outcome.vehicle, reinterpret_cast<const uint8_t*>(&record) + 32, outcome.online);
     const int vehicleId = COMMONVEHICLE_GetDevInt(outcome.vehicle, VEHI_INT_ID);
     HTREEITEM item = Mgr()->FindVehicleItem(m_tree, vehicleId);
     if (!item)
@@ -769,9 +767,8 @@ void CDlgPaneDev::OnCheckToggled(CTreeItemNode* item, LPARAM state)
     }
     // A tick brings the event pane's real-time vehicle tab forward.
     if (checked) {
-        if (CMelbrantDlg* main = MainOf(this))
-            if (CDlgPaneEvent* events = main->GetPaneEvent())
-                events->SelectTab(PaneTab::Vehicle);
+        if (CDlgPaneEvent* events = m_host ? m_host->EventPane() : nullptr)
+            events->SelectTab(PaneTab::Vehicle);
     }
     list->PushRealEvent(kind, id, -1, checked ? 0 : 1);
     m_lastRealEvent = {kind, id, checked ? 0 : 1};

@@ -26,6 +26,9 @@ namespace devcmd {
 class CPaneDevCommands;
 class CPaneDevEntries;
 }
+namespace devpane {
+class IDevicePaneHost;
+}
 class wxImageList;
 class wxTipWindow;
 struct CTreeItemNode;
@@ -48,6 +51,9 @@ public:
     // Re-arms the running re-sort timer with the current timings.
     void ApplyTimings();
 
+    // host: what the pane asks of the program around it (device_pane_host.h);
+    // a pane made without one has no main window.
+    CDlgPaneDev(wxWindow* parent, std::unique_ptr<devpane::IDevicePaneHost> host);
     explicit CDlgPaneDev(wxWindow* parent);
     ~CDlgPaneDev() override;
     bool Destroy() override;
@@ -81,6 +87,7 @@ public:
     void NoteRealEvent(int kind, int id, int remove) { m_lastRealEvent = {kind, id, remove}; }
 
     CDGTreeCtrl* GetTree() const { return m_tree; }
+    devpane::IDevicePaneHost* Host() const { return m_host.get(); }
     bool IsSubscriptionReady() const { return m_subscriptionReady; }
     size_t GetResortQueueSize() const { return m_resort.Size(); }
     bool IsReloadRunning() const;
@@ -146,6 +153,7 @@ private:
     RealEvent m_lastRealEvent;
     mutable std::mutex m_reloadLock;
     std::unique_ptr<CTaskDevDown> m_reload;
+    std::unique_ptr<devpane::IDevicePaneHost> m_host;
     std::unique_ptr<devcmd::CPaneDevEntries> m_entries;
     std::unique_ptr<devcmd::CPaneDevCommands> m_commands;
 };

@@ -12,11 +12,8 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/devices/send/dev_user_info.h"
-#include "tarvenor/devices/send/dlg_dev_user_info.h"
-#include "tarvenor/devices/send/dlg_send_ctrl_set.h"
-#include "tarvenor/devices/send/sms_window_openers.h"
-#include "tarvenor/devices/settings/dlg_dev_gps_interval.h"
+#include "tarvenor/fleet/device_pane/business_time_dialog_chooser.h"
+#include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
@@ -27,12 +24,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
-#include "tarvenor/fleet/device_pane/business_time_dialog_chooser.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
-#include "tarvenor/app/work_area/dlg_main.h"
-#include "tarvenor/app/work_area/dlg_top_tag.h"
-#include "tarvenor/video/recording/video_record.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -46,8 +38,6 @@ ModalResponders g_responders;
 
 constexpr int kAttentionList = 1;
 
-CMelbrantDlg* MainOf(wxWindow* window) { return dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(window)); }
-
 // A window of another area that has no main window to ask: logged.
 void LogUnbuilt(const std::string& window, const std::vector<long>& values)
 {
@@ -56,6 +46,12 @@ void LogUnbuilt(const std::string& window, const std::vector<long>& values)
         text += " " + std::to_string(value);
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev %s%s (window not built)", window.c_str(),
                       text.c_str());
+}
+
+// A device window asked of a pane made without a host: taken as cancelled.
+void LogPaneWithoutHost(const char* window)
+{
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev %s window: no host", window);
 }
 
 } // namespace
@@ -71,22 +67,20 @@ std::optional<std::wstring> CPaneDevEntries::AskControl(int kind, int value, int
 {
     if (g_responders.control)
         return g_responders.control(kind, value, deviceId);
-    CDlgSendCtrlSet prompt(&m_pane);
-    prompt.SetControl(kind, value);
-    prompt.m_nDevID = deviceId;
-    if (prompt.DoModal() != IDOK)
-        return std::nullopt;
-    return prompt.GetText();
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        return host->AskControl(m_pane, kind, value, deviceId);
+    LogPaneWithoutHost("control");
+    return std::nullopt;
 }
 
 std::optional<int> CPaneDevEntries::AskGpsInterval(const std::string& deviceIdno)
 {
     if (g_responders.gpsInterval)
         return g_responders.gpsInterval(deviceIdno);
-    CDlgDevGpsIntervalSet dialog(&m_pane);
-    if (dialog.ShowModal() != IDOK)
-        return std::nullopt;
-    return dialog.GetInterval();
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        return host->AskGpsInterval(m_pane);
+    LogPaneWithoutHost("GPS interval");
+    return std::nullopt;
 }
 
 std::optional<DevUserAnswer> CPaneDevEntries::AskDevUser(int vehicleId, const std::wstring& user,
@@ -94,20 +88,10 @@ std::optional<DevUserAnswer> CPaneDevEntries::AskDevUser(int vehicleId, const st
 {
     if (g_responders.devUser)
         return g_responders.devUser(vehicleId, user, password);
-    // The remembered pair fills the prompt; a pair of the pane's own wins.
-    std::wstring startUser = user;
-    std::wstring startPassword = password;
-    if (startUser.empty() && startPassword.empty())
-        if (const std::optional<DevUserPair> known = CStaticObject<CDevUserInfo>::GetInstance()->Find(vehicleId)) {
-            startUser = known->user;
-            startPassword = known->password;
-        }
-    CDlgDevUserInfo prompt(&m_pane);
-    prompt.SetUserInfo(vehicleId, startUser, startPassword);
-    prompt.m_bShowApplyToOthers = 1;
-    if (prompt.DoModal() != IDOK)
-        return std::nullopt;
-    return DevUserAnswer{prompt.GetUserName(), prompt.GetPassword(), prompt.m_bApplyToOthers};
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        return host->AskDevUser(m_pane, vehicleId, user, password);
+    LogPaneWithoutHost("device user");
+    return std::nullopt;
 }
 
 void CPaneDevEntries::ShowMessage(const std::wstring& text) { ShowMsgTip(text, L"", kMsgTipNotice); }
@@ -144,57 +128,49 @@ void CPaneDevEntries::WriteSetting(int id, int value)
 void CPaneDevEntries::AddSnapshot(int vehicleId, int channel)
 {
     // Count 1, interval 0, no alarm: the main window's snapshot queue.
-    if (CMelbrantDlg* main = MainOf(&m_pane))
-        main->QueueChannelSnapshot(vehicleId, channel);
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        host->QueueSnapshot(vehicleId, channel);
 }
 
 void CPaneDevEntries::ShowAreaWindow(const std::string& window, const std::vector<long>& values)
 {
-    if (CMelbrantDlg* main = MainOf(&m_pane))
-        main->RequestAreaWindow(window, values);
-    else
+    devpane::IDevicePaneHost* host = m_pane.Host();
+    if (!host || !host->RequestAreaWindow(window, values))
         LogUnbuilt(window, values);
 }
 
 void CPaneDevEntries::SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password)
 {
     // The device user's texts go to the SMS window only, never into a log.
-    if (CMelbrantDlg* main = MainOf(&m_pane))
-        main->SmsWindows().AddVehicle(main, vehicleId, user, password);
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        host->SmsAddVehicle(vehicleId, user, password);
 }
 
 bool CPaneDevEntries::SmsHoldsVehicle(int vehicleId)
 {
-    CMelbrantDlg* main = MainOf(&m_pane);
-    return main && main->SmsWindows().HoldsVehicle(vehicleId);
+    devpane::IDevicePaneHost* host = m_pane.Host();
+    return host && host->SmsHoldsVehicle(vehicleId);
 }
 
 void CPaneDevEntries::ShowSmsNumberWindow(int mode, int vehicleId, const std::wstring& user,
                                           const std::wstring& password)
 {
-    sms_windows::COpeners::ShowNumberDialog(MainOf(&m_pane) ? static_cast<wxWindow*>(MainOf(&m_pane)) : &m_pane,
-                                            mode, vehicleId, user, password);
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        host->ShowSmsNumberWindow(m_pane, mode, vehicleId, user, password);
+    else
+        LogPaneWithoutHost("SMS number");
 }
 
 void CPaneDevEntries::SwitchPage(int type)
 {
-    CMelbrantDlg* main = MainOf(&m_pane);
-    if (CDlgTopTag* bar = main ? main->GetTopTag() : nullptr)
-        bar->SwitchLayout(type, 0);
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        host->SwitchPage(type);
 }
 
 void CPaneDevEntries::ShowPartnerPlayer(int player, long vehicle, int channel)
 {
-    CMelbrantDlg* main = MainOf(&m_pane);
-    CDlgMain* area = main ? main->GetWorkArea() : nullptr;
-    if (!area)
-        return;
-    if (player == 0)
-        area->ShowQuilletPlayer(vehicle, channel);
-    else if (player == 1)
-        area->ShowVarnokPlayer(vehicle, channel);
-    else
-        area->ShowBrenmarPlayer(vehicle, channel);
+    if (devpane::IDevicePaneHost* host = m_pane.Host())
+        host->ShowPartnerPlayer(player, vehicle, channel);
 }
 
 bool CPaneDevEntries::StartProgram(const std::string& path, const std::vector<std::string>& argv)
@@ -212,10 +188,12 @@ void CPaneDevEntries::OpenFolder(const std::string& folder)
 
 std::string CPaneDevEntries::RecordFileName(int vehicleId, int channel)
 {
-    CVideoRecord* records = CVideoRecord::GetInstance();
-    std::wstring name = records->GetRecordFileName(vehicleId, channel, 1);
+    devpane::IDevicePaneHost* host = m_pane.Host();
+    if (!host)
+        return std::string();
+    std::wstring name = host->RecordFileName(vehicleId, channel, 1);
     if (name.empty())
-        name = records->GetRecordFileName(vehicleId, channel, 0);
+        name = host->RecordFileName(vehicleId, channel, 0);
     return platform::WideToUtf8(name);
 }
 
@@ -238,8 +216,8 @@ void CPaneDevEntries::PushRealEvent(int kind, int id, int mask, int remove)
 
 void CPaneDevEntries::RemoveRealVehicle(int vehicleId)
 {
-    CMelbrantDlg* main = MainOf(&m_pane);
-    if (CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr)
+    devpane::IDevicePaneHost* host = m_pane.Host();
+    if (CDlgPaneEvent* events = host ? host->EventPane() : nullptr)
         events->RemoveRealVehicles(&vehicleId, 1);
 }
 

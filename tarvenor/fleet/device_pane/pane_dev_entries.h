@@ -1,7 +1,7 @@
 #pragma once
 // The device pane's commands carried out by the program: the server link
-// library, the settings, the main window's work area, top bar and its
-// entry point for windows of other areas, the real-time list and the tree.
+// library, the settings, the pane's host (device windows, the recorder and
+// the main window around the pane), the real-time list and the tree.
 #include "tarvenor/fleet/device_pane/pane_dev_commands.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 // The modal inputs of the device pane's commands: the control dialog, the
 // GPS interval dialog and the device user check belong to the device
-// administration windows. Automation and tests answer them through
-// responders; without one the request is logged and taken as cancelled
-// until those windows exist.
+// administration windows, which the pane's host opens. Automation and tests
+// answer them through responders; with neither a responder nor a host the
+// request is logged and taken as cancelled.
 #include "tarvenor/fleet/device_pane/pane_dev_commands.h"
 
 #include <functional>

@@ -16,7 +16,6 @@
 #include "libsvrlink/svrlink_command.h"
 #include "libsvrlink/svrlink_download.h"
 #include "platform/code_page.h"
-#include "tarvenor/devices/popups/dlg_update_marker.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point_rules.h"
@@ -38,6 +37,8 @@
 namespace mpr = marker_point_rules;
 
 namespace {
+
+MarkerPointEditor g_markerPointEditor;
 
 // Rows of label and field inside the group box.
 constexpr int kPointEditorWidth = 400;
@@ -440,14 +441,17 @@ void CDlgMarkerPoint::OnPointEditor()
     // The editor starts from the radius as typed here.
     if (circle)
         mpr::SetRadius(head, mpr::ParseRadius(m_radius->GetValue().ToStdWstring()));
+    if (!g_markerPointEditor)
+        return;
     const auto [longitudes, latitudes] = PointEditorLists(*m_marker);
-    CDlgUpdateMarker editor(this);
-    editor.SetMarker(longitudes, latitudes, head.nType, static_cast<int32_t>(mpr::RadiusOf(head)));
-    if (editor.ShowModal() != IDOK)
+    const std::optional<MarkerPoints> edited =
+        g_markerPointEditor(*this, MarkerPoints{longitudes, latitudes, static_cast<int32_t>(mpr::RadiusOf(head))},
+                            head.nType);
+    if (!edited)
         return;
     if (circle)
-        mpr::SetRadius(head, static_cast<uint32_t>(editor.GetValue()));
-    SetMapMarkerTexts(editor.GetLongitudes(), editor.GetLatitudes(), m_marker);
+        mpr::SetRadius(head, static_cast<uint32_t>(edited->value));
+    SetMapMarkerTexts(edited->longitudes, edited->latitudes, m_marker);
     // The fields show the edited points; what else was typed here stays.
     const mpr::CoordinateFields shown = mpr::ShowCoordinates(*m_marker);
     m_longitude->ChangeValue(shown.longitude);
@@ -462,6 +466,8 @@ void CDlgMarkerPoint::OnPicture()
     if (dialog.ShowModal() == IDOK)
         m_picturePath = dialog.GetPath();
 }
+
+void SetMarkerPointEditor(MarkerPointEditor editor) { g_markerPointEditor = std::move(editor); }
 
 bool RunMarkerEditorFromMap(wxWindow* parent, int kind, const std::wstring& longitudes,
                             const std::wstring& latitudes, const std::wstring& third, _tagGPSMapMarkerEx& result)

@@ -5,7 +5,10 @@
 #include "controls/dialogs/dlg_popup_base.h"
 #include "libdeskbase/model/mapobj/map_records.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
@@ -119,6 +122,19 @@ private:
     CCxTextButton* m_ok = nullptr;
     CCxTextButton* m_cancel = nullptr;
 };
+
+// The point editor behind the editor's "..." button: the marker's
+// comma-separated point lists and its value (a circle's radius) go in with
+// its kind; the edited ones come back on OK. The composition root installs
+// it; without one the button does nothing. Main thread.
+struct MarkerPoints {
+    std::wstring longitudes;
+    std::wstring latitudes;
+    int32_t value = 0;
+};
+using MarkerPointEditor =
+    std::function<std::optional<MarkerPoints>(wxWindow& parent, const MarkerPoints& points, int32_t kind)>;
+void SetMarkerPointEditor(MarkerPointEditor editor);
 
 // Runs the editor modally over the window: a new marker from a drawn shape
 // (true on OK with the saved record in result), or the caller's marker.

@@ -15,12 +15,10 @@
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
-#include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/fleet/realtime_list/real_list_layout.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -91,24 +89,28 @@ int CXListCtrlAdministrativeRegion::GetItemDataV(int item) { return m_tabs.IsReg
 
 // ------------------------------------------------------------------ host
 
+namespace map_object_tabs_detail {
+
+IMapObjectWindows* g_mapObjectWindows = nullptr;
+
+} // namespace map_object_tabs_detail
+
+void SetMapObjectWindows(IMapObjectWindows* windows) { g_mapObjectWindows = windows; }
+IMapObjectWindows* GetMapObjectWindows() { return g_mapObjectWindows; }
+
 CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
 {
     Host host;
-    const auto main = []() -> CMelbrantDlg* {
-        CTarvenorApp* app = GetTarvenorApp();
-        return app ? app->GetMainWindow() : nullptr;
-    };
-    host.realtimeMap = [main] {
-        CMelbrantDlg* window = main();
-        mapcontainer::IHostedMapPane* map = window ? window->GetPaneMap() : nullptr;
+    host.realtimeMap = [] {
+        mapcontainer::IHostedMapPane* map = CurrentMapPane();
         return map ? map->Target() : wnd::kNoTarget;
     };
     // The track page is not built yet: no second map.
     host.trackMap = [] { return wnd::kNoTarget; };
     host.generation7 = [] { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); };
-    host.openWindow = [main](int command, int id) {
-        CMelbrantDlg* window = main();
-        if (!window)
+    host.openWindow = [](int command, int id) {
+        IMapObjectWindows* windows = GetMapObjectWindows();
+        if (!windows)
             return;
         switch (command) {
         case CMD_EDIT_MARKER: {
@@ -119,23 +121,23 @@ CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
             std::string longitudes = stored->pJingDu ? stored->pJingDu : "";
             std::string latitudes = stored->pWeiDu ? stored->pWeiDu : "";
             _tagGPSMapMarkerEx copy{stored->marker, longitudes.data(), latitudes.data()};
-            RunMarkerEditor(window, copy);
+            windows->EditMarker(copy);
             return;
         }
         case CMD_VEHICLES_IN_MARKER: {
             _tagGPSMapMarker marker{};
             if (Markers()->FindMapMarker(id, marker))
-                window->ShowDevSearchFenceDlg(marker, 1);
+                windows->SearchInMarker(marker);
             return;
         }
         case CMD_VEHICLES_IN_REGION:
-            window->ShowDevSearchRegionDlg(Regions()->FindRegion(id));
+            windows->SearchInRegion(Regions()->FindRegion(id));
             return;
         case CMD_PICK_REGIONS:
-            window->ShowAdministrativeRegionDlg();
+            windows->PickRegions();
             return;
         case -1:
-            window->AreaUploadDeleteMarker(id);
+            windows->DropUploadMarker(id);
             return;
         default:
             return;

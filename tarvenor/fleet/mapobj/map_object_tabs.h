@@ -18,6 +18,9 @@ class CDlgLoading;
 class CMapObjectTabs;
 class CTaskMapTab;
 struct NMHDR;
+struct _tagAdministrativeRegions;
+struct _tagGPSMapMarker;
+struct _tagGPSMapMarkerEx;
 struct _tagMngCmdMsg;
 
 namespace wnd {
@@ -47,10 +50,32 @@ private:
     CMapObjectTabs& m_tabs;
 };
 
+// The windows the tabs open in the main window: one object, which the
+// composition root installs for the main window's life. Main thread.
+class IMapObjectWindows {
+public:
+    virtual ~IMapObjectWindows() = default;
+
+    // The marker editor over the main window, on the caller's copy of a marker.
+    virtual void EditMarker(_tagGPSMapMarkerEx& marker) = 0;
+    // The in-area vehicle search over a saved marker, or over a region (null: none).
+    virtual void SearchInMarker(const _tagGPSMapMarker& marker) = 0;
+    virtual void SearchInRegion(const _tagAdministrativeRegions* region) = 0;
+    // The administrative region picker.
+    virtual void PickRegions() = 0;
+    // The area upload window drops the row of a deleted marker.
+    virtual void DropUploadMarker(int id) = 0;
+};
+
+// Null removes them; without them the tabs open nothing.
+void SetMapObjectWindows(IMapObjectWindows* windows);
+IMapObjectWindows* GetMapObjectWindows();
+
 class CMapObjectTabs {
 public:
     // What the tabs ask of the program around them. DefaultHost() binds the
-    // main window; tests give their own.
+    // real-time map of the fleet view and the installed windows above; tests
+    // give their own.
     struct Host {
         // Targets taking the map pane's UM_MAP_COMMAND; kNoTarget when absent.
         std::function<wnd::TargetId()> realtimeMap;

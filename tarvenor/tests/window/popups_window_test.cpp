@@ -11,6 +11,7 @@
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
 #include "tarvenor/alarm/shield/alarm_shield_rules.h"
+#include "tarvenor/app/wiring/wire_fleet.h"
 #include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
 #include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/devices/popups/dlg_update_marker.h"
@@ -81,6 +82,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LoginEnvFixture::SetUp());
+        // The marker editor's point editor, as the main window installs it.
+        SetMarkerPointEditor(&wiring::EditMarkerPoints);
         m_frame = new wxFrame(nullptr, wxID_ANY, "popups", wxPoint(20, 20), wxSize(700, 560));
         m_frame->Show();
         ASSERT_TRUE(WaitUntil([&] { return m_frame->IsShownOnScreen(); }, 5000));
@@ -90,6 +93,7 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         Pump(20);
+        SetMarkerPointEditor({});
         LoginEnvFixture::TearDown();
     }
 

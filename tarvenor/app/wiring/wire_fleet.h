@@ -1,0 +1,25 @@
+#pragma once
+// The fleet view's hosts that the composition root hands to a window where
+// it makes it, each bound to the main window that contains the window it is
+// given (found when asked, as the window's top-level parent).
+#include "tarvenor/fleet/areas/dlg_dev_search_fence.h"
+#include "tarvenor/fleet/mapobj/dlg_marker_point.h"
+
+#include <memory>
+#include <optional>
+
+class wxWindow;
+namespace devpane {
+class IDevicePaneHost;
+}
+
+namespace wiring {
+
+// The device pane's host: the device windows, the recorder and the main window.
+std::unique_ptr<devpane::IDevicePaneHost> MakeDevicePaneHost(wxWindow& within);
+// The in-area vehicle search window's host: the camera pane of the work area.
+CDlgDevSearchFence::Host MakeFenceSearchHost(wxWindow& within);
+// The marker editor's point editor, which ConnectFleet installs.
+std::optional<MarkerPoints> EditMarkerPoints(wxWindow& parent, const MarkerPoints& points, int32_t kind);
+
+} // namespace wiring
