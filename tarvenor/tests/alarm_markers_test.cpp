@@ -9,6 +9,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_rules.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/tests/alarm_test_support.h"
@@ -233,6 +234,26 @@ TEST_F(AlarmMarkersTest, AnAddressForARemovedMarkerChangesNoPopup)
     ASSERT_TRUE(DispatchUntil([&] { return markers.GetPendingAddressCount() == 0; }));
     EXPECT_EQ(map.texts.size(), textsBefore);
     EXPECT_EQ(map.commands.back(), (MapPaneRecorder::Command{kMapDelete, 41}));
+}
+
+// The program's map container reads the position of a marker handle from
+// the program's alarm markers.
+TEST_F(AlarmMarkersTest, TheProgramsMapContainerFindsTheProgramsMarkerPositions)
+{
+    Settings().UpdateIniInt(INI_ID_ALARM_ADDRESS_PARSE, 0);
+    CAlarmMarkerManager& program = *CAlarmMarkerManager::GetInstance();
+    map.nextHandle = 7041; // apart from the handles other cases left in the program's markers
+    ASSERT_EQ(program.AddAlarmMarker(PlacedAlarm("program", 35, 113980000), nullptr, map.id), 1);
+    const auto position = wiring::ProgramMapContainerServices().alarmMarkerPosition;
+    ASSERT_TRUE(position);
+    std::wstring lng, lat;
+    EXPECT_TRUE(position(7041, lng, lat));
+    EXPECT_EQ(lng + L"," + lat, L"113.980000,22.550000");
+    EXPECT_FALSE(position(7042, lng, lat)) << "no marker has that handle";
+    EXPECT_FALSE(position(0, lng, lat));
+    EXPECT_FALSE(position(7041L + (1L << 32), lng, lat)) << "not read as its low 32 bits";
+    EXPECT_EQ(program.RemoveAlarmMarker(Id("program"), map.id), 1);
+    EXPECT_FALSE(position(7041, lng, lat)) << "gone with its alarm";
 }
 
 } // namespace

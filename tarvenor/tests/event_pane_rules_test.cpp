@@ -3,6 +3,7 @@
 // drops, the refresh timing, address requests, pushed alarms and the capture
 // tab's count and commands.
 #include "base/status_records.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
 #include "tarvenor/fleet/event_pane/capture_tab_rules.h"
 #include "controls/window/clipboard_formats.h"
@@ -214,19 +215,20 @@ TEST(CaptureTab, MenuCommandsActOnTheSelectedRow)
     list.AddEntry(picture);
     list.AddEntry(writing);
     list.AddEntry(finished);
+    wiring::CCaptureListRows rows(list);
 
-    EXPECT_TRUE(RunCaptureCommand(list, 32861, 2));
-    EXPECT_TRUE(RunCaptureCommand(list, 32859, 0));
-    EXPECT_TRUE(RunCaptureCommand(list, 33395, 0));
-    EXPECT_TRUE(RunCaptureCommand(list, 33395, 1)) << "taken, but a manual recording has no alarm";
+    EXPECT_TRUE(RunCaptureCommand(rows, 32861, 2));
+    EXPECT_TRUE(RunCaptureCommand(rows, 32859, 0));
+    EXPECT_TRUE(RunCaptureCommand(rows, 33395, 0));
+    EXPECT_TRUE(RunCaptureCommand(rows, 33395, 1)) << "taken, but a manual recording has no alarm";
     EXPECT_EQ(calls, (std::vector<std::string>{"play /nowhere/r.zrec", "notify 27114", "alarm 7/5"}));
-    EXPECT_FALSE(RunCaptureCommand(list, 33291, 0)) << "export is the pane's";
+    EXPECT_FALSE(RunCaptureCommand(rows, 33291, 0)) << "export is the pane's";
 
-    EXPECT_TRUE(RunCaptureCommand(list, 33310, 1));
+    EXPECT_TRUE(RunCaptureCommand(rows, 33310, 1));
     EXPECT_EQ(list.GetCount(), 3) << "a recording being written stays";
-    EXPECT_TRUE(RunCaptureCommand(list, 33310, -1));
+    EXPECT_TRUE(RunCaptureCommand(rows, 33310, -1));
     EXPECT_EQ(list.GetCount(), 3) << "no row selected";
-    EXPECT_TRUE(RunCaptureCommand(list, 33312, -1));
+    EXPECT_TRUE(RunCaptureCommand(rows, 33312, -1));
     ASSERT_EQ(list.GetCount(), 1);
     CCaptureRecordList::Entry kept;
     ASSERT_TRUE(list.GetEntry(0, kept));

@@ -1,8 +1,180 @@
 // The connections of the event pane, the map container and the menu fragments.
+#include "tarvenor/app/wiring/wire_events.h"
+
+#include "controls/window/message_payload.h"
+#include "libdeskbase/settings/alarm_shield.h"
+#include "tarvenor/alarm/checkpost/check_post_list.h"
+#include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
+#include "tarvenor/alarm/linkage/alarm_linkage_open.h"
+#include "tarvenor/alarm/markers/alarm_marker_manager.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
+#include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/wiring/wiring.h"
+#include "tarvenor/fleet/event_pane/pane_ids.h"
+#include "tarvenor/video/recording/capture_record_list.h"
+#include "tarvenor/video/recording/capture_record_texts.h"
+#include "tarvenor/video/snapshots/dlg_multi_picture.h"
+
+#include <cstdint>
+
+// The pane's command and message numbers are the ones the lists' menus send.
+namespace {
+constexpr bool SamePaneCommand(int paneNumber, int listNumber) { return paneNumber == listNumber; }
+} // namespace
+static_assert(event_pane::UM_CHECK_POST_CHANGED == CCheckPostList::kMsgChanged);
+static_assert(SamePaneCommand(event_pane::CMD_CHECK_POST_DELETE, check_post::kCmdDelete));
+static_assert(SamePaneCommand(event_pane::CMD_CHECK_POST_CLEAR, check_post::kCmdClear));
+static_assert(SamePaneCommand(event_pane::CMD_CHECK_POST_REFRESH, check_post::kCmdRefresh));
+static_assert(SamePaneCommand(event_pane::CMD_CHECK_POST_VOICE, check_post::kCmdVoiceSettings));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_LINKAGE, ALARM_MENU_LINKAGE));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_QUERY, ALARM_MENU_QUERY));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_DEAL, ALARM_MENU_HANDLE));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_CLASSES, ALARM_MENU_CLASSES));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_HANDLE_REPORT, ALARM_MENU_HANDLE_REPORT));
+static_assert(SamePaneCommand(event_pane::CMD_CAPTURE_PLAY, capture_texts::kMenuPlay));
+static_assert(SamePaneCommand(event_pane::CMD_CAPTURE_OPEN_FOLDER, capture_texts::kMenuOpenFolder));
+static_assert(SamePaneCommand(event_pane::CMD_CAPTURE_ALARM_ACTION, capture_texts::kMenuAlarmAction));
+static_assert(SamePaneCommand(event_pane::CMD_CAPTURE_CLEAR_ALL, capture_texts::kMenuClearAll));
+static_assert(SamePaneCommand(event_pane::CMD_CAPTURE_STOP_RECORDING, capture_texts::kMenuStopRecording));
+static_assert(SamePaneCommand(event_pane::CMD_CAPTURE_REMOVE, capture_texts::kMenuRemove));
 
 namespace wiring {
 
+// ---------------------------------------------------------------- alarm store
+
+void CAlarmStoreRows::InitAlarmList(CXListCtrl* list) { m_store.InitAlarmList(list); }
+int CAlarmStoreRows::GetAlarmCount() { return m_store.GetAlarmCount(); }
+std::wstring CAlarmStoreRows::GetAlarmCellText(int row, int column) { return m_store.GetAlarmCellText(row, column); }
+
+bool CAlarmStoreRows::IsShielded(const _tagGPSVehicleAlarm& record)
+{
+    return CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->FindAlarmType(AlarmTypeKey(record)) != 0;
+}
+
+void CAlarmStoreRows::AddAlarm(const _tagGPSVehicleAlarm* record, const _tagGPSVehicleGps* received)
+{
+    m_store.AddAlarm(record, received);
+}
+
+void CAlarmStoreRows::RemoveAlarmAt(int row) { m_store.RemoveAlarmAt(row); }
+void CAlarmStoreRows::RemoveHandledAlarms() { m_store.RemoveHandledAlarms(); }
+void CAlarmStoreRows::ClearAlarms() { m_store.ClearAlarms(); }
+
+bool CAlarmStoreRows::UpdateAlarmState(wnd::MessagePayload& alarmId, int flags)
+{
+    const std::unique_ptr<AlarmIdKey> id = alarmId.Take<AlarmIdKey>();
+    if (!id)
+        return false;
+    m_store.UpdateAlarmState(*id, flags);
+    return true;
+}
+
+void CAlarmStoreRows::LocateAlarm(int row) { m_store.LocateAlarm(row); }
+void CAlarmStoreRows::HandleAlarm(int row) { m_store.HandleAlarm(row); }
+void CAlarmStoreRows::ShowAlarmMenu(int row, wxWindow* parent) { m_store.ShowAlarmMenu(row, parent); }
+void CAlarmStoreRows::OpenLinkageSetup(int row, wxWindow* parent) { OpenAlarmSetupForRow(m_store, row, parent); }
+
+// ---------------------------------------------------------------- media list
+
+void CCaptureListRows::InitColumns(CXListCtrl* list) { m_list.InitColumns(list); }
+int CCaptureListRows::GetCount() { return m_list.GetCount(); }
+std::wstring CCaptureListRows::GetCellText(int row, int column) { return m_list.GetCellText(row, column); }
+void CCaptureListRows::ShowContextMenu(int row, wxWindow* parent) { m_list.ShowContextMenu(row, parent); }
+void CCaptureListRows::Activate(int row) { m_list.Activate(row); }
+void CCaptureListRows::PlayRecordingFile(int row) { m_list.PlayRecordingFile(row); }
+void CCaptureListRows::OpenContainingFolder(int row) { m_list.OpenContainingFolder(row); }
+void CCaptureListRows::OpenAlarmAction(int row) { m_list.OpenAlarmAction(row); }
+void CCaptureListRows::StopEntryRecording(int row) { m_list.StopEntryRecording(row); }
+void CCaptureListRows::RemoveAt(int row) { m_list.RemoveAt(row); }
+void CCaptureListRows::PurgeFinished() { m_list.PurgeFinished(); }
+
+void CCaptureListRows::SetViewTarget(wnd::TargetId target, uint32_t message) { m_list.SetViewTarget(target, message); }
+void CCaptureListRows::ReleaseViewTarget(wnd::TargetId target) { m_list.ReleaseViewTarget(target); }
+
+// ---------------------------------------------------------------- check-post list
+
+void CCheckPostListRows::InitColumns(CXListCtrl* list) { m_list.InitColumns(list); }
+int CCheckPostListRows::GetCount() { return m_list.GetCount(); }
+std::wstring CCheckPostListRows::GetCellText(int row, int column) { return m_list.GetCellText(row, column); }
+bool CCheckPostListRows::HasUnanswered() { return m_list.HasUnanswered(); }
+void CCheckPostListRows::Add(std::unique_ptr<_tagCheckPostRecord> record) { m_list.Add(std::move(record)); }
+void CCheckPostListRows::RemoveAt(int row) { m_list.RemoveAt(row); }
+void CCheckPostListRows::RemoveAll() { m_list.RemoveAll(); }
+void CCheckPostListRows::SetViewTarget(wnd::TargetId target) { m_list.SetViewTarget(target); }
+void CCheckPostListRows::ReleaseViewTarget(wnd::TargetId target) { m_list.ReleaseViewTarget(target); }
+void CCheckPostListRows::OpenMessage(int row) { m_list.OpenMessage(row); }
+void CCheckPostListRows::ShowMenu(int row, wxWindow* parent) { m_list.ShowMenu(row, parent); }
+
+void CCheckPostListRows::OpenVoiceSettings(wxWindow* parent)
+{
+    CDlgCheckPostVoice dialog(parent);
+    dialog.ShowModal();
+}
+
+// ---------------------------------------------------------------- main window
+
+namespace {
+
+CMelbrantDlg* AppMainWindow()
+{
+    CTarvenorApp* app = GetTarvenorApp();
+    return app ? app->GetMainWindow() : nullptr;
+}
+
+} // namespace
+
+void CMainWindowEventHost::ShowAlarmClassify()
+{
+    if (CMelbrantDlg* main = AppMainWindow())
+        main->ShowAlarmClassify();
+}
+
+void CMainWindowEventHost::OpenAlarmHandleReport(int row)
+{
+    if (CMelbrantDlg* main = AppMainWindow())
+        main->OpenAlarmHandleReport(row);
+}
+
+void CMainWindowEventHost::OpenAlarmDeal(int row)
+{
+    if (CMelbrantDlg* main = AppMainWindow())
+        main->OpenAlarmDeal(row);
+}
+
+void CMainWindowEventHost::ShowChuanPlatform(int userId)
+{
+    if (CMelbrantDlg* main = AppMainWindow())
+        main->ShowChuanPlatform(userId);
+}
+
+void CMainWindowEventHost::OpenAlarmQuery(wxWindow* topLevel) { ShowAlarmQueryWindow(topLevel); }
+
+// ---------------------------------------------------------------- the program's
+
+event_pane::EventPaneSources ProgramEventPaneSources()
+{
+    static CAlarmStoreRows alarms(*CAlarmDataManager::GetInstance());
+    static CCaptureListRows captures(*CCaptureRecordList::GetInstance());
+    static CCheckPostListRows checkPosts(*CCheckPostList::GetInstance());
+    static CMainWindowEventHost host;
+    return {alarms, captures, checkPosts, host};
+}
+
+mapcontainer::MapContainerServices ProgramMapContainerServices()
+{
+    mapcontainer::MapContainerServices services = mapcontainer::DefaultMapContainerServices();
+    services.createPictureGrid = [](wxWindow* parent) -> wxWindow* { return new CDlgMultiPicture(parent); };
+    services.alarmMarkerPosition = [](long handle, std::wstring& longitude, std::wstring& latitude) {
+        return handle > 0 && handle <= INT32_MAX &&
+               CAlarmMarkerManager::GetInstance()->GetMarkerPosition(static_cast<int>(handle), longitude, latitude) != 0;
+    };
+    return services;
+}
+
+// The event pane and the map container take their sources where the work
+// area creates them (above); nothing process-wide is left to connect.
 void ConnectEvents(CMelbrantDlg& /*main*/) {}
 
 void DisconnectEvents(CMelbrantDlg& /*main*/) {}

@@ -10,6 +10,7 @@
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/work_area/child_dialog_keys.h"
@@ -59,10 +60,10 @@ CDlgMain::CDlgMain(wxWindow* parent)
     auto* control = new CDlgControl(this);
     m_pControl = control;
     control->Show();
-    auto* map = new CDlgPaneMapManager(this);
+    auto* map = new CDlgPaneMapManager(this, wiring::ProgramMapContainerServices());
     m_pMapContainer = map;
     map->Hide();
-    auto* events = new CDlgPaneEvent(this);
+    auto* events = new CDlgPaneEvent(this, wiring::ProgramEventPaneSources());
     m_pPaneEvent = events;
     events->Hide();
     events->SetPlaceHandler([this] { OnEventPanePlaced(); });

@@ -1,8 +1,8 @@
 // The event pane's capture tab rules.
 #include "tarvenor/fleet/event_pane/capture_tab_rules.h"
 
-#include "tarvenor/video/recording/capture_record_list.h"
-#include "tarvenor/video/recording/capture_record_texts.h"
+#include "tarvenor/fleet/event_pane/event_pane_sources.h"
+#include "tarvenor/fleet/event_pane/pane_ids.h"
 
 namespace event_pane {
 
@@ -16,26 +16,25 @@ CaptureCountStep DecideCaptureCount(bool tabExists, bool tabCurrent, int listCou
     return step;
 }
 
-bool RunCaptureCommand(CCaptureRecordList& list, int command, int row)
+bool RunCaptureCommand(ICaptureRows& list, int command, int row)
 {
-    using namespace capture_texts;
     switch (command) {
-    case kMenuPlay:
+    case CMD_CAPTURE_PLAY:
         list.PlayRecordingFile(row);
         return true;
-    case kMenuOpenFolder:
+    case CMD_CAPTURE_OPEN_FOLDER:
         list.OpenContainingFolder(row);
         return true;
-    case kMenuAlarmAction:
+    case CMD_CAPTURE_ALARM_ACTION:
         list.OpenAlarmAction(row);
         return true;
-    case kMenuClearAll:
+    case CMD_CAPTURE_CLEAR_ALL:
         list.PurgeFinished();
         return true;
-    case kMenuStopRecording:
+    case CMD_CAPTURE_STOP_RECORDING:
         list.StopEntryRecording(row);
         return true;
-    case kMenuRemove:
+    case CMD_CAPTURE_REMOVE:
         list.RemoveAt(row);
         return true;
     default:

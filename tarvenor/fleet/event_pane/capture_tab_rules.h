@@ -2,9 +2,9 @@
 // The capture tab of the event pane: how its refresh timer follows the media
 // list, and which of the pane's commands act on the media list's selected
 // row. No window here.
-class CCaptureRecordList;
-
 namespace event_pane {
+
+class ICaptureRows;
 
 struct CaptureCountStep {
     bool setCount = false; // the list's item count takes the media list's
@@ -15,6 +15,6 @@ CaptureCountStep DecideCaptureCount(bool tabExists, bool tabCurrent, int listCou
 
 // Runs a media-list command (play, open folder, alarm action, clear all, stop
 // recording, remove) on row; false when command is none of them.
-bool RunCaptureCommand(CCaptureRecordList& list, int command, int row);
+bool RunCaptureCommand(ICaptureRows& list, int command, int row);
 
 } // namespace event_pane

@@ -1,9 +1,6 @@
 // The event pane window.
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 
-#include "tarvenor/alarm/linkage/alarm_linkage_open.h"
-#include "tarvenor/alarm/checkpost/check_post_list.h"
-#include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/shell/tasks/task_check_post.h"
 
 #include "base/log_writer.h"
@@ -16,10 +13,8 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/device/dev_props.h"
 #include "platform/code_page.h"
-#include "tarvenor/alarm/store/alarm_store_records.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/texts/gps_texts.h"
-#include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -29,7 +24,6 @@
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/local_clock.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/address_request.h"
 #include "tarvenor/fleet/event_pane/alarm_tab_rules.h"
 #include "tarvenor/fleet/event_pane/capture_tab_rules.h"
@@ -48,15 +42,12 @@
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_list_layout.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/dialogs/dlg_attribute.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/export/excel_export.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
-#include "tarvenor/video/recording/capture_record_list.h"
 
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
@@ -82,12 +73,14 @@ bool IsNormalStatusEdition() { return CStaticObject<CVersionsMgr>::GetInstance()
 
 } // namespace
 
-CDlgPaneEvent::CDlgPaneEvent(wxWindow* parent, CRealVehiData* list, CAlarmDataManager* alarms)
+CDlgPaneEvent::CDlgPaneEvent(wxWindow* parent, const EventPaneSources& sources, CRealVehiData* list)
     : wnd::CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 240),
                                     wxTAB_TRAVERSAL | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
       m_list(list ? *list : *CRealVehiData::GetInstance()),
-      m_alarms(alarms ? *alarms : *CAlarmDataManager::GetInstance()),
-      m_captures(*CCaptureRecordList::GetInstance()),
+      m_alarms(sources.alarms),
+      m_captures(sources.captures),
+      m_checkPosts(sources.checkPosts),
+      m_host(sources.host),
       m_dirty(std::make_shared<PaneDirtyFlags>())
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -132,7 +125,7 @@ void CDlgPaneEvent::Teardown()
     for (uint32_t timer : {TIMER_VEHICLE_REFRESH, TIMER_ALARM_LIST, TIMER_VEHICLE_DIRTY, TIMER_VEHICLE_COUNT,
                            TIMER_CAPTURE_LIST, TIMER_CHECK_POST_QUERY})
         KillTimer(timer);
-    CCheckPostList::GetInstance()->ReleaseViewTarget(GetTargetId());
+    m_checkPosts.ReleaseViewTarget(GetTargetId());
     m_checkPostQuery.reset();
     if (GetCurrentEventPane() == m_link)
         SetCurrentEventPane(nullptr);
@@ -194,7 +187,7 @@ void CDlgPaneEvent::CreateLists()
     m_checkPostList =
         new CXListCtrl(this, IDC_LIST_CHECK_POSTS, wxDefaultPosition, wxDefaultSize, LVS_REPORT | LVS_OWNERDATA);
     m_checkPostList->SetOwnerDataSource(
-        [](int item, int column) { return wxString(CCheckPostList::GetInstance()->GetCellText(item, column)); });
+        [this](int item, int column) { return wxString(m_checkPosts.GetCellText(item, column)); });
 
     m_mapObjects = std::make_unique<CMapObjectTabs>(this, GetTargetId());
     m_mapObjects->SetTimerHook([this](uint32_t id, uint32_t ms) {
@@ -270,10 +263,8 @@ void CDlgPaneEvent::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_ALARM_STATE, [this](WPARAM flags, LPARAM, wnd::MessagePayload& payload) {
-        if (const std::unique_ptr<AlarmIdKey> id = payload.Take<AlarmIdKey>()) {
-            m_alarms.UpdateAlarmState(*id, static_cast<int>(flags));
+        if (m_alarms.UpdateAlarmState(payload, static_cast<int>(flags)))
             MarkAlarmListDirty();
-        }
         return LRESULT(0);
     });
     OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM l, wnd::MessagePayload&) {
@@ -305,8 +296,8 @@ void CDlgPaneEvent::BuildPane()
         return;
     m_alarms.InitAlarmList(m_alarmList);
     m_captures.InitColumns(m_captureList);
-    CCheckPostList::GetInstance()->InitColumns(m_checkPostList);
-    CCheckPostList::GetInstance()->SetViewTarget(GetTargetId());
+    m_checkPosts.InitColumns(m_checkPostList);
+    m_checkPosts.SetViewTarget(GetTargetId());
     // The server's generation is known only now, after the login.
     if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7()) {
         m_platformList = new CXListCtrl(this, IDC_LIST_PLATFORM, wxDefaultPosition, wxDefaultSize, LVS_REPORT);
@@ -784,7 +775,7 @@ void CDlgPaneEvent::AddPlatformRecordRow(uint32_t kind, const unsigned char* byt
             return;
         _tagGPSVehicleAlarm record;
         std::memcpy(&record, bytes, sizeof record);
-        deviceId = AlarmDeviceNumber(record);
+        deviceId = event_pane::RecordDeviceNumber(record);
         const long device = COMMONMGRDEV_FindDvsDeviceByIDNO(deviceId.c_str());
         if (!device)
             return;
@@ -817,8 +808,7 @@ void CDlgPaneEvent::AddPlatformRecordRow(uint32_t kind, const unsigned char* byt
 
 void CDlgPaneEvent::AddStatusEvent(const _tagGPSVehicleAlarm* record, const _tagGPSVehicleGps* received)
 {
-    const bool shielded =
-        record && CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->FindAlarmType(AlarmTypeKey(*record)) != 0;
+    const bool shielded = record && m_alarms.IsShielded(*record);
     const AlarmAddDecision decision =
         DecideAlarmAdd(record, shielded, m_tabs.IsCurrent(PaneTab::Alarm), m_alarms.GetAlarmCount());
     if (decision.alertTab) {
@@ -898,9 +888,9 @@ LRESULT CDlgPaneEvent::OnNotify(NMHDR* header)
         break;
     case IDC_LIST_CHECK_POSTS:
         if (header->code == NM_DBLCLK)
-            CCheckPostList::GetInstance()->OpenMessage(nm->iItem);
+            m_checkPosts.OpenMessage(nm->iItem);
         else if (header->code == NM_RCLICK)
-            CCheckPostList::GetInstance()->ShowMenu(nm->iItem, this);
+            m_checkPosts.ShowMenu(nm->iItem, this);
         break;
     case IDC_LIST_CAPTURES:
         if (header->code == NM_DBLCLK)
@@ -964,15 +954,13 @@ void CDlgPaneEvent::OnCommand(int command)
         OpenAlarmDeal(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
         break;
     case CMD_ALARM_CLASSES:
-        if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
-            app->GetMainWindow()->ShowAlarmClassify();
+        m_host.ShowAlarmClassify();
         break;
     case CMD_ALARM_HANDLE_REPORT:
-        if (CTarvenorApp* app = GetTarvenorApp(); app && app->GetMainWindow())
-            app->GetMainWindow()->OpenAlarmHandleReport(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        m_host.OpenAlarmHandleReport(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
         break;
-    case ALARM_MENU_LINKAGE:
-        OpenAlarmSetupForRow(m_alarms, m_alarmList->GetNextItem(-1, LVNI_SELECTED), this);
+    case CMD_ALARM_LINKAGE:
+        m_alarms.OpenLinkageSetup(m_alarmList->GetNextItem(-1, LVNI_SELECTED), this);
         break;
     case CMD_EXPORT_LIST:
         ExportCurrentList();
@@ -980,8 +968,8 @@ void CDlgPaneEvent::OnCommand(int command)
     case CMD_CHOOSE_ALARM_COLUMNS:
         ChooseAlarmColumns();
         break;
-    case ALARM_MENU_QUERY:
-        ShowAlarmQueryWindow(wxGetTopLevelParent(this));
+    case CMD_ALARM_QUERY:
+        m_host.OpenAlarmQuery(wxGetTopLevelParent(this));
         break;
     default:
         if (RunCaptureCommand(m_captures, command, m_captureList->GetNextItem(-1, LVNI_SELECTED))) {
@@ -1003,16 +991,13 @@ void CDlgPaneEvent::OpenPlatformUserEvent(int row)
     const _tagEventInfo* event = row >= 0 ? m_events.At(static_cast<size_t>(row)) : nullptr;
     if (!event || event->kind != EVENT_PLATFORM_USER)
         return;
-    CTarvenorApp* app = GetTarvenorApp();
-    if (CMelbrantDlg* mainWindow = app ? app->GetMainWindow() : nullptr)
-        mainWindow->ShowChuanPlatform(event->id);
+    m_host.ShowChuanPlatform(event->id);
 }
 
 void CDlgPaneEvent::OpenAlarmDeal(int row)
 {
-    CTarvenorApp* app = GetTarvenorApp();
-    if (CMelbrantDlg* mainWindow = app ? app->GetMainWindow() : nullptr; mainWindow && row >= 0)
-        mainWindow->OpenAlarmDeal(row);
+    if (row >= 0)
+        m_host.OpenAlarmDeal(row);
 }
 
 void CDlgPaneEvent::ExportCurrentList()

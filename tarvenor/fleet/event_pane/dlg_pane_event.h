@@ -9,6 +9,7 @@
 // link it sets as the current event pane (see event_pane_real_link.h).
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/window/message_window.h"
+#include "tarvenor/fleet/event_pane/event_pane_sources.h"
 #include "tarvenor/fleet/event_pane/event_row_store.h"
 #include "tarvenor/fleet/event_pane/pane_geometry.h"
 #include "tarvenor/fleet/event_pane/pane_tabs.h"
@@ -21,8 +22,6 @@
 
 #include <wx/panel.h>
 
-class CAlarmDataManager;
-class CCaptureRecordList;
 class CMapObjectTabs;
 class CPaneTabArt;
 class CPaneTabCtrl;
@@ -44,8 +43,9 @@ class CDlgPaneEvent : public wnd::CMessageWindowT<wxPanel>, public IEventRows {
 public:
     static constexpr COLORREF kAlertColour = 255;
 
-    // list, alarms: null for the program's.
-    explicit CDlgPaneEvent(wxWindow* parent, CRealVehiData* list = nullptr, CAlarmDataManager* alarms = nullptr);
+    // sources: the tabs' rows and the windows the commands open; list: null
+    // for the program's.
+    CDlgPaneEvent(wxWindow* parent, const event_pane::EventPaneSources& sources, CRealVehiData* list = nullptr);
     ~CDlgPaneEvent() override;
     bool Destroy() override;
 
@@ -148,8 +148,10 @@ private:
     void OnTabChanged(wxAuiNotebookEvent& event);
 
     CRealVehiData& m_list;
-    CAlarmDataManager& m_alarms;
-    CCaptureRecordList& m_captures;
+    event_pane::IAlarmRows& m_alarms;
+    event_pane::ICaptureRows& m_captures;
+    event_pane::ICheckPostRows& m_checkPosts;
+    event_pane::IEventPaneHost& m_host;
     std::shared_ptr<event_pane::PaneDirtyFlags> m_dirty;
     std::shared_ptr<event_pane::CEventPaneRealLink> m_link;
 

@@ -1,16 +1,13 @@
 // The event pane's check-post tab: its rows, its colour and its commands.
-#include "tarvenor/alarm/checkpost/check_post_list.h"
-#include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/shell/tasks/task_check_post.h"
 
+#include "base/checkpost_records.h"
 #include "platform/local_clock.h"
 
 #include <cstring>
 #include <ctime>
-
-static_assert(event_pane::UM_CHECK_POST_CHANGED == CCheckPostList::kMsgChanged);
 
 namespace {
 
@@ -30,10 +27,9 @@ void CheckPostQueryRange(SYSTEMTIME& begin, SYSTEMTIME& end)
 
 void CDlgPaneEvent::RefreshCheckPostRows(int row)
 {
-    CCheckPostList* list = CCheckPostList::GetInstance();
     if (m_checkPostList) {
         if (row < 0) {
-            m_checkPostList->SetItemCount(list->GetCount());
+            m_checkPostList->SetItemCount(m_checkPosts.GetCount());
             m_checkPostList->Refresh();
         } else if (row < m_checkPostList->GetItemCount()) {
             m_checkPostList->RedrawItems(row, row);
@@ -42,7 +38,7 @@ void CDlgPaneEvent::RefreshCheckPostRows(int row)
     // The tab shows unanswered queries while another tab is in front.
     if (!m_tabs.Has(PaneTab::CheckPost) || m_tabs.IsCurrent(PaneTab::CheckPost))
         return;
-    if (list->HasUnanswered())
+    if (m_checkPosts.HasUnanswered())
         SetTabAlert(PaneTab::CheckPost);
     else
         SetTabNormal(PaneTab::CheckPost);
@@ -50,26 +46,23 @@ void CDlgPaneEvent::RefreshCheckPostRows(int row)
 
 bool CDlgPaneEvent::OnCheckPostCommand(int command)
 {
-    CCheckPostList* list = CCheckPostList::GetInstance();
     switch (command) {
     case event_pane::CMD_CHECK_POST_DELETE:
         if (m_checkPostList)
-            list->RemoveAt(m_checkPostList->GetNextItem(-1, LVNI_SELECTED));
+            m_checkPosts.RemoveAt(m_checkPostList->GetNextItem(-1, LVNI_SELECTED));
         RefreshCheckPostRows(-1);
         return true;
     case event_pane::CMD_CHECK_POST_CLEAR:
         if (m_checkPostList)
             m_checkPostList->SetItemCount(0);
-        list->RemoveAll();
+        m_checkPosts.RemoveAll();
         return true;
     case event_pane::CMD_CHECK_POST_REFRESH:
         StartCheckPostQuery();
         return true;
-    case check_post::kCmdVoiceSettings: {
-        CDlgCheckPostVoice dialog(this);
-        dialog.ShowModal();
+    case event_pane::CMD_CHECK_POST_VOICE:
+        m_checkPosts.OpenVoiceSettings(this);
         return true;
-    }
     default:
         return false;
     }
@@ -82,10 +75,11 @@ void CDlgPaneEvent::StartCheckPostQuery()
     OnCheckPostCommand(event_pane::CMD_CHECK_POST_CLEAR);
     m_checkPostQuery.reset();
     // The records arrive on the library's thread; the list takes them under its lock.
-    m_checkPostQuery = std::make_unique<CTaskCheckPost>([](std::unique_ptr<CTaskCheckPost::Entry> entry) {
+    event_pane::ICheckPostRows& rows = m_checkPosts;
+    m_checkPostQuery = std::make_unique<CTaskCheckPost>([&rows](std::unique_ptr<CTaskCheckPost::Entry> entry) {
         auto record = std::make_unique<_tagCheckPostRecord>();
         std::memcpy(record.get(), entry->data(), sizeof(_tagCheckPostRecord));
-        CCheckPostList::GetInstance()->Add(std::move(record));
+        rows.Add(std::move(record));
     });
     SYSTEMTIME begin{}, end{};
     CheckPostQueryRange(begin, end);

@@ -20,11 +20,11 @@ void PlaceAtBottom(wxWindow* holder, CDlgPaneEvent* pane)
 
 } // namespace
 
-CDlgPaneEvent* CreateBottomEventPane(wxWindow* holder)
+CDlgPaneEvent* CreateBottomEventPane(wxWindow* holder, const event_pane::EventPaneSources& sources)
 {
     if (!holder)
         return nullptr;
-    auto* pane = new CDlgPaneEvent(holder);
+    auto* pane = new CDlgPaneEvent(holder, sources);
     wxWeakRef<CDlgPaneEvent> weak(pane);
     pane->SetPlaceHandler([holder, pane] { PlaceAtBottom(holder, pane); });
     holder->Bind(wxEVT_SIZE, [holder, weak](wxSizeEvent& event) {

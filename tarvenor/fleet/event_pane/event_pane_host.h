@@ -4,8 +4,12 @@
 class CDlgPaneEvent;
 class wxWindow;
 
+namespace event_pane {
+struct EventPaneSources;
+}
+
 // Creates the pane in holder and keeps it placed as holder and pane resize.
-CDlgPaneEvent* CreateBottomEventPane(wxWindow* holder);
+CDlgPaneEvent* CreateBottomEventPane(wxWindow* holder, const event_pane::EventPaneSources& sources);
 
 // A link-lost (restored false) or link-restored event row; null pane: none.
 void InsertLinkEvent(CDlgPaneEvent* pane, bool restored);

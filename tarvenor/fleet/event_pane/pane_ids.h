@@ -82,6 +82,17 @@ enum Command : int {
     CMD_CHECK_POST_DELETE = 33362,
     CMD_CHECK_POST_CLEAR = 33365,
     CMD_CHECK_POST_REFRESH = 33360,
+    CMD_CHECK_POST_VOICE = 33393,
+    // The alarm list's row menu.
+    CMD_ALARM_LINKAGE = 32871,
+    CMD_ALARM_QUERY = 32806,
+    // The media list's row menu.
+    CMD_CAPTURE_PLAY = 32861,
+    CMD_CAPTURE_OPEN_FOLDER = 32859,
+    CMD_CAPTURE_ALARM_ACTION = 33395,
+    CMD_CAPTURE_CLEAR_ALL = 33312,
+    CMD_CAPTURE_STOP_RECORDING = 32882,
+    CMD_CAPTURE_REMOVE = 33310,
 };
 
 } // namespace event_pane

@@ -2,7 +2,6 @@
 #include "tarvenor/fleet/event_pane/platform_rows.h"
 
 #include "platform/code_page.h"
-#include "tarvenor/alarm/store/alarm_store_records.h"
 
 #include <cstring>
 #include <string_view>
@@ -16,13 +15,18 @@ std::optional<PlatformRecord132> ReadPlatformRecord132(const unsigned char* byte
     _tagGPSVehicleAlarm head;
     std::memcpy(&head, bytes, sizeof head);
     PlatformRecord132 record;
-    record.deviceId = AlarmDeviceNumber(head);
+    record.deviceId = RecordDeviceNumber(head);
     record.gpsTime = head.Gps.GpsTime;
     record.number = head.nParam1;
     const char* text = reinterpret_cast<const char*>(bytes) + kPlatformRecordTextOffset;
     const std::size_t room = kPlatformRecord132Bytes - kPlatformRecordTextOffset;
     record.text = platform::AnsiToWide(std::string_view(text, strnlen(text, room)));
     return record;
+}
+
+std::string RecordDeviceNumber(const _tagGPSVehicleAlarm& record)
+{
+    return std::string(record.szDevIDNO, strnlen(record.szDevIDNO, sizeof record.szDevIDNO));
 }
 
 std::wstring NumberedText(int32_t number, const std::wstring& text)

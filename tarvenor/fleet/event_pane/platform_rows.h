@@ -28,6 +28,9 @@ static_assert(kPlatformRecordTextOffset == 164);
 // Null for fewer than 1180 bytes.
 std::optional<PlatformRecord132> ReadPlatformRecord132(const unsigned char* bytes, std::size_t size);
 
+// The device number of an alarm record: its first 32 bytes, up to a zero.
+std::string RecordDeviceNumber(const _tagGPSVehicleAlarm& record);
+
 // "(%d)%s" of the number and the text.
 std::wstring NumberedText(int32_t number, const std::wstring& text);
 

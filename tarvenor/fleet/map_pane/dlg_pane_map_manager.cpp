@@ -7,12 +7,10 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/fleet/map_pane/hosted_map_pane.h"
 #include "tarvenor/fleet/map_pane/map_container_messages.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "tarvenor/fleet/res_search/dlg_res_search.h"
-#include "tarvenor/video/snapshots/dlg_multi_picture.h"
 
 #include <wx/aui/auibook.h>
 
@@ -50,12 +48,6 @@ MapContainerServices& DefaultMapContainerServices()
         MapContainerServices s;
         s.createMapPane = &CreateHostedMapPane;
         s.createResSearch = &CreateResSearch;
-        s.createPictureGrid = [](wxWindow* parent) -> wxWindow* { return new CDlgMultiPicture(parent); };
-        s.alarmMarkerPosition = [](long handle, std::wstring& longitude, std::wstring& latitude) {
-            return handle > 0 && handle <= INT32_MAX &&
-                   CAlarmMarkerManager::GetInstance()->GetMarkerPosition(static_cast<int>(handle), longitude,
-                                                                         latitude) != 0;
-        };
         s.layoutSwitches = [] {
             CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
             return LayoutSwitches{layout->IsShowRealMap() != 0, layout->IsShowMultiPicture() != 0};

@@ -17,8 +17,7 @@ class wxAuiNotebook;
 class CDlgPaneMapManager : public wnd::CMessageWindowT<wxPanel> {
 public:
     // Creates the map pane (role 1), the grid (hidden) and the tab control.
-    explicit CDlgPaneMapManager(wxWindow* parent,
-                                mapcontainer::MapContainerServices services = mapcontainer::DefaultMapContainerServices());
+    CDlgPaneMapManager(wxWindow* parent, mapcontainer::MapContainerServices services);
     ~CDlgPaneMapManager() override;
 
     // After login: starts the map pane, then arranges the children.

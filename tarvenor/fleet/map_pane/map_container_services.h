@@ -3,8 +3,8 @@
 // it owns, the picture grid, the resource search, the alarm marker
 // positions, the text-command window, the in-area vehicle search and the
 // layout switches. A part that is not given counts as absent, and the
-// container's rules for missing children hold. The program fills the
-// process-wide defaults as the parts arrive; tests give their own.
+// container's rules for missing children hold. The window that creates the
+// container gives them; tests give their own.
 #include "controls/window/target_registry.h"
 #include "libdeskbase/model/mapobj/map_records.h"
 #include "tarvenor/fleet/map_pane/map_container_rules.h"
@@ -77,8 +77,11 @@ struct MapContainerServices {
     std::function<LayoutSwitches()> layoutSwitches;
 };
 
-// The program's parts (the layout switches from the layout manager until
-// something else is set). Main thread.
+// The parts the fleet view and the main window fill: the map pane, the
+// resource search, the layout switches from the layout manager, and the
+// text-command window once a main window links it. The picture grid and the
+// alarm marker positions come from the window that creates the container.
+// Main thread.
 MapContainerServices& DefaultMapContainerServices();
 
 } // namespace mapcontainer

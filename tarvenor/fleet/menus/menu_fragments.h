@@ -104,8 +104,6 @@ void AddDeviceFlipItems(CMenuManager& menu, int& cursor, bool grayed, const Cont
 // The picture submenu of a channel with its transform bits (rotate, flip
 // and ratio together, as Mirroring.ini gives them).
 void AddPictureSubmenu(CMenuManager& menu, int& cursor, int pictureBits, const Context& context);
-// The same, reading the channel's bits from Mirroring.ini.
-void AddPictureSubmenu(CMenuManager& menu, int& cursor, int vehicleId, int channel, const Context& context);
 void AddWindowTitleItem(CMenuManager& menu, int& cursor, const Context& context);
 // channelNames: the device's channels; streamFlag: the cell's stream.
 void AddChannelSubmenu(CMenuManager& menu, int& cursor, const std::vector<std::wstring>& channelNames,

@@ -10,7 +10,6 @@
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
-#include "tarvenor/video/orientation/mirror_config.h"
 
 namespace menu_fragments {
 
@@ -41,14 +40,6 @@ Context Current()
     context.showTrack = layout.IsShowTrack() != 0;
     context.showPlayback = layout.IsShowPlayback() != 0;
     return context;
-}
-
-void AddPictureSubmenu(CMenuManager& menu, int& cursor, int vehicleId, int channel, const Context& context)
-{
-    CMirrorConfig* store = CMirrorConfig::GetInstance();
-    const int bits =
-        store->ReadRotate(vehicleId, channel) | store->ReadFlip(vehicleId, channel) | store->ReadRatio(vehicleId, channel);
-    AddPictureSubmenu(menu, cursor, bits, context);
 }
 
 void BuildMapVehicleMenu(long map, long mapMenu, long vehicle)

@@ -14,6 +14,7 @@
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/tests/fleet_fixture.h"
@@ -146,7 +147,7 @@ TEST_F(AlarmMarkersWindowTest, AStoredAlarmPutsItsMarkerOnTheRealTimeMapUntilItI
 TEST_F(AlarmMarkersWindowTest, AnUnansweredQueryHighlightsTheCheckPostTabUntilItIsAnswered)
 {
     Setting(INI_ID_EVENT_MENU, 1);
-    CDlgPaneEvent* pane = CreateBottomEventPane(frame);
+    CDlgPaneEvent* pane = CreateBottomEventPane(frame, wiring::ProgramEventPaneSources());
     ASSERT_NE(pane, nullptr);
     pane->BuildPane();
     ASSERT_TRUE(pane->Tabs().Has(PaneTab::CheckPost)) << "generation 7 with setting 86";

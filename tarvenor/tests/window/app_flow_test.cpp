@@ -23,7 +23,10 @@
 #include "platform/program_paths.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/alarm/classify/dlg_alarm_classify.h"
 #include "tarvenor/alarm/notice/dlg_expired_tip.h"
+#include "tarvenor/alarm/query/alarm_query_opener.h"
+#include "tarvenor/alarm/query/dlg_alarm_query.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
@@ -55,6 +58,7 @@
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fleet_downloads.h"
+#include "tarvenor/video/snapshots/dlg_multi_picture.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -882,6 +886,34 @@ TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
     EXPECT_EQ(std::string(checkPosts->GetAt(1)->szAnswer), "on duty");
     EXPECT_NE(checkPosts->GetAt(1)->AnswerTime, 0u);
     checkPosts->RemoveAll();
+}
+
+// The work area gives the event pane the main window's windows and the map
+// container the picture grid: the alarm list menu's alarm classes and alarm
+// query open over the main window.
+TEST_F(AppFlowTest, TheEventPaneOpensTheAlarmWindowsOverTheMainWindowAndTheMapContainerHoldsThePictureGrid)
+{
+    ASSERT_TRUE(RunFlow(&AppFlowTest::FillAndSend));
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->GetMapContainer(), nullptr);
+    EXPECT_NE(dynamic_cast<CDlgMultiPicture*>(main->GetMapContainer()->GetMultiPicture()), nullptr);
+
+    CDlgPaneEvent* events = main->GetPaneEvent();
+    ASSERT_NE(events, nullptr);
+    ASSERT_EQ(main->FindAlarmClassify(), nullptr);
+    ASSERT_EQ(FindAlarmQueryWindow(), nullptr);
+    ASSERT_TRUE(wnd::Post(events->GetTargetId(), mainmsg::WM_COMMAND, 33371, 0));
+    ASSERT_TRUE(wnd::Post(events->GetTargetId(), mainmsg::WM_COMMAND, 32806, 0));
+    ASSERT_TRUE(WaitUntil([main] {
+        return main->FindAlarmClassify() && main->FindAlarmClassify()->IsShown() && FindAlarmQueryWindow();
+    }, 5000));
+    EXPECT_EQ(wxGetTopLevelParent(FindAlarmQueryWindow()->GetParent()), main);
+
+    main->SetConfirmExitAsk([] { return 1; });
+    main->Close();
+    ASSERT_TRUE(WaitMainWindowGone());
+    m_app->ExitInstance();
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "controls/window/clipboard_formats.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
@@ -111,7 +112,7 @@ protected:
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         frame = new wxFrame(nullptr, wxID_ANY, "event pane", wxPoint(20, 20), wxSize(1000, 720));
         tree = new TreeHolder(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-        pane = CreateBottomEventPane(frame);
+        pane = CreateBottomEventPane(frame, wiring::ProgramEventPaneSources());
         ASSERT_NE(pane, nullptr);
         frame->Show();
         frame->Raise();

@@ -28,6 +28,7 @@
 #include "libsvrlink/svrlink_command.h"
 #include "platform/program_paths.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
@@ -142,7 +143,7 @@ protected:
         m_real->SetSize(0, 0, 540, 500);
         m_track = new CDlgPaneMap(m_frame, kModeTrack);
         m_track->SetSize(550, 0, 540, 500);
-        m_pane = CreateBottomEventPane(m_frame);
+        m_pane = CreateBottomEventPane(m_frame, wiring::ProgramEventPaneSources());
         ASSERT_NE(m_pane, nullptr);
         CMapObjectTabs::Host host;
         host.realtimeMap = [this] { return m_real->GetTargetId(); };

@@ -27,6 +27,7 @@
 #include "tarvenor/video/cells/pv_video_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
 #include "tarvenor/video/channel_groups/mgr_channel_group.h"
+#include "tarvenor/video/orientation/mirror_config.h"
 #include "tarvenor/video/snapshots/picture_play.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 
@@ -833,7 +834,10 @@ std::vector<PopupMenuItem> CPVFrameWnd::BuildContextMenu()
             int vehicleId = 0;
             int channel = 0;
             ChannelOf(&vehicleId, &channel, nullptr);
-            menu_fragments::AddPictureSubmenu(play, playAt, vehicleId, channel, context);
+            CMirrorConfig* mirror = CMirrorConfig::GetInstance();
+            const int pictureBits = mirror->ReadRotate(vehicleId, channel) | mirror->ReadFlip(vehicleId, channel) |
+                                    mirror->ReadRatio(vehicleId, channel);
+            menu_fragments::AddPictureSubmenu(play, playAt, pictureBits, context);
             submenu(kTextPlaySubmenu, play);
             menu.InsertSeparatorAt(at);
         }
