@@ -3,6 +3,7 @@
 // test frame, driven by clicks and keys through the display server; with
 // screenshots of the camera pane, the launcher, the About box and the logo
 // setup window.
+#include "base/module_path.h"
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/gallery/gallery_shots.h"
@@ -17,6 +18,7 @@
 #include "libdeskbase/settings/system_name.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/about_dlg.h"
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/services/app_ui_context.h"
