@@ -10,6 +10,7 @@
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
@@ -28,6 +29,7 @@
 #include <wx/panel.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace video_wiring_window_test {
 
@@ -41,6 +43,10 @@ protected:
         device_tree_env::StartSession(L"operator");
         SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
+        // The work area's layout, whatever an earlier test left.
+        CLayoutMgr& layout = *CStaticObject<CLayoutMgr>::GetInstance();
+        m_savedLayout = {layout.GetCurLayoutType(), layout.GetCurLayoutSubType()};
+        layout.SetCurLayoutType(0, 0);
     }
     void TearDown() override
     {
@@ -51,6 +57,7 @@ protected:
         Pump(30);
         SetActiveTheme(nullptr);
         CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
+        CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(m_savedLayout.first, m_savedLayout.second);
     }
 
     // A main window with its pages and work area, shown.
@@ -73,6 +80,7 @@ protected:
 
     CMelbrantDlg* m_main = nullptr;
     wxFrame* m_frame = nullptr;
+    std::pair<int, int> m_savedLayout;
 };
 
 TEST_F(VideoWiringWindowTest, RecordPageBandAndRowsReachTheMainWindowThatMadeThePage)
