@@ -29,6 +29,7 @@
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/app/wiring/program_store_links.h"
 #include "tarvenor/app/wiring/wire_devices.h"
+#include "tarvenor/app/wiring/wire_video.h"
 #include "tarvenor/app/wiring/wiring.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/devices/status/dev_costs_openers.h"
@@ -239,7 +240,7 @@ bool CMelbrantDlg::CreatePermanentChildren()
     // Top bar, launcher and bottom bar.
     CreateFrameChildren();
     // The record page, hidden until its layout type is shown.
-    auto* recordPage = new CDlgRecSearch(this);
+    auto* recordPage = new CDlgRecSearch(this, wiring::RecordPageEnvironment(*this));
     recordPage->Hide();
     SetPage(kPageRecord, recordPage);
     // The track page, hidden until its layout type is shown.

@@ -8,6 +8,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "tarvenor/shell/work_area/camera_pages.h"
+#include "tarvenor/app/wiring/wire_video.h"
 #include "tarvenor/app/work_area/dlg_pane_color.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz.h"
@@ -41,14 +42,14 @@ CDlgPaneCam::CDlgPaneCam(wxWindow* parent, Host host)
     m_pageColor->SetSkinImage(m_pBackImage.get());
     m_pages[kColor] = m_pageColor;
     // The PTZ pad, and in edition 3 the picture pad beside it.
-    m_pages[kPtz] = new CDlgPanePtz(this);
+    m_pages[kPtz] = new CDlgPanePtz(this, wiring::PtzPadHostWithin(*this));
     m_pages[kPtz]->Hide();
     if (work_area_state::Edition(3)) {
-        m_pages[kPtzEdition3] = new CDlgPanePtzVersionKesh(this);
+        m_pages[kPtzEdition3] = new CDlgPanePtzVersionKesh(this, wiring::PtzPadHostWithin(*this));
         m_pages[kPtzEdition3]->Hide();
     }
     // The voice page and the passive call status page.
-    m_pages[kVoice] = new CDlgVoIP(this);
+    m_pages[kVoice] = new CDlgVoIP(this, wiring::VoicePageEnvironment(*this));
     m_pages[kVoice]->Hide();
     m_pages[kCallStatus] = new CDlgPaneCallStatus(this);
     m_pages[kCallStatus]->Hide();

@@ -3,6 +3,7 @@
 // test frame, driven by clicks and keys through the display server; with
 // screenshots of the camera pane, the launcher, the About box and the logo
 // setup window.
+#include "base/module_path.h"
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/gallery/gallery_shots.h"

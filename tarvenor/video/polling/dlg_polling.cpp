@@ -8,7 +8,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "platform/tick_clock.h"
-#include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/video/polling/dlg_devlist_child.h"
 #include "tarvenor/video/polling/polling_spin.h"
@@ -56,8 +56,8 @@ int ParseEdit(wxString text)
 
 uint32_t ApplicationLastInput()
 {
-    if (CTarvenorApp* app = GetTarvenorApp())
-        return app->GetLastInputTick();
+    if (IAppServices* services = GetAppServices())
+        return services->LastInputTick();
     return CTimerManager::GetLastInputTick();
 }
 

@@ -6,7 +6,6 @@
 #include "controls/skin/colorref.h"
 #include "controls/sliders/wnd_slider.h"
 #include "libdeskbase/settings/versions_mgr.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -59,11 +58,12 @@ ptz_pane::Editions ReadPtzEditions()
 
 } // namespace
 
-CDlgPanePtz::CDlgPanePtz(wxWindow* parent)
+CDlgPanePtz::CDlgPanePtz(wxWindow* parent, std::unique_ptr<IPtzPadHost> host)
     : CPtzPadPage(parent, kTemplateId,
                   std::make_unique<ptz_pane::CDlgPanePtzRules>([this](int code, int parameter) {
-                      return SendToMainWindow(code, parameter);
-                  }))
+                      return SendToHost(code, parameter);
+                  }),
+                  std::move(host))
 {
     const ptz_pane::Editions editions = ReadPtzEditions();
     SetPadPictureShown(!editions.edition18);
@@ -111,12 +111,9 @@ CDlgPanePtz::CDlgPanePtz(wxWindow* parent)
 
 CDlgPanePtz::~CDlgPanePtz() = default;
 
-int CDlgPanePtz::SendToMainWindow(int code, int parameter)
+int CDlgPanePtz::SendToHost(int code, int parameter)
 {
-    auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(this));
-    if (!main)
-        return 0;
-    return main->SendPtzCommand(code, parameter, m_slider ? m_slider->GetPos() : ptz_pane::kSpeedStart);
+    return Host().SendPtzCommand(code, parameter, m_slider ? m_slider->GetPos() : ptz_pane::kSpeedStart);
 }
 
 void CDlgPanePtz::OnSpin(wxSpinEvent& event)

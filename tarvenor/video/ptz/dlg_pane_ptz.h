@@ -1,8 +1,8 @@
 #pragma once
 // The PTZ page of the camera pane: the pad of direction, focus, iris and
 // zoom buttons, light, wiper and cruise, presets 1 .. 128 and the speed
-// slider. Commands go through the main window to the focus cell of the
-// current preview page, at the slider's speed.
+// slider. Commands go through the host (the main window) to the focus cell
+// of the current preview page, at the slider's speed.
 #include "tarvenor/shell/work_area/camera_pages.h"
 #include "tarvenor/video/ptz/ptz_pad_page.h"
 
@@ -14,7 +14,7 @@ class CDlgPanePtz : public CPtzPadPage, public ICameraPtzPage {
 public:
     enum { kTemplateId = 201 };
 
-    explicit CDlgPanePtz(wxWindow* parent);
+    CDlgPanePtz(wxWindow* parent, std::unique_ptr<IPtzPadHost> host);
     ~CDlgPanePtz() override;
 
     CWndSlider* GetSpeedSlider() const { return m_slider; }
@@ -22,7 +22,7 @@ public:
     void SetPtzStatus(int32_t light, int32_t wiper) override { SetLightWiperState(light, wiper); }
 
 private:
-    int SendToMainWindow(int code, int parameter);
+    int SendToHost(int code, int parameter);
     void OnSpin(wxSpinEvent& event);
 
     CWndSlider* m_slider = nullptr;

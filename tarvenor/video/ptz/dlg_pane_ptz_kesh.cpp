@@ -3,7 +3,6 @@
 
 #include "controls/base/language.h"
 #include "controls/skin/cx_button.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 
 
 namespace {
@@ -27,10 +26,11 @@ const wxSize kKeshRotateSize(80, 24);
 
 } // namespace
 
-CDlgPanePtzVersionKesh::CDlgPanePtzVersionKesh(wxWindow* parent)
+CDlgPanePtzVersionKesh::CDlgPanePtzVersionKesh(wxWindow* parent, std::unique_ptr<IPtzPadHost> host)
     : CPtzPadPage(parent, kTemplateId,
                   std::make_unique<ptz_pane_kesh::CDlgPanePtzVersionKeshRules>(
-                      [this](int code, int value) { return SendToMainWindow(code, value); }))
+                      [this](int code, int value) { return Host().PictureControl(code, value); }),
+                  std::move(host))
 {
     m_keshRules = static_cast<ptz_pane_kesh::CDlgPanePtzVersionKeshRules*>(&MutableRules());
     for (const KeshCaption& entry : kKeshCaptions)
@@ -55,11 +55,5 @@ CDlgPanePtzVersionKesh::CDlgPanePtzVersionKesh(wxWindow* parent)
 }
 
 CDlgPanePtzVersionKesh::~CDlgPanePtzVersionKesh() = default;
-
-int CDlgPanePtzVersionKesh::SendToMainWindow(int code, int value)
-{
-    auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(this));
-    return main ? main->PictureControl(code, value, 0) : 0;
-}
 
 void CDlgPanePtzVersionKesh::OnRotate(wxCommandEvent& event) { m_keshRules->ClickRotate(event.GetId()); }

@@ -24,9 +24,10 @@ wxString PtzText(int id) { return wxString(CLanguage::GetInstance()->GetString(i
 
 } // namespace
 
-CPtzPadPage::CPtzPadPage(wxWindow* parent, wxWindowID id, std::unique_ptr<ptz_pane::CDlgPanePtzRules> rules)
+CPtzPadPage::CPtzPadPage(wxWindow* parent, wxWindowID id, std::unique_ptr<ptz_pane::CDlgPanePtzRules> rules,
+                         std::unique_ptr<IPtzPadHost> host)
     : CMessageWindowT<wxPanel>(parent, id, wxDefaultPosition, wxSize(230, 180), wxTAB_TRAVERSAL | wxBORDER_NONE),
-      m_rules(std::move(rules))
+      m_rules(std::move(rules)), m_host(std::move(host))
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_background = CreateImage(1);

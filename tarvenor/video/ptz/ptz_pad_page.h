@@ -9,6 +9,7 @@
 #include "controls/skin/img_base.h"
 #include "controls/window/message_window.h"
 #include "tarvenor/video/ptz/dlg_pane_ptz_rules.h"
+#include "tarvenor/video/ptz/ptz_pad_host.h"
 
 #include <map>
 #include <memory>
@@ -20,7 +21,8 @@ class wxTextCtrl;
 
 class CPtzPadPage : public wnd::CMessageWindowT<wxPanel>, public CParentBackground {
 public:
-    CPtzPadPage(wxWindow* parent, wxWindowID id, std::unique_ptr<ptz_pane::CDlgPanePtzRules> rules);
+    CPtzPadPage(wxWindow* parent, wxWindowID id, std::unique_ptr<ptz_pane::CDlgPanePtzRules> rules,
+                std::unique_ptr<IPtzPadHost> host);
     ~CPtzPadPage() override;
 
     const ptz_pane::CDlgPanePtzRules& Rules() const { return *m_rules; }
@@ -42,6 +44,7 @@ protected:
     void SetCruiseLook();
     void SetPresetSelection();
     ptz_pane::CDlgPanePtzRules& MutableRules() { return *m_rules; }
+    IPtzPadHost& Host() { return *m_host; }
     CTipSmart& Tips() { return m_tips; }
     void SetPadPictureShown(bool shown) { m_padShown = shown; }
     // A plain colour in place of the background picture.
@@ -54,6 +57,7 @@ private:
     void PaintTo(wxDC& dc, const wxRect& area);
 
     std::unique_ptr<ptz_pane::CDlgPanePtzRules> m_rules;
+    std::unique_ptr<IPtzPadHost> m_host;
     std::map<int, CCxButton*> m_buttons;
     wxTextCtrl* m_presetEdit = nullptr;
     std::unique_ptr<CImgBase> m_background;

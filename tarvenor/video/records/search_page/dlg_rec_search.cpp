@@ -5,9 +5,6 @@
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/map_pane/dlg_quib_res_and_back.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
-#include "tarvenor/app/work_area/dlg_top_tag.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
@@ -42,12 +39,6 @@ CDlgRecSearch::Environment CDlgRecSearch::DefaultEnvironment()
     env.leftWidth = &rec_page::ScaledLeftWidth;
     const CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
     env.edition = rec_page::PageEditionOf(versions->IsVersions(12) != 0, versions->IsVersions(18) != 0);
-    env.topBarCommand = [](int command) {
-        CTarvenorApp* app = GetTarvenorApp();
-        CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
-        if (CDlgTopTag* bar = main ? main->GetTopTag() : nullptr)
-            wnd::Post(bar->GetTargetId(), CDlgTopTag::WM_COMMAND_MSG, static_cast<WPARAM>(command), 0);
-    };
     return env;
 }
 

@@ -36,12 +36,15 @@ public:
         bool ownWindows = true;
         // The edition's layout of the page (its button band in one of them).
         rec_page::PageEdition edition = rec_page::PageEdition::kPlain;
-        // What the band's buttons ask of the top bar.
+        // What the band's buttons ask of the top bar. Given by whoever makes
+        // the page; without it, nothing.
         std::function<void(int command)> topBarCommand;
     };
+
+    // All but the top bar's command and the list's track playback.
     static Environment DefaultEnvironment();
 
-    explicit CDlgRecSearch(wxWindow* parent, Environment environment = DefaultEnvironment());
+    CDlgRecSearch(wxWindow* parent, Environment environment);
     ~CDlgRecSearch() override;
 
     // After login: the location list and the server's alarm types.

@@ -17,11 +17,11 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/polling/polling_spin.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -85,10 +85,8 @@ CDlgRecSearchCondition::Environment CDlgRecSearchCondition::DefaultEnvironment()
         return ShowMsgTip(text, L"", question ? kMsgTipQuestion : kMsgTipNotice) == 1;
     };
     env.popupTip = [](const std::wstring& title, const std::wstring& text) {
-        if (CTarvenorApp* app = GetTarvenorApp()) {
-            if (CMelbrantDlg* main = app->GetMainWindow())
-                main->ShowPopupTip(text, title, true, 5);
-        }
+        if (IAppServices* services = GetAppServices())
+            services->ShowPopupTip(text, title, true, 5);
     };
     env.generation7 = [] { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); };
     env.setting = [](int id) { return RecConditionSettings()->ReadIniInt(id); };

@@ -11,9 +11,7 @@
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/code_page.h"
 #include "tarvenor/shell/dialogs/dlg_time_rangle.h"
-#include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/export/system_helpers.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/app.h>
@@ -93,11 +91,6 @@ CDlgRecSearchInfo::Environment CDlgRecSearchInfo::DefaultEnvironment()
     env.trackAllowed = [] {
         return CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(631) != 0 &&
                CStaticObject<CLayoutMgr>::GetInstance()->IsShowTrack() != 0;
-    };
-    env.trackPlayback = [](const std::wstring& vehicle, const SYSTEMTIME& begin, const SYSTEMTIME& end) {
-        CTarvenorApp* app = GetTarvenorApp();
-        if (CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr)
-            main->TrackPlaybackOfRange(vehicle, begin, end);
     };
     return env;
 }

@@ -55,7 +55,8 @@ public:
         std::function<void(int& year, int& month, int& day)> searchDate;
         // Whether rows offer track playback (privilege 631 and the track layout).
         std::function<bool()> trackAllowed;
-        // Track playback of a row (33264): the vehicle name and the row's range.
+        // Track playback of a row (33264): the vehicle name and the row's
+        // range. Given by whoever makes the list; without it, nothing.
         std::function<void(const std::wstring& vehicle, const SYSTEMTIME& begin, const SYSTEMTIME& end)> trackPlayback;
     };
     static Environment DefaultEnvironment();

@@ -22,14 +22,11 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/fleet/panes/event_rows.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
-#include "tarvenor/app/application/tarvenor_app.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/msg_helpers.h"
-#include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
-#include "tarvenor/video/grid/dlg_pane_view.h"
-#include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 #include "tarvenor/video/voice/sessions/voice_broadcast.h"
 #include "tarvenor/video/voice/sessions/voice_call_service.h"
@@ -37,6 +34,7 @@
 #include "tarvenor/video/voice/sessions/voice_monitor.h"
 #include "tarvenor/video/voice/sessions/voice_talkback.h"
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -55,18 +53,6 @@ const wxSize kButtonFallbackSize(80, 24);
 constexpr int kLineHeight = 16;
 
 wxString Text(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
-
-CMelbrantDlg* MainWindow()
-{
-    CTarvenorApp* app = GetTarvenorApp();
-    return app ? app->GetMainWindow() : nullptr;
-}
-
-CDlgPanePreview* Preview()
-{
-    CMelbrantDlg* main = MainWindow();
-    return main ? CDlgMain::GetPanePreview(main->GetWorkArea()) : nullptr;
-}
 
 bool Edition(int bit) { return work_area_state::Edition(bit); }
 
@@ -102,31 +88,14 @@ CDlgVoIP::Environment CDlgVoIP::DefaultEnvironment()
     env.message = [](int textId, bool question) {
         return ShowMsgTipById(textId, L"", question ? kMsgTipQuestion : kMsgTipNotice) == 1;
     };
-    env.previewSoundOn = [] {
-        CDlgPanePreview* preview = Preview();
-        return preview && preview->IsPreviewSoundOn();
-    };
-    env.previewSoundOff = [] {
-        if (CDlgPanePreview* preview = Preview())
-            if (CDlgPaneView* view = preview->GetCurPaneView())
-                view->OnSoundButton();
-    };
-    env.muteAllPreviewCells = [] {
-        if (CDlgPanePreview* preview = Preview())
-            preview->MuteAll();
-    };
-    env.audioVolume = [] { return CMelbrantDlg::GetAudioVolume(); };
     env.popupTip = [](const std::wstring& text, const std::wstring& title) {
-        if (CMelbrantDlg* main = MainWindow())
-            main->ShowPopupTip(text, title, false, 5);
+        if (IAppServices* services = GetAppServices())
+            services->ShowPopupTip(text, title, false, 5);
     };
-    env.eventRows = []() -> IEventRows* {
-        CMelbrantDlg* main = MainWindow();
-        return main ? main->GetPaneEvent() : nullptr;
-    };
+    env.eventRows = []() -> IEventRows* { return CurrentEventPane(); };
     env.showPushToTalk = [](int32_t deviceId) {
-        if (CMelbrantDlg* main = MainWindow())
-            main->RequestAreaWindow("ShowHalvikTalkBackDlg", {static_cast<long>(deviceId)});
+        if (IAppServices* services = GetAppServices())
+            services->RequestAreaWindow("ShowHalvikTalkBackDlg", {static_cast<long>(deviceId)});
     };
     env.requestCallService = [](const std::wstring& idno, const std::wstring& phone) {
         CVoiceTalkBackZurv::GetInstance()->RequestCall(idno, phone, true);

@@ -52,8 +52,9 @@ public:
         std::function<bool(bool several, bool withChannel, ChooserResult&)> chooser;
         // The shell's message box by language id; true for OK.
         std::function<bool(int textId, bool question)> message;
-        // The main window's preview-sound flag, the view page's sound
-        // command (switches it off), and muting every preview cell.
+        // The preview pane's sound flag, its view page's sound command
+        // (switches it off), muting every preview cell, and the main
+        // window's volume: given by whoever makes the page.
         std::function<bool()> previewSoundOn;
         std::function<void()> previewSoundOff;
         std::function<void()> muteAllPreviewCells;
@@ -66,9 +67,10 @@ public:
         // The call service of edition 5 (device IDNO, phone).
         std::function<void(const std::wstring& idno, const std::wstring& phone)> requestCallService;
     };
+    // Everything but the preview pane's calls and the volume.
     static Environment DefaultEnvironment();
 
-    explicit CDlgVoIP(wxWindow* parent, Environment environment = DefaultEnvironment());
+    CDlgVoIP(wxWindow* parent, Environment environment);
     ~CDlgVoIP() override;
 
     // Hides the functions the layout switches off and picks the starting mode.
