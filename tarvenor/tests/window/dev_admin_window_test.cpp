@@ -20,6 +20,7 @@
 #include "tarvenor/devices/status/dlg_dev_info.h"
 #include "tarvenor/devices/status/dlg_dev_status.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/tick_clock.h"
@@ -253,6 +254,21 @@ TEST_F(DevAdminWindowTest, TheStatusPageShowsTheVehicleRowsBySettingAndRedrawsOn
     settings->WriteIniStr(INI_ID_PLATFORM_NAME, L"North depot");
     settings->WriteIniInt(INI_ID_GPS_UPDATE_TIME, 5000);
     CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
+    // The page shows values only while the operator's functions allow the
+    // status page; the switches are process-wide, so earlier suites may have
+    // left others.
+    CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
+    _tagClientFunction* current = nullptr;
+    layout->GetClientFunction(&current);
+    const _tagClientFunction saved = *current;
+    _tagClientFunction functions{};
+    std::memset(functions.bySwitch, 1, sizeof functions.bySwitch);
+    layout->SetClientFunction(&functions);
+    struct RestoreSwitches {
+        CLayoutMgr* layout;
+        _tagClientFunction saved;
+        ~RestoreSwitches() { layout->SetClientFunction(&saved); }
+    } restore{layout, saved};
     platform::ScopedManualTicks ticks(100000);
     frame->SetSize(320, 360);
     auto* page = new CDlgDevStatus(frame);

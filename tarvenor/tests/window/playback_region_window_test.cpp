@@ -212,6 +212,9 @@ protected:
 
     void SetUp() override
     {
+        _tagClientFunction* current = nullptr;
+        CStaticObject<CLayoutMgr>::GetInstance()->GetClientFunction(&current);
+        m_savedFunctions = *current;
         std::filesystem::remove_all(mapview::TileCacheFolder());
         m_sim = std::make_unique<sim::PlatformSim>(sim::SimOptions{.vehicles = 3});
         ASSERT_TRUE(m_sim->Start());
@@ -239,6 +242,8 @@ protected:
         CPlaybackTrack::GetInstance().SetMap(0);
         MAP_UnInitialize();
         fleet_test::ClearModel();
+        // The layout's switches are process-wide: later suites get theirs back.
+        CStaticObject<CLayoutMgr>::GetInstance()->SetClientFunction(&m_savedFunctions);
         m_sim.reset();
     }
 
@@ -311,6 +316,7 @@ protected:
     std::unique_ptr<sim::PlatformSim> m_sim;
     wxFrame* m_frame = nullptr;
     wnd::CMessageWindowT<wxPanel>* m_host = nullptr;
+    _tagClientFunction m_savedFunctions{};
 };
 
 TEST_F(PlaybackTrackWindowTest, ThePlaybackWindowsPositionsGrowATrackOnThePlaybackMap)

@@ -5,6 +5,7 @@
 // offline store; opened modally by the device pane's opener and closed.
 #include "base/offline_records.h"
 #include "controls/gallery/gallery_shots.h"
+#include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_mgrdev.h"
