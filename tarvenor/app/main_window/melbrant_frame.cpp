@@ -10,16 +10,13 @@
 #include "tarvenor/alarm/linkage/alarm_linkage_open.h"
 #include "tarvenor/alarm/query/alarm_query_opener.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
-#include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/io_time/dlg_juxa_io_time.h"
 #include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/devices/popups/popup_contain_rules.h"
 #include "tarvenor/devices/params/dlg_dev_config.h"
-#include "tarvenor/devices/send/dispatch_openers.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
-#include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/app/main_window/border_resize.h"
 #include "tarvenor/shell/services/child_windows.h"
 #include "tarvenor/app/main_window/frame_layout_rules.h"
@@ -29,6 +26,7 @@
 #include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/app/work_area/dlg_pane_nav.h"
 #include "tarvenor/app/work_area/dlg_top_tag.h"
+#include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/app/work_area/dlg_other_set.h"
@@ -67,42 +65,6 @@ void Place(wxWindow* window, const fl::BarPlace& place)
     window->SetSize(place.rect);
     window->Show();
 }
-
-// The map pane's full-screen tool and marker editor reach the main window.
-class MainMapActions : public IMapPaneActions {
-public:
-    explicit MainMapActions(CMelbrantDlg* main) : m_main(main) {}
-    void ToggleFullScreen() override
-    {
-        if (m_main)
-            m_main->ToggleFullScreen();
-    }
-    bool EditMarkerFromMap(int kind, const std::wstring& first, const std::wstring& second, const std::wstring& third,
-                           _tagGPSMapMarkerEx& result) override
-    {
-        return RunMarkerEditorFromMap(m_main.get(), kind, first, second, third, result);
-    }
-    bool EditMarker(_tagGPSMapMarkerEx& marker) override { return RunMarkerEditor(m_main.get(), marker); }
-    // A map object without a vehicle may be an alarm's marker; its id is its handle.
-    int AlarmIdOfMarker(long handle) override
-    {
-        const bool small = handle > 0 && handle <= INT32_MAX;
-        return small && CAlarmMarkerManager::GetInstance()->HasMarkerId(static_cast<int>(handle)) ? static_cast<int>(handle) : 0;
-    }
-    // The vehicle command and the alarm marker's dispatch entry.
-    void OpenDispatch(int vehicleId) override
-    {
-        dispatch_open::OpenForVehicle(m_main ? m_main->GetSendCmdDlg() : nullptr, vehicleId);
-    }
-    void AlarmMarkerAction(int item) override
-    {
-        if (item == dispatch_open::kAlarmMarkerDispatchItem)
-            dispatch_open::DispatchNewestAlarm();
-    }
-
-private:
-    wxWeakRef<CMelbrantDlg> m_main;
-};
 
 // What the top bar asks of the main window.
 class MainTopBarOwner : public ITopBarOwner {
@@ -269,7 +231,7 @@ void CMelbrantDlg::InstallMapActions(bool install)
 {
     if (install) {
         if (!m_mapActions)
-            m_mapActions = std::make_unique<MainMapActions>(this);
+            m_mapActions = wiring::MakeMapPaneActions(*this);
         SetMapPaneActions(m_mapActions.get());
     } else if (m_mapActions && &GetMapPaneActions() == m_mapActions.get()) {
         SetMapPaneActions(nullptr);

@@ -12,12 +12,18 @@
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/wiring/wiring.h"
+#include "tarvenor/devices/send/dispatch_openers.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
+#include "tarvenor/fleet/map_pane/map_pane_actions.h"
+#include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/video/recording/capture_record_list.h"
 #include "tarvenor/video/recording/capture_record_texts.h"
 #include "tarvenor/video/snapshots/dlg_multi_picture.h"
 
+#include <wx/weakref.h>
+
 #include <cstdint>
+#include <memory>
 
 // The pane's command and message numbers are the ones the lists' menus send.
 namespace {
@@ -173,8 +179,52 @@ mapcontainer::MapContainerServices ProgramMapContainerServices()
     return services;
 }
 
+namespace {
+
+// What the operator does on the maps that reaches outside them: the main
+// window's full screen, the marker editor, the alarm markers and dispatch.
+class CMainMapActions : public IMapPaneActions {
+public:
+    explicit CMainMapActions(CMelbrantDlg* main) : m_main(main) {}
+    void ToggleFullScreen() override
+    {
+        if (m_main)
+            m_main->ToggleFullScreen();
+    }
+    bool EditMarkerFromMap(int kind, const std::wstring& first, const std::wstring& second, const std::wstring& third,
+                           _tagGPSMapMarkerEx& result) override
+    {
+        return RunMarkerEditorFromMap(m_main.get(), kind, first, second, third, result);
+    }
+    bool EditMarker(_tagGPSMapMarkerEx& marker) override { return RunMarkerEditor(m_main.get(), marker); }
+    // A map object without a vehicle may be an alarm's marker; its id is its handle.
+    int AlarmIdOfMarker(long handle) override
+    {
+        const bool small = handle > 0 && handle <= INT32_MAX;
+        return small && CAlarmMarkerManager::GetInstance()->HasMarkerId(static_cast<int>(handle)) ? static_cast<int>(handle) : 0;
+    }
+    // The vehicle command and the alarm marker's dispatch entry.
+    void OpenDispatch(int vehicleId) override
+    {
+        dispatch_open::OpenForVehicle(m_main ? m_main->GetSendCmdDlg() : nullptr, vehicleId);
+    }
+    void AlarmMarkerAction(int item) override
+    {
+        if (item == dispatch_open::kAlarmMarkerDispatchItem)
+            dispatch_open::DispatchNewestAlarm();
+    }
+
+private:
+    wxWeakRef<CMelbrantDlg> m_main;
+};
+
+} // namespace
+
+std::unique_ptr<IMapPaneActions> MakeMapPaneActions(CMelbrantDlg& main) { return std::make_unique<CMainMapActions>(&main); }
+
 // The event pane and the map container take their sources where the work
-// area creates them (above); nothing process-wide is left to connect.
+// area creates them (above), the maps their actions where the main window
+// makes its bars (MakeMapPaneActions); nothing else is left to connect.
 void ConnectEvents(CMelbrantDlg& /*main*/) {}
 
 void DisconnectEvents(CMelbrantDlg& /*main*/) {}

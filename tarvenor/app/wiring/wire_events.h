@@ -7,9 +7,13 @@
 #include "tarvenor/fleet/event_pane/event_pane_sources.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 
+#include <memory>
+
 class CAlarmDataManager;
 class CCaptureRecordList;
 class CCheckPostList;
+class CMelbrantDlg;
+class IMapPaneActions;
 
 namespace wiring {
 
@@ -92,5 +96,8 @@ public:
 event_pane::EventPaneSources ProgramEventPaneSources();
 // The defaults with the picture grid and the alarm markers' positions.
 mapcontainer::MapContainerServices ProgramMapContainerServices();
+// The maps' actions that reach the main window and the windows it opens;
+// the main window installs them while its bars exist.
+std::unique_ptr<IMapPaneActions> MakeMapPaneActions(CMelbrantDlg& main);
 
 } // namespace wiring
