@@ -355,7 +355,7 @@ void CMelbrantDlg::PostLoginStart()
     CAlarmPluginMgr::GetInstance()->LoadAll();
     CAlarmDataManager::GetInstance()->ApplyPluginAlarmTypes();
     InstallStoreLinks(true);
-    // 17: the record page lists come with their area. 18: the configuration plug-ins.
+    // 18: the configuration plug-ins (the record page's lists started at step 6).
     CPluginDeviceConfigMgr::GetInstance()->LoadAll();
     // 19: Ctrl+F1 opens the customisation tool after a login to a test server.
     RegisterTestServerHotKey();
@@ -771,10 +771,10 @@ void CMelbrantDlg::OnActivateWindow(wxActivateEvent& event)
     event.Skip();
     if (!event.GetActive() || !m_bStarted)
         return;
-    // On the record page its refresh timer starts again; the record page is
-    // not part of this program yet.
+    // On the record page its refresh timer starts again.
     if (CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() == kLayoutRecordPage)
-        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CMelbrantDlg activated on the record page");
+        if (auto* recordPage = dynamic_cast<CDlgRecSearch*>(GetRecSearch()))
+            recordPage->RestartRefresh();
 }
 
 bool CMelbrantDlg::PostStartVoipCall(int deviceId)
@@ -903,7 +903,7 @@ void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody,
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg online change of %ld: %d", vehicle, online ? 1 : 0);
 }
 
-void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vector<long>& values)
+bool CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vector<long>& values)
 {
     std::string text = window;
     for (long value : values)
@@ -915,43 +915,22 @@ void CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
         dev_tasks::RequestWindow(this, window, values) || RequestOfflineTask(window, values) ||
         dev_costs_open::RequestWindow(wiring::CostStatisticsOf(*this), window, values) ||
         m_fileWindows.Request(this, window, values) || m_smsWindows.Request(this, window, values))
-        return;
+        return true;
     if (window == "CDlgChuanPlatform" && values.size() == 1) {
         ShowChuanPlatform(static_cast<int>(values[0]));
-        return;
+        return true;
     }
     if (window == "CDlgAlarmQuery") {
         ShowAlarmQueryWindow(this);
-        return;
+        return true;
     }
     if (window == "CDlgAreaUpload" && values.size() == 2) {
         AreaUploadCommand(static_cast<int>(values[0]), values[1]);
-        return;
+        return true;
     }
-    // Live video of the device tree: the preview pane's current page.
-    if ((window == "OpenDeviceVideo" || window == "CloseChannelAll") && values.size() == 3) {
-        if (CDlgPanePreview* preview = CDlgMain::GetPanePreview(GetWorkArea())) {
-            const int vehicleId = static_cast<int>(values[0]);
-            const int channel = static_cast<int>(values[1]);
-            const int stream = static_cast<int>(values[2]);
-            if (window == "OpenDeviceVideo")
-                preview->OpenDeviceVideo(vehicleId, channel, stream);
-            else
-                preview->CloseChannelAll(vehicleId, channel, stream);
-            return;
-        }
-    }
-    // The device pane's recording commands (vehicle, channel, main-stream flag[, alarm type]).
-    if (window == "StartRecord" && values.size() == 4) {
-        CVideoRecord* records = CVideoRecord::GetInstance();
-        if (records->CheckRecordLimit())
-            records->StartRecord(static_cast<int>(values[0]), static_cast<int>(values[1]),
-                                 static_cast<int>(values[2]), static_cast<int>(values[3]));
-        return;
-    }
-    if (window == "StopRecord" && values.size() >= 2) {
-        CVideoRecord::GetInstance()->StopRecord(static_cast<int>(values[0]), static_cast<int>(values[1]));
-        return;
-    }
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg %s (window not built)", text.c_str());
+    if (RequestVideo(window, values))
+        return true;
+    // A name no window answers to is a caller's mistake, not a window to come.
+    CLogWriter::Write(CLogWriter::GetInstance(), 1, "CMelbrantDlg unknown window request: %s", text.c_str());
+    return false;
 }

@@ -133,11 +133,12 @@ public:
     void OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online);
     int GetStatusChangeCount() const { return m_statusChangeCount; }
 
-    // Windows of other areas that commands ask for (the device pane's
-    // video, recorder, device administration, JT808 panel and alarm
-    // windows): logged with their values until each window exists, which
-    // then takes its request here.
-    void RequestAreaWindow(const std::string& window, const std::vector<long>& values);
+    // Windows of other areas that commands ask for by name (the device
+    // pane's video, picture preview, recorder, record page, device
+    // administration, JT808 panel and alarm windows), with their values.
+    // Every request is kept in order; false, and an error in the log, for
+    // a name no window answers to.
+    bool RequestAreaWindow(const std::string& window, const std::vector<long>& values);
     const std::vector<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
     // The device fence list: made when missing, then shown in front.
     CDlgDevFence* ShowDevFenceDlg();
@@ -537,6 +538,11 @@ public:
 private:
     wxWeakRef<wxWindow> m_pHalvikTalkBack;
     wxWeakRef<wxWindow> m_pKT5500RWSet;
+
+    // ---- Live video, picture preview, local recording and the record
+    // page's device (melbrant_video_requests.cpp).
+private:
+    bool RequestVideo(const std::string& window, const std::vector<long>& values);
 
     // ---- Voice calls (melbrant_voice.cpp).
 public:

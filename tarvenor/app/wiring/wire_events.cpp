@@ -12,6 +12,15 @@
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/wiring/wiring.h"
+#include "tarvenor/app/work_area/dlg_pane_cam.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/device/dev_props.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/devices/send/dispatch_openers.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
@@ -23,7 +32,9 @@
 #include <wx/weakref.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 // The pane's command and message numbers are the ones the lists' menus send.
 namespace {
@@ -36,6 +47,8 @@ static_assert(SamePaneCommand(event_pane::CMD_CHECK_POST_REFRESH, check_post::kC
 static_assert(SamePaneCommand(event_pane::CMD_CHECK_POST_VOICE, check_post::kCmdVoiceSettings));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_LINKAGE, ALARM_MENU_LINKAGE));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_QUERY, ALARM_MENU_QUERY));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_LISTEN, ALARM_MENU_LISTEN));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_SNAPSHOT, ALARM_MENU_SNAPSHOT));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_DEAL, ALARM_MENU_HANDLE));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_CLASSES, ALARM_MENU_CLASSES));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_HANDLE_REPORT, ALARM_MENU_HANDLE_REPORT));
@@ -123,6 +136,8 @@ void CCheckPostListRows::OpenVoiceSettings(wxWindow* parent)
 
 namespace {
 
+constexpr int kVoiceListen = 3;
+
 CMelbrantDlg* AppMainWindow()
 {
     CTarvenorApp* app = GetTarvenorApp();
@@ -157,6 +172,36 @@ void CMainWindowEventHost::ShowChuanPlatform(int userId)
 
 void CMainWindowEventHost::OpenAlarmQuery(wxWindow* topLevel) { ShowAlarmQueryWindow(topLevel); }
 
+namespace {
+
+// The vehicle of the alarm at a row of the alarm store; 0 when none.
+long AlarmVehicle(int row)
+{
+    _tagGPSVehicleAlarm record{};
+    if (row < 0 || !CAlarmDataManager::GetInstance()->CopyAlarm(row, record))
+        return 0;
+    const std::string device(record.szDevIDNO, strnlen(record.szDevIDNO, sizeof record.szDevIDNO));
+    return device.empty() ? 0 : COMMONMGRVEHI_FindVehicleFromDev(device.c_str());
+}
+
+} // namespace
+
+void CMainWindowEventHost::ListenToAlarm(int row)
+{
+    CMelbrantDlg* main = AppMainWindow();
+    const long vehicle = main ? AlarmVehicle(row) : 0;
+    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_LAST_MOUDLE0) : 0;
+    if (CDlgPaneCam* cam = device ? main->GetPaneCam() : nullptr)
+        cam->StartVoipCall(COMMONDEV_GetDevInt(device, DEV_INT_ID), kVoiceListen, 0);
+}
+
+void CMainWindowEventHost::SnapshotOfAlarm(int row)
+{
+    CMelbrantDlg* main = AppMainWindow();
+    if (const long vehicle = main ? AlarmVehicle(row) : 0)
+        main->QueueChannelSnapshot(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID), 0);
+}
+
 // ---------------------------------------------------------------- the program's
 
 event_pane::EventPaneSources ProgramEventPaneSources()
@@ -181,11 +226,97 @@ mapcontainer::MapContainerServices ProgramMapContainerServices()
 
 namespace {
 
+// Sub-entries of the device entries of the map's vehicle menu.
+enum MapDeviceEntry : int {
+    kMapDeviceInfo = 0,
+    kMapDeviceParameters = 1,
+    kMapDeviceUpgrade = 2,
+    kMapCutOil = 3,
+    kMapRestoreOil = 4,
+    kMapPowerOff = 5,
+    kMapPowerOn = 6,
+};
+constexpr int kCmdCutOil = 32894;
+constexpr int kAlarmMarkerPictureItem = 2;
+constexpr int kAlarmTypeDevicePicture = 130;
+constexpr int kAlarmTypePictures = 38;
+
+// The device pane's control command of a map device entry; 0 for the others.
+int DeviceControlCommand(int subItem)
+{
+    return subItem >= kMapCutOil && subItem <= kMapPowerOn ? kCmdCutOil + (subItem - kMapCutOil) : 0;
+}
+
 // What the operator does on the maps that reaches outside them: the main
-// window's full screen, the marker editor, the alarm markers and dispatch.
+// window's full screen, the marker editor and the marker list, video,
+// voice, snapshots, the device windows, the alarm markers and dispatch.
 class CMainMapActions : public IMapPaneActions {
 public:
     explicit CMainMapActions(CMelbrantDlg* main) : m_main(main) {}
+    void MarkerAdded(const _tagGPSMapMarkerEx& marker, bool toAreaUpload) override
+    {
+        if (!m_main)
+            return;
+        if (CDlgPaneEvent* events = m_main->GetPaneEvent())
+            events->RefreshMarkerList();
+        if (toAreaUpload)
+            m_main->AreaUploadAddMarker(marker.marker);
+    }
+    void OpenVehicleVideo(int vehicleId, int channel, int stream) override
+    {
+        // The preview tells a channel it shows already and asks to cover a cell.
+        if (CDlgPanePreview* preview = m_main ? m_main->GetPanePreview() : nullptr)
+            preview->OpenDeviceVideo(vehicleId, channel, stream);
+    }
+    void RequestCallService(long device) override
+    {
+        if (m_main)
+            m_main->RequestAreaWindow("RequestCall", {COMMONDEV_GetDevInt(device, DEV_INT_ID)});
+    }
+    void StartVoiceCall(long device, int mode, int channel) override
+    {
+        if (CDlgPaneCam* cam = m_main ? m_main->GetPaneCam() : nullptr)
+            cam->StartVoipCall(COMMONDEV_GetDevInt(device, DEV_INT_ID), mode, channel);
+    }
+    void AddSnapshot(int vehicleId, int channel) override
+    {
+        if (m_main)
+            m_main->QueueChannelSnapshot(vehicleId, channel);
+    }
+    void DeviceMenuAction(long device, int subItem) override
+    {
+        if (!m_main || !device)
+            return;
+        const int deviceId = COMMONDEV_GetDevInt(device, DEV_INT_ID);
+        switch (subItem) {
+        case kMapDeviceInfo:
+            m_main->ShowDevInfoDlg(deviceId);
+            return;
+        case kMapDeviceParameters:
+            m_main->ShowParamConfModal(device, 0);
+            return;
+        case kMapDeviceUpgrade:
+            m_main->RequestAreaWindow(COMMONDEV_GetDevInt(device, DEV_INT_IS_PROTOCOL6) ? "CDlgDevUpgrade"
+                                                                                        : "CDlgEquipmentPromote",
+                                      {3, deviceId});
+            return;
+        default:
+            break;
+        }
+        // Oil and power: the device pane's control commands on this device,
+        // offered only to a device with that capability.
+        const int command = DeviceControlCommand(subItem);
+        const int capability = subItem <= kMapRestoreOil ? DEV_INT_MOUDLE1 : DEV_INT_MOUDLE2;
+        if (command == 0 || !COMMONDEV_GetDevInt(device, capability))
+            return;
+        const char* idno = COMMONDEV_GetDevIDNOForChar(device);
+        const long vehicle = idno && *idno ? COMMONMGRVEHI_FindVehicleFromDev(idno) : 0;
+        CDlgPaneDev* pane = m_main->GetPaneDev();
+        if (!vehicle || !pane)
+            return;
+        const int deviceIndex = COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_ORDER, 2) == device ? 1 : 0;
+        pane->RunVehicleCommand(command, vehicle, deviceIndex);
+    }
     void ToggleFullScreen() override
     {
         if (m_main)
@@ -212,9 +343,24 @@ public:
     {
         if (item == dispatch_open::kAlarmMarkerDispatchItem)
             dispatch_open::DispatchNewestAlarm();
+        else if (item == kAlarmMarkerPictureItem)
+            ShowNewestAlarmPicture();
     }
 
 private:
+    // The newest alarm of the store, whatever marker was clicked: a device
+    // picture is fetched and shown, an alarm's pictures open in their window.
+    void ShowNewestAlarmPicture()
+    {
+        _tagGPSVehicleAlarm record{};
+        if (!m_main || !CAlarmDataManager::GetInstance()->CopyAlarm(0, record))
+            return;
+        if (record.sAlarmType == kAlarmTypeDevicePicture)
+            m_main->DownloadAndShowPicture(record);
+        else if (record.sAlarmType == kAlarmTypePictures)
+            m_main->ShowAlarmPicture(record);
+    }
+
     wxWeakRef<CMelbrantDlg> m_main;
 };
 

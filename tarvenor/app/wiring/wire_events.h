@@ -90,6 +90,8 @@ public:
     void OpenAlarmDeal(int row) override;
     void ShowChuanPlatform(int userId) override;
     void OpenAlarmQuery(wxWindow* topLevel) override;
+    void ListenToAlarm(int row) override;
+    void SnapshotOfAlarm(int row) override;
 };
 
 // The program's: over the process-wide stores, for the program's life.

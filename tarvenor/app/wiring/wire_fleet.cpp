@@ -17,7 +17,25 @@
 #include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/mapobj/map_object_tabs.h"
 #include "tarvenor/fleet/panes/fleet_windows.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
+#include "tarvenor/shell/settings/dlg_system_setup.h"
+#include "tarvenor/shell/settings/settings_page.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/video/recording/video_record.h"
+#include "tarvenor/video/snapshots/picture_preview.h"
+#include "tarvenor/video/voice/sessions/voice_monitor.h"
+#include "tarvenor/video/voice/sessions/voice_talkback.h"
+#include "controls/window/messaging.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/device/dev_props.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "platform/code_page.h"
 
 #include <wx/weakref.h>
 
@@ -26,6 +44,9 @@
 namespace wiring {
 
 namespace {
+
+constexpr int kTargetVehicle = 3;
+constexpr int kPopupTipSeconds = 5;
 
 // The main window that contains a window now; null when it is in none.
 CMelbrantDlg* FleetMainOf(wxWindow* window)
@@ -146,10 +167,7 @@ public:
     bool RequestAreaWindow(const std::string& window, const std::vector<long>& values) override
     {
         CMelbrantDlg* main = Main();
-        if (!main)
-            return false;
-        main->RequestAreaWindow(window, values);
-        return true;
+        return main && main->RequestAreaWindow(window, values);
     }
 
     void SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password) override
@@ -197,6 +215,35 @@ public:
             main->OnStatusChangeLinkage(vehicle, status, online);
     }
 
+    bool PickSettingsVehicle(long vehicle) override
+    {
+        CMelbrantDlg* main = Main();
+        CDlgSystemSetup* setup = main ? main->GetSystemSetup() : nullptr;
+        return setup && wnd::Post(setup->GetTargetId(), settings_msg::UM_SETUP_VEHICLE_PICK, 0,
+                                  static_cast<LPARAM>(vehicle));
+    }
+
+    void FollowSelection(int kind, int id, int channel) override
+    {
+        CMelbrantDlg* main = Main();
+        if (!main)
+            return;
+        if (kind == kTargetVehicle) {
+            if (CDlgPaneTrackNew* track = main->GetTrackPage())
+                track->SelectVehicle(id);
+            if (auto* records = dynamic_cast<CDlgRecSearch*>(main->GetRecSearch()))
+                records->SetSearchDevice(id, channel);
+        }
+        if (CDlgPaneNav* nav = main->GetPaneNav())
+            nav->SetCamPaneChannel(id, kind);
+    }
+
+    void ShowPopupTip(const std::wstring& text, const std::wstring& title) override
+    {
+        if (CMelbrantDlg* main = Main())
+            main->ShowPopupTip(text, title, false, kPopupTipSeconds);
+    }
+
 private:
     CMelbrantDlg* Main() const { return FleetMainOf(m_within.get()); }
 
@@ -241,12 +288,51 @@ std::optional<MarkerPoints> EditMarkerPoints(wxWindow& parent, const MarkerPoint
     return MarkerPoints{editor.GetLongitudes(), editor.GetLatitudes(), editor.GetValue()};
 }
 
+tree_menus::ProgramHooks TreeMenuHooks(CMelbrantDlg& main)
+{
+    const wxWeakRef<CMelbrantDlg> owner(&main);
+    const auto preview = [owner]() -> CDlgPanePreview* { return owner ? owner->GetPanePreview() : nullptr; };
+    const auto vehicleId = [](long vehicle) { return COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID); };
+    tree_menus::ProgramHooks hooks;
+    hooks.previewShowsChannel = [preview, vehicleId](long vehicle, int channel, int stream) {
+        CDlgPanePreview* pane = preview();
+        return pane && pane->FindOpenChannel(vehicleId(vehicle), channel, stream, nullptr) != 0;
+    };
+    hooks.previewShowsPicture = [preview, vehicleId](long vehicle) {
+        CDlgPanePreview* pane = preview();
+        return pane && picture_preview::Find(*pane, vehicleId(vehicle)) != nullptr;
+    };
+    hooks.recordsChannel = [vehicleId](long vehicle, int channel) {
+        return CVideoRecord::GetInstance()->IsRecording(vehicleId(vehicle), channel) != 0;
+    };
+    // The file of the channel's recording, on either stream.
+    hooks.hasLastRecordFile = [vehicleId](long vehicle, int channel) {
+        CVideoRecord* records = CVideoRecord::GetInstance();
+        const int id = vehicleId(vehicle);
+        return !records->GetRecordFileName(id, channel, 1).empty() || !records->GetRecordFileName(id, channel, 0).empty();
+    };
+    hooks.talkbackDeviceNumber = [] {
+        CVoiceTalkback* talkback = CVoiceTalkback::GetInstance();
+        return talkback->IsRunning() ? platform::WideToUtf8(talkback->GetDevIdno()) : std::string();
+    };
+    hooks.monitorListens = [](long device, int channel) {
+        const CVoiceMonitor* monitor = CVoiceMonitor::GetInstance();
+        return monitor->IsRunning() && monitor->IsChannel(COMMONDEV_GetDevInt(device, DEV_INT_ID), channel);
+    };
+    hooks.mapTracks = [vehicleId](long vehicle) {
+        const CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeRealtime);
+        return map && map->IsTracking(vehicleId(vehicle));
+    };
+    return hooks;
+}
+
 void ConnectFleet(CMelbrantDlg& main)
 {
     g_fleetConnection = std::make_unique<CFleetConnection>(main);
     SetFleetWindows(&g_fleetConnection->windows);
     SetMapObjectWindows(&g_fleetConnection->mapObjects);
     SetMarkerPointEditor(&EditMarkerPoints);
+    tree_menus::SetProgramHooks(TreeMenuHooks(main));
 }
 
 void DisconnectFleet(CMelbrantDlg& main)
@@ -259,6 +345,7 @@ void DisconnectFleet(CMelbrantDlg& main)
     if (GetMapObjectWindows() == &g_fleetConnection->mapObjects)
         SetMapObjectWindows(nullptr);
     SetMarkerPointEditor({});
+    tree_menus::SetProgramHooks({});
     g_fleetConnection.reset();
 }
 

@@ -8,7 +8,11 @@
 #include <memory>
 #include <optional>
 
+class CMelbrantDlg;
 class wxWindow;
+namespace tree_menus {
+struct ProgramHooks;
+}
 namespace devpane {
 class IDevicePaneHost;
 }
@@ -19,6 +23,10 @@ namespace wiring {
 std::unique_ptr<devpane::IDevicePaneHost> MakeDevicePaneHost(wxWindow& within);
 // The in-area vehicle search window's host: the camera pane of the work area.
 CDlgDevSearchFence::Host MakeFenceSearchHost(wxWindow& within);
+// What the tree and map menus ask of the video side (the preview's channels
+// and pictures, the recorder, talkback, monitoring, map tracking) in the
+// main window given; ConnectFleet installs them.
+tree_menus::ProgramHooks TreeMenuHooks(CMelbrantDlg& main);
 // The marker editor's point editor, which ConnectFleet installs.
 std::optional<MarkerPoints> EditMarkerPoints(wxWindow& parent, const MarkerPoints& points, int32_t kind);
 

@@ -2,8 +2,9 @@
 // What the device pane asks of the program around it: the device
 // administration windows, the local recorder and the main window that
 // contains the pane (its snapshot queue, windows of other areas by name,
-// the SMS windows, the top bar, the work area's partner players, the event
-// pane and its online-change notice). The composition root gives the pane
+// the SMS windows, the top bar, the work area's partner players and
+// settings page, the pages that follow the tree's selection, the event pane,
+// the online-change notice and the popup tip). The composition root gives the pane
 // its host where it makes it; a pane made without one has no main window.
 // Main thread.
 #include "tarvenor/fleet/device_pane/pane_dev_commands.h"
@@ -44,7 +45,8 @@ public:
     // ---- the main window; each does nothing (false, null) without one
     // One snapshot of a vehicle's channel (-1 all) in its snapshot queue.
     virtual void QueueSnapshot(int vehicleId, int channel) = 0;
-    // A window of another area by name; false when no main window took the request.
+    // A window of another area by name; false when no main window took the
+    // request (none holds the pane, or it knows no window of that name).
     virtual bool RequestAreaWindow(const std::string& window, const std::vector<long>& values) = 0;
     virtual void SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password) = 0;
     virtual bool SmsHoldsVehicle(int vehicleId) = 0;
@@ -55,6 +57,15 @@ public:
     virtual CDlgPaneEvent* EventPane() = 0;
     // A vehicle went online or offline (status: the alarm record's body).
     virtual void NoteOnlineChange(long vehicle, const uint8_t* status, bool online) = 0;
+    // The work area's settings page takes a double-clicked vehicle; false
+    // when there is no such page.
+    virtual bool PickSettingsVehicle(long vehicle) = 0;
+    // The tree's selection moved to a target (kind 1 root, 2 group, 3
+    // vehicle, 4 custom list; channel -1 but for a channel item): the track
+    // page's vehicle, the record search's device and the camera pane follow.
+    virtual void FollowSelection(int kind, int id, int channel) = 0;
+    // The main window's notification popup.
+    virtual void ShowPopupTip(const std::wstring& text, const std::wstring& title) = 0;
 };
 
 } // namespace devpane

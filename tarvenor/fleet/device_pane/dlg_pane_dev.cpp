@@ -19,6 +19,7 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "libsvrlink/svrlink.h"
 #include "libsvrlink/svrlink_download.h"
 #include "platform/tick_clock.h"
@@ -59,6 +60,11 @@ constexpr int kTextNoVideoPrivilege = 35104;
 constexpr int kVideoPrivilege = 621;
 constexpr uint32_t kSlowStatusPassMs = 100;
 constexpr int kChannelIdleImage = 5;
+constexpr int kTextRecordErrorTitle = 31066;
+constexpr int kEditionSettingsPage = 18;
+constexpr int kLayoutSettingsPage = 6;
+constexpr uint32_t kRecordTipMs = 1000;
+constexpr int kRecordTipHotSize = 5;
 
 CDlgPaneDev::Timings g_timings;
 
@@ -240,16 +246,20 @@ void CDlgPaneDev::BindMessages()
         const int code = payload.GetValue<int>().value_or(0);
         const int32_t textId = code == -17 ? 16149 : code == -9 ? 16033 : code == -2 ? 16004 : 0;
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(id);
-        if (CDlgPaneEvent* events = textId != 0 && vehicle && m_host ? m_host->EventPane() : nullptr) {
-            _tagEventInfo* event = EventPool().Alloc();
-            *event = _tagEventInfo{};
-            event->kind = 104;
-            event->warn = 1;
-            event->time = platform::GetLocalTime();
-            event->text = COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) + L"(" +
-                          COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, chn) +
-                          L"):" + CLanguage::GetInstance()->GetString(textId);
-            events->InsertEventRow(event, 0);
+        if (textId != 0 && vehicle && m_host) {
+            const std::wstring text = COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) + L"(" +
+                                      COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, chn) + L"):" +
+                                      CLanguage::GetInstance()->GetString(textId);
+            if (CDlgPaneEvent* events = m_host->EventPane()) {
+                _tagEventInfo* event = EventPool().Alloc();
+                *event = _tagEventInfo{};
+                event->kind = 104;
+                event->warn = 1;
+                event->time = platform::GetLocalTime();
+                event->text = text;
+                events->InsertEventRow(event, 0);
+            }
+            m_host->ShowPopupTip(text, CLanguage::GetInstance()->GetString(kTextRecordErrorTitle));
         }
         if (m_host)
             m_host->StopRecord(id, chn);
@@ -606,6 +616,18 @@ bool CDlgPaneDev::RunCommand(int commandId)
     return m_commands->OnCommand(commandId, devcmd::ReadSelection(m_tree, m_tree->GetSelectedItem()));
 }
 
+bool CDlgPaneDev::RunVehicleCommand(int commandId, long vehicle, int deviceIndex)
+{
+    devcmd::Selection selection;
+    selection.kind = devcmd::ItemKind::Vehicle;
+    selection.vehicle = vehicle;
+    const int kept = m_commands->GetDeviceIndex();
+    m_commands->SetDeviceIndex(deviceIndex);
+    const bool known = m_commands->OnCommand(commandId, selection);
+    m_commands->SetDeviceIndex(kept);
+    return known;
+}
+
 void CDlgPaneDev::ShowTreeMenu(CTreeItemNode* item)
 {
     if (!item)
@@ -628,7 +650,8 @@ void CDlgPaneDev::ApplyRelationChange(long oldVehicle, long newVehicle)
 {
     if (!oldVehicle || !newVehicle)
         return;
-    HTREEITEM item = Mgr()->FindVehicleItem(m_tree, COMMONVEHICLE_GetDevInt(oldVehicle, VEHI_INT_ID));
+    const int oldId = COMMONVEHICLE_GetDevInt(oldVehicle, VEHI_INT_ID);
+    HTREEITEM item = Mgr()->FindVehicleItem(m_tree, oldId);
     if (!item)
         return;
     m_itemUpdate = 1;
@@ -640,8 +663,13 @@ void CDlgPaneDev::ApplyRelationChange(long oldVehicle, long newVehicle)
         children.push_back(c);
     for (size_t i = 0; i < children.size(); ++i) {
         if (static_cast<int>(i) >= newCount) {
-            // Closing the channel in the preview pages and stopping its
-            // recording come with the video area.
+            // A channel the vehicle lost: its cells close on every preview
+            // page and its local recording stops before the item goes.
+            const int channel = static_cast<int>(i);
+            m_entries->ShowAreaWindow("CloseChannelAll",
+                                      {oldId, channel, DevPaneSettings()->ReadIniInt(INI_ID_DRAGMAINSTREAM)});
+            if (m_host)
+                m_host->StopRecord(oldId, channel);
             m_tree->DeleteItem(children[i]);
         } else if (rename) {
             m_tree->SetItemText(children[i], devtree::ChannelLabel(newVehicle, static_cast<int>(i)));
@@ -682,15 +710,34 @@ void CDlgPaneDev::OnSelectionChanged(CTreeItemNode* item)
     if (m_itemUpdate || !item)
         return;
     long vehicle = 0;
-    if (CDevCtrlMgr::IsVehicleItem(m_tree, item))
+    int channel = -1;
+    if (CDevCtrlMgr::IsVehicleItem(m_tree, item)) {
         vehicle = static_cast<long>(m_tree->GetItemData(item));
-    else if (CDevCtrlMgr::IsChannelItem(m_tree, item))
+    } else if (CDevCtrlMgr::IsChannelItem(m_tree, item)) {
         vehicle = static_cast<long>(m_tree->GetItemData(m_tree->GetParentItem(item)));
-    if (vehicle && COMMONVEHICLE_CheckVehiclePoint(vehicle)) {
-        // The real-time row, the track page's vehicle choice, the record
-        // search and the camera pane follow once they exist.
-        m_lastVehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+        channel = static_cast<int>(m_tree->GetItemData(item));
+    } else {
+        // Root, group and custom list: the camera pane takes the target.
+        if (!m_host)
+            return;
+        if (CDevCtrlMgr::IsRootItem(m_tree, item))
+            m_host->FollowSelection(1, 0, -1);
+        else if (CDevCtrlMgr::IsGroupItem(m_tree, item))
+            m_host->FollowSelection(2, GroupIdOf(static_cast<long>(m_tree->GetItemData(item))), -1);
+        else if (CDevCtrlMgr::IsCustomListItem(m_tree, item))
+            m_host->FollowSelection(4, static_cast<int>(m_tree->GetItemData(item)), -1);
+        return;
     }
+    if (!vehicle || !COMMONVEHICLE_CheckVehiclePoint(vehicle))
+        return;
+    // The real-time row, the track page's vehicle choice, the record search
+    // and the camera pane follow the vehicle.
+    m_lastVehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+    if (!m_host)
+        return;
+    if (CDlgPaneEvent* events = m_host->EventPane())
+        events->SelectRealVehicleRow(m_lastVehicleId);
+    m_host->FollowSelection(3, m_lastVehicleId, channel);
 }
 
 LRESULT CDlgPaneDev::OnDoubleClick(CTreeItemNode* item, const wxPoint& point)
@@ -701,8 +748,24 @@ LRESULT CDlgPaneDev::OnDoubleClick(CTreeItemNode* item, const wxPoint& point)
     HTREEITEM hit = m_tree->HitTest(point, &flags);
     if (!hit || !item || flags == TVHT_ONITEMBUTTON || flags == TVHT_ONITEMINDENT)
         return result;
-    // Opening the live video of the item in the preview pane (or handing the
-    // vehicle to the settings page) comes with those windows.
+    const bool vehicleItem = CDevCtrlMgr::IsVehicleItem(m_tree, item);
+    const bool channelItem = !vehicleItem && CDevCtrlMgr::IsChannelItem(m_tree, item);
+    if (!vehicleItem && !channelItem)
+        return result;
+    const long vehicle = static_cast<long>(m_tree->GetItemData(vehicleItem ? item : m_tree->GetParentItem(item)));
+    if (!COMMONVEHICLE_CheckVehiclePoint(vehicle))
+        return result;
+    // The settings page of the work area picks the vehicle; anywhere else
+    // the preview opens the channel, or every channel of the vehicle.
+    if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(kEditionSettingsPage) &&
+        CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() == kLayoutSettingsPage) {
+        if (vehicleItem && m_host)
+            m_host->PickSettingsVehicle(vehicle);
+        return result;
+    }
+    const int channel = vehicleItem ? -1 : static_cast<int>(m_tree->GetItemData(item));
+    m_entries->ShowAreaWindow("OpenDeviceVideo", {COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID), channel,
+                                                  DevPaneSettings()->ReadIniInt(INI_ID_DRAGMAINSTREAM)});
     return result;
 }
 
@@ -778,10 +841,34 @@ void CDlgPaneDev::OnCheckToggled(CTreeItemNode* item, LPARAM state)
 
 void CDlgPaneDev::OnHover(CTreeItemNode* item, const wxPoint& point)
 {
-    // The recording hint: a channel being recorded shows its file name. The
-    // recorder comes with the video area; until then no channel records.
-    (void)item;
-    (void)point;
+    // The recording hint: a channel being recorded shows its file name.
+    if (!item || !m_host || !CDevCtrlMgr::IsChannelItem(m_tree, item))
+        return;
+    if (m_tip && m_tipItem == item)
+        return;
+    const long vehicle = static_cast<long>(m_tree->GetItemData(m_tree->GetParentItem(item)));
+    if (!COMMONVEHICLE_CheckVehiclePoint(vehicle))
+        return;
+    const int vehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+    const int channel = static_cast<int>(m_tree->GetItemData(item));
+    std::wstring file = m_host->RecordFileName(vehicleId, channel, 1);
+    if (file.empty())
+        file = m_host->RecordFileName(vehicleId, channel, 0);
+    if (file.empty())
+        return;
+    if (m_tip)
+        m_tip->Close();
+    // A small hot rectangle at the mouse: moving off it closes the tip, and
+    // it goes by itself after a second.
+    const wxPoint at = m_tree->ClientToScreen(point);
+    wxRect hot(at.x - kRecordTipHotSize / 2, at.y - kRecordTipHotSize / 2, kRecordTipHotSize, kRecordTipHotSize);
+    m_tip = new wxTipWindow(m_tree, file, 400, nullptr, &hot);
+    m_tipItem = item;
+    SetTimer(TIMER_RECORD_TIP, kRecordTipMs, [this] {
+        KillTimer(TIMER_RECORD_TIP);
+        if (m_tip)
+            m_tip->Close();
+    });
 }
 
 // ---- layout and painting

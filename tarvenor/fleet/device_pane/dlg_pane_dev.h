@@ -81,6 +81,9 @@ public:
     // id the pane does not know. The tree's right click shows the item's
     // menu at the cursor and runs the chosen command.
     bool RunCommand(int commandId);
+    // A command for a vehicle other windows name (the map's device entries),
+    // on its device of that index (0 or 1), whatever the tree selects.
+    bool RunVehicleCommand(int commandId, long vehicle, int deviceIndex);
     void ShowTreeMenu(CTreeItemNode* item);
     devcmd::CPaneDevCommands& Commands() { return *m_commands; }
     // A request the commands queued for the real-time vehicle list.
@@ -135,6 +138,7 @@ private:
     CDGTreeCtrl* m_tree = nullptr;
     std::unique_ptr<wxImageList> m_images;
     wxWeakRef<wxTipWindow> m_tip;
+    CTreeItemNode* m_tipItem = nullptr; // the channel the tip was shown for
     // Read by the status pass before every record; shared with the
     // callback through the pane's gate (online_change.h), never by pointer.
     std::shared_ptr<std::atomic<intptr_t>> m_statusGate;

@@ -38,13 +38,14 @@ ModalResponders g_responders;
 
 constexpr int kAttentionList = 1;
 
-// A window of another area that has no main window to ask: logged.
-void LogUnbuilt(const std::string& window, const std::vector<long>& values)
+// A window of another area that no main window took (none holds the pane,
+// or it knows no window of that name): an error in the log.
+void LogUntaken(const std::string& window, const std::vector<long>& values)
 {
     std::string text;
     for (long value : values)
         text += " " + std::to_string(value);
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev %s%s (window not built)", window.c_str(),
+    CLogWriter::Write(CLogWriter::GetInstance(), 1, "CDlgPaneDev %s%s: no window took the request", window.c_str(),
                       text.c_str());
 }
 
@@ -136,7 +137,7 @@ void CPaneDevEntries::ShowAreaWindow(const std::string& window, const std::vecto
 {
     devpane::IDevicePaneHost* host = m_pane.Host();
     if (!host || !host->RequestAreaWindow(window, values))
-        LogUnbuilt(window, values);
+        LogUntaken(window, values);
 }
 
 void CPaneDevEntries::SmsAddVehicle(int vehicleId, const std::wstring& user, const std::wstring& password)

@@ -31,6 +31,7 @@ enum : uint32_t {
     TIMER_RELOAD = 4,
     TIMER_WAIT_LOADER = 5,
     TIMER_POLL_RELOAD = 6,
+    TIMER_RECORD_TIP = 7,
     TIMER_FIRST_SUBSCRIPTION = 255,
 };
 

@@ -971,6 +971,12 @@ void CDlgPaneEvent::OnCommand(int command)
     case CMD_ALARM_QUERY:
         m_host.OpenAlarmQuery(wxGetTopLevelParent(this));
         break;
+    case CMD_ALARM_LISTEN:
+        m_host.ListenToAlarm(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
+    case CMD_ALARM_SNAPSHOT:
+        m_host.SnapshotOfAlarm(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
     default:
         if (RunCaptureCommand(m_captures, command, m_captureList->GetNextItem(-1, LVNI_SELECTED))) {
             MarkCaptureListDirty();

@@ -105,6 +105,11 @@ public:
     virtual void ShowChuanPlatform(int userId) = 0;
     // The alarm query, over the pane's top-level window.
     virtual void OpenAlarmQuery(wxWindow* topLevel) = 0;
+    // Of the alarm at the row (-1: none): listening to its vehicle's
+    // positioning device through the camera pane's voice page, and one
+    // snapshot of its vehicle's first channel in the snapshot queue.
+    virtual void ListenToAlarm(int row) = 0;
+    virtual void SnapshotOfAlarm(int row) = 0;
 };
 
 struct EventPaneSources {

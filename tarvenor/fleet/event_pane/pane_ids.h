@@ -86,6 +86,8 @@ enum Command : int {
     // The alarm list's row menu.
     CMD_ALARM_LINKAGE = 32871,
     CMD_ALARM_QUERY = 32806,
+    CMD_ALARM_LISTEN = 33121,
+    CMD_ALARM_SNAPSHOT = 33100,
     // The media list's row menu.
     CMD_CAPTURE_PLAY = 32861,
     CMD_CAPTURE_OPEN_FOLDER = 32859,

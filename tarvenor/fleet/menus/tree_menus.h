@@ -288,9 +288,9 @@ VehicleFacts ReadVehicle(long vehicle);
 DeviceFacts ReadDevice(long device);
 
 // Answers of the video side that the model does not hold (preview, local
-// recorder, talkback, audio monitor, map tracking). Until those windows
-// exist every answer is "no". Without its hook the attention group is the
-// custom list index's list 1.
+// recorder, talkback, audio monitor, map tracking), which the composition
+// root connects; a hook not set answers "no". Without its hook the
+// attention group is the custom list index's list 1.
 struct ProgramHooks {
     std::function<bool(long vehicle)> previewShowsPicture;
     std::function<bool(long vehicle, int channel, int stream)> previewShowsChannel; // stream 1 main, 0 sub

@@ -17,6 +17,11 @@
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
+#include "platform/local_clock.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/panes/event_info.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/dialogs/dlg_time_rangle.h"
 #include "tarvenor/shell/export/system_helpers.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -210,8 +215,27 @@ void CDlgRecDownloadList::Popup(const std::wstring& text, int titleId)
 {
     if (m_host.popup)
         m_host.popup(text, dl::Text(titleId));
+    else if (IAppServices* services = GetAppServices())
+        services->ShowPopupTip(text, dl::Text(titleId), false, kPopupSeconds);
     else
         CLogWriter::Write(CLogWriter::GetInstance(), 2, L"%ls: %ls", dl::Text(titleId).c_str(), text.c_str());
+}
+
+void CDlgRecDownloadList::AddEvent(const std::wstring& text)
+{
+    if (m_host.addEvent) {
+        m_host.addEvent(text);
+        return;
+    }
+    CDlgPaneEvent* events = CurrentEventPane();
+    if (!events)
+        return;
+    _tagEventInfo* event = EventPool().Alloc();
+    *event = _tagEventInfo{};
+    event->kind = kEventKindNotice;
+    event->time = platform::GetLocalTime();
+    event->text = text;
+    events->InsertEventRow(event, 0);
 }
 
 int CDlgRecDownloadList::AddFiles(const std::vector<SearchFileEntry>& files, int command, bool playAfter)
@@ -505,8 +529,7 @@ void CDlgRecDownloadList::ReportDownloadError(const rec_queue::DownloadEntry& en
     Popup(dl::Text(dl::kTextVehicleLabel) + L":" + VehicleName(entry.file) + L"\r" + dl::Text(dl::kTextFileLabel) + L":" +
               GetFileName(rec_queue::RecordName(entry.file)) + L"\r" + dl::Text(dl::kTextReasonLabel) + L":" + message,
           dl::kTextFailed);
-    if (m_host.addEvent)
-        m_host.addEvent(GetFileName(rec_queue::RecordName(entry.file)) + L" " + message);
+    AddEvent(GetFileName(rec_queue::RecordName(entry.file)) + L" " + message);
 }
 
 void CDlgRecDownloadList::OnTimerTick(uint32_t id)

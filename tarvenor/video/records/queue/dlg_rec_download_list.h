@@ -47,11 +47,13 @@ public:
     static constexpr uint32_t kTimerRate = 1;
     static constexpr uint32_t kTimerProgress = 2;
     static constexpr uint32_t kTimerPeriodMs = 1000;
+    static constexpr int kPopupSeconds = 5;
+    static constexpr int kEventKindNotice = 104;
 
     enum class DeleteAnswer { kYes, kNo, kCancel };
     // What the list asks of the page and the program; a missing one takes
-    // the program's own (popups, message boxes, the folder browser, the
-    // desktop's file manager).
+    // the program's own (the main window's popup tip and event pane,
+    // message boxes, the folder browser, the desktop's file manager).
     struct Host {
         wnd::TargetId page = wnd::kNoTarget;  // receives UM_REC_PLAY_LOCAL
         std::function<void(const std::wstring& text, const std::wstring& title)> popup;  // 5 seconds
@@ -117,6 +119,8 @@ private:
     void ChooseFolder();
     std::wstring VehicleName(const _tagGPSFile& file) const;
     void Popup(const std::wstring& text, int titleId);
+    // An event row of kind 104 in the event pane.
+    void AddEvent(const std::wstring& text);
 
     Host m_host;
     rec_queue::CDownloadQueue m_queue;

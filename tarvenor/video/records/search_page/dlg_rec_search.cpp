@@ -139,6 +139,8 @@ void CDlgRecSearch::RunDemo(const std::string& deviceIdno)
 
 void CDlgRecSearch::SetSearchDevice(int vehicleId, int channel) { m_condition->SetSearchDevice(vehicleId, channel); }
 
+void CDlgRecSearch::RestartRefresh() { m_info->RequestRepaint(); }
+
 void CDlgRecSearch::SetPlaybackWindow(IRecPlaybackWindow* playback)
 {
     m_playback = playback;

@@ -50,6 +50,9 @@ public:
     // After login: the location list and the server's alarm types.
     void Start();
     void SetSearchDevice(int vehicleId, int channel);
+    // The main window was activated on this page: the result list's
+    // repaint timer starts again.
+    void RestartRefresh();
     // The window that plays (not owned; it must be a child of the page or
     // outlive it). Null: a blank area.
     void SetPlaybackWindow(IRecPlaybackWindow* playback);
