@@ -21,6 +21,7 @@
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/settings/settings_page.h"
 #include "tarvenor/alarm/linkage/dlg_linkage_alarm.h"
+#include "tarvenor/alarm/picture/dlg_alarm_pic.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/app/main_window/popup_tip.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
@@ -31,6 +32,7 @@
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
@@ -367,6 +369,16 @@ TEST_F(FleetVideoFlowTest, MapVehicleMenuOpensVideoTalksSnapshotsAndDeviceWindow
                 return true;
         return false;
     }, 10000));
+
+    // An alarm marker's picture entry acts on the newest alarm: a type-38
+    // alarm's pictures open in their window.
+    _tagGPSVehicleAlarm alarm{};
+    std::snprintf(alarm.szDevIDNO, sizeof alarm.szDevIDNO, "%s", vehicle.deviceId.c_str());
+    std::snprintf(alarm.szAlarmId, sizeof alarm.szAlarmId, "%s", "pictures-of-the-test");
+    alarm.sAlarmType = 38;
+    CAlarmDataManager::GetInstance()->AddAlarm(&alarm, nullptr);
+    GetMapPaneActions().AlarmMarkerAction(2);
+    EXPECT_TRUE(WaitUntil([&] { return Main()->FindAlarmPicDlg() && Main()->FindAlarmPicDlg()->IsShown(); }, 5000));
 }
 
 TEST_F(FleetVideoFlowTest, AlarmMenuListensAndSnapshotsTheAlarmVehicle)
