@@ -98,13 +98,12 @@ void ShowOfflineTip(const std::wstring& title, const std::wstring& text)
         main->ShowPopupTip(text, title, true, kOfflineTipSeconds);
 }
 
-} // namespace
-
-bool AddEventRow(CMelbrantDlg* main, int kind, int flag, const std::wstring& text)
+// A row of the main window's event pane, at the local time.
+void AddEventRow(CMelbrantDlg* main, int kind, int flag, const std::wstring& text)
 {
     CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr;
     if (!events)
-        return false;
+        return;
     _tagEventInfo* entry = EventPool().Alloc();
     *entry = _tagEventInfo{};
     entry->time = platform::GetLocalTime();
@@ -112,8 +111,9 @@ bool AddEventRow(CMelbrantDlg* main, int kind, int flag, const std::wstring& tex
     entry->warn = flag;
     entry->text = text;
     events->InsertEventRow(entry, 0);
-    return true;
 }
+
+} // namespace
 
 CDlgPanePreview::Host PreviewPaneHost(CDlgMain& workArea)
 {

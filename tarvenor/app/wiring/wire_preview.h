@@ -8,8 +8,6 @@
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 
-#include <string>
-
 class CDlgMain;
 class CMelbrantDlg;
 
@@ -21,8 +19,5 @@ CDlgPanePreview::Host PreviewPaneHost(CDlgMain& workArea);
 
 // A view page of another window of the main window (polling, record playback).
 CDlgPaneView::Host MainWindowViewHost(CMelbrantDlg& main);
-
-// A row of the main window's event pane (local time); false without the pane.
-bool AddEventRow(CMelbrantDlg* main, int kind, int flag, const std::wstring& text);
 
 } // namespace wiring
