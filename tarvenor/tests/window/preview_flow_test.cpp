@@ -143,6 +143,21 @@ protected:
         return false;
     }
 
+    // A real click once the window stays where the last layout put it.
+    static void ClickWhenSettled(wxWindow* window)
+    {
+        wxRect last;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const wxRect now = window->GetScreenRect();
+                const bool settled = now == last && window->IsShownOnScreen();
+                last = now;
+                return settled;
+            },
+            5000));
+        window_test::ClickAt(window);
+    }
+
     std::wstring VehicleName() const { return COMMONVEHICLE_GetDevStr(m_vehicle, VEHI_STR_NAME); }
 
     std::pair<int, int> m_savedLayout;
@@ -160,7 +175,7 @@ TEST_F(PreviewFlowTest, ColourSliderSetsTheFocusChannelOnTheServerAndThePageIsAn
     m_preview->OpenDeviceVideo(m_vehicleId, 1, 1);
     const int cell = CellShowing(1, 1);
     ASSERT_GE(cell, 0);
-    window_test::ClickAt(m_page->GetCell(cell));
+    ASSERT_NO_FATAL_FAILURE(ClickWhenSettled(m_page->GetCell(cell)));
     ASSERT_TRUE(WaitUntil([&] { return m_page->GetFocus() == cell; }, 5000));
 
     CDlgPaneCam* cam = m_window->GetPaneCam();
@@ -198,17 +213,7 @@ TEST_F(PreviewFlowTest, PageFullScreenButtonHidesTheBarsAndTheToolbarAndEscLeave
     app_flow::AppKeyFilter keys(*m_app);
     CCxButton* full = m_page->GetButton(view_grid::kButtonFullScreen);
 
-    // The button stays where the last layout put it before the operator clicks.
-    wxRect last;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const wxRect now = full->GetScreenRect();
-            const bool settled = now == last && full->IsShownOnScreen();
-            last = now;
-            return settled;
-        },
-        5000));
-    window_test::ClickAt(full);
+    ASSERT_NO_FATAL_FAILURE(ClickWhenSettled(full));
     ASSERT_TRUE(WaitUntil([&] { return Layout().IsFullScreen() != 0; }, 5000));
     EXPECT_FALSE(m_window->GetTopTag()->IsShown());
     ASSERT_TRUE(WaitUntil([&] { return !full->IsShown() && !m_page->GetButton(view_grid::kButtonSplit4)->IsShown(); },
