@@ -31,7 +31,9 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/app/work_area/dlg_other_set.h"
 #include "tarvenor/app/work_area/dlg_pane_report.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 
 #include <algorithm>
@@ -429,14 +431,18 @@ void CMelbrantDlg::ToggleFullScreen()
     if (!focus || !focus->IsShownOnScreen())
         SetFocus();
     SendFullScreenToMaps();
+    // The pages' full-screen button and toolbar follow the new state.
+    if (CDlgPanePreview* preview = GetPanePreview())
+        preview->UpdateFullScreenButton();
 }
 
 void CMelbrantDlg::SendFullScreenToMaps()
 {
     if (mapcontainer::IHostedMapPane* map = GetPaneMap())
         wnd::Send(map->Target(), kMapCommand, kMapFullScreenChanged, 0);
-    // The track page's map once the track page exists; the preview pane
-    // adapts here once it exists.
+    CDlgPaneTrackNew* trackPage = GetTrackPage();
+    if (CDlgPaneMap* trackMap = trackPage ? trackPage->GetPaneMap() : nullptr)
+        wnd::Send(trackMap->GetTargetId(), kMapCommand, kMapFullScreenChanged, 0);
 }
 
 int CMelbrantDlg::OnNcHitTest(const wxPoint& screenPoint)

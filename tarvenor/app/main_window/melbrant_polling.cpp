@@ -2,12 +2,9 @@
 // kept (closing only hides it), shown in front on every later one.
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 
+#include "tarvenor/app/wiring/wire_preview.h"
 #include "tarvenor/shell/services/child_windows.h"
 #include "tarvenor/video/polling/dlg_polling.h"
-
-namespace {
-constexpr int kPollingViewTipSeconds = 5;
-} // namespace
 
 CDlgPolling* CMelbrantDlg::GetPollingDlg() const
 {
@@ -18,13 +15,9 @@ CDlgPolling* CMelbrantDlg::ShowPollingDlg()
 {
     CDlgPolling* polling = GetPollingDlg();
     if (!polling) {
-        // The polling view's notices (no video for PTZ or colour) are the
-        // main window's popup tips, as the preview pages' are.
-        CDlgPaneView::Host host;
-        host.showPopupTip = [this](const std::wstring& text, const std::wstring& title) {
-            ShowPopupTip(text, title, false, kPollingViewTipSeconds);
-        };
-        polling = new CDlgPolling(this, std::move(host));
+        // The polling view's notices, stream failures and full screen reach
+        // this window, as the preview pages' do.
+        polling = new CDlgPolling(this, wiring::MainWindowViewHost(*this));
     }
     main_children::ShowDialogForeground(polling, false);
     return polling;

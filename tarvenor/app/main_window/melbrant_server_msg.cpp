@@ -14,11 +14,15 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/app/main_window/server_msg_rules.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 namespace {
+
+constexpr int kFlaggedChannelsClosed = 4;
 
 std::wstring NarrowText(intptr_t value)
 {
@@ -73,7 +77,10 @@ void CMelbrantDlg::OnServerMessage(const _tagMngCmdMsg* message)
     default:
         break;
     }
-    in.hasPreview = GetPanePreview() != nullptr;
+    CDlgPanePreview* preview = GetPanePreview();
+    in.hasPreview = preview != nullptr;
+    CDlgPaneDev* devicePane = GetPaneDev();
+    in.lastControlMode18 = devicePane && devicePane->IsMode18();
     CDlgPaneEvent* events = GetPaneEvent();
     in.entryAvailable = events != nullptr;
     server_msg::Texts texts;
@@ -82,7 +89,12 @@ void CMelbrantDlg::OnServerMessage(const _tagMngCmdMsg* message)
     const server_msg::Outcome outcome = server_msg::Build(in, texts);
     if (outcome.popup)
         ShowPopupTip(JoinLines(outcome.lines), outcome.title, true, outcome.seconds);
-    // The preview pane's linked cells close here once it exists.
+    // The alarm-linked cells of channels 0-3 (stream 0) of the device's vehicle.
+    if (outcome.closeFlaggedCells && preview && vehicle) {
+        const int vehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
+        for (int channel = 0; channel < kFlaggedChannelsClosed; ++channel)
+            preview->CloseFlaggedChannelCells(vehicleId, channel, 0);
+    }
     if (outcome.entry && events) {
         _tagEventInfo* entry = EventPool().Alloc();
         *entry = _tagEventInfo{};

@@ -3,6 +3,7 @@
 
 #include "controls/window/messaging.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/app/wiring/wire_preview.h"
 #include "tarvenor/app/wiring/wiring.h"
 #include "tarvenor/app/work_area/dlg_top_tag.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
@@ -55,6 +56,7 @@ CDlgRecSearch::Environment RecordPageEnvironment(CMelbrantDlg& main)
         if (CDlgTopTag* bar = owner ? owner->GetTopTag() : nullptr)
             wnd::Post(bar->GetTargetId(), CDlgTopTag::WM_COMMAND_MSG, static_cast<WPARAM>(command), 0);
     };
+    env.playbackView = MainWindowViewHost(main);
     env.info.trackPlayback = [owner](const std::wstring& vehicle, const SYSTEMTIME& begin, const SYSTEMTIME& end) {
         if (owner)
             owner->TrackPlaybackOfRange(vehicle, begin, end);

@@ -10,6 +10,7 @@ void ConnectWindows(CMelbrantDlg& main)
     ConnectEvents(main);
     ConnectAlarms(main);
     ConnectVideo(main);
+    ConnectPreview(main);
     ConnectDevices(main);
     ConnectTrack(main);
 }
@@ -18,6 +19,7 @@ void DisconnectWindows(CMelbrantDlg& main)
 {
     DisconnectTrack(main);
     DisconnectDevices(main);
+    DisconnectPreview(main);
     DisconnectVideo(main);
     DisconnectAlarms(main);
     DisconnectEvents(main);

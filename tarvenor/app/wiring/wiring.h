@@ -22,6 +22,8 @@ void ConnectAlarms(CMelbrantDlg& main);
 void DisconnectAlarms(CMelbrantDlg& main);
 void ConnectVideo(CMelbrantDlg& main);
 void DisconnectVideo(CMelbrantDlg& main);
+void ConnectPreview(CMelbrantDlg& main);
+void DisconnectPreview(CMelbrantDlg& main);
 void ConnectDevices(CMelbrantDlg& main);
 void DisconnectDevices(CMelbrantDlg& main);
 void ConnectTrack(CMelbrantDlg& main);

@@ -36,9 +36,9 @@ public:
     // After login and after the customisation tool.
     void RefreshAfterLogin();
 
-    // The real-time bottom bar of the video pages, once it exists (the bar
-    // places and shows it, and destroys it with itself), with its statistics
-    // operation (value, vehicles, title).
+    // The real-time bottom bar of the video pages, which the main window makes
+    // (this bar places and shows it, and destroys it with itself), with its
+    // statistics operation (value, vehicles, title).
     using RealBottomStatistics = std::function<void(int value, const std::vector<long>& vehicles, const wxString& title)>;
     void SetRealBottom(wxWindow* bar, RealBottomStatistics statistics = {});
     // The device pane's cost statistics request; nothing without the bar.

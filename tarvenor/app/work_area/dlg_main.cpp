@@ -9,8 +9,8 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
-#include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/wiring/wire_events.h"
+#include "tarvenor/app/wiring/wire_preview.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/work_area/child_dialog_keys.h"
@@ -20,11 +20,7 @@
 #include "tarvenor/shell/work_area/work_area_state.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
-#include "libdeskbase/model/common_dev.h"
-#include "libdeskbase/model/common_mgrvehi.h"
-#include "libdeskbase/model/common_vehicle.h"
-#include "libdeskbase/model/device/dev_props.h"
-#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "tarvenor/video/recording/video_record.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -72,53 +68,13 @@ CDlgMain::CDlgMain(wxWindow* parent)
         LayoutEventPane();
         event.Skip();
     });
-    // The pages' notices (no video for PTZ, digital PTZ or colour) are the
-    // main window's popup tips.
-    CDlgPanePreview::Host previewHost;
-    previewHost.showPopupTip = [this](const std::wstring& text, const std::wstring& title) {
-        if (auto* main = dynamic_cast<CMelbrantDlg*>(wxGetTopLevelParent(this)))
-            main->ShowPopupTip(text, title, false, 5);
-    };
-    SetPreviewVoiceHooks(previewHost);
-    auto* preview = new CDlgPanePreview(this, std::move(previewHost));
+    // The pages reach the main window and the camera pane's voice page.
+    auto* preview = new CDlgPanePreview(this, wiring::PreviewPaneHost(*this));
     m_pPanePreview = preview;
     preview->Hide();
     auto* setup = new CDlgSystemSetup(this);
     m_pSystemSetup = setup;
     setup->Hide();
-}
-
-void CDlgMain::SetPreviewVoiceHooks(CDlgPanePreview::Host& host)
-{
-    // Cells name a vehicle; the voice page talks to its talk device.
-    const auto talkDevice = [](int vehicleId) {
-        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
-        const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_LAST_MOUDLE0) : 0;
-        return device ? COMMONDEV_GetDevInt(device, DEV_INT_ID) : 0;
-    };
-    host.confirmEndVoipCall = [this] {
-        CDlgPaneCam* cam = GetPaneCam();
-        return !cam || cam->ConfirmEndVoipCall() != 0;
-    };
-    host.startVoipCall = [this, talkDevice](int vehicleId, int mode, int channel) {
-        if (CDlgPaneCam* cam = GetPaneCam(); cam && talkDevice(vehicleId))
-            cam->StartVoipCall(talkDevice(vehicleId), mode, channel);
-    };
-    host.hangUpVoipCall = [this](int) {
-        if (CDlgPaneCam* cam = GetPaneCam())
-            cam->HangUpVoipCall();
-    };
-    host.endVoipCall = [this] {
-        CDlgPaneCam* cam = GetPaneCam();
-        if (!cam || !cam->IsVoipInCall())
-            return false;
-        cam->EndVoipCall();
-        return true;
-    };
-    host.monitorFromCell = [this, talkDevice](int vehicleId, int mode, int channel) {
-        if (CDlgPaneCam* cam = GetPaneCam(); cam && talkDevice(vehicleId))
-            cam->MonitorFromCell(talkDevice(vehicleId), mode, channel);
-    };
 }
 
 CDlgMain::~CDlgMain() { Teardown(); }
@@ -135,8 +91,8 @@ void CDlgMain::Teardown()
         return;
     m_tornDown = true;
     work_area_state::Settings().WriteIniInt(INI_ID_EVENT_WND_SIZE, m_nEventPercent);
-    // Local recordings stop here once the recorder exists; the reverse
-    // geocoding queue is freed by the main window after the session.
+    // The reverse geocoding queue is freed by the main window after the session.
+    CVideoRecord::GetInstance()->StopAll();
     if (m_pPaneEvent)
         m_pPaneEvent->Destroy();
     if (m_pPanePreview)
@@ -285,7 +241,9 @@ void CDlgMain::RecalcLayout()
         m_pSystemSetup->PlaceSaveButtons();
     apply(m_pPanePreview.get(), r.preview);
     apply(m_pMapContainer.get(), r.map);
-    // The video cells' view mode (r.viewMode) goes to the preview pane once it exists.
+    // View mode 1 is the column of four cells beside the map.
+    if (CDlgPanePreview* preview = GetPanePreview(); preview && r.viewMode >= 0)
+        preview->SetColumnMode(r.viewMode == 1);
     m_bInLayout = 1;
     apply(m_pPaneEvent.get(), r.event);
     if (m_pPaneEvent && r.event.action == Slot::Action::Place)

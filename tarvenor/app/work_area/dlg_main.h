@@ -65,8 +65,6 @@ public:
 
 private:
     work_area_layout::Inputs ReadInputs() const;
-    // The preview cells' voice requests go to the camera pane's voice page.
-    void SetPreviewVoiceHooks(CDlgPanePreview::Host& host);
     void OnLoginDone();
     void OnEventPanePlaced();
     void OnPaint(wxPaintEvent& event);

@@ -14,6 +14,7 @@
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/plugins/plugin_report_entity.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 #include <wx/dcclient.h>
 #include <wx/event.h>
@@ -64,7 +65,9 @@ void ReloadDevices(intptr_t code)
     CMelbrantDlg* main = app ? app->GetMainWindow() : nullptr;
     if (CDlgPaneDev* devices = main ? main->GetPaneDev() : nullptr) {
         devices->LoadDevInfo();
-        // The preview cells' titles follow once the preview pane exists.
+        // The cells' titles and channels follow the reloaded names.
+        if (CDlgPanePreview* preview = main->GetPanePreview())
+            preview->RefreshChannels();
         devices->InitGPSSubscription(1);
     }
     CDevCtrlMgr::GetInstance()->ReFillDevInfo(nullptr);

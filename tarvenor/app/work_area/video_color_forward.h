@@ -1,7 +1,7 @@
 #pragma once
-// The way from the colour pane to the selected video cell: the preview pane
-// installs its handler; until one is installed a record is answered at once
-// (0x402 back to the pane), as for a cell that plays nothing.
+// The way from the colour pane to the selected video cell: the root installs
+// the handler with the main window (wire_preview); without one a record is
+// answered at once (0x402 back to the pane), as for a cell that plays nothing.
 #include "controls/window/target_registry.h"
 #include "tarvenor/shell/work_area/video_color_rules.h"
 

@@ -138,11 +138,16 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
     m_gap = CStaticObject<CUIManager>::GetInstance()->GetVideoInterval();
     CreateToolbar();
     CreateCells();
-    // The tooltips take the language texts; the buttons then draw their
-    // short captions over the theme pictures.
+    // Each button's text (its label and tooltip) is its language text; the
+    // theme picture shows what it does, and only a button whose picture the
+    // theme lacks draws the text itself.
+    for (const auto& [id, button] : m_buttons) {
+        const wxString text = cellenv::Text(view_grid::ToolbarTextOf(id));
+        const CImgBase* picture = button->GetStateImage(CCxButton::kNormal);
+        button->SetButtonText(picture && picture->IsLoaded() ? wxString() : text);
+        button->SetLabel(text);
+    }
     m_tooltip.AttachToButtons(this);
-    for (const auto& [id, button] : m_buttons)
-        button->SetButtonText(pane_view_impl::CaptionOf(id));
 
     Bind(wxEVT_BUTTON, &CDlgPaneView::OnButton, this);
     Bind(wxEVT_SIZE, &CDlgPaneView::OnSizePage, this);
@@ -153,6 +158,8 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
             const view_grid::ResultOutcome outcome = m_commands.HandleResult(msg, payload);
             if (outcome.error)
                 ShowNotice(*outcome.error);
+            if (outcome.answerColourPage && m_host.colourAnswered)
+                m_host.colourAnswered();
             return LRESULT(0);
         });
     }
@@ -199,8 +206,6 @@ void CDlgPaneView::CreateToolbar()
             button->SetImages(SkinImagePath(name + ".jpg"), SkinImagePath(name + "_light.jpg"),
                               SkinImagePath(name + "_over.jpg"));
         }
-        if (const int text = view_grid::ToolbarTextOf(id))
-            button->SetButtonText(cellenv::Text(text));
         button->SetSize(20, 20);
         m_buttons[id] = button;
     }
@@ -976,6 +981,8 @@ int CDlgPaneView::SetVideoColor(const video_color_rules::VideoColor& colour)
     const view_grid::ColourOutcome outcome = m_commands.SetVideoColor(FocusChannelOf(), colour);
     if (outcome.notice)
         ShowNotice(*outcome.notice);
+    if (outcome.answerColourPage && m_host.colourAnswered)
+        m_host.colourAnswered();
     return outcome.sent ? 1 : 0;
 }
 

@@ -53,6 +53,9 @@ public:
         std::function<void(int vehicleId)> hangUpVoipCall;
         std::function<void(int vehicleId, int mode, int channel)> monitorFromCell;
         std::function<bool()> endVoipCall; // false when no call ran
+        // A colour record was dealt with (the device answered, or nothing
+        // was sent): the colour page may send its next one.
+        std::function<void()> colourAnswered;
     };
 
     CDlgPaneView(wxWindow* parent, Host host = {}, int hostKind = 0, int pageNumber = 0);

@@ -19,6 +19,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/dc.h>
 
+#include <utility>
+
 namespace pane_preview_impl {
 
 // COLORREF (0x00BBGGRR) as a colour.
@@ -188,6 +190,10 @@ CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
         if (m_host.addEvent)
             m_host.addEvent(kind, flag, text);
     };
+    host.colourAnswered = [this] {
+        if (auto answered = std::exchange(m_colourAnswered, nullptr))
+            answered();
+    };
     auto* page = new CDlgPaneView(m_tab, std::move(host), 0, pageNumber);
     const size_t index = static_cast<size_t>(pageNumber - 1);
     m_pages[index] = page;
@@ -296,6 +302,9 @@ void CDlgPanePreview::ApplyPageCount()
         CDlgPaneView* page = MakePage(number);
         m_pageCount = number;
         page->ApplyPrivileges();
+        // A page added beside the map takes the column the others show.
+        if (m_pages[0] && m_pages[0] != page && m_pages[0]->IsColumnMode())
+            page->SetColumnMode(true);
         m_tab->AddPage(page, wxString::Format("%d", number), false);
     }
 }
@@ -318,6 +327,18 @@ int CDlgPanePreview::DigitalPtz(int command)
 {
     CDlgPaneView* page = GetCurPaneView();
     return page ? page->DigitalPtz(command) : 0;
+}
+
+int CDlgPanePreview::SetVideoColor(const video_color_rules::VideoColor& colour, std::function<void()> answered)
+{
+    CDlgPaneView* page = GetCurPaneView();
+    if (!page) {
+        if (answered)
+            answered();
+        return 0;
+    }
+    m_colourAnswered = std::move(answered);
+    return page->SetVideoColor(colour);
 }
 
 int CDlgPanePreview::OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex)
@@ -387,8 +408,10 @@ void CDlgPanePreview::StopGroup(const std::wstring& name)
 
 void CDlgPanePreview::SetColumnMode(bool on)
 {
+    // The work area asks on every layout: a page already in the mode keeps its paging.
     for (int i = 0; i < m_pageCount; ++i)
-        m_pages[static_cast<size_t>(i)]->SetColumnMode(on);
+        if (m_pages[static_cast<size_t>(i)]->IsColumnMode() != on)
+            m_pages[static_cast<size_t>(i)]->SetColumnMode(on);
 }
 
 void CDlgPanePreview::MuteAll()
@@ -401,6 +424,12 @@ void CDlgPanePreview::UpdateFullScreenButton()
 {
     for (int i = 0; i < m_pageCount; ++i)
         m_pages[static_cast<size_t>(i)]->UpdateFullScreenButton();
+}
+
+void CDlgPanePreview::RefreshChannels()
+{
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pages[static_cast<size_t>(i)]->RefreshChannels();
 }
 
 void CDlgPanePreview::ApplyPrivileges()

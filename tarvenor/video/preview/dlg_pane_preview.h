@@ -6,6 +6,7 @@
 // shows (preview_tab_rules), and an occupied page asks before it gives up
 // its focus cell (CDlgVideoCoverTip).
 #include "controls/window/message_window.h"
+#include "tarvenor/shell/work_area/video_color_rules.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 
 #include <array>
@@ -25,7 +26,8 @@ class CDlgPanePreview : public wnd::CMessageWindowT<wxPanel> {
 public:
     enum { kTemplateId = 478, kTabControlId = 1002, kMaxPages = 12 };
 
-    // What the pane asks of the main window; a missing one is skipped.
+    // What the pane asks of the main window (the program fills every one;
+    // tests leave some empty, which are then skipped).
     struct Host {
         std::function<bool()> confirmEndVoipCall;
         std::function<bool()> isFullScreen;
@@ -58,6 +60,9 @@ public:
     int FindOpenChannel(int vehicleId, int channel, int mainStreamFlag, int* cellNumber) const;
     int SendPtzCommand(int command, int parameter, int speed);
     int DigitalPtz(int command);
+    // The colour page's record to the focus cell's device and channel;
+    // answered runs once it was dealt with (at once when nothing was sent).
+    int SetVideoColor(const video_color_rules::VideoColor& colour, std::function<void()> answered);
     int OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex);
     void OpenInFocusCell(int vehicleId, int channel, int mainStreamFlag);
     void OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches, int closeSeconds,
@@ -72,7 +77,10 @@ public:
     void StopGroup(const std::wstring& name);
     void SetColumnMode(bool on);
     void MuteAll();
+    // After full screen changed: the pages' button and toolbar follow.
     void UpdateFullScreenButton();
+    // After the device list was reloaded: the cells' titles and channels.
+    void RefreshChannels();
     void ApplyPrivileges();
     void OpenAllOnShow();
     void UpdatePageTab(int pageNumber);
@@ -101,6 +109,8 @@ private:
     std::array<wxString, kMaxPages> m_tabTips;
     int m_pageCount = 0;
     bool m_previewSound = false;
+    // The colour page's answer, until a page reports the record dealt with.
+    std::function<void()> m_colourAnswered;
     bool m_destroying = false;
     std::unique_ptr<wxTimer> m_listedTimer;
 };

@@ -22,6 +22,7 @@
 #include "tarvenor/video/records/sessions/record_entries.h"
 
 #include <cstring>
+#include <utility>
 
 #include <wx/dcbuffer.h>
 
@@ -39,11 +40,11 @@ CVideoDrawTarget* FirstCellTarget(const CDlgPaneView* view)
 
 namespace pw = rec_playback_window_impl;
 
-CDlgRecPlayback::CDlgRecPlayback(wxWindow* parent)
+CDlgRecPlayback::CDlgRecPlayback(wxWindow* parent, CDlgPaneView::Host viewHost)
     : CMessageWindowT<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_view = new CDlgPaneView(this, {}, kHostKindPlayback);
+    m_view = new CDlgPaneView(this, std::move(viewHost), kHostKindPlayback);
     m_view->SetSplitMode(1);
     m_control = new CDlgRecPlaybackControl(this, GetTargetId());
     BindMessages();

@@ -9,6 +9,7 @@
 // second or 0), UM_REC_STOP_PLAY and UM_REC_PLAY_LOCAL (payload a heap
 // std::wstring path, as MessagePayload::Copy makes it) to GetTargetId().
 #include "controls/window/message_window.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/records/sessions/record_entries.h"
 
 #include <cstdint>
@@ -28,7 +29,9 @@ public:
     static constexpr uint32_t UM_REC_PLAY_LOCAL = 0x2407;
     static constexpr uint32_t UM_PLAYBACK_GPS = 0x165F;
 
-    explicit CDlgRecPlayback(wxWindow* parent);
+    // viewHost: what the video view asks of the main window (notices, stream
+    // failures); given by whoever makes the window.
+    explicit CDlgRecPlayback(wxWindow* parent, CDlgPaneView::Host viewHost = {});
     ~CDlgRecPlayback() override;
 
     // Creates the playback map once and shows it when the layout has the

@@ -107,7 +107,7 @@ CDlgRecSearch::CDlgRecSearch(wxWindow* parent, Environment environment)
         m_condition->SetEditionLook(m_env.edition);
     }
     if (m_env.ownWindows) {
-        m_ownPlayback = new CDlgRecPlayback(this);
+        m_ownPlayback = new CDlgRecPlayback(this, m_env.playbackView);
         m_playbackLink = std::make_unique<CRecPlaybackLink>(m_ownPlayback);
         m_downloadLink = std::make_unique<CRecDownloadLink>(GetTargetId());
         m_info->SetDownloadQueue(m_downloadLink.get());

@@ -5,6 +5,7 @@
 // messages: search events from the conditions to the list, play requests
 // from the list to the playback window.
 #include "controls/window/message_window.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search_condition.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search_info.h"
 #include "tarvenor/video/records/search_page/rec_page_layout.h"
@@ -39,6 +40,8 @@ public:
         // What the band's buttons ask of the top bar. Given by whoever makes
         // the page; without it, nothing.
         std::function<void(int command)> topBarCommand;
+        // The host of the own playback window's video view.
+        CDlgPaneView::Host playbackView;
     };
 
     // All but the top bar's command and the list's track playback.
@@ -56,6 +59,8 @@ public:
     // The window that plays (not owned; it must be a child of the page or
     // outlive it). Null: a blank area.
     void SetPlaybackWindow(IRecPlaybackWindow* playback);
+    // The page's own playback window; null when it makes none.
+    CDlgRecPlayback* GetOwnPlayback() const { return m_ownPlayback; }
     void SetDownloadQueue(IRecDownloadQueue* queue) { m_info->SetDownloadQueue(queue); }
     void LayoutPanes();
     // The scripted demo: searches the device's vehicle's recordings of today
