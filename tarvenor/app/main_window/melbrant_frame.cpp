@@ -32,6 +32,7 @@
 #include "tarvenor/app/work_area/dlg_other_set.h"
 #include "tarvenor/app/work_area/dlg_pane_report.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 
 #include <algorithm>
@@ -402,6 +403,10 @@ void CMelbrantDlg::ToggleFullScreen()
 {
     CLayoutMgr& layout = LayoutState();
     layout.FullScreen();
+    // The preview pages show the full-screen or exit picture; they lay out
+    // without their toolbar on the resize that follows.
+    if (CDlgPanePreview* preview = GetPanePreview())
+        preview->UpdateFullScreenButton();
     if (layout.IsFullScreen()) {
         g_fullScreenPlacement.saved = true;
         g_fullScreenPlacement.maximised = IsMaximized();

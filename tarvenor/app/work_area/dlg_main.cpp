@@ -285,7 +285,9 @@ void CDlgMain::RecalcLayout()
         m_pSystemSetup->PlaceSaveButtons();
     apply(m_pPanePreview.get(), r.preview);
     apply(m_pMapContainer.get(), r.map);
-    // The video cells' view mode (r.viewMode) goes to the preview pane once it exists.
+    // The video cells' view mode: the four-cell column beside the map (1) or the grid (0).
+    if (CDlgPanePreview* preview = GetPanePreview(); preview && r.viewMode >= 0)
+        preview->SetColumnMode(r.viewMode == 1);
     m_bInLayout = 1;
     apply(m_pPaneEvent.get(), r.event);
     if (m_pPaneEvent && r.event.action == Slot::Action::Place)
