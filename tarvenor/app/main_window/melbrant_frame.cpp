@@ -440,8 +440,8 @@ void CMelbrantDlg::SendFullScreenToMaps()
 {
     if (mapcontainer::IHostedMapPane* map = GetPaneMap())
         wnd::Send(map->Target(), kMapCommand, kMapFullScreenChanged, 0);
-    // The track page's map once the track page exists; the preview pane
-    // adapts here once it exists.
+    // The track page's map once the track page exists (the preview pages
+    // took the change in ToggleFullScreen).
 }
 
 int CMelbrantDlg::OnNcHitTest(const wxPoint& screenPoint)

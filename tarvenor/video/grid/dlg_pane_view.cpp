@@ -258,10 +258,8 @@ void CDlgPaneView::RenumberCell(int index)
     CPVFrameWnd* cell = GetCell(index);
     if (!cell)
         return;
-    // The cell's players report with the new index, and its remembered
-    // channel is kept under it.
+    // The cell's players report with its index.
     cell->SetIndex(index);
-    cell->SaveLastChannel();
     cell->RefreshTitle();
 }
 
@@ -465,6 +463,8 @@ void CDlgPaneView::SwapCells(int from, int to)
     for (int index : {from, to}) {
         GetCell(index)->SetSelected(false);
         RenumberCell(index);
+        // The remembered channel follows the cell to its new place.
+        GetCell(index)->SaveLastChannel();
     }
     const int before = m_state.Focus();
     m_state.SwapCells(from, to);
