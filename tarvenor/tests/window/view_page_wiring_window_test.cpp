@@ -13,6 +13,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -31,6 +32,7 @@
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_real_play.h"
 #include "tarvenor/video/cells/pv_title_wnd.h"
+#include "tarvenor/video/channel_groups/mgr_channel_group.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/grid/toolbar_layout.h"
 #include "tarvenor/video/orientation/mirror_config.h"
@@ -52,6 +54,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace view_page_wiring_window_test {
@@ -361,6 +364,50 @@ TEST_F(ViewPageWiringWindowTest, RememberedChannelsOpenAgainInTheNextMainWindow)
     CPVFrameWnd* cell = Page()->GetCell(number - 1);
     EXPECT_TRUE(WaitUntil([&] { return cell->GetRealPlay()->GetPictureShown() != 0; }, 15000));
     cell->CloseVideo();
+}
+
+TEST_F(ViewPageWiringWindowTest, ColumnModeFullScreenAndChannelGroupsReachEveryPage)
+{
+    SetSetting(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 2);
+    CLayoutMgr& layout = *CStaticObject<CLayoutMgr>::GetInstance();
+    const std::pair<int, int> savedLayout{layout.GetCurLayoutType(), layout.GetCurLayoutSubType()};
+    layout.SetCurLayoutType(0, 0);
+    OpenMain();
+    CDlgPanePreview* preview = m_main->GetPanePreview();
+    ASSERT_EQ(preview->GetPageCount(), 2);
+
+    // The map with the video column: every page lays out four cells in a column.
+    layout.SetCurLayoutType(3, 0);
+    m_main->GetWorkArea()->RecalcLayout();
+    EXPECT_TRUE(preview->GetPaneView(0)->IsColumnMode());
+    EXPECT_TRUE(preview->GetPaneView(1)->IsColumnMode());
+    layout.SetCurLayoutType(0, 0);
+    m_main->GetWorkArea()->RecalcLayout();
+    EXPECT_FALSE(preview->GetPaneView(0)->IsColumnMode());
+
+    // Full screen: the pages lay out without their toolbar, and with it again after.
+    CDlgPaneView* page = Page();
+    ASSERT_TRUE(WaitUntil([&] { return page->GetButton(view_grid::kButtonSplit4)->IsShown(); }, 5000));
+    m_main->ToggleFullScreen();
+    EXPECT_TRUE(WaitUntil([&] { return !page->GetButton(view_grid::kButtonSplit4)->IsShown(); }, 5000));
+    m_main->ToggleFullScreen();
+    EXPECT_TRUE(WaitUntil([&] { return page->GetButton(view_grid::kButtonSplit4)->IsShown(); }, 5000));
+
+    // A channel group's command polls it in the current page's free cell;
+    // the same command again stops it on every page that polls it.
+    CMgrChannelGroup* groups = CMgrChannelGroup::GetInstance();
+    const int groupIndex = static_cast<int>(groups->GetCount());
+    groups->AddGroup(L"Doors", {{kVehicle, 0}, {kVehicle, 1}});
+    preview->GetPaneView(1)->OpenGroupInCell(L"Doors", 2);
+    EXPECT_EQ(preview->FindGroupCell(L"Doors"), 1);
+    page->RunCommand(view_grid::kCmdGroupFirst + groupIndex);
+    EXPECT_EQ(preview->FindGroupCell(L"Doors"), 0) << "the group polled on page 2 stopped from page 1";
+    page->RunCommand(view_grid::kCmdGroupFirst + groupIndex);
+    int cell = -1;
+    ASSERT_EQ(page->FindGroupCell(L"Doors", &cell), 1);
+    EXPECT_EQ(cell, page->GetFocus());
+    page->StopGroup(L"Doors");
+    layout.SetCurLayoutType(savedLayout.first, savedLayout.second);
 }
 
 } // namespace view_page_wiring_window_test
