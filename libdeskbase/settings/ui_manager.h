@@ -56,6 +56,8 @@ public:
     COLORREF GetUIColorEx(int id) const;
     COLORREF GetTreeCtrlBK() const { return m_dwRGBTreeCtrlBK; }
     COLORREF GetDlgPaneEventBKRGB() const { return m_dwRGBDlgPaneEvent; }
+    // The video page's ground, behind its cells.
+    COLORREF GetDlgPaneViewRGB() const { return m_dwRGBDlgPaneView[0]; }
     COLORREF GetDlgRecSearchRGB() const { return m_dwRGBRecSearch; }
     // The record-search colour, not m_dwRGBPaneTrackBackRadio (id 138 only).
     COLORREF GetPaneTrackBackRadioRGB() const { return m_dwRGBRecSearch; }

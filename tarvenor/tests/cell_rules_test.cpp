@@ -3,6 +3,7 @@
 // list, the saved-channel file, the menus and texts of the players.
 #include "base/cell_records.h"
 #include "tarvenor/tests/menu_test_support.h"
+#include "tarvenor/video/cells/cell_corners.h"
 #include "tarvenor/video/cells/cell_layout_rules.h"
 #include "tarvenor/video/cells/cell_menu_rules.h"
 #include "tarvenor/video/cells/drop_payloads.h"
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,26 @@ TEST(CellLayout, TitleStripAndViewFollowTheTitleSetting)
     // A hosted cell's view: three quarters of what is left under the title.
     const cells::CellLayout hosted = cells::LayoutCell(client, true, true);
     EXPECT_EQ(hosted.view, (CellRect{0, 0, 240, 162}));
+}
+
+TEST(CellLayout, TitleStripRoundsItsTopCornersAndTheViewItsBottomOnes)
+{
+    const auto outside = [](const wxSize& size, const wxRect& rounded) {
+        std::set<std::pair<int, int>> pixels;
+        cells::ForEachOutsidePixel(size, rounded, [&](int x, int y) { pixels.insert({x, y}); });
+        return pixels;
+    };
+    const wxSize strip(60, 24);
+    const auto title = outside(strip, cells::TitleRoundedRect(strip));
+    EXPECT_TRUE(title.count({0, 12})) << "the left column is the page's";
+    EXPECT_TRUE(title.count({30, 0})) << "so is the top row";
+    EXPECT_TRUE(title.count({1, 1}) && title.count({59, 1})) << "both top corners are cut";
+    EXPECT_FALSE(title.count({30, 12}) || title.count({5, 5}) || title.count({1, 23}) || title.count({59, 23}))
+        << "the strip itself and its square bottom corners stay";
+    const wxSize view(60, 40);
+    const auto box = outside(view, cells::ViewRoundedRect(view));
+    EXPECT_TRUE(box.count({1, 39}) && box.count({59, 39})) << "both bottom corners are cut";
+    EXPECT_FALSE(box.count({1, 0}) || box.count({59, 0}) || box.count({30, 39})) << "the top corners stay square";
 }
 
 TEST(CellLayout, PictureIsBoxedToTheAspect)

@@ -248,6 +248,9 @@ TEST(DevicePaneControlWords, KindValueAndChannelInTheWord)
         ASSERT_TRUE(command) << c.command;
         EXPECT_EQ(ControlWord(*command, c.channel), c.word) << c.command << " channel " << c.channel;
     }
+    // A cell's device picture flips carry the cell's channel.
+    EXPECT_EQ(ControlWord({16, 0}, 2), 0x00020010u);
+    EXPECT_EQ(ControlWord({17, 0}, 0), 0x00000011u);
     EXPECT_FALSE(ControlCommandOf(32898));
 }
 

@@ -266,10 +266,14 @@ TEST_F(LocalRecording, TheSixtyFifthRecordingIsRefusedWithTheLimitText)
         shown.push_back(text);
         return 1;
     });
-    // Channels the vehicle's devices do not carry: the recorders open no media session.
+    // Sixteen vehicles of four channels each (the test's own vehicle among them).
+    std::vector<test_fleet::NumberedVehicle> fleet;
+    for (int v = 0; v < 16; ++v)
+        fleet.push_back({kVehicle + v, "Truck " + std::to_string(kVehicle + v)});
+    ASSERT_TRUE(test_fleet::LoadNumbered(fleet, 1000));
     for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(m_records.CheckRecordLimit(), 1) << i;
-        ASSERT_EQ(m_records.StartRecord(kVehicle, 10 + i, 1, 0), 1);
+        ASSERT_EQ(m_records.StartRecord(kVehicle + i / 4, i % 4, 1, 0), 1) << i;
     }
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(m_records.GetCount(), 64u);
@@ -284,20 +288,22 @@ TEST_F(LocalRecording, TheSixtyFifthRecordingIsRefusedWithTheLimitText)
     EXPECT_EQ(m_records.CheckRecordLimit(), 1);
 }
 
-TEST_F(LocalRecording, ARecorderWhoseHandleDidNotOpenIsDetachedWhenStopped)
+TEST_F(LocalRecording, ARecordingTheLibraryRefusesIsReportedAndNotKept)
 {
     RECSTORE_UnInitialize(); // the library refuses every handle now
-    ASSERT_EQ(m_records.StartRecord(kVehicle, 2, 1, 0), 1);
-    CPVDataRecord* recorder = m_records.Find(kVehicle, 2, 1);
-    ASSERT_NE(recorder, nullptr);
-    EXPECT_FALSE(recorder->HasHandle());
-    EXPECT_TRUE(recorder->IsAttached());
-    EXPECT_EQ(m_streams->IsOpen(kVehicle, 2, 0), 1);
-    EXPECT_EQ(m_records.GetRecordFileName(kVehicle, 2, 1), L"");
-
-    m_records.StopRecord(kVehicle, 2);
+    std::vector<std::wstring> shown;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        shown.push_back(text);
+        return 1;
+    });
+    EXPECT_EQ(m_records.StartRecord(kVehicle, 2, 1, 0), 0);
+    SetMsgTipResponder(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(CLanguage::GetInstance()->GetString(CVideoRecord::kTextRecordFailed)), std::wstring::npos)
+        << "the operator reads that the recording failed";
     EXPECT_EQ(m_records.Find(kVehicle, 2, 1), nullptr);
-    EXPECT_EQ(m_streams->IsOpen(kVehicle, 2, 0), 0) << "the stream lost its last consumer and closed";
+    EXPECT_EQ(m_records.IsRecording(kVehicle, 2), 0) << "the channel is not shown as recorded";
+    EXPECT_EQ(m_streams->IsOpen(kVehicle, 2, 0), 0) << "no stream is left open for it";
     EXPECT_EQ(m_media.GetCount(), 0);
 }
 

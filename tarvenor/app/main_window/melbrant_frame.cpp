@@ -404,6 +404,10 @@ void CMelbrantDlg::ToggleFullScreen()
 {
     CLayoutMgr& layout = LayoutState();
     layout.FullScreen();
+    // The preview pages show the full-screen or exit picture; they lay out
+    // without their toolbar on the resize that follows.
+    if (CDlgPanePreview* preview = GetPanePreview())
+        preview->UpdateFullScreenButton();
     if (layout.IsFullScreen()) {
         g_fullScreenPlacement.saved = true;
         g_fullScreenPlacement.maximised = IsMaximized();

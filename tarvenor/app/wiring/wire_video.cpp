@@ -5,8 +5,10 @@
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/wiring/wire_preview.h"
 #include "tarvenor/app/wiring/wiring.h"
+#include "tarvenor/app/work_area/dlg_pane_nav.h"
 #include "tarvenor/app/work_area/dlg_top_tag.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/grid/view_page_links.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 
 #include <wx/weakref.h>
@@ -45,6 +47,30 @@ public:
 private:
     wxWeakRef<wxWindow> m_within;
 };
+
+// The view pages' links to one main window, while it lives.
+class CMainViewPageLinks : public IViewPageLinks {
+public:
+    explicit CMainViewPageLinks(CMelbrantDlg& main) : m_main(&main) {}
+
+    void QueueSnapshot(int vehicleId, int channel) override
+    {
+        if (m_main)
+            m_main->QueueChannelSnapshot(vehicleId, channel);
+    }
+    void SetPtzStatus(int light, int wiper) override
+    {
+        if (CDlgPaneNav* nav = m_main ? m_main->GetPaneNav() : nullptr)
+            nav->SetPtzStatus(light, wiper, 0);
+    }
+
+    const CMelbrantDlg* Owner() const { return m_main.get(); }
+
+private:
+    wxWeakRef<CMelbrantDlg> m_main;
+};
+
+std::unique_ptr<CMainViewPageLinks> g_viewPageLinks;
 
 } // namespace
 
@@ -90,8 +116,20 @@ CDlgVoIP::Environment VoicePageEnvironment(wxWindow& cameraPane)
     return env;
 }
 
-void ConnectVideo(CMelbrantDlg& /*main*/) {}
+void ConnectVideo(CMelbrantDlg& main)
+{
+    g_viewPageLinks = std::make_unique<CMainViewPageLinks>(main);
+    SetViewPageLinks(g_viewPageLinks.get());
+}
 
-void DisconnectVideo(CMelbrantDlg& /*main*/) {}
+void DisconnectVideo(CMelbrantDlg& main)
+{
+    // Only the main window that connected takes its links away.
+    if (!g_viewPageLinks || g_viewPageLinks->Owner() != &main)
+        return;
+    if (GetViewPageLinks() == g_viewPageLinks.get())
+        SetViewPageLinks(nullptr);
+    g_viewPageLinks.reset();
+}
 
 } // namespace wiring

@@ -241,7 +241,7 @@ void CDlgMain::RecalcLayout()
         m_pSystemSetup->PlaceSaveButtons();
     apply(m_pPanePreview.get(), r.preview);
     apply(m_pMapContainer.get(), r.map);
-    // View mode 1 is the column of four cells beside the map.
+    // The video cells' view mode: the four-cell column beside the map (1) or the grid (0).
     if (CDlgPanePreview* preview = GetPanePreview(); preview && r.viewMode >= 0)
         preview->SetColumnMode(r.viewMode == 1);
     m_bInLayout = 1;

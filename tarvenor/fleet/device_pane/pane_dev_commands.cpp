@@ -359,6 +359,18 @@ void CPaneDevCommands::SendControl(const ControlCommand& command, const Selectio
     m_entries.SendCtrl(DeviceIdno(device), ControlWord(command, selected->channel), *text);
 }
 
+void CPaneDevCommands::SendChannelControl(long vehicle, int channel, int kind)
+{
+    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_CHN, channel) : 0;
+    if (!device)
+        return;
+    m_controlKind = kind;
+    const std::optional<std::wstring> text = m_entries.AskControl(kind, 0, DeviceId(device));
+    if (!text)
+        return;
+    m_entries.SendCtrl(DeviceIdno(device), ControlWord({kind, 0}, channel), *text);
+}
+
 // ---- SMS commands
 
 bool CPaneDevCommands::CheckDevUser(int vehicleId, std::wstring& user, std::wstring& password)

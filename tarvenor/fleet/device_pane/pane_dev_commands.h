@@ -93,6 +93,10 @@ public:
 
     // Applies a command to the selection; false for an id the pane does not know.
     bool OnCommand(int commandId, const Selection& selection);
+    // A control of one channel of a vehicle from outside the tree's menus
+    // (a video cell's device picture flips, kinds 16 and 17): the control
+    // dialog for the device of the channel, then the word with the channel.
+    void SendChannelControl(long vehicle, int channel, int kind);
 
     // The device whose submenu the operator opened (0 or 1).
     void SetDeviceIndex(int index) { m_deviceIndex = index; }

@@ -78,7 +78,7 @@ std::optional<ControlCommand> ControlCommandOf(int commandId)
 uint32_t ControlWord(const ControlCommand& command, int channel)
 {
     const uint32_t kind = static_cast<uint32_t>(command.kind) & 0xFFFFu;
-    if (command.kind == 9 || command.kind == 10) {
+    if (command.kind == 9 || command.kind == 10 || command.kind == 16 || command.kind == 17) {
         const int carried = channel < 0 ? kVehicleChannel : channel;
         return (static_cast<uint32_t>(carried) << 16) | kind;
     }

@@ -50,8 +50,9 @@ struct ControlCommand {
 };
 std::optional<ControlCommand> ControlCommandOf(int commandId);
 // The word SVRLINK_MCSendCtrl sends: recording start and stop (kinds 9, 10)
-// carry the channel (98 for a whole vehicle, channel -1) in the upper 16
-// bits, the others their value.
+// and the device picture flips (16 left-right, 17 upside down) carry the
+// channel (98 for a whole vehicle, channel -1) in the upper 16 bits, the
+// others their value.
 constexpr int kVehicleChannel = 98;
 uint32_t ControlWord(const ControlCommand& command, int channel);
 

@@ -126,6 +126,12 @@ protected:
 
 // The area below the toolbar: the client shrunk by one pixel, then one more
 // on the left and the 25-pixel toolbar row on top.
+// The name the model gives the vehicle's channel.
+std::wstring ChannelName(int channel)
+{
+    return COMMONVEHICLE_GetDevStr(test_fleet::FindVehicle(kVehicle), 3, channel);
+}
+
 wxRect CellArea(const wxSize& client) { return wxRect(wxPoint(2, 26), wxPoint(client.x - 2, client.y - 2)); }
 
 // Where the square grid of n x n puts slot (row, column), as the operator
@@ -446,6 +452,47 @@ TEST_F(PaneViewWindowTest, PreviewPaneOpensTheVehicleAndItsTabCountsTheCells)
     page->StopAllCells();
     EXPECT_EQ(preview->GetTabText(1), "2");
     EXPECT_EQ(preview->GetTabToolTip(1), "2");
+}
+
+TEST_F(PaneViewWindowTest, PicturesRecordFilesAndTitlesOfThePage)
+{
+    CDlgPaneView* page = ShowPage();
+    // The vehicle's pictures in the free cell (the focus cell, idle).
+    ASSERT_EQ(page->OpenPictureCell(kVehicle), 1);
+    int index = -1;
+    ASSERT_EQ(page->FindPictureCell(kVehicle, &index), 1);
+    EXPECT_EQ(page->GetCell(index)->GetMode(), 3);
+    EXPECT_EQ(page->FindPictureCell(kVehicle + 1, nullptr), 0);
+    page->ClosePictureCell(kVehicle);
+    EXPECT_EQ(page->GetCell(index)->GetMode(), -1);
+    EXPECT_EQ(page->FindPictureCell(kVehicle, nullptr), 0);
+
+    // A picture file in the first cell, which draws it.
+    const std::string file = Shot("record_picture.jpg");
+    wxImage picture(64, 48);
+    picture.SetRGB(wxRect(0, 0, 64, 48), 200, 40, 40);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(page->PlayRecordInFirstCell(wxString::FromUTF8(file).ToStdWstring()), 1);
+    EXPECT_EQ(page->GetCell(0)->GetMode(), 4);
+    EXPECT_EQ(page->GetFirstCellVideoWindow(), page->GetCell(0)->VideoWindow());
+    page->GetCell(0)->CloseVideo();
+
+    // Titles: a cell's own, and those of the cells showing a vehicle's channel.
+    page->SetCellTitle(L"Rear door", 2);
+    EXPECT_EQ(page->GetCell(2)->GetStateText(), L"Rear door");
+    page->SetCellTitle(L"nowhere", page->GetCellCountInPool());
+    page->OpenChannelInCell(kVehicle, 1, 5);
+    ASSERT_TRUE(page->GetCell(5)->IsShowing(kVehicle, 1, 0));
+    page->RefreshVehicleTitles(kVehicle, 1);
+    EXPECT_EQ(page->GetCell(5)->GetStateText(), L"Truck 7 - " + ChannelName(1) + L" ");
+
+    // A live channel opened in another cell is forgotten by the cell that
+    // remembered it.
+    page->GetCell(5)->CloseVideo();
+    ASSERT_TRUE(page->GetCell(5)->HasVehicle());
+    page->OpenChannelInCell(kVehicle, 1, 6);
+    EXPECT_FALSE(page->GetCell(5)->HasVehicle());
+    page->StopAllCells();
 }
 
 } // namespace pane_view_window_test

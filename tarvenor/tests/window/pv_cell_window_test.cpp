@@ -88,6 +88,18 @@ public:
     }
     void AddEvent(int kind, int flag, const std::wstring& text) override { events.push_back({kind, flag, text}); }
     void ShowPopupTip(const std::wstring& text, const std::wstring& title) override { tips.emplace_back(text, title); }
+    // What the program does with captures, recordings and device commands
+    // is the view page's (view_page_wiring_window_test).
+    bool IsMoveCellsEnabled() const override { return false; }
+    void MoveCell(int, bool) override {}
+    void SaveCellCapture(int, int, const std::wstring&) override {}
+    void RemoteSnapshot(int, int) override {}
+    void StartRecord(int, int, int) override {}
+    void StopRecord(int, int, int) override {}
+    void ShowDeviceControl(int) override {}
+    void SendDeviceFlip(int, int, int) override {}
+    const wxBitmap* GetEmptyCellPicture() const override { return nullptr; }
+    std::optional<unsigned int> RecordingSeconds(int, int) const override { return std::nullopt; }
 };
 
 class PVCellWindowTest : public vehicle_media::OnlineVehicleFixture {

@@ -58,6 +58,10 @@ int SignalTextId(int state)
     }
 }
 
+int NetworkTypeOf(uint32_t headingWord) { return static_cast<int>((headingWord >> 12) & 0xFu); }
+
+int SignalStateOf(uint32_t status1) { return static_cast<int>((status1 >> 10) & 0x7u); }
+
 std::wstring CutAfterAlarmTime(const std::wstring& info)
 {
     const size_t first = info.find(L" - ");

@@ -45,6 +45,10 @@ std::wstring CompleteInfoText(const std::wstring& info, const InfoFacts& facts,
 
 // Language ids of a signal state (bits 10-12 of status word 1).
 int SignalTextId(int state);
+// The network type (bits 12-15 of the heading word) and the signal state
+// (bits 10-12 of status word 1) of a running record's position block.
+int NetworkTypeOf(uint32_t headingWord);
+int SignalStateOf(uint32_t status1);
 
 // An alarm cell's info text once its seconds passed: cut before its second " - ".
 std::wstring CutAfterAlarmTime(const std::wstring& info);

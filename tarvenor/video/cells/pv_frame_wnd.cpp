@@ -8,11 +8,16 @@
 #include "platform/code_page.h"
 #include "controls/window/clipboard_formats.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_status_texts.h"
+#include "libdeskbase/model/helpers/text_helpers.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "platform/tick_clock.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/menus/menu_fragments.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/cells/cell_layout_rules.h"
@@ -28,6 +33,8 @@
 #include "tarvenor/video/cells/pv_view_wnd.h"
 #include "tarvenor/video/channel_groups/mgr_channel_group.h"
 #include "tarvenor/video/orientation/mirror_config.h"
+#include "tarvenor/video/orientation/orientation_change.h"
+#include "tarvenor/video/recording/video_record.h"
 #include "tarvenor/video/snapshots/picture_play.h"
 #include "tarvenor/video/streams/video_data_recv.h"
 
@@ -95,13 +102,30 @@ std::wstring FormatNumber(const std::wstring& format, int number)
     return wxString::Format(wxString(format), number).ToStdWstring();
 }
 
+// The page of a cell made without one: nothing to capture into, record or
+// command, and no other cell.
+class CLooseCellHost : public IPVCellHost {
+public:
+    bool IsMoveCellsEnabled() const override { return false; }
+    void MoveCell(int, bool) override {}
+    void SaveCellCapture(int, int, const std::wstring&) override {}
+    void RemoteSnapshot(int, int) override {}
+    void StartRecord(int, int, int) override {}
+    void StopRecord(int, int, int) override {}
+    void ShowDeviceControl(int) override {}
+    void SendDeviceFlip(int, int, int) override {}
+    const wxBitmap* GetEmptyCellPicture() const override { return nullptr; }
+    std::optional<unsigned int> RecordingSeconds(int, int) const override { return std::nullopt; }
+};
+
 } // namespace pv_frame_detail
 
 using namespace pv_frame_detail;
 
 CPVFrameWnd::CPVFrameWnd(wxWindow* parent, IPVCellHost* host, int index, wxWindowID id)
     : CMessageWindowT<wxWindow>(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN),
-      m_host(host ? host : &m_noHost), m_index(index)
+      m_looseHost(host ? nullptr : std::make_unique<CLooseCellHost>()), m_host(host ? host : m_looseHost.get()),
+      m_index(index)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -139,18 +163,33 @@ void CPVFrameWnd::CreateChildren()
 {
     m_title = new CPVTitleWnd(this, this);
     m_view = new CPVViewWnd(this, this);
+    m_realPlay = std::make_unique<CPVRealPlay>();
+    m_polling = std::make_unique<CPVPolling>();
+    for (CPVPlay* player : {static_cast<CPVPlay*>(m_realPlay.get()), static_cast<CPVPlay*>(m_polling.get())})
+        player->SetRenderTarget(m_view->GetVideo()->GetRenderTarget());
+    RefreshPlayerLinks();
+    SetInfoText(std::wstring());
+}
+
+void CPVFrameWnd::RefreshPlayerLinks()
+{
     cells::PVCellLink link;
     link.cell = GetTargetId();
+    // The device pane of the running main window (made after the pages):
+    // looked up again before every open.
+    if (CDlgPaneDev* devicePane = CurrentDevicePane())
+        link.devicePane = devicePane->GetTargetId();
     link.pageId = m_host->GetPageId();
     link.index = m_index;
     link.paneMode = m_host->GetPaneMode();
-    m_realPlay = std::make_unique<CPVRealPlay>();
-    m_polling = std::make_unique<CPVPolling>();
-    for (CPVPlay* player : {static_cast<CPVPlay*>(m_realPlay.get()), static_cast<CPVPlay*>(m_polling.get())}) {
-        player->SetCellLink(link);
-        player->SetRenderTarget(m_view->GetVideo()->GetRenderTarget());
-    }
-    SetInfoText(std::wstring());
+    m_realPlay->SetCellLink(link);
+    m_polling->SetCellLink(link);
+}
+
+void CPVFrameWnd::SetIndex(int index)
+{
+    m_index = index;
+    RefreshPlayerLinks();
 }
 
 void CPVFrameWnd::BindMessages()
@@ -239,6 +278,8 @@ void CPVFrameWnd::AfterLiveOpen(bool soundBySetting)
         OpenSound();
     RefreshTitle();
     m_view->Relayout();
+    m_host->ForgetInOtherCells(m_index, m_realPlay->GetVehicleId(), m_realPlay->GetChannelIndex(),
+                               m_realPlay->GetMainStreamFlag());
     m_host->OnCellChannelChanged(m_index);
 }
 
@@ -252,6 +293,7 @@ int CPVFrameWnd::OpenChannel(int vehicleId, int channel, int mainStreamFlag, int
         m_host->OnCellChannelChanged(m_index);
         return 0;
     }
+    RefreshPlayerLinks();
     const int opened = m_realPlay->OpenChannel(vehicleId, channel, mainStreamFlag);
     if (opened)
         AfterLiveOpen(false);
@@ -311,6 +353,13 @@ int CPVFrameWnd::Reopen(int privilegeKind)
 {
     if (m_mode != cellwnd::kModeEmpty || m_realPlay->GetVehicleId() == 0)
         return 0;
+    // A channel another cell of the page shows already is not opened twice.
+    if (const int shownIn = m_host->FindOpenChannel(m_realPlay->GetVehicleId(), m_realPlay->GetChannelIndex(),
+                                                    m_realPlay->GetMainStreamFlag(), m_index)) {
+        ShowMsgTip(FormatNumber(cellenv::Text(kTextChannelShown), shownIn), std::wstring(), kMsgTipNotice);
+        return 0;
+    }
+    RefreshPlayerLinks();
     const int opened = m_realPlay->Reopen(privilegeKind);
     if (opened) {
         m_host->SetFocusCell(m_index);
@@ -381,6 +430,7 @@ int CPVFrameWnd::StartPolling(const std::wstring& group)
 {
     if (m_mode != cellwnd::kModeEmpty)
         return 0;
+    RefreshPlayerLinks();
     if (!m_polling->LoadGroup(group))
         return 0;
     m_mode = cellwnd::kModePolling;
@@ -502,6 +552,12 @@ bool CPVFrameWnd::IsPollingGroup(const std::wstring& name) const
     return m_mode == cellwnd::kModePolling && m_polling->GetGroupName() == name;
 }
 
+bool CPVFrameWnd::IsPictureOf(int vehicleId) const
+{
+    return m_mode == cellwnd::kModePictures && m_picturePlay && m_picturePlay->IsRunning() &&
+           m_picturePlay->GetVehicleId() == vehicleId;
+}
+
 std::wstring CPVFrameWnd::GetStateText() const
 {
     return m_title->GetTitleText();
@@ -541,11 +597,15 @@ void CPVFrameWnd::SaveLastChannel()
 void CPVFrameWnd::LoadLastChannel()
 {
     m_realPlay->LoadLastChannel();
+    if (m_mode == cellwnd::kModeEmpty)
+        ClearContent(); // the title names the remembered channel
 }
 
 void CPVFrameWnd::SetChannel(int vehicleId, int channel, int mainStreamFlag)
 {
     m_realPlay->SetChannel(vehicleId, channel, mainStreamFlag);
+    if (m_mode == cellwnd::kModeEmpty)
+        ClearContent();
 }
 
 // ----------------------------------------------------------------- titles
@@ -580,6 +640,14 @@ cellwnd::InfoFacts CPVFrameWnd::GetInfoFacts() const
         facts.recordingSeconds = m_host->RecordingSeconds(vehicleId, channel);
     if (m_mode == cellwnd::kModeLive)
         m_realPlay->GetFlowRate(&facts.flowRate, &facts.watermarkError);
+    // Edition 3 shows the vehicle's network and signal.
+    const long vehicle = cellenv::Edition(3) ? COMMONMGRVEHI_FindDvsDeviceByID(vehicleId) : 0;
+    if (const _GPSVehicleState* running = vehicle ? COMMONVEHICLE_GetVehiRunning(vehicle) : nullptr) {
+        facts.networkText = GetNetWorkStatus(cellwnd::NetworkTypeOf(running->Gps.uiDirection));
+        COMMON_AddStringStatus(facts.networkText,
+                               cellenv::Text(cellwnd::SignalTextId(cellwnd::SignalStateOf(running->Gps.uiStatus1))),
+                               L"/");
+    }
     return facts;
 }
 
@@ -627,6 +695,23 @@ void CPVFrameWnd::ApplyDelay()
 {
     if (m_current)
         m_current->ApplyDelay();
+}
+
+void CPVFrameWnd::ChangeOrientation(int rotate, int flip, int ratio)
+{
+    int vehicleId = 0;
+    int channel = 0;
+    ChannelOf(&vehicleId, &channel, nullptr);
+    if (vehicleId == 0)
+        return;
+    const std::optional<int> mode =
+        orientation::ApplyChange(*CMirrorConfig::GetInstance(), vehicleId, channel, {rotate, flip, ratio});
+    if (!mode)
+        return;
+    if (m_current)
+        m_current->SetMirror(*mode);
+    // The decoder draws the next picture turned; the cell repaints at once.
+    Refresh();
 }
 
 // ----------------------------------------------------------------- failures and time
@@ -808,9 +893,10 @@ std::vector<PopupMenuItem> CPVFrameWnd::BuildContextMenu()
     }
     const cells::RealPlayMenuFacts live = RealPlayFacts(context);
     const cells::PollingMenuFacts polling{m_polling->IsRunning(), m_polling->IsPaused(), m_polling->HasGroup()};
+    const cells::BorrowedEntries borrowed = BorrowedFor(m_realPlay->GetVehicleId(), m_realPlay->GetChannelIndex());
     if (m_hosted) {
         if (m_mode == cellwnd::kModeLive)
-            cells::BuildRealPlayMenu(menu, at, live, {}, context);
+            cells::BuildRealPlayMenu(menu, at, live, borrowed, context);
     } else {
         m_host->SetFocusCell(m_index);
         if (m_mode == cellwnd::kModeEmpty && polling.hasGroup) {
@@ -819,7 +905,7 @@ std::vector<PopupMenuItem> CPVFrameWnd::BuildContextMenu()
         } else if (m_mode == cellwnd::kModePolling) {
             cells::BuildPollingStateMenu(menu, at, polling, context);
         } else if (m_mode == cellwnd::kModeLive) {
-            cells::BuildRealPlayMenu(menu, at, live, {}, context);
+            cells::BuildRealPlayMenu(menu, at, live, borrowed, context);
         } else if (m_mode == cellwnd::kModePictures && m_picturePlay) {
             std::vector<PopupMenuItem> pictures;
             m_picturePlay->AddMenuItems(pictures, 0);
@@ -881,6 +967,33 @@ cells::RealPlayMenuFacts CPVFrameWnd::RealPlayFacts(const menu_fragments::Contex
     return facts;
 }
 
+cells::BorrowedEntries CPVFrameWnd::BorrowedFor(int vehicleId, int channel) const
+{
+    cells::BorrowedEntries borrowed;
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    if (!vehicle)
+        return borrowed;
+    tree_menus::Context context = tree_menus::CurrentSettings();
+    context.vehicle = tree_menus::ReadVehicle(vehicle);
+    // The recorder answers for the channels it records, whatever the tree knows.
+    CVideoRecord* records = CVideoRecord::GetInstance();
+    for (int i = 0; i < context.vehicle.channelCount; ++i)
+        if (records->IsRecording(vehicleId, i))
+            context.vehicle.recordedChannels.insert(i);
+    const tree_menus::DeviceFacts device =
+        tree_menus::ReadDevice(COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_LAST_MOUDLE0));
+    borrowed.talkback = [context, device](CMenuManager& menu, int& cursor) {
+        tree_menus::AddTalkbackItem(menu, cursor, context, device);
+    };
+    borrowed.monitor = [context, device, channel](CMenuManager& menu, int& cursor) {
+        tree_menus::AddMonitorItem(menu, cursor, context, channel, device);
+    };
+    borrowed.record = [context, channel](CMenuManager& menu, int& cursor) {
+        tree_menus::AddRecordItem(menu, cursor, context, channel);
+    };
+    return borrowed;
+}
+
 void CPVFrameWnd::ShowContextMenu()
 {
     CMenuManager menu;
@@ -908,6 +1021,10 @@ void CPVFrameWnd::ExecuteCommand(int id)
     int channel = 0;
     int flag = 0;
     const bool live = GetLiveChannel(&vehicleId, &channel, &flag) != 0;
+    if (const std::optional<orientation::Change> change = orientation::ChangeOfCommand(id)) {
+        ChangeOrientation(change->rotate, change->flip, change->ratio);
+        return;
+    }
     if (id >= menu_fragments::kCmdFirstChannel && id <= kCmdLastChannel) {
         if (live)
             OpenChannelCommand(id - menu_fragments::kCmdFirstChannel);

@@ -31,6 +31,7 @@ class wxDataObject;
 struct PopupMenuItem;
 namespace cells {
 struct RealPlayMenuFacts;
+struct BorrowedEntries;
 }
 namespace menu_fragments {
 struct Context;
@@ -73,10 +74,14 @@ public:
     bool HasVehicle() const;
     bool IsAlarmCell() const { return m_alarmCell; }
     bool IsPollingGroup(const std::wstring& name) const;
+    // The cell shows the running pictures of the vehicle.
+    bool IsPictureOf(int vehicleId) const;
     std::wstring GetStateText() const;
     int GetMode() const { return m_mode; }
     int GetIndex() const { return m_index; }
-    void SetIndex(int index) { m_index = index; }
+    // The cell's new place in its page (after a swap): its players report
+    // with it and its remembered channel is kept under it.
+    void SetIndex(int index);
     IPVCellHost* GetHost() const { return m_host; }
     void RefreshChannel();
 
@@ -105,6 +110,9 @@ public:
     int GetEffectiveAspect() const;
     void SetPlayMode(bool fluency);
     void ApplyDelay();
+    // Rotation, flip and stretch of the channel on this computer (bits, -1
+    // unchanged): written for the channel and given to the player.
+    void ChangeOrientation(int rotate, int flip, int ratio);
     void ZoomByWheel(int x, int y, int delta);
     int GetZoomIndex() const { return m_zoomIndex; }
 
@@ -147,6 +155,8 @@ public:
 
 private:
     void CreateChildren();
+    // Where the players report (this cell, its page place, the device pane).
+    void RefreshPlayerLinks();
     void BindMessages();
     void OnSize(wxSizeEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
@@ -158,9 +168,11 @@ private:
     // Channel index 4 with setting 149 on: the voice call's channel.
     static bool IsVoiceChannel(int channel);
     cells::RealPlayMenuFacts RealPlayFacts(const menu_fragments::Context& context) const;
+    // The device menus' talkback, monitoring and recording entries of the live channel.
+    cells::BorrowedEntries BorrowedFor(int vehicleId, int channel) const;
 
+    std::unique_ptr<IPVCellHost> m_looseHost; // a cell outside any page
     IPVCellHost* m_host;
-    IPVCellHost m_noHost;
     int m_index;
     CPVPlay* m_current = nullptr;
     std::unique_ptr<CPVRealPlay> m_realPlay;

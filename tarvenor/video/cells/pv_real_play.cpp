@@ -20,38 +20,12 @@ namespace {
 
 // Selector of COMMONVEHICLE_GetDevInfo: the device that carries a channel.
 constexpr int kRealPlayDeviceOfChannel = 2;
-constexpr int kTextChannelShownInCell = 16047;
-
-std::mutex g_realPlayHooksLock;
-CPVRealPlay::OpenChannelFinder g_openChannelFinder;
-CPVRealPlay::OnlineCheck g_onlineCheck;
-
-// text with its first "%d" replaced by number (appended when it has none).
-std::wstring RealPlayWithCellNumber(std::wstring text, int number)
-{
-    const size_t at = text.find(L"%d");
-    if (at == std::wstring::npos)
-        return text + L" " + std::to_wstring(number);
-    return text.replace(at, 2, std::to_wstring(number));
-}
 
 } // namespace
 
 CPVRealPlay::CPVRealPlay() { SetReportsChannelState(true); }
 
 CPVRealPlay::~CPVRealPlay() { Close(); }
-
-void CPVRealPlay::SetOpenChannelFinder(OpenChannelFinder finder)
-{
-    std::lock_guard<std::mutex> guard(g_realPlayHooksLock);
-    g_openChannelFinder = std::move(finder);
-}
-
-void CPVRealPlay::SetOnlineCheck(OnlineCheck check)
-{
-    std::lock_guard<std::mutex> guard(g_realPlayHooksLock);
-    g_onlineCheck = std::move(check);
-}
 
 bool CPVRealPlay::DropWhileAwaitingKey(uint32_t frameType) const { return frameType == kTagVideo; }
 
@@ -125,25 +99,9 @@ int CPVRealPlay::OpenChannel(int vehicleId, int channel, int mainStreamFlag)
 
 int CPVRealPlay::Reopen(int privilegeKind)
 {
-    OpenChannelFinder finder;
-    OnlineCheck check;
-    {
-        std::lock_guard<std::mutex> guard(g_realPlayHooksLock);
-        finder = g_openChannelFinder;
-        check = g_onlineCheck;
-    }
-    if (finder) {
-        const int shownIn = finder(m_vehicleId, m_channel, m_mainStreamFlag);
-        if (shownIn > 0) {
-            ShowMsgTip(RealPlayWithCellNumber(cells::LanguageTexts()(kTextChannelShownInCell), shownIn), std::wstring(),
-                       kMsgTipNotice);
-            return m_isOpen;
-        }
-    }
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId);
     if (vehicle != 0) {
-        const int online = check ? check(vehicle, privilegeKind != 0) : CheckVideoDeviceOnline(vehicle, privilegeKind != 0);
-        if (online == 0)
+        if (CheckVideoDeviceOnline(vehicle, privilegeKind != 0) == 0)
             return 0;
     }
     m_isOpen = Open(m_vehicleId, m_channel, 1 - m_mainStreamFlag);

@@ -15,15 +15,6 @@ public:
     CPVRealPlay();
     ~CPVRealPlay() override;
 
-    // Another cell of the preview pane that shows the channel with the flag:
-    // its number (1-based), 0 for none. Set by the preview pane.
-    using OpenChannelFinder = std::function<int(int vehicleId, int channel, int mainStreamFlag)>;
-    static void SetOpenChannelFinder(OpenChannelFinder finder);
-    // Whether the vehicle's video device is online; showTip asks for the
-    // reason to be shown. Default: CheckVideoDeviceOnline of the shell.
-    using OnlineCheck = std::function<int(long vehicle, bool showTip)>;
-    static void SetOnlineCheck(OnlineCheck check);
-
     void OnFrame(const unsigned char* data, int length, uint32_t frameType, uint32_t time1,
                  uint32_t time2) override;
     int Stop() override { return Close(); }
@@ -36,6 +27,8 @@ public:
     int OpenChannel(int vehicleId, int channel, int mainStreamFlag);
     // Opens the remembered channel again; privilegeKind non-zero shows why
     // an offline vehicle cannot.
+    // The remembered channel again (the cell first asks its page whether
+    // another cell shows it): refused while the video device is offline.
     int Reopen(int privilegeKind);
     // 1 when an open channel was closed.
     int Close();

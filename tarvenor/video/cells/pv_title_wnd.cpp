@@ -2,8 +2,10 @@
 #include "tarvenor/video/cells/pv_title_wnd.h"
 
 #include "controls/skin/global_font.h"
+#include "controls/skin/colorref.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "tarvenor/video/cells/cell_corners.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
@@ -90,7 +92,10 @@ void CPVTitleWnd::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const bool selected = m_cell->IsSelected();
-    CStaticObject<CUIManager>::GetInstance()->DrawPVTitleWnd(dc, this, selected ? 1 : 0, m_cell->IsAlarmCell() ? 1 : 0);
+    CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
+    ui->DrawPVTitleWnd(dc, this, selected ? 1 : 0, m_cell->IsAlarmCell() ? 1 : 0);
+    const wxSize strip = GetClientSize();
+    cells::PaintCorners(dc, strip, cells::TitleRoundedRect(strip), ToWxColour(ui->GetDlgPaneViewRGB()));
     if (!cellenv::TitlesShown())
         return;
     dc.SetFont(CGlobalFont::GetInstance()->GetNormalFont());

@@ -2,7 +2,9 @@
 #include "tarvenor/video/cells/pv_view_wnd.h"
 
 #include "controls/window/clipboard_formats.h"
+#include "controls/skin/colorref.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "tarvenor/video/cells/cell_corners.h"
 #include "tarvenor/video/cells/drop_payloads.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
 #include "tarvenor/video/cells/pv_play.h"
@@ -84,7 +86,10 @@ void CPVViewWnd::OnSize(wxSizeEvent& event)
 void CPVViewWnd::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    CStaticObject<CUIManager>::GetInstance()->DrawPVViewWnd(dc, this, m_selected ? 1 : 0, m_cell->IsAlarmCell() ? 1 : 0);
+    CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
+    ui->DrawPVViewWnd(dc, this, m_selected ? 1 : 0, m_cell->IsAlarmCell() ? 1 : 0);
+    const wxSize size = GetClientSize();
+    cells::PaintCorners(dc, size, cells::ViewRoundedRect(size), ToWxColour(ui->GetDlgPaneViewRGB()));
 }
 
 void CPVViewWnd::OnLeftDown(wxMouseEvent& event)

@@ -5,10 +5,23 @@
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/model/common_array.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/device/dev_props.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "platform/code_page.h"
+#include "platform/tick_clock.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/device_pane/pane_dev_commands.h"
+#include "tarvenor/fleet/device_pane/pane_dev_messages.h"
+#include "tarvenor/fleet/menus/menu_fragments.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -16,12 +29,18 @@
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_play.h"
 #include "tarvenor/video/cells/pv_real_play.h"
+#include "tarvenor/video/cells/pv_video_wnd.h"
+#include "tarvenor/video/channel_groups/mgr_channel_group.h"
+#include "tarvenor/video/decoder_card/plugin_other.h"
 #include "tarvenor/video/grid/cell_choice.h"
 #include "tarvenor/video/grid/channel_ops.h"
 #include "tarvenor/video/grid/open_plans.h"
 #include "tarvenor/video/grid/split_modes.h"
 #include "tarvenor/video/grid/toolbar_layout.h"
+#include "tarvenor/video/grid/view_page_links.h"
 #include "tarvenor/video/orientation/mirror_config.h"
+#include "tarvenor/video/recording/capture_record_list.h"
+#include "tarvenor/video/recording/video_record.h"
 
 #include <wx/dcbuffer.h>
 
@@ -115,6 +134,19 @@ bool HasPrivilege(int id)
     return CStaticObject<CUserPrivilegeManger>::GetInstance()->IsPrivilege(id) != 0;
 }
 
+bool IsFullScreen() { return CStaticObject<CLayoutMgr>::GetInstance()->IsFullScreen() != 0; }
+
+// The skin's picture of an empty cell.
+constexpr const char* kEmptyCellPicture = "dlg_pane_view_bg.jpg";
+// The record playback page's title over its video.
+constexpr int kTextPlaybackVideo = 27111;
+// Device picture flips: 16 left-right, 17 upside down.
+constexpr int kDeviceFlipCommand = 17;
+constexpr int kDeviceMirrorCommand = 16;
+// The PTZ status bits of a device channel: light, wiper.
+constexpr int kPtzLightBit = 0;
+constexpr int kPtzWiperBit = 1;
+
 } // namespace pane_view_impl
 
 
@@ -136,6 +168,9 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
     if (initial.rewrite)
         CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_VIEWMODE, initial.mode);
     m_gap = CStaticObject<CUIManager>::GetInstance()->GetVideoInterval();
+    const wxString emptyPicture = SkinImagePath(pane_view_impl::kEmptyCellPicture);
+    if (wxFileExists(emptyPicture))
+        m_emptyCellPicture.LoadFile(emptyPicture, wxBITMAP_TYPE_JPEG);
     CreateToolbar();
     CreateCells();
     // Each button's text (its label and tooltip) is its language text; the
@@ -228,8 +263,7 @@ void CDlgPaneView::RenumberCell(int index)
     CPVFrameWnd* cell = GetCell(index);
     if (!cell)
         return;
-    // The cell's number follows its index (the cell draws no number text of
-    // its own yet).
+    // The cell's players report with its index.
     cell->SetIndex(index);
     cell->RefreshTitle();
 }
@@ -288,7 +322,7 @@ void CDlgPaneView::RecalcLayout()
     input.client = {0, 0, size.x, size.y};
     input.gap = m_gap;
     input.hostKind = m_hostKind;
-    input.fullScreen = m_host.isFullScreen && m_host.isFullScreen();
+    input.fullScreen = pane_view_impl::IsFullScreen();
     const view_grid::PageLayout layout = view_grid::ComputePageLayout(m_state, input);
 
     std::vector<bool> placed(static_cast<size_t>(m_state.CellCount()), false);
@@ -347,8 +381,14 @@ void CDlgPaneView::OnSizePage(wxSizeEvent& event)
 void CDlgPaneView::OnPaintPage(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxColour(32, 32, 32)));
-    dc.Clear();
+    wxRect area(wxPoint(0, 0), GetClientSize());
+    // The polling window's page draws as if its toolbar row were there.
+    if (m_hostKind == 4) {
+        area.y -= kToolbarHeight;
+        area.height += kToolbarHeight;
+    }
+    const std::wstring title = m_hostKind == 2 ? cellenv::Text(pane_view_impl::kTextPlaybackVideo) : std::wstring();
+    CStaticObject<CUIManager>::GetInstance()->DrawDlgPaneView(dc, area, 0, title);
 }
 
 // ----------------------------------------------------------------- split, paging, focus
@@ -368,6 +408,8 @@ void CDlgPaneView::SetSplitMode(int mode)
 
 void CDlgPaneView::SetColumnMode(bool on)
 {
+    if (on == m_state.IsColumnMode())
+        return;
     const int before = m_state.Focus();
     m_state.SetColumnMode(on);
     ApplyFocus(before, before != m_state.Focus());
@@ -393,6 +435,7 @@ void CDlgPaneView::SetFocusCell(int index)
 {
     const auto change = m_state.SetFocusCell(index);
     ApplyFocus(change.previous, change.changed);
+    ReportFocusPtzStatus();
 }
 
 void CDlgPaneView::ApplyFocus(int previous, bool changed)
@@ -420,10 +463,13 @@ void CDlgPaneView::SwapCells(int from, int to)
 {
     if (!GetCell(from) || !GetCell(to) || from == to)
         return;
+    CPluginOther::GetInstance()->SwapCells(m_pageNumber, from, m_pageNumber, to);
     std::swap(m_cells[static_cast<size_t>(from)], m_cells[static_cast<size_t>(to)]);
     for (int index : {from, to}) {
         GetCell(index)->SetSelected(false);
         RenumberCell(index);
+        // The remembered channel follows the cell to its new place.
+        GetCell(index)->SaveLastChannel();
     }
     const int before = m_state.Focus();
     m_state.SwapCells(from, to);
@@ -435,14 +481,34 @@ void CDlgPaneView::SwapCells(int from, int to)
 
 void CDlgPaneView::ApplyPrivileges()
 {
-    for (int i = 0; i < m_state.CellCount(); ++i)
-        GetCell(i)->RefreshChannel();
+    for (int i = 0; i < m_state.CellCount(); ++i) {
+        CPVFrameWnd* cell = GetCell(i);
+        // An idle cell of a preview page takes the channel it showed last
+        // (the "open all" command and the open-after-login reopen it).
+        if (!cell->IsActive() && !cell->HasVehicle())
+            cell->LoadLastChannel();
+        cell->RefreshChannel();
+    }
     RecalcLayout();
+    if (!cellenv::Edition(13))
+        return;
+    // Edition 13: channel 0 of every device, in the model's order, to the
+    // cells in turn, without opening it.
+    const int flag = cellenv::Setting(INI_ID_DRAGMAINSTREAM);
+    long* devices = nullptr;
+    int count = 0;
+    COMMONMGRDEV_GetAllDevMap(&devices, count, -1, -1, -1);
+    for (int i = 0; devices && i < count && i < m_state.CellCount(); ++i) {
+        const std::string idno = platform::WideToAnsi(COMMONDEV_GetDevStr(devices[i], DEV_STR_IDNO));
+        if (const long vehicle = COMMONMGRVEHI_FindVehicleFromDev(idno.c_str()))
+            GetCell(i)->SetChannel(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID), 0, flag);
+    }
+    LIBCOMMON_Release(devices);
 }
 
 void CDlgPaneView::UpdateFullScreenButton()
 {
-    const bool full = m_host.isFullScreen && m_host.isFullScreen();
+    const bool full = pane_view_impl::IsFullScreen();
     if (CCxButton* button = GetButton(view_grid::kButtonFullScreen)) {
         if (full)
             button->SetImages(SkinImagePath("dlg_pane_exit_full_screen.jpg"),
@@ -491,6 +557,7 @@ void CDlgPaneView::RunCommand(int id)
         if (m_host.toggleFullScreen)
             m_host.toggleFullScreen();
         return;
+    case view_grid::kButtonOrientation: ShowOrientationMenu(); return;
     default: RunMenuCommand(id); return;
     }
 }
@@ -525,6 +592,10 @@ void CDlgPaneView::RunMenuCommand(int command)
     if (const auto priority = view_grid::PlayPriorityOfCommand(command)) {
         cellenv::WriteSetting(INI_ID_VIEWMODE, *priority);
         ApplyPlayPriority();
+        return;
+    }
+    if (const auto group = view_grid::GroupIndexOfCommand(command)) {
+        ToggleGroup(*group);
         return;
     }
     switch (command) {
@@ -879,8 +950,10 @@ void CDlgPaneView::ApplyAspect()
 
 void CDlgPaneView::ApplyPlayPriority()
 {
+    // Setting 24 again: fluency (1) or real time.
+    const bool fluency = cellenv::Setting(INI_ID_VIEWMODE) == 1;
     for (int i = 0; i < m_state.CellCount(); ++i)
-        GetCell(i)->ApplyDelay();
+        GetCell(i)->SetPlayMode(fluency);
 }
 
 void CDlgPaneView::ApplyTitleSetting()
@@ -1025,4 +1098,240 @@ void CDlgPaneView::OnTimerTick(uint32_t id)
         return;
     for (int i = 0; i < m_state.CellCount(); ++i)
         GetCell(i)->CheckTimeouts(m_hostKind != 0);
+}
+
+// ----------------------------------------------------------------- what the cells ask of the program
+
+void CDlgPaneView::MoveCell(int index, bool up)
+{
+    const int neighbour = up ? index - 1 : index + 1;
+    if (GetCell(index) && GetCell(neighbour))
+        SwapCells(index, neighbour);
+}
+
+void CDlgPaneView::ForgetInOtherCells(int exceptIndex, int vehicleId, int channel, int mainStreamFlag)
+{
+    for (int i = 0; i < m_state.CellCount(); ++i)
+        if (i != exceptIndex)
+            GetCell(i)->ForgetIfShowing(vehicleId, channel, mainStreamFlag);
+}
+
+void CDlgPaneView::SaveCellCapture(int vehicleId, int channel, const std::wstring& path)
+{
+    CCaptureRecordList::GetInstance()->SaveCellCapture(vehicleId, channel, path);
+}
+
+void CDlgPaneView::RemoteSnapshot(int vehicleId, int channel)
+{
+    if (IViewPageLinks* links = GetViewPageLinks())
+        links->QueueSnapshot(vehicleId, channel);
+}
+
+void CDlgPaneView::StartRecord(int vehicleId, int channel, int mainStreamFlag)
+{
+    CVideoRecord* records = CVideoRecord::GetInstance();
+    if (records->CheckRecordLimit())
+        records->StartRecord(vehicleId, channel, mainStreamFlag, 0);
+    for (int i = 0; i < m_state.CellCount(); ++i)
+        GetCell(i)->RefreshTitle();
+}
+
+void CDlgPaneView::StopRecord(int vehicleId, int channel, int)
+{
+    CVideoRecord::GetInstance()->StopRecord(vehicleId, channel);
+    for (int i = 0; i < m_state.CellCount(); ++i)
+        GetCell(i)->RefreshTitle();
+}
+
+void CDlgPaneView::ShowDeviceControl(int vehicleId)
+{
+    CDlgPaneDev* devicePane = CurrentDevicePane();
+    if (!devicePane)
+        return;
+    devicePane->SelectVehicleItem(vehicleId);
+    wnd::Send(devicePane->GetTargetId(), panedev::UM_CLEAR_ALARM_COMMAND);
+}
+
+void CDlgPaneView::SendDeviceFlip(int vehicleId, int channel, int command)
+{
+    CDlgPaneDev* devicePane = CurrentDevicePane();
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    if (!devicePane || !vehicle ||
+        (command != pane_view_impl::kDeviceFlipCommand && command != pane_view_impl::kDeviceMirrorCommand))
+        return;
+    devicePane->SelectVehicleItem(vehicleId);
+    devicePane->Commands().SendChannelControl(vehicle, channel, command);
+}
+
+const wxBitmap* CDlgPaneView::GetEmptyCellPicture() const
+{
+    return m_emptyCellPicture.IsOk() ? &m_emptyCellPicture : nullptr;
+}
+
+std::optional<unsigned int> CDlgPaneView::RecordingSeconds(int vehicleId, int channel) const
+{
+    CVideoRecord* records = CVideoRecord::GetInstance();
+    CPVDataRecord* recorder = records->Find(vehicleId, channel, 1);
+    if (!recorder)
+        recorder = records->Find(vehicleId, channel, 0);
+    if (!recorder)
+        return std::nullopt;
+    return (platform::GetTickCount() - recorder->GetStartTick()) / 1000u;
+}
+
+void CDlgPaneView::ReportFocusPtzStatus()
+{
+    IViewPageLinks* links = GetViewPageLinks();
+    const CPVFrameWnd* focus = GetCell(m_state.Focus());
+    int vehicleId = 0;
+    int channel = 0;
+    if (!links || !focus || !focus->GetLiveChannel(&vehicleId, &channel, nullptr))
+        return;
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_MAIN) : 0;
+    if (!device)
+        return;
+    links->SetPtzStatus(COMMONDEV_GetPTZStatus(device, pane_view_impl::kPtzLightBit, channel),
+                        COMMONDEV_GetPTZStatus(device, pane_view_impl::kPtzWiperBit, channel));
+}
+
+// ----------------------------------------------------------------- orientation menu
+
+void CDlgPaneView::ShowOrientationMenu()
+{
+    CPVFrameWnd* focus = GetCell(m_state.Focus());
+    int vehicleId = 0;
+    int channel = 0;
+    const bool hasChannel = focus && focus->GetChannel(&vehicleId, &channel, nullptr) && vehicleId != 0;
+    const menu_fragments::Context context = menu_fragments::Current();
+    CMirrorConfig* mirror = CMirrorConfig::GetInstance();
+    const int bits = hasChannel ? mirror->ReadRotate(vehicleId, channel) | mirror->ReadFlip(vehicleId, channel) |
+                                      mirror->ReadRatio(vehicleId, channel)
+                                : 0;
+    CMenuManager menu;
+    int at = 0;
+    if (cellenv::Setting(INI_ID_MIRROR_ENABLE) != 0) {
+        menu_fragments::AddRotateItems(menu, at, bits, !hasChannel, context);
+        menu.InsertSeparatorAt(at);
+        menu_fragments::AddMirrorItems(menu, at, bits, !hasChannel, context);
+        menu.InsertSeparatorAt(at);
+        menu_fragments::AddRatioItems(menu, at, bits, !hasChannel, context);
+    }
+    menu_fragments::AddDeviceFlipItems(menu, at, !hasChannel, context);
+    if (at == 0)
+        return;
+    CCxButton* button = GetButton(view_grid::kButtonOrientation);
+    const wxPoint point = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxPoint(0, 0);
+    if (const int command = menu.TrackAt(this, point); command && focus && hasChannel)
+        focus->ExecuteCommand(command);
+}
+
+// ----------------------------------------------------------------- titles and timers of channels
+
+void CDlgPaneView::RefreshVehicleTitles(int vehicleId, int channel)
+{
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    if (!vehicle)
+        return;
+    const std::wstring title =
+        COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) + L" - " + COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, channel) + L" ";
+    if (m_hostKind == 2) {
+        if (CPVFrameWnd* first = GetCell(0))
+            first->SetTitleText(title);
+        return;
+    }
+    for (int i = 0; i < m_state.CellCount(); ++i) {
+        CPVFrameWnd* cell = GetCell(i);
+        if (cell->IsActive() && cell->IsShowing(vehicleId, channel, 0))
+            cell->SetTitleText(title);
+    }
+}
+
+void CDlgPaneView::RestartAutoClose()
+{
+    constexpr int kFirstCells = 16;
+    for (int i = 0; i < kFirstCells && i < m_state.CellCount(); ++i) {
+        CPVFrameWnd* cell = GetCell(i);
+        if (cell->IsActive() && cell->GetMode() != cellwnd::kModePolling && cell->GetRealPlay())
+            cell->GetRealPlay()->RestartOpenTick();
+    }
+}
+
+// ----------------------------------------------------------------- pictures and record files
+
+int CDlgPaneView::OpenPictureCell(int vehicleId)
+{
+    const int index = view_grid::FindFreeCell(m_state, Snapshot());
+    CPVFrameWnd* cell = GetCell(index);
+    if (!cell || !cell->OpenChannel(vehicleId, 0, 0, CPVFrameWnd::kOpenPictures))
+        return 0;
+    SetFocusCell(index);
+    TabChanged();
+    return 1;
+}
+
+int CDlgPaneView::FindPictureCell(int vehicleId, int* index) const
+{
+    for (int i = 0; i < m_state.CellCount(); ++i)
+        if (GetCell(i)->IsPictureOf(vehicleId)) {
+            if (index)
+                *index = i;
+            return 1;
+        }
+    return 0;
+}
+
+void CDlgPaneView::ClosePictureCell(int vehicleId)
+{
+    for (int i = 0; i < m_state.CellCount(); ++i)
+        if (GetCell(i)->IsPictureOf(vehicleId))
+            GetCell(i)->CloseVideo();
+    TabChanged();
+}
+
+int CDlgPaneView::PlayRecordInFirstCell(const std::wstring& path)
+{
+    CPVFrameWnd* first = GetCell(0);
+    if (!first)
+        return 0;
+    if (first->IsActive() && first->GetMode() != cellwnd::kModeSequence)
+        first->CloseVideo();
+    return first->OpenPictureFile(path);
+}
+
+wxWindow* CDlgPaneView::GetFirstCellVideoWindow() const
+{
+    CPVFrameWnd* first = GetCell(0);
+    return first ? first->VideoWindow() : nullptr;
+}
+
+void CDlgPaneView::SetCellTitle(const std::wstring& text, int index)
+{
+    if (CPVFrameWnd* cell = GetCell(index))
+        cell->SetTitleText(text);
+}
+
+// ----------------------------------------------------------------- channel groups
+
+void CDlgPaneView::ToggleGroup(int groupIndex)
+{
+    const std::wstring name = CMgrChannelGroup::GetInstance()->GetName(groupIndex);
+    if (name.empty())
+        return;
+    const bool shown = m_host.anyPagePollsGroup ? m_host.anyPagePollsGroup(name) : FindGroupCell(name, nullptr) != 0;
+    const int freeCell = FindFreeCell();
+    switch (view_grid::DecideGroupToggle(shown, freeCell)) {
+    case view_grid::GroupAction::StopEverywhere:
+        if (m_host.stopGroupOnAllPages)
+            m_host.stopGroupOnAllPages(name);
+        else
+            StopGroup(name);
+        break;
+    case view_grid::GroupAction::OpenInCell:
+        OpenGroupInCell(name, freeCell);
+        break;
+    case view_grid::GroupAction::NoFreeCell:
+        ShowMsgTipById(view_grid::kNoFreeCellText, std::wstring(), kMsgTipNotice);
+        break;
+    }
 }

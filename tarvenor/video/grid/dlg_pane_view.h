@@ -20,8 +20,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include <wx/bitmap.h>
 #include <wx/panel.h>
 
 class CCxButton;
@@ -35,14 +37,13 @@ public:
     static constexpr uint32_t kTimerCheckMs = 2000;
 
     // What the page asks of the preview pane and the main window; a missing
-    // one is skipped (or answers neutrally).
+    // one is skipped (or answers neutrally; the group fields: this page alone).
     struct Host {
         std::function<bool()> isPreviewSoundOn;          // the main window's preview-sound flag
         std::function<void(bool)> setPreviewSound;
         std::function<void()> muteAllPreviewCells;       // every cell of every page
         std::function<bool()> confirmEndVoipCall;        // a running voice call must end
         std::function<void(int pageNumber)> updatePageTab;
-        std::function<bool()> isFullScreen;
         std::function<void()> toggleFullScreen;
         std::function<void(int vehicleId)> openDeviceVideo; // all channels of a vehicle
         std::function<void(const std::wstring& text, const std::wstring& title)> showPopupTip;
@@ -56,6 +57,10 @@ public:
         // A colour record was dealt with (the device answered, or nothing
         // was sent): the colour page may send its next one.
         std::function<void()> colourAnswered;
+        // Channel groups over every page of the preview pane: whether any
+        // page polls the group, and stopping it on every page.
+        std::function<bool(const std::wstring& name)> anyPagePollsGroup;
+        std::function<void(const std::wstring& name)> stopGroupOnAllPages;
     };
 
     CDlgPaneView(wxWindow* parent, Host host = {}, int hostKind = 0, int pageNumber = 0);
@@ -80,8 +85,12 @@ public:
     bool CanScroll() const { return m_state.CanScroll(); }
     void ScrollPage(bool forward);
     bool IsCellOnPage(int index) const { return m_state.IsCellOnPage(index); }
+    // After login and when the rights change: the cells take their
+    // remembered channels, titles and buttons follow the rights.
     void ApplyPrivileges();
     void UpdateFullScreenButton();
+    // The move-cells switch (cells move up and down; no wheel zoom).
+    void SetMoveCellsEnabled(bool on) { m_moveCells = on; }
 
     // Sound.
     void OnSoundButton();
@@ -109,9 +118,22 @@ public:
     void ApplyPlayPriority();
     void ApplyTitleSetting();
     void RefreshChannels();
+    void RefreshVehicleTitles(int vehicleId, int channel);
+    void RestartAutoClose();
     // A terminal's new picture file to every cell; the cells whose running
     // picture play shows the record's vehicle queue it.
     void NotifyNewPicture(const _tagGPSFile& picture);
+
+    // Pictures and record files.
+    int OpenPictureCell(int vehicleId);
+    int FindPictureCell(int vehicleId, int* index) const;
+    void ClosePictureCell(int vehicleId);
+    // A picture file in cell 0 (the record playback page).
+    int PlayRecordInFirstCell(const std::wstring& path);
+    wxWindow* GetFirstCellVideoWindow() const;
+    void SetCellTitle(const std::wstring& text, int index);
+    // The channel-group commands 60100 .. 60300.
+    void ToggleGroup(int groupIndex);
 
     // Device commands on the focus cell.
     int SendPtzCommand(int command, int parameter, int speed);
@@ -147,7 +169,18 @@ public:
     void UpdateSoundState() override;
     void ApplyAspectToAllCells() override { ApplyAspect(); }
     void ApplyPlayPriorityToAllCells() override { ApplyPlayPriority(); }
-    void RelayoutAllCells() override { RecalcLayout(); }
+    void RelayoutAllCells() override { ApplyTitleSetting(); }
+    bool IsMoveCellsEnabled() const override { return m_moveCells; }
+    void MoveCell(int index, bool up) override;
+    void ForgetInOtherCells(int exceptIndex, int vehicleId, int channel, int mainStreamFlag) override;
+    void SaveCellCapture(int vehicleId, int channel, const std::wstring& path) override;
+    void RemoteSnapshot(int vehicleId, int channel) override;
+    void StartRecord(int vehicleId, int channel, int mainStreamFlag) override;
+    void StopRecord(int vehicleId, int channel, int mainStreamFlag) override;
+    void ShowDeviceControl(int vehicleId) override;
+    void SendDeviceFlip(int vehicleId, int channel, int command) override;
+    const wxBitmap* GetEmptyCellPicture() const override;
+    std::optional<unsigned int> RecordingSeconds(int vehicleId, int channel) const override;
     void OpenDeviceVideo(int vehicleId) override;
     void CloseVehicleCells(int vehicleId) override;
     bool IsFollowSound() const override;
@@ -177,6 +210,9 @@ private:
     view_grid::FocusChannel FocusChannelOf() const;
     void RenumberCell(int index);
     void TabChanged();
+    void ShowOrientationMenu();
+    // The focus cell's light and wiper states to the camera pane's PTZ page.
+    void ReportFocusPtzStatus();
 
     Host m_host;
     view_grid::CViewGridState m_state;
@@ -193,4 +229,6 @@ private:
     uint32_t m_tabColour = 0x00FFFFFFu;
     bool m_soundShown = false;
     bool m_destroying = false;
+    bool m_moveCells = false;
+    wxBitmap m_emptyCellPicture;
 };

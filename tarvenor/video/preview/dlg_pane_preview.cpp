@@ -161,7 +161,6 @@ CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
     host.muteAllPreviewCells = [this] { MuteAll(); };
     host.confirmEndVoipCall = [this] { return !m_host.confirmEndVoipCall || m_host.confirmEndVoipCall(); };
     host.updatePageTab = [this](int number) { UpdatePageTab(number); };
-    host.isFullScreen = [this] { return m_host.isFullScreen && m_host.isFullScreen(); };
     host.toggleFullScreen = [this] {
         if (m_host.toggleFullScreen)
             m_host.toggleFullScreen();
@@ -186,6 +185,8 @@ CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
             m_host.monitorFromCell(vehicleId, mode, channel);
     };
     host.endVoipCall = [this] { return m_host.endVoipCall && m_host.endVoipCall(); };
+    host.anyPagePollsGroup = [this](const std::wstring& name) { return FindGroupCell(name) != 0; };
+    host.stopGroupOnAllPages = [this](const std::wstring& name) { StopGroup(name); };
     host.addEvent = [this](int kind, int flag, const std::wstring& text) {
         if (m_host.addEvent)
             m_host.addEvent(kind, flag, text);

@@ -1,8 +1,11 @@
 #include "tarvenor/video/recording/video_record.h"
 
+#include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/model/helpers/text_helpers.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -42,6 +45,14 @@ int CVideoRecord::StartRecord(int vehicleId, int channel, int mainStreamFlag, in
         return 0;
     auto recorder = std::make_unique<CPVDataRecord>(m_streams, m_media, &m_targets);
     recorder->Open(vehicleId, channel, mainStreamFlag, alarmType);
+    if (!recorder->HasHandle()) {
+        // Nothing would be written: the operator hears of it and the
+        // channel is not shown as recorded.
+        recorder->Close();
+        ReportStartFailure(vehicleId, channel);
+        PostState(vehicleId, channel);
+        return 0;
+    }
     recorder->SetStartTick(platform::GetTickCount());
     m_channelStates.SetRecording(vehicleId, channel, mainStreamFlag, recorder->GetRecordOkState());
     m_records[GetVRKey(vehicleId, channel, mainStreamFlag)] = std::move(recorder);
@@ -102,6 +113,17 @@ std::wstring CVideoRecord::GetRecordFileName(int vehicleId, int channel, int mai
 {
     CPVDataRecord* recorder = Find(vehicleId, channel, mainStreamFlag);
     return recorder ? recorder->GetFileName() : std::wstring();
+}
+
+void CVideoRecord::ReportStartFailure(int vehicleId, int channel)
+{
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    const std::wstring text = COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME) + L"(" +
+                              COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CHN_NAME, channel) + L"):" +
+                              CLanguage::GetInstance()->GetString(kTextRecordFailed);
+    CLogWriter::Write(CLogWriter::GetInstance(), 1, "CVideoRecord::StartRecord %d-%d: no recording handle", vehicleId,
+                      channel);
+    ShowMsgTip(text, std::wstring(), kMsgTipNotice);
 }
 
 void CVideoRecord::PostState(int vehicleId, int channel)

@@ -22,6 +22,8 @@ class CVideoRecord : public CStaticObject<CVideoRecord> {
 public:
     static constexpr size_t kRecordLimit = 64;
     static constexpr int32_t kTextRecordLimit = 39704;
+    // The recording library's failure text.
+    static constexpr int32_t kTextRecordFailed = 39750;
 
     // The process-wide stream table and media list, unless tests give others.
     explicit CVideoRecord(CVideoDataRecv* streams = nullptr, CCaptureRecordList* media = nullptr);
@@ -36,7 +38,8 @@ public:
     // 64 and returns 0. Callers ask it before StartRecord.
     int CheckRecordLimit();
     // 1 when the channel is recorded now (also when it already was); 0 when
-    // the vehicle is not in the model.
+    // the vehicle is not in the model, or when the recording library gives
+    // no handle (the operator is told, and nothing is kept).
     int StartRecord(int vehicleId, int channel, int mainStreamFlag, int alarmType);
     // Stops the channel's recordings on both stream flags; tells the device
     // pane in any case.
@@ -56,6 +59,7 @@ public:
 
 private:
     void PostState(int vehicleId, int channel);
+    void ReportStartFailure(int vehicleId, int channel);
 
     CVideoDataRecv* m_streams;
     CCaptureRecordList* m_media;
