@@ -1,6 +1,8 @@
 // The top bar of the main window.
 #include "tarvenor/app/work_area/dlg_top_tag.h"
 
+#include "tarvenor/app/work_area/dlg_other_set.h"
+
 #include "base/command_records.h"
 #include "base/log_writer.h"
 #include "controls/base/language.h"
@@ -658,10 +660,13 @@ void CDlgTopTag::RunCommand(int id)
             CAppUiContext::GetInstance()->LeaveOnce(top_bar_menus::kCmdSystemSettings);
         }
         break;
+    case CommandAction::kRecordSettings:
+        CDlgOtherSet::OpenRecordSettings(GetParent());
+        break;
     case CommandAction::kOtherWindow:
         if (m_owner.OpenOtherWindow(id))
             break;
-        // Their windows are not part of this program yet.
+        // An owner without that window.
         m_unbuiltCommands.push_back(id);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgTopTag command %d: window not built", id);
         break;

@@ -6,6 +6,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "tarvenor/shell/services/edition_hooks.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
@@ -133,6 +134,8 @@ CDlgPanePreview::CDlgPanePreview(wxWindow* parent, Host host)
     if (m_pageCount > 0)
         m_tab->SetSelection(static_cast<size_t>(first));
     Thaw();
+    // Edition 16: the picture frame over the pages (null elsewhere).
+    m_pictureFrame = CVersionForUndefine::GetInstance()->CreatePictureFrame(this);
     m_tab->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CDlgPanePreview::OnTabChanged, this);
     Bind(wxEVT_SIZE, &CDlgPanePreview::OnSizePane, this);
     OnMessage(0x0111 /* WM_COMMAND */, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
@@ -149,6 +152,8 @@ CDlgPanePreview::~CDlgPanePreview()
 {
     m_destroying = true;
     DetachMessages();
+    if (m_pictureFrame)
+        CVersionForUndefine::GetInstance()->DeleteFrameAndQueue(m_pictureFrame);
 }
 
 CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
@@ -263,8 +268,11 @@ void CDlgPanePreview::OnTabChanged(wxAuiNotebookEvent& event)
 void CDlgPanePreview::OnSizePane(wxSizeEvent& event)
 {
     event.Skip();
+    wxRect area(GetClientSize());
+    if (m_pictureFrame)
+        area = CVersionForUndefine::GetInstance()->PlacePictureFrame(m_pictureFrame, area);
     if (m_tab)
-        m_tab->SetSize(GetClientSize());
+        m_tab->SetSize(area);
 }
 
 void CDlgPanePreview::UpdatePageTab(int pageNumber)
@@ -367,6 +375,11 @@ void CDlgPanePreview::CloseFlaggedChannelCells(int vehicleId, int channel, int m
 
 void CDlgPanePreview::NotifyNewPicture(const _tagGPSFile& picture)
 {
+    // Edition 16 downloads the picture into its picture frame.
+    if (const wnd::TargetId frame = wnd::TargetOf(m_pictureFrame); frame != wnd::kNoTarget) {
+        CVersionForUndefine::GetInstance()->PlayRecord(frame);
+        CVersionForUndefine::GetInstance()->AddRecord(frame, picture);
+    }
     for (int i = 0; i < m_pageCount; ++i)
         m_pages[static_cast<size_t>(i)]->NotifyNewPicture(picture);
 }
