@@ -1,7 +1,9 @@
 // Edition 16 in a real main window: its preview makes the picture frame (a
 // preview cell titled 16125, control id 201) through the program's own
 // connections, shows it above the pages only in layout type 3, and a new
-// picture notice is downloaded by the edition's queue and shown in it.
+// picture notice is downloaded by the edition's queue and shown in it. In
+// layout type 3 a vehicle opened in the live preview takes its page of four
+// from the other vehicles' cells.
 #include "base/module_path.h"
 #include "controls/base/language.h"
 #include "controls/skin/path_manager.h"
@@ -17,9 +19,11 @@
 #include "tarvenor/shell/dialogs/down_file.h"
 #include "tarvenor/shell/services/edition_hooks.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/vehicle_media_fixture.h"
 #include "tarvenor/video/cells/pv_cell_window_rules.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_title_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/snapshots/file_downloads.h"
 #include "testsupport/temp_folder.h"
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 
 #include <cstring>
@@ -177,6 +182,75 @@ TEST_F(EditionPictureFrameTest, OtherEditionsHaveNoPictureFrame)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetPictureFrame(), nullptr);
     EXPECT_EQ(wxWindow::FindWindowById(201, preview), nullptr);
+}
+
+// Two vehicles online at the loopback media server.
+class EditionLivePreviewTest : public media_test::MediaSimFixture {
+protected:
+    void SetUp() override
+    {
+        MediaSimFixture::SetUp();
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
+        ASSERT_TRUE(test_fleet::LoadNumbered({{1, "V1"}, {2, "V2"}}, 1000));
+        for (int vehicle : {1, 2})
+            test_fleet::SetOnline(vehicle, true);
+        CStaticObject<CUIManager>::GetInstance()->InitUIRGB(L"");
+        CLayoutMgr& layout = *CStaticObject<CLayoutMgr>::GetInstance();
+        m_savedLayout = {layout.GetCurLayoutType(), layout.GetCurLayoutSubType()};
+        m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(20, 20), wxSize(800, 600));
+        m_preview = new CDlgPanePreview(m_frame);
+        m_frame->Show();
+        ASSERT_TRUE(WaitUntil([&] { return m_preview->IsShownOnScreen(); }, 5000));
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        Pump(30);
+        CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
+        CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(m_savedLayout.first, m_savedLayout.second);
+        MediaSimFixture::TearDown();
+        test_fleet::Clear();
+    }
+    // The vehicles the live cells of the current page show, by cell.
+    std::vector<int> LiveVehicles() const
+    {
+        std::vector<int> vehicles;
+        CDlgPaneView* page = m_preview->GetCurPaneView();
+        for (int i = 0; i < 4; ++i) {
+            int vehicle = -1;
+            page->GetCell(i)->GetLiveChannel(&vehicle, nullptr, nullptr);
+            vehicles.push_back(vehicle);
+        }
+        return vehicles;
+    }
+
+    wxFrame* m_frame = nullptr;
+    CDlgPanePreview* m_preview = nullptr;
+    std::pair<int, int> m_savedLayout;
+};
+
+TEST_F(EditionLivePreviewTest, InLayoutThreeAVehicleTakesItsPageFromTheOtherVehicles)
+{
+    const struct {
+        int editionBit;
+        int layout;
+        std::vector<int> after; // the vehicle per cell once vehicle 1's channel 3 opened
+    } table[] = {
+        {16, 3, {1, -1, 1, -1}},
+        {16, 0, {1, 2, 1, -1}},
+        {15, 3, {1, 2, 1, -1}},
+    };
+    for (const auto& row : table) {
+        CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(1 << row.editionBit);
+        CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(0, 0);
+        m_preview->GetCurPaneView()->StopAllCells();
+        ASSERT_EQ(m_preview->OpenInFreeCell(1, 0, 0, -1), 1);
+        ASSERT_EQ(m_preview->OpenInFreeCell(2, 1, 0, -1), 1);
+        ASSERT_EQ(LiveVehicles(), (std::vector<int>{1, 2, -1, -1}));
+        CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(row.layout, 0);
+        ASSERT_EQ(m_preview->OpenInFreeCell(1, 2, 0, -1), 1);
+        EXPECT_EQ(LiveVehicles(), row.after) << "edition " << row.editionBit << ", layout " << row.layout;
+    }
 }
 
 } // namespace edition_picture_frame_window_test

@@ -5,6 +5,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/user_privileges.h"
 #include "tarvenor/shell/services/edition_hooks.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
@@ -16,6 +17,8 @@
 #include "tarvenor/video/preview/open_device_video.h"
 #include "tarvenor/video/preview/preview_pages.h"
 #include "tarvenor/video/preview/preview_tab_rules.h"
+
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/dc.h>
@@ -52,6 +55,21 @@ public:
 private:
     ColourOfPage m_colourOf;
 };
+
+// Edition 16 in layout type 3: the page's four column cells keep only the
+// vehicle being opened (the hook closes the others).
+void StopOtherVehicles(CDlgPaneView* page, int vehicleId)
+{
+    if (CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() != CVersionForUndefine::kPictureFrameLayout)
+        return;
+    // The vehicle each live cell shows (others -1; GetLiveChannel leaves them).
+    std::vector<int> shown(static_cast<size_t>(page->GetCellCountInPool()), -1);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (CPVFrameWnd* cell = page->GetCell(static_cast<int>(i)))
+            cell->GetLiveChannel(&shown[i], nullptr, nullptr);
+    CVersionForUndefine::GetInstance()->StopOtherCells(page->GetPageStart(), shown, vehicleId,
+                                                       [page](int cell) { page->GetCell(cell)->CloseVideo(); });
+}
 
 // The pane as the open rules see it.
 class COpenHost : public preview_open::IOpenDeviceVideoHost {
@@ -331,13 +349,18 @@ int CDlgPanePreview::DigitalPtz(int command)
 int CDlgPanePreview::OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex)
 {
     CDlgPaneView* page = GetCurPaneView();
-    return page ? page->OpenInFreeCell(vehicleId, channel, mainStreamFlag, batchIndex) : 0;
+    if (!page)
+        return 0;
+    pane_preview_impl::StopOtherVehicles(page, vehicleId);
+    return page->OpenInFreeCell(vehicleId, channel, mainStreamFlag, batchIndex);
 }
 
 void CDlgPanePreview::OpenInFocusCell(int vehicleId, int channel, int mainStreamFlag)
 {
-    if (CDlgPaneView* page = GetCurPaneView())
+    if (CDlgPaneView* page = GetCurPaneView()) {
+        pane_preview_impl::StopOtherVehicles(page, vehicleId);
         page->OpenInFocusCell(vehicleId, channel, mainStreamFlag);
+    }
 }
 
 void CDlgPanePreview::OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches,
