@@ -87,7 +87,7 @@ RecManageWindow::RecManageWindow(wxWindow* parent)
     m_list = new wxListCtrl(this, kIdFiles, wxDefaultPosition, wxDefaultSize,
                             wxLC_REPORT | wxLC_SINGLE_SEL);
     const std::pair<const char*, int> columns[kColumnCount] = {
-        {"Start", 140}, {"End", 70}, {"Size", 80}, {"Kind", 60}, {"File", 320}};
+        {"Start", 160}, {"End", 70}, {"Size", 80}, {"Kind", 85}, {"File", 320}};
     for (int c = 0; c < kColumnCount; ++c)
         m_list->InsertColumn(c, columns[c].first, wxLIST_FORMAT_LEFT, columns[c].second);
 
