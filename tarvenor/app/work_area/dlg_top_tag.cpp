@@ -1,8 +1,6 @@
 // The top bar of the main window.
 #include "tarvenor/app/work_area/dlg_top_tag.h"
 
-#include "tarvenor/app/work_area/dlg_other_set.h"
-
 #include "base/command_records.h"
 #include "base/log_writer.h"
 #include "controls/base/language.h"
@@ -36,6 +34,7 @@
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/dialogs/dlg_modify_password.h"
 #include "tarvenor/app/menus/top_bar_menus.h"
+#include "tarvenor/app/work_area/dlg_other_set.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/menus/dlg_hotkey_set.h"
 #include "tarvenor/shell/services/app_ui_context.h"

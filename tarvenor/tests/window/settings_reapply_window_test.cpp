@@ -3,7 +3,9 @@
 // parameters pages' Save re-apply the aspect, play priority and title bars
 // to every open video page (preview, record playback, polling), the
 // customisation tool's title, page-count and cell-layout items act on the
-// preview at once, and its colour page shows the preview again.
+// preview at once and its location, left-width and snapshot-button items on
+// the record page and the snapshot window, and its colour page shows the
+// preview again.
 #include "base/module_path.h"
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
@@ -33,6 +35,8 @@
 #include "tarvenor/video/records/playback/dlg_rec_playback.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search_condition.h"
+#include "tarvenor/video/snapshots/dlg_snapshot.h"
+#include "tarvenor/video/snapshots/snapshot_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +82,8 @@ protected:
         m_savedLayout = {layout.GetCurLayoutType(), layout.GetCurLayoutSubType()};
         layout.SetCurLayoutType(0, 0);
         for (int id : {INI_ID_IS_SHOW_VIWE_TITLE, INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, INI_ID_DEV_LOG_OPEN_LOG,
-                       INI_ID_REC_SEARCH_HIDE, INI_ID_GPS_UPDATE_TIME})
+                       INI_ID_REC_SEARCH_HIDE, INI_ID_GPS_UPDATE_TIME, INI_ID_UI_LEFT_WIDTH, INI_ID_SNAPSHOT_CTRL_BTN,
+                       INI_ID_IS_SHOW_DEV_FLIP})
             m_saved.emplace_back(id, Store().ReadIniInt(id));
         Store().UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 1);
         Store().UpdateIniInt(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 4);
@@ -249,6 +254,47 @@ TEST_F(SettingsReapplyWindowTest, CustomisationToolItemsActOnThePreviewAtOnce)
     cell->SetSize(placed.x + 5, placed.y + 5, 10, 10);
     change(INI_ID_IS_SHOW_DEV_FLIP, wxVariant(true));
     EXPECT_TRUE(WaitUntil([&] { return cell->GetRect() == placed; }, 3000)) << cell->GetRect().x;
+}
+
+TEST_F(SettingsReapplyWindowTest, CustomisationToolItemsReachTheRecordPageAndTheSnapshotWindow)
+{
+    Store().UpdateIniInt(INI_ID_DEV_LOG_OPEN_LOG, 0);
+    Store().UpdateIniInt(INI_ID_REC_SEARCH_HIDE, 0);
+    Store().UpdateIniInt(INI_ID_UI_LEFT_WIDTH, 245);
+    OpenMain();
+    // The record page shown, so that it has a size to lay out.
+    CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(5, 0);
+    m_main->ShowPage(5);
+    auto* records = dynamic_cast<CDlgRecSearch*>(m_main->GetRecSearch());
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return records->IsShownOnScreen(); }, 5000));
+    CDlgSnapshot* snapshot = snapshot_windows::ShowSnapshotPicture(m_main, L"/no/such/picture.jpg");
+    ASSERT_NE(snapshot, nullptr);
+    m_main->OpenCustomisationTool();
+    auto* tool = dynamic_cast<CDlgCustom*>(m_main->GetCustomisationTool());
+    ASSERT_NE(tool, nullptr);
+    CDlgCustomConfig* config = tool->GetConfigPage();
+    const auto change = [&](int id, wxVariant value) {
+        wxPGProperty* item = config->FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(config->GetGrid()->ChangePropertyValue(item, value)) << id;
+    };
+
+    // 53: the log's location joins the record search's list.
+    wxChoice* locations = records->GetCondition()->GetLocationChoice();
+    const unsigned before = locations->GetCount();
+    change(INI_ID_DEV_LOG_OPEN_LOG, wxVariant(true));
+    EXPECT_EQ(locations->GetCount(), before + 1);
+    // 69: a wider left column on the record page.
+    const int narrow = records->GetCondition()->GetSize().x;
+    change(INI_ID_UI_LEFT_WIDTH, wxVariant(wxString("400")));
+    EXPECT_GT(records->GetCondition()->GetSize().x, narrow);
+    // 97: the snapshot window's step buttons follow.
+    change(INI_ID_SNAPSHOT_CTRL_BTN, wxVariant(true));
+    EXPECT_TRUE(snapshot->GetStepCheck()->GetValue());
+    EXPECT_TRUE(snapshot->GetNextButton()->IsShown());
+    change(INI_ID_SNAPSHOT_CTRL_BTN, wxVariant(false));
+    EXPECT_FALSE(snapshot->GetNextButton()->IsShown());
 }
 
 TEST_F(SettingsReapplyWindowTest, ColourPageShowsTheVisiblePreviewAgain)
