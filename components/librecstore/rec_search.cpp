@@ -4,6 +4,7 @@
 #include "base/file_name_part.h"
 #include "base/rec_file_name.h"
 #include "components/libplaycore/playcore.h"
+#include "components/librecstore/rec_library.h"
 #include "platform/code_page.h"
 
 #include <algorithm>

@@ -27,9 +27,6 @@ struct SearchConditions {
 std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const SearchConditions& conditions,
                                               const std::atomic<bool>* stop = nullptr);
 
-// The root of the initialised library; empty before Initialize.
-std::string InitialisedRoot();
-
 class SearchHandle : public std::enable_shared_from_this<SearchHandle> {
 public:
     ~SearchHandle();

@@ -3,6 +3,7 @@
 
 #include "components/librecstore/rec_folder.h"
 #include "components/librecstore/rec_handle.h"
+#include "components/librecstore/rec_library.h"
 #include "components/librecstore/rec_search.h"
 #include "platform/code_page.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,4 +175,21 @@ std::string recstore::InitialisedRoot()
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
     return lib.initialised ? lib.root : std::string();
+}
+
+std::set<std::string> recstore::WritingPaths()
+{
+    std::vector<std::shared_ptr<RecHandle>> open;
+    {
+        Library& lib = Lib();
+        std::lock_guard lock(lib.mutex);
+        for (const auto& [key, handle] : lib.handles)
+            open.push_back(handle);
+    }
+    // Outside the table lock: a handle's own lock may be held by a frame being written.
+    std::set<std::string> paths;
+    for (const auto& handle : open)
+        if (std::wstring name = handle->FileName(); !name.empty())
+            paths.insert(platform::WideToUtf8(name));
+    return paths;
 }

@@ -95,3 +95,11 @@ RECSTORE_API int RECSTORE_StartSearch(RECSTORE_HANDLE handle, const wchar_t* dev
 RECSTORE_API int RECSTORE_StopSearch(RECSTORE_HANDLE handle);
 // Stops a running search and frees the handle.
 RECSTORE_API int RECSTORE_CloseSearchHandle(RECSTORE_HANDLE handle);
+
+// ---- The management window ---------------------------------------------------
+// Shows the library's own window over parent (a wxWindow*; main thread, a
+// running toolkit): the recordings written here by vehicle and channel, with
+// their time and size, to open their folder, play or delete them. One window:
+// a later call lists afresh and brings it to the front. options points to
+// an integer holding 0 (no other value is defined). 1 without a parent.
+RECSTORE_API int RECSTORE_ManageRec(void* parent, int* options);

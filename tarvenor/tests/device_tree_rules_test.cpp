@@ -4,6 +4,7 @@
 #include "device_tree_env.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/tree_roots/tree_root_mgr.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/tree/tree_compare.h"
 #include "tarvenor/fleet/tree/tree_group_rule.h"
 #include "tarvenor/fleet/tree/tree_item_kind.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,16 @@ TEST_F(DeviceTreeRulesTest, GenerationSevenUserSeesNoTopLevelGroups)
     // vehicle without a group.
     options.topKey = -1;
     EXPECT_EQ(Lines(BuildTreeLoadItems(options)), std::vector<std::wstring>{L"All(5/8)"});
+}
+
+TEST_F(DeviceTreeRulesTest, TheSessionsTopKeyIsMinusOneOnlyInTheQorbEdition)
+{
+    CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    for (const auto& [mask, topKey] : {std::pair{0, 0}, {1 << 15, -1}, {1 << 16, 0}}) {
+        versions->SetVersionValue(mask);
+        EXPECT_EQ(TreeLoadOptions::ForSession(L"All").topKey, topKey) << mask;
+    }
+    versions->SetVersionValue(0);
 }
 
 TEST_F(DeviceTreeRulesTest, AStoppedBuildEndsEarlyAndHandsOverWhatItMade)

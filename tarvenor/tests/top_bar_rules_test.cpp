@@ -329,6 +329,7 @@ TEST(TopBarRules, PageWindowAndMenuCommands)
     EXPECT_EQ(ResolveCommand(33029, in).kind, A::kLogoSetup);
     EXPECT_EQ(ResolveCommand(33254, in), (A{A::kPlatformRequest, 0, 0, 7}));
     EXPECT_EQ(ResolveCommand(33309, in), (A{A::kOtherWindow, 0, 0, 33309}));
+    EXPECT_EQ(ResolveCommand(32887, in), A{A::kRecordSettings});
     EXPECT_EQ(ResolveCommand(12345, in), A());
 }
 

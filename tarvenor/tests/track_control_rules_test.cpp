@@ -90,15 +90,22 @@ TEST(TrackControlRulesTest, TrackFileNameWithASafeVehicleName)
     EXPECT_EQ(SafeVehicleName(L"粤B·12345"), L"粤B·12345");
 }
 
-TEST(TrackControlRulesTest, PlayIntervalBySpeedSlider)
+TEST(TrackControlRulesTest, PlayIntervalBySpeedSliderAndTheEditionsStep)
 {
-    EXPECT_EQ(PlayInterval(10, 0), 100);
-    EXPECT_EQ(PlayInterval(1, 0), 1000);
-    EXPECT_EQ(PlayInterval(5, 0), 200);
-    EXPECT_EQ(PlayInterval(3, 0), 333);
-    EXPECT_EQ(PlayInterval(10, kEditionQorb), 200);
-    EXPECT_EQ(PlayInterval(1, kEditionQorb), 2000);
-    EXPECT_EQ(PlayInterval(0, 0), 1000);
+    EXPECT_EQ(PlayInterval(10), 100);
+    EXPECT_EQ(PlayInterval(1), 1000);
+    EXPECT_EQ(PlayInterval(5), 200);
+    EXPECT_EQ(PlayInterval(3), 333);
+    EXPECT_EQ(PlayInterval(0), 1000);
+    const EditionTrackStep doubled = [](int speed, int& step) {
+        step = 2000 / speed;
+        return true;
+    };
+    EXPECT_EQ(PlayInterval(10, doubled), 200);
+    EXPECT_EQ(PlayInterval(1, doubled), 2000);
+    EXPECT_EQ(PlayInterval(12, doubled), 200);
+    // Outside its edition the hook gives no step.
+    EXPECT_EQ(PlayInterval(4, [](int, int&) { return false; }), 250);
 }
 
 TEST(TrackControlRulesTest, ProgressOnlyWithAnExpectedTotal)

@@ -1,3 +1,4 @@
+// The colour page's refreshes on the main window's panes and pages.
 #include "tarvenor/app/wiring/custom_style_color_refresh.h"
 
 #include "controls/trees/dg_tree_ctrl.h"
@@ -8,6 +9,7 @@
 #include "tarvenor/app/work_area/dlg_bottom.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
 #include "tarvenor/app/work_area/dlg_top_tag.h"
+#include "tarvenor/video/preview/dlg_pane_preview.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ void RepaintStyleColorWindow(wxWindow* window)
 // Hidden and shown again, so that it lays out and paints with the new colours.
 bool ReshowStyleColorWindow(wxWindow* window)
 {
-    if (!window || !window->IsShown())
+    if (!window || !window->IsShownOnScreen())
         return false;
     window->Hide();
     window->Show();
@@ -57,9 +59,8 @@ void CStyleColorMainRefresh::RefreshFor(custom_style_color::Refresh what, COLORR
     case custom_style_color::Refresh::BottomBars: RepaintStyleColorWindow(main->GetBottom()); break;
     case custom_style_color::Refresh::EventPane: RepaintStyleColorWindow(main->GetPaneEvent()); break;
     case custom_style_color::Refresh::PreviewOrRecordSearch:
-        // The preview pane comes first once the work area has one; until
-        // then only the record search page is shown again.
-        ReshowStyleColorWindow(main->GetRecSearch());
+        if (!ReshowStyleColorWindow(main->GetPanePreview()))
+            ReshowStyleColorWindow(main->GetRecSearch());
         break;
     case custom_style_color::Refresh::PlaybackControls:
         if (!ReshowStyleColorWindow(main->GetRecSearch()))

@@ -3,7 +3,10 @@
 // and bars, where they exist.
 #include "tarvenor/shell/settings/custom/apply_changed_setting.h"
 
+#include <vector>
+
 class CDlgPaneCam;
+class CDlgPaneView;
 class CMelbrantDlg;
 class wxWindow;
 
@@ -17,6 +20,9 @@ public:
     // Setting 144: the camera pane's status page counts its rows again;
     // false without that page.
     static bool RefreshDevStatusRows(CDlgPaneCam* cam);
+    // Every video page the main window holds: the preview's pages, the
+    // record playback page's and the polling window's.
+    static std::vector<CDlgPaneView*> VideoPagesOf(wxWindow* main);
 
 private:
     CMelbrantDlg* m_main;

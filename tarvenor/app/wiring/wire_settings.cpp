@@ -1,6 +1,7 @@
 // The connections of the settings windows and the customisation tool: the
-// alarm and oil pages of the work area's settings page, and the pages'
-// reach into the main window above them.
+// alarm and oil pages of the work area's settings page, the pages' reach
+// into the main window above them, and the edition hooks' picture frame
+// and downloads.
 #include "tarvenor/app/wiring/wire_settings.h"
 
 #include "controls/trees/dg_tree_ctrl.h"
@@ -20,8 +21,13 @@
 #include "tarvenor/fleet/device_pane/pane_dev_messages.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
+#include "tarvenor/shell/services/edition_hooks.h"
 #include "tarvenor/shell/settings/settings_main_window.h"
 #include "tarvenor/shell/settings/settings_pages.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/records/search_page/dlg_rec_search.h"
+#include "tarvenor/video/snapshots/file_downloads.h"
 
 #include <map>
 #include <memory>
@@ -31,6 +37,8 @@ namespace wiring {
 namespace {
 
 using settings_main::TopBarWindow;
+
+constexpr int kPictureFileType = 1; // the whole-file download's picture kind
 
 CMelbrantDlg* MainAbove(wxWindow* page) { return CMainWindowSettingTarget::MainWindowOf(page); }
 
@@ -105,7 +113,10 @@ public:
             bottom->RefreshAfterLogin();
         if (CDlgOtherSet* launcher = main->GetOtherSet())
             launcher->ApplyPrivileges();
-        // The record search and track pages come with their areas.
+        if (auto* records = dynamic_cast<CDlgRecSearch*>(main->GetRecSearch()))
+            records->Start();
+        if (CDlgPaneTrackNew* track = main->GetTrackPage())
+            track->Start();
     }
 
     bool ShowCapturePlan(wxWindow* page) override
@@ -127,8 +138,42 @@ std::map<const CMelbrantDlg*, std::unique_ptr<CSettingsLinks>>& MainWindowLinks(
     return *links;
 }
 
+// Edition 16: its picture frame is a preview cell of its own that shows each
+// picture the queue downloaded (one picture file) under the picture's title;
+// the queue downloads through the media library's whole-file download.
+wxWindow* MakePictureFrame(wxWindow* parent, int id, const std::wstring& title)
+{
+    auto* frame = new CPVFrameWnd(parent, nullptr, 0, id);
+    frame->SetTitleText(title);
+    frame->OnMessage(CPictureDownQueue::UM_SHOW_PICTURE, [frame](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        if (const std::unique_ptr<ShownPicture> shown = payload.Take<ShownPicture>()) {
+            frame->OpenPictureFile(shown->path);
+            if (!shown->title.empty())
+                frame->SetTitleText(shown->title);
+        }
+        return LRESULT(0);
+    });
+    return frame;
+}
+
+void InstallEditionHooks()
+{
+    CVersionForUndefine* hooks = CVersionForUndefine::GetInstance();
+    hooks->SetFrameMaker(&MakePictureFrame);
+    hooks->SetDownloaderFactory([] { return snapshot_downloads::Make(kPictureFileType); });
+    hooks->SetNames(CPictureDownQueue::ModelNames());
+}
+
+void RemoveEditionHooks()
+{
+    CVersionForUndefine* hooks = CVersionForUndefine::GetInstance();
+    hooks->SetFrameMaker({});
+    hooks->SetDownloaderFactory({});
+}
+
 void InstallLinks()
 {
+    InstallEditionHooks();
     SetSettingsPageMaker(SettingsPageKind::AlarmLinkage,
                          {[](wxWindow* parent) { return new CDlgLinkageAlarm(parent); }, {}});
     SetSettingsPageMaker(SettingsPageKind::AlarmShield,
@@ -150,6 +195,7 @@ void RemoveLinks()
         SetSettingsPageMaker(kind, {});
     if (settings_main::GetSettingsMainWindow() == &g_mainSettingsWindow)
         settings_main::SetSettingsMainWindow(nullptr);
+    RemoveEditionHooks();
 }
 
 } // namespace

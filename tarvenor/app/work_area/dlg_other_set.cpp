@@ -2,6 +2,7 @@
 #include "tarvenor/app/work_area/dlg_other_set.h"
 
 #include "base/log_writer.h"
+#include "components/librecstore/recstore.h"
 #include "controls/base/language.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
@@ -59,12 +60,25 @@ CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
         container.SetPageId(popup_contain::kPageAlarmShield);
         container.DoModal();
     };
+    commands[kRecord] = [] {
+        CTarvenorApp* app = GetTarvenorApp();
+        OpenRecordSettings(app ? app->GetMainWindow() : nullptr);
+    };
     // The web client with the operator's session, without the client-type suffix.
     commands[kWebClient] = [] {
         if (CTarvenorApp* app = GetTarvenorApp())
             wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
     };
     return commands;
+}
+
+void CDlgOtherSet::OpenRecordSettings(wxWindow* main)
+{
+    if (!main)
+        return;
+    int options = 0;
+    if (RECSTORE_ManageRec(main, &options) != 0)
+        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CDlgOtherSet: the recording library's window did not open");
 }
 
 CDlgOtherSet::CDlgOtherSet(wxWindow* parent, Commands commands) : m_commands(std::move(commands))

@@ -30,9 +30,12 @@ public:
     // The handlers the top bar's Settings menu shares.
     void RunCommand(launcher_rules::Button button);
 
-    // The system settings popup and the web client; the other entries are
-    // empty until their windows exist.
+    // The program's windows of every entry but the fence alarm, which
+    // the main window fills.
     static Commands DefaultCommands();
+    // The recording library's management window over the main window: the
+    // record button and the top bar's recording settings (32887).
+    static void OpenRecordSettings(wxWindow* main);
 
 protected:
     bool OnInitDialog() override;

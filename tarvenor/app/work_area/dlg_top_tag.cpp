@@ -34,6 +34,7 @@
 #include "tarvenor/shell/dialogs/dlg_logo_setup.h"
 #include "tarvenor/shell/dialogs/dlg_modify_password.h"
 #include "tarvenor/app/menus/top_bar_menus.h"
+#include "tarvenor/app/work_area/dlg_other_set.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/menus/dlg_hotkey_set.h"
 #include "tarvenor/shell/services/app_ui_context.h"
@@ -658,10 +659,13 @@ void CDlgTopTag::RunCommand(int id)
             CAppUiContext::GetInstance()->LeaveOnce(top_bar_menus::kCmdSystemSettings);
         }
         break;
+    case CommandAction::kRecordSettings:
+        CDlgOtherSet::OpenRecordSettings(GetParent());
+        break;
     case CommandAction::kOtherWindow:
         if (m_owner.OpenOtherWindow(id))
             break;
-        // Their windows are not part of this program yet.
+        // An owner without that window.
         m_unbuiltCommands.push_back(id);
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgTopTag command %d: window not built", id);
         break;

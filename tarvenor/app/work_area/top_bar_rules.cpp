@@ -319,7 +319,8 @@ CommandAction ResolveCommand(int id, const CommandInputs& in)
     case 33253: return A{A::kPlatformRequest, 0, 0, 6};
     case 33254: return A{A::kPlatformRequest, 0, 0, 7};
     case 33255: return A{A::kPlatformRequest, 0, 0, 8};
-    case 32887: case 32871: case 32938: case 32998: case 33023: case 33309: case 33317:
+    case 32887: return A{A::kRecordSettings};
+    case 32871: case 32938: case 32998: case 33023: case 33309: case 33317:
     case 33329: case 33337: case 33347: case 33354: case 32806: case 33377: case 33393:
         return A{A::kOtherWindow, 0, 0, id};
     default: return A();

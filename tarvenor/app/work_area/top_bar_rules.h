@@ -185,7 +185,8 @@ struct CommandAction {
         kLogoSetup,
         kHotKeySettings,
         kPlatformRequest, // request type in value
-        kOtherWindow,     // a window not in this program yet: logged
+        kRecordSettings,  // the recording library's management window
+        kOtherWindow,     // another area's window, opened by the owner
     };
     CommandAction() = default;
     CommandAction(Kind k, int t = 0, int s = 0, int v = 0) : kind(k), type(t), subType(s), value(v) {}

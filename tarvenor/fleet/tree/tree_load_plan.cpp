@@ -10,13 +10,13 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/svr_ver.h"
-#include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/fleet/tree/model_array.h"
 #include "tarvenor/fleet/tree/tree_compare.h"
 #include "tarvenor/fleet/tree/tree_group_rule.h"
 #include "tarvenor/fleet/tree/tree_item_kind.h"
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/tree/tree_links.h"
+#include "tarvenor/shell/services/edition_hooks.h"
 
 #include <algorithm>
 #include <map>
@@ -52,7 +52,8 @@ TreeLoadOptions TreeLoadOptions::ForSession(const std::wstring& rootText)
 {
     TreeLoadOptions options;
     options.rootText = rootText;
-    options.topKey = CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(15) ? -1 : 0;
+    // The Qorb edition loads its groups from the top key -1.
+    options.topKey = CVersionForQorb::GetInstance()->IsQorbEdition() ? -1 : 0;
     options.serverIsV6 = CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV6();
     options.loginUser = CStaticObject<CMgrAppInfo>::GetInstance()->GetLoginUsr();
     options.expandGroups = CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_EXTEND_TREE) != 0;

@@ -3,12 +3,14 @@
 
 #include "base/log_writer.h"
 #include "controls/base/language.h"
+#include "controls/window/message_window.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/versions_mgr.h"
 
+#include <wx/gdicmn.h>
 #include <wx/window.h>
 
 namespace {
@@ -57,13 +59,25 @@ CVersionForUndefine::~CVersionForUndefine() = default;
 
 int CVersionForUndefine::IsUndefineEdition() const { return HookEdition(kEditionBit) ? 1 : 0; }
 
-int CVersionForUndefine::CreatePictureFrame(wxWindow* parent)
+wxWindow* CVersionForUndefine::CreatePictureFrame(wxWindow* parent)
 {
     if (!IsUndefineEdition() || !parent)
-        return 0;
-    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CVersionForUndefine picture frame asked for (not built)");
-    return 0;
+        return nullptr;
+    if (!m_frameMaker) {
+        CLogWriter::Write(CLogWriter::GetInstance(), 1, "CVersionForUndefine: no maker of the picture frame");
+        return nullptr;
+    }
+    wxWindow* frame =
+        m_frameMaker(parent, kPictureFrameId, CLanguage::GetInstance()->GetString(kPictureFrameTitle));
+    if (!frame)
+        return nullptr;
+    frame->Hide();
+    m_pictureFrameWindow = frame;
+    m_pictureFrame = wnd::TargetOf(frame);
+    return frame;
 }
+
+wxWindow* CVersionForUndefine::GetPictureFrame() const { return m_pictureFrameWindow.get(); }
 
 int CVersionForUndefine::IsPictureFrame(wnd::TargetId frame) const
 {
@@ -85,6 +99,22 @@ int CVersionForUndefine::MovePictureFrame(wxWindow* frame, const wxRect& rect)
         return 0;
     frame->SetSize(rect);
     return 1;
+}
+
+wxRect CVersionForUndefine::PlacePictureFrame(wxWindow* frame, const wxRect& area)
+{
+    if (!IsUndefineEdition() || !frame)
+        return area;
+    const bool shown = CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() == kPictureFrameLayout;
+    wxRect rest = area;
+    if (shown) {
+        const int height = area.height / 5;
+        MovePictureFrame(frame, wxRect(area.x, area.y, area.width, height));
+        rest.y += height;
+        rest.height -= height;
+    }
+    ShowPictureFrame(frame, shown);
+    return rest;
 }
 
 int CVersionForUndefine::PlayRecord(wnd::TargetId frame)
@@ -146,6 +176,10 @@ int CVersionForUndefine::DeleteFrameAndQueue(wxWindow* frame)
     if (!IsUndefineEdition())
         return 0;
     m_queue.reset();
+    if (frame && frame == m_pictureFrameWindow.get()) {
+        m_pictureFrameWindow = nullptr;
+        m_pictureFrame = wnd::kNoTarget;
+    }
     if (frame)
         frame->Destroy();
     return 1;

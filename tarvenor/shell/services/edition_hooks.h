@@ -2,9 +2,9 @@
 // The hooks of two customer editions, so that windows do not test edition
 // bits themselves: every hook does nothing and reports 0 outside its
 // edition (bit 15: CVersionForQorb, bit 16: CVersionForUndefine). Edition 16
-// owns the picture download queue that feeds its picture frame. The frame
-// (a preview frame window) comes with the preview; until then the frame is
-// known here by its message target and asking for one is logged.
+// owns the picture download queue that feeds its picture frame: a preview
+// frame window that the root makes (SetFrameMaker) below the preview, known
+// here by its message target; the queue posts each finished picture to it.
 #include "base/media_records.h"
 #include "controls/window/target_registry.h"
 #include "tarvenor/shell/services/picture_down_queue.h"
@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 class wxDC;
 class wxRect;
-class wxWindow;
 
 // The event pane's alarm list as the edition-16 hooks use it.
 class IEditionAlarmRows {
@@ -58,11 +60,19 @@ public:
     using DownloaderFactory = std::function<std::shared_ptr<IDownFile>()>;
     void SetDownloaderFactory(DownloaderFactory factory) { m_downloaderFactory = std::move(factory); }
     void SetNames(CPictureDownQueue::Names names) { m_names = std::move(names); }
+    // Makes the preview frame window that acts as the picture frame, below
+    // parent, with its control id and title; it takes the queue's
+    // UM_SHOW_PICTURE posts. The root installs it.
+    using FrameMaker = std::function<wxWindow*(wxWindow* parent, int id, const std::wstring& title)>;
+    void SetFrameMaker(FrameMaker maker) { m_frameMaker = std::move(maker); }
 
     int IsUndefineEdition() const;
-    // Asks for the picture frame below parent (title text 16125); the frame
-    // window comes with the preview, so this logs and reports 0.
-    int CreatePictureFrame(wxWindow* parent);
+    // Creates the picture frame below parent: hidden, control id 201, marked
+    // as the picture frame (kind 101), titled with text 16125. Null outside
+    // edition 16 or without a frame maker.
+    wxWindow* CreatePictureFrame(wxWindow* parent);
+    // The picture frame while it exists.
+    wxWindow* GetPictureFrame() const;
     // Whether the frame is the edition's picture frame (kind 101).
     int IsPictureFrame(wnd::TargetId frame) const;
     // The preview frame that is the picture frame, noted by the preview.
@@ -70,6 +80,9 @@ public:
     // Shown with the flag in layout type 3, else hidden.
     int ShowPictureFrame(wxWindow* frame, bool show);
     int MovePictureFrame(wxWindow* frame, const wxRect& rect);
+    // The preview's layout of area: in layout type 3 the frame takes its top
+    // fifth and is shown, else it is hidden; the rest of area is returned.
+    wxRect PlacePictureFrame(wxWindow* frame, const wxRect& area);
 
     int PlayRecord(wnd::TargetId frame);
     int AddRecord(wnd::TargetId frame, const _tagGPSFile& record);
@@ -94,8 +107,13 @@ public:
 
     CPictureDownQueue* Queue() const { return m_queue.get(); }
 
+    static constexpr int kPictureFrameId = 201;
+    static constexpr int kPictureFrameTitle = 16125;
+
 private:
     wnd::TargetId m_pictureFrame = wnd::kNoTarget;
+    wxWeakRef<wxWindow> m_pictureFrameWindow;
+    FrameMaker m_frameMaker;
     std::unique_ptr<CPictureDownQueue> m_queue;
     DownloaderFactory m_downloaderFactory;
     CPictureDownQueue::Names m_names = CPictureDownQueue::ModelNames();

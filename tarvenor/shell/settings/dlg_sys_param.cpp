@@ -380,14 +380,18 @@ void CDlgSysParam::ApplyEffects(const sys_param_rules::SaveResult& result)
     const std::unique_ptr<changed_setting::ITarget> target = main ? main->SettingTargetFor(this) : nullptr;
     if (!target)
         return;
-    // The top bar's platform button and the event pane's vehicle list, where they exist.
-    if (result.eventMenuChanged)
+    // Each where its window exists: the top bar's platform button and the
+    // event pane's extra tab, its vehicle list, every open video page, and
+    // the record search's location list.
+    if (result.eventMenuChanged) {
         target->Apply(changed_setting::Effect::TopBarPlatform);
+        target->Apply(changed_setting::Effect::EventPaneExtraTab);
+    }
     if (result.ioNameChanged)
         target->Apply(changed_setting::Effect::EventVehicleListRefresh);
-    // Still to come with their windows: the video cells and the preview pane
-    // re-applying their display settings, the event pane's extra tab and the
-    // record search page's location list.
+    target->Apply(changed_setting::Effect::VideoDisplaySettings);
+    if (result.openLogChanged)
+        target->Apply(changed_setting::Effect::RecordLocationChoices);
 }
 
 void CDlgSysParam::Browse()

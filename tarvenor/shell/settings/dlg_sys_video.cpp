@@ -7,6 +7,9 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
+
+#include <memory>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -275,9 +278,11 @@ void CDlgSysVideo::Save()
     settings_rules::ApplyWrites(video_page::Store(), result.writes);
     if (result.setDdrawMode)
         VIDEODRAW_SetDdrawMode(video_page::Store().ReadIniInt(INI_ID_IS_FORCE_DDRAW));
-    // The preview's open cells, the play priority and the drawing surface
-    // take their new values from the settings when they open; no video cell
-    // is open in this program yet to re-apply them to.
+    // The open video pages take the play priority, aspect and titles now;
+    // the cells read the close times on their next check.
+    settings_main::ISettingsMainWindow* main = self ? settings_main::GetSettingsMainWindow() : nullptr;
+    if (const std::unique_ptr<changed_setting::ITarget> target = main ? main->SettingTargetFor(this) : nullptr)
+        target->Apply(changed_setting::Effect::VideoDisplaySettings);
     if (result.watermarkNote)
         ShowMsgTipById(sys_video_rules::kTextWatermarkNote, std::wstring(), kMsgTipNotice);
     if (self)

@@ -34,6 +34,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "platform/tick_clock.h"
 #include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
@@ -376,6 +377,25 @@ TEST_F(TrackControlWindowTest, OnePointShowsNoPointsAndWritesNoFile)
     EXPECT_EQ(pane->GetPositionSlider()->GetProgressPos(), 0);
     EXPECT_TRUE(TrackFiles().empty());
     EXPECT_FALSE(pane->GetImageButton(CDlgPaneTrackBackControl::IDC_PLAY)->IsEnabled());
+}
+
+TEST_F(TrackControlWindowTest, EditionSixteenStepsAtHalfTheSpeedThroughItsHook)
+{
+    // The program's own environment: the step comes from the edition hooks.
+    CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    const int saved = versions->GetVersionValue();
+    versions->SetVersionValue(1 << 16);
+    ShowPane();
+    pane->GetSpeedSlider()->SetFocus();
+    window_test::PressKeys(pane->GetSpeedSlider(), {WXK_HOME});
+    EXPECT_TRUE(WaitUntil([&] { return pane->GetTimerInterval() == 2000; }, 3000)) << pane->GetTimerInterval();
+    window_test::PressKeys(pane->GetSpeedSlider(), {WXK_END});
+    EXPECT_TRUE(WaitUntil([&] { return pane->GetTimerInterval() == 200; }, 3000)) << pane->GetTimerInterval();
+    // Edition 15 is another edition: the usual step.
+    versions->SetVersionValue(1 << 15);
+    window_test::PressKeys(pane->GetSpeedSlider(), {WXK_HOME});
+    EXPECT_TRUE(WaitUntil([&] { return pane->GetTimerInterval() == 1000; }, 3000)) << pane->GetTimerInterval();
+    versions->SetVersionValue(saved);
 }
 
 TEST_F(TrackControlWindowTest, NormalPlayStepsOnTheClockAtSpeedOneAndTen)

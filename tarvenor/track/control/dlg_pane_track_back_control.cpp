@@ -29,6 +29,7 @@
 #include "tarvenor/fleet/map_pane/map_events.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/shell/services/edition_hooks.h"
 #include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
 #include "tarvenor/fleet/pickers/pick_messages.h"
 #include "tarvenor/shell/export/map_object_helpers.h"
@@ -193,6 +194,7 @@ CDlgPaneTrackBackControl::Environment CDlgPaneTrackBackControl::DefaultEnvironme
     };
     env.generation7 = [] { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); };
     env.isEdition = [](int bit) { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(bit) != 0; };
+    env.trackStep = [](int speed, int& step) { return CVersionForUndefine::GetInstance()->GetTrackStep(speed, step) != 0; };
     env.setting = [](int id) { return TrackControlSettings()->ReadIniInt(id); };
     env.text = [](int id) { return CLanguage::GetInstance()->GetString(id); };
     env.errorText = [](int code) { return IDIRErrorString(code); };
@@ -271,7 +273,7 @@ CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(wxWindow* parent, Environment
     });
 
     GetTrackPlayData().SetPaneTargets(m_infoTarget, GetTargetId());
-    m_interval = PlayInterval(m_speed->GetPos(), m_env.isEdition && m_env.isEdition(kEditionQorb) ? kEditionQorb : 0);
+    m_interval = PlayInterval(m_speed->GetPos(), m_env.trackStep);
     RefreshButtons();
 }
 
@@ -928,7 +930,7 @@ void CDlgPaneTrackBackControl::OnStopButton()
 
 void CDlgPaneTrackBackControl::OnSpeedSlider(int position)
 {
-    const int interval = PlayInterval(position, m_env.isEdition && m_env.isEdition(kEditionQorb) ? kEditionQorb : 0);
+    const int interval = PlayInterval(position, m_env.trackStep);
     if (interval == m_interval)
         return;
     m_interval = interval;

@@ -114,8 +114,10 @@ public:
         std::function<int(int deviceId)> vehicleOwningDeviceId;
         std::function<int(const std::string& deviceNumber)> vehicleOwningDevice;
         std::function<bool()> generation7;
-        // Edition bits (15 single-vehicle, 16 Qorb).
+        // Edition bits (15: one vehicle by its own id).
         std::function<bool(int bit)> isEdition;
+        // The edition hooks' playback step (edition 16).
+        track_control::EditionTrackStep trackStep;
         std::function<int(int id)> setting;
         std::function<std::wstring(int id)> text;
         std::function<std::wstring(int code)> errorText;

@@ -109,10 +109,13 @@ std::wstring TrackFileName(const std::wstring& vehicleName, const SYSTEMTIME& be
     return SafeVehicleName(vehicleName) + times;
 }
 
-int PlayInterval(int sliderPosition, int edition)
+int PlayInterval(int sliderPosition, const EditionTrackStep& editionStep)
 {
     const int position = std::clamp(sliderPosition, 1, 10);
-    return (edition == kEditionQorb ? 2000 : 1000) / position;
+    int step = 0;
+    if (editionStep && editionStep(position, step) && step > 0)
+        return step;
+    return 1000 / position;
 }
 
 int ProgressPercent(int pointCount, int expected)

@@ -76,10 +76,12 @@ std::wstring SafeVehicleName(const std::wstring& name);
 // "<name> Y-MM-DD hh-mm-ss~Y-MM-DD hh-mm-ss.gps" with the safe name.
 std::wstring TrackFileName(const std::wstring& vehicleName, const SYSTEMTIME& begin, const SYSTEMTIME& end);
 
-// Milliseconds between normal playback steps for the speed slider (1..10);
-// the Qorb edition (16) plays half as fast.
-int PlayInterval(int sliderPosition, int edition);
-constexpr int kEditionQorb = 16;
+// Milliseconds between normal playback steps for the speed slider (1..10):
+// 1000 / position, unless the edition hooks give a step of their own
+// (editionStep answers true with it; edition 16 steps 2000 / position).
+using EditionTrackStep = std::function<bool(int speed, int& step)>;
+int PlayInterval(int sliderPosition, const EditionTrackStep& editionStep = {});
+// Edition 15 (the Qorb edition) queries one vehicle by its own id.
 constexpr int kEditionSingleVehicle = 15;
 
 // Percentage of the expected points that arrived; -1 while none are expected.

@@ -5,7 +5,9 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/user_privileges.h"
+#include "tarvenor/shell/services/edition_hooks.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
@@ -15,6 +17,8 @@
 #include "tarvenor/video/preview/open_device_video.h"
 #include "tarvenor/video/preview/preview_pages.h"
 #include "tarvenor/video/preview/preview_tab_rules.h"
+
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/dc.h>
@@ -53,6 +57,21 @@ public:
 private:
     ColourOfPage m_colourOf;
 };
+
+// Edition 16 in layout type 3: the page's four column cells keep only the
+// vehicle being opened (the hook closes the others).
+void StopOtherVehicles(CDlgPaneView* page, int vehicleId)
+{
+    if (CStaticObject<CLayoutMgr>::GetInstance()->GetCurLayoutType() != CVersionForUndefine::kPictureFrameLayout)
+        return;
+    // The vehicle each live cell shows (others -1; GetLiveChannel leaves them).
+    std::vector<int> shown(static_cast<size_t>(page->GetCellCountInPool()), -1);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (CPVFrameWnd* cell = page->GetCell(static_cast<int>(i)))
+            cell->GetLiveChannel(&shown[i], nullptr, nullptr);
+    CVersionForUndefine::GetInstance()->StopOtherCells(page->GetPageStart(), shown, vehicleId,
+                                                       [page](int cell) { page->GetCell(cell)->CloseVideo(); });
+}
 
 // The pane as the open rules see it.
 class COpenHost : public preview_open::IOpenDeviceVideoHost {
@@ -135,6 +154,8 @@ CDlgPanePreview::CDlgPanePreview(wxWindow* parent, Host host)
     if (m_pageCount > 0)
         m_tab->SetSelection(static_cast<size_t>(first));
     Thaw();
+    // Edition 16: the picture frame over the pages (null elsewhere).
+    m_pictureFrame = CVersionForUndefine::GetInstance()->CreatePictureFrame(this);
     m_tab->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CDlgPanePreview::OnTabChanged, this);
     Bind(wxEVT_SIZE, &CDlgPanePreview::OnSizePane, this);
     OnMessage(0x0111 /* WM_COMMAND */, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
@@ -151,6 +172,8 @@ CDlgPanePreview::~CDlgPanePreview()
 {
     m_destroying = true;
     DetachMessages();
+    if (m_pictureFrame)
+        CVersionForUndefine::GetInstance()->DeleteFrameAndQueue(m_pictureFrame);
 }
 
 CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
@@ -270,8 +293,11 @@ void CDlgPanePreview::OnTabChanged(wxAuiNotebookEvent& event)
 void CDlgPanePreview::OnSizePane(wxSizeEvent& event)
 {
     event.Skip();
+    wxRect area(GetClientSize());
+    if (m_pictureFrame)
+        area = CVersionForUndefine::GetInstance()->PlacePictureFrame(m_pictureFrame, area);
     if (m_tab)
-        m_tab->SetSize(GetClientSize());
+        m_tab->SetSize(area);
 }
 
 void CDlgPanePreview::UpdatePageTab(int pageNumber)
@@ -345,13 +371,18 @@ int CDlgPanePreview::SetVideoColor(const video_color_rules::VideoColor& colour, 
 int CDlgPanePreview::OpenInFreeCell(int vehicleId, int channel, int mainStreamFlag, int batchIndex)
 {
     CDlgPaneView* page = GetCurPaneView();
-    return page ? page->OpenInFreeCell(vehicleId, channel, mainStreamFlag, batchIndex) : 0;
+    if (!page)
+        return 0;
+    pane_preview_impl::StopOtherVehicles(page, vehicleId);
+    return page->OpenInFreeCell(vehicleId, channel, mainStreamFlag, batchIndex);
 }
 
 void CDlgPanePreview::OpenInFocusCell(int vehicleId, int channel, int mainStreamFlag)
 {
-    if (CDlgPaneView* page = GetCurPaneView())
+    if (CDlgPaneView* page = GetCurPaneView()) {
+        pane_preview_impl::StopOtherVehicles(page, vehicleId);
         page->OpenInFocusCell(vehicleId, channel, mainStreamFlag);
+    }
 }
 
 void CDlgPanePreview::OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches,
@@ -389,6 +420,11 @@ void CDlgPanePreview::CloseFlaggedChannelCells(int vehicleId, int channel, int m
 
 void CDlgPanePreview::NotifyNewPicture(const _tagGPSFile& picture)
 {
+    // Edition 16 downloads the picture into its picture frame.
+    if (const wnd::TargetId frame = wnd::TargetOf(m_pictureFrame); frame != wnd::kNoTarget) {
+        CVersionForUndefine::GetInstance()->PlayRecord(frame);
+        CVersionForUndefine::GetInstance()->AddRecord(frame, picture);
+    }
     for (int i = 0; i < m_pageCount; ++i)
         m_pages[static_cast<size_t>(i)]->NotifyNewPicture(picture);
 }

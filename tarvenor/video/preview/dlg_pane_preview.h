@@ -93,6 +93,9 @@ public:
     // minute), opens all its channels (the demo's start option).
     void OpenVehicleWhenListed(const std::string& deviceIdno);
 
+    // Edition 16's picture frame above the pages; null in other editions.
+    wxWindow* GetPictureFrame() const { return m_pictureFrame; }
+
     // The preview-sound flag: at most the focus cell of the current page plays sound.
     bool IsPreviewSoundOn() const { return m_previewSound; }
 
@@ -113,4 +116,6 @@ private:
     std::function<void()> m_colourAnswered;
     bool m_destroying = false;
     std::unique_ptr<wxTimer> m_listedTimer;
+    // Edition 16's picture frame (a child), null in other editions.
+    wxWindow* m_pictureFrame = nullptr;
 };

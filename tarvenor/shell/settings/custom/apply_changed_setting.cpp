@@ -53,6 +53,7 @@ std::string_view EffectName(Effect effect)
     case Effect::BottomBarLayoutButtons: return "bottom bar layout buttons";
     case Effect::FenceTimeSearchLayout: return "fence time search layout";
     case Effect::DevStatusRows: return "device status page rows";
+    case Effect::VideoDisplaySettings: return "video display settings";
     }
     return "?";
 }

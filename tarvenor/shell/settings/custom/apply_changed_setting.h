@@ -28,6 +28,9 @@ enum class Effect {
     BottomBarLayoutButtons,  // 163
     FenceTimeSearchLayout,   // 164, when that panel exists
     DevStatusRows,           // 144: the camera pane's status page rows
+    // Not of one id: the settings pages' save re-applies the play priority,
+    // the picture aspect and the title bars to every open video page.
+    VideoDisplaySettings,
 };
 
 // The effects of a changed id, in the order they run (none for most ids).
