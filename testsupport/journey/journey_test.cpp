@@ -9,7 +9,10 @@ namespace journey {
 
 namespace {
 
-constexpr auto kFrameGap = std::chrono::milliseconds(300);
+constexpr auto kFrameGap = std::chrono::milliseconds(250);
+// Moving pictures: this many changes in a row, within so many looks.
+constexpr int kChangesInARow = 3;
+constexpr int kLooks = 6;
 
 // The demo's platform server (scripts/run.sh): a generation-7 server with
 // twenty vehicles.
@@ -77,11 +80,17 @@ std::optional<ScreenRect> JourneyTest::WaitForText(const std::string& phrase, co
 
 bool JourneyTest::ShowsMovingPictures(const ScreenRect& region, double minShare)
 {
-    const ScreenImage first = Shot(region);
-    for (int look = 0; look < 5; ++look) {
+    // Video changes between every two looks; a page switched or a window
+    // repainted changes once.
+    ScreenImage last = Shot(region);
+    int changes = 0;
+    for (int look = 0; look < kLooks; ++look) {
         std::this_thread::sleep_for(kFrameGap);
-        if (Shot(region).ChangedShare(first) > minShare)
+        ScreenImage now = Shot(region);
+        changes = now.ChangedShare(last) > minShare ? changes + 1 : 0;
+        if (changes >= kChangesInARow)
             return true;
+        last = std::move(now);
     }
     return false;
 }

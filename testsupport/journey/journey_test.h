@@ -47,8 +47,9 @@ public:
     // empty); their place on the screen.
     std::optional<ScreenRect> WaitForText(const std::string& phrase, const ScreenRect& region = {},
                                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // Waits (bounded) until the region shows moving pictures: two shots a
-    // moment apart differ in more than minShare of their pixels.
+    // Waits (bounded) until the region shows moving pictures: shots a
+    // quarter second apart differ, three times in a row, in more than
+    // minShare of their pixels.
     bool WaitForMovingPictures(const ScreenRect& region, double minShare = 0.02,
                                std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Whether the region shows moving pictures now (watched for up to a
