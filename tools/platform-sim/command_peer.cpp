@@ -2,6 +2,7 @@
 
 #include "base/command_records.h"
 #include "base/net_head.h"
+#include "tools/platform-sim/command_journal.h"
 #include "tools/platform-sim/device_controls.h"
 #include "tools/platform-sim/device_status.h"
 #include "tools/platform-sim/fleet.h"
@@ -9,6 +10,7 @@
 #include "tools/platform-sim/term_param_store.h"
 #include "tools/platform-sim/sim_wire.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -54,6 +56,7 @@ struct CommandPeer::Impl {
     explicit Impl(Fleet& f) : fleet(f) {}
 
     Fleet& fleet;
+    std::atomic<RequestJournal*> journal{nullptr};
     mutable std::mutex lock;
     std::map<Key, CommandAnswer> answers;
     std::map<Key, CommandProvider> providers;
@@ -143,6 +146,11 @@ int CommandPeer::Received(uint8_t type, uint16_t command) const
     return it == m_impl->receivedByCommand.end() ? 0 : it->second;
 }
 
+void CommandPeer::SetJournal(RequestJournal* journal)
+{
+    m_impl->journal = journal;
+}
+
 DeviceControls& CommandPeer::Controls()
 {
     return m_impl->controls;
@@ -212,6 +220,8 @@ void CommandPeer::ServeUdp(const _tagNetHead& head, const std::vector<uint8_t>& 
     if (provider)
         answer = provider(head, payload, attempt);
     d.controls.Note(head, payload, answer);
+    if (RequestJournal* journal = d.journal.load())
+        journal->Write(CommandJournalLine(head, payload, attempt, answer.drop ? -1 : answer.result));
     if (answer.drop)
         return;
 

@@ -25,6 +25,7 @@ namespace sim {
 
 class Fleet;
 class DeviceControls;
+class RequestJournal;
 class MotionStore;
 class TermParamStore;
 
@@ -66,6 +67,8 @@ public:
     int Received(uint16_t sequence) const;
     // Datagrams received of this type and command.
     int Received(uint8_t type, uint16_t command) const;
+    // Where every datagram is recorded (null: nowhere); set before the server starts.
+    void SetJournal(RequestJournal* journal);
     // PTZ and colour commands: their log, results and stored colours.
     DeviceControls& Controls();
 

@@ -355,6 +355,17 @@ int Fleet::MakeDemoMobileVehicles()
     return count;
 }
 
+bool Fleet::MakeDemoVideoOnlyVehicle()
+{
+    constexpr size_t kVehicle = 2;
+    if (m_impl->vehicles.size() <= kVehicle)
+        return false;
+    for (FleetDevice& device : m_impl->devices)
+        if (device.vehicle == kVehicle)
+            device.capabilities = kFleetCapVideo | kFleetCapText | kFleetCapFuel;
+    return true;
+}
+
 void Fleet::SetWebServer(const std::string& address, int port)
 {
     std::lock_guard<std::mutex> g(m_impl->lock);

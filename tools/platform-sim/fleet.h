@@ -31,6 +31,20 @@ struct FleetGroup {
     int kind = kFleetGroupFleet;
 };
 
+// Capability bits of the device relations: what a terminal can do.
+constexpr uint32_t kFleetCapVideo = 1u << 0;      // video (and positioning)
+constexpr uint32_t kFleetCapText = 1u << 3;       // text messages and text-to-speech
+constexpr uint32_t kFleetCapSnapshot = 1u << 5;
+constexpr uint32_t kFleetCapMonitor = 1u << 6;    // listening in
+constexpr uint32_t kFleetCapFuel = 1u << 7;       // a fuel gauge (bit 0 on a generation-6 server)
+constexpr uint32_t kFleetCapTalkback = 1u << 8;
+// A simulated terminal streams video and audio from every channel, takes
+// snapshots, talks back, takes text messages and reports its fuel. A
+// generation-6 client reads only bits 0 (here also the fuel gauge), 3 and 7
+// of these; it takes the others for granted.
+constexpr uint32_t kFleetDeviceCapabilities = kFleetCapVideo | kFleetCapText | kFleetCapSnapshot |
+                                              kFleetCapMonitor | kFleetCapFuel | kFleetCapTalkback;
+
 struct FleetDevice {
     int id = 0;                    // 1, 2, ... over the whole fleet
     std::string deviceId;          // "10001" (a vehicle's first device), "10001-2", ...
@@ -38,6 +52,7 @@ struct FleetDevice {
     bool main = false;             // the vehicle's first device
     int channels = 0;
     std::string sim;               // SIM number
+    uint32_t capabilities = kFleetDeviceCapabilities;
 };
 
 struct FleetVehicle {
@@ -117,6 +132,11 @@ public:
     // on; the others stay vehicle terminals. Call before clients ask; returns
     // how many were made so.
     int MakeDemoMobileVehicles();
+    // The demo's terminal without audio: the third vehicle's devices stream
+    // video and take text messages, but take no snapshots, cannot be
+    // listened to and cannot talk back. Call before clients ask; false when
+    // the fleet has fewer than three vehicles.
+    bool MakeDemoVideoOnlyVehicle();
 
     // Web server named in the application information (empty address and
     // port 0 until set).

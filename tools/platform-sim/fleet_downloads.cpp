@@ -210,8 +210,7 @@ _tagGPSVehiDevRelation MakeRelationRecord(const Fleet& fleet, const FleetDevice&
     CopyText(record.szChnList, NumberList(dev.channels));
     record.nDevType = v.mobileStyle ? kFleetMobileDevType : kGpsDevTypeVoru;
     record.ucMainDev = dev.main ? 1 : 0;
-    // Every terminal takes text messages (capability bit 3).
-    record.uiCapability = 1u << 3;
+    record.uiCapability = dev.capabilities;
     record.cProtocol = v.mobileStyle ? kFleetMobileProtocol : kProtocol;
     record.cFactoryType = FactoryOf(v);
     record.nOnline = fleet.Changes().IsOnline(dev.deviceId) ? 1 : 0;

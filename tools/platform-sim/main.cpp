@@ -9,7 +9,7 @@
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //                [--record-files N|shapes] [--media-notice-every S]
 //                [--track-script NAME]... [--track-interval S] [--talkback-request-after S]
-//                [--alarm-centre on]
+//                [--alarm-centre on] [--record FILE]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -29,6 +29,8 @@
 // S seconds (its channels and the classes 1, 2 and 5 in turn).
 // Track queries are answered from the vehicles' routes, a point per 30 s
 // (--track-interval S); --track-script shapes the answers (track_routes.h).
+// --record FILE writes a JSON line for every media session's start and end,
+// device command, record search and record download it takes (request_journal.h).
 #include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
@@ -47,6 +49,7 @@
 #include "tools/platform-sim/media_file_alarms.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/record_shapes.h"
+#include "tools/platform-sim/request_journal.h"
 
 #include <sys/stat.h>
 
@@ -91,7 +94,8 @@ void PrintUsage(std::FILE* to)
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
                  " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]"
-                 " [--track-script NAME]... [--track-interval S] [--talkback-request-after S] [--alarm-centre on]\n");
+                 " [--track-script NAME]... [--track-interval S] [--talkback-request-after S] [--alarm-centre on]"
+                 " [--record FILE]\n");
 }
 
 int Usage()
@@ -106,6 +110,8 @@ int Help()
     std::printf(
         "\nThe loopback platform server with a demo fleet; runs until SIGINT/SIGTERM or --seconds S.\n"
         "Vehicle i (from 1) has device 10000+i (10001, 10002, ...); their channels are 4, 8, 4 and 1, in turn.\n"
+        "Every device streams video and audio, takes snapshots and text messages, talks back and can be\n"
+        "listened to, except those of the third vehicle (10003), which stream video only.\n"
         "Log in as demo/demo or an --account.\n"
         "The demo fleet holds three offline files and a task of the first device, download tasks of the\n"
         "first three vehicles (23 of the first, over the last six days) and a parameter file of every device.\n\n"
@@ -127,6 +133,9 @@ int Help()
         "  --track-script NAME             long (100000 points), slow, refuse, cut (closed after 50),\n"
         "                                  drift, invalid, zero-odometer, falling-odometer,\n"
         "                                  unannounced (a device the counts do not name), short, oversized\n"
+        "  --record FILE                   write a JSON line for every media session's start and end\n"
+        "                                  (live, listen, talkback, broadcast, snapshot, playback), device\n"
+        "                                  command, record search and record download taken\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
 }
@@ -184,6 +193,7 @@ int main(int argc, char** argv)
     long recordFiles = -1; // -2: one of every shape
     sim::TrackAnswerOptions trackOptions;
     bool trackOptionsGiven = false;
+    std::string recordPath;
     for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -238,6 +248,8 @@ int main(int argc, char** argv)
             recordFiles = -2;
         } else if (arg == "--record-files" && ParseNumber(value, 0, 1000000, number)) {
             recordFiles = number;
+        } else if (arg == "--record" && value != nullptr && *value != '\0') {
+            recordPath = value;
         } else if (arg == "--bind" && value != nullptr) {
             options.bindAddress = value;
         } else if (arg == "--account" && value != nullptr && std::strchr(value, ':') != nullptr &&
@@ -260,6 +272,10 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &action, nullptr);
 
     sim::PlatformSim platform(options);
+    if (!recordPath.empty() && !platform.Journal().Open(recordPath)) {
+        std::fprintf(stderr, "platform-sim: cannot write the record %s\n", recordPath.c_str());
+        return 1;
+    }
     if (!platform.Start()) {
         std::fprintf(stderr, "platform-sim: cannot start on %s\n", options.bindAddress.c_str());
         return 1;
@@ -268,6 +284,8 @@ int main(int argc, char** argv)
     sim::ApplyDemoChannels(platform, demoChannels);
     // Some terminals of mobile style, which the resource search lists.
     platform.GetFleet().MakeDemoMobileVehicles();
+    // And one without audio or snapshots, whose menus offer only video.
+    platform.GetFleet().MakeDemoVideoOnlyVehicle();
     sim::AddDemoFences(platform.Fences(), platform.GetFleet());
     sim::AddDemoOfflineFiles(platform.Offline(), platform.GetFleet());
     sim::AddDemoDloadTasks(platform.DloadTasks(), platform.GetFleet());

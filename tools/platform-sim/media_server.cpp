@@ -4,6 +4,7 @@
 #include "base/net_records.h"
 #include "tools/platform-sim/data_listener.h"
 #include "tools/platform-sim/media_conn_peer.h"
+#include "tools/platform-sim/media_journal.h"
 #include "tools/platform-sim/media_peer.h"
 #include "tools/platform-sim/media_rtsp_peer.h"
 #include "tools/platform-sim/media_source.h"
@@ -35,6 +36,7 @@ struct MediaServer::Impl {
     std::unique_ptr<MediaLibrary> media;
     std::atomic<uint32_t> encoderType{kDefaultAudioEncoderType};
     std::atomic<uint32_t> sessionCounter{0};
+    std::atomic<RequestJournal*> journal{nullptr};
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
@@ -56,13 +58,21 @@ struct MediaServer::Impl {
                const std::shared_ptr<MediaOutbox>& outbox);
     MediaChannelSetup Setup(const std::string& device, int channel) const;
 
-    void Update(const std::shared_ptr<MediaConnRecord>& record, const std::function<void(MediaConnRecord&)>& f)
+    // Applies f to the record; the lines its change brings go to the journal.
+    void Update(const std::shared_ptr<MediaConnRecord>& record, const std::function<void(MediaConnRecord&)>& f,
+                MediaJournalWatch* watch = nullptr)
     {
+        std::vector<JournalLine> lines;
         {
             std::lock_guard<std::mutex> guard(mutex);
             f(*record);
+            if (watch)
+                lines = watch->Look(*record);
         }
         changed.notify_all();
+        if (RequestJournal* to = journal.load())
+            for (JournalLine& line : lines)
+                to->Write(std::move(line));
     }
 };
 
@@ -105,6 +115,11 @@ void MediaServer::SetChannelSetup(const std::string& device, int channel, const 
 MediaChannelSetup MediaServer::ChannelSetup(const std::string& device, int channel) const
 {
     return m_impl->Setup(device, channel);
+}
+
+void MediaServer::SetJournal(RequestJournal* journal)
+{
+    m_impl->journal = journal;
 }
 
 void MediaServer::SetAudioEncoderType(uint32_t type)
@@ -222,8 +237,10 @@ void MediaServer::Impl::Serve(TcpAcceptor::Connection& connection, const std::sh
 {
     const std::atomic<bool>& stopping = acceptor.Stopping();
     MediaPeerIo io(connection.Socket(), stopping);
-    const MediaRecordUpdate update = [this, record](const std::function<void(MediaConnRecord&)>& f) {
-        Update(record, f);
+    // Under the record's lock, like the record itself.
+    const auto watch = std::make_shared<MediaJournalWatch>();
+    const MediaRecordUpdate update = [this, record, watch](const std::function<void(MediaConnRecord&)>& f) {
+        Update(record, f, watch.get());
     };
     const MediaSetupLookup lookup = [this](const std::string& device, int channel) { return Setup(device, channel); };
 
@@ -262,7 +279,7 @@ void MediaServer::Impl::Serve(TcpAcceptor::Connection& connection, const std::sh
                 rtspQueue.pop_front();
             }
         }
-        Update(record, [](MediaConnRecord& r) { r.kind = MediaConnRecord::Kind::Rtsp; });
+        Update(record, [](MediaConnRecord& r) { r.kind = MediaConnRecord::Kind::Rtsp; }, watch.get());
         RtspPeer peer(io, std::move(script), *media, lookup, update, ++sessionCounter);
         peer.Run(std::move(first));
     } else if (kind == MediaConnRecord::Kind::Conn) {
@@ -275,7 +292,7 @@ void MediaServer::Impl::Serve(TcpAcceptor::Connection& connection, const std::sh
                 connQueue.pop_front();
             }
         }
-        Update(record, [](MediaConnRecord& r) { r.kind = MediaConnRecord::Kind::Conn; });
+        Update(record, [](MediaConnRecord& r) { r.kind = MediaConnRecord::Kind::Conn; }, watch.get());
         MediaConnPeer peer(io, std::move(script), *media, lookup, update, outbox);
         peer.Run(std::move(first));
     }
@@ -286,10 +303,13 @@ void MediaServer::Impl::Serve(TcpAcceptor::Connection& connection, const std::sh
         std::lock_guard<std::mutex> guard(mutex);
         outboxes.erase(std::remove(outboxes.begin(), outboxes.end(), outbox), outboxes.end());
     }
-    Update(record, [closedByClient](MediaConnRecord& r) {
-        r.closedByClient = closedByClient;
-        r.finished = true;
-    });
+    Update(
+        record,
+        [closedByClient](MediaConnRecord& r) {
+            r.closedByClient = closedByClient;
+            r.finished = true;
+        },
+        watch.get());
 }
 
 } // namespace sim

@@ -17,6 +17,7 @@
 namespace sim {
 
 class Fleet;
+class RequestJournal;
 
 enum class VideoCodec { H264, H265 };
 enum class AudioCodec { G711A, G711U, G726, AAC };
@@ -212,6 +213,8 @@ public:
     void SetChannelSetup(const std::string& device, int channel, const MediaChannelSetup& setup);
     // The setup a session of that device and channel gets.
     MediaChannelSetup ChannelSetup(const std::string& device, int channel) const;
+    // Where the sessions' starts and ends are recorded (null: nowhere); set before Start.
+    void SetJournal(RequestJournal* journal);
     // The extra value of the media address answers (the talkback encoder type).
     void SetAudioEncoderType(uint32_t type);
     uint32_t AudioEncoderType() const;

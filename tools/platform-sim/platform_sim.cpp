@@ -18,6 +18,7 @@
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/record_server.h"
+#include "tools/platform-sim/request_journal.h"
 #include "tools/platform-sim/subs_server.h"
 #include "tools/platform-sim/tile_server.h"
 
@@ -68,9 +69,13 @@ struct PlatformSim::Impl {
         directory.AddService(commands);
         directory.AddService(tiles); // before the HTTP commands, which take every other GET
         directory.AddService(http);
+        media.SetJournal(&journal);
+        commands->SetJournal(&journal);
+        records->SetJournal(&journal);
     }
 
     SimOptions options;
+    RequestJournal journal; // first: the servers below write to it until they stop
     Fleet fleet;
     FenceStore fences; // before the downloads, whose providers use it
     DloadTaskStore dloadTasks; // before the downloads and queries, whose providers use it
@@ -235,6 +240,11 @@ AreaTransfers& PlatformSim::AreaUploads()
 UpgradeTransfers& PlatformSim::Upgrades()
 {
     return m_impl->upgrades;
+}
+
+RequestJournal& PlatformSim::Journal()
+{
+    return m_impl->journal;
 }
 
 MapObjects& PlatformSim::MapObjectStore()

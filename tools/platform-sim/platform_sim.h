@@ -27,6 +27,7 @@ class DataListener;
 class MediaServer;
 class SubsServer;
 class Fleet;
+class RequestJournal;
 
 // The build's test media folder; empty when the build made none.
 std::string DefaultMediaDir();
@@ -84,6 +85,9 @@ public:
     UpgradeTransfers& Upgrades();
     // The operator's map objects (6/19, 6/21, 6/23, 6/25).
     MapObjects& MapObjectStore();
+    // The record of the sessions, commands, searches and downloads it took
+    // (platform-sim --record); writes nothing until opened.
+    RequestJournal& Journal();
 
 private:
     struct Impl;

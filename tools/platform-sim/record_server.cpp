@@ -4,6 +4,7 @@
 #include "base/query_records.h"
 #include "base/search_records.h"
 #include "tools/platform-sim/picture_files.h"
+#include "tools/platform-sim/request_journal.h"
 #include "tools/platform-sim/sim_socket.h"
 #include "tools/platform-sim/sim_wire.h"
 
@@ -263,10 +264,13 @@ void RecordServer::ServeDeviceSearch(const std::vector<uint8_t>& request, int so
     const uint32_t selector = block.iKind == kSrchKindRange ? block.usSelector
                                                             : static_cast<uint32_t>(block.iWord52) >> 16;
     bool first = true;
-    for (const SimRecording& r :
-         Recordings(devId, block.iYear, block.iMonth, block.iDay, block.iChannel, selector == 1)) {
+    size_t listed = 0;
+    const std::vector<SimRecording> recordings =
+        Recordings(devId, block.iYear, block.iMonth, block.iDay, block.iChannel, selector == 1);
+    for (const SimRecording& r : recordings) {
         if (selector == 1 && r.baseOffset != 0)
             continue; // a terminal keeps no merged picture files
+        ++listed;
         std::vector<uint8_t> frame = RecordItemFrame(r, std::string(), kSrchItemDevice);
         if (first && faults.shortItem) {
             // A frame whose item is cut: its length field tells the truth,
@@ -279,6 +283,25 @@ void RecordServer::ServeDeviceSearch(const std::vector<uint8_t>& request, int so
     }
     const std::vector<uint8_t> end = MakeFrame(kStreamFrameEnd);
     SendAll(socket, end.data(), end.size(), kRecordSendWaitMs);
+    NoteSearch("device", devId, block.iYear, block.iMonth, block.iDay, block.iChannel, selector == 1, listed);
+}
+
+void RecordServer::SetJournal(RequestJournal* journal)
+{
+    m_journal = journal;
+}
+
+void RecordServer::NoteSearch(const char* source, const std::string& devId, int year, int month, int day,
+                              int channel, bool pictures, size_t files)
+{
+    if (RequestJournal* journal = m_journal.load())
+        journal->Write(JournalLine("record-search")
+                           .Text("source", source)
+                           .Text("device", devId)
+                           .Number("channel", channel)
+                           .Numbers("day", {year, month, day})
+                           .Flag("pictures", pictures)
+                           .Number("files", static_cast<int64_t>(files)));
 }
 
 bool RecordServer::ServeDownload(const std::vector<uint8_t>& request, int socket, const std::atomic<bool>& stopping,
@@ -295,6 +318,12 @@ bool RecordServer::ServeDownload(const std::vector<uint8_t>& request, int socket
         m_downloads.push_back(log);
         return m_downloads.size() - 1;
     }();
+    RequestJournal* const journal = m_journal.load();
+    if (journal)
+        journal->Write(JournalLine("record-download")
+                           .Text("device", log.devId)
+                           .Text("file", log.name)
+                           .Number("resumeOffset", log.resumeOffset));
     SimRecording recording;
     if (!FindRecording(log.devId, log.name, block.iBaseOffset, recording)) {
         const std::vector<uint8_t> error = MakeCodeFrame(kStreamFrameError, 2);
@@ -331,6 +360,12 @@ bool RecordServer::ServeDownload(const std::vector<uint8_t>& request, int socket
             m_downloads[logIndex].bytesSent = sent;
         }
     }
+    if (journal)
+        journal->Write(JournalLine("record-download-end")
+                           .Text("device", log.devId)
+                           .Text("file", log.name)
+                           .Number("bytes", static_cast<int64_t>(sent))
+                           .Flag("stopped", stopping.load()));
     const std::vector<uint8_t> end = MakeFrame(kStreamFrameEnd);
     return SendAll(socket, end.data(), end.size(), kRecordSendWaitMs);
 }
@@ -365,11 +400,14 @@ bool RecordServer::ServeTcp(const _tagNetHead& head, const std::vector<uint8_t>&
     std::memcpy(&req, payload.data(), sizeof(req));
     const std::string devId = FieldText(req.szDevIDNO, sizeof(req.szDevIDNO));
     const bool pictures = head.usCommand == DirSrchCommand(2, 1) || head.usCommand == DirSrchCommand(4, 1);
-    for (const SimRecording& r : Recordings(devId, req.tmBegin.wYear, req.tmBegin.wMonth, req.tmBegin.wDay,
-                                            req.iChannel, pictures))
+    const std::vector<SimRecording> recordings =
+        Recordings(devId, req.tmBegin.wYear, req.tmBegin.wMonth, req.tmBegin.wDay, req.iChannel, pictures);
+    for (const SimRecording& r : recordings)
         if (!channel.Send(RecordItemFrame(r, devId, kSrchItemServer)))
             return false;
     channel.Send(MakeFrame(kStreamFrameEnd));
+    NoteSearch("server", devId, req.tmBegin.wYear, req.tmBegin.wMonth, req.tmBegin.wDay, req.iChannel, pictures,
+               recordings.size());
     RecordDrainUntilClosed(channel.Descriptor(), channel.Stopping(), 5000);
     return false;
 }

@@ -17,6 +17,8 @@
 
 namespace sim {
 
+class RequestJournal;
+
 // Ways to spoil what the record server sends; take effect for the next
 // connections until changed.
 struct RecordFaults {
@@ -46,6 +48,8 @@ public:
     // The recordings of one device (replacing the default set).
     void SetRecordings(const std::string& devId, std::vector<SimRecording> recordings);
     void SetFaults(const RecordFaults& faults);
+    // Where searches and downloads are recorded (null: nowhere); set before the server starts.
+    void SetJournal(RequestJournal* journal);
     std::vector<RecordDownloadRecord> Downloads() const;
     // The pictures a picture search (file type 1) lists for a device (replacing
     // the default pictures); a merged picture file lists one entry per picture,
@@ -78,7 +82,12 @@ private:
     bool ServeDownload(const std::vector<uint8_t>& request, int socket, const std::atomic<bool>& stopping,
                        const RecordFaults& faults);
 
+    // A finished search in the journal.
+    void NoteSearch(const char* source, const std::string& devId, int year, int month, int day, int channel,
+                    bool pictures, size_t files);
+
     std::string m_mediaFolder;
+    std::atomic<RequestJournal*> m_journal{nullptr};
     mutable std::mutex m_lock;
     std::map<std::string, std::vector<SimRecording>> m_recordings;
     RecordFaults m_faults;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The desktop demo: the loopback platform server with the demo fleet, and
+# the program logging in to it, which opens the first vehicle's live video
+# and plays one of its recordings on the record page.
+#   scripts/demo.sh [PROGRAM_OPTION...]
+# Needs a display and a built program folder. The options go to the program
+# (tests add --password-env VAR --auto-login). Environment:
+#   TARVENOR_DEMO_BIN          the program folder (default build/bin)
+#   TARVENOR_DEMO_PORT         the directory port (default 6605, the login's
+#                              default; 0: a free one, written to config.ini)
+#   TARVENOR_DEMO_SIM_OPTIONS  more platform-sim options (e.g. --record FILE)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${TARVENOR_DEMO_BIN:-build/bin}
+port=${TARVENOR_DEMO_PORT:-6605}
+read -r -a sim_options <<<"${TARVENOR_DEMO_SIM_OPTIONS:-}"
+
+config_folder="${XDG_CONFIG_HOME:-$HOME/.config}/orvex"
+ini="$config_folder/config.ini"
+
+# Sets KEY=VALUE in the [CONFIG] section of the user's config.ini.
+set_config() {
+    local key=$1 value=$2 edited
+    edited=$(mktemp)
+    awk -v key="$key" -v value="$value" '
+        /^\[/ {
+            if (inConfig && !done) { print key "=" value; done = 1 }
+            inConfig = ($0 ~ /^\[CONFIG\]\r?$/)
+        }
+        inConfig && tolower($0) ~ "^" tolower(key) "=" { if (!done) { print key "=" value; done = 1 }; next }
+        { print }
+        END { if (!done) { if (!inConfig) print "[CONFIG]"; print key "=" value } }
+    ' "$ini" >"$edited" && cat "$edited" >"$ini"
+    rm -f "$edited"
+}
+
+# The demo server is a provincial-standard platform: a generation-7 server
+# whose application information says level 7, and the client's setting 168
+# ([CONFIG] ChuanStandard of the user's config.ini) on, so the reminder
+# window of the expiring documents opens after the login.
+mkdir -p "$config_folder"
+# A first start copies the shipped settings, as the program would.
+[[ -f $ini ]] || cp "$bin/config.ini.bak" "$ini" 2>/dev/null || printf '[CONFIG]\n' >"$ini"
+set_config ChuanStandard 1
+
+sim_log=$(mktemp)
+"$bin/platform-sim" --port "$port" --generation 7 --alarm-centre on --vehicles 20 --alarm-every 2000 \
+    --alarm-kinds all --add-vehicle-after 60 --talkback-request-after 20 "${sim_options[@]}" >"$sim_log" 2>&1 &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$sim_log"' EXIT
+trap 'exit 143' TERM INT
+started_port=
+first_vehicle=
+for _ in $(seq 1 100); do
+    started_port=$(sed -n 's/^platform-sim directory port \([0-9]*\) .*/\1/p' "$sim_log")
+    first_vehicle=$(sed -n 's/^platform-sim first vehicle \([^ ]*\) channels .*/\1/p' "$sim_log" | head -n 1)
+    [[ -n $started_port && -n $first_vehicle ]] && break
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $started_port || ($port != 0 && $started_port != "$port") ]]; then
+    echo "platform-sim did not start on port $port:" >&2
+    cat "$sim_log" >&2
+    exit 1
+fi
+[[ $port == 0 ]] && set_config DirPort "$started_port"
+echo "platform-sim runs on 127.0.0.1 port $started_port with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the preview pane opens the first vehicle's channels, and the record page searches its recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts. The alarm centre runs beside it: three seconds after the login the top bar's menu shows \"Alarm centre(Logged in)\". The server is a provincial-standard one (generation 7; setting 168 is turned on in your config.ini): the reminder window of expiring documents opens after the login, and a platform user writes every 20 seconds (the event row opens the conversation). The device windows find the demo fleet's parameter files, download tasks and offline files."
+echo "Logs go to $config_folder/Log/."
+demo=()
+[[ -n $first_vehicle ]] && demo=(--open-vehicle-video "$first_vehicle" --demo-recordings "$first_vehicle")
+"$bin/tarvenor" --server 127.0.0.1 --user demo "${demo[@]}" "$@"

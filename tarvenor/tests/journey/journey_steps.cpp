@@ -1,0 +1,49 @@
+#include "tarvenor/tests/journey/journey_steps.h"
+
+#include "testsupport/eventually.h"
+
+#include <gtest/gtest.h>
+
+namespace journey {
+
+namespace {
+constexpr int kTitleHeight = 26;
+} // namespace
+
+ScreenRect TitleStrip(const ScreenRect& cellPicture)
+{
+    return {cellPicture.x, cellPicture.y - kTitleHeight, cellPicture.width, kTitleHeight};
+}
+
+bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std::string& channel, int cell)
+{
+    if (!screen.OpenPage("Video") || !Eventually([&] { return screen.Cells().size() > static_cast<size_t>(cell); })) {
+        ADD_FAILURE() << "no video page with cell " << cell;
+        return false;
+    }
+    if (!screen.ExpandVehicle(kFirstVehicle)) {
+        ADD_FAILURE() << "the tree did not open " << kFirstVehicle;
+        return false;
+    }
+    const auto vehicle = screen.TreeItem(kFirstVehicle);
+    const auto item = vehicle ? journey.WaitForText(channel, {vehicle->x, vehicle->y, 200, 120}) : std::nullopt;
+    if (!item) {
+        ADD_FAILURE() << "no " << channel << " under " << kFirstVehicle;
+        return false;
+    }
+    const ScreenRect target = screen.Cells().at(static_cast<size_t>(cell));
+    journey.Input().Drag(item->CentreX(), item->CentreY(), target.CentreX(), target.CentreY());
+    return true;
+}
+
+RecordMatch LiveOpen(const std::string& device, int channel)
+{
+    return Kind("live-open", {{"device", device}, {"channel", channel}});
+}
+
+RecordMatch LiveClose(const std::string& device, int channel)
+{
+    return Kind("live-close", {{"device", device}, {"channel", channel}});
+}
+
+} // namespace journey

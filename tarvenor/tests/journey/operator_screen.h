@@ -1,0 +1,46 @@
+#pragma once
+// Where the program's windows stand for an operator on the journeys'
+// 1920x1080 display, found on the screen: the top bar's pages, the device
+// tree's items, the video page's cells, a popup menu's entries.
+#include "testsupport/journey/journey_test.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+// The device tree on the left, the top bar, the video page's view area
+// (its toolbar and cells) and the camera pane under the tree.
+constexpr ScreenRect kTreeArea{0, 90, 330, 740};
+constexpr ScreenRect kTopBar{500, 0, 1000, 70};
+constexpr ScreenRect kViewArea{246, 96, 1256, 714};
+constexpr ScreenRect kCameraPane{0, 840, 246, 240};
+constexpr ScreenRect kBottomTabs{246, 836, 1256, 40};
+
+class OperatorScreen {
+public:
+    explicit OperatorScreen(JourneyTest& journey) : m_journey(journey) {}
+
+    // Clicks a page of the top bar ("Map", "Video", "Track", "Playback").
+    bool OpenPage(const std::string& name);
+    // The item's label in the device tree, waited for.
+    std::optional<ScreenRect> TreeItem(const std::string& label);
+    // Opens a vehicle's branch (a click on its label, then the Right key).
+    bool ExpandVehicle(const std::string& vehicle);
+    // The empty cells' pictures of the video page (the program's first
+    // layout: nine), left to right, top to bottom, found by their black
+    // areas; read once, before any plays.
+    const std::vector<ScreenRect>& Cells();
+    // A right click at the point, then a click on the entry whose words show
+    // in the menu that opened; false when the entry did not show.
+    bool ChooseFromMenu(int x, int y, const std::string& entry);
+    // A click on words shown in region.
+    bool ClickText(const std::string& words, const ScreenRect& region = {});
+
+private:
+    JourneyTest& m_journey;
+    std::vector<ScreenRect> m_cells;
+};
+
+} // namespace journey

@@ -1,0 +1,60 @@
+#pragma once
+// A picture of the screen: the root window's pixels (XGetImage) as RGB,
+// cropped, compared and saved as PPM for a failure's evidence.
+#include "testsupport/journey/screen_rect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+class XDisplay;
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+class ScreenImage {
+public:
+    ScreenImage() = default;
+    ScreenImage(int width, int height);
+
+    // The part of the root window inside rect (the whole screen when rect is empty).
+    static ScreenImage Grab(const XDisplay& display, const ScreenRect& rect = {});
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Empty() const { return m_pixels.empty(); }
+    // Where it was taken from, in screen pixels.
+    ScreenRect Origin() const { return m_origin; }
+    Rgb At(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
+    void Set(int x, int y, Rgb colour) { m_pixels[static_cast<size_t>(y) * m_width + x] = colour; }
+
+    // The part inside rect, in this picture's own pixels.
+    ScreenImage Crop(const ScreenRect& rect) const;
+    // Left and right swapped.
+    ScreenImage Mirrored() const;
+    // The mean of the pixels' brightness (0..255).
+    double MeanBrightness() const;
+    // The share of pixels (0..1) whose brightness differs from the other
+    // picture's by more than threshold; 1 when the sizes differ.
+    double ChangedShare(const ScreenImage& other, int threshold = 24) const;
+    // The share of distinct colours' worth: how many pixels differ from the
+    // picture's most common colour (0 for a flat picture).
+    double NonFlatShare(int threshold = 24) const;
+
+    // Saves a binary PPM (P6); false on failure.
+    bool SavePpm(const std::string& path) const;
+    // Saves it grey and scaled up by factor as a binary PGM (P5), for OCR.
+    bool SaveGreyScaled(const std::string& path, int factor) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    ScreenRect m_origin;
+    std::vector<Rgb> m_pixels;
+};
+
+} // namespace journey

@@ -1,0 +1,102 @@
+#include "tools/platform-sim/command_journal.h"
+
+#include "base/command_records.h"
+#include "tools/platform-sim/sim_wire.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+template <typename Record>
+bool ReadCommandBody(const std::vector<uint8_t>& payload, Record& record)
+{
+    if (payload.size() < sizeof(Record))
+        return false;
+    std::memcpy(&record, payload.data(), sizeof(Record));
+    return true;
+}
+
+void AddDecoded(JournalLine& line, const _tagNetHead& head, const std::vector<uint8_t>& payload)
+{
+    if (head.ucType != 2)
+        return;
+    switch (head.usCommand) {
+    case 7: {
+        // The control word: the control's kind below, its value (a channel
+        // for some kinds) above.
+        _tagMngCmdCtrl body{};
+        if (ReadCommandBody(payload, body)) {
+            const auto word = static_cast<uint32_t>(body.nValue);
+            line.Number("control", word & 0xFFFFu)
+                .Number("value", static_cast<int16_t>(word >> 16))
+                .Text("text", FieldText(body.szText, sizeof body.szText));
+        }
+        break;
+    }
+    case 9: {
+        _tagMngCmdFourValues body{};
+        if (ReadCommandBody(payload, body))
+            line.Number("channel", body.nValue[0])
+                .Number("ptz", body.nValue[1])
+                .Number("speed", body.nValue[2])
+                .Number("parameter", body.nValue[3]);
+        break;
+    }
+    case 50: {
+        _tagMngCmdSetVideoColor body{};
+        if (ReadCommandBody(payload, body))
+            line.Number("channel", body.nChannel)
+                .Numbers("colors", std::vector<int64_t>(std::begin(body.nColor), std::end(body.nColor)));
+        break;
+    }
+    case 52:
+    case 54: {
+        _tagMngCmdDevValue body{};
+        if (ReadCommandBody(payload, body))
+            line.Number("channel", body.nValue);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::string PayloadDigest(const std::vector<uint8_t>& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+JournalLine CommandJournalLine(const _tagNetHead& head, const std::vector<uint8_t>& payload, int attempt, int result)
+{
+    JournalLine line("command");
+    std::string device;
+    if (payload.size() >= sizeof(_tagMngCmdDevIDNO))
+        device = FieldText(reinterpret_cast<const char*>(payload.data()), sizeof(_tagMngCmdDevIDNO));
+    // Device commands begin with the device's IDNO; other bodies do not.
+    for (const char c : device)
+        if (c < 0x21 || c > 0x7E) {
+            device.clear();
+            break;
+        }
+    line.Number("type", head.ucType).Number("command", head.usCommand).Text("device", device);
+    AddDecoded(line, head, payload);
+    line.Number("attempt", attempt)
+        .Number("result", result)
+        .Number("bytes", static_cast<int64_t>(payload.size()))
+        .Text("digest", PayloadDigest(payload));
+    return line;
+}
+
+} // namespace sim
