@@ -435,9 +435,6 @@ void CMelbrantDlg::ToggleFullScreen()
     if (!focus || !focus->IsShownOnScreen())
         SetFocus();
     SendFullScreenToMaps();
-    // The pages' full-screen button and toolbar follow the new state.
-    if (CDlgPanePreview* preview = GetPanePreview())
-        preview->UpdateFullScreenButton();
 }
 
 void CMelbrantDlg::SendFullScreenToMaps()

@@ -141,7 +141,6 @@ CDlgPaneView::Host MainWindowViewHost(CMelbrantDlg& main)
 {
     const wxWeakRef<CMelbrantDlg> owner(&main);
     CDlgPaneView::Host host;
-    host.isFullScreen = &IsFullScreen;
     host.toggleFullScreen = [owner] {
         if (owner)
             owner->ToggleFullScreen();

@@ -226,7 +226,8 @@ TEST_F(FleetVideoFlowTest, DoubleClickOpensTheVehicleOrTheChannelOnTheStreamOfTh
     EXPECT_TRUE(WaitUntil([&] { return Preview()->FindOpenChannel(1, 1, 0, nullptr) != 0; }, 10000));
 
     // A channel of another vehicle, on the main stream now, in a cell made free.
-    Preview()->CloseChannelAll(1, -1, 0);
+    for (int channel = 0; channel < vehicle.channels; ++channel)
+        Preview()->CloseChannelAll(1, channel, 0);
     const sim::FleetVehicle& second = SimVehicle(2);
     Settings()->WriteIniInt(INI_ID_DRAGMAINSTREAM, 1);
     DoubleClick(ChannelItem(2, 1));

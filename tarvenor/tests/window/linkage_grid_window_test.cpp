@@ -26,6 +26,7 @@
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/platform_sim.h"
+#include "tools/platform-sim/subs_server.h"
 
 #include <gtest/gtest.h>
 

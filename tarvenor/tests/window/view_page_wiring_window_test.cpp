@@ -9,6 +9,7 @@
 // remembered channels open again in a new main window.
 #include "components/librecstore/recstore.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
