@@ -11,6 +11,8 @@
 #include "tarvenor/app/work_area/video_color_forward.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
@@ -25,6 +27,7 @@ constexpr int kColorSliderX = 36;
 constexpr int kColorSliderHeight = 22;
 constexpr int kColorBoxWidth = 40;
 constexpr int kColorBoxGap = 8;
+constexpr const char* kColorWidestValue = "-127";
 const wxSize kColorDefaultButtonSize(80, 24);
 
 wxString ColorText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
@@ -43,7 +46,7 @@ CDlgPaneColor::CDlgPaneColor(wxWindow* parent, wxWindowID id)
                          SliderPosition(static_cast<Row>(row), colorRow.max));
         m_sliders[row] = slider;
         m_boxes[row] = new wxTextCtrl(this, colorRow.boxId, wxString(), wxDefaultPosition, wxSize(kColorBoxWidth, kColorSliderHeight),
-                                      wxTE_READONLY | wxTE_CENTRE);
+                                      wxTE_READONLY);
         m_rowImages[row] = CreateImage(1);
         if (m_rowImages[row])
             m_rowImages[row]->LoadFromFile(SkinImagePath(colorRow.image));
@@ -83,6 +86,11 @@ CDlgPaneColor::CDlgPaneColor(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_PAINT, &CDlgPaneColor::OnPaintPage, this);
     Bind(wxEVT_SIZE, &CDlgPaneColor::OnSizePage, this);
     Bind(wxEVT_BUTTON, &CDlgPaneColor::OnDefault, this, IDC_DEFAULT);
+    // The toolkit measures a text box's padding only once the box is real.
+    m_boxes[0]->Bind(wxEVT_CREATE, [this](wxWindowCreateEvent& event) {
+        event.Skip();
+        CallAfter(&CDlgPaneColor::PlaceControls);
+    });
     PlaceControls();
 }
 
@@ -134,14 +142,24 @@ void CDlgPaneColor::OnDefault(wxCommandEvent&)
     ShowAndSend();
 }
 
+int CDlgPaneColor::BoxWidth() const
+{
+    // The widest value whole: the toolkit's text boxes pad their text more
+    // than the page's nominal width allows. (The numbers stand left: a
+    // centred box's measure grows with the box itself.)
+    const wxTextCtrl* box = m_boxes[0];
+    return std::max(kColorBoxWidth, box->GetSizeFromTextSize(box->GetTextExtent(kColorWidestValue).x).x);
+}
+
 void CDlgPaneColor::PlaceControls()
 {
     const wxSize client = GetClientSize();
     const bool themed = work_area_state::Edition(12) || work_area_state::Edition(18);
+    const int boxWidth = BoxWidth();
     for (int row = 0; row < kRowCount; ++row) {
-        const int sliderWidth = std::max(client.x - kColorSliderX - kColorBoxWidth - 2 * kColorBoxGap, 20);
+        const int sliderWidth = std::max(client.x - kColorSliderX - boxWidth - 2 * kColorBoxGap, 20);
         m_sliders[row]->SetSize(kColorSliderX, kColorRowTop[row], sliderWidth, kColorSliderHeight);
-        m_boxes[row]->SetSize(kColorSliderX + sliderWidth + kColorBoxGap, kColorRowTop[row], kColorBoxWidth, kColorSliderHeight);
+        m_boxes[row]->SetSize(kColorSliderX + sliderWidth + kColorBoxGap, kColorRowTop[row], boxWidth, kColorSliderHeight);
     }
     if (themed) {
         // A theme fixes the places of every control but the button.

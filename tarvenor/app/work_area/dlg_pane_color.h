@@ -43,6 +43,7 @@ public:
 
 private:
     void PlaceControls();
+    int BoxWidth() const;
     void OnPaintPage(wxPaintEvent& event);
     void OnSizePage(wxSizeEvent& event);
     void OnDefault(wxCommandEvent& event);

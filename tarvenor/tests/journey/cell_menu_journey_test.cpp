@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,45 +75,128 @@ TEST_F(CellMenuJourney, DISABLED_RecordingAndCaptureShowInTheMediaList)
     EXPECT_TRUE(WaitForText("jpg", {246, 870, 1256, 200})) << "the capture in the media list";
 }
 
-// Waits for the colour page's records to reach the focused cell's device.
-TEST_F(CellMenuJourney, DISABLED_ColourSliderSetsTheChannelsColourOnTheDevice)
+// The colour page sits behind the camera pane's "Colour" tab; its first
+// row is brightness, which the device takes second (after exposure).
+TEST_F(CellMenuJourney, ColourSliderSetsTheChannelsColourOnTheDevice)
 {
     OperatorScreen screen(*this);
     OpenFirstChannelInFirstCell(*this, screen);
-    ASSERT_TRUE(screen.ClickText("Colour", kCameraPane));
+    ASSERT_TRUE(screen.ClickTextInStrips("Colour", kCameraTabs));
     // The first row: brightness, its slider left of its number.
-    const auto number = WaitForText("128", kCameraPane);
+    const auto number = screen.TextInStrips("128", kCameraPane);
     ASSERT_TRUE(number);
     const int row = number->CentreY();
     const int sliderLeft = kCameraPane.x + 40;
     const int sliderRight = number->x - 14;
     Input().Drag((sliderLeft + sliderRight) / 2, row, sliderLeft + (sliderRight - sliderLeft) * 9 / 10, row);
-    // The number the page shows now is what the device gets.
+
+    // The number the page shows is what the device got last for the channel.
+    const ScreenRect box{number->x - 6, number->y - 4, number->width + 24, number->height + 8};
+    const RecordMatch colour = Kind("command", {{"type", 2}, {"command", 50},
+                                               {"device", Server().FirstDevice()}, {"channel", 0}});
     std::string shown;
-    ASSERT_TRUE(Eventually([&] {
-        shown = Text().Text(Shot({number->x - 4, number->y - 4, number->width + 24, number->height + 8}));
-        return !shown.empty() && shown != "128";
-    }));
-    const auto sent = Record().WaitFor(Kind("command", {{"type", 2}, {"command", 50},
-                                                        {"device", Server().FirstDevice()}, {"channel", 0}}));
-    ASSERT_TRUE(sent) << Record().Tail();
-    EXPECT_EQ((*sent)["colors"][0].asInt(), std::atoi(shown.c_str()));
+    int sent = -1;
+    EXPECT_TRUE(Eventually([&] {
+        shown = Text().Text(Shot(box));
+        const std::vector<Json::Value> records = Record().Matching(colour);
+        sent = records.empty() ? -1 : records.back()["colors"][1].asInt();
+        return shown != "128" && shown == std::to_string(sent);
+    })) << "shown " << shown << ", sent " << sent << "\n" << Record().Tail();
 }
 
-// Waits for the cell's orientation entries and for pictures on screen.
-TEST_F(CellMenuJourney, DISABLED_MirrorTurnsThePictureLeftToRight)
+// The still parts of a moving picture: a pixel counts as still when shots
+// a frame or two apart agree on it.
+struct StillPicture {
+    ScreenImage picture;
+    std::vector<bool> still;
+    bool At(int x, int y) const { return still[static_cast<size_t>(y) * picture.Width() + x]; }
+};
+
+constexpr int kSameBrightness = 24;
+
+int Brightness(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+StillPicture WatchStillParts(JourneyTest& journey, const ScreenRect& region)
 {
+    StillPicture watched{journey.Shot(region), {}};
+    const ScreenImage& first = watched.picture;
+    watched.still.assign(static_cast<size_t>(first.Width()) * first.Height(), true);
+    for (int look = 0; look < 6; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const ScreenImage now = journey.Shot(region);
+        for (int y = 0; y < first.Height(); ++y)
+            for (int x = 0; x < first.Width(); ++x)
+                if (std::abs(Brightness(now.At(x, y)) - Brightness(first.At(x, y))) > kSameBrightness)
+                    watched.still[static_cast<size_t>(y) * first.Width() + x] = false;
+    }
+    return watched;
+}
+
+// Whether the picture shows at (x, y) what `was` held at column wasX, give
+// or take a pixel of the cell's edges.
+bool Shows(const ScreenImage& now, int x, int y, const ScreenImage& was, int wasX)
+{
+    for (int dx = -2; dx <= 2; ++dx) {
+        const int at = wasX + dx;
+        if (at >= 0 && at < was.Width() &&
+            std::abs(Brightness(now.At(x, y)) - Brightness(was.At(at, y))) <= kSameBrightness)
+            return true;
+    }
+    return false;
+}
+
+// Over the still pixels that a mirror would change: the share the picture
+// shows turned over, and the share it shows as it was.
+struct MirrorEvidence {
+    double turned = 0;
+    double asBefore = 0;
+    size_t pixels = 0;
+};
+
+MirrorEvidence CompareWithMirror(const StillPicture& before, const ScreenImage& now)
+{
+    MirrorEvidence evidence;
+    const ScreenImage& was = before.picture;
+    if (now.Width() != was.Width() || now.Height() != was.Height())
+        return evidence;
+    size_t turned = 0, asBefore = 0;
+    const int w = was.Width();
+    for (int y = 0; y < was.Height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const int across = w - 1 - x;
+            if (!before.At(x, y) || !before.At(across, y) ||
+                std::abs(Brightness(was.At(x, y)) - Brightness(was.At(across, y))) <= 2 * kSameBrightness)
+                continue;
+            ++evidence.pixels;
+            turned += Shows(now, x, y, was, across) ? 1 : 0;
+            asBefore += Shows(now, x, y, was, x) ? 1 : 0;
+        }
+    if (evidence.pixels) {
+        evidence.turned = static_cast<double>(turned) / static_cast<double>(evidence.pixels);
+        evidence.asBefore = static_cast<double>(asBefore) / static_cast<double>(evidence.pixels);
+    }
+    return evidence;
+}
+
+// The orientation commands stand in the cell menu's "Play" submenu, under
+// "Picture", where the installation switched them on.
+TEST_F(CellMenuJourney, MirrorTurnsThePictureLeftToRight)
+{
+    ASSERT_TRUE(SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "CONFIG", "MirrorEnable", "1"));
     OperatorScreen screen(*this);
     OpenFirstChannelInFirstCell(*this, screen);
     const ScreenRect cell = screen.Cells()[0];
-    const ScreenImage before = Shot(cell);
-    ASSERT_TRUE(screen.ChooseFromMenu(cell.CentreX(), cell.CentreY(), "Mirror horizontally"));
-    // The test pattern's bars stand still: the mirrored picture matches the
-    // earlier one turned over far better than the earlier one itself.
-    ASSERT_TRUE(Eventually([&] {
-        const ScreenImage now = Shot(cell);
-        return now.ChangedShare(before.Mirrored()) < 0.25 && now.ChangedShare(before) > 0.4;
-    }));
+    const StillPicture before = WatchStillParts(*this, cell);
+    Keep(before.picture, "before-mirror");
+    // The test pattern's bars stand still and are not symmetric.
+    ASSERT_GT(CompareWithMirror(before, before.picture).pixels, static_cast<size_t>(cell.width * cell.height / 20));
+
+    ASSERT_TRUE(screen.ChooseFromSubmenus(cell.CentreX(), cell.CentreY(), {"Play", "Picture", "Mirror horizontally"}));
+    MirrorEvidence evidence;
+    EXPECT_TRUE(Eventually([&] {
+        evidence = CompareWithMirror(before, Shot(cell));
+        return evidence.turned > 0.9 && evidence.asBefore < 0.5;
+    })) << "turned " << evidence.turned << ", as before " << evidence.asBefore << " of " << evidence.pixels;
 }
 
 } // namespace

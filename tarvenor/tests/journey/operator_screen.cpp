@@ -1,5 +1,7 @@
 #include "tarvenor/tests/journey/operator_screen.h"
 
+#include <chrono>
+
 namespace journey {
 
 namespace {
@@ -11,12 +13,36 @@ constexpr int kExpanderLeftOfLabel = 49;
 constexpr uint8_t kDark = 24;
 constexpr int kMinCell = 60;
 constexpr auto kFind = std::chrono::seconds(20);
+// A strip one line of captions high, and its step down a region.
+constexpr int kStripHeight = 20;
+constexpr int kStripStep = 4;
 
 } // namespace
 
 bool OperatorScreen::ClickText(const std::string& words, const ScreenRect& region)
 {
     const auto place = m_journey.WaitForText(words, region, kFind);
+    if (!place)
+        return false;
+    m_journey.Input().Click(place->CentreX(), place->CentreY());
+    return true;
+}
+
+std::optional<ScreenRect> OperatorScreen::TextInStrips(const std::string& words, const ScreenRect& region)
+{
+    const auto end = std::chrono::steady_clock::now() + kFind;
+    do {
+        const ScreenImage shot = m_journey.Shot(region);
+        for (int top = 0; top + kStripHeight <= shot.Height(); top += kStripStep)
+            if (const auto place = m_journey.Text().Find(shot.Crop({0, top, shot.Width(), kStripHeight}), words))
+                return place;
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+}
+
+bool OperatorScreen::ClickTextInStrips(const std::string& words, const ScreenRect& region)
+{
+    const auto place = TextInStrips(words, region);
     if (!place)
         return false;
     m_journey.Input().Click(place->CentreX(), place->CentreY());
@@ -90,6 +116,27 @@ bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)
     // The menu opens beside the pointer.
     const ScreenRect near{x - 400, y - 500, 900, 1000};
     return ClickText(entry, near.Within(m_journey.Display().Screen()));
+}
+
+bool OperatorScreen::ChooseFromSubmenus(int x, int y, const std::vector<std::string>& entries)
+{
+    m_journey.Input().RightClick(x, y);
+    // The menu opens beside the pointer; a submenu opens right of its menu,
+    // whose entries all begin at its caption's left: right of the caption's
+    // end no entry of the menu itself begins.
+    // A submenu opens while the pointer rests on its caption.
+    ScreenRect near{x - 400, y - 500, 900, 1000};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto place = m_journey.WaitForText(entries[i], near.Within(m_journey.Display().Screen()), kFind);
+        if (!place)
+            return false;
+        if (i + 1 < entries.size())
+            m_journey.Input().MoveTo(place->CentreX(), place->CentreY());
+        else
+            m_journey.Input().Click(place->CentreX(), place->CentreY());
+        near = {place->Right() + 1, place->y - 500, 700, 1000};
+    }
+    return true;
 }
 
 } // namespace journey

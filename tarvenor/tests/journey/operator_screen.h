@@ -17,6 +17,8 @@ constexpr ScreenRect kTopBar{500, 0, 1000, 70};
 constexpr ScreenRect kViewArea{246, 96, 1256, 714};
 constexpr ScreenRect kCameraPane{0, 840, 246, 240};
 constexpr ScreenRect kBottomTabs{246, 836, 1256, 40};
+// The camera pane's row of tabs ("Status", "PTZ", "Colour", "Voice").
+constexpr ScreenRect kCameraTabs{0, 840, 246, 50};
 
 class OperatorScreen {
 public:
@@ -37,6 +39,13 @@ public:
     bool ChooseFromMenu(int x, int y, const std::string& entry);
     // A click on words shown in region.
     bool ClickText(const std::string& words, const ScreenRect& region = {});
+    // Where words show in region, read strip by strip: captions framed by
+    // lines (tabs, buttons) read better alone than in a whole pane; waited for.
+    std::optional<ScreenRect> TextInStrips(const std::string& words, const ScreenRect& region);
+    bool ClickTextInStrips(const std::string& words, const ScreenRect& region);
+    // A right click at the point, then a click on each entry in turn: the
+    // submenus' captions, the command last. False when one did not show.
+    bool ChooseFromSubmenus(int x, int y, const std::vector<std::string>& entries);
 
 private:
     JourneyTest& m_journey;

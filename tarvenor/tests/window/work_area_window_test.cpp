@@ -291,6 +291,24 @@ TEST_F(WorkAreaFixture, ColourSlidersSendNothingWhilePendingThenTheLatestValuesO
     EXPECT_EQ(contrast->GetPos(), 127);
 }
 
+TEST_F(WorkAreaFixture, ColourNumberBoxesShowTheWidestValueWholeBesideTheirSliders)
+{
+    auto* page = new CDlgPaneColor(m_frame);
+    page->SetSize(10, 10, 240, 218); // the camera pane's page
+    const auto fits = [](wxTextCtrl* box) {
+        return box->GetSize().x >= box->GetSizeFromTextSize(box->GetTextExtent("-127").x).x;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return fits(page->GetBox(video_color_rules::kBrightness)); }, 3000));
+    for (int k = 0; k < video_color_rules::kRowCount; ++k) {
+        const auto row = static_cast<video_color_rules::Row>(k);
+        wxTextCtrl* box = page->GetBox(row);
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(fits(box)) << box->GetSize().x;
+        EXPECT_LE(box->GetRect().GetRight(), page->GetClientSize().x);
+        EXPECT_LT(page->GetSlider(row)->GetRect().GetRight(), box->GetRect().GetLeft());
+    }
+}
+
 // ---------------------------------------------------------- validity pane
 
 TEST_F(WorkAreaFixture, ValidityTimeRefusesZeroAndTimesWhoseSecondsOverflow)
