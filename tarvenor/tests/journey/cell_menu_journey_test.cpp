@@ -105,7 +105,7 @@ TEST_F(CellMenuJourney, ColourSliderSetsTheChannelsColourOnTheDevice)
 }
 
 // The still parts of a moving picture: a pixel counts as still when shots
-// a frame or two apart agree on it.
+// over about a second agree on it.
 struct StillPicture {
     ScreenImage picture;
     std::vector<bool> still;
@@ -133,7 +133,7 @@ StillPicture WatchStillParts(JourneyTest& journey, const ScreenRect& region)
 }
 
 // Whether the picture shows at (x, y) what `was` held at column wasX, give
-// or take a pixel of the cell's edges.
+// or take two pixels where the cell's edges were found.
 bool Shows(const ScreenImage& now, int x, int y, const ScreenImage& was, int wasX)
 {
     for (int dx = -2; dx <= 2; ++dx) {
