@@ -87,10 +87,12 @@ TEST_F(CellMenuJourney, RecordingAndCaptureShowInTheMediaList)
         return row.find(folder) != std::string::npos;
     })) << "listed: " << row << "\nwritten: " << recording;
 
-    // The cell's capture (the command of the toolbar's CAP button) copies
-    // the picture as a bitmap into the captures folder below HOME.
+    // The toolbar's CAP button (its tooltip: "Pictures") copies the focused
+    // cell's picture as a bitmap into the captures folder below HOME.
     const std::map<std::string, uintmax_t> earlier = UserFiles(".BMP");
-    ASSERT_TRUE(screen.ChooseFromMenu(cell.CentreX(), cell.CentreY(), "Capture"));
+    const auto capture = screen.ViewToolbarButton("Pictures");
+    ASSERT_TRUE(capture) << "no toolbar button shows the tip Pictures";
+    Input().Click(capture->CentreX(), capture->CentreY());
     std::string picture;
     ASSERT_TRUE(Eventually([&] {
         for (const auto& [file, size] : UserFiles(".BMP"))

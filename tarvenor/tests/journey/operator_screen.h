@@ -37,6 +37,9 @@ public:
     bool ChooseFromMenu(int x, int y, const std::string& entry);
     // A click on words shown in region.
     bool ClickText(const std::string& words, const ScreenRect& region = {});
+    // The video page's toolbar button whose tooltip reads tip: the buttons
+    // (pictures without words) are found on the toolbar and hovered in turn.
+    std::optional<ScreenRect> ViewToolbarButton(const std::string& tip);
 
 private:
     JourneyTest& m_journey;
