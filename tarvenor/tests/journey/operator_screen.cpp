@@ -20,7 +20,8 @@ constexpr int kMinCell = 60;
 constexpr auto kFind = std::chrono::seconds(20);
 // The video page's toolbar: a row of picture buttons on a plain background.
 constexpr ScreenRect kViewToolbar{kViewArea.x, kViewArea.y, kViewArea.width, 34};
-// A tooltip is a dark box that opens below and right of the pointer.
+// How long a hovered button's tooltip (a dark box below and right of the
+// pointer) may take to show.
 constexpr auto kTipShows = std::chrono::seconds(5);
 
 } // namespace
