@@ -67,15 +67,16 @@ constexpr int kNamedChannels = 12;
 std::string MakeNumberList(int count)
 {
     std::string list;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
             list += ',';
         list += std::to_string(i);
     }
     return list;
 }
 
-// "0,1,...,count-1"; the short lists are made once.
+// "1,2,...,count" (the client finds channel c by number c + 1); the short
+// lists are made once.
 std::string NumberList(int count)
 {
     static const std::vector<std::string> lists = [] {

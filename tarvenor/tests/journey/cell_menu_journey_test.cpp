@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -48,31 +49,70 @@ void OpenFirstChannelInFirstCell(JourneyTest& journey, OperatorScreen& screen)
     ASSERT_TRUE(journey.WaitForMovingPictures(screen.Cells()[0]));
 }
 
-// Waits for the cell menu's recording entry and the capture button to
-// reach the recorder and the captures folder, and for pictures on screen.
-TEST_F(CellMenuJourney, DISABLED_RecordingAndCaptureShowInTheMediaList)
+// The media list under the bottom tabs.
+constexpr ScreenRect kMediaList{246, 870, 1256, 200};
+
+// The text of the media list's row that shows kind in its type column,
+// without blanks (OCR may split a path at an underscore).
+std::string MediaListRow(JourneyTest& journey, const std::string& kind)
+{
+    const auto found = journey.WaitForText(kind, kMediaList);
+    if (!found)
+        return {};
+    std::string row = journey.Text().Text(journey.Shot({kMediaList.x, found->y - 4, kMediaList.width, found->height + 8}));
+    std::erase(row, ' ');
+    return row;
+}
+
+TEST_F(CellMenuJourney, RecordingAndCaptureShowInTheMediaList)
 {
     OperatorScreen screen(*this);
     OpenFirstChannelInFirstCell(*this, screen);
     const ScreenRect cell = screen.Cells()[0];
     ASSERT_TRUE(screen.ChooseFromMenu(cell.CentreX(), cell.CentreY(), "Start recording"));
 
-    // A recording file appears in the user's folders and grows.
+    // A recording file appears below the recordings folder and grows.
     std::map<std::string, uintmax_t> before;
     ASSERT_TRUE(Eventually([&] {
-        before = UserFiles(".grec");
+        before = UserFiles(".zrec");
         return !before.empty() && before.begin()->second > 0;
     }));
     const std::string recording = before.begin()->first;
-    EXPECT_TRUE(Eventually([&] { return UserFiles(".grec")[recording] > before[recording]; })) << recording;
+    EXPECT_TRUE(Eventually([&] { return UserFiles(".zrec")[recording] > before[recording]; })) << recording;
     ASSERT_TRUE(screen.ClickText("Media list", kBottomTabs));
-    EXPECT_TRUE(WaitForText(fs::path(recording).filename().string(), {246, 870, 1256, 200}));
+    // The file column shows the path from its start: the recordings folder
+    // (OCR may misread the device's digits after it).
+    const std::string folder = "/RecFile/";
+    ASSERT_NE(recording.find(folder), std::string::npos) << recording;
+    std::string row;
+    EXPECT_TRUE(Eventually([&] {
+        row = MediaListRow(*this, "Recording");
+        return row.find(folder) != std::string::npos;
+    })) << "listed: " << row << "\nwritten: " << recording;
 
-    // The capture button writes a picture of the focused cell.
-    const size_t pictures = UserFiles(".jpg").size();
-    ASSERT_TRUE(screen.ClickText("CAP", {kViewArea.x, kViewArea.y, kViewArea.width, 34}));
-    ASSERT_TRUE(Eventually([&] { return UserFiles(".jpg").size() > pictures; }));
-    EXPECT_TRUE(WaitForText("jpg", {246, 870, 1256, 200})) << "the capture in the media list";
+    // The toolbar's CAP button (its tooltip: "Pictures") copies the focused
+    // cell's picture as a bitmap into the captures folder below HOME.
+    const std::map<std::string, uintmax_t> earlier = UserFiles(".BMP");
+    const auto capture = screen.ViewToolbarButton("Pictures");
+    ASSERT_TRUE(capture) << "no toolbar button shows the tip Pictures";
+    Input().Click(capture->CentreX(), capture->CentreY());
+    std::string picture;
+    ASSERT_TRUE(Eventually([&] {
+        for (const auto& [file, size] : UserFiles(".BMP"))
+            if (!earlier.count(file) && size > 0)
+                picture = file;
+        return !picture.empty();
+    }));
+    std::ifstream in(picture, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM") << picture;
+    const fs::path home = std::getenv("HOME");
+    const std::string captures = "/" + fs::relative(picture, home).begin()->string() + "/";
+    EXPECT_TRUE(Eventually([&] {
+        row = MediaListRow(*this, "Pictures");
+        return row.find(captures) != std::string::npos;
+    })) << "listed: " << row << "\nwritten: " << picture;
 }
 
 // The colour page sits behind the camera pane's "Colour" tab; its first

@@ -1,6 +1,12 @@
 #include "tarvenor/tests/journey/operator_screen.h"
 
 #include <chrono>
+#include "testsupport/eventually.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 
 namespace journey {
 
@@ -16,6 +22,11 @@ constexpr auto kFind = std::chrono::seconds(20);
 // A strip one line of captions high, and its step down a region.
 constexpr int kStripHeight = 20;
 constexpr int kStripStep = 4;
+// The video page's toolbar: a row of picture buttons on a plain background.
+constexpr ScreenRect kViewToolbar{kViewArea.x, kViewArea.y, kViewArea.width, 34};
+// How long a hovered button's tooltip (a dark box below and right of the
+// pointer) may take to show.
+constexpr auto kTipShows = std::chrono::seconds(5);
 
 } // namespace
 
@@ -108,6 +119,111 @@ const std::vector<ScreenRect>& OperatorScreen::Cells()
             if (right - left > kMinCell && bottom - top > kMinCell)
                 m_cells.push_back({kViewArea.x + left, kViewArea.y + top, right - left, bottom - top});
     return m_cells;
+}
+
+namespace {
+
+// Share of the picture's pixels darker than a light background.
+double DarkShare(const ScreenImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const Rgb c = image.At(x, y);
+            dark += c.r + c.g + c.b < 3 * 90 ? 1 : 0;
+        }
+    const int all = image.Width() * image.Height();
+    return all > 0 ? static_cast<double>(dark) / all : 0.0;
+}
+
+// The most common dark colour of the picture (a tooltip's ground).
+std::optional<Rgb> CommonDark(const ScreenImage& image)
+{
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const Rgb c = image.At(x, y);
+            if (c.r + c.g + c.b < 3 * 90)
+                ++counts[(uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b];
+        }
+    if (counts.empty())
+        return std::nullopt;
+    const uint32_t common =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    return Rgb{static_cast<uint8_t>(common >> 16), static_cast<uint8_t>(common >> 8), static_cast<uint8_t>(common)};
+}
+
+// Whether the tooltip box of that ground colour in the picture shows the
+// words: OCR reads the box alone, turned into dark words on a light ground.
+bool TipReads(JourneyTest& journey, const ScreenImage& image, Rgb ground, const std::string& words)
+{
+    int left = image.Width(), right = 0, top = image.Height(), bottom = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (image.At(x, y) == ground) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    if (right <= left || bottom <= top)
+        return false;
+    ScreenImage box = image.Crop({left, top, right - left, bottom - top});
+    for (int y = 0; y < box.Height(); ++y)
+        for (int x = 0; x < box.Width(); ++x) {
+            const Rgb c = box.At(x, y);
+            box.Set(x, y, {static_cast<uint8_t>(255 - c.r), static_cast<uint8_t>(255 - c.g),
+                           static_cast<uint8_t>(255 - c.b)});
+        }
+    return journey.Text().Find(box, words).has_value();
+}
+
+} // namespace
+
+std::optional<ScreenRect> OperatorScreen::ViewToolbarButton(const std::string& tip)
+{
+    // A button's columns differ from the toolbar's background (the most
+    // common colour of each row) in most rows.
+    constexpr int kMinButton = 8;
+    constexpr int kUnlike = 30;
+    const ScreenImage image = m_journey.Shot(kViewToolbar);
+    std::vector<int> columns(static_cast<size_t>(image.Width()));
+    for (int y = 0; y < image.Height(); ++y) {
+        std::map<uint32_t, int> counts;
+        for (int x = 0; x < image.Width(); ++x) {
+            const Rgb c = image.At(x, y);
+            ++counts[(uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b];
+        }
+        const uint32_t common = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                })->first;
+        const Rgb background{static_cast<uint8_t>(common >> 16), static_cast<uint8_t>(common >> 8),
+                             static_cast<uint8_t>(common)};
+        for (int x = 0; x < image.Width(); ++x) {
+            const Rgb c = image.At(x, y);
+            if (std::abs(c.r + c.g + c.b - background.r - background.g - background.b) > kUnlike)
+                ++columns[static_cast<size_t>(x)];
+        }
+    }
+    for (const auto& [left, right] : Runs(columns, image.Height() / 2)) {
+        if (right - left < kMinButton)
+            continue;
+        const ScreenRect button{kViewToolbar.x + left, kViewToolbar.y, right - left, kViewToolbar.height};
+        const int x = button.CentreX();
+        const int y = button.CentreY();
+        // The tip follows moves over the button, not a jump onto it.
+        m_journey.Input().MoveTo(x - 2, y - 2);
+        m_journey.Input().MoveTo(x, y);
+        // Below the toolbar, above the cells' pictures.
+        const ScreenRect tipCorner{x + 2, y + 12, 40, 26};
+        if (!Eventually([&] { return DarkShare(m_journey.Shot(tipCorner)) > 0.25; }, kTipShows))
+            continue;
+        const std::optional<Rgb> ground = CommonDark(m_journey.Shot(tipCorner));
+        if (ground && TipReads(m_journey, m_journey.Shot({x - 20, y + 12, 320, 26}), *ground, tip))
+            return button;
+    }
+    return std::nullopt;
 }
 
 bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)

@@ -46,6 +46,9 @@ public:
     // A right click at the point, then a click on each entry in turn: the
     // submenus' captions, the command last. False when one did not show.
     bool ChooseFromSubmenus(int x, int y, const std::vector<std::string>& entries);
+    // The video page's toolbar button whose tooltip reads tip: the buttons
+    // (pictures without words) are found on the toolbar and hovered in turn.
+    std::optional<ScreenRect> ViewToolbarButton(const std::string& tip);
 
 private:
     JourneyTest& m_journey;

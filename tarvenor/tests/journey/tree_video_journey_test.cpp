@@ -42,9 +42,8 @@ TEST_F(TreeVideoJourney, ChannelDraggedOntoAChosenCellPlaysThere)
     EXPECT_EQ(Record().Count(Kind("live-open")), 1u) << "one stream, for the dragged channel";
 }
 
-// Waits for the tree's double click to open video and for the cells'
-// pictures to reach the screen.
-TEST_F(TreeVideoJourney, DISABLED_DoubleClickOnAVehicleOpensItsFourCellsAndClosingEndsTheirStreams)
+// The vehicle's double click opens each of its channels in a cell.
+TEST_F(TreeVideoJourney, DoubleClickOnAVehicleOpensItsFourCellsAndClosingEndsTheirStreams)
 {
     // Setting 17 on: video opened from the tree takes the main stream (0).
     ASSERT_TRUE(SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "CONFIG", "DRAGMAINSTREAM", "1"));
@@ -68,8 +67,8 @@ TEST_F(TreeVideoJourney, DISABLED_DoubleClickOnAVehicleOpensItsFourCellsAndClosi
     for (size_t i = 0; i < 4; ++i)
         EXPECT_TRUE(WaitForMovingPictures(cells[i])) << "cell " << i;
 
-    // The view page's stop closes every cell.
-    ASSERT_TRUE(screen.ClickText("Stop", {kViewArea.x, kViewArea.y, kViewArea.width, 34}));
+    // A cell's menu closes every cell of the vehicle.
+    ASSERT_TRUE(screen.ChooseFromMenu(cells[0].CentreX(), cells[0].CentreY(), "Close all channels"));
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_TRUE(Record().WaitFor(LiveClose(device, channel))) << "channel " << channel;
     EXPECT_EQ(Record().Count(Kind("live-close")), 4u) << "one end per channel";

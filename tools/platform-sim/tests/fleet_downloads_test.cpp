@@ -54,7 +54,7 @@ std::string Text(const char (&field)[N])
     return sim::FieldText(field, N);
 }
 
-// Splits "0,1,2" into its numbers.
+// Splits "1,2,3" into its numbers.
 std::vector<int> Numbers(const std::string& list)
 {
     std::vector<int> out;
@@ -199,8 +199,9 @@ TEST_P(FleetDownloads, DeviceListOfTheJT808Generation)
         EXPECT_EQ(Text(r.szSIM), dev->sim);
         const std::vector<int> channels = Numbers(Text(r.szChnList));
         EXPECT_EQ(static_cast<int>(channels.size()), dev->channels);
+        // Numbered from 1, as terminals number their channels.
         for (size_t c = 0; c < channels.size(); ++c)
-            EXPECT_EQ(channels[c], static_cast<int>(c));
+            EXPECT_EQ(channels[c], static_cast<int>(c) + 1);
         if (r.ucMainDev != 0) {
             // The main device carries the vehicle's channels and names.
             EXPECT_EQ(static_cast<int>(channels.size()), v->second->ucChnCount);
