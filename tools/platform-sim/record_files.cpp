@@ -49,7 +49,7 @@ size_t ReadRecording(const SimRecording& recording, uint64_t offset, uint8_t* ou
     return n;
 }
 
-std::shared_ptr<const std::vector<uint8_t>> MakeVideoRecording(const std::string& mediaFolder, int seconds)
+std::shared_ptr<const std::vector<uint8_t>> MakeVideoRecording(const std::string& mediaFolder)
 {
     if (mediaFolder.empty())
         return nullptr;
@@ -63,7 +63,7 @@ std::shared_ptr<const std::vector<uint8_t>> MakeVideoRecording(const std::string
     head.magic = playcore::kRecMagic;
     head.version = playcore::kRecVersion;
     head.start = playcore::RecTime{26, 1, 1, 8, 0, 0};
-    seconds = std::clamp(seconds, 1, 59 * 60);
+    const int seconds = static_cast<int>(track->pictures.size()) / std::max(track->frameRate, 1);
     head.end = playcore::RecTime{26, 1, 1, 8, static_cast<uint8_t>(seconds / 60), static_cast<uint8_t>(seconds % 60)};
     head.one49[0] = head.one49[1] = head.one49[2] = 1;
     head.one53 = 1;
@@ -76,10 +76,7 @@ std::shared_ptr<const std::vector<uint8_t>> MakeVideoRecording(const std::string
     const uint64_t frameUs = 1000000 / static_cast<uint64_t>(std::max(track->frameRate, 1));
     uint64_t stamp = 1767254400ull * 1000000; // 2026-01-01 08:00 UTC
     static const uint8_t kStartCode[4] = {0, 0, 0, 1};
-    // The track starts with a key picture, so every repeat can be decoded.
-    const size_t frames = static_cast<size_t>(seconds) * static_cast<size_t>(std::max(track->frameRate, 1));
-    for (size_t i = 0; i < frames; ++i) {
-        const VideoPicture& picture = track->pictures[i % track->pictures.size()];
+    for (const VideoPicture& picture : track->pictures) {
         std::vector<uint8_t> data;
         for (const std::vector<uint8_t>& nal : picture.nals) {
             data.insert(data.end(), kStartCode, kStartCode + 4);

@@ -44,8 +44,7 @@ void FillRecordBytes(const std::string& name, uint64_t offset, uint8_t* out, siz
 size_t ReadRecording(const SimRecording& recording, uint64_t offset, uint8_t* out, size_t n);
 
 // A recording container of the H.264 test video in folder (frames key and
-// other, 25 per second), the video over and over until it lasts seconds, as
-// long as the search lists it; null when the video is missing.
-std::shared_ptr<const std::vector<uint8_t>> MakeVideoRecording(const std::string& mediaFolder, int seconds);
+// other, 25 per second); null when the video is missing.
+std::shared_ptr<const std::vector<uint8_t>> MakeVideoRecording(const std::string& mediaFolder);
 
 } // namespace sim

@@ -112,16 +112,15 @@ std::vector<SimRecording> RecordServer::DefaultRecordings(const std::string& dev
         r.container = std::move(container);
         out.push_back(std::move(r));
     };
-    constexpr int kVideoSeconds = 60;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_videoTried) {
             m_videoTried = true;
-            m_video = MakeVideoRecording(m_mediaFolder, kVideoSeconds);
+            m_video = MakeVideoRecording(m_mediaFolder);
         }
     }
     if (m_video != nullptr)
-        add(8 * 3600, kVideoSeconds, 0, m_video);
+        add(8 * 3600, 60, 0, m_video);
     add(9 * 3600, 600, 3 * 1024 * 1024 + 17, nullptr);
     add(10 * 3600, 1800, 12 * 1024 * 1024 + 5, nullptr);
     return out;
