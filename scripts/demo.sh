@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop demo: the loopback platform server with the demo fleet, and
 # the program logging in to it, which opens the first vehicle's live video
-# and plays one of its recordings on the record page.
+# in the preview pane and in the polling window (a popup in the bottom right
+# corner, so that it stays on screen beside the record page) and plays one
+# of its recordings on the record page.
 #   scripts/demo.sh [PROGRAM_OPTION...]
 # Needs a display and a built program folder. The options go to the program
 # (tests add --password-env VAR --auto-login). Environment:
@@ -42,6 +44,10 @@ mkdir -p "$config_folder"
 # A first start copies the shipped settings, as the program would.
 [[ -f $ini ]] || cp "$bin/config.ini.bak" "$ini" 2>/dev/null || printf '[CONFIG]\n' >"$ini"
 set_config ChuanStandard 1
+# The demo's polling window keeps showing the first vehicle: the longest
+# turn, and no stop when the operator is idle.
+set_config PollingTime 9999
+set_config PollingCloseTime 0
 
 sim_log=$(mktemp)
 "$bin/platform-sim" --port "$port" --generation 7 --alarm-centre on --vehicles 20 --alarm-every 2000 \
@@ -64,8 +70,8 @@ if [[ -z $started_port || ($port != 0 && $started_port != "$port") ]]; then
     exit 1
 fi
 [[ $port == 0 ]] && set_config DirPort "$started_port"
-echo "platform-sim runs on 127.0.0.1 port $started_port with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the preview pane opens the first vehicle's channels, and the record page searches its recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts. The alarm centre runs beside it: three seconds after the login the top bar's menu shows \"Alarm centre(Logged in)\". The server is a provincial-standard one (generation 7; setting 168 is turned on in your config.ini): the reminder window of expiring documents opens after the login, and a platform user writes every 20 seconds (the event row opens the conversation). The device windows find the demo fleet's parameter files, download tasks and offline files."
+echo "platform-sim runs on 127.0.0.1 port $started_port with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the preview pane opens the first vehicle's channels, the polling window in the bottom right corner shows them too (it stays on screen over every page: close it with its close box), and the record page searches its recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts. The alarm centre runs beside it: three seconds after the login the top bar's menu shows \"Alarm centre(Logged in)\". The server is a provincial-standard one (generation 7; setting 168 is turned on in your config.ini): the reminder window of expiring documents opens after the login, and a platform user writes every 20 seconds (the event row opens the conversation). The device windows find the demo fleet's parameter files, download tasks and offline files."
 echo "Logs go to $config_folder/Log/."
 demo=()
-[[ -n $first_vehicle ]] && demo=(--open-vehicle-video "$first_vehicle" --demo-recordings "$first_vehicle")
+[[ -n $first_vehicle ]] && demo=(--open-vehicle-video "$first_vehicle" --demo-recordings "$first_vehicle" --demo-polling "$first_vehicle")
 "$bin/tarvenor" --server 127.0.0.1 --user demo "${demo[@]}" "$@"

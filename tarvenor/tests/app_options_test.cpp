@@ -15,7 +15,7 @@ TEST(AppRunOptions, FlagsAndValuesAreTakenAndAMissingValueRefuses)
     AppRunOptions options;
     ASSERT_TRUE(ParseAppRunOptions({"--server", "10.0.0.1", "--user", "ops", "--password-env", "PW", "--auto-login",
                                     "--exit-after-login", "--open-vehicle-video", "10001", "--demo-recordings", "10002",
-                                    "--unknown"},
+                                    "--demo-polling", "10003", "--unknown"},
                                    options));
     EXPECT_EQ(options.server, L"10.0.0.1");
     EXPECT_EQ(options.user, L"ops");
@@ -24,6 +24,7 @@ TEST(AppRunOptions, FlagsAndValuesAreTakenAndAMissingValueRefuses)
     EXPECT_TRUE(options.exitAfterLogin);
     EXPECT_EQ(options.openVehicleVideo, "10001");
     EXPECT_EQ(options.demoRecordings, "10002");
+    EXPECT_EQ(options.demoPolling, "10003");
 
     AppRunOptions none;
     ASSERT_TRUE(ParseAppRunOptions({}, none));
@@ -34,6 +35,7 @@ TEST(AppRunOptions, FlagsAndValuesAreTakenAndAMissingValueRefuses)
     EXPECT_FALSE(ParseAppRunOptions({"--user"}, broken));
     EXPECT_FALSE(ParseAppRunOptions({"--open-vehicle-video"}, broken));
     EXPECT_FALSE(ParseAppRunOptions({"--demo-recordings"}, broken));
+    EXPECT_FALSE(ParseAppRunOptions({"--demo-polling"}, broken));
 }
 
 TEST(AppRunOptions, PasswordIsTakenOutOfTheEnvironmentOnce)

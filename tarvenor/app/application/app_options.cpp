@@ -25,6 +25,10 @@ bool ParseAppRunOptions(const std::vector<std::string>& args, AppRunOptions& opt
             if (!hasValue)
                 return false;
             options.demoRecordings = args[++i];
+        } else if (arg == "--demo-polling") {
+            if (!hasValue)
+                return false;
+            options.demoPolling = args[++i];
         } else if (arg == "--server" || arg == "--user" || arg == "--password-env") {
             if (!hasValue)
                 return false;

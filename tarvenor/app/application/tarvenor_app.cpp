@@ -1,6 +1,7 @@
 // The application object: start-up, login, main window, tear-down, relaunch.
 #include "tarvenor/track/file_gps.h"
 #include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/app/application/polling_demo_run.h"
 
 #include "base/file_name_part.h"
 #include "base/log_writer.h"
@@ -142,6 +143,7 @@ bool CTarvenorApp::OnInit()
 
 int CTarvenorApp::OnExit()
 {
+    m_pollingDemo.reset();
     TearDown();
     ExitInstance();
     return wxApp::OnExit();
@@ -253,6 +255,8 @@ bool CTarvenorApp::RunLoginAndMainWindow()
         if (auto* recordPage = dynamic_cast<CDlgRecSearch*>(m_pMainWnd->GetRecSearch()))
             recordPage->RunDemo(m_options.demoRecordings);
     }
+    if (m_pMainWnd->IsStarted() && !m_options.demoPolling.empty())
+        m_pollingDemo = std::make_unique<CPollingDemoRun>(*m_pMainWnd, m_options.demoPolling);
     if (m_pMainWnd->IsStarted() && m_options.exitAfterLogin) {
         CLogWriter::Write(Log(), 2, "CTarvenorApp exit after login");
         wnd::Post(m_pMainWnd->GetTargetId(), mainmsg::UM_CONFIRM_EXIT, 0, 0);

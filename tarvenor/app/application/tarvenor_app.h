@@ -17,6 +17,7 @@
 class CLogWriter;
 class CUpgradeManifest;
 class CAppInstanceLock;
+class CPollingDemoRun;
 
 // What the command line asks of a run (all optional).
 struct AppRunOptions {
@@ -27,6 +28,7 @@ struct AppRunOptions {
     bool exitAfterLogin = false; // --exit-after-login: close the main window once it is shown
     std::string openVehicleVideo; // --open-vehicle-video DEVICE: after login, its channels in the preview pane
     std::string demoRecordings;   // --demo-recordings DEVICE: after login, its recordings of today searched, one played and downloaded
+    std::string demoPolling;      // --demo-polling DEVICE: after login, the polling window shows its live video
 };
 
 // Parses argv[1..]; unknown arguments are ignored. False on a flag without its value.
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<IAppServices> m_services; // installed for the life of this object
     wxWeakRef<CMelbrantDlg> m_pMainWnd; // a top-level window: the toolkit deletes it
     AppRunOptions m_options;
+    std::unique_ptr<CPollingDemoRun> m_pollingDemo;
     RelaunchHandler m_relaunch;
     LoginRunner m_loginRunner;
     CLogWriter* m_log = nullptr;

@@ -12,13 +12,15 @@ using namespace journey;
 
 class DemoJourney : public JourneyTest {};
 
-// The record page's player, and the live preview beside it.
-constexpr ScreenRect kRecordPlayer{246, 60, 1020, 630};
-constexpr ScreenRect kLivePreview{1500, 96, 420, 700};
+// The record page's player (its part left of the polling window), and the
+// polling window's first two cells: the demo opens that popup in the bottom
+// right corner, over the record page.
+constexpr ScreenRect kRecordPlayer{252, 117, 660, 570};
+constexpr ScreenRect kLivePreview{1174, 584, 730, 222};
 
 // Waits for the demo to keep its live video on screen beside the record
 // page, and for pictures on screen.
-TEST_F(DemoJourney, DISABLED_DemoEndsWithLiveVideoAndAPlayingRecordingOnScreen)
+TEST_F(DemoJourney, DemoEndsWithLiveVideoAndAPlayingRecordingOnScreen)
 {
     const ServerRecord record(Folder() + "/demo-record.jsonl");
     ChildProcess demo;
