@@ -10,8 +10,8 @@ using namespace journey;
 
 class RestartJourney : public JourneyTest {};
 
-// Waits for the cells to load their last channels after the login.
-TEST_F(RestartJourney, DISABLED_LastChannelsPlayAgainAfterARestart)
+// A channel the operator placed plays in its cell again after a restart.
+TEST_F(RestartJourney, LastChannelsPlayAgainAfterARestart)
 {
     ASSERT_TRUE(SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "CONFIG", "OpenVideo", "1"));
     ASSERT_TRUE(StartDemo());
