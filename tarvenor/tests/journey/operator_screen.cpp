@@ -1,5 +1,10 @@
 #include "tarvenor/tests/journey/operator_screen.h"
 
+#include "testsupport/eventually.h"
+
+#include <chrono>
+#include <optional>
+
 namespace journey {
 
 namespace {
@@ -7,6 +12,7 @@ namespace {
 // The expander box of a tree item stands this far left of its label (the
 // checkbox and the icon between them).
 constexpr int kExpanderLeftOfLabel = 49;
+constexpr int kCheckBoxLeftOfLabel = 32;
 // An empty cell's picture is black; the page between cells is not.
 constexpr uint8_t kDark = 24;
 constexpr int kMinCell = 60;
@@ -31,6 +37,15 @@ bool OperatorScreen::OpenPage(const std::string& name)
 std::optional<ScreenRect> OperatorScreen::TreeItem(const std::string& label)
 {
     return m_journey.WaitForText(label, kTreeArea, kFind);
+}
+
+bool OperatorScreen::TickTreeItem(const std::string& label)
+{
+    const auto item = TreeItem(label);
+    if (!item)
+        return false;
+    m_journey.Input().Click(item->x - kCheckBoxLeftOfLabel, item->CentreY());
+    return true;
 }
 
 bool OperatorScreen::ExpandVehicle(const std::string& vehicle)
@@ -62,11 +77,10 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& counts, int thresh
 
 } // namespace
 
-const std::vector<ScreenRect>& OperatorScreen::Cells()
+std::vector<ScreenRect> FindEmptyCells(const ScreenImage& view)
 {
-    if (!m_cells.empty())
-        return m_cells;
-    const ScreenImage view = m_journey.Shot(kViewArea);
+    std::vector<ScreenRect> cells;
+    const ScreenRect origin = view.Origin();
     std::vector<int> columns(static_cast<size_t>(view.Width())), rows(static_cast<size_t>(view.Height()));
     for (int y = 0; y < view.Height(); ++y)
         for (int x = 0; x < view.Width(); ++x) {
@@ -80,7 +94,14 @@ const std::vector<ScreenRect>& OperatorScreen::Cells()
     for (const auto& [top, bottom] : Runs(rows, view.Width() / 2))
         for (const auto& [left, right] : Runs(columns, view.Height() / 2))
             if (right - left > kMinCell && bottom - top > kMinCell)
-                m_cells.push_back({kViewArea.x + left, kViewArea.y + top, right - left, bottom - top});
+                cells.push_back({origin.x + left, origin.y + top, right - left, bottom - top});
+    return cells;
+}
+
+const std::vector<ScreenRect>& OperatorScreen::Cells()
+{
+    if (m_cells.empty())
+        m_cells = FindEmptyCells(m_journey.Shot(kViewArea));
     return m_cells;
 }
 
@@ -90,6 +111,69 @@ bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)
     // The menu opens beside the pointer.
     const ScreenRect near{x - 400, y - 500, 900, 1000};
     return ClickText(entry, near.Within(m_journey.Display().Screen()));
+}
+
+namespace {
+
+// Where a menu opening at a point is read: below and right of it.
+constexpr int kMenuReach = 560;
+// A submenu opens beside its entry, its first entry level with it.
+constexpr int kSubmenuAbove = 16;
+// Below the highlight of the entry the pointer rests on.
+constexpr int kBelowEntry = 10;
+constexpr auto kSubmenuShows = std::chrono::seconds(5);
+
+// The leftmost column in which the two pictures of one place differ.
+std::optional<int> FirstChangedColumn(const ScreenImage& before, const ScreenImage& after)
+{
+    if (before.Width() != after.Width() || before.Height() != after.Height())
+        return std::nullopt;
+    for (int x = 0; x < after.Width(); ++x)
+        for (int y = 0; y < after.Height(); ++y)
+            if (!(after.At(x, y) == before.At(x, y)))
+                return x;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool OperatorScreen::ChooseFromMenuPath(int x, int y, const std::vector<std::string>& entries)
+{
+    if (entries.empty())
+        return false;
+    XInput& input = m_journey.Input();
+    input.RightClick(x, y);
+    ScreenRect menu{x - 8, y - 8, kMenuReach, kMenuReach};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto entry = m_journey.WaitForText(entries[i], menu.Within(m_journey.Display().Screen()), kFind);
+        if (!entry)
+            return false;
+        if (i + 1 == entries.size()) {
+            input.Click(entry->CentreX(), entry->CentreY());
+            return true;
+        }
+        // A submenu opens while the pointer moves over its entry; a click
+        // there would close it again. It shows right of its menu, which
+        // stays as it was below the entry: its left edge is where that part
+        // of the screen changes (the menu's arrows beside it mislead OCR).
+        const ScreenRect screen = m_journey.Display().Screen();
+        const ScreenRect below =
+            ScreenRect{entry->Right(), entry->Bottom() + kBelowEntry, kMenuReach, kMenuReach}.Within(screen);
+        const ScreenImage before = m_journey.Shot(below);
+        input.MoveTo(entry->CentreX(), entry->CentreY());
+        input.MoveTo(entry->CentreX() + 4, entry->CentreY());
+        int left = below.x;
+        Eventually(
+            [&] {
+                const auto edge = FirstChangedColumn(before, m_journey.Shot(below));
+                if (edge)
+                    left = below.x + *edge;
+                return edge.has_value();
+            },
+            kSubmenuShows);
+        menu = {left, entry->y - kSubmenuAbove, kMenuReach, kMenuReach};
+    }
+    return false;
 }
 
 } // namespace journey

@@ -18,6 +18,10 @@ constexpr ScreenRect kViewArea{246, 96, 1256, 714};
 constexpr ScreenRect kCameraPane{0, 840, 246, 240};
 constexpr ScreenRect kBottomTabs{246, 836, 1256, 40};
 
+// The dark pictures of empty cells inside area, left to right, top to
+// bottom: the areas dark across half of its width and height at least.
+std::vector<ScreenRect> FindEmptyCells(const ScreenImage& area);
+
 class OperatorScreen {
 public:
     explicit OperatorScreen(JourneyTest& journey) : m_journey(journey) {}
@@ -35,6 +39,14 @@ public:
     // A right click at the point, then a click on the entry whose words show
     // in the menu that opened; false when the entry did not show.
     bool ChooseFromMenu(int x, int y, const std::string& entry);
+    // A right click at the point, then the entries in turn: each but the
+    // last opens its submenu (the pointer rests on it), the last is clicked;
+    // false when one did not show. The menu is looked for below and right of
+    // the point, where it opens away from the screen's edges, each submenu
+    // right of its entry.
+    bool ChooseFromMenuPath(int x, int y, const std::vector<std::string>& entries);
+    // Ticks the item's check box in the device tree (left of its icon).
+    bool TickTreeItem(const std::string& label);
     // A click on words shown in region.
     bool ClickText(const std::string& words, const ScreenRect& region = {});
 
