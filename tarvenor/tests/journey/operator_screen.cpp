@@ -120,18 +120,25 @@ constexpr int kMenuReach = 560;
 // A submenu opens beside its entry, its first entry level with it.
 constexpr int kSubmenuAbove = 16;
 // Below the highlight of the entry the pointer rests on.
-constexpr int kBelowEntry = 10;
+constexpr int kBelowEntry = 12;
 constexpr auto kSubmenuShows = std::chrono::seconds(5);
 
-// The leftmost column in which the two pictures of one place differ.
+// A window's edge: this many pixels of a column changed at least.
+constexpr int kEdgePixels = 16;
+
+// The leftmost column in which the two pictures of one place differ along
+// an edge's length, not in a stray pixel or two.
 std::optional<int> FirstChangedColumn(const ScreenImage& before, const ScreenImage& after)
 {
     if (before.Width() != after.Width() || before.Height() != after.Height())
         return std::nullopt;
-    for (int x = 0; x < after.Width(); ++x)
+    for (int x = 0; x < after.Width(); ++x) {
+        int changed = 0;
         for (int y = 0; y < after.Height(); ++y)
-            if (!(after.At(x, y) == before.At(x, y)))
-                return x;
+            changed += after.At(x, y) == before.At(x, y) ? 0 : 1;
+        if (changed >= kEdgePixels)
+            return x;
+    }
     return std::nullopt;
 }
 
