@@ -40,6 +40,7 @@ MapWindow::MapWindow(wxWindow* parent, std::shared_ptr<MapState> state, MapServi
     Bind(wxEVT_LEFT_UP, &MapWindow::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &MapWindow::OnLeftDoubleClick, this);
     Bind(wxEVT_RIGHT_DOWN, &MapWindow::OnRightDown, this);
+    Bind(wxEVT_RIGHT_UP, &MapWindow::OnRightUp, this);
     Bind(wxEVT_MOTION, &MapWindow::OnMotion, this);
     Bind(wxEVT_MOUSEWHEEL, &MapWindow::OnWheel, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &MapWindow::OnCaptureLost, this);

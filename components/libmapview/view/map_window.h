@@ -103,6 +103,7 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
@@ -148,6 +149,8 @@ private:
 
     // Mouse.
     bool m_leftDown = false;
+    // A right press that did not put a drawing tool down: its release opens a menu.
+    bool m_rightPressed = false;
     bool m_dragged = false;
     bool m_drawDrag = false;
     int m_pressedTool = 0;

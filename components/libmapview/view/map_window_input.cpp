@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <wx/menu.h>
 
@@ -237,16 +238,25 @@ void MapWindow::OnLeftDoubleClick(wxMouseEvent& event)
     ZoomBy(1, at);
 }
 
-void MapWindow::OnRightDown(wxMouseEvent& event)
+void MapWindow::OnRightDown(wxMouseEvent&)
 {
     HandlerScope scope(*this);
-    const wxPoint at = event.GetPosition();
+    m_rightPressed = !m_draft.Active();
     if (m_draft.Active()) {
         m_draft.Cancel();
         SetCursor(wxNullCursor);
         Refresh(false);
-        return;
     }
+}
+
+void MapWindow::OnRightUp(wxMouseEvent& event)
+{
+    HandlerScope scope(*this);
+    // The menus open on the release: a menu opened by the press took the
+    // release of an ordinary click for a click outside it and closed again.
+    if (!std::exchange(m_rightPressed, false))
+        return;
+    const wxPoint at = event.GetPosition();
     if (ToolAt(LayoutTools(*m_state, GetClientSize()), at) != 0)
         return;
     if (const long vehicle = VehicleAt(at, nullptr, nullptr)) {

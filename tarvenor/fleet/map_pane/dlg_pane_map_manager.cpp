@@ -189,10 +189,13 @@ void CDlgPaneMapManager::ArrangeChildren()
         if (m_pTabCtrl->GetPageCount() > 0)
             m_pTabCtrl->SetSelection(0);
         m_pTabCtrl->Show();
-        return;
+    } else {
+        m_pTabCtrl->Hide();
+        (arrangement.shown == kShownMap ? MapWindow() : m_pMultiPicture)->Show();
     }
-    m_pTabCtrl->Hide();
-    (arrangement.shown == kShownMap ? MapWindow() : m_pMultiPicture)->Show();
+    // The child now shown may never have been fitted: the container's size
+    // events went to the one shown before.
+    SizeChildren();
 }
 
 void CDlgPaneMapManager::SizeChildren()

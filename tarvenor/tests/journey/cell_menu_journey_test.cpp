@@ -231,7 +231,7 @@ TEST_F(CellMenuJourney, MirrorTurnsThePictureLeftToRight)
     // The test pattern's bars stand still and are not symmetric.
     ASSERT_GT(CompareWithMirror(before, before.picture).pixels, static_cast<size_t>(cell.width * cell.height / 20));
 
-    ASSERT_TRUE(screen.ChooseFromSubmenus(cell.CentreX(), cell.CentreY(), {"Play", "Picture", "Mirror horizontally"}));
+    ASSERT_TRUE(screen.ChooseFromMenuPath(cell.CentreX(), cell.CentreY(), {"Play", "Picture", "Mirror horizontally"}));
     MirrorEvidence evidence;
     EXPECT_TRUE(Eventually([&] {
         evidence = CompareWithMirror(before, Shot(cell));

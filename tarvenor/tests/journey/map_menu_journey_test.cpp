@@ -3,34 +3,154 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace journey;
+using namespace std::chrono_literals;
 
 class MapMenuJourney : public JourneyTest {};
 
-// The map page's area, right of the tree.
+// The map page: the map right of the tree and above the event pane, the
+// preview's column of four cells right of the map.
 constexpr ScreenRect kMapArea{260, 70, 1240, 740};
+constexpr ScreenRect kPreviewColumn{1504, 120, 416, 940};
+// A vehicle's name is drawn under its icon, which is 24 pixels high.
+constexpr int kIconAboveName = 13;
+// The work area's grey, seen where no map is drawn.
+constexpr Rgb kWorkAreaGrey{160, 156, 156};
 
-// Waits for the map's vehicle menu to be connected to video and voice.
-TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
+double ShareOf(const ScreenImage& image, Rgb colour)
+{
+    size_t count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            count += image.At(x, y) == colour ? 1 : 0;
+    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
+}
+
+// The map area once the map covers it and has drawn what it has: no grey of
+// the work area left, and two shots a moment apart alike.
+std::optional<ScreenImage> SteadyMap(JourneyTest& journey)
+{
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    ScreenImage last = journey.Shot(kMapArea);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(300ms);
+        ScreenImage now = journey.Shot(kMapArea);
+        if (ShareOf(now, kWorkAreaGrey) < 0.01 && now.ChangedShare(last) == 0)
+            return now;
+        last = std::move(now);
+    }
+    journey.Keep(last, "map-area");
+    return std::nullopt;
+}
+
+ScreenRect Padded(const ScreenRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+// The places where the picture changed from before (a picture of the same
+// area): boxes around groups of neighbouring blocks in which enough pixels
+// changed to be something drawn.
+std::vector<ScreenRect> ChangedPlaces(const ScreenImage& before, const ScreenImage& after)
+{
+    constexpr int kBlock = 16;
+    constexpr int kThreshold = 40;
+    constexpr int kMinPixels = 6;
+    const auto brightness = [](Rgb c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 100; };
+    const int columns = (after.Width() + kBlock - 1) / kBlock, rows = (after.Height() + kBlock - 1) / kBlock;
+    std::vector<int> changed(static_cast<size_t>(columns * rows));
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            if (std::abs(brightness(after.At(x, y)) - brightness(before.At(x, y))) > kThreshold)
+                ++changed[static_cast<size_t>(y / kBlock * columns + x / kBlock)];
+    std::vector<ScreenRect> places;
+    std::vector<bool> seen(changed.size());
+    const ScreenRect origin = after.Origin();
+    for (int start = 0; start < columns * rows; ++start) {
+        if (seen[static_cast<size_t>(start)] || changed[static_cast<size_t>(start)] < kMinPixels)
+            continue;
+        // The group: blocks that touch, sides or corners.
+        int left = columns, top = rows, right = -1, bottom = -1;
+        std::vector<int> open{start};
+        seen[static_cast<size_t>(start)] = true;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            const int bx = at % columns, by = at / columns;
+            left = std::min(left, bx);
+            right = std::max(right, bx);
+            top = std::min(top, by);
+            bottom = std::max(bottom, by);
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                    const size_t next = static_cast<size_t>(ny * columns + nx);
+                    if (!seen[next] && changed[next] >= kMinPixels) {
+                        seen[next] = true;
+                        open.push_back(static_cast<int>(next));
+                    }
+                }
+        }
+        places.push_back({origin.x + left * kBlock, origin.y + top * kBlock, (right - left + 1) * kBlock,
+                          (bottom - top + 1) * kBlock});
+    }
+    return places;
+}
+
+// The vehicle's name where something new was drawn on the map.
+std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& before, const std::string& vehicle)
+{
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const ScreenRect& place : ChangedPlaces(before, journey.Shot(kMapArea)))
+            if (const auto name = journey.Text().Find(journey.Shot(Padded(place, 24).Within(kMapArea)), vehicle))
+                return name;
+        std::this_thread::sleep_for(250ms);
+    }
+    return std::nullopt;
+}
+
+TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
 {
     ASSERT_TRUE(StartDemo());
+    const std::string device = Server().FirstDevice();
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.OpenPage("Map"));
-    // A click on the vehicle in the tree shows it on the map, named.
-    const auto item = screen.TreeItem(kFirstVehicle);
-    ASSERT_TRUE(item);
-    Input().Click(item->CentreX(), item->CentreY());
-    const auto onMap = WaitForText(kFirstVehicle, kMapArea);
-    ASSERT_TRUE(onMap);
-    const int x = onMap->CentreX();
-    const int y = onMap->y - 12; // its icon, above the name
+    const auto map = SteadyMap(*this);
+    ASSERT_TRUE(map) << "the map page shows no map";
+    const std::vector<ScreenRect> cells = FindEmptyCells(Shot(kPreviewColumn));
+    ASSERT_EQ(cells.size(), 4u) << "the preview's cells beside the map";
 
-    ASSERT_TRUE(screen.ChooseFromMenu(x, y, "Video"));
-    ASSERT_TRUE(Record().WaitFor(Kind("live-open", {{"device", Server().FirstDevice()}}))) << Record().Tail();
-    ASSERT_TRUE(screen.ChooseFromMenu(x, y, "Talk"));
-    EXPECT_TRUE(Record().WaitFor(Kind("talkback-open", {{"device", Server().FirstDevice()}}))) << Record().Tail();
+    // A tick in the tree puts the vehicle on the map, named under its icon.
+    ASSERT_TRUE(screen.TickTreeItem(kFirstVehicle));
+    const auto name = NameOnMap(*this, *map, kFirstVehicle);
+    ASSERT_TRUE(name) << "no " << kFirstVehicle << " came onto the map";
+    const int x = name->CentreX();
+    const int y = name->y - kIconAboveName;
+
+    // Video, its first channel: a live stream, playing in a cell of the preview.
+    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Video", "CH1"})) << "the menu at " << x << "," << y;
+    const auto open = Record().WaitFor(LiveOpen(device, 0));
+    ASSERT_TRUE(open) << Record().Tail();
+    const auto title = WaitForText(kFirstVehicle, kPreviewColumn);
+    ASSERT_TRUE(title) << "no cell took the channel";
+    const auto cell = std::find_if(cells.begin(), cells.end(), [&](const ScreenRect& c) {
+        return TitleStrip(c).Contains(title->CentreX(), title->CentreY());
+    });
+    ASSERT_NE(cell, cells.end()) << "the title at " << *title << " heads no cell";
+    EXPECT_TRUE(WaitForMovingPictures(*cell)) << "the cell at " << *cell << " plays";
+    EXPECT_EQ(Record().Count(Kind("live-open")), 1u) << "one stream, for the chosen channel";
+
+    // Talk: a talkback session with the vehicle's device, shown on the voice page.
+    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Talk"}));
+    EXPECT_TRUE(Record().WaitFor(Kind("talkback-open", {{"device", device}}))) << Record().Tail();
+    EXPECT_TRUE(WaitForText("Talking", kCameraPane)) << "the voice page shows the call";
 }
 
 } // namespace

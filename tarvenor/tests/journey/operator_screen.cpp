@@ -1,12 +1,13 @@
 #include "tarvenor/tests/journey/operator_screen.h"
 
-#include <chrono>
 #include "testsupport/eventually.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace journey {
 
@@ -15,6 +16,7 @@ namespace {
 // The expander box of a tree item stands this far left of its label (the
 // checkbox and the icon between them).
 constexpr int kExpanderLeftOfLabel = 49;
+constexpr int kCheckBoxLeftOfLabel = 32;
 // An empty cell's picture is black; the page between cells is not.
 constexpr uint8_t kDark = 24;
 constexpr int kMinCell = 60;
@@ -70,6 +72,15 @@ std::optional<ScreenRect> OperatorScreen::TreeItem(const std::string& label)
     return m_journey.WaitForText(label, kTreeArea, kFind);
 }
 
+bool OperatorScreen::TickTreeItem(const std::string& label)
+{
+    const auto item = TreeItem(label);
+    if (!item)
+        return false;
+    m_journey.Input().Click(item->x - kCheckBoxLeftOfLabel, item->CentreY());
+    return true;
+}
+
 bool OperatorScreen::ExpandVehicle(const std::string& vehicle)
 {
     const auto item = TreeItem(vehicle);
@@ -99,11 +110,10 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& counts, int thresh
 
 } // namespace
 
-const std::vector<ScreenRect>& OperatorScreen::Cells()
+std::vector<ScreenRect> FindEmptyCells(const ScreenImage& view)
 {
-    if (!m_cells.empty())
-        return m_cells;
-    const ScreenImage view = m_journey.Shot(kViewArea);
+    std::vector<ScreenRect> cells;
+    const ScreenRect origin = view.Origin();
     std::vector<int> columns(static_cast<size_t>(view.Width())), rows(static_cast<size_t>(view.Height()));
     for (int y = 0; y < view.Height(); ++y)
         for (int x = 0; x < view.Width(); ++x) {
@@ -117,7 +127,14 @@ const std::vector<ScreenRect>& OperatorScreen::Cells()
     for (const auto& [top, bottom] : Runs(rows, view.Width() / 2))
         for (const auto& [left, right] : Runs(columns, view.Height() / 2))
             if (right - left > kMinCell && bottom - top > kMinCell)
-                m_cells.push_back({kViewArea.x + left, kViewArea.y + top, right - left, bottom - top});
+                cells.push_back({origin.x + left, origin.y + top, right - left, bottom - top});
+    return cells;
+}
+
+const std::vector<ScreenRect>& OperatorScreen::Cells()
+{
+    if (m_cells.empty())
+        m_cells = FindEmptyCells(m_journey.Shot(kViewArea));
     return m_cells;
 }
 
@@ -234,25 +251,74 @@ bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)
     return ClickText(entry, near.Within(m_journey.Display().Screen()));
 }
 
-bool OperatorScreen::ChooseFromSubmenus(int x, int y, const std::vector<std::string>& entries)
+namespace {
+
+// Where a menu opening at a point is read: below and right of it.
+constexpr int kMenuReach = 560;
+// A submenu opens beside its entry, its first entry level with it.
+constexpr int kSubmenuAbove = 16;
+// Below the highlight of the entry the pointer rests on.
+constexpr int kBelowEntry = 12;
+constexpr auto kSubmenuShows = std::chrono::seconds(5);
+
+// A window's edge: this many pixels of a column changed at least.
+constexpr int kEdgePixels = 16;
+
+// The leftmost column in which the two pictures of one place differ along
+// an edge's length, not in a stray pixel or two.
+std::optional<int> FirstChangedColumn(const ScreenImage& before, const ScreenImage& after)
 {
-    m_journey.Input().RightClick(x, y);
-    // The menu opens beside the pointer; a submenu opens right of its menu,
-    // whose entries all begin at its caption's left: right of the caption's
-    // end no entry of the menu itself begins.
-    // A submenu opens while the pointer rests on its caption.
-    ScreenRect near{x - 400, y - 500, 900, 1000};
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto place = m_journey.WaitForText(entries[i], near.Within(m_journey.Display().Screen()), kFind);
-        if (!place)
-            return false;
-        if (i + 1 < entries.size())
-            m_journey.Input().MoveTo(place->CentreX(), place->CentreY());
-        else
-            m_journey.Input().Click(place->CentreX(), place->CentreY());
-        near = {place->Right() + 1, place->y - 500, 700, 1000};
+    if (before.Width() != after.Width() || before.Height() != after.Height())
+        return std::nullopt;
+    for (int x = 0; x < after.Width(); ++x) {
+        int changed = 0;
+        for (int y = 0; y < after.Height(); ++y)
+            changed += after.At(x, y) == before.At(x, y) ? 0 : 1;
+        if (changed >= kEdgePixels)
+            return x;
     }
-    return true;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool OperatorScreen::ChooseFromMenuPath(int x, int y, const std::vector<std::string>& entries)
+{
+    if (entries.empty())
+        return false;
+    XInput& input = m_journey.Input();
+    input.RightClick(x, y);
+    ScreenRect menu{x - 8, y - 8, kMenuReach, kMenuReach};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto entry = m_journey.WaitForText(entries[i], menu.Within(m_journey.Display().Screen()), kFind);
+        if (!entry)
+            return false;
+        if (i + 1 == entries.size()) {
+            input.Click(entry->CentreX(), entry->CentreY());
+            return true;
+        }
+        // A submenu opens while the pointer moves over its entry; a click
+        // there would close it again. It shows right of its menu, which
+        // stays as it was below the entry: its left edge is where that part
+        // of the screen changes (the menu's arrows beside it mislead OCR).
+        const ScreenRect screen = m_journey.Display().Screen();
+        const ScreenRect below =
+            ScreenRect{entry->Right(), entry->Bottom() + kBelowEntry, kMenuReach, kMenuReach}.Within(screen);
+        const ScreenImage before = m_journey.Shot(below);
+        input.MoveTo(entry->CentreX(), entry->CentreY());
+        input.MoveTo(entry->CentreX() + 4, entry->CentreY());
+        int left = below.x;
+        Eventually(
+            [&] {
+                const auto edge = FirstChangedColumn(before, m_journey.Shot(below));
+                if (edge)
+                    left = below.x + *edge;
+                return edge.has_value();
+            },
+            kSubmenuShows);
+        menu = {left, entry->y - kSubmenuAbove, kMenuReach, kMenuReach};
+    }
+    return false;
 }
 
 } // namespace journey

@@ -20,6 +20,10 @@ constexpr ScreenRect kBottomTabs{246, 836, 1256, 40};
 // The camera pane's row of tabs ("Status", "PTZ", "Colour", "Voice").
 constexpr ScreenRect kCameraTabs{0, 840, 246, 50};
 
+// The dark pictures of empty cells inside area, left to right, top to
+// bottom: the areas dark across half of its width and height at least.
+std::vector<ScreenRect> FindEmptyCells(const ScreenImage& area);
+
 class OperatorScreen {
 public:
     explicit OperatorScreen(JourneyTest& journey) : m_journey(journey) {}
@@ -37,15 +41,20 @@ public:
     // A right click at the point, then a click on the entry whose words show
     // in the menu that opened; false when the entry did not show.
     bool ChooseFromMenu(int x, int y, const std::string& entry);
+    // A right click at the point, then the entries in turn: each but the
+    // last opens its submenu (the pointer rests on it), the last is clicked;
+    // false when one did not show. The menu is looked for below and right of
+    // the point, where it opens away from the screen's edges, each submenu
+    // right of its entry.
+    bool ChooseFromMenuPath(int x, int y, const std::vector<std::string>& entries);
+    // Ticks the item's check box in the device tree (left of its icon).
+    bool TickTreeItem(const std::string& label);
     // A click on words shown in region.
     bool ClickText(const std::string& words, const ScreenRect& region = {});
     // Where words show in region, read strip by strip: captions framed by
     // lines (tabs, buttons) read better alone than in a whole pane; waited for.
     std::optional<ScreenRect> TextInStrips(const std::string& words, const ScreenRect& region);
     bool ClickTextInStrips(const std::string& words, const ScreenRect& region);
-    // A right click at the point, then a click on each entry in turn: the
-    // submenus' captions, the command last. False when one did not show.
-    bool ChooseFromSubmenus(int x, int y, const std::vector<std::string>& entries);
     // The video page's toolbar button whose tooltip reads tip: the buttons
     // (pictures without words) are found on the toolbar and hovered in turn.
     std::optional<ScreenRect> ViewToolbarButton(const std::string& tip);

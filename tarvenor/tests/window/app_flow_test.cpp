@@ -158,6 +158,14 @@ TEST_F(AppFlowTest, TypedLoginWithEnterShowsTheMainWindowOnTheWorkArea)
     ASSERT_NE(main->GetPaneNav(), nullptr);
     ASSERT_NE(main->GetPaneCam(), nullptr);
     EXPECT_EQ(main->GetPaneMap(), main->GetMapContainer()->GetPaneMap());
+    // The real-time map shown by the container's start covers it, with no
+    // further resize of the main window.
+    ASSERT_NE(main->GetPaneMap(), nullptr);
+    wxWindow* mapPane = main->GetPaneMap()->Window();
+    EXPECT_TRUE(WaitUntil([&] { return mapPane->IsShownOnScreen() &&
+                                       mapPane->GetSize() == main->GetMapContainer()->GetClientSize(); },
+                          5000))
+        << "map pane " << mapPane->GetSize().x << "x" << mapPane->GetSize().y;
     EXPECT_TRUE(main->GetPaneEvent()->IsBuilt());
     EXPECT_TRUE(main->GetPaneEvent()->IsShown());
     const wxRect events = main->GetPaneEvent()->GetRect();

@@ -220,8 +220,8 @@ TEST_F(MapContainerWindowTest, PicturesAloneFillTheContainerThenBothBecomeTabsMa
 {
     switches = {false, true};
     Make(Services());
+    // Start shows the grid and fits it: no size event comes after it.
     container->Start();
-    container->SizeChildren();
     Pump(30);
     EXPECT_EQ(container->GetShownChild(), kShownPictures);
     EXPECT_FALSE(container->GetTabCtrl()->IsShown());
@@ -247,7 +247,6 @@ TEST_F(MapContainerWindowTest, PicturesAloneFillTheContainerThenBothBecomeTabsMa
     // Back to the map alone: it leaves the tab control and fills the container.
     switches = {true, false};
     container->ArrangeChildren();
-    container->SizeChildren();
     Pump(30);
     EXPECT_EQ(container->GetShownChild(), kShownMap);
     EXPECT_EQ(pane->GetParent(), container);

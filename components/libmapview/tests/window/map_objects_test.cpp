@@ -153,6 +153,40 @@ TEST_F(MapObjectsTest, TheVehicleMenuIsFilledByTheProgramAndItsChoiceReturns)
     EXPECT_EQ(Log().menuClicks[0].user, kTargetId);
 }
 
+// A hand holds the button a moment: the release comes while a menu opened by
+// the press would already show, and must not close the menu.
+TEST_F(MapObjectsTest, TheVehicleMenuStaysOpenWhenTheRightButtonComesUpLate)
+{
+    OpenMap(0, 13, L"113.950000", L"22.550000");
+    MAP_VehicleRecord* v = AddVehicle(9, 113.95, 22.55);
+    bool held = false;
+    Window()->Bind(wxEVT_MENU_OPEN, [this, &held](wxMenuEvent& event) {
+        event.Skip();
+        Window()->CallAfter([&held] {
+            wxUIActionSimulator hand;
+            if (held) {
+                held = false;
+                hand.MouseUp(wxMOUSE_BTN_RIGHT);
+            }
+            hand.Char(WXK_DOWN);
+            hand.Char(WXK_DOWN);
+            hand.Char(WXK_RETURN);
+        });
+    });
+    PointAt(Window()->ScreenOf(113.95, 22.55));
+    wxUIActionSimulator hand;
+    hand.MouseDown(wxMOUSE_BTN_RIGHT);
+    held = true;
+    window_test::Pump(200);
+    if (held) {
+        held = false;
+        hand.MouseUp(wxMOUSE_BTN_RIGHT);
+    }
+    ASSERT_TRUE(window_test::WaitUntil([&] { return !Log().menuClicks.empty(); }, 3000)) << "the menu closed unused";
+    EXPECT_EQ(Log().menuClicks[0].vehicle, v->handle);
+    EXPECT_EQ(Log().menuClicks[0].item, 1);
+}
+
 TEST_F(MapObjectsTest, GroupedVehiclesOpenUpWhenClicked)
 {
     const long map = OpenMap(0, 10, L"113.950000", L"22.550000");
