@@ -4,10 +4,14 @@
 #include "platform/code_page.h"
 #include "platform/local_clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
+#include <memory>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace recstore {
@@ -82,6 +86,26 @@ SYSTEMTIME AddSecondsLocal(const SYSTEMTIME& start, long long seconds)
     if (base == static_cast<time_t>(-1) || !platform::LocalSystemTime(base + seconds, out))
         return start;
     return out;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder, bool folders)
+{
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (lstat((folder + name).c_str(), &info) != 0)
+            continue;
+        if (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace recstore

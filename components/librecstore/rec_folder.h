@@ -3,6 +3,7 @@
 #include "platform/win_types.h"
 
 #include <string>
+#include <vector>
 
 namespace recstore {
 
@@ -16,5 +17,10 @@ std::string DayFolder(const std::string& root, const std::string& deviceId, cons
 
 // start plus seconds, as local time (start itself when it cannot be converted).
 SYSTEMTIME AddSecondsLocal(const SYSTEMTIME& start, long long seconds);
+
+// The names of the sub-folders (folders) or files of folder (ending in
+// '/'), sorted; links are not followed, so only what the library wrote is
+// listed. Empty when the folder cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder, bool folders);
 
 } // namespace recstore

@@ -4,6 +4,7 @@
 #include "base/file_name_part.h"
 #include "base/rec_file_name.h"
 #include "components/libplaycore/playcore.h"
+#include "components/librecstore/rec_folder.h"
 #include "components/librecstore/rec_library.h"
 #include "platform/code_page.h"
 
@@ -21,26 +22,6 @@ namespace recstore {
 namespace {
 
 int RecSearchSecondOf(const SYSTEMTIME& time) { return time.wHour * 3600 + time.wMinute * 60 + time.wSecond; }
-
-std::vector<std::string> RecSearchFolderEntries(const std::string& folder, bool folders)
-{
-    std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat info {};
-        if (stat((folder + name).c_str(), &info) != 0)
-            continue;
-        if (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The head says the file is a recording the player can read.
 bool RecSearchHeadReadable(const std::string& path)
@@ -74,13 +55,13 @@ std::vector<_tagRecSearchFile> FindRecordings(const std::string& root, const Sea
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", conditions.year, conditions.month, conditions.day);
     std::vector<std::string> devices;
     if (conditions.device.empty())
-        devices = RecSearchFolderEntries(root, true);
+        devices = FolderEntries(root, true);
     else
         devices.push_back(FileNamePart(conditions.device.c_str()));
 
     for (const std::string& device : devices) {
         const std::string folder = root + device + "/" + date + "/";
-        for (const std::string& name : RecSearchFolderEntries(folder, false)) {
+        for (const std::string& name : FolderEntries(folder, false)) {
             if (stop && stop->load())
                 return {};
             const std::string path = folder + name;

@@ -2,6 +2,7 @@
 #include "components/librecstore/manage/rec_catalog.h"
 
 #include "base/rec_file_name.h"
+#include "components/librecstore/rec_folder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,27 +16,6 @@
 namespace recstore {
 
 namespace {
-
-std::vector<std::string> CatalogEntries(const std::string& folder, bool folders)
-{
-    std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat info {};
-        // Links are not followed: the catalogue lists what the library wrote.
-        if (lstat((folder + name).c_str(), &info) != 0)
-            continue;
-        if (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The plate between "<device>_" and the times of the name, when there is one.
 std::string PlateOf(const std::string& name, const std::string& device)
@@ -65,11 +45,11 @@ std::vector<RecordingFile> ListRecordings(const std::string& root, const std::se
     std::vector<RecordingFile> files;
     if (root.empty())
         return files;
-    for (const std::string& device : CatalogEntries(root, true)) {
+    for (const std::string& device : FolderEntries(root, true)) {
         const std::string deviceFolder = root + device + "/";
-        for (const std::string& day : CatalogEntries(deviceFolder, true)) {
+        for (const std::string& day : FolderEntries(deviceFolder, true)) {
             const std::string dayFolder = deviceFolder + day + "/";
-            for (const std::string& name : CatalogEntries(dayFolder, false)) {
+            for (const std::string& name : FolderEntries(dayFolder, false)) {
                 RecNameInfo info;
                 const std::string path = dayFolder + name;
                 if (!ParseRecName(path.c_str(), info))
