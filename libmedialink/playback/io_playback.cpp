@@ -636,11 +636,15 @@ void CPlayback::OnTimer()
             ++fed;
         }
     }
+    // An empty decoder is dry only once it was fed since the start or seek:
+    // before that the first frames are still on their way, and taking it for
+    // dry would hold the picture until a whole threshold is buffered, which a
+    // recording shorter than the threshold never reaches.
     if (fed == 0 && waiting == 0 && counted) {
         if (m_endReceived) {
             PostMsg(MEDIALINK_MSG_PLAYBACK_SHOWN);
             EndConnection();
-        } else {
+        } else if (!m_feedNow) {
             m_waitBuffer = 1;
         }
     }

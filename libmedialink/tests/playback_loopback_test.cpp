@@ -405,6 +405,32 @@ TEST_F(PlaybackLoopback, PlaysWithPauseSeekAndEnd)
     EXPECT_EQ(MEDIALINK_PBStopPlayback(m_handle), 1);
 }
 
+// A seek past what arrived leaves the decoder empty until the server's frames
+// of the new position come: that wait is not a dry decoder. The rest of the
+// recording (3 s) is shorter than the buffering threshold and its end frame
+// comes long before the listed end, so a player that took the wait for dry
+// would keep its first pictures of the seek for good.
+TEST_F(PlaybackLoopback, ASeekPastWhatArrivedPlaysOnThoughLessThanTheThresholdFollows)
+{
+    sim::PlaybackScript playback;
+    playback.durationMs = 16000;
+    playback.holdAtMs = 11000;
+    Script(playback);
+    PbCountingTarget target;
+    const _tagGPSFile file = PbRecord(60);
+    ASSERT_EQ(MEDIALINK_PBStartPlayback(m_handle, &file, 0, 0, 0, 0, &target, 0), 0);
+    auto* session = static_cast<CPlayback*>(m_handle);
+    ASSERT_TRUE(Eventually([&] { return target.Presents() >= 5; }));
+    ASSERT_TRUE(Eventually([&] { return session->Buffer().InRange(kPbBaseUs + 10900000) != 0; }));
+
+    const int beforeSeek = target.Presents();
+    ASSERT_EQ(MEDIALINK_PBSetPlayTime(m_handle, 13000), 0);
+    // 3 s at 25 pictures a second follow the seek: far more than one feed of 10 frames.
+    int ms = -1;
+    EXPECT_TRUE(Eventually([&] { return MEDIALINK_PBGetPlayTime(m_handle, &ms) == 0 && ms >= 15000; }))
+        << "the position stayed at " << ms << " ms after " << target.Presents() - beforeSeek << " pictures";
+}
+
 namespace {
 
 // A tick clock of real time that notes, whenever a pool thread reads it, the
