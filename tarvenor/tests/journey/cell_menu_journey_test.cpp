@@ -53,14 +53,17 @@ void OpenFirstChannelInFirstCell(JourneyTest& journey, OperatorScreen& screen)
 constexpr ScreenRect kMediaList{246, 870, 1256, 200};
 
 // The text of the media list's row that shows kind in its type column,
-// without blanks (OCR may split a path at an underscore).
+// without blanks and underscores (OCR may split a path at an underscore,
+// or drop it).
 std::string MediaListRow(JourneyTest& journey, const std::string& kind)
 {
     const auto found = journey.WaitForText(kind, kMediaList);
     if (!found)
         return {};
     std::string row = journey.Text().Text(journey.Shot({kMediaList.x, found->y - 4, kMediaList.width, found->height + 8}));
+    // OCR drops blanks and underscores or reads them as either.
     std::erase(row, ' ');
+    std::erase(row, '_');
     return row;
 }
 
@@ -108,7 +111,8 @@ TEST_F(CellMenuJourney, RecordingAndCaptureShowInTheMediaList)
     in.read(magic, 2);
     EXPECT_EQ(std::string(magic, 2), "BM") << picture;
     const fs::path home = std::getenv("HOME");
-    const std::string captures = "/" + fs::relative(picture, home).begin()->string() + "/";
+    std::string captures = "/" + fs::relative(picture, home).begin()->string() + "/";
+    std::erase(captures, '_');
     EXPECT_TRUE(Eventually([&] {
         row = MediaListRow(*this, "Pictures");
         return row.find(captures) != std::string::npos;
