@@ -37,13 +37,17 @@
 #include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/cells/pv_real_play.h"
+#include "tarvenor/video/cells/pv_title_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/records/queue/dlg_rec_download_list.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/video/recording/video_record.h"
-#include "tarvenor/video/snapshots/picture_preview.h"
 #include "components/libmapview/mapview_map.h"
 #include "tools/platform-sim/media_conn_peer.h"
 #include "tools/platform-sim/media_server.h"
@@ -280,12 +284,12 @@ TEST_F(FleetVideoFlowTest, TreeCommandsReachThePicturePreviewAndTheRecordPage)
     Tree()->SelectItem(vehicle);
     ASSERT_TRUE(MenuHas(vehicle, 32965));
     ASSERT_TRUE(Pane()->RunCommand(32965));
-    ASSERT_NE(picture_preview::Find(*Preview(), vehicleId), nullptr);
+    ASSERT_NE(Preview()->FindPictureCell(vehicleId, nullptr), 0);
     // The menu now offers to close it, and closing empties the cell.
     EXPECT_TRUE(MenuHas(vehicle, 32966));
     EXPECT_FALSE(MenuHas(vehicle, 32965));
     ASSERT_TRUE(Pane()->RunCommand(32966));
-    EXPECT_EQ(picture_preview::Find(*Preview(), vehicleId), nullptr);
+    EXPECT_EQ(Preview()->FindPictureCell(vehicleId, nullptr), 0);
 
     // Record playback: the record page shows, with the vehicle's channel.
     Tree()->SelectItem(ChannelItem(vehicleId, 2));
@@ -297,6 +301,10 @@ TEST_F(FleetVideoFlowTest, TreeCommandsReachThePicturePreviewAndTheRecordPage)
     // A name no window answers to is refused, not taken silently.
     EXPECT_FALSE(Main()->RequestAreaWindow("NoSuchWindow", {1}));
     EXPECT_TRUE(Main()->RequestAreaWindow("SetSearchDevice", {vehicleId, -1}));
+    // The same answers reach the windows below the root through the application.
+    ASSERT_NE(GetAppServices(), nullptr);
+    EXPECT_FALSE(GetAppServices()->RequestAreaWindow("NoSuchWindow", {1}));
+    EXPECT_TRUE(GetAppServices()->RequestAreaWindow("SetSearchDevice", {vehicleId, -1}));
 }
 
 TEST_F(FleetVideoFlowTest, RecordingShowsItsHintAndItsErrorAndALostChannelCloses)
@@ -320,10 +328,23 @@ TEST_F(FleetVideoFlowTest, RecordingShowsItsHintAndItsErrorAndALostChannelCloses
     ASSERT_TRUE(WaitUntil([&] { return Pane()->GetRecordTip() != nullptr; }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return Pane()->GetRecordTip() == nullptr; }, 5000)) << "the tip goes by itself";
 
-    // A channel the vehicle loses closes on the preview and stops recording.
+    // A kept channel's cell (sub stream), its title changed meanwhile.
+    Preview()->OpenDeviceVideo(vehicleId, 0, 0);
+    int kept = 0;
+    ASSERT_TRUE(WaitUntil([&] { return Preview()->FindOpenChannel(vehicleId, 0, 0, &kept) != 0; }, 10000));
+    CPVFrameWnd* keptCell = Preview()->GetCurPaneView()->GetCell(kept - 1);
+    ASSERT_NE(keptCell, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return keptCell->GetRealPlay()->GetPictureShown() != 0; }, 20000));
+    keptCell->SetTitleText(L"stale");
+
+    // A channel the vehicle loses closes on the preview and stops recording;
+    // the cells of a renamed channel are titled again from the vehicle's names.
     Pane()->ApplyRelationChange(COMMONMGRVEHI_FindDvsDeviceByID(vehicleId), COMMONMGRVEHI_FindDvsDeviceByID(1));
     EXPECT_EQ(Preview()->FindOpenChannel(vehicleId, lost, stream, nullptr), 0);
     EXPECT_EQ(records->IsRecording(vehicleId, lost), 0);
+    const std::wstring retitled = platform::Utf8ToWide(SimVehicle(vehicleId).name) + L" - CH1 ";
+    EXPECT_TRUE(WaitUntil([&] { return keptCell->GetTitleWnd()->GetTitleText() == retitled; }, 5000))
+        << platform::WideToUtf8(keptCell->GetTitleWnd()->GetTitleText());
 
     // A recording whose stream fails: an event row, a popup, and it stops.
     Tree()->SelectItem(ChannelItem(vehicleId, 0));
