@@ -254,10 +254,35 @@ bool CAlarmDataManager::CopyRow(int row, AlarmRowCopy& out)
 
 std::wstring CAlarmDataManager::GetAlarmCellText(int row, int column)
 {
+    {
+        CAutoLock lock(&m_lock);
+        if (const AlarmCellTexts* set = CellTextsAt(row)) {
+            const auto found = set->find(column);
+            if (found != set->end())
+                return found->second;
+        }
+    }
     AlarmRowCopy copy;
     if (!CopyRow(row, copy))
         return std::wstring();
     return IsV7() ? AlarmCellTextV7(copy, column, Plugins()) : AlarmCellTextV6(copy, column, Plugins());
+}
+
+bool CAlarmDataManager::SetAlarmCellText(int row, int column, const std::wstring& text)
+{
+    CAutoLock lock(&m_lock);
+    AlarmCellTexts* set = CellTextsAt(row);
+    if (!set)
+        return false;
+    (*set)[column] = text;
+    return true;
+}
+
+AlarmCellTexts* CAlarmDataManager::CellTextsAt(int row)
+{
+    if (IsV7())
+        return InList(m_listV7, row) ? &m_listV7[row]->cellTexts : nullptr;
+    return InList(m_listV6, row) ? &m_listV6[row]->cellTexts : nullptr;
 }
 
 // ------------------------------------------------------------------ removing

@@ -88,6 +88,9 @@ public:
     void ShowAlarmMenu(int row, wxWindow* parent);  // alarm_list_ui.cpp
     // The text of one cell (row 0 the newest); empty outside the list.
     std::wstring GetAlarmCellText(int row, int column);
+    // Sets the text of one cell of a row over the text the record gives;
+    // false outside the list.
+    bool SetAlarmCellText(int row, int column, const std::wstring& text);
     // What the row menu depends on, for the row under the cursor (-1: none).
     AlarmMenuFacts GetAlarmMenuFacts(int row);
     // A click and a double click on a row (-1 or a row outside: nothing).
@@ -136,6 +139,8 @@ private:
     void UpdateAlarmStateNow(const AlarmIdKey& alarmId, int flags);
     void RefreshDealWindow(const AlarmIdKey& alarmId);
 
+    // Under the store lock: the texts set over the row's cells, null outside the list.
+    AlarmCellTexts* CellTextsAt(int row);
     // A copy of the row's entry or pair, read under the store lock.
     bool CopyRow(int row, AlarmRowCopy& out);
 

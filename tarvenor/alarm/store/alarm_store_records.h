@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -62,10 +63,15 @@ struct AlarmIdHash {
     }
 };
 
+// Texts set over cells of a row, by column; they stay with the alarm when
+// rows above it go.
+using AlarmCellTexts = std::map<int, std::wstring>;
+
 // Generation 6: one entry per received record.
 struct _tagAlarmEntry {
     std::unique_ptr<_tagGPSVehicleAlarm> record;  // the store's copy
     _tagGPSVehicleGps position{};                 // as received (zero when none was given)
+    AlarmCellTexts cellTexts;                     // texts set over the row's own
 };
 
 // Generation 7: the start and the end record of one alarm id.
@@ -76,6 +82,7 @@ struct _tagAlarmPair {
     _tagGPSVehicleGps endPosition{};
     uint8_t handled = 0;
     uint8_t confirmed = 0;
+    AlarmCellTexts cellTexts;  // texts set over the row's own
 
     // The end record when there is one, else the start record (may be null).
     const _tagGPSVehicleAlarm* Record() const { return end ? end.get() : start.get(); }

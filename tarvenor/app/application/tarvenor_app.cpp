@@ -39,6 +39,7 @@
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/wiring/wire_app.h"
 #include "tarvenor/app/work_area/dlg_main.h"
+#include "tarvenor/video/decoder_card/plugin_other.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/shell/plugins/config_plugin_filter.h"
@@ -449,11 +450,12 @@ void CTarvenorApp::TearDown()
     }
     if (m_manageLibraries)
         VIDEODRAW_UnInitialize();
-    // The decoder card is not part of this program yet. The main window is a
-    // top-level window the toolkit deletes.
     CHotKeyMgr::GetInstance()->RemoveAll();
     CHotKeyMgr::GetInstance()->SetSystemHotKeys(nullptr);
     m_systemHotKeys.reset();
+    // The decoder card closes its outputs and lets its library go. The main
+    // window is a top-level window the toolkit deletes.
+    CPluginOther::GetInstance()->CloseAllDevices();
     m_pMainWnd = nullptr;
 }
 

@@ -92,6 +92,7 @@ constexpr int kTextRestartNeeded = 39013;
 constexpr int kTextRestartNow = 39073;
 constexpr uint32_t kCloseIdleStepMs = 50;
 constexpr int kLayoutRecordPage = 5;
+constexpr std::size_t kAreaWindowRequestsKept = 64;
 
 // The logout-idle callback posts once until the notice has been handled.
 std::atomic<bool> g_logoutIdlePosted{false};
@@ -332,8 +333,8 @@ void CMelbrantDlg::PostLoginStart()
     // 10: the work area of the desktop.
     SizeToWorkArea();
     Relayout();
-    // 11: the device pane starts (its first build fills the running
-    // subscription), then the event pane; the preview starts here once it exists.
+    // 11: the work area starts the device pane (its first build fills the
+    // running subscription), the map and the preview's pages, then the event pane.
     if (m_pWorkArea) {
         m_pWorkArea->Start();
         wnd::Send(m_pWorkArea->GetTargetId(), UM_LOGIN_DONE);
@@ -909,6 +910,8 @@ bool CMelbrantDlg::RequestAreaWindow(const std::string& window, const std::vecto
     for (long value : values)
         text += " " + std::to_string(value);
     m_areaWindowRequests.push_back(text);
+    if (m_areaWindowRequests.size() > kAreaWindowRequestsKept)
+        m_areaWindowRequests.pop_front();
     if (RequestTrackPage(window, values) || RequestVoice(window, values) || RequestPttCardWindow(window, values) ||
         RequestJt808Panel(window, values) || RequestCmdSend(window, values) || RequestDevAdmin(window, values) ||
         RequestParamConf(window, values) || RequestDeviceSettings(window, values) ||

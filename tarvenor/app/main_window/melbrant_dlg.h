@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,8 +96,8 @@ public:
     wxWindow* GetCustomisationTool() const { return m_pCustomTool.get(); }
     // Asks for a voice call to a device that requested one (UM_START_VOIP).
     bool PostStartVoipCall(int deviceId);
-    // The voice calls and check-post records taken for the windows that
-    // carry them out (not built yet): how many, and the last of each.
+    // The voice calls and check-post records taken (the voice page and the
+    // check-post answer carry them out): how many, and the last of each.
     int GetVoipCallRequests() const { return m_voipCallRequests; }
     int GetLastVoipDevice() const { return m_lastVoipDevice; }
     int GetCheckPostEntries() const { return m_checkPostEntries; }
@@ -136,10 +137,10 @@ public:
     // Windows of other areas that commands ask for by name (the device
     // pane's video, picture preview, recorder, record page, device
     // administration, JT808 panel and alarm windows), with their values.
-    // Every request is kept in order; false, and an error in the log, for
-    // a name no window answers to.
+    // The latest requests are kept in order; false, and an error in the
+    // log, for a name no window answers to.
     bool RequestAreaWindow(const std::string& window, const std::vector<long>& values);
-    const std::vector<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
+    const std::deque<std::string>& GetAreaWindowRequests() const { return m_areaWindowRequests; }
     // The device fence list: made when missing, then shown in front.
     CDlgDevFence* ShowDevFenceDlg();
 
@@ -241,7 +242,7 @@ private:
     std::vector<uint8_t> m_lastCheckPostEntry;
     std::map<uint32_t, DeviceNotifySeen> m_deviceNotifySeen;
     int m_statusChangeCount = 0;
-    std::vector<std::string> m_areaWindowRequests;
+    std::deque<std::string> m_areaWindowRequests; // the latest 64
     CDlgAreaUpload* m_pAreaUpload = nullptr; // a child window, destroyed with this one
     // ---- Frame: bars, pages, layouts, full screen, resize border, child
     // windows, server messages (the frame's own files: melbrant_frame.cpp,

@@ -1,11 +1,10 @@
 // The main window's video requests of the device tree: live video and the
-// picture preview on the preview pane, local recording, and the record
-// page's device.
+// picture preview on the preview pane, cell titles, local recording, and
+// the record page's device.
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/video/recording/video_record.h"
-#include "tarvenor/video/snapshots/picture_preview.h"
 
 namespace {
 
@@ -26,14 +25,25 @@ bool CMelbrantDlg::RequestVideo(const std::string& window, const std::vector<lon
         }
         return true;
     }
-    // The vehicle's pictures in a cell of the current page, or closed on every page.
+    // The vehicle's pictures in a cell of the current page (once), or closed on every page.
     if ((window == "OpenPicturePreview" || window == "ClosePicturePreview") && values.size() == 1) {
         if (CDlgPanePreview* preview = GetPanePreview()) {
-            if (window == "OpenPicturePreview")
-                picture_preview::Open(*preview, Value(values, 0));
-            else
-                picture_preview::Close(*preview, Value(values, 0));
+            const int vehicleId = Value(values, 0);
+            if (window == "ClosePicturePreview")
+                preview->ClosePictureCell(vehicleId);
+            else if (!preview->FindPictureCell(vehicleId, nullptr))
+                preview->OpenPictureCell(vehicleId);
         }
+        return true;
+    }
+    // A vehicle's channel was renamed (vehicle, channel): every page's cells
+    // of it take the names once the model holds them, after the request's
+    // own handler has finished.
+    if (window == "RefreshVehicleTitles" && values.size() == 2) {
+        CallAfter([this, vehicleId = Value(values, 0), channel = Value(values, 1)] {
+            if (CDlgPanePreview* preview = GetPanePreview())
+                preview->RefreshVehicleTitles(vehicleId, channel);
+        });
         return true;
     }
     // The record page searches the vehicle's channel (-1 all) next.

@@ -34,10 +34,10 @@ public:
         CMelbrantDlg* main = m_app.GetMainWindow();
         return main ? main->ShowPopupTip(text, title, nearCursor, seconds) : nullptr;
     }
-    void RequestAreaWindow(const std::string& window, const std::vector<long>& values) override
+    bool RequestAreaWindow(const std::string& window, const std::vector<long>& values) override
     {
-        if (CMelbrantDlg* main = m_app.GetMainWindow())
-            main->RequestAreaWindow(window, values);
+        CMelbrantDlg* main = m_app.GetMainWindow();
+        return main && main->RequestAreaWindow(window, values);
     }
     int NoteRestartNeeded(int changed, int bit) override
     {

@@ -66,6 +66,10 @@ namespace wiring {
 void CAlarmStoreRows::InitAlarmList(CXListCtrl* list) { m_store.InitAlarmList(list); }
 int CAlarmStoreRows::GetAlarmCount() { return m_store.GetAlarmCount(); }
 std::wstring CAlarmStoreRows::GetAlarmCellText(int row, int column) { return m_store.GetAlarmCellText(row, column); }
+void CAlarmStoreRows::SetAlarmCellText(int row, int column, const std::wstring& text)
+{
+    m_store.SetAlarmCellText(row, column, text);
+}
 
 bool CAlarmStoreRows::IsShielded(const _tagGPSVehicleAlarm& record)
 {

@@ -24,6 +24,7 @@ public:
     void InitAlarmList(CXListCtrl* list) override;
     int GetAlarmCount() override;
     std::wstring GetAlarmCellText(int row, int column) override;
+    void SetAlarmCellText(int row, int column, const std::wstring& text) override;
     bool IsShielded(const _tagGPSVehicleAlarm& record) override;
     void AddAlarm(const _tagGPSVehicleAlarm* record, const _tagGPSVehicleGps* received) override;
     void RemoveAlarmAt(int row) override;

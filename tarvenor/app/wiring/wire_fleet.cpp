@@ -27,7 +27,6 @@
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/video/recording/video_record.h"
-#include "tarvenor/video/snapshots/picture_preview.h"
 #include "tarvenor/video/voice/sessions/voice_monitor.h"
 #include "tarvenor/video/voice/sessions/voice_talkback.h"
 #include "controls/window/messaging.h"
@@ -300,7 +299,7 @@ tree_menus::ProgramHooks TreeMenuHooks(CMelbrantDlg& main)
     };
     hooks.previewShowsPicture = [preview, vehicleId](long vehicle) {
         CDlgPanePreview* pane = preview();
-        return pane && picture_preview::Find(*pane, vehicleId(vehicle)) != nullptr;
+        return pane && pane->FindPictureCell(vehicleId(vehicle), nullptr) != 0;
     };
     hooks.recordsChannel = [vehicleId](long vehicle, int channel) {
         return CVideoRecord::GetInstance()->IsRecording(vehicleId(vehicle), channel) != 0;

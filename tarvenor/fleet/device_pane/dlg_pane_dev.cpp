@@ -672,7 +672,9 @@ void CDlgPaneDev::ApplyRelationChange(long oldVehicle, long newVehicle)
                 m_host->StopRecord(oldId, channel);
             m_tree->DeleteItem(children[i]);
         } else if (rename) {
+            // The channel's cells on every preview page are titled again too.
             m_tree->SetItemText(children[i], devtree::ChannelLabel(newVehicle, static_cast<int>(i)));
+            m_entries->ShowAreaWindow("RefreshVehicleTitles", {oldId, static_cast<long>(i)});
         }
     }
     for (int channel = static_cast<int>(children.size()); channel < newCount; ++channel) {

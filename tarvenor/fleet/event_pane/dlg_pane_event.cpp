@@ -48,6 +48,7 @@
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/edition_hooks.h"
 
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
@@ -928,6 +929,28 @@ void CDlgPaneEvent::ShowPlatformMenu()
         wnd::Post(GetTargetId(), mainmsg::WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
+// The alarm list as the edition hooks see it: the store's rows in the list's order.
+class CDlgPaneEvent::EditionAlarmRows : public IEditionAlarmRows {
+public:
+    explicit EditionAlarmRows(CDlgPaneEvent& pane) : m_pane(pane) {}
+    int SelectedRow() const override { return m_pane.m_alarmList->GetNextItem(-1, LVNI_SELECTED); }
+    void DeleteRow(int row) override
+    {
+        m_pane.m_alarms.RemoveAlarmAt(row);
+        m_pane.MarkAlarmListDirty();
+    }
+    void SetRowText(int row, int column, const std::wstring& text) override
+    {
+        m_pane.m_alarms.SetAlarmCellText(row, column, text);
+        m_pane.MarkAlarmListDirty();
+    }
+    // The store takes the alarm's markers off the map with its row (DeleteRow).
+    void RemoveRowMarker(int) override {}
+
+private:
+    CDlgPaneEvent& m_pane;
+};
+
 void CDlgPaneEvent::OnCommand(int command)
 {
     switch (command) {
@@ -977,6 +1000,15 @@ void CDlgPaneEvent::OnCommand(int command)
     case CMD_ALARM_SNAPSHOT:
         m_host.SnapshotOfAlarm(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
         break;
+    case CMD_EDITION_REMOVE_ALARM:
+    case CMD_EDITION_MARK_ALARM: {
+        EditionAlarmRows rows(*this);
+        if (command == CMD_EDITION_REMOVE_ALARM)
+            CVersionForUndefine::GetInstance()->RemoveSelectedAlarm(rows);
+        else
+            CVersionForUndefine::GetInstance()->MarkSelectedAlarm(rows);
+        break;
+    }
     default:
         if (RunCaptureCommand(m_captures, command, m_captureList->GetNextItem(-1, LVNI_SELECTED))) {
             MarkCaptureListDirty();

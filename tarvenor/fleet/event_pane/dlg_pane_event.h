@@ -104,6 +104,7 @@ public:
     wxRect GetStripRect() const;
 
 private:
+    class EditionAlarmRows;
     void BindMessages();
     // Timers, lists and records let go, once (Destroy or destruction).
     void Teardown();

@@ -27,9 +27,12 @@ public:
     virtual void InitAlarmList(CXListCtrl* list) = 0;
     virtual int GetAlarmCount() = 0;
     virtual std::wstring GetAlarmCellText(int row, int column) = 0;
+    // Puts text into a cell of a row over the text its alarm gives.
+    virtual void SetAlarmCellText(int row, int column, const std::wstring& text) = 0;
     // Whether the user's alarm shield hides the record's alarm type.
     virtual bool IsShielded(const _tagGPSVehicleAlarm& record) = 0;
     virtual void AddAlarm(const _tagGPSVehicleAlarm* record, const _tagGPSVehicleGps* received) = 0;
+    // The row goes, and its alarm's map markers with it.
     virtual void RemoveAlarmAt(int row) = 0;
     virtual void RemoveHandledAlarms() = 0;
     virtual void ClearAlarms() = 0;

@@ -29,8 +29,9 @@ public:
     // The main window's notification popup; null without a main window.
     virtual wxWindow* ShowPopupTip(const std::wstring& text, const std::wstring& title, bool nearCursor,
                                    int seconds) = 0;
-    // A window of another area asked for by name, with its values.
-    virtual void RequestAreaWindow(const std::string& window, const std::vector<long>& values) = 0;
+    // A window of another area asked for by name, with its values; false
+    // when no main window took it (none, or no window of that name).
+    virtual bool RequestAreaWindow(const std::string& window, const std::vector<long>& values) = 0;
     // A saved setting that needs a restart: the message box result (7 No
     // when nothing changed or no main window asks).
     virtual int NoteRestartNeeded(int changed, int bit) = 0;

@@ -37,29 +37,46 @@
 #include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/shell/messages/main_messages.h"
+#include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/cells/pv_real_play.h"
+#include "tarvenor/video/cells/pv_title_wnd.h"
+#include "tarvenor/video/cells/pv_video_wnd.h"
+#include "tarvenor/video/cells/pv_view_wnd.h"
+#include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
 #include "tarvenor/video/records/queue/dlg_rec_download_list.h"
+#include "tarvenor/video/records/search_page/condition_rules.h"
+#include "tarvenor/video/records/sessions/record_entries.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/video/recording/video_record.h"
-#include "tarvenor/video/snapshots/picture_preview.h"
+#include "components/libmapview/api/component.h"
 #include "components/libmapview/mapview_map.h"
+#include "components/libmapview/model/map_state.h"
+#include "components/libvideodraw/video_draw_target.h"
+#include "controls/gallery/gallery_shots.h"
 #include "tools/platform-sim/media_conn_peer.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/record_server.h"
+#include "testsupport/temp_folder.h"
 #include "base/media_records.h"
 #include "controls/base/language.h"
 #include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
 #include <wx/tipwin.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
 #include <compare>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -201,6 +218,18 @@ protected:
     }
     bool m_mapStarted = false;
 
+    // The colour at the middle of what the screen shows of the window.
+    static wxColour MiddleColour(wxWindow* window, const std::string& shot)
+    {
+        if (!CaptureWindowPng(window, shot))
+            return wxNullColour;
+        wxImage image;
+        if (!image.LoadFile(shot) || !image.IsOk())
+            return wxNullColour;
+        const int x = image.GetWidth() / 2, y = image.GetHeight() / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+
     bool MenuHas(HTREEITEM item, int command) const
     {
         const tree_menus::TreeMenu menu = tree_menus::BuildTreeMenu(tree_menus::CurrentForItem(Tree(), item));
@@ -280,12 +309,12 @@ TEST_F(FleetVideoFlowTest, TreeCommandsReachThePicturePreviewAndTheRecordPage)
     Tree()->SelectItem(vehicle);
     ASSERT_TRUE(MenuHas(vehicle, 32965));
     ASSERT_TRUE(Pane()->RunCommand(32965));
-    ASSERT_NE(picture_preview::Find(*Preview(), vehicleId), nullptr);
+    ASSERT_NE(Preview()->FindPictureCell(vehicleId, nullptr), 0);
     // The menu now offers to close it, and closing empties the cell.
     EXPECT_TRUE(MenuHas(vehicle, 32966));
     EXPECT_FALSE(MenuHas(vehicle, 32965));
     ASSERT_TRUE(Pane()->RunCommand(32966));
-    EXPECT_EQ(picture_preview::Find(*Preview(), vehicleId), nullptr);
+    EXPECT_EQ(Preview()->FindPictureCell(vehicleId, nullptr), 0);
 
     // Record playback: the record page shows, with the vehicle's channel.
     Tree()->SelectItem(ChannelItem(vehicleId, 2));
@@ -297,6 +326,61 @@ TEST_F(FleetVideoFlowTest, TreeCommandsReachThePicturePreviewAndTheRecordPage)
     // A name no window answers to is refused, not taken silently.
     EXPECT_FALSE(Main()->RequestAreaWindow("NoSuchWindow", {1}));
     EXPECT_TRUE(Main()->RequestAreaWindow("SetSearchDevice", {vehicleId, -1}));
+    // The same answers reach the windows below the root through the application.
+    ASSERT_NE(GetAppServices(), nullptr);
+    EXPECT_FALSE(GetAppServices()->RequestAreaWindow("NoSuchWindow", {1}));
+    EXPECT_TRUE(GetAppServices()->RequestAreaWindow("SetSearchDevice", {vehicleId, -1}));
+}
+
+TEST_F(FleetVideoFlowTest, ADownloadedPictureShowsInTheRecordCellUntilARecordingPlaysThere)
+{
+    Tree()->SelectItem(ChannelItem(1, 0));
+    ASSERT_TRUE(Pane()->RunCommand(32862));
+    CDlgRecSearch* page = RecordPage();
+    ASSERT_TRUE(WaitUntil([&] { return page->IsShownOnScreen(); }, 5000));
+    CDlgRecPlayback* playback = page->GetOwnPlayback();
+    ASSERT_NE(playback, nullptr);
+    CPVFrameWnd* cell = playback->GetView()->GetCell(0);
+    ASSERT_NE(cell, nullptr);
+    CPVVideoWnd* video = cell->GetViewWnd()->GetVideo();
+
+    // The download list hands the page a finished picture file.
+    const TempFolder temp("tarvenor-rec-picture");
+    const std::filesystem::path folder = temp.Path();
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string picture = (folder / "downloaded.png").string();
+    wxImage red(64, 48);
+    red.SetRGB(wxRect(0, 0, 64, 48), 220, 20, 20);
+    ASSERT_TRUE(red.SaveFile(picture, wxBITMAP_TYPE_PNG));
+    wnd::Post(page->GetTargetId(), rec_condition::UM_REC_PLAY_LOCAL, 0, 0,
+              wnd::MessagePayload::Copy(platform::Utf8ToWide(picture)));
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetMode() == cellwnd::kModeSequence; }, 5000));
+    Pump(100);
+    const wxColour shown = MiddleColour(video, (folder / "cell.png").string());
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_GT(shown.Red(), 180);
+    EXPECT_LT(shown.Green(), 60);
+
+    // A recording played afterwards takes the cell: it leaves picture mode
+    // and the player's pictures reach its target.
+    SearchFileEntry entry;
+    std::snprintf(entry.file.szFile, sizeof entry.file.szFile, "%s", "/mnt/hdd/rec/ch1-0001.264");
+    std::snprintf(entry.file.szDevIDNO, sizeof entry.file.szDevIDNO, "%s", SimVehicle(1).deviceId.c_str());
+    entry.file.iYear = 2026;
+    entry.file.iMonth = 1;
+    entry.file.iDay = 5;
+    entry.file.iBegin = 36000;
+    entry.file.iEnd = 36008;
+    entry.file.iLocation = 1;
+    entry.fileType = 2;
+    entry.location = 1;
+    _tagPlaybackRecInfo request;
+    request.entry = &entry;
+    wnd::Send(page->GetTargetId(), rec_condition::UM_REC_PLAY, reinterpret_cast<WPARAM>(&request), 0);
+    EXPECT_EQ(cell->GetMode(), cellwnd::kModeEmpty);
+    EXPECT_EQ(playback->GetControl()->Rules().State(), rec_playback::PlayState::kPlaying);
+    EXPECT_TRUE(WaitUntil([&] { return video->GetRenderTarget()->HasPicture(); }, 20000));
+    wnd::Send(page->GetTargetId(), rec_condition::UM_REC_STOP_PLAY, 0, 0);
 }
 
 TEST_F(FleetVideoFlowTest, RecordingShowsItsHintAndItsErrorAndALostChannelCloses)
@@ -320,10 +404,23 @@ TEST_F(FleetVideoFlowTest, RecordingShowsItsHintAndItsErrorAndALostChannelCloses
     ASSERT_TRUE(WaitUntil([&] { return Pane()->GetRecordTip() != nullptr; }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return Pane()->GetRecordTip() == nullptr; }, 5000)) << "the tip goes by itself";
 
-    // A channel the vehicle loses closes on the preview and stops recording.
+    // A kept channel's cell (sub stream), its title changed meanwhile.
+    Preview()->OpenDeviceVideo(vehicleId, 0, 0);
+    int kept = 0;
+    ASSERT_TRUE(WaitUntil([&] { return Preview()->FindOpenChannel(vehicleId, 0, 0, &kept) != 0; }, 10000));
+    CPVFrameWnd* keptCell = Preview()->GetCurPaneView()->GetCell(kept - 1);
+    ASSERT_NE(keptCell, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return keptCell->GetRealPlay()->GetPictureShown() != 0; }, 20000));
+    keptCell->SetTitleText(L"stale");
+
+    // A channel the vehicle loses closes on the preview and stops recording;
+    // the cells of a renamed channel are titled again from the vehicle's names.
     Pane()->ApplyRelationChange(COMMONMGRVEHI_FindDvsDeviceByID(vehicleId), COMMONMGRVEHI_FindDvsDeviceByID(1));
     EXPECT_EQ(Preview()->FindOpenChannel(vehicleId, lost, stream, nullptr), 0);
     EXPECT_EQ(records->IsRecording(vehicleId, lost), 0);
+    const std::wstring retitled = platform::Utf8ToWide(SimVehicle(vehicleId).name) + L" - CH1 ";
+    EXPECT_TRUE(WaitUntil([&] { return keptCell->GetTitleWnd()->GetTitleText() == retitled; }, 5000))
+        << platform::WideToUtf8(keptCell->GetTitleWnd()->GetTitleText());
 
     // A recording whose stream fails: an event row, a popup, and it stops.
     Tree()->SelectItem(ChannelItem(vehicleId, 0));
@@ -402,6 +499,84 @@ TEST_F(FleetVideoFlowTest, AlarmMenuListensAndSnapshotsTheAlarmVehicle)
     ASSERT_TRUE(wnd::Post(events->GetTargetId(), mainmsg::WM_COMMAND, 33100, 0));
     ASSERT_TRUE(WaitUntil([&] { return !ConnsOf(kMediaRequestSnapshot).empty(); }, 20000));
     EXPECT_EQ(ConnsOf(kMediaRequestSnapshot)[0].device, vehicle.deviceId);
+}
+
+TEST_F(FleetVideoFlowTest, EditionSixteenRemovesAndMarksTheSelectedAlarmRow)
+{
+    CAlarmDataManager* store = CAlarmDataManager::GetInstance();
+    store->ClearAlarms();
+    for (const char* id : {"alarm-older", "alarm-newer"}) {
+        _tagGPSVehicleAlarm alarm{};
+        std::snprintf(alarm.szDevIDNO, sizeof alarm.szDevIDNO, "%s", SimVehicle(2).deviceId.c_str());
+        std::snprintf(alarm.szAlarmId, sizeof alarm.szAlarmId, "%s", id);
+        alarm.sAlarmType = 2;
+        store->AddAlarm(&alarm, nullptr);
+    }
+    CDlgPaneEvent* events = Main()->GetPaneEvent();
+    CXListCtrl* list = events->GetAlarmList();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 2; }, 5000));
+    const std::wstring mark = CLanguage::GetInstance()->GetString(19981);
+    ASSERT_FALSE(mark.empty());
+    const std::wstring olderText = store->GetAlarmCellText(1, 4);
+    ASSERT_NE(olderText, mark);
+    auto command = [&](int id, int row) {
+        list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        wnd::Send(events->GetTargetId(), mainmsg::WM_COMMAND, static_cast<WPARAM>(id), 0);
+        list->SetItemState(row, 0, LVIS_SELECTED);
+    };
+
+    // Other editions leave the rows as they are.
+    CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    const int savedVersion = versions->GetVersionValue();
+    versions->SetVersionValue(0);
+    command(19982, 1);
+    command(33137, 0);
+    EXPECT_EQ(store->GetAlarmCount(), 2);
+    EXPECT_EQ(store->GetAlarmCellText(1, 4), olderText);
+
+    // Edition 16: the older alarm is marked in its fifth column, the newer one
+    // goes, and the mark stays with the older alarm, now the first row.
+    versions->SetVersionValue(1 << 16);
+    command(19982, 1);
+    EXPECT_EQ(list->GetItemText(1, 4).ToStdWstring(), mark);
+    EXPECT_NE(list->GetItemText(0, 4).ToStdWstring(), mark);
+    command(33137, 0);
+    versions->SetVersionValue(savedVersion);
+    ASSERT_EQ(store->GetAlarmCount(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return list->GetItemCount() == 1; }, 5000));
+    EXPECT_EQ(list->GetItemText(0, 4).ToStdWstring(), mark);
+    _tagGPSVehicleAlarm left{};
+    ASSERT_TRUE(store->CopyAlarm(0, left));
+    EXPECT_STREQ(left.szAlarmId, "alarm-older");
+    store->ClearAlarms();
+}
+
+TEST_F(FleetVideoFlowTest, FullScreenReachesTheTrackPagesMap)
+{
+    CDlgPaneMap* trackMap = Main()->GetTrackPage() ? Main()->GetTrackPage()->GetPaneMap() : nullptr;
+    ASSERT_NE(trackMap, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return trackMap->GetMapHandle() != 0; }, 20000));
+    const auto state = mapview::Component::Get().FindMap(trackMap->GetMapHandle());
+    ASSERT_NE(state, nullptr);
+    CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
+    ASSERT_FALSE(layout->IsFullScreen());
+    struct LeaveFullScreen {
+        CMelbrantDlg* main;
+        ~LeaveFullScreen()
+        {
+            if (CStaticObject<CLayoutMgr>::GetInstance()->IsFullScreen())
+                main->ToggleFullScreen();
+        }
+    } leave{Main()};
+    // The map's full-screen tool shows "leave" in full screen (0) and
+    // "enter" (1) outside it; start from the wrong one each time.
+    MAP_ChangeToolbar(trackMap->GetMapHandle(), 5, 1);
+    Main()->ToggleFullScreen();
+    EXPECT_EQ(state->tools[5].value, 0);
+    MAP_ChangeToolbar(trackMap->GetMapHandle(), 5, 0);
+    Main()->ToggleFullScreen();
+    EXPECT_FALSE(layout->IsFullScreen());
+    EXPECT_EQ(state->tools[5].value, 1);
 }
 
 TEST_F(FleetVideoFlowTest, RecordPageReportsFailedDownloadsAndRefreshesOnActivation)

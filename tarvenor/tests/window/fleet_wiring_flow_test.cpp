@@ -45,7 +45,7 @@ protected:
 
     bool Requested(const std::string& request) const
     {
-        const std::vector<std::string>& requests = Main()->GetAreaWindowRequests();
+        const auto& requests = Main()->GetAreaWindowRequests();
         return std::find(requests.begin(), requests.end(), request) != requests.end();
     }
 };
@@ -60,6 +60,12 @@ TEST_F(FleetWiringFlowTest, DevicePaneCommandsReachTheMainWindowThatHoldsThePane
     EXPECT_FALSE(Requested("CDlgAlarmQuery"));
     EXPECT_TRUE(pane->RunCommand(32806));
     EXPECT_TRUE(Requested("CDlgAlarmQuery"));
+    // However many requests come, only the latest are kept.
+    for (int i = 0; i < 100; ++i)
+        Main()->RequestAreaWindow("NoSuchWindow", {i});
+    EXPECT_LE(Main()->GetAreaWindowRequests().size(), 64u);
+    EXPECT_TRUE(Requested("NoSuchWindow 99"));
+    EXPECT_FALSE(Requested("CDlgAlarmQuery"));
 }
 
 TEST_F(FleetWiringFlowTest, MapObjectTabsAndTheAreaSearchOpenTheirWindowsInTheMainWindow)

@@ -10,6 +10,7 @@
 #include "controls/base/language.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/theme_source.h"
 #include "controls/sliders/my_slider_control.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
@@ -39,6 +40,8 @@
 #include "tarvenor/video/cells/cell_messages.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_title_wnd.h"
+#include "tarvenor/video/cells/pv_video_wnd.h"
+#include "tarvenor/video/cells/pv_view_wnd.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/grid/toolbar_layout.h"
 #include "tarvenor/video/polling/dlg_polling.h"
@@ -48,7 +51,9 @@
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/device_controls.h"
 #include "tools/platform-sim/fleet.h"
+#include "testsupport/temp_folder.h"
 
+#include <wx/image.h>
 #include <wx/toplevel.h>
 
 #include <cstring>
@@ -225,6 +230,35 @@ TEST_F(PreviewFlowTest, PageFullScreenButtonHidesTheBarsAndTheToolbarAndEscLeave
     ASSERT_TRUE(WaitUntil([&] { return !Layout().IsFullScreen(); }, 5000));
     ASSERT_TRUE(WaitUntil([&] { return full->IsShownOnScreen(); }, 5000));
     EXPECT_TRUE(m_window->GetTopTag()->IsShown());
+}
+
+TEST_F(PreviewFlowTest, EmptyCellsShowTheThemesEmptyCellPicture)
+{
+    // The program's theme with an empty-cell picture added (the default
+    // theme has none, and its empty cells are black).
+    const TempFolder theme("tarvenor-empty-cell-theme");
+    ASSERT_FALSE(theme.Path().empty());
+    for (const auto& entry : std::filesystem::directory_iterator(GetSkinImageFolder()))
+        std::filesystem::create_symlink(entry.path(), std::filesystem::path(theme.Path()) / entry.path().filename());
+    wxImage ground(64, 48);
+    ground.SetRGB(wxRect(0, 0, 64, 48), 40, 170, 90);
+    ASSERT_TRUE(ground.SaveFile(theme.Path() + "/dlg_pane_view_bg.jpg", wxBITMAP_TYPE_JPEG));
+    const ScopedSkinImageFolder installed(theme.Path() + "/");
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(m_page->GetEmptyCellPicture(), nullptr);
+    CPVFrameWnd* cell = m_page->GetCell(0);
+    ASSERT_FALSE(cell->IsActive());
+    CPVVideoWnd* video = cell->GetViewWnd()->GetVideo();
+    ASSERT_TRUE(WaitUntil([&] { return video->IsShownOnScreen(); }, 5000));
+    Pump(200);
+    // A quarter in from the corner, clear of the centred play button.
+    const wxImage shot = CaptureWindowImage(video);
+    ASSERT_TRUE(shot.IsOk());
+    const int x = shot.GetWidth() / 4, y = shot.GetHeight() / 4;
+    EXPECT_NEAR(shot.GetRed(x, y), 40, 16);
+    EXPECT_NEAR(shot.GetGreen(x, y), 170, 16);
+    EXPECT_NEAR(shot.GetBlue(x, y), 90, 16);
 }
 
 TEST_F(PreviewFlowTest, StreamFailureAndOfflineVehicleReachTheEventPaneAndAPopupTip)

@@ -18,6 +18,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
@@ -365,6 +366,27 @@ TEST_F(ViewPageWiringWindowTest, RememberedChannelsOpenAgainInTheNextMainWindow)
     CPVFrameWnd* cell = Page()->GetCell(number - 1);
     EXPECT_TRUE(WaitUntil([&] { return cell->GetRealPlay()->GetPictureShown() != 0; }, 15000));
     cell->CloseVideo();
+}
+
+TEST_F(ViewPageWiringWindowTest, EditionThirteenGivesEachDevicesFirstChannelACellWhenTheWorkAreaStarts)
+{
+    CVersionsMgr& versions = *CStaticObject<CVersionsMgr>::GetInstance();
+    struct Restore {
+        CVersionsMgr& versions;
+        const int saved;
+        ~Restore() { versions.SetVersionValue(saved); }
+    } restore{versions, versions.GetVersionValue()};
+    versions.SetVersionValue(1 << 13);
+    OpenMain();
+    CPVRealPlay* first = Page()->GetCell(0)->GetRealPlay();
+
+    // The work area's start hands the preview the operator's rights: the
+    // first cell takes the only device's channel 0 and opens nothing.
+    m_main->GetWorkArea()->Start();
+    EXPECT_EQ(first->GetVehicleId(), kVehicle);
+    EXPECT_EQ(first->GetChannelIndex(), 0);
+    EXPECT_FALSE(Page()->GetCell(0)->IsActive());
+    EXPECT_EQ(CVideoDataRecv::GetInstance()->GetStreamCount(), 0u);
 }
 
 TEST_F(ViewPageWiringWindowTest, ColumnModeFullScreenAndChannelGroupsReachEveryPage)

@@ -327,6 +327,8 @@ int CPVFrameWnd::OpenPictureFile(const std::wstring& path)
         m_picturePlayback = std::make_unique<CPicturePlayback>();
     const bool loaded = m_picturePlayback->Load(path);
     m_mode = cellwnd::kModeSequence;
+    // A frame a player left on the target would paint over the picture.
+    VideoWindow()->GetRenderTarget()->Clear();
     VideoWindow()->Refresh(false);
     return loaded ? 1 : 0;
 }

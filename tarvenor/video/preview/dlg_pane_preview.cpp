@@ -344,6 +344,18 @@ int CDlgPanePreview::FindOpenChannel(int vehicleId, int channel, int mainStreamF
     return page ? page->FindChannel(vehicleId, channel, mainStreamFlag, cellNumber) : 0;
 }
 
+int CDlgPanePreview::OpenPictureCell(int vehicleId)
+{
+    CDlgPaneView* page = GetCurPaneView();
+    return page ? page->OpenPictureCell(vehicleId) : 0;
+}
+
+int CDlgPanePreview::FindPictureCell(int vehicleId, int* index) const
+{
+    const CDlgPaneView* page = GetCurPaneView();
+    return page ? page->FindPictureCell(vehicleId, index) : 0;
+}
+
 int CDlgPanePreview::SendPtzCommand(int command, int parameter, int speed)
 {
     CDlgPaneView* page = GetCurPaneView();
@@ -416,6 +428,18 @@ void CDlgPanePreview::CloseFlaggedChannelCells(int vehicleId, int channel, int m
 {
     for (int i = 0; i < m_pageCount; ++i)
         m_pages[static_cast<size_t>(i)]->CloseFlaggedChannel(vehicleId, channel, mainStreamFlag, false);
+}
+
+void CDlgPanePreview::ClosePictureCell(int vehicleId)
+{
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pages[static_cast<size_t>(i)]->ClosePictureCell(vehicleId);
+}
+
+void CDlgPanePreview::RefreshVehicleTitles(int vehicleId, int channel)
+{
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pages[static_cast<size_t>(i)]->RefreshVehicleTitles(vehicleId, channel);
 }
 
 void CDlgPanePreview::NotifyNewPicture(const _tagGPSFile& picture)

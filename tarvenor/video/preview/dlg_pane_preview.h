@@ -68,10 +68,17 @@ public:
     void OpenLinkageVideo(int vehicleId, int channel, int mainStreamFlag, int switches, int closeSeconds,
                           const std::wstring& alarmText);
     int OpenGroupInFreeCell(const std::wstring& name);
+    // A vehicle's pictures as a slideshow in a free cell; 1 when opened.
+    int OpenPictureCell(int vehicleId);
+    // 1 when a cell shows the vehicle's pictures (its index written to index).
+    int FindPictureCell(int vehicleId, int* index) const;
 
     // Applied to every page.
     void CloseChannelAll(int vehicleId, int channel, int mainStreamFlag);
     void CloseFlaggedChannelCells(int vehicleId, int channel, int mainStreamFlag);
+    void ClosePictureCell(int vehicleId);
+    // The cells of a vehicle's channel take its current names.
+    void RefreshVehicleTitles(int vehicleId, int channel);
     void NotifyNewPicture(const _tagGPSFile& picture);
     int FindGroupCell(const std::wstring& name) const;
     void StopGroup(const std::wstring& name);

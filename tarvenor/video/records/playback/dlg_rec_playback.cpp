@@ -17,7 +17,6 @@
 #include "tarvenor/video/cells/pv_view_wnd.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
-#include "tarvenor/video/records/playback/local_picture.h"
 #include "tarvenor/video/records/playback/playback_layout.h"
 #include "tarvenor/video/records/sessions/record_entries.h"
 
@@ -101,6 +100,10 @@ void CDlgRecPlayback::PlayRequest(const SearchFileEntry& entry, int channel, int
     const std::string device(file.szDevIDNO, strnlen(file.szDevIDNO, sizeof(file.szDevIDNO)));
     CPlaybackTrack::GetInstance().SetDevice(0, device.c_str());
     CPVFrameWnd* cell = m_view->GetCell(0);
+    // A picture shown before leaves the cell, so that the player's frames
+    // are what it draws; closing first keeps the title set below.
+    if (cell && cell->IsActive())
+        cell->CloseVideo();
     if (CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVehicleFromDev(device.c_str()))) {
         if (cell && channel >= 0)
             cell->SetTitleText(vehicle->GetName() + L" - " + vehicle->GetChnName(static_cast<unsigned>(channel)));
@@ -123,8 +126,7 @@ void CDlgRecPlayback::StopPlay() { m_control->StopPlay(); }
 void CDlgRecPlayback::PlayLocal(const std::wstring& path)
 {
     m_control->StopPlay();
-    CVideoDrawTarget* target = pw::FirstCellTarget(m_view);
-    if (!target || !rec_playback::PresentPictureFile(path, *target))
+    if (!m_view->PlayRecordInFirstCell(path))
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgRecPlayback::PlayLocal: cannot show %s", platform::WideToUtf8(path).c_str());
 }
 
