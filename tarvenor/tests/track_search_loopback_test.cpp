@@ -1,7 +1,9 @@
 // The track query against the loopback platform server over real sockets:
 // a query to its end, generation 7 with two devices and an unannounced one,
+// today's points from the server's own answers,
 // the three values as the server read them, a refusal, a close mid-query
 // and a stop while records arrive.
+#include "base/status_records.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
 #include "libdeskbase/settings/static_object.h"
@@ -10,6 +12,7 @@
 #include "tarvenor/tests/loopback_login.h"
 #include "tarvenor/track/query/track_search.h"
 #include "testsupport/eventually.h"
+#include "tools/platform-sim/fleet_downloads.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/query_server.h"
 #include "tools/platform-sim/track_routes.h"
@@ -17,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
@@ -141,6 +146,15 @@ protected:
 
     std::vector<sim::TrackRequest> Requests() { return sim::TrackRequests(m_sim.Directory().Requests()); }
 
+    // The key the track page sends on generation 7: the vehicle's name,
+    // which the client reads from the id text of the vehicle list.
+    std::wstring GenerationSevenKey(size_t vehicle)
+    {
+        const _tagGPSDevInfo listed = sim::MakeVehicleRecord(m_sim.GetFleet(), vehicle, true);
+        const std::string text(listed.szIDNO, strnlen(listed.szIDNO, sizeof(listed.szIDNO)));
+        return std::wstring(text.begin(), text.end());
+    }
+
     sim::PlatformSim m_sim{sim::SimOptions{.vehicles = 2, .devicesPerVehicle = 2}};
     loopback_login::LoginCodes m_codes;
 };
@@ -198,6 +212,8 @@ TEST_F(TrackSearchLoopback, AQueryRunsToItsEndWithCountAndPointsInOrder)
 
 TEST_F(TrackSearchLoopback, GenerationSevenAsksByNameAndKeepsOnlyAnnouncedDevices)
 {
+    const std::wstring key = GenerationSevenKey(1);
+    ASSERT_EQ(key, L"V10002");
     Login(2);
     sim::TrackAnswerOptions options;
     options.unannounced = {"77777"};
@@ -206,7 +222,7 @@ TEST_F(TrackSearchLoopback, GenerationSevenAsksByNameAndKeepsOnlyAnnouncedDevice
     RecordingSink sink;
     CTrackSearch search;
     search.SetUser(&sink, owner.id);
-    search.SetParams(L"Vehicle 2", TrackDay(8, 0), TrackDay(8, 4, 30), 100, 0);
+    search.SetParams(key, TrackDay(8, 0), TrackDay(8, 4, 30), 100, 0);
     search.Start();
     ASSERT_TRUE(owner.WaitMessage());
     EXPECT_EQ(owner.messages, (std::vector<std::pair<int, int>>{{kTrackQueryFinished, 0}}));
@@ -214,7 +230,7 @@ TEST_F(TrackSearchLoopback, GenerationSevenAsksByNameAndKeepsOnlyAnnouncedDevice
 
     ASSERT_EQ(Requests().size(), 1u);
     EXPECT_EQ(Requests()[0].command, kQueryCmdTrack808);
-    EXPECT_EQ(Requests()[0].key, "Vehicle 2");
+    EXPECT_EQ(Requests()[0].key, "V10002");
     {
         std::lock_guard<std::mutex> g(sink.lock);
         EXPECT_EQ(sink.devCounts, 1);
@@ -222,7 +238,8 @@ TEST_F(TrackSearchLoopback, GenerationSevenAsksByNameAndKeepsOnlyAnnouncedDevice
         EXPECT_EQ(sink.devices, (std::set<std::string>{"10002", "10002-2"}));
         EXPECT_EQ(sink.mainDevice, "10002");
         EXPECT_EQ(sink.expected, 12);
-        EXPECT_EQ(sink.points.size(), 12u);
+        ASSERT_EQ(sink.points.size(), 12u);
+        EXPECT_STREQ(sink.points[0].szName, "V10002");
         EXPECT_GT(sink.calls, 1 + 1 + 12) << "the unannounced device's records did arrive";
         for (const TrackPointRecord& p : sink.points)
             EXPECT_STRNE(p.szDevIDNO, "77777");
@@ -242,6 +259,37 @@ TEST_F(TrackSearchLoopback, GenerationSevenAsksByNameAndKeepsOnlyAnnouncedDevice
     EXPECT_EQ(flagless.devices, (std::set<std::string>{"10002"}));
     EXPECT_EQ(flagless.mainDevice, "10002");
     EXPECT_EQ(flagless.points.size(), 10u) << "the second device's points are not the query's";
+}
+
+// The server's own answers, as the demo serves them: today so far, asked by
+// the name the client knows, brings the vehicle's points.
+TEST_F(TrackSearchLoopback, GenerationSevenDefaultAnswersBringTodaysPoints)
+{
+    Login(2);
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    const SYSTEMTIME begin{uint16_t(parts.tm_year + 1900), uint16_t(parts.tm_mon + 1), 0, uint16_t(parts.tm_mday), 0, 0, 0, 0};
+    SYSTEMTIME end = begin;
+    end.wHour = uint16_t(parts.tm_hour);
+    end.wMinute = uint16_t(parts.tm_min);
+    end.wSecond = uint16_t(parts.tm_sec);
+    OwnerWindow owner;
+    RecordingSink sink;
+    CTrackSearch search;
+    search.SetUser(&sink, owner.id);
+    search.SetParams(GenerationSevenKey(0), begin, end, 0, 0);
+    search.Start();
+    ASSERT_TRUE(owner.WaitMessage());
+    EXPECT_EQ(owner.messages, (std::vector<std::pair<int, int>>{{kTrackQueryFinished, 0}}));
+    search.Stop();
+
+    std::lock_guard<std::mutex> g(sink.lock);
+    EXPECT_EQ(sink.devices, (std::set<std::string>{"10001", "10001-2"}));
+    ASSERT_FALSE(sink.points.empty());
+    EXPECT_EQ(sink.points.size(), static_cast<size_t>(sink.expected));
+    EXPECT_STREQ(sink.points[0].szDevIDNO, "10001");
+    EXPECT_EQ(sink.points[0].Gps.GpsTime, GpsTimePack(begin.wYear, begin.wMonth, begin.wDay, 0, 0, 0));
 }
 
 TEST_F(TrackSearchLoopback, ARefusalAndALostConnectionArriveAsKindOne)

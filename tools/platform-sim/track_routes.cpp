@@ -144,14 +144,16 @@ bool FindTrackVehicle(const Fleet& fleet, uint16_t command, const std::string& k
     std::vector<FleetDevice> devices;
     fleet.Changes().Current(fleet, vehicles, devices);
     for (const FleetVehicle& v : vehicles) {
-        // A version-2 login asks by name; a device number is taken from either.
-        bool found = command == kQueryCmdTrack808 && v.name == key;
+        // A version-2 login asks by the vehicle number, the vehicle's id text
+        // in its vehicle list; a device number is taken from either.
+        const bool v2 = command == kQueryCmdTrack808;
+        bool found = v2 && v.number == key;
         for (int d = 0; d < v.deviceCount && !found; ++d)
             found = devices[v.firstDevice + static_cast<size_t>(d)].deviceId == key;
         if (!found)
             continue;
         out.route = static_cast<size_t>(std::max(v.id - 1, 0));
-        out.name = v.name;
+        out.name = v2 ? v.number : v.name;
         out.devices.clear();
         for (int d = 0; d < v.deviceCount; ++d)
             out.devices.push_back(devices[v.firstDevice + static_cast<size_t>(d)].deviceId);

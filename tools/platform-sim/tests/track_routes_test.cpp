@@ -98,11 +98,11 @@ TEST(TrackRoutes, APointPerIntervalAlongTheRouteWithOdometerAndParking)
     EXPECT_TRUE(Positions(none).empty());
 }
 
-TEST(TrackRoutes, VersionTwoAsksByNameAndCountsPerDeviceFirst)
+TEST(TrackRoutes, VersionTwoAsksByVehicleNumberAndCountsPerDeviceFirst)
 {
     sim::Fleet fleet(2, 2);
     const sim::QueryScript script =
-        sim::TrackAnswer(fleet, kQueryCmdTrack808, TrackRequestBody("Vehicle 2", TrackAt(8, 0), TrackAt(8, 4, 30)), {});
+        sim::TrackAnswer(fleet, kQueryCmdTrack808, TrackRequestBody("V10002", TrackAt(8, 0), TrackAt(8, 4, 30)), {});
     ASSERT_GE(script.records.size(), 2u);
     ASSERT_EQ(script.records[0].kind, kQueryKindTrackDevCount);
     const std::vector<uint8_t>& body = script.records[0].body;
@@ -128,11 +128,17 @@ TEST(TrackRoutes, VersionTwoAsksByNameAndCountsPerDeviceFirst)
     // A vehicle added while the server runs has its history too.
     const std::string added = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
     const sim::QueryScript late = sim::TrackAnswer(
-        fleet, kQueryCmdTrack808, TrackRequestBody("New vehicle", TrackAt(8, 0), TrackAt(8, 4, 30)), {});
+        fleet, kQueryCmdTrack808, TrackRequestBody("V" + added, TrackAt(8, 0), TrackAt(8, 4, 30)), {});
     const std::vector<_tagVehiTrackRecord> latePoints = Positions(late);
     ASSERT_EQ(latePoints.size(), 10u);
     EXPECT_EQ(std::string(latePoints[0].szDevIDNO), added);
-    EXPECT_STREQ(latePoints[0].szName, "New vehicle");
+    EXPECT_EQ(std::string(latePoints[0].szName), "V" + added);
+
+    // The display name is not the key of a version-2 query.
+    const sim::QueryScript byName = sim::TrackAnswer(
+        fleet, kQueryCmdTrack808, TrackRequestBody("Vehicle 2", TrackAt(8, 0), TrackAt(8, 4, 30)), {});
+    EXPECT_EQ(CountOf(byName), 0);
+    EXPECT_TRUE(Positions(byName).empty());
 }
 
 TEST(TrackRoutes, ScriptsShapeTheAnswer)
