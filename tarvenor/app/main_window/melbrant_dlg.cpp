@@ -13,6 +13,7 @@
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/regions/admin_region.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -248,6 +249,8 @@ bool CMelbrantDlg::CreatePermanentChildren()
     CreateTrackPage();
     // The media list, hidden and centred, takes media-file alarms from now on.
     snapshot_windows::CreateMediaList(this);
+    // The regions for the event pane's region tab and the region picker.
+    CStaticObject<CAdministrativeRegion>::GetInstance()->Init();
     return true;
 }
 
@@ -893,6 +896,7 @@ void CMelbrantDlg::OnDestroyWindow()
         m_pStartPicture = nullptr;
     }
     // The other children are destroyed here in the fixed order as they come.
+    CStaticObject<CAdministrativeRegion>::GetInstance()->UnInit();
     if (m_bStarted)
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
 }
