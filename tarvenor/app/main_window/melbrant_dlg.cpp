@@ -14,6 +14,7 @@
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/model/regions/admin_region.h"
+#include "libdeskbase/model/talkback/request_talkback_mgr.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -51,6 +52,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
+#include "tarvenor/video/voice/requests/dlg_request_tb.h"
 #include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
@@ -899,6 +901,10 @@ void CMelbrantDlg::OnDestroyWindow()
     CStaticObject<CAdministrativeRegion>::GetInstance()->UnInit();
     if (m_bStarted)
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
+    // The request window goes before the requests it lists.
+    if (wxWindow* requests = GetRequestTBDlg())
+        requests->Destroy();
+    CStaticObject<CRequestTalkbackMgr>::GetInstance()->Clear();
 }
 
 void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online)
