@@ -340,7 +340,7 @@ TEST(RegionSelection, AnUnwritableFileKeepsTheChoiceInMemory)
     EXPECT_EQ(entries, 1u); // no temporary file left behind
 }
 
-TEST(RegionData, LoadsOnceAndUnInitFreesTheRegionsOnly)
+TEST(RegionData, LoadsOnceAndUnInitReturnsToTheStartingState)
 {
     RegionFolder folder;
     folder.WriteTinySet();
@@ -353,16 +353,22 @@ TEST(RegionData, LoadsOnceAndUnInitFreesTheRegionsOnly)
     regions.AddSelID(120000);
 
     regions.UnInit();
-    EXPECT_EQ(regions.IsInitSuc(), 1);
+    EXPECT_EQ(regions.IsInitSuc(), 0);
     EXPECT_EQ(regions.FindRegion(110000), nullptr);
     std::wstring list;
     EXPECT_EQ(regions.GetJingDu(7, list), 0);
-    EXPECT_EQ(regions.IsSelCity(7), 1);
-    ASSERT_EQ(regions.GetSelIDCount(), 2);
-    EXPECT_EQ(Name(regions.GetSelData(1)), L"Reed City");
+    EXPECT_EQ(regions.IsSelCity(7), 0);
+    EXPECT_EQ(regions.GetSelIDCount(), 0);
     RecordingTree tree;
     regions.InitTreeCtrlItem(&tree);
     ASSERT_EQ(tree.nodes.size(), 1u);
+
+    // A later Init loads again, as a new main window of the process does.
+    stored.clear();
+    regions.Init(folder.Sources(L"chinese", &stored));
+    EXPECT_EQ(regions.IsInitSuc(), 1);
+    EXPECT_EQ(stored.size(), 8u);
+    EXPECT_NE(regions.FindRegion(110000), nullptr);
 }
 
 // The data the program folder ships: the tree reads them, in both languages.

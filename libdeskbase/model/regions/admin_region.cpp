@@ -154,6 +154,12 @@ void CAdministrativeRegion::UnInit()
         m_cityGroups.clear();
     }
     m_outlines.reset();
+    // Nothing stays that claims loaded data: a later Init loads afresh
+    // instead of answering loaded with no regions.
+    m_selCities.clear();
+    m_selRegions.clear();
+    m_selList.clear();
+    m_nLoaded = 0;
 }
 
 std::vector<const CAdministrativeRegion::Record*> CAdministrativeRegion::Children(int32_t value) const

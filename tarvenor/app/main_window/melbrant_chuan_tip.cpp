@@ -17,6 +17,8 @@ CDlgChuanTip* CMelbrantDlg::GetChuanTip() const
     return dynamic_cast<CDlgChuanTip*>(wxWindow::FindWindowById(CDlgChuanTip::kTemplateId, this));
 }
 
+wxWindow* CMelbrantDlg::GetChuanTipDlg() const { return GetChuanTip(); }
+
 CDlgChuanTip* CMelbrantDlg::ShowChuanTip()
 {
     CDlgChuanTip* window = GetChuanTip();

@@ -13,6 +13,8 @@
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
+#include "libdeskbase/model/regions/admin_region.h"
+#include "libdeskbase/model/talkback/request_talkback_mgr.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/layout_switches.h"
@@ -50,6 +52,7 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_start_picture.h"
+#include "tarvenor/video/voice/requests/dlg_request_tb.h"
 #include "tarvenor/shell/settings/custom/dlg_custom.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
@@ -248,6 +251,8 @@ bool CMelbrantDlg::CreatePermanentChildren()
     CreateTrackPage();
     // The media list, hidden and centred, takes media-file alarms from now on.
     snapshot_windows::CreateMediaList(this);
+    // The regions for the event pane's region tab and the region picker.
+    CStaticObject<CAdministrativeRegion>::GetInstance()->Init();
     return true;
 }
 
@@ -893,8 +898,13 @@ void CMelbrantDlg::OnDestroyWindow()
         m_pStartPicture = nullptr;
     }
     // The other children are destroyed here in the fixed order as they come.
+    CStaticObject<CAdministrativeRegion>::GetInstance()->UnInit();
     if (m_bStarted)
         CStaticObject<CTreeItemIndex>::GetInstance()->SaveAndClear();
+    // The request window goes before the requests it lists.
+    if (wxWindow* requests = GetRequestTBDlg())
+        requests->Destroy();
+    CStaticObject<CRequestTalkbackMgr>::GetInstance()->Clear();
 }
 
 void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online)

@@ -295,7 +295,8 @@ public:
     wxWindow* ShowMediaList();
     wxWindow* GetVumqPage() const { return m_pVumqPage.get(); }
     int GetVumqPageIndex() const { return m_nVumqPage; }
-    wxWindow* GetChuanTipDlg() const { return nullptr; }
+    // The document-expiry window, or null while it is not open.
+    wxWindow* GetChuanTipDlg() const;
     static int GetAudioVolume() { return 100; }
     int ShowAboutBox();
     // The notification popup; returns it (it deletes itself).

@@ -44,6 +44,7 @@ void InsertLinkEvent(CDlgPaneEvent* pane, bool restored)
     *event = _tagEventInfo{};
     event->time = platform::GetLocalTime();
     event->kind = restored ? EVENT_LINK_RESTORED : EVENT_LINK_LOST;
+    event->warn = restored ? 0 : 1; // a lost link shows as a warning row
     event->text = CLanguage::GetInstance()->GetString(restored ? 31052 : 31051);
     pane->InsertEventRow(event, 0);
 }

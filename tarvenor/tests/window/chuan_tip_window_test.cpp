@@ -72,11 +72,13 @@ TEST_F(ChuanTipFlowTest, CommandOpensTheWindowTabsFillAndTheOfflineTabListsALost
     settings.WriteIniInt(INI_ID_CHUAN_DEV_LOST_TIME, 1);
     CMelbrantDlg* main = m_app->GetMainWindow();
     EXPECT_EQ(main->GetChuanTip(), nullptr) << "not a provincial-standard server";
+    EXPECT_EQ(main->GetChuanTipDlg(), nullptr);
 
     ASSERT_NE(main->GetTopTag(), nullptr);
     main->GetTopTag()->RunCommand(top_bar_menus::kCmdBasicDataReminder);
     CDlgChuanTip* window = main->GetChuanTip();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(main->GetChuanTipDlg(), window);
     ASSERT_TRUE(WaitUntil([&] { return window->IsShownOnScreen(); }, 5000));
     EXPECT_EQ(window->GetTab(), 1);
 

@@ -4,8 +4,14 @@
 // (the camera pane's status page) and the marker editor's point editor.
 #include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
+#include "controls/trees/muti_tree_ctrl.h"
 #include "controls/tests/window/real_input.h"
+#include "controls/window/messaging.h"
 #include "libdeskbase/model/mapobj/map_records.h"
+#include "libdeskbase/model/regions/admin_region.h"
+#include "libdeskbase/settings/mgr_config.h"
+#include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/static_object.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
 #include "tarvenor/devices/popups/dlg_update_marker.h"
 #include "tarvenor/devices/status/dlg_dev_status.h"
@@ -13,10 +19,14 @@
 #include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/event_pane/event_row_store.h"
+#include "tarvenor/fleet/mapobj/dlg_administrative_region.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/fleet/mapobj/map_object_tabs.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
+#include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
+#include "tarvenor/tests/window/login_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace fleet_wiring_flow_test {
 
@@ -36,6 +47,11 @@ protected:
     void SetUp() override
     {
         app_flow::AppFlowTest::SetUp();
+        // The region data of the program folder are read in English too.
+        Settings().WriteIniInt(INI_ID_ADMINISTRATIVEREGION_SHOW, 1);
+        if (m_shippedProgramFolder) // the data files as the program folder holds them
+            CStaticObject<CMgrConfig>::GetInstance()->SetAppPath(
+                std::filesystem::path(login_test_env::SourceRoot() + "/dist/").wstring());
         ASSERT_TRUE(LogIn());
         ASSERT_TRUE(m_main);
         Pump(100);
@@ -48,6 +64,13 @@ protected:
         const auto& requests = Main()->GetAreaWindowRequests();
         return std::find(requests.begin(), requests.end(), request) != requests.end();
     }
+
+    bool m_shippedProgramFolder = false;
+};
+
+class FleetRegionsFlowTest : public FleetWiringFlowTest {
+protected:
+    FleetRegionsFlowTest() { m_shippedProgramFolder = true; }
 };
 
 TEST_F(FleetWiringFlowTest, DevicePaneCommandsReachTheMainWindowThatHoldsThePane)
@@ -138,6 +161,54 @@ TEST_F(FleetWiringFlowTest, MarkerEditorOpensThePointEditor)
     finder.Stop();
     editor->Destroy();
     Pump(20);
+}
+
+TEST_F(FleetRegionsFlowTest, RegionsLoadWithTheMainWindowAndGoWithIt)
+{
+    CAdministrativeRegion* regions = CStaticObject<CAdministrativeRegion>::GetInstance();
+    ASSERT_EQ(regions->IsInitSuc(), 1);
+    CDlgPaneEvent* events = Main()->GetPaneEvent();
+    ASSERT_NE(events, nullptr);
+    // The picker's tree holds the provinces and cities; a ticked province
+    // lists its regions in the event pane's region tab.
+    EXPECT_TRUE(events->GetMapObjectTabs()->OnCommand(marker_list::CMD_PICK_REGIONS));
+    auto* picker = dynamic_cast<CDlgAdministrativeRegion*>(Main()->GetAdministrativeRegionDlg());
+    ASSERT_NE(picker, nullptr);
+    CMutiTreeCtrl* tree = picker->GetTree();
+    EXPECT_GT(tree->GetCount(), 1u);
+    HTREEITEM province = tree->GetChildItem(tree->GetRootItem());
+    ASSERT_NE(province, nullptr);
+    const unsigned ticked = tree->GetStateImage(province) == 3 ? 1 : 3;
+    tree->SetItemCheck(province, INDEXTOSTATEIMAGEMASK(ticked), TVIS_STATEIMAGEMASK, true);
+    CXListCtrl* regionRows = events->GetMapObjectTabs()->GetRegionList();
+    ASSERT_TRUE(WaitUntil([&] {
+        return regions->GetSelIDCount() > 0 && regionRows->GetItemCount() == regions->GetSelIDCount();
+    }, 5000));
+
+    m_main->Destroy();
+    Pump(20);
+    EXPECT_EQ(regions->IsInitSuc(), 0);
+    EXPECT_EQ(regions->GetSelIDCount(), 0);
+}
+
+TEST_F(FleetWiringFlowTest, LinkLostRowIsMarkedAsAWarning)
+{
+    CDlgPaneEvent* events = Main()->GetPaneEvent();
+    ASSERT_NE(events, nullptr);
+    CXListCtrl* list = events->GetEventList();
+    const int before = LinkEventCounter().exchange(0); // only a first link row shows
+    const int rows = list->GetItemCount();
+    ASSERT_TRUE(wnd::Post(Main()->GetTargetId(), mainmsg::UM_LOGIN_STATE, 2, 0));
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == rows + 1; }, 5000));
+    EXPECT_EQ(list->GetItemText(0, 1), "The link to the server was lost");
+    EXPECT_EQ(list->GetItemText(0, 3), "Warning");
+
+    LinkEventCounter() = 0;
+    ASSERT_TRUE(wnd::Post(Main()->GetTargetId(), mainmsg::UM_LOGIN_STATE, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == rows + 2; }, 5000));
+    EXPECT_NE(list->GetItemText(0, 1), "The link to the server was lost");
+    EXPECT_NE(list->GetItemText(0, 3), "Warning");
+    LinkEventCounter() = before;
 }
 
 } // namespace fleet_wiring_flow_test

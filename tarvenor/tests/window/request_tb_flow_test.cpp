@@ -189,6 +189,11 @@ TEST_F(RequestTbFlowTest, TheDeviceInTalkbackIsNotListed)
     EXPECT_EQ(std::wstring(text), platform::AnsiToWide(devices[1]));
     EXPECT_EQ(CStaticObject<CRequestTalkbackMgr>::GetInstance()->GetAllCount(), 1);
     CVoiceTalkback::GetInstance()->Stop();
+
+    // The requests end with the main window.
+    m_main->Destroy();
+    Pump(20);
+    EXPECT_EQ(CStaticObject<CRequestTalkbackMgr>::GetInstance()->GetAllCount(), 0);
 }
 
 } // namespace request_tb_flow_test
