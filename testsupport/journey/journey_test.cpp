@@ -1,9 +1,10 @@
 #include "testsupport/journey/journey_test.h"
 
+#include "testsupport/eventually.h"
+
 #include "testsupport/journey/journey_paths.h"
 
 #include <filesystem>
-#include <thread>
 
 namespace journey {
 
@@ -85,9 +86,15 @@ bool JourneyTest::ShowsMovingPictures(const ScreenRect& region, double minShare)
     ScreenImage last = Shot(region);
     int changes = 0;
     for (int look = 0; look < kLooks; ++look) {
-        std::this_thread::sleep_for(kFrameGap);
-        ScreenImage now = Shot(region);
-        changes = now.ChangedShare(last) > minShare ? changes + 1 : 0;
+        // A change that comes within a frame gap counts.
+        ScreenImage now = last;
+        const bool changed = Eventually(
+            [&] {
+                now = Shot(region);
+                return now.ChangedShare(last) > minShare;
+            },
+            kFrameGap);
+        changes = changed ? changes + 1 : 0;
         if (changes >= kChangesInARow)
             return true;
         last = std::move(now);

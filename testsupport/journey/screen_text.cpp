@@ -1,5 +1,7 @@
 #include "testsupport/journey/screen_text.h"
 
+#include "testsupport/eventually.h"
+
 #include "testsupport/journey/child_process.h"
 #include "testsupport/journey/x_display.h"
 
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <unistd.h>
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kScale = 3;
 constexpr auto kOcrTimeout = std::chrono::seconds(30);
-constexpr auto kTextPoll = std::chrono::milliseconds(200);
 
 std::string Lower(std::string text)
 {
@@ -127,14 +127,9 @@ std::optional<ScreenRect> ScreenText::Find(const ScreenImage& image, const std::
 std::optional<ScreenRect> ScreenText::WaitFor(const XDisplay& display, const ScreenRect& region,
                                               const std::string& phrase, std::chrono::milliseconds timeout) const
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (auto found = Find(ScreenImage::Grab(display, region), phrase))
-            return found;
-        if (std::chrono::steady_clock::now() >= end)
-            return std::nullopt;
-        std::this_thread::sleep_for(kTextPoll);
-    }
+    std::optional<ScreenRect> found;
+    Eventually([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout);
+    return found;
 }
 
 std::string ScreenText::Text(const ScreenImage& image) const

@@ -165,9 +165,17 @@ StillPicture WatchStillParts(JourneyTest& journey, const ScreenRect& region)
     StillPicture watched{journey.Shot(region), {}};
     const ScreenImage& first = watched.picture;
     watched.still.assign(static_cast<size_t>(first.Width()) * first.Height(), true);
+    ScreenImage previous = first;
     for (int look = 0; look < 6; ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const ScreenImage now = journey.Shot(region);
+        // The next picture the video brings (or the same after a moment).
+        ScreenImage now = previous;
+        Eventually(
+            [&] {
+                now = journey.Shot(region);
+                return now.ChangedShare(previous) > 0;
+            },
+            std::chrono::milliseconds(150));
+        previous = now;
         for (int y = 0; y < first.Height(); ++y)
             for (int x = 0; x < first.Width(); ++x)
                 if (std::abs(Brightness(now.At(x, y)) - Brightness(first.At(x, y))) > kSameBrightness)

@@ -1,5 +1,6 @@
 // The map's vehicle menu: video and talk.
 #include "tarvenor/tests/journey/journey_steps.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,22 @@ double ShareOf(const ScreenImage& image, Rgb colour)
 // the work area left, and two shots a moment apart alike.
 std::optional<ScreenImage> SteadyMap(JourneyTest& journey)
 {
-    const auto end = std::chrono::steady_clock::now() + 30s;
     ScreenImage last = journey.Shot(kMapArea);
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(300ms);
-        ScreenImage now = journey.Shot(kMapArea);
-        if (ShareOf(now, kWorkAreaGrey) < 0.01 && now.ChangedShare(last) == 0)
-            return now;
-        last = std::move(now);
-    }
+    // Steady: no grey left, and unchanged since the shot before it.
+    auto lastChange = std::chrono::steady_clock::now();
+    if (Eventually(
+            [&] {
+                ScreenImage now = journey.Shot(kMapArea);
+                const auto at = std::chrono::steady_clock::now();
+                if (ShareOf(now, kWorkAreaGrey) >= 0.01 || now.ChangedShare(last) != 0) {
+                    last = std::move(now);
+                    lastChange = at;
+                    return false;
+                }
+                return at - lastChange >= 300ms;
+            },
+            30s))
+        return last;
     journey.Keep(last, "map-area");
     return std::nullopt;
 }
@@ -106,14 +114,16 @@ std::vector<ScreenRect> ChangedPlaces(const ScreenImage& before, const ScreenIma
 // The vehicle's name where something new was drawn on the map.
 std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& before, const std::string& vehicle)
 {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < end) {
-        for (const ScreenRect& place : ChangedPlaces(before, journey.Shot(kMapArea)))
-            if (const auto name = journey.Text().Find(journey.Shot(Padded(place, 24).Within(kMapArea)), vehicle))
-                return name;
-        std::this_thread::sleep_for(250ms);
-    }
-    return std::nullopt;
+    std::optional<ScreenRect> name;
+    Eventually(
+        [&] {
+            for (const ScreenRect& place : ChangedPlaces(before, journey.Shot(kMapArea)))
+                if ((name = journey.Text().Find(journey.Shot(Padded(place, 24).Within(kMapArea)), vehicle)))
+                    return true;
+            return false;
+        },
+        30s);
+    return name;
 }
 
 TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
