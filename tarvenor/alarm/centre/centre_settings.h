@@ -1,6 +1,6 @@
 #pragma once
 // The link's settings file: the program folder's file is the read-only
-// default, reads take the user's copy once it exists and writes go only to
+// default, reads take the user's copy when there is one and writes go only to
 // the copy. The password never goes into the file: key Passwrod stays
 // empty and the password lives in the desktop's secret store.
 #include <map>

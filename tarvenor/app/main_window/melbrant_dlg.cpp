@@ -39,6 +39,7 @@
 #include "tarvenor/fleet/areas/dlg_area_upload.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_pane_host.h"
+#include "tarvenor/fleet/event_pane/event_row_store.h"
 #include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
@@ -312,10 +313,9 @@ void CMelbrantDlg::PostLoginStart()
     SetAlarmDevicesFromModel();
     // 5: reverse geocoding.
     CStaticObject<CGPSAddreeParseManager>::GetInstance()->Init();
-    // 6: custom vehicle lists; work area, top bar, launcher, record page,
-    // bottom bar and track page start here once they exist. The map
-    // container starts here until the work area holds it; the real-time
-    // list takes custom lists from the device tree's list index.
+    // 6: custom vehicle lists (the real-time list takes them from the device
+    // tree's list index); the top bar, launcher, bottom bar, record page and
+    // track page start.
     CStaticObject<CTreeItemIndex>::GetInstance()->Init();
     realtime::SetCustomGroupMembers(&realtime::TreeIndexMembers);
     if (CDlgTopTag* bar = GetTopTag())
@@ -328,8 +328,12 @@ void CMelbrantDlg::PostLoginStart()
         recordPage->Start();
     if (CDlgPaneTrackNew* trackPage = GetTrackPage())
         trackPage->Start();
-    // 7: started; the link-up event entry goes to the event pane once it exists.
+    // 7: started; the event list opens with the link-up row.
     m_bStarted = 1;
+    InsertLinkEvent(GetPaneEvent(), true);
+    // The list shows one link row of the session's changes; the start's row
+    // does not use it up, or a lost link would never show.
+    LinkEventCounter() = 0;
     // 8: login-state and server-message callbacks, with our target id as user value.
     void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId()));
     SVRLINK_RegLoginMsg(user, &CMelbrantDlg::OnLoginStateCallback);
@@ -350,7 +354,10 @@ void CMelbrantDlg::PostLoginStart()
     devtree::SetChannelStates(CVideoRecord::GetInstance()->GetChannelStates());
     // 12: the timer service with our three callbacks.
     StartTimerService();
-    // 13: edition 11's track information comes with the track page.
+    // 13: edition 11 shows the track information and turns the real-time run
+    // panel's setting over.
+    if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(11))
+        ShowEditionTrackInfo();
     // 14: updater (once after one second), snapshot queue (17), automatic video opening.
     SetTimer(TIMER_UPDATER, 1000);
     StartSnapshotQueue();
@@ -398,7 +405,7 @@ void CMelbrantDlg::SizeToWorkArea()
     const MonitorInfo& monitor = monitors[static_cast<size_t>(index)];
     const int cx = monitor.geometry.GetWidth();
     const int cy = monitor.geometry.GetHeight();
-    // The restored rectangle goes to the top bar's restore button once it exists.
+    // The restored rectangle, also for the top bar's restore button.
     m_restoreRect = wxRect(wxPoint(cx / 8, cy / 6), wxPoint(cx - cx / 8 - 1, cy - cy / 6 - 1));
     if (CDlgTopTag* bar = GetTopTag())
         bar->SetRestoreRect(cx / 8, cy / 6, cx - cx / 8, cy - cy / 6);
@@ -905,6 +912,24 @@ void CMelbrantDlg::OnDestroyWindow()
     if (wxWindow* requests = GetRequestTBDlg())
         requests->Destroy();
     CStaticObject<CRequestTalkbackMgr>::GetInstance()->Clear();
+}
+
+void CMelbrantDlg::ShowEditionTrackInfo()
+{
+    CStaticObject<CLayoutMgr>::GetInstance()->SetShowTrackInfo();
+    if (CDlgPaneTrackNew* trackPage = GetTrackPage())
+        trackPage->LayoutPanes();
+    if (CDlgPaneNav* nav = GetPaneNav())
+        nav->RecalcLayout();
+    CDlgBottom* bottom = GetBottom();
+    if (bottom)
+        bottom->UpdateButtons();
+    Settings()->WriteIniInt(INI_ID_CLIENT_LAYOUT_SHOW_REAL_RUN,
+                            Settings()->ReadIniInt(INI_ID_CLIENT_LAYOUT_SHOW_REAL_RUN) == 0 ? 1 : 0);
+    if (m_pWorkArea)
+        m_pWorkArea->RecalcLayout();
+    if (bottom)
+        bottom->UpdateButtons();
 }
 
 void CMelbrantDlg::OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online)

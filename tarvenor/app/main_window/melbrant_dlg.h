@@ -129,9 +129,11 @@ public:
     mapcontainer::IHostedMapPane* GetPaneMap() const;
     CDlgPanePreview* GetPanePreview() const;
     // A vehicle came online or went offline (the alarm body after the
-    // device id). The online-change notice comes with the alarm area; the
-    // calls are counted until then.
+    // device id). Its action link is an empty item, so it only counts and
+    // logs the change.
     void OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online);
+    // Edition 11's start: the track information shown, the pages laid out.
+    void ShowEditionTrackInfo();
     int GetStatusChangeCount() const { return m_statusChangeCount; }
 
     // Windows of other areas that commands ask for by name (the device

@@ -2,6 +2,7 @@
 // reach the main window that holds them: the device pane's commands, the
 // marker and region tabs' windows, the in-area search's click on a vehicle
 // (the camera pane's status page) and the marker editor's point editor.
+#include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/trees/muti_tree_ctrl.h"
@@ -196,6 +197,13 @@ TEST_F(FleetWiringFlowTest, LinkLostRowIsMarkedAsAWarning)
     CDlgPaneEvent* events = Main()->GetPaneEvent();
     ASSERT_NE(events, nullptr);
     CXListCtrl* list = events->GetEventList();
+    // The start put the link-up row into the list and left the one row a
+    // later change may show.
+    bool startRow = false;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        startRow = startRow || list->GetItemText(row, 1) == wxString(CLanguage::GetInstance()->GetString(31052));
+    EXPECT_TRUE(startRow);
+    EXPECT_EQ(LinkEventCounter().load(), 0);
     const int before = LinkEventCounter().exchange(0); // only a first link row shows
     const int rows = list->GetItemCount();
     ASSERT_TRUE(wnd::Post(Main()->GetTargetId(), mainmsg::UM_LOGIN_STATE, 2, 0));
