@@ -49,7 +49,10 @@ TEST(AreaSearchShape, FromMarkersAndLists)
         size_t points;
     };
     for (const Case& c : {Case{"113.9", "22.5", 0}, Case{"113.9,114", "22.5,22.6", 4},
-                          Case{"113.9,114,114", "22.5,22.5,22.6", 3}, Case{"113.9,114,114", "22.5,22.6", 4}}) {
+                          Case{"113.9,114,114", "22.5,22.5,22.6", 3}, Case{"113.9,114,114", "22.5,22.6", 4},
+                          // a corner off the globe: no area
+                          Case{"1e300,1,2", "1,2,3", 0}, Case{"113.9,114", "22.5,95", 0},
+                          Case{"-180.5,114,114", "22.5,22.5,22.6", 0}}) {
         SCOPED_TRACE(c.lngs);
         const SearchAreaShape polygon = ShapeFromMarker(MarkerOf(MAP_MARKER_POLYGON, c.lngs, c.lats));
         EXPECT_FALSE(polygon.circle);

@@ -47,6 +47,9 @@ TEST(FenceProjection, MatchesTransverseMercatorOfTheZone)
     double x = 7, y = 7;
     EXPECT_FALSE(CFence::Project({114.0, 30.0}, 3, x, y));
     EXPECT_EQ(x, 7);
+    // Off the globe: refused before the zone number is worked out.
+    for (const FencePoint off : {FencePoint{1e300, 1}, FencePoint{114, 90.5}, FencePoint{-181, 0}})
+        EXPECT_FALSE(CFence::Project(off, 0, x, y)) << off.lng << "," << off.lat;
     // The other ellipsoids: on the central meridian at the equator only the
     // zone remains; elsewhere a larger axis gives a longer meridian arc.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -201,6 +201,17 @@ TEST(TaskRunner, FailureStopsNewStartsAndWaitsForRunningOnes)
     ASSERT_TRUE(WaitFor([&] { return probe.calls.load() == 1; }));
     EXPECT_EQ(probe.failures.load(), 1);
     EXPECT_EQ(journal.Starts(), (std::vector<std::string>{"slow1", "slow2", "fail"}));
+
+    // The next plan (a new login's) runs its own tasks only.
+    runner.AddTask(new ScriptedTask(journal, "next-plan"));
+    probe.Attach(runner);
+    runner.Start(3);
+    ASSERT_TRUE(WaitFor([&] { return probe.calls.load() == 2; }));
+    EXPECT_EQ(probe.failures.load(), 0);
+    EXPECT_EQ(journal.Starts(), (std::vector<std::string>{"slow1", "slow2", "fail", "next-plan"}));
+    const std::vector<std::string> deleted = journal.Deletes();
+    for (const char* dropped : {"after-slow1", "pending"})
+        EXPECT_NE(std::find(deleted.begin(), deleted.end(), dropped), deleted.end()) << dropped;
 }
 
 TEST(TaskRunner, RetriedTaskStartsAgainThenCountsOnce)

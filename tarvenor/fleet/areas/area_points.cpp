@@ -29,8 +29,12 @@ void BuildAreaPoints(const std::vector<std::string>& longitudes, const std::vect
     if (count < 2)
         return;
     std::vector<FencePoint> read(count);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         read[i] = {ReadCoordinateText(longitudes[i]), ReadCoordinateText(latitudes[i])};
+        // A corner off the globe makes no area (and no projection of it).
+        if (std::fabs(read[i].lng) > 180 || std::fabs(read[i].lat) > 90)
+            return;
+    }
     if (count == 2) {
         points = {{read[0].lng, read[0].lat}, {read[1].lng, read[0].lat}, {read[1].lng, read[1].lat},
                   {read[0].lng, read[1].lat}};

@@ -8,7 +8,8 @@
 // Empties points, then pairs the texts up to the shorter list (longitude as
 // x, latitude as y; each text read as a decimal number, 0 when it holds
 // none). Two pairs give the rectangle (x0, y0), (x1, y0), (x1, y1), (x0, y1);
-// three or more the points in their order; fewer give nothing.
+// three or more the points in their order; fewer, or a pair beyond ±180 or
+// ±90 degrees, give nothing.
 void BuildAreaPoints(const std::vector<std::string>& longitudes, const std::vector<std::string>& latitudes,
                      std::vector<FencePoint>& points);
 

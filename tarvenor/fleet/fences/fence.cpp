@@ -62,6 +62,9 @@ bool CFence::Project(const FencePoint& point, int ellipsoid, double& x, double& 
 {
     if (ellipsoid < 0 || ellipsoid > 2)
         return false;
+    // Beyond the globe the zone number overflows its int.
+    if (!(std::fabs(point.lng) <= 180 && std::fabs(point.lat) <= 90))
+        return false;
     const GkEllipsoid& e = kGkEllipsoids[ellipsoid];
     const double lngDegrees = point.lng;
     const double b = point.lat * kProjRadiansPerDegree;

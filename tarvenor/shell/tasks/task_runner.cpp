@@ -126,6 +126,9 @@ bool CTaskRunner::Pass(bool& reaped)
     }
 
     if (wasIdle && (m_failures.load() > 0 || m_pending.empty())) {
+        // After a failure nothing pending starts: drop it, so that the next
+        // plan does not run this one's follow-ups.
+        m_pending.clear();
         FinishCallback callback;
         intptr_t user;
         {

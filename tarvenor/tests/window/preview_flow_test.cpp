@@ -39,6 +39,8 @@
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/video/cells/cell_messages.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/video/cells/pv_polling.h"
+#include "tarvenor/video/cells/pv_real_play.h"
 #include "tarvenor/video/cells/pv_title_wnd.h"
 #include "tarvenor/video/cells/pv_video_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
@@ -267,10 +269,16 @@ TEST_F(PreviewFlowTest, StreamFailureAndOfflineVehicleReachTheEventPaneAndAPopup
     m_preview->OpenDeviceVideo(m_vehicleId, 0, 1);
     const int cell = CellShowing(0, 1);
     ASSERT_GE(cell, 0);
-    // The player's report of a refused stream (-2).
-    ASSERT_TRUE(wnd::Post(m_page->GetCell(cell)->GetTargetId(), cells::UM_STREAM_ERROR, 0, -2));
+    // A late report of the cell's other player (-9) closes nothing; the
+    // showing player's report of a refused stream (-2) does.
+    CPVFrameWnd* shown = m_page->GetCell(cell);
+    ASSERT_TRUE(wnd::Post(shown->GetTargetId(), cells::UM_STREAM_ERROR,
+                          reinterpret_cast<WPARAM>(static_cast<CPVPlay*>(shown->GetPolling())), -9));
+    ASSERT_TRUE(wnd::Post(shown->GetTargetId(), cells::UM_STREAM_ERROR,
+                          reinterpret_cast<WPARAM>(static_cast<CPVPlay*>(shown->GetRealPlay())), -2));
     const std::wstring row = VehicleName() + L"(";
     ASSERT_TRUE(WaitUntil([&] { return HasEventText(row) && HasEventText(Text(16004)); }, 5000));
+    EXPECT_FALSE(HasEventText(Text(16033))) << "the other player's report came first and was dropped";
     EXPECT_TRUE(WaitUntil([&] { return HasPopupTip(Text(31066), row); }, 5000));
     EXPECT_FALSE(m_page->GetCell(cell)->IsActive());
 

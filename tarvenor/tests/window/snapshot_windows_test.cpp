@@ -402,6 +402,46 @@ TEST_F(SnapshotWindowsTest, AMediaFileNoticeDownloadsFromTheServerWithProgress)
     media->Destroy();
 }
 
+TEST_F(SnapshotWindowsTest, TheMediaListKeepsItsCapOfNoticesAndRowsDroppingTheOldest)
+{
+    auto* media = new CDlgMediaList(m_frame, 3);
+    _tagGPSVehicleAlarm alarm{};
+    std::strcpy(alarm.szDevIDNO, "V7");
+    alarm.nParam2 = 1;
+    for (int second = 0; second < 5; ++second) {
+        alarm.AlarmTime = GpsTimePack(2023, 5, 6, 7, 8, second);
+        media->AddAlarmRecord(alarm);
+    }
+    EXPECT_EQ(media->GetNotices().Count(), 3);
+    EXPECT_EQ(media->GetNotices().Get(1), nullptr) << "the oldest went";
+    ASSERT_NE(media->GetNotices().Get(4), nullptr);
+    CListCtrl* files = media->GetFilePage()->GetList();
+    ASSERT_EQ(files->GetItemCount(), 3);
+    EXPECT_EQ(files->GetItemText(0, 0), "2023-05-06 07:08:04");
+    EXPECT_EQ(files->GetItemText(2, 0), "2023-05-06 07:08:02");
+    EXPECT_EQ(files->GetItemData(2), 2);
+    media->Destroy();
+}
+
+TEST_F(SnapshotWindowsTest, OnlyPicturesAndRecordingsOpenWithTheirProgram)
+{
+    // Server-given names: a launcher or a script never reaches the desktop.
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    for (const Case c : {Case{"J20230506-070809130.JPG", true}, Case{"a.264", true}, Case{"b.zrec", true},
+                         Case{"x.desktop", false}, Case{"run.sh", false}, Case{"jpg", false},
+                         Case{"a.jpg.desktop", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_downloads.Path() + "/" + c.name;
+        std::ofstream(path) << "x";
+        m_opened.clear();
+        EXPECT_EQ(snapshot_shell::OpenFile(platform::Utf8ToWide(path)), c.opens);
+        EXPECT_EQ(m_opened.size(), c.opens ? 1u : 0u);
+    }
+}
+
 TEST_F(SnapshotWindowsTest, TheTrackChooserDeletesAndReturnsAFile)
 {
     CFileGPS* files = CFileGPS::GetInstance();

@@ -194,7 +194,10 @@ void CPVFrameWnd::SetIndex(int index)
 
 void CPVFrameWnd::BindMessages()
 {
-    OnMessage(cells::UM_STREAM_ERROR, [this](WPARAM, LPARAM lParam, wnd::MessagePayload&) {
+    OnMessage(cells::UM_STREAM_ERROR, [this](WPARAM player, LPARAM lParam, wnd::MessagePayload&) {
+        // A late report of a player the cell no longer shows closes nothing.
+        if (player != reinterpret_cast<WPARAM>(ShowingPlayer()))
+            return LRESULT(0);
         OnStreamError(static_cast<int>(lParam));
         return LRESULT(0);
     });
@@ -496,6 +499,15 @@ bool CPVFrameWnd::IsShowing(int vehicleId, int channel, int mainStreamFlag) cons
 {
     return m_mode == cellwnd::kModeLive && m_realPlay->GetVehicleId() == vehicleId &&
            m_realPlay->GetChannelIndex() == channel && m_realPlay->GetMainStreamFlag() == mainStreamFlag;
+}
+
+const CPVPlay* CPVFrameWnd::ShowingPlayer() const
+{
+    if (m_mode == cellwnd::kModeLive)
+        return m_realPlay.get();
+    if (m_mode == cellwnd::kModePolling)
+        return m_polling.get();
+    return nullptr;
 }
 
 int CPVFrameWnd::ChannelOf(int* vehicleId, int* channel, int* mainStreamFlag) const

@@ -161,6 +161,8 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnStreamError(int code);
+    // The player whose pictures the cell shows (live or polling), else null.
+    const CPVPlay* ShowingPlayer() const;
     int OpenPictures(int vehicleId);
     void AfterLiveOpen(bool soundBySetting);
     void OpenChannelCommand(int channel);

@@ -75,12 +75,17 @@ int MediaListSelectedRow(CListCtrl* list) { return list->GetNextItem(-1, LVNI_SE
 int CMediaNotices::Add(const _tagGPSVehicleAlarm& alarm)
 {
     m_notices.push_back(media_file::FromAlarm(alarm));
-    return Count() - 1;
+    if (Count() > m_cap) {
+        m_notices.pop_front();
+        ++m_first;
+    }
+    return m_first + Count() - 1;
 }
 
-const media_file::Notice* CMediaNotices::Get(int index) const
+const media_file::Notice* CMediaNotices::Get(int number) const
 {
-    return index >= 0 && index < Count() ? &m_notices[static_cast<size_t>(index)] : nullptr;
+    const int at = number - m_first;
+    return number >= 0 && at >= 0 && at < Count() ? &m_notices[static_cast<size_t>(at)] : nullptr;
 }
 
 // ---- CDlgMediaListFile
@@ -137,6 +142,9 @@ void CDlgMediaListFile::AddNotice(int index)
     m_list->SetItemText(0, mlr::kFileSize, GetFileSize(notice->size));
     m_list->SetItemText(0, mlr::kFileServerPath, platform::AnsiToWide(notice->serverPath));
     m_list->SetItemData(0, index);
+    // The newest rows are on top; the oldest go with their notices.
+    while (m_list->GetItemCount() > m_notices.Cap())
+        m_list->DeleteItem(m_list->GetItemCount() - 1);
 }
 
 void CDlgMediaListFile::ExecuteCommand(int command)
@@ -288,9 +296,9 @@ void CDlgMediaListLoad::OnDownloadReport(int kind, int value, uint64_t serial)
     const int row = m_rows.RowOf(notice);
     switch (kind) {
     case mlr::kReportProgress:
-        if (mlr::AddsRow(requestKind) && row >= 0)
-            m_list->SetItemText(row, mlr::kLoadProgress,
-                                mlr::ProgressText(static_cast<uint32_t>(value), m_notices.Get(notice)->size));
+        // (The notice may have left the capped list while it downloads.)
+        if (const media_file::Notice* file = m_notices.Get(notice); file && mlr::AddsRow(requestKind) && row >= 0)
+            m_list->SetItemText(row, mlr::kLoadProgress, mlr::ProgressText(static_cast<uint32_t>(value), file->size));
         break;
     case mlr::kReportDone:
         EndDownload();
@@ -331,7 +339,7 @@ void CDlgMediaListLoad::Finish(int requestKind, int notice)
 
 // ---- CDlgMediaList
 
-CDlgMediaList::CDlgMediaList(wxWindow* parent)
+CDlgMediaList::CDlgMediaList(wxWindow* parent, int noticeCap) : m_notices(noticeCap)
 {
     SetResizable(true);
     Create(parent, wxSize(kMediaListWidth, kMediaListHeight), kTemplateId);

@@ -8,6 +8,7 @@
 #include "tarvenor/video/snapshots/media_file_record.h"
 #include "tarvenor/video/snapshots/media_list_rules.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,14 +21,22 @@ class IDownFile;
 struct _tagGPSVehicleAlarm;
 
 // The notices a media list keeps, in arrival order.
+// The notices of a run, numbered from 0 in arrival order; beyond the cap
+// the oldest goes (its number then finds nothing).
 class CMediaNotices {
 public:
+    static constexpr int kDefaultCap = 100000;
+    explicit CMediaNotices(int cap = kDefaultCap) : m_cap(cap > 0 ? cap : 1) {}
+    // The new notice's number.
     int Add(const _tagGPSVehicleAlarm& alarm);
-    const media_file::Notice* Get(int index) const;
+    const media_file::Notice* Get(int number) const;
     int Count() const { return static_cast<int>(m_notices.size()); }
+    int Cap() const { return m_cap; }
 
 private:
-    std::vector<media_file::Notice> m_notices;
+    std::deque<media_file::Notice> m_notices;
+    int m_first = 0; // the number of the oldest kept
+    int m_cap;
 };
 
 class CDlgMediaListFile : public wnd::CMessageWindowT<wxPanel> {
@@ -86,7 +95,8 @@ private:
 class CDlgMediaList : public CDlgPopupBase {
 public:
     enum { kTemplateId = 456, IDC_TAB_FILE = 1005, IDC_TAB_LOAD = 1004 };
-    explicit CDlgMediaList(wxWindow* parent);
+    // noticeCap: how many notices (and file rows) are kept, oldest dropped.
+    explicit CDlgMediaList(wxWindow* parent, int noticeCap = CMediaNotices::kDefaultCap);
     ~CDlgMediaList() override;
 
     // Shows the file page, keeps a copy of the notice and lists it.

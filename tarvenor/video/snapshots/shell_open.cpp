@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include <wx/string.h>
 #include <wx/utils.h>
 
 namespace snapshot_shell {
@@ -40,9 +41,26 @@ bool FileExists(const std::wstring& path)
     return !path.empty() && std::filesystem::is_regular_file(platform::WideToUtf8(path), ec);
 }
 
+bool IsMediaFileName(const std::wstring& path)
+{
+    // Pictures and recordings only: a server-given name must not hand the
+    // desktop a launcher, a script or a program.
+    static constexpr const wchar_t* kMediaExtensions[] = {L".jpg", L".jpeg", L".bmp", L".png", L".gif",
+                                                          L".264", L".h264", L".265", L".h265", L".mp4",
+                                                          L".avi", L".zrec", L".wav"};
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || path.find(L'/', dot) != std::wstring::npos)
+        return false;
+    const std::wstring extension = wxString(path.substr(dot)).Lower().ToStdWstring();
+    for (const wchar_t* known : kMediaExtensions)
+        if (extension == known)
+            return true;
+    return false;
+}
+
 bool OpenFile(const std::wstring& path)
 {
-    return FileExists(path) && Launch(platform::WideToUtf8(path));
+    return IsMediaFileName(path) && FileExists(path) && Launch(platform::WideToUtf8(path));
 }
 
 bool OpenContainingFolder(const std::wstring& path)

@@ -11,8 +11,10 @@ using Opener = std::function<bool(const std::string& path)>;
 // Null restores the desktop's opener.
 void SetOpener(Opener opener);
 
-// Opens the file with its associated program; false when it does not exist.
+// Opens a picture or recording with its associated program; false when it
+// does not exist or its extension is not one of a media file.
 bool OpenFile(const std::wstring& path);
+bool IsMediaFileName(const std::wstring& path);
 // Opens the folder that holds the file; false when the file does not exist.
 bool OpenContainingFolder(const std::wstring& path);
 // Opens a folder; false when it does not exist.
