@@ -54,8 +54,9 @@ SYSTEMTIME PositionOf(size_t next)
 
 void AppendWord(std::vector<uint8_t>& out, uint32_t value)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof(value));
+    const size_t at = out.size();
+    out.resize(at + sizeof(value));
+    std::memcpy(out.data() + at, &value, sizeof(value));
 }
 
 } // namespace

@@ -114,11 +114,13 @@ std::string PaletteChunk(const std::vector<uint32_t>& palette)
     return plte;
 }
 
-// 3 x 5 digits and a slash, one row of bits per line.
-const std::array<std::array<uint8_t, 5>, 11> kGlyphs = {{
+// 3 x 5 digits, one row of bits per line (the top bit the left column).
+const std::array<std::array<uint8_t, 5>, 10> kDigits = {{
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {1, 1, 2, 4, 4},
+    {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 }};
+// The slash is 5 x 5, one pixel a row: a 3-wide one reads as a tick.
+const std::array<uint8_t, 5> kSlash = {1, 2, 4, 8, 16};
 
 class TileCanvas {
 public:
@@ -150,15 +152,18 @@ public:
     void Text(const std::string& text, int x, int y, int scale)
     {
         for (char c : text) {
-            const int glyph = c == '/' ? 10 : (c >= '0' && c <= '9' ? c - '0' : -1);
-            if (glyph >= 0)
-                for (int row = 0; row < 5; ++row)
-                    for (int col = 0; col < 3; ++col)
-                        if (kGlyphs[glyph][row] & (4 >> col))
-                            for (int dy = 0; dy < scale; ++dy)
-                                for (int dx = 0; dx < scale; ++dx)
-                                    Set(x + col * scale + dx, y + row * scale + dy, kInkText);
-            x += 4 * scale;
+            const bool digit = c >= '0' && c <= '9';
+            if (!digit && c != '/')
+                continue;
+            const std::array<uint8_t, 5>& rows = digit ? kDigits[static_cast<size_t>(c - '0')] : kSlash;
+            const int width = digit ? 3 : 5;
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < width; ++col)
+                    if (rows[static_cast<size_t>(row)] & (1 << (width - 1 - col)))
+                        for (int dy = 0; dy < scale; ++dy)
+                            for (int dx = 0; dx < scale; ++dx)
+                                Set(x + col * scale + dx, y + row * scale + dy, kInkText);
+            x += (width + 1) * scale;
         }
     }
 
