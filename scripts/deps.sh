@@ -9,6 +9,7 @@ PACKAGES=(
   ffmpeg                     # test media
   libwxgtk3.2-dev            # windows
   libcurl4-openssl-dev       # HTTP fetches of libdeskbase
+  libpng-dev                 # map tiles read with bounds
   libsecret-1-dev            # remembered passwords in the desktop secret store
   libxlsxwriter-dev          # spreadsheet export
   libtinyxml-dev             # dev_areas.xml of the area upload
