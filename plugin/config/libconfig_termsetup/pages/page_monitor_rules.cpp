@@ -151,7 +151,7 @@ std::optional<MonitorFault> ValidateMonitor(const MonitorValues& values)
     // would not fit its parameter.
     for (const MonitorFieldInfo& info : kMonitorFields) {
         const std::wstring& text = values.texts[&info - kMonitorFields];
-        if (text.size() > static_cast<size_t>(info.maxChars))
+        if ((info.isText ? AnsiLength(text) : text.size()) > static_cast<size_t>(info.maxChars))
             return MonitorFault{info.ctrlId, info.labelId, kMonitorReasonTooLong};
     }
     return std::nullopt;

@@ -89,7 +89,7 @@ std::optional<ServerFault> ValidateServer(const ServerValues& values)
     // would not fit its parameter.
     for (ServerField field : kServerTextEdits) {
         const ServerFieldInfo& info = kServerFields[field];
-        if (values.texts[field].size() > static_cast<size_t>(info.maxChars))
+        if (AnsiLength(values.texts[field]) > static_cast<size_t>(info.maxChars))
             return ServerFault{info.ctrlId, info.labelId, kServerReasonTooLong};
     }
     return std::nullopt;

@@ -90,6 +90,11 @@ bool IsSpecialChar(uint8_t byte)
            (c >= 123 && c <= 127);
 }
 
+size_t AnsiLength(const std::wstring& text)
+{
+    return platform::WideToAnsi(text).size();
+}
+
 bool HasSpecialChar(const std::wstring& text)
 {
     if (text.empty())

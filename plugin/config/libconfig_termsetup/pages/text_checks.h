@@ -1,6 +1,7 @@
 #pragma once
 // The page base's text checks, on plain text so rules classes and tests use
 // them without a window (CDlgCfgBase forwards to them).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,9 @@ bool IsHostText(const std::wstring& text);
 bool IsSpecialChar(uint8_t byte);
 // False for an empty text; else whether any byte of its ANSI form is special.
 bool HasSpecialChar(const std::wstring& text);
+// The bytes of the text's ANSI form: what a text parameter carries, and what
+// a length check must count (a character can take two bytes).
+size_t AnsiLength(const std::wstring& text);
 
 // The decimal number of a digits-only text; nullopt-like: false when the text
 // is empty, not all digits or above 4294967295.

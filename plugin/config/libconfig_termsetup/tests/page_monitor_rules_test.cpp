@@ -103,6 +103,30 @@ TEST(PageMonitorRules, OverLongNumberIsRefusedByTheWriter)
     EXPECT_EQ(fault->reasonId, kMonitorReasonTooLong);
 }
 
+TEST(PageMonitorRules, TextLengthsCountTheBytesTheParameterCarries)
+{
+    // Each of these characters takes two bytes in the legacy code page:
+    // 2 + 2 * 5 = 12 bytes fit the monitor number, 2 + 2 * 6 = 14 do not,
+    // though both are within its 12 characters.
+    struct Case {
+        const wchar_t* text;
+        bool fits;
+    };
+    for (const Case c : {Case{L"13\u4e2d\u4e2d\u4e2d\u4e2d\u4e2d", true},
+                         Case{L"13\u4e2d\u4e2d\u4e2d\u4e2d\u4e2d\u4e2d", false}}) {
+        MonitorValues values;
+        values.texts[kMonMonitorNumber] = c.text;
+        const auto fault = ValidateMonitor(values);
+        int refused = 0;
+        MonitorSetBytes(values, &refused);
+        EXPECT_EQ(!fault, c.fits);
+        if (fault)
+            EXPECT_EQ(fault->reasonId, kMonitorReasonTooLong);
+        else
+            EXPECT_EQ(refused, 0) << "what the check passes is written whole";
+    }
+}
+
 TEST(PageMonitorRules, ValidationRulesInOrder)
 {
     struct Case {
