@@ -146,6 +146,7 @@ inline bool LoadNumbered(const std::vector<NumberedVehicle>& vehicles, int devic
         rec.nDevType = 1;
         rec.nGroup = 1;
         rec.ucChnCount = 4;
+        rec.ucIconType = 1; // as servers send it: type 0 would draw (and read) as a channel in the trees
         PutText(rec.szIDNO, VehicleNumber(vehicle.id));
         PutText(rec.szName, vehicle.name);
         append(&rec, sizeof rec);

@@ -141,6 +141,7 @@ wxColour CDlgPopupBase::GetCtrlBkColour() const
 
 void CDlgPopupBase::EndDialog(int code)
 {
+    code = SystemDialogResult(code);
     if (m_modalRun) {
         if (!m_modalEnded)
             EndModal(code);
@@ -171,7 +172,7 @@ void CDlgPopupBase::EndModal(int code)
         return;
     const bool loopRuns = g_popupModalRuns.OwnLoopRuns(this);
     // Sets the result, hides the dialog and ends the loop when it runs.
-    wxDialog::EndModal(code);
+    wxDialog::EndModal(SystemDialogResult(code));
     if (!m_modalRun)
         return;
     m_modalEnded = true;

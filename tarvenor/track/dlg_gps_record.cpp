@@ -1,6 +1,7 @@
 #include "tarvenor/track/dlg_gps_record.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/lists/list_ctrl.h"
 #include "controls/skin/cx_button.h"
 #include "controls/window/notify_record.h"
@@ -97,7 +98,7 @@ void CDlgGPSRecord::ChooseRow(int row)
     wchar_t name[kChooserFileNameLimit + 1] = {};
     m_list->GetItemText(row, 0, name, kChooserFileNameLimit + 1);
     m_fileName = name;
-    EndDialog(wxID_OK);
+    EndDialog(IDOK);
 }
 
 void CDlgGPSRecord::OnOK()

@@ -52,6 +52,25 @@ TEST(PopupModalEnd, EndedFromItsRunningLoopTheFirstEndDecides)
     EXPECT_FALSE(popup.IsModal());
 }
 
+TEST(PopupModalEnd, TheToolkitsIdsEndWithTheSystemsNumbers)
+{
+    // A button with a standard id (or Esc) ends the run as the system's
+    // result, so callers compare with one set of numbers.
+    struct Case {
+        int endedWith;
+        int result;
+    };
+    for (const Case c : {Case{wxID_OK, IDOK}, Case{wxID_CANCEL, IDCANCEL}, Case{wxID_YES, IDYES},
+                         Case{wxID_NO, IDNO}, Case{IDOK, IDOK}, Case{42, 42}}) {
+        CDlgPopupBase popup(nullptr, wxSize(220, 120));
+        popup.CallAfter([&popup, c] { popup.EndModal(c.endedWith); });
+        LoopRescue rescue;
+        EXPECT_EQ(popup.ShowModal(), c.result) << c.endedWith;
+        EXPECT_FALSE(rescue.Fired());
+        window_test::Pump(20);
+    }
+}
+
 TEST(PopupModalEnd, EndedBeforeItsLoopRunsReturnsAtOnceWithoutShowing)
 {
     for (const std::vector<int>& codes : {std::vector<int>{IDOK}, std::vector<int>{IDCANCEL, IDOK}}) {

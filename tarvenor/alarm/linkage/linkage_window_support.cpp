@@ -1,6 +1,7 @@
 // The linkage windows' shared control helpers.
 #include "tarvenor/alarm/linkage/linkage_window_support.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
@@ -34,7 +35,7 @@ bool PickVehicles(std::vector<int>& vehicleIds)
 {
     CDlgDevList chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     chooser.SetCheckMode(true);
-    if (chooser.ShowModal() != wxID_OK)
+    if (chooser.ShowModal() != IDOK)
         return false;
     vehicleIds.assign(chooser.GetCheckedSet().begin(), chooser.GetCheckedSet().end());
     return true;

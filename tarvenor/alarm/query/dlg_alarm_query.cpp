@@ -4,6 +4,7 @@
 #include "base/alarm_plugin_records.h"
 #include "base/log_writer.h"
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/skin/cx_text_button.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
@@ -155,7 +156,7 @@ CDlgAlarmQuery::Environment CDlgAlarmQuery::Environment::Default()
     env.chooseVehicles = [](wxWindow* parent) -> std::optional<std::vector<int>> {
         CDlgDevList chooser(parent);
         chooser.SetCheckMode(true);
-        if (chooser.ShowModal() != wxID_OK)
+        if (chooser.ShowModal() != IDOK)
             return std::nullopt;
         return std::vector<int>(chooser.GetCheckedSet().begin(), chooser.GetCheckedSet().end());
     };

@@ -2,6 +2,7 @@
 #include "tarvenor/devices/tasks/dlg_add_task.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/skin/cx_text_button.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -64,7 +65,7 @@ CDlgAddTask::CDlgAddTask(wxWindow* parent, VehicleChooser chooser) : m_chooser(s
         m_chooser = [](wxWindow* owner) -> std::optional<std::vector<int>> {
             CDlgDevList picker(owner);
             picker.SetCheckMode(true);
-            if (picker.ShowModal() != wxID_OK)
+            if (picker.ShowModal() != IDOK)
                 return std::nullopt;
             return std::vector<int>(picker.GetCheckedSet().begin(), picker.GetCheckedSet().end());
         };

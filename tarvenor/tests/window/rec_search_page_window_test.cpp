@@ -15,11 +15,15 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
 #include "controls/skin/cx_button.h"
 #include "tarvenor/fleet/map_pane/dlg_quib_res_and_back.h"
+#include "tarvenor/fleet/pickers/dlg_dev_list.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "libdeskbase/settings/static_object.h"
 #include "tarvenor/video/records/search_page/dlg_rec_search.h"
 #include "components/librecstore/recstore.h"
 #include "platform/code_page.h"
@@ -36,6 +40,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -423,6 +428,62 @@ TEST_F(RecSearchPageWindowTest, LocalSearchFindsWhatTheRecorderWroteAndPlaysItLo
     EXPECT_EQ(playedLocal[0].second, 2);
     EXPECT_TRUE(m_playback->plays.empty()) << "a local file does not go to the remote playback";
     RECSTORE_UnInitialize();
+}
+
+TEST_F(RecSearchPageWindowTest, TheVehicleChosenInTheChooserIsTheOneSearched)
+{
+    SetRecordings({Recording("/rec/a.264", 1, 3600, 7200)});
+    ShowPage();
+    m_page->SetSearchDevice(0, -1);
+    CDlgRecSearchCondition* condition = m_page->GetCondition();
+    ASSERT_EQ(condition->GetVehicleId(), 0);
+
+    // Inside the chooser's modal loop: a click on the vehicle, then on OK.
+    const auto click = [](wxWindow* window, wxPoint client) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(client));
+        mouse.MouseClick();
+    };
+    bool pressedOk = false;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgDevList* chooser = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CDlgDevList*>(window); found && found->IsShownOnScreen())
+                chooser = found;
+        if (!chooser || !chooser->GetTree() || pressedOk)
+            return;
+        CDGTreeCtrl* tree = chooser->GetTree();
+        const HTREEITEM vehicle = CStaticObject<CDevCtrlMgr>::GetInstance()->FindVehicleItem(tree, kVehicle);
+        if (!vehicle)
+            return;
+        if (tree->GetSelectedItem() != vehicle) {
+            tree->EnsureVisible(vehicle);
+            wxRect text;
+            if (tree->GetItemRect(vehicle, &text, true))
+                click(tree, wxPoint(text.x + text.width / 2, text.y + text.height / 2));
+            return;
+        }
+        pressedOk = true;
+        wxWindow* ok = chooser->GetOkButton();
+        click(ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2));
+    });
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* chooser = dynamic_cast<CDlgDevList*>(window); chooser && chooser->IsModal())
+                chooser->EndModal(IDCANCEL);
+    });
+    driver.Start(100);
+    guard.StartOnce(30000);
+    window_test::ClickAt(condition->FindWindow(CDlgRecSearchCondition::IDC_CHOOSE));
+    ASSERT_TRUE(WaitUntil([&] { return condition->GetVehicleId() == kVehicle; }, 30000)) << "OK took the vehicle";
+    driver.Stop();
+    guard.Stop();
+    EXPECT_TRUE(pressedOk);
+    EXPECT_NE(condition->GetVehicleText()->GetValue().Find("Truck 7"), wxNOT_FOUND);
+    SearchByClick();
+    EXPECT_EQ(m_page->GetInfo()->GetRowCount(), 1);
 }
 
 } // namespace rec_search_page_window_test

@@ -6,6 +6,7 @@
 // a file. Screenshots go to build/screenshots/.
 #include "base/search_records.h"
 #include "base/status_records.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/tests/window/wparam_probe.h"
 #include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
@@ -474,7 +475,7 @@ TEST_F(SnapshotWindowsTest, TheTrackChooserDeletesAndReturnsAFile)
     });
     result = chooser->ShowModal();
     chosen = chooser->GetFileName();
-    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(result, IDOK);
     EXPECT_EQ(chosen, L"Bus 3 c.gps");
     EXPECT_FALSE(fs::exists(appData.Path() + "/GPSData/127.0.0.1-demo/Bus 2 b.gps"));
     chooser->Destroy();

@@ -2,6 +2,7 @@
 #include "tarvenor/track/control/dlg_pane_track_back_control.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/inputs/transparent_static.h"
 #include "controls/layout/winpos_apply.h"
 #include "controls/skin/cx_button.h"
@@ -203,7 +204,7 @@ CDlgPaneTrackBackControl::Environment CDlgPaneTrackBackControl::DefaultEnvironme
     env.chooseTrackFile = [] {
         ChosenFile chosen;
         CDlgGPSRecord chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-        if (chooser.ShowModal() == wxID_OK) {
+        if (chooser.ShowModal() == IDOK) {
             chosen.ok = true;
             chosen.fileName = chooser.GetFileName();
         }

@@ -1,6 +1,7 @@
 // The preview pane: view pages as tabs.
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -105,7 +106,7 @@ public:
         if (m_askCover)
             return m_askCover();
         CDlgVideoCoverTip tip(&m_pane);
-        return tip.ShowModal() == wxID_OK;
+        return tip.ShowModal() == IDOK;
     }
 
 private:

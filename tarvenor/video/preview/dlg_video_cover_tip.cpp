@@ -1,6 +1,7 @@
 // The cover prompt of the preview pane.
 #include "tarvenor/video/preview/dlg_video_cover_tip.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "controls/skin/cx_button.h"
 #include "tarvenor/video/cells/pv_cell_env.h"
 #include "tarvenor/video/preview/video_cover_tip_rules.h"
@@ -32,5 +33,5 @@ void CDlgVideoCoverTip::Finish(bool ok)
         cellenv::WriteSetting(INI_ID_PREVIDEOCOVERTIP, stored->coverTip);
         cellenv::WriteSetting(INI_ID_PREVIDEOCOVER, stored->cover);
     }
-    EndDialog(ok ? wxID_OK : wxID_CANCEL);
+    EndDialog(ok ? IDOK : IDCANCEL);
 }

@@ -3,6 +3,7 @@
 
 #include "base/log_writer.h"
 #include "controls/base/process_start.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
@@ -313,7 +314,7 @@ std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, 
         } else {
             CDlgTimeRangle range(this);
             range.SetRange(static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
-            chosen = range.ShowModal() == wxID_OK;
+            chosen = range.ShowModal() == IDOK;
             begin = static_cast<int32_t>(range.GetBeginTime());
             end = static_cast<int32_t>(range.GetEndTime());
         }

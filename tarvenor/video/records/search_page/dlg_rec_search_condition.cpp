@@ -3,6 +3,7 @@
 
 #include "base/alarm_plugin_records.h"
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/layout/winpos_apply.h"
 #include "controls/skin/colorref.h"
 #include "controls/skin/theme_source.h"
@@ -72,7 +73,7 @@ CDlgRecSearchCondition::Environment CDlgRecSearchCondition::DefaultEnvironment()
         chooser.SetCheckMode(mode == ChooserMode::Inspection);
         chooser.SetWithVehicles(mode != ChooserMode::Company);
         chooser.SetWithChannels(mode == ChooserMode::Single);
-        if (chooser.ShowModal() != wxID_OK)
+        if (chooser.ShowModal() != IDOK)
             return false;
         result.id = chooser.GetResultId();
         result.channel = chooser.GetResultChannel();

@@ -3,6 +3,7 @@
 
 #include "base/log_writer.h"
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/sliders/wnd_record_info.h"
 #include "controls/window/messaging.h"
@@ -65,7 +66,7 @@ CDlgRecSearchInfo::Environment CDlgRecSearchInfo::DefaultEnvironment()
     env.askRange = [](int begin, int end) -> std::optional<std::pair<int, int>> {
         CDlgTimeRangle popup(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         popup.SetRange(static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
-        if (popup.ShowModal() != wxID_OK)
+        if (popup.ShowModal() != IDOK)
             return std::nullopt;
         return std::pair<int, int>(static_cast<int>(popup.GetBeginTime()), static_cast<int>(popup.GetEndTime()));
     };

@@ -2,6 +2,7 @@
 #include "tarvenor/video/voice/page/dlg_voip.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/layout/winpos_apply.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/global_font.h"
@@ -78,7 +79,7 @@ CDlgVoIP::Environment CDlgVoIP::DefaultEnvironment()
         CDlgDevList chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         chooser.SetCheckMode(several);
         chooser.SetWithChannels(withChannel);
-        if (chooser.ShowModal() != wxID_OK)
+        if (chooser.ShowModal() != IDOK)
             return false;
         result.id = chooser.GetResultId();
         result.channel = chooser.GetResultChannel();
