@@ -1,6 +1,7 @@
 // The stream parameter pages and the per-channel container.
 #include "plugin/config/libconfig_termsetup/pages/page_stream.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
 #include "plugin/config/libconfig_termsetup/pages/adjust_edit.h"
@@ -396,11 +397,11 @@ void CDlgVideoPararmAlone::OnChannelButton(wxCommandEvent& event)
 int CDlgVideoPararmAlone::OpenChannelDialog(int k)
 {
     if (k < 0 || k >= kStreamChannels)
-        return wxID_CANCEL;
+        return IDCANCEL;
     StreamChannelEntry& entry = m_table.entries[static_cast<size_t>(k)];
     CDlgPopupContain container(nullptr, entry.record);
     const int result = container.ShowModal();
-    if (result == wxID_OK)
+    if (result == IDOK)
         entry.record = container.Record(); // the logical channel number stays
     return result;
 }
@@ -412,11 +413,11 @@ CDlgPopupContain::CDlgPopupContain(wxWindow* parent, const StreamRecord& record)
     Create(parent, DluSize(221, 150), 4004);
     OnMessage(UM_CFG_POPUP_CLOSE, [this](WPARAM wParam, LPARAM, wnd::MessagePayload&) {
         if (wParam == 0) {
-            EndDialog(wxID_CANCEL);
+            EndDialog(IDCANCEL);
         } else {
             m_content->ExchangeRecord(1);
             m_record = m_content->Record();
-            EndDialog(wxID_OK);
+            EndDialog(IDOK);
         }
         return LRESULT(0);
     });

@@ -3,6 +3,7 @@
 #include "plugin/config/libconfig_termsetup/pages/page_stream.h"
 #include "plugin/config/libconfig_termsetup/tests/window/page_window_fixture.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "controls/dialogs/wnd_popo_title.h"
 #include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
@@ -164,7 +165,7 @@ TEST_F(StreamPageWindowTest, ChannelDialogSavedTakesTheRecordButNotTheChannelNum
         wnd::Post(dialog->GetTargetId(), UM_CFG_POPUP_CLOSE, 1, 0);
     });
     result = alone->OpenChannelDialog(2);
-    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(result, IDOK);
     EXPECT_EQ(alone->Table().entries[2].logical, 5);
     EXPECT_EQ(alone->Table().entries[2].record.liveFrameRate, 10);
     EXPECT_EQ(alone->Table().entries[2].record.liveMode, 110);
@@ -195,7 +196,7 @@ TEST_F(StreamPageWindowTest, OperatorsChangesToTheChannelTableAreWritten)
         if (!saved)
             wnd::Post(dialog->GetTargetId(), UM_CFG_POPUP_CLOSE, 0, 0);
     });
-    EXPECT_EQ(alone->OpenChannelDialog(1), wxID_OK);
+    EXPECT_EQ(alone->OpenChannelDialog(1), IDOK);
     EXPECT_TRUE(saved);
     EXPECT_EQ(alone->Table().entries[1].record.liveFrameRate, 10);
 
