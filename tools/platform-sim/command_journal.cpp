@@ -36,6 +36,16 @@ void AddDecoded(JournalLine& line, const _tagNetHead& head, const std::vector<ui
         }
         break;
     }
+    case 3:
+    case 62: {
+        // An SMS: the phone and the text's bytes as they came (\u00XX each
+        // byte outside ASCII, so any code page survives the record).
+        _tagMngCmdSMS body{};
+        if (ReadCommandBody(payload, body))
+            line.Text("phone", FieldText(body.szPhone, sizeof body.szPhone))
+                .Text("text", FieldText(body.szText, sizeof body.szText));
+        break;
+    }
     case 9: {
         _tagMngCmdFourValues body{};
         if (ReadCommandBody(payload, body))

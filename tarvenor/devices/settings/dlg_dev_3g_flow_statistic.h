@@ -3,6 +3,7 @@
 // read per device; failed devices get no row. F5 reads again; the list
 // exports to a spreadsheet. Requests stay open until the window goes.
 #include "controls/dialogs/dlg_popup_base.h"
+#include "controls/lists/list_ctrl.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,7 @@ public:
     ~CDlgDev3gFlowStatistic() override;
     void SetVehicles(std::vector<int> vehicleIds) { m_vehicles = std::move(vehicleIds); }
     CXListCtrl* GetList() const { return m_list; }
+    const std::vector<int>& GetVehicles() const { return m_vehicles; }
     size_t GetRequestCount() const { return m_requests.size(); }
 
 protected:
@@ -49,6 +51,7 @@ private:
     CXListCtrl* m_list = nullptr;
     CCxTextButton* m_export = nullptr;
     CCxTextButton* m_close = nullptr;
+    CImageList m_stateImages{18, 16};
     std::vector<int> m_vehicles;
     std::vector<std::unique_ptr<CDevGet3gInfo>> m_requests;
 };

@@ -41,13 +41,26 @@ private:
     bool m_clickToggles = false;
 };
 
-// Where the search reads its vehicles and points, and the text-command window.
+// (vehicle id): the vehicle added to the SMS sending window, which shows
+// when hidden.
+using ResSearchSmsSink = std::function<void(int vehicleId)>;
+
+// Where the search reads its vehicles and points, the text-command window
+// and the SMS window.
 struct ResSearchSources {
     std::function<std::vector<ressearch::VehicleCandidate>()> vehicles = &ressearch::ModelVehicles;
     std::function<std::vector<ressearch::MarkerCandidate>()> markers = &ressearch::ModelMarkers;
     // The main window's text-command window, or null.
     std::function<mapcontainer::ISendCmdWindow*()> sendCmdWindow;
+    // The main window's SMS sending window; empty: no window to hand to.
+    std::function<ResSearchSmsSink()> smsWindow;
 };
+
+namespace ressearch {
+// The program's SMS window for the resource search the map container makes:
+// the main window connects it and empties it as it goes. Main thread.
+ResSearchSmsSink& ProgramSmsWindow();
+} // namespace ressearch
 
 class CDlgResSearch : public wnd::CMessageWindowT<wxPanel> {
 public:
@@ -82,6 +95,8 @@ public:
     void ShowList(int which);
     // Button 1006: the text-command window gets the centre and every vehicle row.
     void SendDispatchCommand();
+    // Button 1005: every ticked vehicle row goes to the SMS window.
+    void SendSms();
 
     int GetShownList() const { return m_shownList; }
     CResSearchList* GetVehicleList() const { return m_vehicleList; }
