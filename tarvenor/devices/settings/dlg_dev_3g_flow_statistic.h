@@ -38,7 +38,6 @@ public:
     ~CDlgDev3gFlowStatistic() override;
     void SetVehicles(std::vector<int> vehicleIds) { m_vehicles = std::move(vehicleIds); }
     CXListCtrl* GetList() const { return m_list; }
-    const std::vector<int>& GetVehicles() const { return m_vehicles; }
     size_t GetRequestCount() const { return m_requests.size(); }
 
 protected:

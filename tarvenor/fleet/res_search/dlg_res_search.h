@@ -2,7 +2,8 @@
 // The resource search window: for a centre on the map (an alarm marker's
 // position) and a radius, the online vehicles and the operator's map points
 // inside the circle, in two lists behind two list buttons, with the totals;
-// the vehicles can be handed to the text-command window.
+// the vehicles can be handed to the text-command window, the ticked ones
+// to the SMS sending window.
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/window/message_window.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
