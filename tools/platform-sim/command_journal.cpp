@@ -3,6 +3,7 @@
 #include "base/command_records.h"
 #include "tools/platform-sim/sim_wire.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,16 @@ void AddDecoded(JournalLine& line, const _tagNetHead& head, const std::vector<ui
                 .Number("value", static_cast<int16_t>(word >> 16))
                 .Text("text", FieldText(body.szText, sizeof body.szText));
         }
+        break;
+    }
+    case 3:
+    case 62: {
+        // An SMS: the phone and the text's bytes as they came (\u00XX each
+        // byte outside ASCII, so any code page survives the record).
+        _tagMngCmdSMS body{};
+        if (ReadCommandBody(payload, body))
+            line.Text("phone", FieldText(body.szPhone, sizeof body.szPhone))
+                .Text("text", FieldText(body.szText, sizeof body.szText));
         break;
     }
     case 9: {
@@ -82,8 +93,11 @@ JournalLine CommandJournalLine(const _tagNetHead& head, const std::vector<uint8_
 {
     JournalLine line("command");
     std::string device;
-    if (payload.size() >= sizeof(_tagMngCmdDevIDNO))
-        device = FieldText(reinterpret_cast<const char*>(payload.data()), sizeof(_tagMngCmdDevIDNO));
+    // An SMS body opens with a reserved word before its IDNO.
+    const bool sms = head.ucType == 2 && (head.usCommand == 3 || head.usCommand == 62);
+    const size_t idnoAt = sms ? offsetof(_tagMngCmdSMS, szDevIDNO) : 0;
+    if (payload.size() >= idnoAt + sizeof(_tagMngCmdDevIDNO))
+        device = FieldText(reinterpret_cast<const char*>(payload.data() + idnoAt), sizeof(_tagMngCmdDevIDNO));
     // Device commands begin with the device's IDNO; other bodies do not.
     for (const char c : device)
         if (c < 0x21 || c > 0x7E) {

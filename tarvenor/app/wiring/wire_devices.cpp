@@ -1,5 +1,6 @@
 // The connections of the device administration windows: the SMS windows
-// reach the main window's device pane, the cost statistics its bottom bar.
+// reach the main window's device pane, the resource search's SMS button the
+// main window's SMS sending window, the cost statistics its bottom bar.
 #include "tarvenor/app/wiring/wire_devices.h"
 
 #include "tarvenor/app/main_window/melbrant_dlg.h"
@@ -7,6 +8,7 @@
 #include "tarvenor/app/work_area/dlg_bottom.h"
 #include "tarvenor/devices/send/sms_window_openers.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/res_search/dlg_res_search.h"
 
 #include <wx/weakref.h>
 
@@ -37,9 +39,20 @@ SmsPaneLink DevicePaneLinkOf(CMelbrantDlg& main)
 
 } // namespace
 
-void ConnectDevices(CMelbrantDlg& main) { main.SmsWindows().SetPaneLink(DevicePaneLinkOf(main)); }
+void ConnectDevices(CMelbrantDlg& main)
+{
+    main.SmsWindows().SetPaneLink(DevicePaneLinkOf(main));
+    ressearch::ProgramSmsWindow() = [weak = wxWeakRef<CMelbrantDlg>(&main)](int vehicleId) {
+        if (weak)
+            weak->SmsWindows().AddSmsVehicle(weak.get(), vehicleId);
+    };
+}
 
-void DisconnectDevices(CMelbrantDlg& main) { main.SmsWindows().SetPaneLink({}); }
+void DisconnectDevices(CMelbrantDlg& main)
+{
+    ressearch::ProgramSmsWindow() = nullptr;
+    main.SmsWindows().SetPaneLink({});
+}
 
 dev_costs_open::ShowStatistics CostStatisticsOf(CMelbrantDlg& main)
 {

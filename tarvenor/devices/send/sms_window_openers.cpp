@@ -43,6 +43,16 @@ void COpeners::AddVehicle(wxWindow* parent, int vehicleId, const std::wstring& u
     }
 }
 
+void COpeners::AddSmsVehicle(wxWindow* parent, int vehicleId)
+{
+    CDlgSendSMS* dialog = SendSms(parent);
+    if (!dialog)
+        return;
+    dialog->AddRow(vehicleId);
+    if (!dialog->IsShown())
+        main_children::ShowDialogForeground(dialog, true);
+}
+
 bool COpeners::HoldsVehicle(int vehicleId) const
 {
     const auto* dialog = dynamic_cast<const CDlgDevSendMessage*>(m_sendMessage.get());
@@ -88,12 +98,9 @@ bool COpeners::Request(wxWindow* parent, const std::string& window, const std::v
         return true;
     }
     if (window == "CDlgSendSMS") {
-        CDlgSendSMS* dialog = SendSms(parent);
-        if (!dialog)
-            return true;
         if (!values.empty())
-            dialog->AddRow(static_cast<int>(values[0]));
-        if (!dialog->IsShown())
+            AddSmsVehicle(parent, static_cast<int>(values[0]));
+        else if (CDlgSendSMS* dialog = SendSms(parent); dialog && !dialog->IsShown())
             main_children::ShowDialogForeground(dialog, true);
         return true;
     }

@@ -35,6 +35,9 @@ public:
     CDlgDevSendMessage* DevSendMessage(wxWindow* parent);
     CDlgSendSMS* SendSms(wxWindow* parent);
 
+    // The map pane's SMS command: the vehicle added to the SMS sending
+    // window, which shows when hidden.
+    void AddSmsVehicle(wxWindow* parent, int vehicleId);
     // The device pane's SMS commands: a vehicle added with its pair, and
     // whether the command window lists it.
     void AddVehicle(wxWindow* parent, int vehicleId, const std::wstring& user, const std::wstring& password);

@@ -9,6 +9,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "platform/code_page.h"
+#include "tarvenor/devices/files/dev_state_images.h"
 #include "tarvenor/devices/settings/net_flow_link.h"
 #include "tarvenor/devices/settings/settings_window_parts.h"
 #include "tarvenor/shell/export/excel_export.h"
@@ -24,6 +25,18 @@ constexpr int kStatDevInt49 = 49;   // nonzero: no data-flow statistics for the 
 constexpr size_t kStatIdnoBytes = 259;
 
 wxString StatAmount(float value) { return wxString::Format("%0.2f", static_cast<double>(value)); }
+
+// The column widened to the list's right edge when the columns before it
+// leave room.
+void FillToRightEdge(CListCtrl& list, int column)
+{
+    int before = 0;
+    for (int i = 0; i < column; ++i)
+        before += list.GetColumnWidth(i);
+    const int room = list.GetClientSize().x - before;
+    if (list.GetColumnWidth(column) < room)
+        list.SetColumnWidth(column, room);
+}
 
 } // namespace
 
@@ -82,11 +95,19 @@ bool CDlgDev3gFlowStatistic::OnInitDialog()
     m_close->SetButtonText(Text(10002));
     m_export->SetButtonText(Text(35016));
     FindWindow(IDC_NOTE)->SetLabel(Text(68002));
+    if (m_stateImages.GetImageCount() == 0)
+        file_windows::InitDevStateImages(m_stateImages);
+    m_list->SetImageList(&m_stateImages, LVSIL_SMALL);
     m_list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     const std::pair<int, int> columns[] = {{39782, 100}, {68003, 130}, {68004, 130}, {68005, 110}, {68006, 90}};
     int column = 0;
     for (const auto& [textId, width] : columns)
         m_list->InsertColumn(column++, Text(textId), LVCFMT_LEFT, width);
+    // The list engine's id and status columns, hidden.
+    m_list->InsertColumn(column++, L"0", LVCFMT_LEFT, 0);
+    m_list->InsertColumn(column++, L"0", LVCFMT_LEFT, 0);
+    m_list->SetIdStatusColumns(5, 6);
+    FillToRightEdge(*m_list, 4);
     StartRequests();
     CAppUiContext::GetInstance()->BeginModalPopup(this, false, true);
     return true;
@@ -125,7 +146,8 @@ LRESULT CDlgDev3gFlowStatistic::OnRead(_tagMngCmdMsg* message, LPARAM tag)
     const long vehicle = COMMONMGRVEHI_FindVechicleFromDevID(deviceId);
     const int row = m_list->InsertItem(m_list->GetItemCount(),
                                        vehicle ? wxString(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME_DEV_IDNO, device))
-                                               : wxString());
+                                               : wxString(),
+                                       file_windows::VehicleStateIcon(vehicle));
     m_list->SetItemText(row, 1, StatAmount(flow->fDayUsed));
     m_list->SetItemText(row, 2, StatAmount(flow->fMonthUsed));
     m_list->SetItemText(row, 3, StatAmount(flow->fDayLimit));

@@ -3,6 +3,7 @@
 // read per device; failed devices get no row. F5 reads again; the list
 // exports to a spreadsheet. Requests stay open until the window goes.
 #include "controls/dialogs/dlg_popup_base.h"
+#include "controls/lists/list_ctrl.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,7 @@ private:
     CXListCtrl* m_list = nullptr;
     CCxTextButton* m_export = nullptr;
     CCxTextButton* m_close = nullptr;
+    CImageList m_stateImages{18, 16};
     std::vector<int> m_vehicles;
     std::vector<std::unique_ptr<CDevGet3gInfo>> m_requests;
 };

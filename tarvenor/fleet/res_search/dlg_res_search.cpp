@@ -126,6 +126,7 @@ CDlgResSearch::CDlgResSearch(wxWindow* parent, Sources sources)
     Bind(wxEVT_PAINT, &CDlgResSearch::OnPaintEvent, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); }, IDC_SEARCH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendDispatchCommand(); }, IDC_SEND_CMD);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendSms(); }, IDC_SEND_SMS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowList(kVehicleList); }, IDC_VEHICLE_TAB);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowList(kMarkerList); }, IDC_MARKER_TAB);
 }
@@ -318,6 +319,16 @@ void CDlgResSearch::SendDispatchCommand()
     window->CentreAndShow();
 }
 
+void CDlgResSearch::SendSms()
+{
+    const ResSearchSmsSink sink = m_sources.smsWindow ? m_sources.smsWindow() : ResSearchSmsSink();
+    if (!sink)
+        return;
+    for (int item = 0; item < m_vehicleList->GetItemCount(); ++item)
+        if (m_vehicleList->IsRowChecked(item))
+            sink(static_cast<int>(m_vehicleList->GetItemData(item)));
+}
+
 void CDlgResSearch::OnPaintEvent(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
@@ -327,6 +338,12 @@ void CDlgResSearch::OnPaintEvent(wxPaintEvent&)
 }
 
 // ---------------------------------------------------------------- the container's handle
+
+ResSearchSmsSink& ressearch::ProgramSmsWindow()
+{
+    static ResSearchSmsSink sink;
+    return sink;
+}
 
 namespace {
 
@@ -339,6 +356,7 @@ public:
             const auto& services = mapcontainer::DefaultMapContainerServices();
             return services.sendCmdWindow ? services.sendCmdWindow() : nullptr;
         };
+        sources.smsWindow = [] { return ressearch::ProgramSmsWindow(); };
         m_window = new CDlgResSearch(parent, std::move(sources));
         m_window->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() != WXK_ESCAPE) {

@@ -2,7 +2,8 @@
 // The resource search window: for a centre on the map (an alarm marker's
 // position) and a radius, the online vehicles and the operator's map points
 // inside the circle, in two lists behind two list buttons, with the totals;
-// the vehicles can be handed to the text-command window.
+// the vehicles can be handed to the text-command window, the ticked ones
+// to the SMS sending window.
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/window/message_window.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
@@ -41,13 +42,26 @@ private:
     bool m_clickToggles = false;
 };
 
-// Where the search reads its vehicles and points, and the text-command window.
+// (vehicle id): the vehicle added to the SMS sending window, which shows
+// when hidden.
+using ResSearchSmsSink = std::function<void(int vehicleId)>;
+
+// Where the search reads its vehicles and points, the text-command window
+// and the SMS window.
 struct ResSearchSources {
     std::function<std::vector<ressearch::VehicleCandidate>()> vehicles = &ressearch::ModelVehicles;
     std::function<std::vector<ressearch::MarkerCandidate>()> markers = &ressearch::ModelMarkers;
     // The main window's text-command window, or null.
     std::function<mapcontainer::ISendCmdWindow*()> sendCmdWindow;
+    // The main window's SMS sending window; empty: no window to hand to.
+    std::function<ResSearchSmsSink()> smsWindow;
 };
+
+namespace ressearch {
+// The program's SMS window for the resource search the map container makes:
+// the main window connects it and empties it as it goes. Main thread.
+ResSearchSmsSink& ProgramSmsWindow();
+} // namespace ressearch
 
 class CDlgResSearch : public wnd::CMessageWindowT<wxPanel> {
 public:
@@ -82,6 +96,8 @@ public:
     void ShowList(int which);
     // Button 1006: the text-command window gets the centre and every vehicle row.
     void SendDispatchCommand();
+    // Button 1005: every ticked vehicle row goes to the SMS window.
+    void SendSms();
 
     int GetShownList() const { return m_shownList; }
     CResSearchList* GetVehicleList() const { return m_vehicleList; }

@@ -1,26 +1,39 @@
 // The fleet view's windows after a login to the loopback platform server
 // reach the main window that holds them: the device pane's commands, the
 // marker and region tabs' windows, the in-area search's click on a vehicle
-// (the camera pane's status page) and the marker editor's point editor.
+// (the camera pane's status page) and the marker editor's point editor;
+// the resource search's SMS button fills the main window's SMS window, whose
+// send reaches the server; the data-flow statistics open for the vehicles
+// asked for, each row with its device-state icon.
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/trees/muti_tree_ctrl.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
+#include "controls/skin/cx_button.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/model/common_dev_img.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/mapobj/map_records.h"
 #include "libdeskbase/model/regions/admin_region.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
+#include "platform/code_page.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
 #include "tarvenor/devices/popups/dlg_update_marker.h"
+#include "tarvenor/devices/send/dlg_send_sms.h"
+#include "tarvenor/devices/settings/dlg_dev_3g_flow_statistic.h"
 #include "tarvenor/devices/status/dlg_dev_status.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence.h"
 #include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/event_row_store.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map_manager.h"
+#include "tarvenor/fleet/map_pane/map_container_messages.h"
+#include "tarvenor/fleet/res_search/dlg_res_search.h"
 #include "tarvenor/fleet/mapobj/dlg_administrative_region.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/fleet/mapobj/map_object_tabs.h"
@@ -28,14 +41,20 @@
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/tests/window/login_test_env.h"
+#include "tools/platform-sim/device_settings.h"
+#include "tools/platform-sim/device_sms.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace fleet_wiring_flow_test {
 
@@ -217,6 +236,132 @@ TEST_F(FleetWiringFlowTest, LinkLostRowIsMarkedAsAWarning)
     EXPECT_NE(list->GetItemText(0, 1), "The link to the server was lost");
     EXPECT_NE(list->GetItemText(0, 3), "Warning");
     LinkEventCounter() = before;
+}
+
+// The resource search the map container made sends its ticked vehicles to
+// the main window's SMS window, which lists them and sends the operator's
+// text to their SIM numbers through the server.
+TEST_F(FleetWiringFlowTest, ResourceSearchSmsButtonFillsTheSmsWindowWhoseSendReachesTheServer)
+{
+    sim::DeviceSms sms(m_sim->Commands(), {});
+    CDlgPaneMapManager* container = Main()->GetMapContainer();
+    ASSERT_NE(container, nullptr);
+    // An alarm marker the program does not know: the window is made, and searches nothing.
+    wnd::Send(container->GetTargetId(), mapcontainer::UM_MAP_RES_SEARCH, 987654, 0);
+    ASSERT_NE(container->GetResSearch(), nullptr);
+    auto* search = dynamic_cast<CDlgResSearch*>(container->GetResSearch()->Window());
+    ASSERT_NE(search, nullptr);
+    // Two vehicles found (the test fleet has no terminal of the kind the
+    // search lists; the search itself is the resource search's own test),
+    // the second one unticked by the operator.
+    const sim::FleetVehicle& first = m_sim->GetFleet().Vehicles().at(0);
+    const sim::FleetVehicle& second = m_sim->GetFleet().Vehicles().at(1);
+    CResSearchList* rows = search->GetVehicleList();
+    for (const sim::FleetVehicle* vehicle : {&first, &second}) {
+        const int row = rows->AddRow(vehicle->name, true);
+        rows->SetItemData(row, vehicle->id);
+    }
+    rows->SetRowChecked(1, false);
+    wxWindow* button = search->FindWindow(CDlgResSearch::IDC_SEND_SMS);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, CDlgResSearch::IDC_SEND_SMS);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+
+    CDlgSendSMS* window = Main()->SmsWindows().SendSms(Main());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return window->IsShown() && window->List()->GetItemCount() == 1; }, 5000));
+    EXPECT_EQ(window->Rows(), (std::vector<int32_t>{first.id}));
+    EXPECT_EQ(window->List()->GetItemText(0, 1).ToStdString(), first.sim);
+    // A second press lists the vehicle once.
+    button->ProcessWindowEvent(click);
+    Pump(30);
+    EXPECT_EQ(window->Rows().size(), 1u);
+
+    window->TextCtrl()->ChangeValue(L"Road closed \u4f60\u597d");
+    window->Raise();
+    Pump(30);
+    ClickAt(window->SendButton());
+    ASSERT_TRUE(sms.WaitForCount(1, std::chrono::seconds(10)));
+    const sim::DeviceSmsRecord sent = sms.Log().at(0);
+    EXPECT_EQ(sent.device, first.deviceId);
+    EXPECT_EQ(sent.phone, first.sim);
+    // The text in the legacy code page (GBK): the two characters are C4E3 BAC3.
+    EXPECT_EQ(sent.text, "Road closed \xC4\xE3\xBA\xC3");
+    ASSERT_TRUE(WaitUntil([&] { return window->ResultOf(first.id) == CLanguage::GetInstance()->GetString(69514); },
+                          5000));
+    EXPECT_NE(window->LogCtrl()->GetValue().Find(L"Road closed"), wxNOT_FOUND);
+}
+
+// The device pane's data-flow statistics for all vehicles: the main window
+// opens the list modally; each device's row carries its vehicle's state
+// icon, the hidden id and status columns follow the five shown ones, and the
+// monthly limit column reaches the list's right edge.
+TEST_F(FleetWiringFlowTest, DataFlowStatisticsListsEachDeviceWithItsStateIcon)
+{
+    auto settings = std::make_unique<sim::DeviceSettings>(m_sim->GetFleet());
+    settings->AddDemoData();
+    settings->Install(m_sim->Downloads(), m_sim->Commands());
+    const size_t vehicles = m_sim->GetFleet().Vehicles().size();
+
+    struct Seen {
+        int rows = 0, columns = 0, hiddenWidth = -1, lastRight = 0, listWidth = 0;
+        std::vector<int> icons, expectedIcons;
+        std::wstring hiddenHeading;
+    } seen;
+    window_test::LoopRescue rescue(30000);
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgDev3gFlowStatistic* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if ((dialog = dynamic_cast<CDlgDev3gFlowStatistic*>(window)))
+                break;
+        if (!dialog || dialog->GetList()->GetItemCount() < static_cast<int>(vehicles))
+            return;
+        poll.Stop();
+        CXListCtrl* list = dialog->GetList();
+        seen.rows = list->GetItemCount();
+        seen.columns = list->GetColumnCount();
+        seen.hiddenWidth = list->GetColumnWidth(5) + list->GetColumnWidth(6);
+        LVColumn heading;
+        heading.mask = LVCF_TEXT;
+        if (list->GetColumn(5, heading))
+            seen.hiddenHeading = heading.text.ToStdWstring();
+        for (int column = 0; column <= 4; ++column)
+            seen.lastRight += list->GetColumnWidth(column);
+        seen.listWidth = list->GetClientSize().x;
+        for (int row = 0; row < seen.rows; ++row) {
+            LVItem item;
+            item.mask = LVIF_IMAGE;
+            item.item = row;
+            list->GetItem(item);
+            seen.icons.push_back(item.image);
+            const std::wstring name = list->GetItemText(row, 0).ToStdWstring();
+            for (const sim::FleetVehicle& vehicle : m_sim->GetFleet().Vehicles())
+                if (name.find(platform::Utf8ToWide(vehicle.name)) == 0)
+                    seen.expectedIcons.push_back(COMMONDEVIMG_GetDevIcon(COMMONMGRVEHI_FindDvsDeviceByID(vehicle.id)));
+        }
+        dialog->EndModal(wxID_CANCEL);
+    });
+    poll.Start(100);
+    EXPECT_TRUE(Main()->RequestAreaWindow("CDlgDev3gFlowStatistic", {1, 0}));
+    poll.Stop();
+    EXPECT_FALSE(rescue.Fired()) << "the list never held a row per vehicle";
+    EXPECT_EQ(seen.rows, static_cast<int>(vehicles));
+    EXPECT_EQ(seen.columns, 7);
+    EXPECT_EQ(seen.hiddenWidth, 0);
+    EXPECT_EQ(seen.hiddenHeading, L"0");
+    EXPECT_EQ(seen.lastRight, seen.listWidth);
+    ASSERT_EQ(seen.icons.size(), seen.expectedIcons.size()) << "every row names a vehicle of the fleet";
+    for (size_t row = 0; row < seen.icons.size(); ++row) {
+        EXPECT_GE(seen.icons[row], 0) << row;
+        EXPECT_EQ(seen.icons[row], seen.expectedIcons[row]) << row;
+    }
+
+    // The server's providers go with the server, before the records they use.
+    m_main->Destroy();
+    Pump(20);
+    m_sim.reset();
 }
 
 } // namespace fleet_wiring_flow_test

@@ -1,9 +1,12 @@
 // The offline windows as real windows over the model of a loopback platform
 // server's fleet, its offline store behind them: a device's offline task
 // read, given a file, set, copied to other vehicles and deleted by clicks;
-// the offline configuration sent to two vehicles as an offline task; the
-// screenshots of the task, file list and configuration windows.
+// the offline configuration sent to two vehicles as an offline task; a new
+// offline file uploaded from the file list's upload button; the screenshots
+// of the task, file list and configuration windows.
 #include "base/offline_records.h"
+#include "controls/inputs/edit_browse_ctrl.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/gallery_checks.h"
@@ -14,6 +17,7 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "tarvenor/devices/files/dlg_ofl_file.h"
+#include "tarvenor/devices/files/dlg_ofl_file_add.h"
 #include "tarvenor/devices/files/dlg_ofl_task.h"
 #include "tarvenor/devices/files/dlg_send_offline_dev_conf.h"
 #include "tarvenor/devices/files/main_device_idno.h"
@@ -37,6 +41,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
 namespace offline_windows_test {
 namespace {
@@ -178,6 +184,58 @@ TEST_F(OfflineWindowsTest, TaskIsSetCopiedAndDeletedByClicks)
     ClickAt(dlg->Button(CDlgOflTask::IDC_REFRESH));
     ASSERT_TRUE(WaitUntil([&] { return dlg->StatusText() == Text(ofl_task::kTextNoTask); }, 20000));
     dlg->Destroy();
+    Pump(20);
+}
+
+// The file list's upload button runs the upload window modally: the file
+// picked, its versions typed, OK uploads it with its information record; the
+// window closes and the list shows the new file.
+TEST_F(OfflineWindowsTest, UploadButtonAddsAFileTheListThenShows)
+{
+    const std::string local = m_folder.File("night_route.dat");
+    std::ofstream(local, std::ios::binary) << "route data";
+    auto* list = new CDlgOflFile(nullptr);
+    list->SetDeviceIdno(Idno(1));
+    list->Show();
+    ASSERT_TRUE(WaitUntil([&] { return list->IsShownOnScreen() && list->List()->IsEnabled(); }, 20000));
+    ASSERT_EQ(list->List()->GetItemCount(), 0);
+
+    bool filled = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CDlgOflFileAdd* add = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if ((add = dynamic_cast<CDlgOflFileAdd*>(window)) && add->IsShownOnScreen())
+                break;
+        if (!add || !add->IsShownOnScreen() || filled)
+            return;
+        filled = true;
+        poll.Stop();
+        add->Browse()->SetFilePicker([&](wxWindow*, const wxString&, wxString& path) {
+            path = local;
+            return true;
+        });
+        ClickAt(add->Browse()->GetBrowseButton());
+        WaitUntil([&] { return add->Browse()->GetValue() == wxString(local); }, 5000);
+        add->VersionNumberEdit()->ChangeValue("3.1");
+        add->VersionNameEdit()->ChangeValue("Night routes");
+        ClickAt(add->FindWindow(CDlgOflFileAdd::IDC_OK));
+    });
+    poll.Start(100);
+    window_test::LoopRescue rescue(30000);
+    ClickAt(list->FindWindow(CDlgOflFile::IDC_UPLOAD));
+    ASSERT_TRUE(WaitUntil([&] { return filled && list->List()->IsEnabled() && list->List()->GetItemCount() == 1; },
+                          20000));
+    poll.Stop();
+    EXPECT_FALSE(rescue.Fired()) << "the upload window never closed";
+    EXPECT_EQ(list->List()->GetItemText(0, 1), "night_route.dat");
+    EXPECT_EQ(list->List()->GetItemText(0, 2), "Night routes");
+    EXPECT_EQ(list->List()->GetItemText(0, 3), "3.1");
+    const auto files = m_sim->Offline().Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].info.nFileKind, 2);
+    EXPECT_EQ(OfflineFieldText(files[0].info.szDescription, sizeof(files[0].info.szDescription)), "3.1,Night routes");
+    list->Destroy();
     Pump(20);
 }
 

@@ -3,7 +3,9 @@
 // on display and writes it with its set button, in both block sizes (2/46
 // and 2/83); a 1024-byte caller never sees more; file mode (a test plug-in
 // that edits files) fetches the parameter file at its pieces' offsets,
-// uploads the edited file and has it applied. Screenshots of both modes.
+// uploads the edited file and has it applied; its save-many button opens
+// the device selection, whose OK opens the list of the ticked vehicles.
+// Screenshots of both modes.
 #include "libdeskbase/settings/svr_ver.h"
 #include "base/module_path.h"
 #include "base/transfer_records.h"
@@ -14,6 +16,7 @@
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_dev_img.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -26,6 +29,9 @@
 #include "tarvenor/devices/params/dlg_paramer_conf.h"
 #include "tarvenor/devices/params/dlg_paramer_mut_conf.h"
 #include "tarvenor/devices/params/param_temp_file.h"
+#include "tarvenor/fleet/pickers/dlg_dev_tree.h"
+#include "tarvenor/fleet/tree/tree_root_ref.h"
+#include "controls/trees/dg_tree_ctrl.h"
 #include "controls/lists/list_ctrl.h"
 #include "tarvenor/shell/plugins/plugin_device_config_entity.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
@@ -40,6 +46,8 @@
 
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <filesystem>
 #include <fstream>
@@ -284,6 +292,79 @@ TEST_F(ParamConfWindowTest, FileModeFetchesAtOffsetsUploadsAndApplies)
     window_test::ClickAt(dlg->GetButton(wxID_CANCEL));
     ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(std::filesystem::path(fetched)); }, 5000));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(saved)));
+}
+
+// The window's save-many button (file mode) opens the device selection
+// modally; the vehicle ticked there and OK open the list window for its main
+// device, with the vehicle's state icon.
+TEST_F(ParamConfWindowTest, SaveManyOpensTheSelectionWhoseOkListsTheTickedVehicle)
+{
+    plugin_root_support::ModuleRoot root("paramconf-plugins", "TEST_CONFIG_PLUGIN_LOG", TEST_CONFIG_PLUGIN_DIR,
+                                         "libconfig_");
+    root.Place("libconfig_alpha", "alpha");
+    ASSERT_NO_FATAL_FAILURE(Prepare(7, root.RootPath().c_str()));
+    SetServerLevel(2);
+    const std::vector<uint8_t> piece = {'a', 'b', 'c', 'd'};
+    sim.Data().QueueScripts({sim::DataScript().Record(0, kDevCfgRecordKind, piece).End()});
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsFetching() && dlg->GetSuccess() == 1; }, 20000));
+    const sim::FleetVehicle left = sim.GetFleet().Vehicles().at(0);
+    const sim::FleetVehicle ticked = sim.GetFleet().Vehicles().at(1);
+
+    int phase = 0;
+    std::vector<int> rows, icons;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (phase == 0) {
+            CDlgPrarmerConfDevSel* selection = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if ((selection = dynamic_cast<CDlgPrarmerConfDevSel*>(window)))
+                    break;
+            if (!selection || !selection->GetTree())
+                return;
+            CDGTreeCtrl* tree = selection->GetTree()->GetTree();
+            devtree::TreeRootRef items(tree);
+            const HTREEITEM item = items.FindVehicleItem(ticked.id);
+            const HTREEITEM other = items.FindVehicleItem(left.id);
+            if (!item || !other)
+                return;
+            // One vehicle ticked (state picture 3), the other not (2).
+            tree->SetItemState(item, 3u << 12, TVIS_STATEIMAGEMASK);
+            tree->SetItemState(other, 2u << 12, TVIS_STATEIMAGEMASK);
+            phase = 1;
+            // After this tick: the list window runs modally from the click,
+            // and this timer must be free to fire in its loop.
+            selection->CallAfter([selection] { window_test::ClickAt(selection->FindWindow(wxID_OK)); });
+            return;
+        }
+        if (phase != 1)
+            return;
+        CDlgParamerMutConf* list = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if ((list = dynamic_cast<CDlgParamerMutConf*>(window)))
+                break;
+        if (!list || list->GetList()->GetItemCount() == 0)
+            return;
+        phase = 2;
+        for (int row = 0; row < list->GetList()->GetItemCount(); ++row) {
+            rows.push_back(static_cast<int>(list->GetList()->GetItemData(row)));
+            LVItem item;
+            item.mask = LVIF_IMAGE;
+            item.item = row;
+            list->GetList()->GetItem(item);
+            icons.push_back(item.image);
+        }
+        list->EndModal(wxID_CANCEL);
+    });
+    poll.Start(100);
+    window_test::LoopRescue rescue(30000);
+    window_test::ClickAt(dlg->GetButton(CDlgParamerConf::IDC_SAVE_MANY));
+    ASSERT_TRUE(WaitUntil([&] { return phase == 2; }, 20000)) << "phase " << phase;
+    poll.Stop();
+    EXPECT_FALSE(rescue.Fired());
+    EXPECT_EQ(rows, (std::vector<int>{ticked.id}));
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0], COMMONDEVIMG_GetDevIcon(COMMONMGRVEHI_FindDvsDeviceByID(ticked.id)));
 }
 
 using ParamMutConfWindowTest = ParamConfWindowTest;

@@ -1,6 +1,10 @@
-// The server's record: its lines, the media sessions' starts and ends, and
-// the capabilities the demo fleet's relation records declare.
+// The server's record: its lines, an SMS command's phone and text bytes, the
+// media sessions' starts and ends, and the capabilities the demo fleet's
+// relation records declare.
 #include "tools/platform-sim/request_journal.h"
+
+#include "base/command_records.h"
+#include "tools/platform-sim/command_journal.h"
 
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/fleet.h"
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +51,26 @@ TEST(RequestJournal, LinesAreJsonObjectsWithEscapedTexts)
               R"({"kind":"x","name":"a\u000a\u00e9","on":true})");
     EXPECT_EQ(JournalLine("x").Numbers("colors", {1, -2}).Texts("devices", {"a", "b"}).Json(),
               R"({"kind":"x","colors":[1,-2],"devices":["a","b"]})");
+}
+
+// Both SMS commands (2/3, 2/62) name the phone and the text's bytes as they
+// came: a legacy code page text stays byte for byte in the escapes.
+TEST(RequestJournal, SmsCommandsNameThePhoneAndTheTextBytes)
+{
+    _tagMngCmdSMS body{};
+    std::strcpy(body.szDevIDNO, "10001");
+    std::strcpy(body.szPhone, "13800000000");
+    std::strcpy(body.szText, "Hi \xC4\xE3");
+    std::vector<uint8_t> payload(sizeof body);
+    std::memcpy(payload.data(), &body, sizeof body);
+    for (const uint16_t command : {3, 62}) {
+        _tagNetHead head{};
+        head.ucType = 2;
+        head.usCommand = command;
+        const std::string line = sim::CommandJournalLine(head, payload, 1, 0).Json();
+        EXPECT_NE(line.find(R"("device":"10001","phone":"13800000000","text":"Hi \u00c4\u00e3")"), std::string::npos)
+            << line;
+    }
 }
 
 TEST(RequestJournal, WritesNumberedLinesOnlyOnceOpened)
