@@ -9,7 +9,12 @@
 #include "tarvenor/app/work_area/dlg_bottom.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
 #include "tarvenor/app/work_area/dlg_top_tag.h"
+#include "tarvenor/track/control/dlg_pane_track_back_control.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
+#include "tarvenor/video/records/playback/dlg_rec_playback_control.h"
+
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,24 @@ bool ReshowStyleColorWindow(wxWindow* window)
     window->Hide();
     window->Show();
     return true;
+}
+
+void CollectPlaybackControls(wxWindow* window, std::vector<CDlgRecPlaybackControl*>& controls)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* control = dynamic_cast<CDlgRecPlaybackControl*>(child))
+            controls.push_back(control);
+        else
+            CollectPlaybackControls(child, controls);
+    }
+}
+
+// Every record playback window's control bar the main window holds.
+std::vector<CDlgRecPlaybackControl*> PlaybackControlsOf(wxWindow* main)
+{
+    std::vector<CDlgRecPlaybackControl*> controls;
+    CollectPlaybackControls(main, controls);
+    return controls;
 }
 
 } // namespace
@@ -63,12 +86,19 @@ void CStyleColorMainRefresh::RefreshFor(custom_style_color::Refresh what, COLORR
             ReshowStyleColorWindow(main->GetRecSearch());
         break;
     case custom_style_color::Refresh::PlaybackControls:
+        for (CDlgRecPlaybackControl* control : PlaybackControlsOf(main))
+            control->ApplyUiColours();
+        if (CDlgPaneTrackNew* track = main->GetTrackPage(); track && track->GetPaneControl())
+            track->GetPaneControl()->ApplyUiColours();
         if (!ReshowStyleColorWindow(main->GetRecSearch()))
             ReshowStyleColorWindow(main->GetPaneTrack());
         break;
     case custom_style_color::Refresh::PlaybackSlider:
-        // The record page's slider and video window read the scheme when they paint.
-        RepaintStyleColorWindow(main->GetRecSearch());
+        // The playback windows paint their ground from the scheme.
+        for (CDlgRecPlaybackControl* control : PlaybackControlsOf(main)) {
+            control->ApplyUiColours();
+            RepaintStyleColorWindow(control->GetParent());
+        }
         break;
     case custom_style_color::Refresh::ListControls:
     case custom_style_color::Refresh::None: break;

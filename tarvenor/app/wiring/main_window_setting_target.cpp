@@ -14,6 +14,7 @@
 #include "tarvenor/devices/status/dlg_dev_status.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/track/control/dlg_pane_track_back_control.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
@@ -172,7 +173,7 @@ bool CMainWindowSettingTarget::Apply(Effect effect)
     }
     case Effect::RecordLocationChoices:
         if (auto* records = dynamic_cast<CDlgRecSearch*>(m_main->GetRecSearch())) {
-            records->GetCondition()->RefreshLocationList();
+            records->GetCondition()->FillLocationList();
             return true;
         }
         return false;
@@ -189,17 +190,31 @@ bool CMainWindowSettingTarget::Apply(Effect effect)
         }
         return false;
     case Effect::EventPaneExtraTab:
-        // Its tabs are rebuilt from the settings; before its first build there are none to change.
-        if (CDlgPaneEvent* pane = m_main->GetPaneEvent(); pane && pane->IsBuilt()) {
-            pane->RefreshLayout();
+        // Before its first build the pane has no tabs; the build plans the tab itself.
+        if (CDlgPaneEvent* pane = m_main->GetPaneEvent()) {
+            pane->EnsureExtraTab();
             return true;
         }
         return false;
     case Effect::SnapshotCtrlButtons:
     case Effect::SnapshotNotes: return ApplySnapshotSettings(effect);
-    case Effect::FenceTimeSearchLayout:
-        if (CDlgDevSearchFenceMulti* search = m_main->GetDevSearchFenceMulti()) {
-            search->SendSizeEvent();
+    case Effect::FenceTimeSearchLayout: {
+        // The track page's panel, and the same panel in its own frame when that is open.
+        bool laidOut = false;
+        CDlgPaneTrackNew* track = m_main->GetTrackPage();
+        for (CDlgDevSearchFenceMulti* search : {track ? track->GetSearchPanel() : nullptr,
+                                                m_main->GetDevSearchFenceMulti()}) {
+            if (search) {
+                search->SendSizeEvent();
+                laidOut = true;
+            }
+        }
+        return laidOut;
+    }
+    case Effect::TrackSpeedUnit:
+        if (CDlgPaneTrackNew* track = m_main->GetTrackPage(); track && track->GetPaneControl()) {
+            const int unit = CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_SPEEDUNIT);
+            track->GetPaneControl()->SetSpeedUnit(unit);
             return true;
         }
         return false;

@@ -50,6 +50,8 @@
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/edition_hooks.h"
 
+#include <vector>
+
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 
@@ -493,6 +495,54 @@ void CDlgPaneEvent::RefreshLayout()
 {
     BuildTabs();
     LayoutPane();
+}
+
+void CDlgPaneEvent::EnsureExtraTab()
+{
+    if (!m_tabCtrl)
+        return;
+    const bool wanted = m_platformList && EventPaneSettings()->ReadIniInt(INI_ID_EVENT_MENU) != 0;
+    if (wanted == m_tabs.Has(PaneTab::CheckPost))
+        return;
+    // The tabs as they stand, with their colours and the current one.
+    std::vector<PlannedTab> plan(static_cast<size_t>(m_tabs.TabCount()));
+    std::vector<PaneTab> alerts;
+    PaneTab current = PaneTab::Count; // none
+    for (int t = 0; t < static_cast<int>(PaneTab::Count); ++t) {
+        const auto tab = static_cast<PaneTab>(t);
+        const int index = m_tabs.IndexOf(tab);
+        if (index < 0)
+            continue;
+        plan[static_cast<size_t>(index)] = {tab, 0, 0};
+        if (m_tabs.IsAlert(index))
+            alerts.push_back(tab);
+        if (m_tabs.Current() == index)
+            current = tab;
+    }
+    if (wanted) {
+        m_checkPostList->Reparent(m_tabCtrl);
+        m_tabCtrl->AddPage(m_checkPostList, Text(kTextCheckPostTab), false);
+        // Shown by the tab control when its tab is chosen.
+        m_checkPostList->Hide();
+        plan.push_back({PaneTab::CheckPost, kTextCheckPostTab, IDC_LIST_CHECK_POSTS});
+    } else {
+        const int index = m_tabs.IndexOf(PaneTab::CheckPost);
+        m_tabCtrl->RemovePage(static_cast<size_t>(index));
+        m_checkPostList->Hide();
+        m_checkPostList->Reparent(this);
+        plan.erase(plan.begin() + index);
+        if (current == PaneTab::CheckPost)
+            current = PaneTab::Count;
+    }
+    m_tabs.Rebuild(plan);
+    for (PaneTab tab : alerts)
+        m_tabs.Alert(tab);
+    if (current != PaneTab::Count)
+        SelectTab(current);
+    else if (m_tabCtrl->GetPageCount() > 0)
+        SelectTab(PaneTab::Event);
+    RefreshCheckPostRows(-1);
+    RepaintTabs();
 }
 
 void CDlgPaneEvent::SetHeightLimits(int minHeight, int maxHeight)

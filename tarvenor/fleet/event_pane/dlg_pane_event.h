@@ -68,6 +68,10 @@ public:
     static void MarkCaptureListDirty(CDlgPaneEvent* pane);
     void SetHeightLimits(int minHeight, int maxHeight);
     void RefreshLayout();
+    // The check-post tab after setting 86 changed: added at the end on a
+    // generation-7 server with the setting on, else removed; the current
+    // tab stays current while it is there.
+    void EnsureExtraTab();
     void RequestAddress(int vehicleId);
     // The lists and tabs, once (UM_EVENT_PANE_BUILD does the same).
     void BuildPane();

@@ -5,12 +5,15 @@
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/lang_mgr.h"
+#include "tarvenor/shell/settings/settings_main_window.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+
+#include <memory>
 
 using settings_page::LanguageText;
 
@@ -203,10 +206,13 @@ void CDlgSysMap::Save()
     // The restart question is a modal box: the page may be gone after it.
     const wxWeakRef<CDlgSysMap> self(this);
     const std::function<void()> restartGeocoder = m_restartGeocoder;
+    settings_main::ISettingsMainWindow* main = settings_main::GetSettingsMainWindow();
+    const std::unique_ptr<changed_setting::ITarget> target = main ? main->SettingTargetFor(this) : nullptr;
     const int answer = m_restart(result.restartChanged ? 1 : 0, settings_rules::kRestartBitMap);
     settings_rules::ApplyWrites(map_page::Store(), result.writes);
-    // The speed unit reaches the track playback pane when that opens; none is
-    // open in this program yet.
+    // The track playback pane's distance label follows the speed unit.
+    if (target)
+        target->Apply(changed_setting::Effect::TrackSpeedUnit);
     if (result.geocoderChanged && restartGeocoder)
         restartGeocoder();
     if (self)

@@ -34,5 +34,5 @@ void StartSettingsPageQuery(SettingsPageKind kind, wxWindow* page);
 // map is shown.
 std::vector<SettingsPageEntry> CreateSystemSetPages(wxWindow* parent);
 // The work area's settings page: the same, then alarm linkage, alarm
-// shield and oil sensor, each once it exists.
+// shield and oil sensor, each from the maker the root installed.
 std::vector<SettingsPageEntry> CreateSystemSetupPages(wxWindow* parent);

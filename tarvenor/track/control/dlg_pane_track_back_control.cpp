@@ -223,8 +223,7 @@ CDlgPaneTrackBackControl::CDlgPaneTrackBackControl(wxWindow* parent, Environment
     m_search->SetUser(m_sink.get(), GetTargetId());
     const auto edition = [this](int bit) { return m_env.isEdition && m_env.isEdition(bit); };
     m_look = PaneLookOf(edition(12), edition(18));
-    m_colours = ColoursOf(m_look, CStaticObject<CUIManager>::GetInstance()->GetUIColorEx(kTcStaticBrushColour),
-                          m_env.subEdition0 && m_env.subEdition0());
+    m_colours = PaneColoursNow();
     CreateControls();
     PassEscapeAndEnter(this);
 
@@ -418,21 +417,46 @@ void CDlgPaneTrackBackControl::SetButtonPictures(CCxButton* button, int id, int 
     button->SetButtonText(FallbackSymbolOf(id, playState));
 }
 
+void CDlgPaneTrackBackControl::SetSpeedUnit(int speedUnit)
+{
+    if (speedUnit < 0 || speedUnit > 2 || !m_distanceUnit)
+        return;
+    m_distanceUnit->SetLabel(Text(DistanceUnitTextId(speedUnit)));
+}
+
+track_control::PaneColours CDlgPaneTrackBackControl::PaneColoursNow() const
+{
+    return ColoursOf(m_look, CStaticObject<CUIManager>::GetInstance()->GetUIColorEx(kTcStaticBrushColour),
+                     m_env.subEdition0 && m_env.subEdition0());
+}
+
+void CDlgPaneTrackBackControl::ApplyUiColours()
+{
+    m_colours = PaneColoursNow();
+    ApplyColours();
+    Refresh();
+}
+
 void CDlgPaneTrackBackControl::ApplyLook()
 {
-    SetBackgroundColour(ToWxColour(m_colours.brush));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CDlgPaneTrackBackControl::OnPaint, this);
+    ApplyColours();
+    if (m_colours.headerStrips) {
+        for (wxStaticBox* box : m_boxes)
+            box->Hide();
+    }
+}
+
+void CDlgPaneTrackBackControl::ApplyColours()
+{
+    SetBackgroundColour(ToWxColour(m_colours.brush));
     for (CTransparentStatic* label : m_labels)
         label->SetTextColor(m_colours.text);
     m_distanceUnit->SetTextColor(m_colours.text);
     if (m_look == PaneLook::kDark) {
         for (wxWindow* control : std::initializer_list<wxWindow*>{m_normal, m_fast, m_timeOption, m_speedOption})
             control->SetForegroundColour(ToWxColour(m_colours.text));
-    }
-    if (m_colours.headerStrips) {
-        for (wxStaticBox* box : m_boxes)
-            box->Hide();
     }
 }
 

@@ -146,6 +146,12 @@ public:
     void SetTrackMapTarget(wnd::TargetId map) { m_trackMapTarget = map; }
     // The validity-analysis pane: told after every button refresh whether play is on.
     void SetPlayEnabledSink(std::function<void(bool playEnabled)> sink);
+    // The distance label's unit for speed unit 0, 1 or 2 (setting 31: km,
+    // mile, nautical mile); other values change nothing.
+    void SetSpeedUnit(int speedUnit);
+    // The pane's colours taken again from the UI colours, after the colour
+    // page changed them.
+    void ApplyUiColours();
 
     // From the device tree's track command.
     void SelectVehicle(int vehicleId);
@@ -217,6 +223,8 @@ protected:
 private:
     void CreateControls();
     void ApplyLook();
+    void ApplyColours();
+    track_control::PaneColours PaneColoursNow() const;
     void LayoutControls();
     void PlaceFromFile();
     void OnPaint(wxPaintEvent& event);

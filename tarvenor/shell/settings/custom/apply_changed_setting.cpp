@@ -54,6 +54,7 @@ std::string_view EffectName(Effect effect)
     case Effect::FenceTimeSearchLayout: return "fence time search layout";
     case Effect::DevStatusRows: return "device status page rows";
     case Effect::VideoDisplaySettings: return "video display settings";
+    case Effect::TrackSpeedUnit: return "track playback speed unit";
     }
     return "?";
 }

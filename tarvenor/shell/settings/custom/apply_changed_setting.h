@@ -26,11 +26,14 @@ enum class Effect {
     TtsSendTime,             // 154: the command pane's TTS send-time option
     PreviewCellsLayout,      // 156
     BottomBarLayoutButtons,  // 163
-    FenceTimeSearchLayout,   // 164, when that panel exists
+    FenceTimeSearchLayout,   // 164: the track page's fence time search panel
     DevStatusRows,           // 144: the camera pane's status page rows
     // Not of one id: the settings pages' save re-applies the play priority,
     // the picture aspect and the title bars to every open video page.
     VideoDisplaySettings,
+    // Not of one id: the map page's save gives the track playback pane the
+    // speed unit of setting 31 for its distance label.
+    TrackSpeedUnit,
 };
 
 // The effects of a changed id, in the order they run (none for most ids).

@@ -79,11 +79,7 @@ void CDlgRecPlaybackControl::CreateControls()
     m_position = new CProSliderCtrl(this, rec_playback::kIdPosition, wxDefaultPosition, wxSize(200, 25));
     m_position->SetRange(0, 100);
     m_position->SetProgressRange(0, 100);
-    const CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
-    m_position->SetBkColor(ui->GetUIColorEx(9));
-    m_position->SetThumbColor(ui->GetUIColorEx(10));
-    m_position->SetProgressColor(ui->GetUIColorEx(11));
-    m_position->SetChannelColor(ui->GetUIColorEx(9));
+    ApplyUiColours();
 
     m_volume = new CBitmapSlider(this, rec_playback::kIdVolume, wxDefaultPosition, wxSize(80, 20));
     const bool plainSub = cellenv::Edition(pc::kEdition18, 0);
@@ -126,6 +122,17 @@ void CDlgRecPlaybackControl::BindMessages()
     };
     OnMessage(UM_BITMAPSLIDER_MOVING, volume);
     OnMessage(UM_BITMAPSLIDER_MOVED, volume);
+}
+
+void CDlgRecPlaybackControl::ApplyUiColours()
+{
+    const CUIManager* ui = CStaticObject<CUIManager>::GetInstance();
+    m_position->SetBkColor(ui->GetUIColorEx(9));
+    m_position->SetThumbColor(ui->GetUIColorEx(10));
+    m_position->SetProgressColor(ui->GetUIColorEx(11));
+    m_position->SetChannelColor(ui->GetUIColorEx(9));
+    m_position->Refresh();
+    Refresh();
 }
 
 CCxButton* CDlgRecPlaybackControl::GetButton(int id) const
@@ -392,8 +399,7 @@ void CDlgRecPlaybackControl::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(wxColour(0xF0, 0xF0, 0xF0)));
-    dc.Clear();
+    CStaticObject<CUIManager>::GetInstance()->DrawDlgRecPlaybackControlBK(dc, this);
     if (cellenv::Edition(pc::kEdition12))
         return;
     rec_playback::BarButtons buttons;

@@ -48,6 +48,8 @@ public:
     CCxButton* GetButton(int id) const;
     // The player's window changed size.
     void AdjustPlayerWindow();
+    // The slider and the ground take the UI colours again (the colour page changed them).
+    void ApplyUiColours();
 
 private:
     void CreateControls();
