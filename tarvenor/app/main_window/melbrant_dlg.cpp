@@ -354,7 +354,7 @@ void CMelbrantDlg::PostLoginStart()
     void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId()));
     SVRLINK_RegLoginMsg(user, &CMelbrantDlg::OnLoginStateCallback);
     SVRLINK_MCRegMsgCB(user, &CMelbrantDlg::OnServerMsgCallback);
-    // 9: the device-user information cache comes with device administration.
+    // 9: the device-user information cache was loaded with the per-user settings (3).
     // 10: the work area of the desktop.
     SizeToWorkArea();
     Relayout();
