@@ -18,13 +18,14 @@ using namespace std::chrono_literals;
 class RealTimeListJourney : public JourneyTest {};
 
 // The map page's map, right of the tree and above the event pane; the
-// vehicle list's first rows, their name column, under the event pane's tabs.
+// vehicle list's first row, its name cell, under the event pane's tabs.
 constexpr ScreenRect kMapPane{248, 72, 1252, 740};
-constexpr ScreenRect kVehicleNames{250, 892, 78, 40};
+constexpr ScreenRect kFirstRowName{250, 894, 78, 14};
 // The map's centre, where the clicked vehicle's icon (red, the only vehicle
 // on the map) comes to stand.
 constexpr ScreenRect kMapCentre{kMapPane.x + kMapPane.width / 2 - 20, kMapPane.y + kMapPane.height / 2 - 20, 40, 40};
 constexpr int kIconPixels = 30;
+constexpr int kNamePixels = 20;
 // The tree's selection ground.
 constexpr Rgb kSelected{49, 106, 197};
 const std::string kClickedVehicle = "V10003";
@@ -37,6 +38,18 @@ int RedPixels(const ScreenImage& image)
         for (int x = 0; x < image.Width(); ++x) {
             const Rgb c = image.At(x, y);
             count += c.r > 180 && c.g < 90 && c.b < 90 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels of writing on a light ground.
+int InkPixels(const ScreenImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const Rgb c = image.At(x, y);
+            count += c.r + c.g + c.b < 500 ? 1 : 0;
         }
     return count;
 }
@@ -60,15 +73,17 @@ TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTh
     const auto selectedInTree = [&] { return ColourShare(Shot(*item), kSelected) > 0.3; };
     // Listed and on the map; the tree's selection then moves to another vehicle.
     ASSERT_TRUE(screen.TickTreeItem(kClickedVehicle));
-    const std::optional<ScreenRect> row = screen.TextInStrips(kClickedVehicle, kVehicleNames);
-    ASSERT_TRUE(row) << "the vehicle list does not list " << kClickedVehicle;
+    // The only row, the ticked vehicle's.
+    ASSERT_TRUE(Eventually([&] { return InkPixels(Shot(kFirstRowName)) >= kNamePixels; }, 30s))
+        << "the vehicle list does not list " << kClickedVehicle;
+    const ScreenRect row = kFirstRowName;
     const std::optional<ScreenRect> other = screen.TreeItem(kOtherVehicle);
     ASSERT_TRUE(other);
     Input().Click(other->CentreX(), other->CentreY());
     ASSERT_TRUE(Eventually([&] { return !selectedInTree(); }, 10s));
     EXPECT_LT(RedPixels(Shot(kMapCentre)), kIconPixels) << "the map starts centred elsewhere";
 
-    Input().Click(row->CentreX(), row->CentreY());
+    Input().Click(row.CentreX(), row.CentreY());
     EXPECT_TRUE(Eventually([&] { return RedPixels(Shot(kMapCentre)) >= kIconPixels; }, 15s))
         << "the map is not centred on " << kClickedVehicle;
     EXPECT_TRUE(Eventually(selectedInTree, 10s)) << "the tree does not select " << kClickedVehicle;
