@@ -1,12 +1,15 @@
 // The bottom bar's toggles in the whole program after a real login: the event
 // toggle and the View menu's command on the track page switch the track
 // information panel, and the camera-pane toggle follows the camera pane when
-// the pane expands itself.
+// the pane expands itself and the track page's validity pane when its own
+// button shows the analysis.
 #include "components/libmapview/mapview_map.h"
 #include "controls/base/language.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
@@ -19,6 +22,7 @@
 #include "tarvenor/app/work_area/top_bar_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/work_area/bottom_bar_rules.h"
+#include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/track/info/dlg_pane_track_info.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
@@ -127,6 +131,43 @@ TEST_F(MainWindowBarsFlowTest, TheCameraPaneToggleFollowsThePaneWhenItExpandsIts
     cam->SelectTab(camera_tabs_rules::kStatus);
     EXPECT_TRUE(Layout().IsShowPaneNav());
     EXPECT_EQ(m_bottom->GetTipText(bottom_bar_rules::IDC_CAM_PANE), LanguageText(kTipHideCamPane));
+}
+
+TEST_F(MainWindowBarsFlowTest, TheValidityToggleFollowsTheValidityPanesOwnShowButton)
+{
+    // The validity pane belongs to the provincial standard on a level-6 server.
+    CMgrAppInfo* appInfo = CStaticObject<CMgrAppInfo>::GetInstance();
+    const _tagGPSAppInfo kept = appInfo->GetAppInfo();
+    _tagGPSAppInfo info = kept;
+    info.cServerLevel = 6;
+    appInfo->SetAppInfo(info);
+    const int standard = Settings().ReadIniInt(INI_ID_CHUAN_STANDARD);
+    Settings().WriteIniInt(INI_ID_CHUAN_STANDARD, 1);
+
+    CDlgTopTag* bar = m_window->GetTopTag();
+    ASSERT_NE(bar, nullptr);
+    CCxButton* trackButton = bar->GetButton(top_bar_rules::IDC_TRACK);
+    ASSERT_NE(trackButton, nullptr);
+    ClickAt(trackButton, wxPoint(trackButton->GetSize().x / 2, trackButton->GetSize().y / 2));
+    CDlgPaneTrackNew* page = m_window->GetTrackPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Layout().GetCurLayoutType() == 4 && page->IsShownOnScreen(); }, 5000));
+    CDlgValidityAnalysisControl* validity = page->GetPaneValidity();
+    ASSERT_NE(validity, nullptr);
+    ASSERT_FALSE(Layout().IsShowTrackValidityAnalysis());
+    EXPECT_EQ(m_bottom->GetTipText(bottom_bar_rules::IDC_CAM_PANE), wxString(L"显示有效性分析窗口"));
+
+    // The pane's own show button; its strip has no height before the analysis
+    // shows, so the press comes as the button's command.
+    wxCommandEvent pressed(wxEVT_BUTTON, CDlgValidityAnalysisControl::IDC_SHOW_ANALYSIS);
+    pressed.SetEventObject(validity->GetShowButton());
+    validity->GetShowButton()->ProcessWindowEvent(pressed);
+    ASSERT_TRUE(WaitUntil([&] { return Layout().IsShowTrackValidityAnalysis() != 0; }, 5000));
+    EXPECT_EQ(m_bottom->GetTipText(bottom_bar_rules::IDC_CAM_PANE), wxString(L"隐藏有效性分析窗口"));
+
+    Layout().SetShowTrackValidityAnalysis();
+    Settings().WriteIniInt(INI_ID_CHUAN_STANDARD, standard);
+    appInfo->SetAppInfo(kept);
 }
 
 } // namespace
