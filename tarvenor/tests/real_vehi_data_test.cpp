@@ -360,12 +360,17 @@ TEST_F(RealListTest, ClicksAndLocatingPutTheVehicleOnTheMapAndSelectIt)
     EXPECT_EQ(map->Calls("put").size(), 1u) << "on the map already";
     EXPECT_EQ(tree->selected, std::vector<int>{1});
 
-    list.LocateVehicle(1);
-    const auto selects = map->Calls("select");
+    // The click on the ready row shows it on the map too.
+    auto selects = map->Calls("select");
     ASSERT_EQ(selects.size(), 1u);
     EXPECT_EQ(selects[0].entry, map->Calls("put")[0].entry);
+
+    list.LocateVehicle(1);
+    selects = map->Calls("select");
+    ASSERT_EQ(selects.size(), 2u);
+    EXPECT_EQ(selects[1].entry, map->Calls("put")[0].entry);
     list.LocateVehicle(3); // no row
-    EXPECT_EQ(map->Calls("select").size(), 1u);
+    EXPECT_EQ(map->Calls("select").size(), 2u);
     EXPECT_TRUE(map->Faults().empty());
 }
 

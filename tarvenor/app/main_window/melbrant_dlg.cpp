@@ -64,6 +64,7 @@
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/plugins/plugin_device_config_mgr.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/hot_key_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/services/timer_manager.h"
@@ -95,6 +96,7 @@ constexpr int kTextConfirmExit = 69308;
 constexpr int kTextRestartNeeded = 39013;
 constexpr int kTextRestartNow = 39073;
 constexpr uint32_t kCloseIdleStepMs = 50;
+constexpr int kLayoutTrackPage = 4;
 constexpr int kLayoutRecordPage = 5;
 constexpr std::size_t kAreaWindowRequestsKept = 64;
 
@@ -226,16 +228,17 @@ void CMelbrantDlg::SignalLoginResult(int result)
 
 bool CMelbrantDlg::CreatePermanentChildren()
 {
-    // Edition switches and the hot-key owner come with their areas. The page
-    // plug-ins load here, for the program's life.
+    StartEditionRealTimeLayout();
+    // The screen's density is read before any child takes the shared font:
+    // above 96 DPI that font is made larger first.
+    CAppUiContext* ui = CAppUiContext::GetInstance();
+    ui->GetScreenDpi();
+    // The page plug-ins load here, for the program's life.
     CPagePluginList::LoadAll();
     if (IsQuitSignalled()) {
         QuitPath();
         return false;
     }
-    // Track page, real-time bottom bar, alarm handling window and snapshot
-    // window are created here once their areas exist; their pages go under
-    // the hold too.
     m_nPageCount = 0;
     // The work area, with the left column, map container and event pane;
     // they stay hidden until its first layout and are started after login.
@@ -252,9 +255,20 @@ bool CMelbrantDlg::CreatePermanentChildren()
     CreateTrackPage();
     // The media list, hidden and centred, takes media-file alarms from now on.
     snapshot_windows::CreateMediaList(this);
+    ui->ApplyDpiFont(this);
     // The regions for the event pane's region tab and the region picker.
     CStaticObject<CAdministrativeRegion>::GetInstance()->Init();
     return true;
+}
+
+void CMelbrantDlg::StartEditionRealTimeLayout()
+{
+    // Edition 3 opens on the real-time layout without the run panel; the
+    // operator's saved choice on disk stays.
+    if (!CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(3))
+        return;
+    Settings()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_SHOW_REAL_RUN, 0);
+    CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(0, 0);
 }
 
 wxWindow* CMelbrantDlg::GetMediaList() const { return snapshot_windows::GetMediaList(); }
@@ -298,7 +312,9 @@ void CMelbrantDlg::QuitPath()
 
 void CMelbrantDlg::PostLoginStart()
 {
-    // 1: edition 3 keeps layout type 0 (layouts come with the work area).
+    // 1: edition 3 starts on the real-time layout again.
+    if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(3))
+        CStaticObject<CLayoutMgr>::GetInstance()->SetCurLayoutType(0, 0);
     const uint32_t startTick = platform::GetTickCount();
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CMelbrantDlg::OnInitDialog");
     CHotKeyMgr::GetInstance()->SetMainWindow(GetTargetId()); // system hot keys report here
@@ -338,7 +354,7 @@ void CMelbrantDlg::PostLoginStart()
     void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(GetTargetId()));
     SVRLINK_RegLoginMsg(user, &CMelbrantDlg::OnLoginStateCallback);
     SVRLINK_MCRegMsgCB(user, &CMelbrantDlg::OnServerMsgCallback);
-    // 9: the device-user information cache comes with device administration.
+    // 9: the device-user information cache was loaded with the per-user settings (3).
     // 10: the work area of the desktop.
     SizeToWorkArea();
     Relayout();
@@ -717,12 +733,11 @@ uint32_t CMelbrantDlg::GetAlarmSoundDevice() const { return m_pSound->GetPlaying
 
 void CMelbrantDlg::HideAllWindows()
 {
-    // The on-demand alarm picture, area search and push-to-talk windows
-    // join here as their areas come.
     m_smsWindows.HideAll();
     m_fileWindows.HideAll();
     for (wxWindow* window : {static_cast<wxWindow*>(GetWorkArea()), GetPage(kPageTrack), GetPage(kPageRecord),
-                             m_pDevInfo.get(), m_pSendCmd.get(), m_pCmdSendText.get(), m_pCmdSendData.get(),
+                             m_pDevInfo.get(), m_pAlarmPic.get(), m_pDevSearchFence.get(), m_pSendCmd.get(),
+                             m_pCmdSendText.get(), m_pCmdSendData.get(), m_pHalvikTalkBack.get(),
                              m_pDevFenceDlg.get(), GetBottom() ? GetBottom()->GetRealBottom() : nullptr,
                              static_cast<wxWindow*>(m_pAreaUpload), m_pStartPicture.get()}) {
         if (window)
@@ -816,12 +831,22 @@ void CMelbrantDlg::OnAlarmRecord(wnd::MessagePayload& payload)
 
 void CMelbrantDlg::ToggleEventPanel()
 {
-    // Track information and the work area's layout come with their pages; the
-    // event-panel switch (setting 114) is kept already.
-    CConfigPelquinINI* settings = Settings();
-    settings->WriteIniInt(114, settings->ReadIniInt(114) ? 0 : 1);
-    if (m_pWorkArea)
-        m_pWorkArea->RecalcLayout();
+    // On the track page the toggle is its information panel; elsewhere the
+    // work area's event panel (setting 114).
+    CLayoutMgr* layout = CStaticObject<CLayoutMgr>::GetInstance();
+    if (layout->GetCurLayoutType() == kLayoutTrackPage) {
+        layout->SetShowTrackInfo();
+        if (CDlgPaneTrackNew* trackPage = GetTrackPage())
+            trackPage->LayoutPanes();
+    } else {
+        CConfigPelquinINI* settings = Settings();
+        settings->WriteIniInt(INI_ID_CLIENT_LAYOUT_SHOW_REAL_RUN,
+                              settings->ReadIniInt(INI_ID_CLIENT_LAYOUT_SHOW_REAL_RUN) ? 0 : 1);
+        if (m_pWorkArea)
+            m_pWorkArea->RecalcLayout();
+    }
+    if (CDlgBottom* bottom = GetBottom())
+        bottom->UpdateButtons();
 }
 
 void CMelbrantDlg::OnPaint(wxPaintEvent&)

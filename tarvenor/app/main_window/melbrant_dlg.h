@@ -134,6 +134,9 @@ public:
     void OnStatusChangeLinkage(long vehicle, const uint8_t* alarmBody, bool online);
     // Edition 11's start: the track information shown, the pages laid out.
     void ShowEditionTrackInfo();
+    // Edition 3's start, before the children: the real-time layout without
+    // the run panel (for this run only).
+    void StartEditionRealTimeLayout();
     int GetStatusChangeCount() const { return m_statusChangeCount; }
 
     // Windows of other areas that commands ask for by name (the device

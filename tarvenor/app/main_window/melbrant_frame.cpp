@@ -44,6 +44,8 @@ namespace {
 
 constexpr uint32_t kMapCommand = 0x2408;
 constexpr WPARAM kMapFullScreenChanged = 15;
+// The page plug-in that takes the vehicle video page, under the loader's name.
+constexpr const wchar_t* kVumqPluginFile = L"libclientplugin_vumq.so";
 
 CLayoutMgr& LayoutState() { return *CStaticObject<CLayoutMgr>::GetInstance(); }
 CVersionsMgr& Versions() { return *CStaticObject<CVersionsMgr>::GetInstance(); }
@@ -391,7 +393,7 @@ wxWindow* CMelbrantDlg::EnsurePluginPage(int index)
     page->Hide();
     m_pluginPages[static_cast<std::size_t>(index)] = page;
     ApplyLayout();
-    if (m_pluginSource.name && m_pluginSource.name(index) == L"libclientplugin_vumq.dll") {
+    if (m_pluginSource.name && m_pluginSource.name(index) == kVumqPluginFile) {
         m_pVumqPage = page;
         m_nVumqPage = index;
     }

@@ -54,6 +54,10 @@ void CMelbrantDlg::CreateTrackPage()
         if (CDlgBottom* bottom = GetBottom())
             bottom->UpdateLayoutButtons();
     };
+    env.updateCamPaneButton = [this] {
+        if (CDlgBottom* bottom = GetBottom())
+            bottom->UpdateCamPaneButton();
+    };
     auto* page = new CDlgPaneTrackNew(this, std::move(env));
     page->Hide();
     SetPage(kPageTrack, page);

@@ -5,6 +5,7 @@ namespace wiring {
 
 void ConnectWindows(CMelbrantDlg& main)
 {
+    ConnectApp(main);
     ConnectSettings(main);
     ConnectFleet(main);
     ConnectEvents(main);
@@ -25,6 +26,7 @@ void DisconnectWindows(CMelbrantDlg& main)
     DisconnectEvents(main);
     DisconnectFleet(main);
     DisconnectSettings(main);
+    DisconnectApp(main);
 }
 
 } // namespace wiring

@@ -12,6 +12,8 @@ void ConnectWindows(CMelbrantDlg& main);
 void DisconnectWindows(CMelbrantDlg& main);
 
 // One pair per area, in the order they connect (disconnected in reverse).
+void ConnectApp(CMelbrantDlg& main);
+void DisconnectApp(CMelbrantDlg& main);
 void ConnectSettings(CMelbrantDlg& main);
 void DisconnectSettings(CMelbrantDlg& main);
 void ConnectFleet(CMelbrantDlg& main);

@@ -8,6 +8,7 @@
 #include "tarvenor/devices/status/dlg_dev_status.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/app/wiring/wire_app.h"
 #include "tarvenor/app/wiring/wire_fleet.h"
 #include "tarvenor/fleet/device_pane/device_pane_host.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
@@ -43,6 +44,7 @@ CDlgPaneNav::CDlgPaneNav(wxWindow* parent)
     dev->Show();
     CDlgPaneCam::Host host;
     host.toggleCamPane = [this] { ToggleCamPane(); };
+    host.updateCamPaneButton = wiring::BottomCamPaneButtonWithin(*this);
     auto* cam = new CDlgPaneCam(this, host);
     m_pPaneCam = cam;
     cam->SetPage(camera_tabs_rules::kStatus, new CDlgDevStatus(cam));

@@ -46,9 +46,11 @@ void CPartnerPlayers::Place(wxWindow* player)
 
 void CPartnerPlayers::ShowPlayer(wxTopLevelWindow* player)
 {
-    // The operator stays in the main window.
+    // Every request brings the player forward, also over a player the
+    // operator left behind the main window.
     if (!player->IsShown())
-        player->ShowWithoutActivating();
+        player->Show();
+    player->Raise();
 }
 
 void CPartnerPlayers::ShowQuillet(long vehicle, int channel)

@@ -1,7 +1,7 @@
 #pragma once
 // What the fleet view asks of the device tree pane: ticks, selection and
-// reveal of a vehicle's tree item, as one interface the device pane
-// implements, and its process-wide slot.
+// reveal of a vehicle's tree item, as one interface over the device pane
+// that the composition root installs, and its process-wide slot.
 //
 // Calls come from the main thread and from the real-time list's worker; an
 // implementation never touches a window off the main thread (it posts).

@@ -433,8 +433,8 @@ void CRealVehiData::OnClickList(int item)
     _tagVehiInfo row;
     if (!RowAt(item, &row))
         return;
-    if (row.lMapEntry == 0)
-        RefreshRowPosition(row.nVehiID, 1, 1);
+    // The map shows the clicked vehicle (it is put there first when missing).
+    LocateVehicle(row.nVehiID);
     if (row.nReady)
         if (const auto pane = GetCurrentDevicePane())
             pane->SelectVehicleItem(row.nVehiID);

@@ -243,6 +243,16 @@ std::optional<ScreenRect> OperatorScreen::ViewToolbarButton(const std::string& t
     return std::nullopt;
 }
 
+bool OperatorScreen::TipInAreaReads(const ScreenRect& area, const std::string& words)
+{
+    constexpr double kTipShare = 0.15;
+    if (!Eventually([&] { return DarkShare(m_journey.Shot(area)) > kTipShare; }, kTipShows))
+        return false;
+    const ScreenImage shot = m_journey.Shot(area);
+    const std::optional<Rgb> ground = CommonDark(shot);
+    return ground && TipReads(m_journey, shot, *ground, words);
+}
+
 bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)
 {
     m_journey.Input().RightClick(x, y);

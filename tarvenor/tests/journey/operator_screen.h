@@ -58,6 +58,9 @@ public:
     // The video page's toolbar button whose tooltip reads tip: the buttons
     // (pictures without words) are found on the toolbar and hovered in turn.
     std::optional<ScreenRect> ViewToolbarButton(const std::string& tip);
+    // Whether a tooltip (light words on a dark ground) shows in area, waited
+    // for, and reads words.
+    bool TipInAreaReads(const ScreenRect& area, const std::string& words);
 
 private:
     JourneyTest& m_journey;

@@ -35,6 +35,8 @@
 #include "components/libmapview/api/component.h"
 #include "components/libmapview/mapview_map.h"
 #include "components/libmapview/model/map_state.h"
+#include "components/libmapview/model/vehicle_store.h"
+#include "components/libmapview/view/map_window.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
@@ -378,6 +380,40 @@ TEST_F(FleetFlowTest, AClickedRowPutsItsVehicleOnTheMapWhereTheRefreshMovesIt)
     ASSERT_TRUE(WaitUntil([&] { return Where(first.nVehiID).has_value(); }, 30000)) << "the clicked row's vehicle";
     EXPECT_EQ(m_state->vehicles.Count(), 1u);
     ASSERT_TRUE(AllMoved({first.nVehiID}, {*Where(first.nVehiID)}));
+    CloseProgram();
+}
+
+// A click on a ready row shows its vehicle on the real-time map, centred
+// there, and selects its item in the device tree; a later click on another
+// row moves both.
+TEST_F(FleetFlowTest, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAndTickTheRoot());
+    CXListCtrl* list = m_events->GetVehicleList();
+    CDGTreeCtrl* tree = m_window->GetPaneDev()->GetTree();
+    CDevCtrlMgr* trees = CStaticObject<CDevCtrlMgr>::GetInstance();
+    for (int index : {1, 3}) {
+        _tagVehiInfo row;
+        ASSERT_TRUE(WaitUntil([&] { return CRealVehiData::GetInstance()->RowAt(index, &row) && row.nReady; }, 30000));
+        const HTREEITEM item = trees->FindVehicleItem(tree, row.nVehiID);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(tree->GetSelectedItem(), item);
+        wxRect bounds;
+        ASSERT_TRUE(list->GetItemRect(index, bounds, LVIR_BOUNDS));
+        ClickAt(list, wxPoint(bounds.x + 20, bounds.y + bounds.height / 2));
+        ASSERT_TRUE(WaitUntil([&] {
+            return CRealVehiData::GetInstance()->FindRow(row.nVehiID, &row) && row.lMapEntry != 0 &&
+                   m_state->selectedVehicle == row.lMapEntry;
+        }, 10000)) << "row " << index << " selected on the map";
+        ASSERT_NE(m_state->window, nullptr);
+        const std::optional<mapview::VehicleView> shown = m_state->vehicles.Find(row.lMapEntry);
+        ASSERT_TRUE(shown && shown->positioned);
+        // Centred when selected; the vehicle may have driven on a little since.
+        const mapview::WorldPoint centre = m_state->window->View().centre;
+        EXPECT_NEAR(centre.x, shown->world.x, 1e-4);
+        EXPECT_NEAR(centre.y, shown->world.y, 1e-4);
+        EXPECT_TRUE(WaitUntil([&] { return tree->GetSelectedItem() == item; }, 5000)) << "row " << index;
+    }
     CloseProgram();
 }
 

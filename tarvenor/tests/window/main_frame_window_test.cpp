@@ -224,7 +224,7 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
         new wxStaticText(page, wxID_ANY, wxString::Format("plug-in %d", index));
         return page;
     };
-    source.name = [](int index) { return index == 3 ? L"libclientplugin_vumq.dll" : L"other.dll"; };
+    source.name = [](int index) { return index == 3 ? L"libclientplugin_vumq.so" : L"other.dll"; };
     source.attach = [&attached](wxWindow*, int index) { attached.push_back(index); };
     main->SetPluginPageSource(source);
     EXPECT_EQ(main->GetPluginPageSlots(), 12);

@@ -17,6 +17,7 @@
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/dlg_quib_res_and_back.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
+#include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/work_area/dlg_validity_analysis_control.h"
 
@@ -27,7 +28,6 @@
 #include "tarvenor/track/page/track_page_panes.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/display.h>
 
 namespace track_page {
 
@@ -41,8 +41,7 @@ track_page_rules::Inputs ProgramInputs()
     CConfigPelquinINI& settings = work_area_state::Settings();
     track_page_rules::Inputs in;
     in.leftWidthSetting = settings.ReadIniInt(INI_ID_UI_LEFT_WIDTH);
-    const wxSize ppi = wxDisplay(0u).GetPPI();
-    in.dpi = ppi.x > 0 ? ppi.x : 96;
+    in.dpi = CAppUiContext::GetInstance()->GetScreenDpi();
     in.edition12 = work_area_state::Edition(12);
     in.edition18 = work_area_state::Edition(18);
     in.provincialStandard = settings.ReadIniInt(INI_ID_CHUAN_STANDARD) != 0;
@@ -122,6 +121,7 @@ void CDlgPaneTrackNew::CreatePanes()
     m_info = track_page_panes::MakeInfo(this, this);
     CDlgValidityAnalysisControl::Host validityHost;
     validityHost.relayoutTrackPage = [this] { LayoutPanes(); };
+    validityHost.updateCamPaneButton = m_env.updateCamPaneButton;
     validityHost.applyValidSeconds = [this](int32_t seconds) {
         track_page_panes::ApplyValidSeconds(m_control, m_info, seconds);
     };

@@ -55,6 +55,8 @@ public:
         std::function<CDlgRecSearchCondition*()> showRecordPlayback;
         // The shell's layout buttons after a toggle changed.
         std::function<void()> refreshLayoutMenu;
+        // The bottom bar's validity toggle after the validity pane changed it.
+        std::function<void()> updateCamPaneButton;
         bool createMap = true;
     };
     static Environment DefaultEnvironment();
