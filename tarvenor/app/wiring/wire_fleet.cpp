@@ -237,6 +237,12 @@ public:
             nav->SetCamPaneChannel(id, kind);
     }
 
+    void SetAlarmDevices(const char* ids, int count) override
+    {
+        if (CMelbrantDlg* main = Main())
+            main->SetAlarmDevices(ids, count);
+    }
+
     void ShowPopupTip(const std::wstring& text, const std::wstring& title) override
     {
         if (CMelbrantDlg* main = Main())

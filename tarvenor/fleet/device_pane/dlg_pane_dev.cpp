@@ -36,6 +36,7 @@
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
@@ -61,6 +62,8 @@ constexpr int kVideoPrivilege = 621;
 constexpr uint32_t kSlowStatusPassMs = 100;
 constexpr int kChannelIdleImage = 5;
 constexpr int kTextRecordErrorTitle = 31066;
+constexpr uint32_t kDeviceChangeEventKind = 103;
+constexpr int kDeviceChangeEventText = 31064;
 constexpr int kEditionSettingsPage = 18;
 constexpr int kLayoutSettingsPage = 6;
 constexpr uint32_t kRecordTipMs = 1000;
@@ -317,6 +320,9 @@ void CDlgPaneDev::LoadDevInfo()
     COMMONMGRDEV_GetAllDev(&ids, count);
     if (m_statusChannel)
         SVRLINK_VSSetStatusDevice(m_statusChannel, reinterpret_cast<const char*>(ids), count);
+    // A vehicle that joined since the last load raises its alarms too.
+    if (m_host)
+        m_host->SetAlarmDevices(reinterpret_cast<const char*>(ids), count);
     // The edition hook object (and its copy of the ids) comes with its edition.
     LIBCOMMON_Release(ids);
 }
@@ -398,11 +404,16 @@ void CDlgPaneDev::ApplyOnlineChange(const _tagGPSVehicleAlarm& record)
     const devpane::OnlineOutcome outcome = devpane::ApplyOnlineToModel(record);
     if (!outcome.vehicle || !outcome.changed)
         return;
-    // The event pane's status event and row refresh come with the event
-    // pane; the main window raises its online-change notice.
+    const int vehicleId = COMMONVEHICLE_GetDevInt(outcome.vehicle, VEHI_INT_ID);
+    CDlgPaneEvent* events = m_host ? m_host->EventPane() : nullptr;
+    if (events) {
+        const _tagGPSVehicleGps received = record.Gps;
+        events->AddStatusEvent(&record, &received);
+    }
     if (m_host)
         m_host->NoteOnlineChange(outcome.vehicle, reinterpret_cast<const uint8_t*>(&record) + 32, outcome.online);
-    const int vehicleId = COMMONVEHICLE_GetDevInt(outcome.vehicle, VEHI_INT_ID);
+    if (events)
+        wnd::Send(events->GetTargetId(), event_pane::UM_VEHICLE_ROW_REFRESH, static_cast<WPARAM>(vehicleId), 0);
     HTREEITEM item = Mgr()->FindVehicleItem(m_tree, vehicleId);
     if (!item)
         return;
@@ -455,7 +466,14 @@ void CDlgPaneDev::OnDeviceChangeNotice()
 {
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev device change notice");
     DeleteReloadTask();
-    // The event row (kind 103, text 31064) goes to the event pane once it exists.
+    if (CDlgPaneEvent* events = m_host ? m_host->EventPane() : nullptr) {
+        _tagEventInfo* entry = EventPool().Alloc();
+        *entry = _tagEventInfo{};
+        entry->time = platform::GetLocalTime();
+        entry->kind = kDeviceChangeEventKind;
+        entry->text = CLanguage::GetInstance()->GetString(kDeviceChangeEventText);
+        events->InsertEventRow(entry, 0);
+    }
     SetTimer(TIMER_WAIT_LOADER, g_timings.loaderPollMs);
 }
 
