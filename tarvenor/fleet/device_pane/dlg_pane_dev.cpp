@@ -330,9 +330,12 @@ void CDlgPaneDev::LoadDevInfo()
 void CDlgPaneDev::InitGPSSubscription(int withStatusDownload)
 {
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription Start");
-    // Selecting all online vehicles (command 33303) comes with the device
-    // menus' commands; the map-group switch and the running channel's set
-    // are the running subscription's fill.
+    // The first build ticks every online vehicle when the operator asked
+    // for it; the map-group switch and the running channel's set are the
+    // running subscription's fill.
+    if (!withStatusDownload && CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap() &&
+        DevPaneSettings()->ReadIniInt(INI_ID_SELECT_ALL_ONLINE) && m_tree->HasCheckBoxes())
+        wnd::Post(GetTargetId(), mainmsg::WM_COMMAND, tree_menus::kCmdSelectOnline, 0);
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription  UpdateEvenRun Before");
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription  UpdateEvenRun After");
     CVehicleRunning* running = CVehicleRunning::GetInstance();
