@@ -42,8 +42,9 @@ StatusPassResult CStatusRefreshPass::Run(CRealVehiData& list, const std::map<int
     auto at = devices.begin();
     std::advance(at, static_cast<std::ptrdiff_t>(m_resume));
     size_t index = m_resume;
-    for (; at != devices.end(); ++at, ++index) {
-        if (IsTimeElapsed(start, static_cast<uint32_t>(budgetMs)))
+    // A slice takes at least one device, so that the walk always advances.
+    for (bool first = true; at != devices.end(); ++at, ++index, first = false) {
+        if (!first && IsTimeElapsed(start, static_cast<uint32_t>(budgetMs)))
             break;
         const int vehicleId = TakeUpdatedVehicle(at->first);
         if (vehicleId == 0)
