@@ -2,6 +2,7 @@
 
 #include "testsupport/journey/journey_paths.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -43,6 +44,16 @@ bool SimProcess::Start(const std::vector<std::string>& options, std::chrono::mil
         std::this_thread::sleep_for(kStartPoll);
     }
     return false;
+}
+
+bool SimProcess::TakeFirstVehicleOffline()
+{
+    return m_process.Pid() > 0 && ::kill(m_process.Pid(), SIGUSR1) == 0;
+}
+
+bool SimProcess::ParkSecondVehicleWithAccOff()
+{
+    return m_process.Pid() > 0 && ::kill(m_process.Pid(), SIGUSR2) == 0;
 }
 
 } // namespace journey

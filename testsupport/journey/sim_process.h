@@ -22,6 +22,12 @@ public:
     bool Start(const std::vector<std::string>& options,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void Stop() { m_process.Stop(); }
+    // Takes the first vehicle's devices offline (SIGUSR1); false when the
+    // server does not run.
+    bool TakeFirstVehicleOffline();
+    // Parks the second vehicle with its ACC off (SIGUSR2): its pushed states
+    // say only that from then on.
+    bool ParkSecondVehicleWithAccOff();
 
     uint16_t DirectoryPort() const { return m_directoryPort; }
     // The first vehicle's device ("10001") and its channels.

@@ -57,6 +57,7 @@ struct VehicleState {
     uint32_t position = 0;     // steps along the square
     uint32_t mileage = 0;      // metres
     uint32_t heading = 0;      // degrees
+    bool parkedAccOff = false; // reports only that
 };
 
 std::vector<FleetGroup> MakeGroups()
@@ -119,6 +120,12 @@ struct Fleet::Impl {
         gps.nLatitude = v.latitude;
         gps.sAltitude = 20;
         gps.usSatellite = 8;
+        if (v.parkedAccOff) {
+            gps.uiSpeedFuel = 5000u << 14;
+            gps.uiStatus1 = kGpsStatus1Valid | (1u << 13) | (1u << 8); // parked, disk present
+            gps.nStateDuration = 600;
+            return;
+        }
         FillStatusWords(v, gps);
     }
 
@@ -513,6 +520,16 @@ void Fleet::SetPosition(const std::string& deviceId, int32_t longitude, int32_t 
     v.originLongitude = v.longitude = longitude;
     v.originLatitude = v.latitude = latitude;
     v.position = 0;
+}
+
+void Fleet::ParkWithAccOff(const std::string& deviceId)
+{
+    Impl& d = *m_impl;
+    const auto it = d.deviceIndex.find(deviceId);
+    if (it == d.deviceIndex.end())
+        return;
+    std::lock_guard<std::mutex> g(d.lock);
+    d.states[d.devices[it->second].vehicle].parkedAccOff = true;
 }
 
 } // namespace sim

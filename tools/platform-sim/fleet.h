@@ -179,6 +179,9 @@ public:
     // Moves a device's vehicle to a position (millionths of a degree); its
     // route starts again from there.
     void SetPosition(const std::string& deviceId, int32_t longitude, int32_t latitude);
+    // From now on the device's vehicle reports itself parked with its
+    // ignition (ACC) off and nothing else to tell: no alarms, no inputs.
+    void ParkWithAccOff(const std::string& deviceId);
 
 private:
     struct Impl;

@@ -21,6 +21,9 @@
 // from the fleet's devices in turn, N in all (0: until stopped).
 // --add-vehicle-after adds a vehicle ("New vehicle", device X10001) S seconds
 // after the start and tells the logged-in client that the devices changed.
+// SIGUSR1 takes the first vehicle's devices offline (an offline alarm is
+// pushed, and the status poll reports it from then on); SIGUSR2 parks the second vehicle with its ACC off (its
+// pushed states say only that from then on).
 // The channel options (CHANNELS: all, DEVICE or DEVICE:CHANNEL, channels from 0)
 // stream the 1080p test video, refuse live streams so that the client
 // reports CODE (-2, -9 or -17), and answer PTZ or colour commands with
@@ -66,11 +69,25 @@
 
 namespace {
 
+constexpr int16_t kAlarmTypeOffline = 67;
+
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_takeOffline = 0;
+volatile std::sig_atomic_t g_parkAccOff = 0;
 
 void OnSignal(int)
 {
     g_stop = 1;
+}
+
+void OnOfflineSignal(int)
+{
+    g_takeOffline = 1;
+}
+
+void OnParkSignal(int)
+{
+    g_parkAccOff = 1;
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value)
@@ -136,6 +153,7 @@ int Help()
         "  --record FILE                   write a JSON line for every media session's start and end\n"
         "                                  (live, listen, talkback, broadcast, snapshot, playback), device\n"
         "                                  command, record search and record download taken\n"
+        "SIGUSR1 takes the first vehicle's devices offline; SIGUSR2 parks the second vehicle with its ACC off.\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
 }
@@ -270,6 +288,14 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    struct sigaction offline{};
+    offline.sa_handler = OnOfflineSignal;
+    sigemptyset(&offline.sa_mask);
+    sigaction(SIGUSR1, &offline, nullptr);
+    struct sigaction park{};
+    park.sa_handler = OnParkSignal;
+    sigemptyset(&park.sa_mask);
+    sigaction(SIGUSR2, &park, nullptr);
 
     sim::PlatformSim platform(options);
     if (!recordPath.empty() && !platform.Journal().Open(recordPath)) {
@@ -361,6 +387,25 @@ int main(int argc, char** argv)
             const bool told = platform.Directory().SendNotice(kLoginNoticeDeviceChange);
             std::printf("platform-sim added vehicle with device %s%s\n", device.c_str(),
                         told ? ", client told" : ", no client to tell");
+            std::fflush(stdout);
+        }
+        if (g_takeOffline != 0 && !platform.GetFleet().Vehicles().empty()) {
+            g_takeOffline = 0;
+            sim::Fleet& fleet = platform.GetFleet();
+            const sim::FleetVehicle& first = fleet.Vehicles().front();
+            for (int i = 0; i < first.deviceCount; ++i) {
+                const std::string device = fleet.AllDevices()[first.firstDevice + static_cast<size_t>(i)].deviceId;
+                fleet.Changes().SetOnline(device, false);
+                fleet.RaiseAlarm(device, kAlarmTypeOffline);
+            }
+            std::printf("platform-sim took vehicle %s offline\n", first.name.c_str());
+            std::fflush(stdout);
+        }
+        if (g_parkAccOff != 0 && platform.GetFleet().Vehicles().size() >= 2) {
+            g_parkAccOff = 0;
+            const sim::FleetVehicle& second = platform.GetFleet().Vehicles()[1];
+            platform.GetFleet().ParkWithAccOff(second.deviceId);
+            std::printf("platform-sim parked vehicle %s with its ACC off\n", second.name.c_str());
             std::fflush(stdout);
         }
         if (mediaNoticeEvery > 0 && std::chrono::steady_clock::now() >= nextMediaNotice &&

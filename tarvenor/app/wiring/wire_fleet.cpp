@@ -21,6 +21,7 @@
 #include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
+#include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/settings/settings_page.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
@@ -30,7 +31,9 @@
 #include "tarvenor/video/voice/sessions/voice_monitor.h"
 #include "tarvenor/video/voice/sessions/voice_talkback.h"
 #include "controls/window/messaging.h"
+#include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/device/dev_props.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
@@ -46,6 +49,8 @@ namespace {
 
 constexpr int kTargetVehicle = 3;
 constexpr int kPopupTipSeconds = 5;
+// The model's filter value that lets every vehicle through.
+constexpr int kAnyVehicle = -1;
 
 // The main window that contains a window now; null when it is in none.
 CMelbrantDlg* FleetMainOf(wxWindow* window)
@@ -237,6 +242,30 @@ public:
             nav->SetCamPaneChannel(id, kind);
     }
 
+    void SetAlarmDevices(const char* ids, int count) override
+    {
+        if (CMelbrantDlg* main = Main())
+            main->SetAlarmDevices(ids, count);
+    }
+
+    void RefreshPreviewTitles() override
+    {
+        CMelbrantDlg* main = Main();
+        CDlgPanePreview* preview = main ? main->GetPanePreview() : nullptr;
+        if (!preview)
+            return;
+        long* vehicles = nullptr;
+        int count = 0;
+        COMMONMGRVEHI_GetAllDevMap(&vehicles, count, kAnyVehicle, kAnyVehicle, kAnyVehicle);
+        for (int i = 0; vehicles && i < count; ++i) {
+            const int id = COMMONVEHICLE_GetDevInt(vehicles[i], VEHI_INT_ID);
+            const int channels = COMMONVEHICLE_GetDevInt(vehicles[i], VEHI_INT_CHN_COUNT);
+            for (int channel = 0; channel < channels; ++channel)
+                preview->RefreshVehicleTitles(id, channel);
+        }
+        LIBCOMMON_Release(vehicles);
+    }
+
     void ShowPopupTip(const std::wstring& text, const std::wstring& title) override
     {
         if (CMelbrantDlg* main = Main())
@@ -332,6 +361,11 @@ void ConnectFleet(CMelbrantDlg& main)
     SetMapObjectWindows(&g_fleetConnection->mapObjects);
     SetMarkerPointEditor(&EditMarkerPoints);
     tree_menus::SetProgramHooks(TreeMenuHooks(main));
+    // A vehicle chosen in a picker is the track page's vehicle too.
+    CDlgDevCombobox::SetTrackVehicleSink([window = wxWeakRef<CMelbrantDlg>(&main)](int vehicleId) {
+        if (CDlgPaneTrackNew* track = window ? window->GetTrackPage() : nullptr)
+            track->SelectVehicle(vehicleId);
+    });
 }
 
 void DisconnectFleet(CMelbrantDlg& main)
@@ -345,6 +379,7 @@ void DisconnectFleet(CMelbrantDlg& main)
         SetMapObjectWindows(nullptr);
     SetMarkerPointEditor({});
     tree_menus::SetProgramHooks({});
+    CDlgDevCombobox::SetTrackVehicleSink({});
     g_fleetConnection.reset();
 }
 

@@ -64,6 +64,11 @@ public:
     // vehicle, 4 custom list; channel -1 but for a channel item): the track
     // page's vehicle, the record search's device and the camera pane follow.
     virtual void FollowSelection(int kind, int id, int channel) = 0;
+    // The device id texts (32-byte slots) the alarm subscription follows.
+    virtual void SetAlarmDevices(const char* ids, int count) = 0;
+    // After a device reload: the preview pages' cells take the vehicles'
+    // current names and channel names.
+    virtual void RefreshPreviewTitles() = 0;
     // The main window's notification popup.
     virtual void ShowPopupTip(const std::wstring& text, const std::wstring& title) = 0;
 };

@@ -9,6 +9,7 @@
 #include "controls/window/registered_message.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_dev_img.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -36,7 +37,9 @@
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/fleet/tree/tree_labels.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/event_pane/pane_ids.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
+#include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
@@ -58,9 +61,15 @@ namespace {
 constexpr int kTextRootLabel = 11003;
 constexpr int kTextNoVideoPrivilege = 35104;
 constexpr int kVideoPrivilege = 621;
+constexpr int kEditionIndentedPicker = 12;
+constexpr int kEditionFramedPicker = 18;
+constexpr COLORREF kFramedPickerColour = 12025409;
+constexpr COLORREF kFramedPickerColourSub = 5131854;
 constexpr uint32_t kSlowStatusPassMs = 100;
 constexpr int kChannelIdleImage = 5;
 constexpr int kTextRecordErrorTitle = 31066;
+constexpr uint32_t kDeviceChangeEventKind = 103;
+constexpr int kDeviceChangeEventText = 31064;
 constexpr int kEditionSettingsPage = 18;
 constexpr int kLayoutSettingsPage = 6;
 constexpr uint32_t kRecordTipMs = 1000;
@@ -122,6 +131,7 @@ CDlgPaneDev::CDlgPaneDev(wxWindow* parent, std::unique_ptr<devpane::IDevicePaneH
         m_gateId = GetTargetId();
         g_gates[m_gateId] = m_statusGate;
     }
+    CreatePicker();
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "DlgPaneDev start and before initTree");
     InitTree();
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "DlgPaneDev start and after initTree");
@@ -140,6 +150,16 @@ bool CDlgPaneDev::Destroy()
 {
     OnDestroyPane();
     return CMessageWindowT<wxPanel>::Destroy();
+}
+
+void CDlgPaneDev::CreatePicker()
+{
+    const CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    if (versions->IsVersions(kEditionFramedPicker))
+        m_picker = new CDlgDevCombobox(this, versions->IsSubVersions(0) ? kFramedPickerColourSub : kFramedPickerColour);
+    else
+        m_picker = new CDlgDevCombobox(this);
+    m_picker->Show();
 }
 
 void CDlgPaneDev::InitTree()
@@ -317,16 +337,21 @@ void CDlgPaneDev::LoadDevInfo()
     COMMONMGRDEV_GetAllDev(&ids, count);
     if (m_statusChannel)
         SVRLINK_VSSetStatusDevice(m_statusChannel, reinterpret_cast<const char*>(ids), count);
-    // The edition hook object (and its copy of the ids) comes with its edition.
+    // A vehicle that joined since the last load raises its alarms too.
+    if (m_host)
+        m_host->SetAlarmDevices(reinterpret_cast<const char*>(ids), count);
     LIBCOMMON_Release(ids);
 }
 
 void CDlgPaneDev::InitGPSSubscription(int withStatusDownload)
 {
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription Start");
-    // Selecting all online vehicles (command 33303) comes with the device
-    // menus' commands; the map-group switch and the running channel's set
-    // are the running subscription's fill.
+    // The first build ticks every online vehicle when the operator asked
+    // for it; the map-group switch and the running channel's set are the
+    // running subscription's fill.
+    if (!withStatusDownload && CStaticObject<CLayoutMgr>::GetInstance()->IsShowRealMap() &&
+        DevPaneSettings()->ReadIniInt(INI_ID_SELECT_ALL_ONLINE) && m_tree->HasCheckBoxes())
+        wnd::Post(GetTargetId(), mainmsg::WM_COMMAND, tree_menus::kCmdSelectOnline, 0);
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription  UpdateEvenRun Before");
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "InitGPSSubscription  UpdateEvenRun After");
     CVehicleRunning* running = CVehicleRunning::GetInstance();
@@ -398,11 +423,16 @@ void CDlgPaneDev::ApplyOnlineChange(const _tagGPSVehicleAlarm& record)
     const devpane::OnlineOutcome outcome = devpane::ApplyOnlineToModel(record);
     if (!outcome.vehicle || !outcome.changed)
         return;
-    // The event pane's status event and row refresh come with the event
-    // pane; the main window raises its online-change notice.
+    const int vehicleId = COMMONVEHICLE_GetDevInt(outcome.vehicle, VEHI_INT_ID);
+    CDlgPaneEvent* events = m_host ? m_host->EventPane() : nullptr;
+    if (events) {
+        const _tagGPSVehicleGps received = record.Gps;
+        events->AddStatusEvent(&record, &received);
+    }
     if (m_host)
         m_host->NoteOnlineChange(outcome.vehicle, reinterpret_cast<const uint8_t*>(&record) + 32, outcome.online);
-    const int vehicleId = COMMONVEHICLE_GetDevInt(outcome.vehicle, VEHI_INT_ID);
+    if (events)
+        wnd::Send(events->GetTargetId(), event_pane::UM_VEHICLE_ROW_REFRESH, static_cast<WPARAM>(vehicleId), 0);
     HTREEITEM item = Mgr()->FindVehicleItem(m_tree, vehicleId);
     if (!item)
         return;
@@ -455,7 +485,14 @@ void CDlgPaneDev::OnDeviceChangeNotice()
 {
     CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgPaneDev device change notice");
     DeleteReloadTask();
-    // The event row (kind 103, text 31064) goes to the event pane once it exists.
+    if (CDlgPaneEvent* events = m_host ? m_host->EventPane() : nullptr) {
+        _tagEventInfo* entry = EventPool().Alloc();
+        *entry = _tagEventInfo{};
+        entry->time = platform::GetLocalTime();
+        entry->kind = kDeviceChangeEventKind;
+        entry->text = CLanguage::GetInstance()->GetString(kDeviceChangeEventText);
+        events->InsertEventRow(entry, 0);
+    }
     SetTimer(TIMER_WAIT_LOADER, g_timings.loaderPollMs);
 }
 
@@ -478,10 +515,13 @@ bool CDlgPaneDev::IsReloadRunning() const
 
 void CDlgPaneDev::OnDevicesReloaded(bool withEditionHook)
 {
-    // The edition hook object's data and the preview pages' titles come with
-    // their areas.
+    // No edition hook of this program keeps device data between loads: the
+    // load hands the new device list on (LoadDevInfo) and there is nothing
+    // to clear before it.
     (void)withEditionHook;
     LoadDevInfo();
+    if (m_host)
+        m_host->RefreshPreviewTitles();
     InitGPSSubscription(1);
 }
 
@@ -565,6 +605,15 @@ void CDlgPaneDev::UpdateDeviceListStatus(const std::set<int>& vehicleIds)
     m_tree->SetRedraw(true);
     m_tree->Refresh();
     m_tree->Update();
+}
+
+bool CDlgPaneDev::IsTreeIconStale(int vehicleId) const
+{
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    HTREEITEM item = vehicle ? Mgr()->FindVehicleItem(m_tree, vehicleId) : nullptr;
+    int image = 0;
+    int selected = 0;
+    return item && m_tree->GetItemImage(item, image, selected) && image != COMMONDEVIMG_GetDevIcon(vehicle);
 }
 
 void CDlgPaneDev::RefreshCityTexts(const std::set<int>& deviceIds)
@@ -879,8 +928,18 @@ void CDlgPaneDev::OnSize(wxSizeEvent& event)
 {
     event.Skip();
     const wxSize size = GetClientSize();
+    const CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    // Framed editions indent the picker and drop the tree below it.
+    const bool framed = versions->IsVersions(kEditionIndentedPicker) || versions->IsVersions(kEditionFramedPicker);
+    const int treeTop = framed ? 31 : 21;
+    if (m_picker) {
+        if (framed)
+            m_picker->SetSize(30, 1, std::max(0, size.x - 90), 20);
+        else
+            m_picker->SetSize(0, 1, std::max(0, size.x - 1), 20);
+    }
     if (m_tree)
-        m_tree->SetSize(0, 21, size.x, std::max(0, size.y - 21));
+        m_tree->SetSize(0, treeTop, size.x, std::max(0, size.y - treeTop));
 }
 
 void CDlgPaneDev::OnPaint(wxPaintEvent&)

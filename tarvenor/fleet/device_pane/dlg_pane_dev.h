@@ -21,6 +21,7 @@
 #include <string>
 
 class CDGTreeCtrl;
+class CDlgDevCombobox;
 class CTaskDevDown;
 namespace devcmd {
 class CPaneDevCommands;
@@ -68,6 +69,8 @@ public:
     void ApplyRelationChange(long oldVehicle, long newVehicle);
     void UpdateDeviceListStatus(const std::set<int>& vehicleIds);
     void RefreshCityTexts(const std::set<int>& deviceIds);
+    // The vehicle's tree item shows another image than its state gives.
+    bool IsTreeIconStale(int vehicleId) const;
     void RefreshVehicleQueued(long vehicle);
     void SelectVehicleItem(int vehicleId);
     void SelectVehicleItemAlways(int vehicleId);
@@ -90,6 +93,7 @@ public:
     void NoteRealEvent(int kind, int id, int remove) { m_lastRealEvent = {kind, id, remove}; }
 
     CDGTreeCtrl* GetTree() const { return m_tree; }
+    CDlgDevCombobox* GetPicker() const { return m_picker; }
     devpane::IDevicePaneHost* Host() const { return m_host.get(); }
     bool IsSubscriptionReady() const { return m_subscriptionReady; }
     size_t GetResortQueueSize() const { return m_resort.Size(); }
@@ -115,6 +119,7 @@ public:
 
 private:
     void InitTree();
+    void CreatePicker();
     void BindMessages();
     void OnTimerTick(uint32_t id) override;
     void OnSize(wxSizeEvent& event);
@@ -136,6 +141,7 @@ private:
     uint32_t ResortPeriod() const;
 
     CDGTreeCtrl* m_tree = nullptr;
+    CDlgDevCombobox* m_picker = nullptr; // child window
     std::unique_ptr<wxImageList> m_images;
     wxWeakRef<wxTipWindow> m_tip;
     CTreeItemNode* m_tipItem = nullptr; // the channel the tip was shown for

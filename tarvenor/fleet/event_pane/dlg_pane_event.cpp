@@ -1,4 +1,6 @@
 // The event pane window.
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 
 #include "tarvenor/shell/tasks/task_check_post.h"
@@ -256,9 +258,13 @@ void CDlgPaneEvent::BindMessages()
     for (uint32_t msg : {uint32_t(UM_DOWNLOAD_END), uint32_t(UM_RUNNING_NOTICE), uint32_t(UM_ADDRESS_FAILED)})
         OnMessage(msg, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
     OnMessage(UM_ADDRESS_PARSED, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
+        // Only the device pane's current vehicle is put on the map by its
+        // address; the other rows stay where the operator left them.
         if (const std::unique_ptr<AddressResult> result = payload.Take<AddressResult>())
-            if (ApplyAddressResult(*result) && result->success)
-                m_list.RefreshRowPosition(result->vehicleId, 0, 1);
+            if (ApplyAddressResult(*result) && result->success && !result->address.empty())
+                if (const CDlgPaneDev* devices = CurrentDevicePane();
+                    devices && devices->GetLastSelectedVehicle() == result->vehicleId)
+                    m_list.RefreshRowPosition(result->vehicleId, 0, 1);
         return LRESULT(0);
     });
     OnMessage(UM_ROW_POSITION_REFRESH, [this](WPARAM vehicleId, LPARAM, wnd::MessagePayload&) {

@@ -1,7 +1,9 @@
 // The event pane's link for the fleet view.
 #include "tarvenor/fleet/event_pane/event_pane_real_link.h"
 
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/address_request.h"
+#include "tarvenor/fleet/panes/fleet_windows.h"
 
 namespace event_pane {
 
@@ -28,11 +30,20 @@ void CEventPaneRealLink::RequestAddress(int vehicleId)
         m_addressRequests.fetch_add(1);
 }
 
-void CEventPaneRealLink::RefreshRunningVehicles(const std::map<int, int>& /*devices*/, int budgetMs)
+void CEventPaneRealLink::RefreshRunningVehicles(const std::map<int, int>& devices, int budgetMs)
 {
     std::lock_guard<std::mutex> guard(m_passLock);
-    if (m_pass.Run(m_list, budgetMs) > 0)
+    CDlgPaneDev* pane = CurrentDevicePane();
+    const fleet::StatusPassResult result = m_pass.Run(m_list, devices, budgetMs, [pane](int vehicleId) {
+        return pane && pane->IsTreeIconStale(vehicleId);
+    });
+    if (result.refreshed > 0)
         m_dirty->vehicles = true;
+    if (!pane)
+        return;
+    pane->RefreshCityTexts(result.deviceIds);
+    if (!result.iconVehicles.empty())
+        pane->UpdateDeviceListStatus(result.iconVehicles);
 }
 
 } // namespace event_pane

@@ -7,6 +7,7 @@
 // late caller still holds it: it then only keeps the list data.
 #include "controls/window/target_registry.h"
 #include "tarvenor/fleet/panes/event_pane_link.h"
+#include "tarvenor/fleet/push_data/status_refresh_pass.h"
 #include "tarvenor/fleet/realtime_list/real_list_batches.h"
 
 #include <atomic>
@@ -31,8 +32,9 @@ public:
     void AddRealVehicles(const int* vehicleIds, int count) override;
     void RemoveRealVehicles(const int* vehicleIds, int count) override;
     void RequestAddress(int vehicleId) override;
-    // One slice of the refresh pass within the budget, resuming after the
-    // row where the last slice stopped.
+    // One slice of the status refresh over the subscribed devices within the
+    // budget (status_refresh_pass.h); the device pane's city labels and tree
+    // icons follow. Main thread.
     void RefreshRunningVehicles(const std::map<int, int>& devices, int budgetMs) override;
 
     int AddressRequests() const { return m_addressRequests.load(); }
@@ -42,7 +44,7 @@ private:
     wnd::TargetId m_pane;
     std::shared_ptr<PaneDirtyFlags> m_dirty;
     std::mutex m_passLock;
-    fleet::CRealRowsPass m_pass;
+    fleet::CStatusRefreshPass m_pass;
     std::atomic<int> m_addressRequests{0};
 };
 

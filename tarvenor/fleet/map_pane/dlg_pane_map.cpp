@@ -30,6 +30,7 @@
 #include "tarvenor/fleet/map_pane/map_pane_actions.h"
 #include "tarvenor/fleet/map_pane/map_pane_env.h"
 #include "tarvenor/fleet/realtime_list/model_copies.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "libsvrlink/svrlink_command.h"
 #include "tarvenor/shell/export/map_object_helpers.h"
@@ -279,6 +280,9 @@ void CDlgPaneMap::OnLoaded()
         CPlaybackTrack::GetInstance().SetMap(map);
     }
     m_ready = true;
+    // Rows listed while the map was loading go on it now.
+    if (m_mode == kModeRealtime)
+        CRealVehiData::GetInstance()->PlaceRowsOnMap();
 }
 
 void CDlgPaneMap::SetToolbars()

@@ -40,8 +40,8 @@ public:
     // The popup writes a picked vehicle's text here.
     void SetPickedText(const wxString& text);
 
-    // Where a chosen vehicle also goes (the track page's vehicle choice);
-    // none by default.
+    // Where a chosen vehicle also goes: the track page's vehicle choice,
+    // which the composition root connects.
     static void SetTrackVehicleSink(std::function<void(int)> sink);
 
     CVehicleDropCombo* GetCombo() const { return m_combo; }

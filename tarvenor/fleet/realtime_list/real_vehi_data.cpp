@@ -172,6 +172,23 @@ bool CRealVehiData::EnsureOnMap(int vehicleId)
     return FindRow(vehicleId, &copy) && copy.lMapEntry != 0;
 }
 
+int CRealVehiData::PlaceRowsOnMap()
+{
+    if (m_mapFollow.load() == 0)
+        return 0;
+    std::map<int, int> rows;
+    CollectRows(rows);
+    int placed = 0;
+    for (const auto& [vehicleId, position] : rows) {
+        _tagVehiInfo row;
+        if (!FindRow(vehicleId, &row) || row.lMapEntry != 0 || !EnsureOnMap(vehicleId))
+            continue;
+        RefreshRowPosition(vehicleId, 0, 0);
+        ++placed;
+    }
+    return placed;
+}
+
 bool CRealVehiData::RemoveRowOf(int vehicleId)
 {
     long entry = 0;

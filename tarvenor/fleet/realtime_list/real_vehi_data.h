@@ -66,6 +66,9 @@ public:
     // new row is put on the map when it is set.
     void SetMapFollow(int flag) { m_mapFollow = flag; }
     int GetMapFollow() const { return m_mapFollow.load(); }
+    // With map follow, puts every row that is not on the map there (rows
+    // added before the real-time map was loaded); the rows placed.
+    int PlaceRowsOnMap();
 
     // ---- requests and the worker
     // kind 1 every vehicle, 2 the vehicles of group id, 3 vehicle id, 4 the

@@ -4,16 +4,23 @@
 // main window's message table with its kind and size, and the link goes
 // with the main window.
 #include "base/log_writer.h"
+#include "base/login_records.h"
+#include "controls/base/language.h"
 #include "base/subs_records.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/tests/window/event_pump.h"
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/shell/login/dlg_login.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
+#include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/push_kinds.h"
 #include "tools/platform-sim/subs_server.h"
 
@@ -118,6 +125,59 @@ TEST_F(AlarmSubscriptionWindowTest, EveryDeviceIsFollowedAndEachKindReachesTheMa
     main->Close();
     ASSERT_TRUE(WaitUntil([&] { return !m_main; }, 20000));
     EXPECT_TRUE(WaitUntil([&] { return !AlarmLinkOpen(); }, 20000));
+}
+
+// A small fleet, so that the device list reloads quickly.
+class AlarmSubscriptionReloadTest : public app_flow::AppFlowTest {
+protected:
+    void TearDown() override
+    {
+        AppFlowTest::TearDown();
+        CDlgPaneDev::SetTimings({});
+    }
+};
+
+TEST_F(AlarmSubscriptionReloadTest, AVehicleThatJoinsLaterIsFollowedAfterTheReload)
+{
+    CDlgPaneDev::Timings timings;
+    timings.reloadDelayMs = 200;
+    CDlgPaneDev::SetTimings(timings);
+    ASSERT_TRUE(LogIn());
+    CMelbrantDlg* main = m_app->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    m_sim->Subs().SetPushInterval(0);
+    const auto followed = [&](const std::string& device) {
+        for (const sim::SubsLinkInfo& link : m_sim->Subs().Links()) {
+            if (link.kind == kSubsKindAlarm &&
+                std::find(link.devices.begin(), link.devices.end(), device) != link.devices.end())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return followed("10001"); }, 30000));
+
+    sim::Fleet& fleet = m_sim->GetFleet();
+    const std::string device = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
+    EXPECT_FALSE(followed(device));
+    ASSERT_TRUE(m_sim->Directory().SendNotice(kLoginNoticeDeviceChange));
+    // The notice files its row at the top of the event pane.
+    CDlgPaneEvent* events = main->GetPaneEvent();
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const _tagEventInfo* top = events->GetEventAt(0);
+            return top && top->kind == 103u;
+        },
+        20000));
+    EXPECT_EQ(events->GetEventAt(0)->text, CLanguage::GetInstance()->GetString(31064));
+    ASSERT_TRUE(WaitUntil([&] { return followed(device); }, 60000));
+    EXPECT_TRUE(followed("10001")) << "the earlier devices stay followed";
+
+    // Its alarm reaches the main window.
+    const int before = main->GetDeviceNotifySeen(5122).count;
+    const std::vector<uint8_t> record = sim::BuildPushRecord(fleet, device, 2, 0, 0);
+    ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+    EXPECT_TRUE(WaitUntil([&] { return main->GetDeviceNotifySeen(5122).count > before; }, 20000));
 }
 
 } // namespace

@@ -389,6 +389,21 @@ TEST_F(DevicePaneLargeFleetTest, NoticeDuringABuildStopsTheLoaderFirstAndReloads
     ASSERT_TRUE(WaitUntil([&] { return VehicleItem(3000) != nullptr && !Mgr()->IsTreeLoadBusy(Tree()); }, 120000));
 }
 
+TEST_F(DevicePaneWindowTest, FirstSubscriptionSelectsAllOnlineVehiclesWhenAsked)
+{
+    const int32_t map[] = {613};
+    CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(map, 1);
+    CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+    const int kept = settings->ReadIniInt(INI_ID_SELECT_ALL_ONLINE);
+    settings->WriteIniInt(INI_ID_SELECT_ALL_ONLINE, 1);
+    StartPane();
+    ASSERT_TRUE(Tree()->HasCheckBoxes());
+    // "Select all online" asks the real-time list to add its target.
+    EXPECT_TRUE(WaitUntil([&] { return m_pane->GetLastRealEvent() != CDlgPaneDev::RealEvent{}; }, 5000));
+    EXPECT_EQ(m_pane->GetLastRealEvent().remove, 0);
+    settings->WriteIniInt(INI_ID_SELECT_ALL_ONLINE, kept);
+}
+
 TEST_F(DevicePaneWindowTest, TicksAndDragsByRealClicks)
 {
     // With the real-time map (privilege 613) the tree has check boxes.

@@ -4,7 +4,9 @@
 // (the camera pane's status page) and the marker editor's point editor;
 // the resource search's SMS button fills the main window's SMS window, whose
 // send reaches the server; the data-flow statistics open for the vehicles
-// asked for, each row with its device-state icon.
+// asked for, each row with its device-state icon; the vehicle picker above
+// the tree, and pushed states reaching the tree's icons.
+#include "base/status_records.h"
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/lists/x_list_ctrl.h"
@@ -38,6 +40,16 @@
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 #include "tarvenor/fleet/mapobj/map_object_tabs.h"
 #include "tarvenor/fleet/mapobj/marker_list_rules.h"
+#include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
+#include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime_list/model_copies.h"
+#include "tarvenor/fleet/pickers/vehicle_drop_combo.h"
+#include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
+#include "tarvenor/track/control/dlg_pane_track_back_control.h"
+#include "tarvenor/track/page/dlg_pane_track_new.h"
+#include "controls/trees/dg_tree_ctrl.h"
+#include "libdeskbase/model/common_dev_img.h"
+#include "libdeskbase/model/common_mgrvehi.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/tests/window/login_test_env.h"
@@ -49,6 +61,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstring>
@@ -362,6 +375,86 @@ TEST_F(FleetWiringFlowTest, DataFlowStatisticsListsEachDeviceWithItsStateIcon)
     m_main->Destroy();
     Pump(20);
     m_sim.reset();
+}
+
+// The picker above the device tree: a vehicle chosen from its list is
+// selected in the tree and becomes the track page's vehicle, also when the
+// tree already selects it.
+TEST_F(FleetWiringFlowTest, DevicePickerAboveTheTreeChoosesTheTreeItemAndTheTrackPagesVehicle)
+{
+    CDlgPaneDev* pane = Main()->GetPaneDev();
+    ASSERT_NE(pane, nullptr);
+    CDlgDevCombobox* picker = pane->GetPicker();
+    ASSERT_NE(picker, nullptr);
+    CDGTreeCtrl* tree = pane->GetTree();
+    EXPECT_TRUE(picker->IsShownOnScreen());
+    EXPECT_EQ(picker->GetRect(), wxRect(0, 1, pane->GetClientSize().x - 1, 20));
+    EXPECT_EQ(tree->GetPosition(), wxPoint(0, 21));
+    CDlgPaneTrackNew* track = Main()->GetTrackPage();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->GetPaneControl(), nullptr);
+
+    CVehicleDropCombo* combo = picker->GetCombo();
+    const auto choose = [&](int row) {
+        ClickAt(combo, combo->GetButtonRect().GetPosition() + combo->GetButtonRect().GetSize() / 2);
+        ASSERT_TRUE(WaitUntil([&] { return combo->IsDroppedDown() && combo->GetCount() > row; }, 5000));
+        const wxRect rect = combo->GetDropRowScreenRect(row);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        Pump(30);
+        mouse.MouseClick();
+        ASSERT_TRUE(WaitUntil([&] { return !combo->IsDroppedDown(); }, 5000));
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(1));
+    const int chosen = picker->GetChosenVehicle();
+    ASSERT_GT(chosen, 0);
+    HTREEITEM item = CStaticObject<CDevCtrlMgr>::GetInstance()->FindVehicleItem(tree, chosen);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return tree->GetSelectedItem() == item; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return track->GetPaneControl()->GetQueryVehicleId() == chosen; }, 5000));
+
+    // Another vehicle on the track page; the same choice again leaves the
+    // tree's selection as it is and still reaches the track page.
+    const int other = chosen == 1 ? 2 : 1;
+    track->SelectVehicle(other);
+    ASSERT_EQ(track->GetPaneControl()->GetQueryVehicleId(), other);
+    ASSERT_NO_FATAL_FAILURE(choose(1));
+    EXPECT_TRUE(WaitUntil([&] { return track->GetPaneControl()->GetQueryVehicleId() == chosen; }, 5000));
+}
+
+// A pushed state (here a position that is no longer valid) changes the
+// vehicle's tree icon within the refresh period, without a row in the
+// real-time list.
+TEST_F(FleetWiringFlowTest, APushedStateReachesTheTreeIconWithinTheRefreshPeriod)
+{
+    Settings().WriteIniInt(INI_ID_GPS_UPDATE_TIME, 1000);
+    CDlgPaneDev* pane = Main()->GetPaneDev();
+    ASSERT_NE(pane, nullptr);
+    CDGTreeCtrl* tree = pane->GetTree();
+    const int vehicleId = m_sim->GetFleet().Vehicles().front().id;
+    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+    ASSERT_NE(vehicle, 0);
+    const auto treeImage = [&] {
+        int image = -1;
+        int selected = -1;
+        HTREEITEM item = CStaticObject<CDevCtrlMgr>::GetInstance()->FindVehicleItem(tree, vehicleId);
+        return item && tree->GetItemImage(item, image, selected) ? image : -1;
+    };
+    _GPSVehicleState running{};
+    ASSERT_TRUE(WaitUntil([&] {
+        return pane->IsSubscriptionReady() && fleet::CopyVehicleRunning(vehicle, running) &&
+               running.Gps.GpsTime.uiValue != 0 && treeImage() == COMMONDEVIMG_GetDevIcon(vehicle);
+    }, 30000));
+    const int before = treeImage();
+
+    // The record as the running channel hands it on, dated after every
+    // record the server sends meanwhile.
+    running.Gps.uiStatus1 &= ~kGpsStatus1Valid;
+    running.Gps.GpsTime = _tagGPSTime(GpsTimePack(2040, 1, 1, 0, 0, 0));
+    CVehicleRunning::OnRunningRaw(&running, CVehicleRunning::GetInstance());
+    ASSERT_NE(COMMONDEVIMG_GetDevIcon(vehicle), before) << "the state's icon differs";
+    EXPECT_TRUE(WaitUntil([&] { return treeImage() == COMMONDEVIMG_GetDevIcon(vehicle); }, 10000))
+        << "tree " << treeImage() << ", state " << COMMONDEVIMG_GetDevIcon(vehicle);
 }
 
 } // namespace fleet_wiring_flow_test
