@@ -1,0 +1,113 @@
+// The real-time map and its areas: the fleet on the map at its first show,
+// a search area drawn on it, a marker drawn and uploaded.
+#include "tarvenor/tests/journey/journey_steps.h"
+#include "testsupport/eventually.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fleet_map_journey {
+
+using namespace journey;
+using namespace std::chrono_literals;
+
+class FleetMapJourney : public JourneyTest {};
+
+// The real-time layout after the login: the map right of the tree and above
+// the event pane, its status strip above the event pane's tabs.
+constexpr ScreenRect kMapArea{260, 80, 1230, 720};
+constexpr ScreenRect kStatusStrip{246, 816, 900, 22};
+constexpr ScreenRect kEventRows{246, 876, 1256, 180};
+// The work area's grey, seen where no map is drawn.
+constexpr Rgb kWorkAreaGrey{160, 156, 156};
+constexpr size_t kFleet = 20;
+
+double ShareOf(const ScreenImage& image, Rgb colour)
+{
+    size_t count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            count += image.At(x, y) == colour ? 1 : 0;
+    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
+}
+
+// The vehicles drawn on the map: their icons' bodies, filled with the
+// colour of their state, counted as blobs of at least 60 pixels (the 24-pixel
+// icon's body; the areas' outlines are thinner and of other reds).
+size_t VehicleIcons(const ScreenImage& image)
+{
+    static const Rgb kStateColours[] = {{0x2E, 0xA0, 0x43}, {0x90, 0x90, 0x90}, {0xC8, 0xA0, 0x28},
+                                        {0xE0, 0x30, 0x30}, {0xD0, 0x20, 0x80}, {0x30, 0x80, 0xE0},
+                                        {0x30, 0x40, 0x90}, {0xF0, 0x80, 0x20}};
+    const auto isBody = [&](int x, int y) {
+        const Rgb c = image.At(x, y);
+        return std::find(std::begin(kStateColours), std::end(kStateColours), c) != std::end(kStateColours);
+    };
+    const int w = image.Width(), h = image.Height();
+    std::vector<bool> seen(static_cast<size_t>(w) * h);
+    size_t icons = 0;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[static_cast<size_t>(start)] || !isBody(start % w, start / w))
+            continue;
+        size_t pixels = 0;
+        std::vector<int> open{start};
+        seen[static_cast<size_t>(start)] = true;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            ++pixels;
+            const int x = at % w, y = at / w;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny * w + nx)] || !isBody(nx, ny))
+                    continue;
+                seen[static_cast<size_t>(ny * w + nx)] = true;
+                open.push_back(ny * w + nx);
+            }
+        }
+        icons += pixels >= 60 ? 1 : 0;
+    }
+    return icons;
+}
+
+TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehiclesWindow)
+{
+    ASSERT_TRUE(StartDemo());
+    OperatorScreen screen(*this);
+    // The first show of the real-time layout draws the map over the whole area.
+    ASSERT_TRUE(Eventually([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s))
+        << "the map shows no tiles";
+
+    ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
+    size_t icons = 0;
+    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea))) == kFleet; }, 30s);
+    EXPECT_EQ(icons, kFleet) << "the vehicles drawn on the map";
+    const auto first = WaitForText(kFirstVehicle, kMapArea);
+    ASSERT_TRUE(first) << kFirstVehicle << " is not named on the map";
+
+    // They drive: the map changes under them, its tiles staying.
+    const ScreenImage before = Shot(kMapArea);
+    EXPECT_TRUE(Eventually([&] { return Shot(kMapArea).ChangedShare(before) > 0.0005; }, 20s))
+        << "no vehicle moved";
+
+    // The event pane's vehicle list counts and lists them.
+    EXPECT_TRUE(WaitForText("Total:20", kStatusStrip)) << "the status strip";
+    EXPECT_TRUE(WaitForText(kFirstVehicle, kEventRows)) << "the vehicle list";
+
+    // A right click beside the icon (24 pixels square, above the name) is the
+    // vehicle's: its device entry opens the vehicle information window.
+    const auto now = Text().Find(Shot(kMapArea), kFirstVehicle);
+    const ScreenRect name = now ? *now : *first;
+    const int x = name.CentreX() + 14;
+    const int y = name.y - 14;
+    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Device", "Vehicle information"})) << "the menu at " << x << "," << y;
+    EXPECT_TRUE(WaitForText("Vehicle information")) << "the window's title";
+}
+
+} // namespace fleet_map_journey
