@@ -963,6 +963,7 @@ void CDlgPaneEvent::OnCommand(int command)
         break;
     case CMD_REMOVE_HANDLED_ALARMS:
         m_alarms.RemoveHandledAlarms();
+        m_alarmList->SetItemCount(m_alarms.GetAlarmCount());
         MarkAlarmListDirty();
         m_host.ReloadAlarmDeal(0);
         break;
@@ -1036,6 +1037,8 @@ void CDlgPaneEvent::OnCommand(int command)
 void CDlgPaneEvent::RemoveAlarm(int row)
 {
     m_alarms.RemoveAlarmAt(row);
+    // The handling window clamps its row to the list: the list counts anew first.
+    m_alarmList->SetItemCount(m_alarms.GetAlarmCount());
     MarkAlarmListDirty();
     if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7())
         m_host.ReloadAlarmDeal(row);
