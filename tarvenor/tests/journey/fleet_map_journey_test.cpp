@@ -110,4 +110,48 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
     EXPECT_TRUE(WaitForText("Vehicle information")) << "the window's title";
 }
 
+// The real-time map's search tool (top right of the map, the first of its
+// four tools) and the in-area search window it opens.
+constexpr int kSearchToolX = 1385;
+constexpr int kSearchToolY = 90;
+// The track page's multi-area panel on the right, its add buttons right of
+// the area kinds, and its list of areas.
+constexpr ScreenRect kAreaPanel{1582, 70, 338, 980};
+constexpr int kAreaAddButtonX = 1868;
+constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
+
+TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
+{
+    ASSERT_TRUE(StartDemo());
+    OperatorScreen screen(*this);
+    ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
+    const auto first = WaitForText(kFirstVehicle, kMapArea);
+    ASSERT_TRUE(first) << kFirstVehicle << " is not on the map";
+
+    // A square round the first vehicle's route (0.02 degrees, 58 pixels at
+    // the demo's zoom; the ninth vehicle on drives 0.24 degrees further east).
+    const int x = first->CentreX();
+    const int y = first->y - 14;
+    Input().Click(kSearchToolX, kSearchToolY);
+    Input().Drag(x - 70, y - 70, x + 70, y + 70);
+    const auto title = WaitForText("Vehicles in the area");
+    ASSERT_TRUE(title) << "no in-area search opened";
+    const ScreenRect rows{title->x - 40, title->Bottom(), 760, 480};
+    EXPECT_TRUE(WaitForText(kFirstVehicle, rows)) << "the vehicle inside is not listed";
+    EXPECT_FALSE(Text().Find(Shot(rows), "V10010")) << "a vehicle outside is listed";
+
+    // The track page's multi-area panel: an area added and drawn on the
+    // track map, then its row's edit entry opens the search area editor.
+    Input().Key("Escape");
+    ASSERT_TRUE(screen.OpenPage("Track"));
+    const auto passThrough = WaitForText("Pass-through", kAreaPanel);
+    ASSERT_TRUE(passThrough) << "the multi-area panel is not on the track page";
+    Input().Click(kAreaAddButtonX, passThrough->CentreY());
+    Input().Drag(700, 400, 820, 480);
+    const auto row = WaitForText("Pass", kAreaRows);
+    ASSERT_TRUE(row) << "the drawn area is not listed";
+    ASSERT_TRUE(screen.ChooseFromMenu(row->CentreX(), row->CentreY(), "Edit"));
+    EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
+}
+
 } // namespace fleet_map_journey
