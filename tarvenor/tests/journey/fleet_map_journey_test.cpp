@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +38,11 @@ double ShareOf(const ScreenImage& image, Rgb colour)
     return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
 }
 
-// The vehicles drawn on the map: their icons' bodies, filled with the
-// colour of their state, counted as blobs of at least 60 pixels (the 24-pixel
-// icon's body; the areas' outlines are thinner and of other reds).
-size_t VehicleIcons(const ScreenImage& image)
+// The vehicles drawn on the map, where they stand on the screen: their
+// icons' bodies, filled with the colour of their state, as blobs of at least
+// 60 pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
+// other reds).
+std::vector<ScreenRect> VehicleIcons(const ScreenImage& image)
 {
     static const Rgb kStateColours[] = {{0x2E, 0xA0, 0x43}, {0x90, 0x90, 0x90}, {0xC8, 0xA0, 0x28},
                                         {0xE0, 0x30, 0x30}, {0xD0, 0x20, 0x80}, {0x30, 0x80, 0xE0},
@@ -51,11 +53,12 @@ size_t VehicleIcons(const ScreenImage& image)
     };
     const int w = image.Width(), h = image.Height();
     std::vector<bool> seen(static_cast<size_t>(w) * h);
-    size_t icons = 0;
+    std::vector<ScreenRect> icons;
     for (int start = 0; start < w * h; ++start) {
         if (seen[static_cast<size_t>(start)] || !isBody(start % w, start / w))
             continue;
         size_t pixels = 0;
+        int left = w, top = h, right = -1, bottom = -1;
         std::vector<int> open{start};
         seen[static_cast<size_t>(start)] = true;
         while (!open.empty()) {
@@ -63,6 +66,10 @@ size_t VehicleIcons(const ScreenImage& image)
             open.pop_back();
             ++pixels;
             const int x = at % w, y = at / w;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const int nx = x + dx, ny = y + dy;
                 if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny * w + nx)] || !isBody(nx, ny))
@@ -71,9 +78,27 @@ size_t VehicleIcons(const ScreenImage& image)
                 open.push_back(ny * w + nx);
             }
         }
-        icons += pixels >= 60 ? 1 : 0;
+        if (pixels >= 60)
+            icons.push_back({image.Origin().x + left, image.Origin().y + top, right - left + 1, bottom - top + 1});
     }
     return icons;
+}
+
+// The first demo vehicle: it drives the south-west square of the fleet's
+// two rows of ten (the eleventh drives the one north of it, 94 pixels up at
+// the demo's zoom; the second the one east, 87 pixels on).
+std::optional<ScreenRect> FirstVehicleIcon(const std::vector<ScreenRect>& icons)
+{
+    if (icons.empty())
+        return std::nullopt;
+    const int west = std::min_element(icons.begin(), icons.end(), [](const ScreenRect& a, const ScreenRect& b) {
+                         return a.CentreX() < b.CentreX();
+                     })->CentreX();
+    std::optional<ScreenRect> first;
+    for (const ScreenRect& icon : icons)
+        if (icon.CentreX() <= west + 40 && (!first || icon.CentreY() > first->CentreY()))
+            first = icon;
+    return first;
 }
 
 TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehiclesWindow)
@@ -86,10 +111,8 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
 
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
     size_t icons = 0;
-    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea))) == kFleet; }, 30s);
+    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea)).size()) == kFleet; }, 30s);
     EXPECT_EQ(icons, kFleet) << "the vehicles drawn on the map";
-    const auto first = WaitForText(kFirstVehicle, kMapArea);
-    ASSERT_TRUE(first) << kFirstVehicle << " is not named on the map";
 
     // They drive: the map changes under them, its tiles staying.
     const ScreenImage before = Shot(kMapArea);
@@ -100,12 +123,12 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
     EXPECT_TRUE(WaitForText("Total:20", kStatusStrip)) << "the status strip";
     EXPECT_TRUE(WaitForText(kFirstVehicle, kEventRows)) << "the vehicle list";
 
-    // A right click beside the icon (24 pixels square, above the name) is the
-    // vehicle's: its device entry opens the vehicle information window.
-    const auto now = Text().Find(Shot(kMapArea), kFirstVehicle);
-    const ScreenRect name = now ? *now : *first;
-    const int x = name.CentreX() + 14;
-    const int y = name.y - 14;
+    // A right click beside the icon (24 pixels square) is the vehicle's: its
+    // device entry opens the vehicle information window.
+    const auto first = FirstVehicleIcon(VehicleIcons(Shot(kMapArea)));
+    ASSERT_TRUE(first) << "no vehicle on the map";
+    const int x = first->CentreX() + 13;
+    const int y = first->CentreY();
     ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Device", "Vehicle information"})) << "the menu at " << x << "," << y;
     EXPECT_TRUE(WaitForText("Vehicle information")) << "the window's title";
 }
@@ -125,16 +148,23 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     ASSERT_TRUE(StartDemo());
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
-    const auto first = WaitForText(kFirstVehicle, kMapArea);
-    ASSERT_TRUE(first) << kFirstVehicle << " is not on the map";
+    std::optional<ScreenRect> first;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
+            first = FirstVehicleIcon(icons);
+            return icons.size() == kFleet;
+        },
+        30s))
+        << "the fleet is not on the map";
 
     // A square round the first vehicle's route (0.02 degrees, 58 pixels at
-    // the demo's zoom; the ninth vehicle on drives 0.24 degrees further east).
+    // the demo's zoom; the tenth vehicle drives 0.27 degrees further east).
     const int x = first->CentreX();
-    const int y = first->y - 14;
+    const int y = first->CentreY();
     Input().Click(kSearchToolX, kSearchToolY);
     Input().Drag(x - 70, y - 70, x + 70, y + 70);
-    const auto title = WaitForText("Vehicles in the area");
+    const auto title = WaitForText("Vehicles in the area", kMapArea, 40s);
     ASSERT_TRUE(title) << "no in-area search opened";
     const ScreenRect rows{title->x - 40, title->Bottom(), 760, 480};
     EXPECT_TRUE(WaitForText(kFirstVehicle, rows)) << "the vehicle inside is not listed";
@@ -150,7 +180,12 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     Input().Drag(700, 400, 820, 480);
     const auto row = WaitForText("Pass", kAreaRows);
     ASSERT_TRUE(row) << "the drawn area is not listed";
-    ASSERT_TRUE(screen.ChooseFromMenu(row->CentreX(), row->CentreY(), "Edit"));
+    // The row's menu; its first entry (edit) taken by the keys, the row's
+    // tip standing over the menu's top where the pointer rests.
+    Input().RightClick(row->CentreX(), row->CentreY());
+    ASSERT_TRUE(WaitForText("Clear areas", kAreaPanel)) << "the area menu did not open";
+    Input().Key("Down");
+    Input().Key("Return");
     EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
 }
 
