@@ -332,7 +332,9 @@ _tagUserMapConfig FleetMapConfig(const Fleet& fleet)
 
 } // namespace
 
-std::vector<uint8_t> BuildUserConfig(const Fleet& fleet)
+namespace {
+
+std::vector<uint8_t> UserConfigSections(const Fleet& fleet, bool mapOverFleet)
 {
     std::vector<uint8_t> out;
     PutU32(out, kUserConfigAllSections);
@@ -341,13 +343,13 @@ std::vector<uint8_t> BuildUserConfig(const Fleet& fleet)
             continue;
         const size_t at = out.size();
         out.resize(at + kDownUserConfigSectionSize[bit], 0);
-        // The operator's client functions: every one on but the report and
-        // school-bus pages, which this platform does not serve.
-        if (bit == kDownUserConfigMapSection) {
+        if (bit == kDownUserConfigMapSection && mapOverFleet) {
             const _tagUserMapConfig map = FleetMapConfig(fleet);
             static_assert(sizeof map == kDownUserConfigSectionSize[kDownUserConfigMapSection]);
             std::memcpy(out.data() + at, &map, sizeof map);
         }
+        // The operator's client functions: every one on but the report and
+        // school-bus pages, which this platform does not serve.
         if (bit == kDownUserConfigOptionalSection) {
             std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), uint8_t{1});
             out[at + kClientFunctionReport] = 0;
@@ -355,6 +357,20 @@ std::vector<uint8_t> BuildUserConfig(const Fleet& fleet)
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> BuildUserConfig(const Fleet& fleet) { return UserConfigSections(fleet, false); }
+
+std::vector<uint8_t> BuildUserConfigOverFleet(const Fleet& fleet) { return UserConfigSections(fleet, true); }
+
+void ServeMapOverFleet(DownloadServer& downloads, Fleet& fleet)
+{
+    downloads.SetProvider(kDownTypeConfig, kDownCmdUserConfig,
+                          [f = &fleet](const _tagNetHead&, const std::vector<uint8_t>&) {
+                              return Reply(BuildUserConfigOverFleet(*f));
+                          });
 }
 
 std::vector<uint8_t> BuildSubUsers(const Fleet& fleet)

@@ -103,7 +103,7 @@ std::optional<ScreenRect> FirstVehicleIcon(const std::vector<ScreenRect>& icons)
 
 TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehiclesWindow)
 {
-    ASSERT_TRUE(StartDemo());
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     // The first show of the real-time layout draws the map over the whole area.
     ASSERT_TRUE(Eventually([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s))
@@ -145,7 +145,7 @@ constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
 
 TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
 {
-    ASSERT_TRUE(StartDemo());
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
     std::optional<ScreenRect> first;

@@ -312,8 +312,12 @@ TEST(FleetDownloadsLists, TheMapOpensOverTheWholeFleet)
     // Twenty vehicles drive squares of 0.02 degrees in two rows of ten, 0.03
     // degrees apart, from 113.9 E, 22.5 N.
     sim::Fleet fleet(20);
-    const std::vector<uint8_t> payload = sim::BuildUserConfig(fleet);
     _tagUserMapConfig map{};
+    const std::vector<uint8_t> world = sim::BuildUserConfig(fleet);
+    ASSERT_GE(world.size(), 4 + 4 + 1028 + sizeof map);
+    std::memcpy(&map, world.data() + 4 + 4 + 1028, sizeof map);
+    EXPECT_EQ(map.nCentreLongitude, 0) << "by default the client shows the world";
+    const std::vector<uint8_t> payload = sim::BuildUserConfigOverFleet(fleet);
     ASSERT_GE(payload.size(), 4 + 4 + 1028 + sizeof map);
     std::memcpy(&map, payload.data() + 4 + 4 + 1028, sizeof map);
     EXPECT_EQ(map.nCentreLongitude, 114045000);
