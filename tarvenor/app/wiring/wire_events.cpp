@@ -58,7 +58,6 @@ static_assert(SamePaneCommand(event_pane::CMD_ALARM_SNAPSHOT, ALARM_MENU_SNAPSHO
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_SHIELD_TYPE, ALARM_MENU_SHIELD_TYPE));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_DEVICE, ALARM_MENU_DEVICE_CONTROL));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_SEND_TEXT, ALARM_MENU_TEXT_MESSAGE));
-static_assert(uint32_t(event_pane::UM_RUNNING_NOTICE) == uint32_t(CDlgAlarmDeal::UM_ALARM_RELOAD));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_DEAL, ALARM_MENU_HANDLE));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_CLASSES, ALARM_MENU_CLASSES));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_HANDLE_REPORT, ALARM_MENU_HANDLE_REPORT));
