@@ -2,8 +2,6 @@
 #include "tarvenor/fleet/event_pane/event_pane_real_link.h"
 
 #include "tarvenor/fleet/event_pane/address_request.h"
-#include "tarvenor/fleet/event_pane/pane_ids.h"
-#include "controls/window/messaging.h"
 
 namespace event_pane {
 
@@ -14,13 +12,8 @@ CEventPaneRealLink::CEventPaneRealLink(CRealVehiData& list, wnd::TargetId pane, 
 
 void CEventPaneRealLink::AddRealVehicles(const int* vehicleIds, int count)
 {
-    if (fleet::AddRealRows(m_list, vehicleIds, count) <= 0)
-        return;
-    m_dirty->vehicles = true;
-    // Each vehicle listed goes onto the real-time map, not only those whose
-    // rows happen to be in view; the pane puts them there on its own thread.
-    for (int i = 0; i < count; ++i)
-        wnd::Post(m_pane, UM_ROW_POSITION_REFRESH, static_cast<WPARAM>(vehicleIds[i]), 0);
+    if (fleet::AddRealRows(m_list, vehicleIds, count) > 0)
+        m_dirty->vehicles = true;
 }
 
 void CEventPaneRealLink::RemoveRealVehicles(const int* vehicleIds, int count)

@@ -2,6 +2,7 @@
 // a search area drawn on it, a marker drawn and uploaded.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
+#include "testsupport/journey/program_process.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,16 @@ std::optional<ScreenRect> FirstVehicleIcon(const std::vector<ScreenRect>& icons)
     return first;
 }
 
+// With the map following the list (setting IsEnableMapGroup), every ticked
+// vehicle goes onto the real-time map.
+bool FollowListOnMap()
+{
+    return SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "CONFIG", "IsEnableMapGroup", "1");
+}
+
 TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehiclesWindow)
 {
+    ASSERT_TRUE(FollowListOnMap());
     ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     // The first show of the real-time layout draws the map over the whole area.
@@ -145,6 +154,7 @@ constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
 
 TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
 {
+    ASSERT_TRUE(FollowListOnMap());
     ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
