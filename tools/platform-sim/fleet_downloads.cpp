@@ -1,11 +1,15 @@
 #include "tools/platform-sim/fleet_downloads.h"
 
+#include "libdeskbase/model/mapobj/map_records.h"
+
 #include "tools/platform-sim/download_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -44,6 +48,8 @@ static_assert(kDownGroupSize == sizeof(_tagGPSDEVGroup));
 static_assert(kDownVehicleSize == sizeof(_tagGPSDevInfo));
 static_assert(kDownRelationSize == sizeof(_tagGPSVehiDevRelation));
 static_assert(kDownUserConfigSections == 6);
+// The section that holds the operator's map configuration.
+constexpr int kDownUserConfigMapSection = 2;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -295,7 +301,40 @@ std::vector<uint8_t> BuildAppInfo(const Fleet& fleet)
     return out;
 }
 
-std::vector<uint8_t> BuildUserConfig(const Fleet&)
+namespace {
+
+// The operator's map opens over the whole fleet: the centre of the squares
+// the vehicles drive around, at the closest zoom that spans them in about
+// 900 pixels.
+_tagUserMapConfig FleetMapConfig(const Fleet& fleet)
+{
+    _tagUserMapConfig config{};
+    const size_t count = fleet.Vehicles().size();
+    if (count == 0)
+        return config;
+    int64_t west = INT32_MAX, east = INT32_MIN, south = INT32_MAX, north = INT32_MIN;
+    for (size_t i = 0; i < count; ++i) {
+        const FleetRoute route = fleet.RouteOf(i);
+        west = std::min<int64_t>(west, route.longitude);
+        east = std::max<int64_t>(east, int64_t{route.longitude} + route.span);
+        south = std::min<int64_t>(south, route.latitude);
+        north = std::max<int64_t>(north, int64_t{route.latitude} + route.span);
+    }
+    config.nCentreLongitude = static_cast<int32_t>((west + east) / 2);
+    config.nCentreLatitude = static_cast<int32_t>((south + north) / 2);
+    constexpr double kSpanPixels = 900;
+    constexpr double kWorldPixels = 256;
+    const double degrees = std::max<double>(static_cast<double>(east - west), 1000.0) / 1e6;
+    const double zoom = std::floor(std::log2(kSpanPixels * 360.0 / (kWorldPixels * degrees)));
+    config.nZoom = static_cast<int32_t>(std::clamp(zoom, 3.0, 16.0));
+    return config;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> UserConfigSections(const Fleet& fleet, bool mapOverFleet)
 {
     std::vector<uint8_t> out;
     PutU32(out, kUserConfigAllSections);
@@ -304,6 +343,11 @@ std::vector<uint8_t> BuildUserConfig(const Fleet&)
             continue;
         const size_t at = out.size();
         out.resize(at + kDownUserConfigSectionSize[bit], 0);
+        if (bit == kDownUserConfigMapSection && mapOverFleet) {
+            const _tagUserMapConfig map = FleetMapConfig(fleet);
+            static_assert(sizeof map == kDownUserConfigSectionSize[kDownUserConfigMapSection]);
+            std::memcpy(out.data() + at, &map, sizeof map);
+        }
         // The operator's client functions: every one on but the report and
         // school-bus pages, which this platform does not serve.
         if (bit == kDownUserConfigOptionalSection) {
@@ -313,6 +357,20 @@ std::vector<uint8_t> BuildUserConfig(const Fleet&)
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> BuildUserConfig(const Fleet& fleet) { return UserConfigSections(fleet, false); }
+
+std::vector<uint8_t> BuildUserConfigOverFleet(const Fleet& fleet) { return UserConfigSections(fleet, true); }
+
+void ServeMapOverFleet(DownloadServer& downloads, Fleet& fleet)
+{
+    downloads.SetProvider(kDownTypeConfig, kDownCmdUserConfig,
+                          [f = &fleet](const _tagNetHead&, const std::vector<uint8_t>&) {
+                              return Reply(BuildUserConfigOverFleet(*f));
+                          });
 }
 
 std::vector<uint8_t> BuildSubUsers(const Fleet& fleet)

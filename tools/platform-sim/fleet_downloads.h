@@ -43,8 +43,12 @@ std::vector<uint8_t> BuildDeviceList(const Fleet& fleet);
 std::vector<uint8_t> BuildDeviceListJT808(const Fleet& fleet);
 // 6/17: the 324-byte application information.
 std::vector<uint8_t> BuildAppInfo(const Fleet& fleet);
-// 6/49: every section.
+// 6/49: every section; the operator's map configuration empty (the client
+// opens its map on the whole world).
 std::vector<uint8_t> BuildUserConfig(const Fleet& fleet);
+// The same with the map configuration centred on the fleet's routes, at the
+// closest zoom that spans them in about 900 pixels.
+std::vector<uint8_t> BuildUserConfigOverFleet(const Fleet& fleet);
 // 6/52: u32 n at 0, users from 20.
 std::vector<uint8_t> BuildSubUsers(const Fleet& fleet);
 // 6/92: u32 users at 0, u32 companies at 4; users from 20, then company groups.
@@ -61,5 +65,7 @@ bool BuildDeviceAddresses(const Fleet& fleet, const std::vector<uint8_t>& reques
 
 // Installs the fleet-backed providers into the download server.
 void InstallFleetDownloads(DownloadServer& downloads, Fleet& fleet);
+// The user configuration answers with BuildUserConfigOverFleet from now on.
+void ServeMapOverFleet(DownloadServer& downloads, Fleet& fleet);
 
 } // namespace sim

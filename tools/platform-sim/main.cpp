@@ -9,14 +9,16 @@
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //                [--record-files N|shapes] [--media-notice-every S]
 //                [--track-script NAME]... [--track-interval S] [--talkback-request-after S]
-//                [--alarm-centre on] [--record FILE]
+//                [--alarm-centre on] [--map-view world|fleet] [--record FILE]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
 // --account (which may also change demo's password); other names are refused. The media
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
-// --generation 7 answers logins as a generation-7 server; --alarm-flood
+// --map-view fleet opens the operator's map over the fleet (by default the
+// client shows the whole world). --generation 7 answers logins as a
+// generation-7 server; --alarm-flood
 // pushes RATE generation-7 alarms a second (each a start and an end record)
 // from the fleet's devices in turn, N in all (0: until stopped).
 // --add-vehicle-after adds a vehicle ("New vehicle", device X10001) S seconds
@@ -49,6 +51,7 @@
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fence_store.h"
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/fleet_downloads.h"
 #include "tools/platform-sim/media_file_alarms.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/record_shapes.h"
@@ -112,7 +115,7 @@ void PrintUsage(std::FILE* to)
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
                  " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]"
                  " [--track-script NAME]... [--track-interval S] [--talkback-request-after S] [--alarm-centre on]"
-                 " [--record FILE]\n");
+                 " [--map-view world|fleet] [--record FILE]\n");
 }
 
 int Usage()
@@ -212,6 +215,7 @@ int main(int argc, char** argv)
     sim::TrackAnswerOptions trackOptions;
     bool trackOptionsGiven = false;
     std::string recordPath;
+    bool mapOverFleet = false;
     for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -245,6 +249,9 @@ int main(int argc, char** argv)
             mediaDirGiven = true;
         } else if (arg == "--media-notice-every" && ParseNumber(value, 1, 86400, number)) {
             mediaNoticeEvery = number;
+        } else if (arg == "--map-view" && value && (std::string(value) == "world" || std::string(value) == "fleet")) {
+            // fleet: the operator's map opens over the fleet, not the world.
+            mapOverFleet = std::string(value) == "fleet";
         } else if (arg == "--alarm-centre" && value && std::string(value) == "on") {
             // The alarm-receiving centre on its ports 6906 and 7100.
             alarmCentre = true;
@@ -318,6 +325,8 @@ int main(int argc, char** argv)
     sim::AddDemoParamFiles(platform.ParamFiles(), platform.GetFleet());
     if (trackOptionsGiven)
         sim::UseTrackAnswers(platform.Queries(), platform.GetFleet(), trackOptions);
+    if (mapOverFleet)
+        sim::ServeMapOverFleet(platform.Downloads(), platform.GetFleet());
     // The demo's users, and no one else.
     platform.Directory().SetAcceptUnknownUsers(false);
     for (const auto& [user, password] : accounts)

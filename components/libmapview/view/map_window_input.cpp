@@ -21,6 +21,7 @@ namespace {
 // A press that moves further than this is a drag, not a click.
 constexpr int kDragPixels = 3;
 constexpr int kVehicleHitPixels = 12;
+constexpr int kVehicleIconMargin = 4;
 constexpr int kGroupHitPixels = 14;
 constexpr int kLineHitPixels = 5;
 // Menu ids: a vehicle entry is base + index * 1000 + sub-entry.
@@ -454,8 +455,11 @@ long MapWindow::VehicleAt(wxPoint point, bool* grouped, WorldPoint* groupCentre)
         }
         return 0;
     }
+    // The whole icon takes the click, and a margin round it: a click just
+    // beside a vehicle means the vehicle, not the map under it.
+    constexpr double reach = VehicleIcons::kSize / 2.0 + kVehicleIconMargin;
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it)
-        if (std::hypot(it->x - point.x, it->y - point.y) <= kVehicleHitPixels)
+        if (std::abs(it->x - point.x) <= reach && std::abs(it->y - point.y) <= reach)
             return it->handle;
     return 0;
 }

@@ -2,7 +2,13 @@
 #include "tarvenor/app/wiring/wire_events.h"
 
 #include "controls/window/message_payload.h"
+#include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/settings/alarm_shield.h"
+#include "libdeskbase/settings/versions_mgr.h"
+#include "tarvenor/alarm/deal/dlg_alarm_deal.h"
+#include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
+#include "tarvenor/shell/settings/dlg_system_setup.h"
+#include "controls/window/messaging.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
 #include "tarvenor/alarm/checkpost/dlg_check_post_voice.h"
 #include "tarvenor/alarm/linkage/alarm_linkage_open.h"
@@ -49,6 +55,9 @@ static_assert(SamePaneCommand(event_pane::CMD_ALARM_LINKAGE, ALARM_MENU_LINKAGE)
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_QUERY, ALARM_MENU_QUERY));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_LISTEN, ALARM_MENU_LISTEN));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_SNAPSHOT, ALARM_MENU_SNAPSHOT));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_SHIELD_TYPE, ALARM_MENU_SHIELD_TYPE));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_DEVICE, ALARM_MENU_DEVICE_CONTROL));
+static_assert(SamePaneCommand(event_pane::CMD_ALARM_SEND_TEXT, ALARM_MENU_TEXT_MESSAGE));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_DEAL, ALARM_MENU_HANDLE));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_CLASSES, ALARM_MENU_CLASSES));
 static_assert(SamePaneCommand(event_pane::CMD_ALARM_HANDLE_REPORT, ALARM_MENU_HANDLE_REPORT));
@@ -141,6 +150,7 @@ void CCheckPostListRows::OpenVoiceSettings(wxWindow* parent)
 namespace {
 
 constexpr int kVoiceListen = 3;
+constexpr int kTargetDevice = 3;
 
 CMelbrantDlg* AppMainWindow()
 {
@@ -206,6 +216,56 @@ void CMainWindowEventHost::SnapshotOfAlarm(int row)
         main->QueueChannelSnapshot(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID), 0);
 }
 
+void CMainWindowEventHost::ShieldAlarmType(int row)
+{
+    _tagGPSVehicleAlarm record{};
+    if (row < 0 || !CAlarmDataManager::GetInstance()->CopyAlarm(row, record))
+        return;
+    // Only a type an alarm plug-in names is shielded, with its end type.
+    _tagAlarmTypeName type{};
+    if (CAlarmPluginMgr::GetInstance()->FindAlarmShield(AlarmTypeKey(record), &type) == 0)
+        return;
+    CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->AddAlarmType(type.nStartType, type.nEndType);
+    CMelbrantDlg* main = AppMainWindow();
+    CDlgSystemSetup* setup = main && CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18) ? main->GetSystemSetup()
+                                                                                                : nullptr;
+    if (setup)
+        setup->RefreshShieldPage();
+}
+
+void CMainWindowEventHost::SelectAlarmDevice(int row)
+{
+    CMelbrantDlg* main = AppMainWindow();
+    const long vehicle = main ? AlarmVehicle(row) : 0;
+    if (CDlgPaneDev* pane = vehicle ? main->GetPaneDev() : nullptr)
+        pane->SelectVehicleItemAlways(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID));
+}
+
+void CMainWindowEventHost::SendTextToAlarm(int row)
+{
+    CMelbrantDlg* main = AppMainWindow();
+    if (!main || row < 0)
+        return;
+    if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(11)) {
+        main->RequestAreaWindow("ShowSendCmdForDevices", {});
+        return;
+    }
+    _tagGPSVehicleAlarm record{};
+    if (!CAlarmDataManager::GetInstance()->CopyAlarm(row, record))
+        return;
+    const std::string idno(record.szDevIDNO, strnlen(record.szDevIDNO, sizeof record.szDevIDNO));
+    const long device = idno.empty() ? 0 : COMMONMGRDEV_FindDvsDeviceByIDNO(idno.c_str());
+    if (device)
+        main->RequestAreaWindow("CDlgCmdSend", {kTargetDevice, COMMONDEV_GetDevInt(device, DEV_INT_ID)});
+}
+
+void CMainWindowEventHost::ReloadAlarmDeal(int index)
+{
+    CMelbrantDlg* main = AppMainWindow();
+    if (CDlgAlarmDeal* deal = main ? main->FindAlarmDeal() : nullptr)
+        wnd::Post(deal->GetTargetId(), CDlgAlarmDeal::UM_ALARM_RELOAD, static_cast<WPARAM>(index), 0);
+}
+
 // ---------------------------------------------------------------- the program's
 
 event_pane::EventPaneSources ProgramEventPaneSources()
@@ -224,6 +284,11 @@ mapcontainer::MapContainerServices ProgramMapContainerServices()
     services.alarmMarkerPosition = [](long handle, std::wstring& longitude, std::wstring& latitude) {
         return handle > 0 && handle <= INT32_MAX &&
                CAlarmMarkerManager::GetInstance()->GetMarkerPosition(static_cast<int>(handle), longitude, latitude) != 0;
+    };
+    // An area drawn on the real-time map: the vehicles inside it.
+    services.showAreaSearch = [](const _tagGPSMapMarkerEx& marker) {
+        if (CMelbrantDlg* main = AppMainWindow())
+            main->ShowDevSearchFenceDlg(marker.marker, 0);
     };
     return services;
 }

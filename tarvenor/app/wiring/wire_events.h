@@ -93,6 +93,10 @@ public:
     void OpenAlarmQuery(wxWindow* topLevel) override;
     void ListenToAlarm(int row) override;
     void SnapshotOfAlarm(int row) override;
+    void ShieldAlarmType(int row) override;
+    void SelectAlarmDevice(int row) override;
+    void SendTextToAlarm(int row) override;
+    void ReloadAlarmDeal(int index) override;
 };
 
 // The program's: over the process-wide stores, for the program's life.

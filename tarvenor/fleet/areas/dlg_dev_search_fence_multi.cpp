@@ -16,6 +16,8 @@
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/fleet/areas/area_list_ctrl.h"
 #include "tarvenor/fleet/areas/dev_track_in_fence_search.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
+#include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/panes/map_pane_link.h"
 #include "tarvenor/fleet/pickers/dlg_dev_list.h"
 #include "tarvenor/shell/export/excel_export.h"
@@ -40,8 +42,11 @@ constexpr WPARAM kMultiMapDrawSearchArea = 1;
 constexpr int kMultiSpanMinutes[] = {1, 2, 3, 4, 5, 10, 15, 20};
 constexpr int kMultiDefaultSpanIndex = 5; // 10 minutes
 constexpr int kMultiDefaultSpanSeconds = 600;
+constexpr int kMultiMenuEditArea = 33284;
+constexpr int kMultiMenuSaveAsMarker = 32956;
 constexpr int kMultiMenuDeleteArea = 33286;
 constexpr int kMultiMenuClearAreas = 33287;
+constexpr int kMultiTextEdit = 69105;
 
 wxString MultiText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
@@ -352,16 +357,15 @@ void CDlgDevSearchFenceMulti::OnNotify(LPARAM lParam)
         if (hdr->code == NM_CLICK) {
             m_areas.ToggleAreaShown(*click);
         } else if (hdr->code == NM_RCLICK && m_areas.GetAreaCount() > 0) {
+            CLanguage* texts = CLanguage::GetInstance();
             CMenuManager menu;
-            if (click->iItem >= 0)
-                menu.AddItem(kMultiMenuDeleteArea, CLanguage::GetInstance()->GetString(kMultiMenuDeleteArea));
-            menu.AddItem(kMultiMenuClearAreas, CLanguage::GetInstance()->GetString(kMultiMenuClearAreas));
-            const int command = menu.TrackAtCursor(this);
-            if (command == kMultiMenuDeleteArea)
-                m_areas.RemoveAt(click->iItem);
-            else if (command == kMultiMenuClearAreas)
-                m_areas.RemoveAll();
-            RefreshAreaList();
+            if (click->iItem >= 0) {
+                menu.AddItem(kMultiMenuEditArea, texts->GetString(kMultiTextEdit));
+                menu.AddItem(kMultiMenuSaveAsMarker, texts->GetString(kMultiMenuSaveAsMarker));
+                menu.AddItem(kMultiMenuDeleteArea, texts->GetString(kMultiMenuDeleteArea));
+            }
+            menu.AddItem(kMultiMenuClearAreas, texts->GetString(kMultiMenuClearAreas));
+            OnAreaCommand(menu.TrackAtCursor(this), click->iItem);
         }
         return;
     }
@@ -376,6 +380,39 @@ void CDlgDevSearchFenceMulti::OnNotify(LPARAM lParam)
         menu.AddItem(kCmdExport, CLanguage::GetInstance()->GetString(kCmdExport));
         OnResultCommand(menu.TrackAtCursor(this), click->iItem);
     }
+}
+
+void CDlgDevSearchFenceMulti::OnAreaCommand(int command, int row)
+{
+    switch (command) {
+    case kMultiMenuEditArea:
+        m_areas.EditArea(row);
+        break;
+    case kMultiMenuSaveAsMarker:
+        SaveAreaAsMarker(row);
+        break;
+    case kMultiMenuDeleteArea:
+        m_areas.RemoveAt(row);
+        break;
+    case kMultiMenuClearAreas:
+        m_areas.RemoveAll();
+        break;
+    default:
+        return;
+    }
+    RefreshAreaList();
+}
+
+// The real-time map's marker editor takes the area's shape; a confirmed
+// marker joins the operator's markers like one drawn on that map.
+void CDlgDevSearchFenceMulti::SaveAreaAsMarker(int row)
+{
+    const _tagSearchAreaInfo* area = m_areas.GetAreaAt(row);
+    const CDlgPaneMap* map = area ? CDlgPaneMap::FindPane(mappane::kModeRealtime) : nullptr;
+    if (!map)
+        return;
+    _tagGPSMapMarkerEx marker{area->marker, nullptr, nullptr};
+    wnd::Send(map->GetTargetId(), mappane::UM_MAP_COMMAND, mappane::kCmdEditMarker, reinterpret_cast<LPARAM>(&marker));
 }
 
 void CDlgDevSearchFenceMulti::OnResultCommand(int command, int row)

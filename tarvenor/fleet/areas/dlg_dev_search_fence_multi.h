@@ -75,6 +75,9 @@ public:
     void SetAreaTimes(const SYSTEMTIME& start, const SYSTEMTIME& end);
     void RunSearch();
     void OnResultCommand(int command, int row);
+    // The area list's menu commands on the area at row (edit, save as
+    // marker, delete, clear).
+    void OnAreaCommand(int command, int row);
     bool IsSearching() const;
     CFenceSearchAreas& Areas() { return m_areas; }
     CXListCtrlAreaTime* GetAreaList() const { return m_areaList; }
@@ -84,6 +87,7 @@ public:
     const SYSTEMTIME& GetSearchEnd() const { return m_chain.GetEnd(); }
 
 private:
+    void SaveAreaAsMarker(int row);
     void BuildControls();
     void Layout_();
     void RefreshAreaList();

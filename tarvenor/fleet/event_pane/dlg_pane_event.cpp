@@ -224,8 +224,7 @@ void CDlgPaneEvent::BindMessages()
         return LRESULT(0);
     });
     OnMessage(UM_ALARM_REMOVE, [this](WPARAM index, LPARAM, wnd::MessagePayload&) {
-        m_alarms.RemoveAlarmAt(static_cast<int>(index));
-        MarkAlarmListDirty();
+        RemoveAlarm(static_cast<int>(index));
         return LRESULT(0);
     });
     OnMessage(UM_CHECK_POST_CHANGED, [this](WPARAM row, LPARAM, wnd::MessagePayload&) {
@@ -1016,19 +1015,29 @@ void CDlgPaneEvent::OnCommand(int command)
     case CMD_CLEAR_ALARMS:
         m_alarmList->SetItemCount(0);
         m_alarms.ClearAlarms();
+        m_host.ReloadAlarmDeal(0);
         break;
     case CMD_REMOVE_HANDLED_ALARMS:
         m_alarms.RemoveHandledAlarms();
+        m_alarmList->SetItemCount(m_alarms.GetAlarmCount());
         MarkAlarmListDirty();
+        m_host.ReloadAlarmDeal(0);
         break;
     case CMD_REMOVE_ALARM: {
         const int row = m_alarmList->GetNextItem(-1, LVNI_SELECTED);
-        if (row >= 0) {
-            m_alarms.RemoveAlarmAt(row);
-            MarkAlarmListDirty();
-        }
+        if (row >= 0)
+            RemoveAlarm(row);
         break;
     }
+    case CMD_ALARM_SHIELD_TYPE:
+        m_host.ShieldAlarmType(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
+    case CMD_ALARM_DEVICE:
+        m_host.SelectAlarmDevice(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
+    case CMD_ALARM_SEND_TEXT:
+        m_host.SendTextToAlarm(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
+        break;
     case CMD_ALARM_DEAL:
         OpenAlarmDeal(m_alarmList->GetNextItem(-1, LVNI_SELECTED));
         break;
@@ -1077,6 +1086,18 @@ void CDlgPaneEvent::OnCommand(int command)
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgPaneEvent command %d not handled here", command);
         break;
     }
+}
+
+// One alarm out of the list; on generation-7 servers the alarm handling
+// window, whose rows follow the list, shows the row that took its place.
+void CDlgPaneEvent::RemoveAlarm(int row)
+{
+    m_alarms.RemoveAlarmAt(row);
+    // The handling window clamps its row to the list: the list counts anew first.
+    m_alarmList->SetItemCount(m_alarms.GetAlarmCount());
+    MarkAlarmListDirty();
+    if (CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7())
+        m_host.ReloadAlarmDeal(row);
 }
 
 // A platform user's row opens the platform window on that user.

@@ -133,6 +133,7 @@ private:
     void ChooseAlarmColumns();
     // Command 33069: the main window's alarm handling window at the row.
     void OpenAlarmDeal(int row);
+    void RemoveAlarm(int row);
     void OpenPlatformUserEvent(int row);
     void ClearEvents();
     void OnSnapshotFailed(int vehicleId, int channel);

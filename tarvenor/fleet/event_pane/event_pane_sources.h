@@ -113,6 +113,15 @@ public:
     // snapshot of its vehicle's first channel in the snapshot queue.
     virtual void ListenToAlarm(int row) = 0;
     virtual void SnapshotOfAlarm(int row) = 0;
+    // Of the alarm at the row (-1: none): its type key joins the user's
+    // alarm shield when an alarm plug-in names it; its vehicle is selected
+    // in the device tree; the text window opens on its device.
+    virtual void ShieldAlarmType(int row) = 0;
+    virtual void SelectAlarmDevice(int row) = 0;
+    virtual void SendTextToAlarm(int row) = 0;
+    // The alarm list changed under the alarm handling window: it shows the
+    // alarm at index again (clamped to the list), when it is open.
+    virtual void ReloadAlarmDeal(int index) = 0;
 };
 
 struct EventPaneSources {

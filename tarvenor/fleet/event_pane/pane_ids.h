@@ -88,6 +88,9 @@ enum Command : int {
     CMD_ALARM_QUERY = 32806,
     CMD_ALARM_LISTEN = 33121,
     CMD_ALARM_SNAPSHOT = 33100,
+    CMD_ALARM_SHIELD_TYPE = 33293,
+    CMD_ALARM_DEVICE = 33142,
+    CMD_ALARM_SEND_TEXT = 33071,
     // Edition 16: the selected alarm row goes, or is marked.
     CMD_EDITION_REMOVE_ALARM = 33137,
     CMD_EDITION_MARK_ALARM = 19982,

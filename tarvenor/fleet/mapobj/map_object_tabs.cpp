@@ -13,6 +13,7 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "libsvrlink/svrlink_command.h"
 #include "tarvenor/fleet/event_pane/pane_ids.h"
+#include "tarvenor/fleet/map_pane/dlg_pane_map.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/mapobj/map_marker_list_data.h"
@@ -105,8 +106,10 @@ CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
         mapcontainer::IHostedMapPane* map = CurrentMapPane();
         return map ? map->Target() : wnd::kNoTarget;
     };
-    // The track page is not built yet: no second map.
-    host.trackMap = [] { return wnd::kNoTarget; };
+    host.trackMap = [] {
+        CDlgPaneMap* map = CDlgPaneMap::FindPane(mappane::kModeTrack);
+        return map ? map->GetTargetId() : wnd::kNoTarget;
+    };
     host.generation7 = [] { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); };
     host.openWindow = [](int command, int id) {
         IMapObjectWindows* windows = GetMapObjectWindows();

@@ -2,6 +2,7 @@
 // bounds checks and checked for sizes and consistency over fleets of
 // several sizes.
 #include "tools/platform-sim/fleet_downloads.h"
+#include "libdeskbase/model/mapobj/map_records.h"
 
 #include "base/net_request.h"
 #include "tools/platform-sim/download_server.h"
@@ -304,6 +305,25 @@ TEST(FleetDownloadsLists, UserConfigurationCarriesEverySection)
             expected += kDownUserConfigSectionSize[bit];
     EXPECT_EQ(reader.Left(), expected);
     EXPECT_EQ(payload.size(), 4u + 4 + 1028 + 144 + 552 + 4 + 28);
+}
+
+TEST(FleetDownloadsLists, TheMapOpensOverTheWholeFleet)
+{
+    // Twenty vehicles drive squares of 0.02 degrees in two rows of ten, 0.03
+    // degrees apart, from 113.9 E, 22.5 N.
+    sim::Fleet fleet(20);
+    _tagUserMapConfig map{};
+    const std::vector<uint8_t> world = sim::BuildUserConfig(fleet);
+    ASSERT_GE(world.size(), 4 + 4 + 1028 + sizeof map);
+    std::memcpy(&map, world.data() + 4 + 4 + 1028, sizeof map);
+    EXPECT_EQ(map.nCentreLongitude, 0) << "by default the client shows the world";
+    const std::vector<uint8_t> payload = sim::BuildUserConfigOverFleet(fleet);
+    ASSERT_GE(payload.size(), 4 + 4 + 1028 + sizeof map);
+    std::memcpy(&map, payload.data() + 4 + 4 + 1028, sizeof map);
+    EXPECT_EQ(map.nCentreLongitude, 114045000);
+    EXPECT_EQ(map.nCentreLatitude, 22525000);
+    // 0.29 degrees of longitude take 844 pixels at zoom 12, 1688 at 13.
+    EXPECT_EQ(map.nZoom, 12);
 }
 
 TEST(FleetDownloadsLists, UsersAndCompanies)

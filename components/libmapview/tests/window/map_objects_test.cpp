@@ -143,7 +143,8 @@ TEST_F(MapObjectsTest, TheVehicleMenuIsFilledByTheProgramAndItsChoiceReturns)
             keys.Char(WXK_RETURN);
         });
     });
-    Click(Window()->ScreenOf(113.95, 22.55), wxMOUSE_BTN_RIGHT);
+    // Just beside the icon's corner (24 pixels square, centred on the vehicle).
+    Click(Window()->ScreenOf(113.95, 22.55) + wxPoint(15, -15), wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(window_test::WaitUntil([&] { return !Log().menuClicks.empty(); }));
     ASSERT_EQ(Log().menuRefreshes.size(), 1u);
     EXPECT_EQ(Log().menuRefreshes[0], v->handle);

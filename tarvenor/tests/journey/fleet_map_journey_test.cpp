@@ -1,0 +1,202 @@
+// The real-time map and its areas: the fleet on the map at its first show,
+// a search area drawn on it, a marker drawn and uploaded.
+#include "tarvenor/tests/journey/journey_steps.h"
+#include "testsupport/eventually.h"
+#include "testsupport/journey/program_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fleet_map_journey {
+
+using namespace journey;
+using namespace std::chrono_literals;
+
+class FleetMapJourney : public JourneyTest {};
+
+// The real-time layout after the login: the map right of the tree and above
+// the event pane, its status strip above the event pane's tabs.
+constexpr ScreenRect kMapArea{260, 80, 1230, 720};
+constexpr ScreenRect kStatusStrip{246, 816, 900, 22};
+constexpr ScreenRect kEventRows{246, 876, 1256, 180};
+// The work area's grey, seen where no map is drawn.
+constexpr Rgb kWorkAreaGrey{160, 156, 156};
+constexpr size_t kFleet = 20;
+
+double ShareOf(const ScreenImage& image, Rgb colour)
+{
+    size_t count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            count += image.At(x, y) == colour ? 1 : 0;
+    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
+}
+
+// The vehicles drawn on the map, where they stand on the screen: their
+// icons' bodies, filled with the colour of their state, as blobs of at least
+// 60 pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
+// other reds).
+std::vector<ScreenRect> VehicleIcons(const ScreenImage& image)
+{
+    static const Rgb kStateColours[] = {{0x2E, 0xA0, 0x43}, {0x90, 0x90, 0x90}, {0xC8, 0xA0, 0x28},
+                                        {0xE0, 0x30, 0x30}, {0xD0, 0x20, 0x80}, {0x30, 0x80, 0xE0},
+                                        {0x30, 0x40, 0x90}, {0xF0, 0x80, 0x20}};
+    const auto isBody = [&](int x, int y) {
+        const Rgb c = image.At(x, y);
+        return std::find(std::begin(kStateColours), std::end(kStateColours), c) != std::end(kStateColours);
+    };
+    const int w = image.Width(), h = image.Height();
+    std::vector<bool> seen(static_cast<size_t>(w) * h);
+    std::vector<ScreenRect> icons;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[static_cast<size_t>(start)] || !isBody(start % w, start / w))
+            continue;
+        size_t pixels = 0;
+        int left = w, top = h, right = -1, bottom = -1;
+        std::vector<int> open{start};
+        seen[static_cast<size_t>(start)] = true;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            ++pixels;
+            const int x = at % w, y = at / w;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny * w + nx)] || !isBody(nx, ny))
+                    continue;
+                seen[static_cast<size_t>(ny * w + nx)] = true;
+                open.push_back(ny * w + nx);
+            }
+        }
+        if (pixels >= 60)
+            icons.push_back({image.Origin().x + left, image.Origin().y + top, right - left + 1, bottom - top + 1});
+    }
+    return icons;
+}
+
+// The first demo vehicle: it drives the south-west square of the fleet's
+// two rows of ten (the eleventh drives the one north of it, 94 pixels up at
+// the demo's zoom; the second the one east, 87 pixels on).
+std::optional<ScreenRect> FirstVehicleIcon(const std::vector<ScreenRect>& icons)
+{
+    if (icons.empty())
+        return std::nullopt;
+    const int west = std::min_element(icons.begin(), icons.end(), [](const ScreenRect& a, const ScreenRect& b) {
+                         return a.CentreX() < b.CentreX();
+                     })->CentreX();
+    std::optional<ScreenRect> first;
+    for (const ScreenRect& icon : icons)
+        if (icon.CentreX() <= west + 40 && (!first || icon.CentreY() > first->CentreY()))
+            first = icon;
+    return first;
+}
+
+// With the map following the list (setting IsEnableMapGroup), every ticked
+// vehicle goes onto the real-time map.
+bool FollowListOnMap()
+{
+    return SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "CONFIG", "IsEnableMapGroup", "1");
+}
+
+TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehiclesWindow)
+{
+    ASSERT_TRUE(FollowListOnMap());
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
+    OperatorScreen screen(*this);
+    // The first show of the real-time layout draws the map over the whole area.
+    ASSERT_TRUE(Eventually([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s))
+        << "the map shows no tiles";
+
+    ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
+    size_t icons = 0;
+    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea)).size()) == kFleet; }, 30s);
+    EXPECT_EQ(icons, kFleet) << "the vehicles drawn on the map";
+
+    // They drive: the map changes under them, its tiles staying.
+    const ScreenImage before = Shot(kMapArea);
+    EXPECT_TRUE(Eventually([&] { return Shot(kMapArea).ChangedShare(before) > 0.0005; }, 20s))
+        << "no vehicle moved";
+
+    // The event pane's vehicle list counts and lists them.
+    EXPECT_TRUE(WaitForText("Total:20", kStatusStrip)) << "the status strip";
+    EXPECT_TRUE(WaitForText(kFirstVehicle, kEventRows)) << "the vehicle list";
+
+    // A right click beside the icon (24 pixels square) is the vehicle's: its
+    // device entry opens the vehicle information window.
+    const auto first = FirstVehicleIcon(VehicleIcons(Shot(kMapArea)));
+    ASSERT_TRUE(first) << "no vehicle on the map";
+    const int x = first->CentreX() + 13;
+    const int y = first->CentreY();
+    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Device", "Vehicle information"})) << "the menu at " << x << "," << y;
+    EXPECT_TRUE(WaitForText("Vehicle information")) << "the window's title";
+}
+
+// The real-time map's search tool (top right of the map, the first of its
+// four tools) and the in-area search window it opens.
+constexpr int kSearchToolX = 1385;
+constexpr int kSearchToolY = 90;
+// The track page's multi-area panel on the right, its add buttons right of
+// the area kinds, and its list of areas.
+constexpr ScreenRect kAreaPanel{1582, 70, 338, 980};
+constexpr int kAreaAddButtonX = 1868;
+constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
+
+TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
+{
+    ASSERT_TRUE(FollowListOnMap());
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
+    OperatorScreen screen(*this);
+    ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
+    std::optional<ScreenRect> first;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
+            first = FirstVehicleIcon(icons);
+            return icons.size() == kFleet;
+        },
+        30s))
+        << "the fleet is not on the map";
+
+    // A square round the first vehicle's route (0.02 degrees, 58 pixels at
+    // the demo's zoom; the tenth vehicle drives 0.27 degrees further east).
+    const int x = first->CentreX();
+    const int y = first->CentreY();
+    Input().Click(kSearchToolX, kSearchToolY);
+    Input().Drag(x - 70, y - 70, x + 70, y + 70);
+    const auto title = WaitForText("Vehicles in the area", kMapArea, 40s);
+    ASSERT_TRUE(title) << "no in-area search opened";
+    const ScreenRect rows{title->x - 40, title->Bottom(), 760, 480};
+    EXPECT_TRUE(WaitForText(kFirstVehicle, rows)) << "the vehicle inside is not listed";
+    EXPECT_FALSE(Text().Find(Shot(rows), "V10010")) << "a vehicle outside is listed";
+
+    // The track page's multi-area panel: an area added and drawn on the
+    // track map, then its row's edit entry opens the search area editor.
+    Input().Key("Escape");
+    ASSERT_TRUE(screen.OpenPage("Track"));
+    const auto passThrough = WaitForText("Pass-through", kAreaPanel);
+    ASSERT_TRUE(passThrough) << "the multi-area panel is not on the track page";
+    Input().Click(kAreaAddButtonX, passThrough->CentreY());
+    Input().Drag(700, 400, 820, 480);
+    const auto row = WaitForText("Pass", kAreaRows);
+    ASSERT_TRUE(row) << "the drawn area is not listed";
+    // The row's menu; its first entry (edit) taken by the keys, the row's
+    // tip standing over the menu's top where the pointer rests.
+    Input().RightClick(row->CentreX(), row->CentreY());
+    ASSERT_TRUE(WaitForText("Clear areas", kAreaPanel)) << "the area menu did not open";
+    Input().Key("Down");
+    Input().Key("Return");
+    EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
+}
+
+} // namespace fleet_map_journey
