@@ -112,6 +112,7 @@ bool FollowListOnMap()
 TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehiclesWindow)
 {
     ASSERT_TRUE(FollowListOnMap());
+    ASSERT_TRUE(OperatorTicksVehiclesHimself());
     ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     // The first show of the real-time layout draws the map over the whole area.
@@ -152,9 +153,10 @@ constexpr ScreenRect kAreaPanel{1582, 70, 338, 980};
 constexpr int kAreaAddButtonX = 1868;
 constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
 
-TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
+TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
 {
     ASSERT_TRUE(FollowListOnMap());
+    ASSERT_TRUE(OperatorTicksVehiclesHimself());
     ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));

@@ -1,6 +1,7 @@
 #include "tarvenor/tests/journey/journey_steps.h"
 
 #include "testsupport/eventually.h"
+#include "testsupport/journey/program_process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,11 @@ namespace journey {
 namespace {
 constexpr int kTitleHeight = 26;
 } // namespace
+
+bool OperatorTicksVehiclesHimself()
+{
+    return SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "SELECT", "ALL_ONLINE", "0");
+}
 
 ScreenRect TitleStrip(const ScreenRect& cellPicture)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Steps several journeys share: the fleet's first vehicle as the tree shows
-// it, a channel dragged into a cell, a cell's title.
+// it, a channel dragged into a cell, a cell's title, the login's own ticks.
 #include "tarvenor/tests/journey/operator_screen.h"
 
 #include <string>
@@ -17,6 +17,11 @@ ScreenRect TitleStrip(const ScreenRect& cellPicture);
 // drags the channel ("CH1" ... "CH4") onto the cell (0..3). False, with a
 // failure said, when a step could not be taken.
 bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std::string& channel, int cell);
+
+// Before the start: the program ticks no vehicle by itself at the login
+// ("select all online" off), so the operator's own ticks decide what is
+// listed and on the map.
+bool OperatorTicksVehiclesHimself();
 
 // The server's record of a live stream of the first vehicle's device.
 RecordMatch LiveOpen(const std::string& device, int channel);

@@ -65,6 +65,7 @@ double ColourShare(const ScreenImage& image, Rgb colour)
 
 TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTheTree)
 {
+    ASSERT_TRUE(OperatorTicksVehiclesHimself());
     ASSERT_TRUE(StartDemo());
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.OpenPage("Map"));
