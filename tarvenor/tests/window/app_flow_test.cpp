@@ -237,6 +237,8 @@ protected:
         m_mapStarted = true;
         // Rows refreshed every second.
         Settings().WriteIniInt(INI_ID_GPS_UPDATE_TIME, 1000);
+        // The login ticks nothing by itself: the operator's own ticks list the vehicles.
+        Settings().WriteIniInt(INI_ID_SELECT_ALL_ONLINE, 0);
     }
     void TearDown() override
     {
