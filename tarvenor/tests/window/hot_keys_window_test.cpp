@@ -173,6 +173,9 @@ private:
 class HotKeysWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { device_tree_env::StartSession(L"hotkeys"); }
+    // Main windows of earlier tests in the process leave their hot keys (the
+    // application removes them only at its exit).
+    void SetUp() override { CHotKeyMgr::GetInstance()->RemoveAll(); }
     void TearDown() override
     {
         CHotKeyMgr::GetInstance()->RemoveItem(4097);
