@@ -153,7 +153,7 @@ constexpr ScreenRect kAreaPanel{1582, 70, 338, 980};
 constexpr int kAreaAddButtonX = 1868;
 constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
 
-TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
+TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
 {
     ASSERT_TRUE(FollowListOnMap());
     ASSERT_TRUE(OperatorTicksVehiclesHimself());

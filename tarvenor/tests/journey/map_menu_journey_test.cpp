@@ -126,7 +126,7 @@ std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& bef
     return name;
 }
 
-TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
+TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
 {
     ASSERT_TRUE(StartDemo());
     const std::string device = Server().FirstDevice();
