@@ -126,8 +126,9 @@ std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& bef
     return name;
 }
 
-TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
+TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
 {
+    ASSERT_TRUE(OperatorTicksVehiclesHimself());
     ASSERT_TRUE(StartDemo());
     const std::string device = Server().FirstDevice();
     OperatorScreen screen(*this);
