@@ -28,7 +28,8 @@ LoginHost DefaultLoginHost()
             app->m_strLoginServer = server.ToStdWstring();
         }
     };
-    // The work area is not built yet: nothing to tell it.
+    // The main window sends UM_LOGIN_DONE to its work area itself, once it
+    // has started the work area's panes after the login.
     host.postLoginDone = [] {};
     return host;
 }

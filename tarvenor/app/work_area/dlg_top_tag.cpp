@@ -667,7 +667,7 @@ void CDlgTopTag::RunCommand(int id)
             break;
         // An owner without that window.
         m_unbuiltCommands.push_back(id);
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgTopTag command %d: window not built", id);
+        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgTopTag command %d: no window of the owner answers it", id);
         break;
     }
 }

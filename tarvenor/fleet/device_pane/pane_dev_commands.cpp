@@ -375,8 +375,8 @@ void CPaneDevCommands::SendChannelControl(long vehicle, int channel, int kind)
 
 bool CPaneDevCommands::CheckDevUser(int vehicleId, std::wstring& user, std::wstring& password)
 {
-    // The remembered device user fills the check (the device user cache
-    // comes with the device administration; empty until then).
+    // The host's prompt starts from the remembered device user (the device
+    // user cache) unless the pane has a pair of its own.
     const std::optional<DevUserAnswer> answer = m_entries.AskDevUser(vehicleId, user, password);
     if (!answer)
         return false;

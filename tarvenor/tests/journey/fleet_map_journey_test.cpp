@@ -30,15 +30,6 @@ constexpr ScreenRect kEventRows{246, 876, 1256, 180};
 constexpr Rgb kWorkAreaGrey{160, 156, 156};
 constexpr size_t kFleet = 20;
 
-double ShareOf(const ScreenImage& image, Rgb colour)
-{
-    size_t count = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            count += image.At(x, y) == colour ? 1 : 0;
-    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
-}
-
 // The vehicles drawn on the map, where they stand on the screen: their
 // icons' bodies, filled with the colour of their state, as blobs of at least
 // 60 pixels (the 24-pixel icon's body; the areas' outlines are thinner and of

@@ -11,6 +11,15 @@ namespace {
 constexpr int kTitleHeight = 26;
 } // namespace
 
+double ShareOf(const ScreenImage& image, Rgb colour)
+{
+    size_t count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            count += image.At(x, y) == colour ? 1 : 0;
+    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
+}
+
 bool OperatorTicksVehiclesHimself()
 {
     return SetIniValue(ProgramProcess::UserFolder() + "/config.ini", "SELECT", "ALL_ONLINE", "0");

@@ -18,6 +18,9 @@ ScreenRect TitleStrip(const ScreenRect& cellPicture);
 // failure said, when a step could not be taken.
 bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std::string& channel, int cell);
 
+// The share of the picture's pixels that are exactly the colour.
+double ShareOf(const ScreenImage& image, Rgb colour);
+
 // Before the start: the program ticks no vehicle by itself at the login
 // ("select all online" off), so the operator's own ticks decide what is
 // listed and on the map.

@@ -28,15 +28,6 @@ constexpr int kIconAboveName = 13;
 // The work area's grey, seen where no map is drawn.
 constexpr Rgb kWorkAreaGrey{160, 156, 156};
 
-double ShareOf(const ScreenImage& image, Rgb colour)
-{
-    size_t count = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            count += image.At(x, y) == colour ? 1 : 0;
-    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
-}
-
 // The map area once the map covers it and has drawn what it has: no grey of
 // the work area left, and two shots a moment apart alike.
 std::optional<ScreenImage> SteadyMap(JourneyTest& journey)

@@ -54,15 +54,6 @@ int InkPixels(const ScreenImage& image)
     return count;
 }
 
-double ColourShare(const ScreenImage& image, Rgb colour)
-{
-    size_t count = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            count += image.At(x, y) == colour ? 1 : 0;
-    return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
-}
-
 TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTheTree)
 {
     ASSERT_TRUE(OperatorTicksVehiclesHimself());
@@ -71,7 +62,7 @@ TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTh
     ASSERT_TRUE(screen.OpenPage("Map"));
     const std::optional<ScreenRect> item = screen.TreeItem(kClickedVehicle);
     ASSERT_TRUE(item);
-    const auto selectedInTree = [&] { return ColourShare(Shot(*item), kSelected) > 0.3; };
+    const auto selectedInTree = [&] { return ShareOf(Shot(*item), kSelected) > 0.3; };
     // Listed and on the map; the tree's selection then moves to another vehicle.
     ASSERT_TRUE(screen.TickTreeItem(kClickedVehicle));
     // The only row, the ticked vehicle's.

@@ -387,7 +387,7 @@ void CDlgCustomLanguage::MoveLang(bool up)
 
 void CDlgCustomLanguage::CopyLangIni()
 {
-    // The table in use is the user's copy once it exists; the first copy is
+    // The table in use is the user's copy when there is one; the first copy is
     // made from the program's. The operator's language choice stays.
     const int current = m_mgr.GetCurrentLangType();
     const std::wstring user = m_mgr.GetUserCopyFile(L"Lang.ini");
