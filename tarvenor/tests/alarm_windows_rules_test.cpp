@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace alarm_windows_rules_test {
 
 using namespace alarm_deal;
@@ -116,10 +119,10 @@ TEST(AlarmPicRules, AListOfPathsGivesOnePicturePerPartWithAFolder)
                                                     L"/tmp/pics/");
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures[0].url, L"http://h:80/up/2024/a.jpg");
-    EXPECT_EQ(pictures[0].file, L"/tmp/pics/a.jpg");
+    EXPECT_EQ(pictures[0].file, L"/tmp/pics/0_a.jpg");
     EXPECT_FALSE(pictures[0].downloaded);
     EXPECT_EQ(pictures[1].url, L"http://h:80/x/y/b.png");
-    EXPECT_EQ(pictures[1].file, L"/tmp/pics/b.png");
+    EXPECT_EQ(pictures[1].file, L"/tmp/pics/1_b.png");
     EXPECT_TRUE(alarm_pic::PicturesOfList(L"", L"http://h/", L"/t/").empty());
     EXPECT_TRUE(alarm_pic::PicturesOfList(L"a.jpg;b.jpg", L"http://h/", L"/t/").empty());
 }
@@ -131,18 +134,53 @@ TEST(AlarmPicRules, NamesFromTheServerStayInsideTheFolder)
         const wchar_t* file;
     };
     const Case cases[] = {
-        {L"x/..", L"/t/__"},
-        {L"x/.", L"/t/_"},
-        {L"x/", L"/t/_"},
-        {L"x/a\\..\\b.jpg", L"/t/a_.._b.jpg"},
-        {L"x/bell\a\n.jpg", L"/t/bell__.jpg"},
-        {L"../../etc/passwd", L"/t/passwd"},
+        {L"x/..", L"/t/0___"},
+        {L"x/.", L"/t/0__"},
+        {L"x/", L"/t/0__"},
+        {L"x/a\\..\\b.jpg", L"/t/0_a_.._b.jpg"},
+        {L"../../etc/passwd", L"/t/0_passwd"},
     };
     for (const Case& c : cases) {
         const auto pictures = alarm_pic::PicturesOfList(c.part, L"http://h/", L"/t/");
         ASSERT_EQ(pictures.size(), 1u) << c.part;
         EXPECT_EQ(pictures[0].file, c.file);
     }
+    // Control characters never reach a file name (an address holding them is not fetched at all).
+    EXPECT_EQ(alarm_pic::SafePictureName(L"bell\a\n.jpg"), L"bell__.jpg");
+    EXPECT_TRUE(alarm_pic::PicturesOfList(L"x/bell\a\n.jpg", L"http://h/", L"/t/").empty());
+}
+
+TEST(AlarmPicRules, PicturesWithOneLastNameGetFilesOfTheirOwn)
+{
+    const auto pictures = alarm_pic::PicturesOfList(L"a/1.jpg;b/1.jpg;a/1.jpg", L"http://h/", L"/t/");
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_NE(pictures[0].file, pictures[1].file);
+    EXPECT_NE(pictures[0].file, pictures[2].file);
+    EXPECT_NE(pictures[1].file, pictures[2].file);
+}
+
+TEST(AlarmPicRules, OnlyTheWebServersHostIsFetchedFrom)
+{
+    struct Case {
+        const wchar_t* base;
+        const wchar_t* part;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {L"http://web.test:8080/", L"up/1.jpg", true},
+        {L"http://web.test:8080/", L"@other.test/1.jpg", true}, // a path on the web server
+        {L"http://web.test:8080", L"@other.test/1.jpg", false},
+        {L"http://web.test", L".other.test/1.jpg", false},
+        {L"http://web.test:80", L"80@other.test/x/1.jpg", false},
+        {L"", L"http://other.test/1.jpg", false},
+        {L"not an address", L"/1.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.base) + L" + " + c.part);
+        const auto pictures = alarm_pic::PicturesOfList(c.part, c.base, L"/t/");
+        EXPECT_EQ(pictures.size(), c.fetched ? 1u : 0u);
+    }
+    EXPECT_EQ(alarm_pic::WebServerHost(L"http://Web.Test:8080/"), "web.test");
 }
 
 TEST(AlarmPicRules, SteppingWrapsAndButtonsFollowCountAndDownload)

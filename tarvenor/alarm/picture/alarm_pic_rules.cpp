@@ -2,6 +2,7 @@
 #include "tarvenor/alarm/picture/alarm_pic_rules.h"
 
 #include "base/file_name_part.h"
+#include "libdeskbase/settings/http_get.h"
 #include "platform/code_page.h"
 
 namespace alarm_pic {
@@ -40,16 +41,28 @@ std::wstring SafePictureName(const std::wstring& name)
     return safe;
 }
 
+std::string WebServerHost(const std::wstring& webBase)
+{
+    return deskbase::HttpUrlHost(platform::WideToUtf8(webBase));
+}
+
 std::vector<Picture> PicturesOfList(const std::wstring& list, const std::wstring& webBase, const std::wstring& folder)
 {
     std::vector<Picture> pictures;
+    const std::string webHost = WebServerHost(webBase);
     for (const std::wstring& part : SplitList(list)) {
         const size_t slash = part.rfind(L'/');
         if (slash == std::wstring::npos)
             continue;
         Picture picture;
-        picture.file = folder + SafePictureName(part.substr(slash + 1));
         picture.url = webBase + part;
+        // A part that turns the address to another host ("@other/1.jpg"
+        // after a base without its "/") is not fetched.
+        if (webHost.empty() || deskbase::HttpUrlHost(platform::WideToUtf8(picture.url)) != webHost)
+            continue;
+        // Parts of one list may share a last name: the place in the list
+        // keeps their files apart.
+        picture.file = folder + std::to_wstring(pictures.size()) + L"_" + SafePictureName(part.substr(slash + 1));
         pictures.push_back(std::move(picture));
     }
     return pictures;

@@ -26,9 +26,15 @@ struct Picture {
 };
 
 // The pictures of a ";"-separated list of paths on the web server: a part
-// with a "/" is one picture, fetched from base + part into folder + the text
-// after its last "/" (made safe as a file name); other parts are skipped.
+// with a "/" is one picture, fetched from base + part into folder + its
+// place in the list + "_" + the text after its last "/" (made safe as a file
+// name); other parts, and parts whose address names another host than the
+// base's, are skipped.
 std::vector<Picture> PicturesOfList(const std::wstring& list, const std::wstring& webBase, const std::wstring& folder);
+
+// The host the pictures may come from: the web server's (empty when the
+// base is no http address).
+std::string WebServerHost(const std::wstring& webBase);
 
 // A file name taken from a server's path, safe as one part of a local path:
 // no separators, no control characters, never "." or "..", never empty.

@@ -12,7 +12,6 @@
 #include "libdeskbase/model/geo/addr_parse_mgr.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/settings/app_info.h"
-#include "libdeskbase/settings/http_get.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
 #include "tarvenor/alarm/store/alarm_store_records.h"
@@ -189,6 +188,7 @@ void CDlgAlarmPic::LoadPictures(const std::wstring& list)
     const std::wstring folder = m_folder.Get(CStaticObject<CMgrConfig>::GetInstance()->GetTempPathW());
     m_index = 0;
     m_pictures = alarm_pic::PicturesOfList(list, base, folder);
+    m_webHost = alarm_pic::WebServerHost(base);
     if (folder.empty()) {
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgAlarmPic: no temporary folder for the pictures");
         m_pictures.clear();
@@ -208,7 +208,7 @@ void CDlgAlarmPic::ShowPicture()
                 ++m_picturesShown;
         } else {
             const std::string url = platform::WideToUtf8(picture.url);
-            if (m_down.Start(url, platform::WideToUtf8(picture.file), deskbase::HttpUrlHost(url)))
+            if (m_down.Start(url, platform::WideToUtf8(picture.file), m_webHost))
                 m_downloading = true;
         }
         m_picture->Refresh();

@@ -10,6 +10,7 @@
 #include "tarvenor/alarm/picture/alarm_pic_rules.h"
 #include "tarvenor/shell/services/http_down.h"
 
+#include <string>
 #include <vector>
 
 class CCxTextButton;
@@ -77,6 +78,7 @@ private:
     bool m_downloading = false;
     int m_picturesShown = 0;
     CHttpDown m_down;
+    std::string m_webHost; // the only host the pictures come from
     CAlarmPicFolder m_folder;
 
     CPicZoomCtrl* m_picture = nullptr;

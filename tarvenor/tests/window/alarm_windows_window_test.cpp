@@ -120,12 +120,12 @@ TEST_F(AlarmPicWindowTest, TwoPicturesAreFetchedIntoAPrivateFolderAndSteppedThro
     two.body = second;
     two.contentType = "image/png";
     sim.Http().SetRoute("/up/2026/first.png", one);
-    sim.Http().SetRoute("/up/2026/second.png", two);
+    sim.Http().SetRoute("/up/2027/first.png", two); // the same last name
 
     _tagGPSVehicleAlarm record{};
     std::strcpy(record.szDevIDNO, "D1");
     record.sAlarmType = 38;
-    std::strcpy(record.szText, "up/2026/first.png;no-folder.png;up/2026/second.png");
+    std::strcpy(record.szText, "up/2026/first.png;no-folder.png;up/2027/first.png");
     dialog->Show(true);
     dialog->SetAlarmRecord(record);
     ASSERT_EQ(dialog->GetPictures().size(), 2u);
@@ -134,7 +134,7 @@ TEST_F(AlarmPicWindowTest, TwoPicturesAreFetchedIntoAPrivateFolderAndSteppedThro
     ASSERT_TRUE(WaitUntil([&] { return Settled(0); }, 20000));
     const std::wstring firstFile = dialog->GetPictures()[0].file;
     const std::filesystem::path folder = std::filesystem::path(platform::WideToUtf8(firstFile)).parent_path();
-    EXPECT_EQ(std::filesystem::path(platform::WideToUtf8(firstFile)).filename(), "first.png");
+    EXPECT_EQ(std::filesystem::path(platform::WideToUtf8(firstFile)).filename(), "0_first.png");
     EXPECT_EQ(std::filesystem::path(platform::WideToUtf8(dialog->GetPictures()[1].file)).parent_path(), folder);
     EXPECT_EQ(folder.filename().string().rfind("tarvenor-alarmpic-", 0), 0u);
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::others_all,
@@ -156,11 +156,12 @@ TEST_F(AlarmPicWindowTest, TwoPicturesAreFetchedIntoAPrivateFolderAndSteppedThro
     Click(CDlgAlarmPic::IDC_NEXT);
     ASSERT_TRUE(WaitUntil([&] { return dialog->GetIndex() == 0 && dialog->GetPicturesShown() == 3; }, 10000));
     EXPECT_EQ(dialog->GetText(CDlgAlarmPic::IDC_INDEX)->GetLabel(), "1/2");
+    EXPECT_EQ(ReadAll(firstFile), first);
     // Previous from the first wraps to the last.
     Click(CDlgAlarmPic::IDC_PREVIOUS);
     ASSERT_TRUE(WaitUntil([&] { return dialog->GetIndex() == 1 && dialog->GetPicturesShown() == 4; }, 10000));
     EXPECT_EQ(Requests("/up/2026/first.png"), 1);
-    EXPECT_EQ(Requests("/up/2026/second.png"), 1);
+    EXPECT_EQ(Requests("/up/2027/first.png"), 1);
 
     // Cancel hides the window.
     Click(CDlgAlarmPic::IDC_CANCEL);
