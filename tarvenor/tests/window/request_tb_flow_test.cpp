@@ -1,8 +1,9 @@
 // Talkback requests in the whole program after a real login to the loopback
 // platform server: a device's talkback request pushed by the server shows
 // the request window with its row; a real double click and OK start the
-// call through the main window and take the row away; the top bar's
-// command brings the window back. The device in talkback asks in vain.
+// call through the main window and take the row away, and the emptied
+// window closes; the top bar's command brings it back. The device in
+// talkback asks in vain.
 #include "base/subs_records.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/gallery/gallery_shots.h"
@@ -153,9 +154,10 @@ TEST_F(RequestTbFlowTest, APushedRequestShowsItsRowAndADoubleClickStartsTheCall)
     EXPECT_EQ(questions[0].rfind(L"[" + platform::AnsiToWide(device) + L"] ", 0), 0u) << questions[0];
     EXPECT_TRUE(WaitUntil([&] { return list->GetItemCount() == 0; }, 5000));
     EXPECT_EQ(CStaticObject<CRequestTalkbackMgr>::GetInstance()->GetAllCount(), 0);
+    // Its list emptied, the window closes.
+    EXPECT_TRUE(WaitUntil([&] { return !window->IsShown(); }, 5000));
 
     // Closed, the window comes back by the top bar's command.
-    window->Hide();
     ASSERT_NE(main->GetTopTag(), nullptr);
     main->GetTopTag()->RunCommand(top_bar_menus::kCmdTalkbackRequest);
     EXPECT_EQ(main->GetRequestTBDlg(), window);

@@ -173,8 +173,7 @@ void CDlgRequestTB::Accept()
             OpenVideoOfDevice(deviceId);
     }
     queue.DeleteRequest(row);
-    m_list->SetItemCount(queue.GetAllCount());
-    m_list->Refresh(false);
+    ShowRemainingRows();
 }
 
 void CDlgRequestTB::OpenVideoOfDevice(int deviceId)
@@ -202,8 +201,18 @@ void CDlgRequestTB::Reject()
     CRequestTalkbackMgr& queue = Queue();
     for (const int row : request_tb_rules::RejectRows(std::move(selected), m_list->GetItemCount()))
         queue.DeleteRequest(row);
-    m_list->SetItemCount(queue.GetAllCount());
+    ShowRemainingRows();
+}
+
+void CDlgRequestTB::ShowRemainingRows()
+{
+    const int count = Queue().GetAllCount();
+    m_list->SetItemCount(count);
     m_list->Refresh(false);
+    // Nothing left to answer: the window goes as Cancel takes it away; the
+    // next request brings it back.
+    if (count == 0 && IsShown())
+        OnCancel();
 }
 
 void CDlgRequestTB::RunCommand(int command)

@@ -66,6 +66,8 @@ private:
     void RunOptions();
     void PlaceControls(int cx, int cy);
     void OpenVideoOfDevice(int deviceId);
+    // The rows after an accept or a reject; an emptied list closes the window.
+    void ShowRemainingRows();
 
     Host m_host;
     CXListCtrl* m_list = nullptr;
