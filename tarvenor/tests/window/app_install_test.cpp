@@ -3,6 +3,7 @@
 // and as the test's own user, and everything it writes lands in the user's
 // folders; so do the writes of its settings, regions and logo.
 #include "base/module_path.h"
+#include "controls/window/target_registry.h"
 #include "libdeskbase/model/regions/admin_region.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/app_info.h"
@@ -16,6 +17,7 @@
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_folder.h"
 #include "tarvenor/tests/window/installed_program.h"
+#include "tarvenor/video/sound/play_wav.h"
 #include "tools/platform-sim/platform_sim.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,26 @@ void WriteAsTheProgramDoes(const fs::path& program, const fs::path& folder)
     EXPECT_EQ(logo.GetLogoShowRect(), 1);
 }
 
+// The alarm sound folder of the installed program holds a wave that the
+// alarm sound player opens and starts.
+void ExpectShippedAlarmSoundPlays(const fs::path& program)
+{
+    std::vector<fs::path> waves;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(program / "AlarmWav", error))
+        if (entry.path().extension() == ".wav")
+            waves.push_back(entry.path());
+    ASSERT_FALSE(waves.empty()) << program / "AlarmWav";
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    CPlayWav player;
+    for (const fs::path& wave : waves) {
+        EXPECT_GT(fs::file_size(wave), 44u) << wave;
+        EXPECT_EQ(player.Play(wnd::kNoTarget, platform::Utf8ToWide(wave.string())), 0u) << wave;
+        EXPECT_NE(player.GetPlayingDevice(), 0u);
+        player.Close();
+    }
+}
+
 TEST(AppInstall, ReadOnlyInstalledProgramLogsInAndWritesOnlyIntoTheUsersFolders)
 {
     const fs::path build = fs::path(GetModuleDir()).parent_path().parent_path();
@@ -170,6 +192,7 @@ TEST(AppInstall, ReadOnlyInstalledProgramLogsInAndWritesOnlyIntoTheUsersFolders)
     const fs::path program = installed_program::InstallReadOnly(build, root / "prefix");
     ASSERT_FALSE(program.empty());
     const auto before = Snapshot(program);
+    ExpectShippedAlarmSoundPlays(program);
 
     sim::SimOptions options;
     options.vehicles = 3;
