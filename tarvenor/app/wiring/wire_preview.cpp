@@ -13,6 +13,7 @@
 #include "libdeskbase/settings/static_object.h"
 #include "platform/local_clock.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/app/wiring/main_window_setting_target.h"
 #include "tarvenor/app/wiring/wiring.h"
 #include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
@@ -20,6 +21,10 @@
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/shell/services/msg_helpers.h"
+#include "tarvenor/video/polling/dlg_polling.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <wx/weakref.h>
 
@@ -113,6 +118,29 @@ void AddEventRow(CMelbrantDlg* main, int kind, int flag, const std::wstring& tex
     events->InsertEventRow(entry, 0);
 }
 
+// Settings 24 and 25 again in every cell of the main window's video pages:
+// the preview pane's, the record playback's and the polling window's.
+void ApplyToAllVideoPages(CMelbrantDlg* main, void (CDlgPaneView::*apply)())
+{
+    if (!main)
+        return;
+    std::vector<CDlgPaneView*> pages = CMainWindowSettingTarget::VideoPagesOf(main);
+    if (CDlgPolling* polling = main->GetPollingDlg())
+        if (CDlgPaneView* view = polling->GetPaneView(); view && std::find(pages.begin(), pages.end(), view) == pages.end())
+            pages.push_back(view);
+    for (CDlgPaneView* page : pages)
+        (page->*apply)();
+}
+
+template <typename HostT, typename MainOf>
+void SetDisplaySettingHooks(HostT& host, MainOf mainOf)
+{
+    host.applyAspectToAllCells = [mainOf] { ApplyToAllVideoPages(mainOf(), &CDlgPaneView::ApplyAspect); };
+    host.applyPlayPriorityToAllCells = [mainOf] {
+        ApplyToAllVideoPages(mainOf(), &CDlgPaneView::ApplyPlayPriority);
+    };
+}
+
 } // namespace
 
 CDlgPanePreview::Host PreviewPaneHost(CDlgMain& workArea)
@@ -134,6 +162,7 @@ CDlgPanePreview::Host PreviewPaneHost(CDlgMain& workArea)
         AddEventRow(MainWindowOf(area), kind, flag, text);
     };
     SetVoiceHooks(host, area);
+    SetDisplaySettingHooks(host, [area] { return MainWindowOf(area); });
     return host;
 }
 
@@ -150,6 +179,7 @@ CDlgPaneView::Host MainWindowViewHost(CMelbrantDlg& main)
             owner->ShowPopupTip(text, title, false, kViewTipSeconds);
     };
     host.addEvent = [owner](int kind, int flag, const std::wstring& text) { AddEventRow(owner.get(), kind, flag, text); };
+    SetDisplaySettingHooks(host, [owner] { return owner.get(); });
     return host;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/work_area/dlg_main.h"
+#include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/messages/main_messages.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/event_pane/pane_tabs.h"
@@ -48,6 +49,7 @@
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
 #include "tarvenor/video/grid/dlg_pane_view.h"
+#include "tarvenor/video/grid/toolbar_layout.h"
 #include "tarvenor/video/polling/dlg_polling.h"
 #include "tarvenor/video/preview/dlg_pane_preview.h"
 #include "tarvenor/video/records/playback/dlg_rec_playback.h"
@@ -104,7 +106,7 @@ protected:
         layout.SetCurLayoutType(0, 0);
         for (int id : {INI_ID_IS_SHOW_VIWE_TITLE, INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, INI_ID_DEV_LOG_OPEN_LOG,
                        INI_ID_REC_SEARCH_HIDE, INI_ID_GPS_UPDATE_TIME, INI_ID_UI_LEFT_WIDTH, INI_ID_SNAPSHOT_CTRL_BTN,
-                       INI_ID_IS_SHOW_DEV_FLIP, INI_ID_EVENT_MENU, INI_ID_SPEEDUNIT})
+                       INI_ID_IS_SHOW_DEV_FLIP, INI_ID_EVENT_MENU, INI_ID_SPEEDUNIT, INI_ID_VIEWSIZE})
             m_saved.emplace_back(id, Store().ReadIniInt(id));
         Store().UpdateIniInt(INI_ID_IS_SHOW_VIWE_TITLE, 1);
         Store().UpdateIniInt(INI_ID_CLIENT_LAYOUT_PANE_VIEW_MAX, 4);
@@ -242,6 +244,40 @@ TEST_F(SettingsReapplyWindowTest, VideoPageSaveReappliesToEveryOpenVideoPage)
     auto* page = OpenPage<CDlgSysVideo>();
     ClickAt(page->GetSaveButton());
     EXPECT_TRUE(WaitUntil([&] { return Reapplied(pages); }, 5000));
+}
+
+TEST_F(SettingsReapplyWindowTest, AnAspectChosenInOneVideoPageReachesEveryVideoPage)
+{
+    OpenMain();
+    std::vector<CDlgPaneView*> pages = OpenVideoPages();
+    ASSERT_EQ(pages.size(), 3u);
+    CDlgPanePreview* preview = m_main->GetPanePreview();
+    ASSERT_GE(preview->GetPageCount(), 2);
+    pages.push_back(preview->GetPaneView(1));
+    const auto turnAll = [&] {
+        for (CDlgPaneView* page : pages)
+            page->GetCell(0)->SetAspect(2);
+    };
+    const auto allFollowTheSetting = [&] {
+        for (CDlgPaneView* page : pages)
+            if (page->GetCell(0)->GetAspect() != -1)
+                return false;
+        return true;
+    };
+
+    // A cell's menu on the preview's first page (32912, 4:3).
+    turnAll();
+    preview->GetPaneView(0)->GetCell(1)->ExecuteCommand(32912);
+    EXPECT_EQ(Store().ReadIniInt(INI_ID_VIEWSIZE), 1);
+    EXPECT_TRUE(allFollowTheSetting());
+
+    // The polling window's own aspect menu (32910, fill).
+    turnAll();
+    SetPopupMenuResponder([](const std::vector<PopupMenuItem>&) { return 32910; });
+    pages[2]->RunCommand(view_grid::kButtonAspect);
+    SetPopupMenuResponder({});
+    EXPECT_EQ(Store().ReadIniInt(INI_ID_VIEWSIZE), 0);
+    EXPECT_TRUE(allFollowTheSetting());
 }
 
 TEST_F(SettingsReapplyWindowTest, ParametersSaveReappliesVideoAndRefillsTheRecordLocations)

@@ -325,7 +325,22 @@ TEST_F(ViewPageWiringWindowTest, DeviceControlFlipsAndLightWiperGoThroughTheMain
     Page()->SetFocusCell(cell->GetIndex());
     EXPECT_EQ(ptz->Rules().IsLightOn(), 1);
     EXPECT_EQ(ptz->Rules().IsWiperOn(), 0);
+    // The focus cell turns to channel 1, whose wiper runs: the page shows
+    // channel 1's states, so the next light press sends "on".
+    COMMONDEV_SetPTZStatus(device, 16, 1);
+    Page()->OpenInFocusCell(kVehicle, 1, 0);
+    EXPECT_EQ(ptz->Rules().IsLightOn(), 0);
+    EXPECT_EQ(ptz->Rules().IsWiperOn(), 1);
+    // Back on channel 0, then its video closed: no camera, nothing shown on.
+    Page()->OpenInFocusCell(kVehicle, 0, 0);
+    EXPECT_EQ(ptz->Rules().IsLightOn(), 1);
+    Page()->GetCell(Page()->GetFocus())->CloseVideo();
+    EXPECT_EQ(ptz->Rules().IsLightOn(), 0);
+    EXPECT_EQ(ptz->Rules().IsWiperOn(), 0);
     COMMONDEV_SetPTZStatus(device, 15, 0);
+    COMMONDEV_SetPTZStatus(device, 17, 1);
+    cell = PlayChannel(0);
+    ASSERT_NE(cell, nullptr);
 
     // Device control (33142) and the device picture flip (33321) select the
     // vehicle in the tree and open the device pane's control prompt.

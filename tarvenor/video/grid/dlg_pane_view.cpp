@@ -457,6 +457,7 @@ void CDlgPaneView::ApplyFocus(int previous, bool changed)
             now->OpenSound();
         now->SetSelected(true);
     }
+    ReportFocusPtzStatus();
 }
 
 void CDlgPaneView::SwapCells(int from, int to)
@@ -586,12 +587,12 @@ void CDlgPaneView::RunMenuCommand(int command)
     CPVFrameWnd* focus = GetCell(m_state.Focus());
     if (const auto aspect = view_grid::AspectOfCommand(command)) {
         cellenv::WriteSetting(INI_ID_VIEWSIZE, *aspect);
-        ApplyAspect();
+        ApplyAspectToAllCells();
         return;
     }
     if (const auto priority = view_grid::PlayPriorityOfCommand(command)) {
         cellenv::WriteSetting(INI_ID_VIEWMODE, *priority);
-        ApplyPlayPriority();
+        ApplyPlayPriorityToAllCells();
         return;
     }
     if (const auto group = view_grid::GroupIndexOfCommand(command)) {
@@ -956,6 +957,22 @@ void CDlgPaneView::ApplyPlayPriority()
         GetCell(i)->SetPlayMode(fluency);
 }
 
+void CDlgPaneView::ApplyAspectToAllCells()
+{
+    if (m_host.applyAspectToAllCells)
+        m_host.applyAspectToAllCells();
+    else
+        ApplyAspect();
+}
+
+void CDlgPaneView::ApplyPlayPriorityToAllCells()
+{
+    if (m_host.applyPlayPriorityToAllCells)
+        m_host.applyPlayPriorityToAllCells();
+    else
+        ApplyPlayPriority();
+}
+
 void CDlgPaneView::ApplyTitleSetting()
 {
     for (int i = 0; i < m_state.CellCount(); ++i)
@@ -982,9 +999,12 @@ void CDlgPaneView::OpenDeviceVideo(int vehicleId)
         m_host.openDeviceVideo(vehicleId);
 }
 
-void CDlgPaneView::OnCellChannelChanged(int)
+void CDlgPaneView::OnCellChannelChanged(int index)
 {
     TabChanged();
+    // The focus cell shows another camera: the PTZ page takes its states.
+    if (index == m_state.Focus())
+        ReportFocusPtzStatus();
 }
 
 void CDlgPaneView::TabChanged()
@@ -1181,18 +1201,21 @@ std::optional<unsigned int> CDlgPaneView::RecordingSeconds(int vehicleId, int ch
 
 void CDlgPaneView::ReportFocusPtzStatus()
 {
+    // Only the preview's grid steers the PTZ page, and a hidden tab does not.
     IViewPageLinks* links = GetViewPageLinks();
+    if (!links || m_hostKind != 0 || m_destroying || !IsShown())
+        return;
     const CPVFrameWnd* focus = GetCell(m_state.Focus());
     int vehicleId = 0;
     int channel = 0;
-    if (!links || !focus || !focus->GetLiveChannel(&vehicleId, &channel, nullptr))
-        return;
-    const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
-    const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_MAIN) : 0;
-    if (!device)
-        return;
-    links->SetPtzStatus(COMMONDEV_GetPTZStatus(device, pane_view_impl::kPtzLightBit, channel),
-                        COMMONDEV_GetPTZStatus(device, pane_view_impl::kPtzWiperBit, channel));
+    long device = 0;
+    if (focus && focus->GetLiveChannel(&vehicleId, &channel, nullptr)) {
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
+        device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_MAIN) : 0;
+    }
+    // A focus without a camera shows both off rather than the last camera's.
+    links->SetPtzStatus(device ? COMMONDEV_GetPTZStatus(device, pane_view_impl::kPtzLightBit, channel) : 0,
+                        device ? COMMONDEV_GetPTZStatus(device, pane_view_impl::kPtzWiperBit, channel) : 0);
 }
 
 // ----------------------------------------------------------------- orientation menu

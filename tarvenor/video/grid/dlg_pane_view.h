@@ -61,6 +61,10 @@ public:
         // page polls the group, and stopping it on every page.
         std::function<bool(const std::wstring& name)> anyPagePollsGroup;
         std::function<void(const std::wstring& name)> stopGroupOnAllPages;
+        // Settings 25 (aspect) and 24 (play priority) were changed: every
+        // cell of every video page follows them (none: this page alone).
+        std::function<void()> applyAspectToAllCells;
+        std::function<void()> applyPlayPriorityToAllCells;
     };
 
     CDlgPaneView(wxWindow* parent, Host host = {}, int hostKind = 0, int pageNumber = 0);
@@ -120,6 +124,9 @@ public:
     void RefreshChannels();
     void RefreshVehicleTitles(int vehicleId, int channel);
     void RestartAutoClose();
+    // The focus cell's light and wiper states to the camera pane's PTZ page
+    // (on every focus change, and when the focus cell changes camera).
+    void ReportFocusPtzStatus();
     // A terminal's new picture file to every cell; the cells whose running
     // picture play shows the record's vehicle queue it.
     void NotifyNewPicture(const _tagGPSFile& picture);
@@ -167,8 +174,8 @@ public:
     int FindPollingGroup(const std::wstring& name, int exceptIndex) override;
     void OnCellChannelChanged(int index) override;
     void UpdateSoundState() override;
-    void ApplyAspectToAllCells() override { ApplyAspect(); }
-    void ApplyPlayPriorityToAllCells() override { ApplyPlayPriority(); }
+    void ApplyAspectToAllCells() override;
+    void ApplyPlayPriorityToAllCells() override;
     void RelayoutAllCells() override { ApplyTitleSetting(); }
     bool IsMoveCellsEnabled() const override { return m_moveCells; }
     void MoveCell(int index, bool up) override;
@@ -211,8 +218,6 @@ private:
     void RenumberCell(int index);
     void TabChanged();
     void ShowOrientationMenu();
-    // The focus cell's light and wiper states to the camera pane's PTZ page.
-    void ReportFocusPtzStatus();
 
     Host m_host;
     view_grid::CViewGridState m_state;

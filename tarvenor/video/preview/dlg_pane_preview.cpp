@@ -211,6 +211,20 @@ CDlgPaneView* CDlgPanePreview::MakePage(int pageNumber)
     host.endVoipCall = [this] { return m_host.endVoipCall && m_host.endVoipCall(); };
     host.anyPagePollsGroup = [this](const std::wstring& name) { return FindGroupCell(name) != 0; };
     host.stopGroupOnAllPages = [this](const std::wstring& name) { StopGroup(name); };
+    host.applyAspectToAllCells = [this] {
+        if (m_host.applyAspectToAllCells)
+            m_host.applyAspectToAllCells();
+        else
+            for (int i = 0; i < m_pageCount; ++i)
+                m_pages[static_cast<size_t>(i)]->ApplyAspect();
+    };
+    host.applyPlayPriorityToAllCells = [this] {
+        if (m_host.applyPlayPriorityToAllCells)
+            m_host.applyPlayPriorityToAllCells();
+        else
+            for (int i = 0; i < m_pageCount; ++i)
+                m_pages[static_cast<size_t>(i)]->ApplyPlayPriority();
+    };
     host.addEvent = [this](int kind, int flag, const std::wstring& text) {
         if (m_host.addEvent)
             m_host.addEvent(kind, flag, text);
@@ -285,6 +299,7 @@ void CDlgPanePreview::OnTabChanged(wxAuiNotebookEvent& event)
     if (change.splitMode)
         page->SetSplitMode(*change.splitMode);
     page->ResumeSound();
+    page->ReportFocusPtzStatus();
     if (change.openAll) {
         page->SetPendingOpenAll(false);
         page->CallAfter([page] { page->RunCommand(preview_pages::kCmdOpenAll); });

@@ -41,6 +41,10 @@ public:
         std::function<bool()> endVoipCall; // false when no call ran
         // The cover prompt; empty: the modal dialog. True for OK.
         std::function<bool()> askCover;
+        // A cell changed setting 25 (aspect) or 24 (play priority): every
+        // video page of the main window follows (none: this pane's pages).
+        std::function<void()> applyAspectToAllCells;
+        std::function<void()> applyPlayPriorityToAllCells;
     };
 
     explicit CDlgPanePreview(wxWindow* parent, Host host = {});
