@@ -125,9 +125,10 @@ void ApplyToAllVideoPages(CMelbrantDlg* main, void (CDlgPaneView::*apply)())
     if (!main)
         return;
     std::vector<CDlgPaneView*> pages = CMainWindowSettingTarget::VideoPagesOf(main);
-    if (CDlgPolling* polling = main->GetPollingDlg())
-        if (CDlgPaneView* view = polling->GetPaneView(); view && std::find(pages.begin(), pages.end(), view) == pages.end())
-            pages.push_back(view);
+    CDlgPolling* polling = main->GetPollingDlg();
+    CDlgPaneView* pollingView = polling ? polling->GetPaneView() : nullptr;
+    if (pollingView && std::find(pages.begin(), pages.end(), pollingView) == pages.end())
+        pages.push_back(pollingView);
     for (CDlgPaneView* page : pages)
         (page->*apply)();
 }
