@@ -247,7 +247,9 @@ void CDlgChuanPlatformHistory::OnPageChoice(wxCommandEvent& event)
 {
     const int page = m_pageFirst + event.GetSelection();
     if (m_task) {
-        m_pageList->SetSelection(m_page - m_pageFirst);
+        // The list still shows the run around the page before the query.
+        const int index = m_page - m_pageFirst;
+        m_pageList->SetSelection(index >= 0 && index < static_cast<int>(m_pageList->GetCount()) ? index : wxNOT_FOUND);
         return;
     }
     GoToPage(page);
