@@ -10,7 +10,18 @@ namespace {
 
 void ToStderr(const char* text) { std::fputs(text, stderr); }
 
-std::atomic<DebugOutputSink> g_sink{&ToStderr};
+void Discard(const char*) {}
+
+// Without a listener the channel is silent, as a debugger channel is with no
+// debugger attached: TARVENOR_DEBUG_OUTPUT (not "0") makes standard error one.
+DebugOutputSink DefaultSink()
+{
+    const char* value = std::getenv("TARVENOR_DEBUG_OUTPUT");
+    const bool listening = value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+    return listening ? &ToStderr : &Discard;
+}
+
+std::atomic<DebugOutputSink> g_sink{DefaultSink()};
 
 bool DetailFromEnvironment()
 {
@@ -33,7 +44,7 @@ void OutputDebugText(const char* text)
         g_sink.load()(text);
 }
 
-void SetDebugOutputSink(DebugOutputSink sink) { g_sink.store(sink ? sink : &ToStderr); }
+void SetDebugOutputSink(DebugOutputSink sink) { g_sink.store(sink ? sink : DefaultSink()); }
 
 bool DebugDetailOn() { return Detail().load(std::memory_order_relaxed); }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The debugger output channel: texts go to standard error unless a sink is set.
+// The debugger output channel: texts go to a sink when one is set, else to
+// standard error when TARVENOR_DEBUG_OUTPUT is set (not "0"), else nowhere:
+// the terminal of a running program stays clean.
 namespace platform {
 
 using DebugOutputSink = void (*)(const char* text);
 
 void OutputDebugText(const char* text);
 
-// Replaces the channel (tests capture it); nullptr restores standard error.
+// Replaces the channel (tests capture it); nullptr restores the default.
 void SetDebugOutputSink(DebugOutputSink sink);
 
 // Detail traces (a line per record of a large transfer) are wanted only while

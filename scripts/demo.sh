@@ -36,24 +36,65 @@ set_config() {
     rm -f "$edited"
 }
 
+# Removes KEY from the [CONFIG] section of the user's config.ini.
+remove_config() {
+    local key=$1 edited
+    edited=$(mktemp)
+    awk -v key="$key" '
+        /^\[/ { inConfig = ($0 ~ /^\[CONFIG\]\r?$/) }
+        inConfig && tolower($0) ~ "^" tolower(key) "=" { next }
+        { print }
+    ' "$ini" >"$edited" && cat "$edited" >"$ini"
+    rm -f "$edited"
+}
+
+# The demo's settings are the demo's only: each key it sets gets back the
+# value it had (or goes again) when the demo ends, however it ends.
+saved_keys=()
+declare -A saved_values=()
+demo_config() {
+    local key=$1 value=$2 line
+    if [[ ! -v "saved_values[$key]" ]]; then
+        saved_keys+=("$key")
+        line=$(awk -v key="$key" '
+            /^\[/ { inConfig = ($0 ~ /^\[CONFIG\]\r?$/) }
+            inConfig && tolower($0) ~ "^" tolower(key) "=" { sub(/\r$/, ""); print; exit }
+        ' "$ini")
+        saved_values[$key]=${line:+=${line#*=}}
+    fi
+    set_config "$key" "$value"
+}
+restore_config() {
+    local key
+    [[ -f $ini ]] || return 0
+    for key in "${saved_keys[@]}"; do
+        if [[ -n ${saved_values[$key]} ]]; then
+            set_config "$key" "${saved_values[$key]#=}"
+        else
+            remove_config "$key"
+        fi
+    done
+}
+
 # The demo server is a provincial-standard platform: a generation-7 server
 # whose application information says level 7, and the client's setting 168
-# ([CONFIG] ChuanStandard of the user's config.ini) on, so the reminder
-# window of the expiring documents opens after the login.
+# ([CONFIG] ChuanStandard of the user's config.ini) on for the demo, so the
+# reminder window of the expiring documents opens after the login.
 mkdir -p "$config_folder"
 # A first start copies the shipped settings, as the program would.
 [[ -f $ini ]] || cp "$bin/config.ini.bak" "$ini" 2>/dev/null || printf '[CONFIG]\n' >"$ini"
-set_config ChuanStandard 1
+trap restore_config EXIT
+demo_config ChuanStandard 1
 # The demo's polling window keeps showing the first vehicle: the longest
 # turn, and no stop when the operator is idle.
-set_config PollingTime 9999
-set_config PollingCloseTime 0
+demo_config PollingTime 9999
+demo_config PollingCloseTime 0
 
 sim_log=$(mktemp)
 "$bin/platform-sim" --port "$port" --generation 7 --alarm-centre on --vehicles 20 --alarm-every 2000 \
     --alarm-kinds all --add-vehicle-after 60 --talkback-request-after 20 "${sim_options[@]}" >"$sim_log" 2>&1 &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$sim_log"' EXIT
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$sim_log"; restore_config' EXIT
 trap 'exit 143' TERM INT
 started_port=
 first_vehicle=
@@ -69,8 +110,8 @@ if [[ -z $started_port || ($port != 0 && $started_port != "$port") ]]; then
     cat "$sim_log" >&2
     exit 1
 fi
-[[ $port == 0 ]] && set_config DirPort "$started_port"
-echo "platform-sim runs on 127.0.0.1 port $started_port with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the preview pane opens the first vehicle's channels, the polling window in the bottom right corner shows them too (it stays on screen over every page: close it with its close box), and the record page searches its recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts. The alarm centre runs beside it: three seconds after the login the top bar's menu shows \"Alarm centre(Logged in)\". The server is a provincial-standard one (generation 7; setting 168 is turned on in your config.ini): the reminder window of expiring documents opens after the login, and a platform user writes every 20 seconds (the event row opens the conversation). The device windows find the demo fleet's parameter files, download tasks and offline files."
+[[ $port == 0 ]] && demo_config DirPort "$started_port"
+echo "platform-sim runs on 127.0.0.1 port $started_port with 20 vehicles (a 21st joins a minute after its start). Log in as user demo, password demo; tick \"All vehicles\" in the device tree to list the fleet, click a row to show its vehicle on the map. After the login the preview pane opens the first vehicle's channels, the polling window in the bottom right corner shows them too (it stays on screen over every page: close it with its close box), and the record page searches its recordings of today, plays the first and downloads it. Twenty seconds after the login the first vehicle asks for a talkback: accept it in the request window; the voice tab of the camera pane talks, listens and broadcasts. The alarm centre runs beside it: three seconds after the login the top bar's menu shows \"Alarm centre(Logged in)\". The server is a provincial-standard one (generation 7; setting 168 is on in your config.ini while the demo runs): the reminder window of expiring documents opens after the login, and a platform user writes every 20 seconds (the event row opens the conversation). The device windows find the demo fleet's parameter files, download tasks and offline files."
 echo "Logs go to $config_folder/Log/."
 demo=()
 [[ -n $first_vehicle ]] && demo=(--open-vehicle-video "$first_vehicle" --demo-recordings "$first_vehicle" --demo-polling "$first_vehicle")

@@ -27,8 +27,9 @@ typedef void (*LIBALARM_EventCallback)(int eventCode, const char* record);
 #define LIBALARM_FIELD_SIZE 256
 
 // Starts a session and returns at once; its thread connects within
-// timeoutMs, retries after timeoutMs while the centre cannot be reached or
-// refuses, and reconnects after a drop. Returns a session handle, 0 on bad
+// timeoutMs, retries after timeoutMs while the centre cannot be reached, and
+// reconnects after a drop. A refused login is not retried: the session stays
+// down until it is freed. Returns a session handle, 0 on bad
 // arguments.
 ALARMFANDOLO_API int LIBALARM_aInitAPI(LIBALARM_LinkStateCallback linkState, LIBALARM_EventCallback event,
                                        const char* host, int port, const char* user, const char* password,

@@ -1,6 +1,7 @@
 // The alarm-centre link: list form, forwarded record, centre events and the
 // marker book as rules; the link itself against the loopback centre with
 // the partner library stand-in in a temporary program folder.
+#include "tarvenor/alarm/centre/centre_forwarder.h"
 #include "tarvenor/alarm/centre/centre_list_form.h"
 #include "tarvenor/alarm/centre/centre_rules.h"
 #include "tarvenor/alarm/centre/dlg_alarm32_setup_rules.h"
@@ -15,6 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -355,6 +363,23 @@ TEST_F(AlarmCentreLinkTest, SettingsMoveTheOldPasswordAndWriteOnlyTheUserCopy)
     EXPECT_FALSE(link->PasswordSessionOnly());
 }
 
+TEST_F(AlarmCentreLinkTest, ANewUserLeavesNoOldSecretAndUnusablePortsChangeNothing)
+{
+    secrets->secrets[L"alarm-centre\nops"] = L"s3cret";
+    InstallLibrary();
+    Open();
+    const int port = centre.SessionPort();
+    EXPECT_TRUE(link->SaveServer(L"127.0.0.1", port, L"ops2", L"other"));
+    EXPECT_EQ(secrets->secrets.count(L"alarm-centre\nops"), 0u);
+    EXPECT_EQ(secrets->secrets[L"alarm-centre\nops2"], L"other");
+
+    for (const int unusable : {0, -1, 65536, 99999}) {
+        EXPECT_FALSE(link->SaveServer(L"10.0.0.1", unusable, L"ops3", L"x")) << unusable;
+        EXPECT_EQ(link->ServerPort(), port);
+        EXPECT_EQ(link->UserName(), L"ops2");
+    }
+}
+
 TEST_F(AlarmCentreLinkTest, WithoutASecretStoreThePasswordIsKeptForTheSessionOnly)
 {
     secret_store::SetBackend(std::make_unique<MemoryCentreSecrets>(false));
@@ -471,6 +496,70 @@ TEST_F(AlarmCentreLinkTest, CentreEventsPlaceAndRemoveMarkers)
     link->SetShieldEnabled(1);
     PushAndApply(6, 'E', host, applied);
     EXPECT_EQ(link->Markers().Size(), 0u);
+}
+
+// A record port that takes a few bytes and then never reads: every send
+// stalls and new connections wait in a full backlog.
+class StalledPort {
+public:
+    StalledPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 1024;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 0) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~StalledPort() { ::close(m_fd); }
+    StalledPort(const StalledPort&) = delete;
+    StalledPort& operator=(const StalledPort&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
+TEST(CentreForwarderTest, AStalledCentreKeepsTheQueueBoundedAndIsGivenUpSoon)
+{
+    StalledPort port;
+    ASSERT_NE(port.Port(), 0);
+    CentreForwarder forwarder;
+    _tagCentreAlarmRecord record{};
+    constexpr uint64_t kAlarms = 10'000;
+    size_t mostQueued = 0;
+    for (uint64_t i = 0; i < kAlarms; ++i) {
+        forwarder.Queue("127.0.0.1", port.Port(), record);
+        mostQueued = std::max(mostQueued, forwarder.Queued());
+    }
+    EXPECT_LE(mostQueued, CentreForwarder::kMaxQueued);
+    ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(forwarder.Sent() + forwarder.Dropped(), kAlarms);
+}
+
+TEST(CentreForwarderTest, RecordsOlderThanTheAgeLimitAreDroppedUnsent)
+{
+    sim::AlarmCentre centre;
+    ASSERT_TRUE(centre.Start("127.0.0.1", 0, 0));
+    _tagCentreAlarmRecord record{};
+    {
+        CentreForwarder fresh;
+        fresh.Queue("127.0.0.1", centre.RecordPort(), record);
+        ASSERT_TRUE(centre.WaitRecords(1, 10000));
+    }
+    CentreForwarder stale(std::chrono::milliseconds(0));
+    for (int i = 0; i < 3; ++i)
+        stale.Queue("127.0.0.1", centre.RecordPort(), record);
+    ASSERT_TRUE(Eventually([&] { return stale.Idle(); }));
+    EXPECT_EQ(stale.Sent(), 0u);
+    EXPECT_EQ(stale.Dropped(), 3u);
+    EXPECT_EQ(centre.Records().size(), 1u);
+    centre.Stop();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace alarm_query_rules_test {
@@ -122,6 +123,27 @@ TEST(AlarmQueryRules, DeviceListFromChosenVehicles)
     EXPECT_EQ(ChosenVehicles({1, 2}, 3), (std::vector<int>{1, 2}));
     EXPECT_EQ(DeviceLabel({kAllVehicles}, L"Vehicles", L"All"), L"Vehicles:All");
     EXPECT_EQ(DeviceLabel({1, 2}, L"Vehicles", L"All"), L"Vehicles:2");
+}
+
+TEST(AlarmQueryRules, HugeServerTotalsListABoundedRunOfPages)
+{
+    // The last page's first row must still fit the query's 32-bit offset.
+    const PageView top = MakePageView(INT32_MAX, 200, 0);
+    EXPECT_EQ(top.pages, 10737419);
+    EXPECT_LE(int64_t{top.pages - 1} * 200, int64_t{INT32_MAX});
+    EXPECT_EQ(top.items.size(), 200u);
+    EXPECT_EQ(top.items.front(), L"1");
+
+    const PageView far = MakePageView(2'000'000'000, 5, 300'000'000);
+    EXPECT_EQ(far.pages, 400'000'000);
+    ASSERT_EQ(far.items.size(), 200u);
+    EXPECT_EQ(far.selected, 300'000'000);
+    EXPECT_EQ(far.items[static_cast<size_t>(far.selected - far.firstListed)], L"300000001");
+    EXPECT_EQ(far.label, L" 300000001 / 400000000");
+
+    const PageView last = MakePageView(2'000'000'000, 5, 399'999'999);
+    EXPECT_EQ(last.items.back(), L"400000000") << "the run ends at the last page";
+    EXPECT_EQ(last.firstListed, 399'999'800);
 }
 
 TEST(AlarmQueryRules, PageViewAndMoves)

@@ -70,6 +70,12 @@ TEST_F(ChuanPlatformLoopbackTest, DownloadsFillTheDirectoryAndLaterOnesMerge)
     EXPECT_EQ(mgr->GetDirectory().companies.size(), 3u);
     EXPECT_EQ(mgr->GetLoginUserId(), 1) << "the operator's own user, without regard to case";
 
+    // User 4 has a message waiting and is selected when it leaves.
+    _tagGPSVehicleAlarm record = chuan.MessageRecord("10001", 4, 1, "still there?");
+    ASSERT_TRUE(mgr->OnPlatformMessage(reinterpret_cast<const uint8_t*>(&record), sizeof(record)));
+    ASSERT_EQ(mgr->GetUnreadCount(4), 1);
+    mgr->SetSelectedUser(4);
+
     chuan.SetUser({2, "dispatch desk", 101, 1});
     chuan.RemoveUser(4);
     chuan.SetUser({5, "newcomer", 102, 0});
@@ -77,6 +83,8 @@ TEST_F(ChuanPlatformLoopbackTest, DownloadsFillTheDirectoryAndLaterOnesMerge)
     EXPECT_EQ(mgr->GetUserName(2), L"dispatch desk");
     EXPECT_EQ(mgr->GetDirectory().users.count(4), 0u);
     EXPECT_EQ(mgr->GetUserName(4), L"[ID:4]");
+    EXPECT_EQ(mgr->GetUnreadCount(4), 0) << "a departed user keeps no unread messages";
+    EXPECT_EQ(mgr->GetSelectedUser(), chuan::kNoUser) << "nor the selection a send would open a panel for";
 
     // A failed download changes nothing; the next one goes on.
     const int before = target.applied;
@@ -110,8 +118,8 @@ TEST_F(ChuanPlatformLoopbackTest, MessagesWithoutAWindowAreHeldAndAnnounced)
     record.sSubType = 42;
     EXPECT_FALSE(mgr->OnPlatformMessage(bytes, sizeof(record)));
     EXPECT_EQ(events.size(), 2u);
-    mgr->ShowUnread(77); // no window: the list goes
-    EXPECT_EQ(mgr->GetUnreadCount(77), 0);
+    mgr->ShowUnread(77); // no window to show them: they stay unread
+    EXPECT_EQ(mgr->GetUnreadCount(77), 2);
 }
 
 TEST_F(ChuanPlatformLoopbackTest, HistoryQueryAsksBothWaysAndPages)

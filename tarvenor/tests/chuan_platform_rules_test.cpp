@@ -149,7 +149,7 @@ TEST(ChuanPlatformRulesTest, HistoryPages)
     EXPECT_EQ(chuan::PageCount(401, 200), 3);
     EXPECT_EQ(chuan::PageCount(400, 200), 2);
     EXPECT_EQ(chuan::PageCount(0, 200), 0);
-    EXPECT_EQ(chuan::PageCount(0xFFFFFFFFll, 5), 858993459) << "no overflow near the top of the count";
+    EXPECT_EQ(chuan::PageCount(0xFFFFFFFFll, 5), 429496730) << "bounded to the pages a 32-bit row offset reaches";
     EXPECT_EQ(chuan::PageLabel(0, 0), L" 0 / 0");
     EXPECT_EQ(chuan::PageLabel(1, 3), L" 2 / 3");
     const chuan::PageRows rows = chuan::RowsOfPage(2, 200, 3);

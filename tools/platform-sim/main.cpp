@@ -9,7 +9,7 @@
 //                [--ptz-result CHANNELS=RESULT]... [--color-result CHANNELS=RESULT]...
 //                [--record-files N|shapes] [--media-notice-every S]
 //                [--track-script NAME]... [--track-interval S] [--talkback-request-after S]
-//                [--alarm-centre on] [--map-view world|fleet] [--record FILE]
+//                [--alarm-centre on] [--map-view world|fleet] [--tile-idle-ms MS] [--record FILE]
 //   platform-sim --help
 // Prints its ports and runs until SIGINT/SIGTERM or S seconds. Its users log
 // in with their passwords only: "demo" with password "demo", and every
@@ -17,7 +17,8 @@
 // server streams the test media of FOLDER, by default the testmedia folder
 // beside or above the program's folder (build/testmedia for build/bin/).
 // --map-view fleet opens the operator's map over the fleet (by default the
-// client shows the whole world). --generation 7 answers logins as a
+// client shows the whole world). --tile-idle-ms closes a map tile connection
+// silent that long (default 60 s). --generation 7 answers logins as a
 // generation-7 server; --alarm-flood
 // pushes RATE generation-7 alarms a second (each a start and an end record)
 // from the fleet's devices in turn, N in all (0: until stopped).
@@ -56,6 +57,7 @@
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/record_shapes.h"
 #include "tools/platform-sim/request_journal.h"
+#include "tools/platform-sim/tile_server.h"
 
 #include <sys/stat.h>
 
@@ -115,7 +117,7 @@ void PrintUsage(std::FILE* to)
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
                  " [--color-result CHANNELS=RESULT]... [--record-files N|shapes] [--media-notice-every S]"
                  " [--track-script NAME]... [--track-interval S] [--talkback-request-after S] [--alarm-centre on]"
-                 " [--map-view world|fleet] [--record FILE]\n");
+                 " [--map-view world|fleet] [--tile-idle-ms MS] [--record FILE]\n");
 }
 
 int Usage()
@@ -216,6 +218,7 @@ int main(int argc, char** argv)
     bool trackOptionsGiven = false;
     std::string recordPath;
     bool mapOverFleet = false;
+    long tileIdleMs = 0;
     for (int i = 1; i < argc; i += 2) { // every option but --help takes one value
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -249,6 +252,8 @@ int main(int argc, char** argv)
             mediaDirGiven = true;
         } else if (arg == "--media-notice-every" && ParseNumber(value, 1, 86400, number)) {
             mediaNoticeEvery = number;
+        } else if (arg == "--tile-idle-ms" && ParseNumber(value, 1, 3600000, number)) {
+            tileIdleMs = number;
         } else if (arg == "--map-view" && value && (std::string(value) == "world" || std::string(value) == "fleet")) {
             // fleet: the operator's map opens over the fleet, not the world.
             mapOverFleet = std::string(value) == "fleet";
@@ -327,6 +332,8 @@ int main(int argc, char** argv)
         sim::UseTrackAnswers(platform.Queries(), platform.GetFleet(), trackOptions);
     if (mapOverFleet)
         sim::ServeMapOverFleet(platform.Downloads(), platform.GetFleet());
+    if (tileIdleMs > 0)
+        platform.Tiles().SetIdleCloseMs(static_cast<int>(tileIdleMs));
     // The demo's users, and no one else.
     platform.Directory().SetAcceptUnknownUsers(false);
     for (const auto& [user, password] : accounts)

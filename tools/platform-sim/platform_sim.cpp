@@ -72,6 +72,7 @@ struct PlatformSim::Impl {
         media.SetJournal(&journal);
         commands->SetJournal(&journal);
         records->SetJournal(&journal);
+        tiles->SetJournal(&journal);
     }
 
     SimOptions options;

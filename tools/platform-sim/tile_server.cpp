@@ -1,11 +1,13 @@
 #include "tools/platform-sim/tile_server.h"
 
 #include "tools/platform-sim/fleet.h"
+#include "tools/platform-sim/request_journal.h"
 #include "tools/platform-sim/sim_socket.h"
 
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -74,6 +76,8 @@ struct TileServer::Impl {
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     TileFault standing = TileFault::None;
+    std::atomic<int> idleCloseMs{kTileIdleMs};
+    std::atomic<RequestJournal*> journal{nullptr};
     std::deque<TileFault> queued;
     std::vector<TileRequestRecord> requests;
 
@@ -188,6 +192,8 @@ void TileServer::Reset()
     m_impl->requests.clear();
 }
 
+void TileServer::SetIdleCloseMs(int ms) { m_impl->idleCloseMs = ms > 0 ? ms : kTileIdleMs; }
+
 std::vector<TileRequestRecord> TileServer::Requests() const
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
@@ -221,7 +227,7 @@ void TileServer::ServeText(std::vector<uint8_t> first, TcpReplyChannel& channel)
     int idleMs = 0;
     // One request after the other on the same connection, until either side
     // closes it or it idles too long.
-    while (!channel.Stopping() && idleMs < kTileIdleMs) {
+    while (!channel.Stopping() && idleMs < m_impl->idleCloseMs.load()) {
         const size_t headEnd = pending.find("\r\n\r\n");
         if (headEnd == std::string::npos) {
             if (pending.size() > kTileRequestMax)
@@ -235,8 +241,10 @@ void TileServer::ServeText(std::vector<uint8_t> first, TcpReplyChannel& channel)
                 continue;
             }
             const ssize_t got = ::recv(fd, piece, sizeof(piece), 0);
-            if (got <= 0)
+            if (got <= 0) {
+                NoteConnectionEnd(got == 0 ? "client" : "error");
                 return;
+            }
             idleMs = 0;
             pending.append(piece, static_cast<size_t>(got));
             continue;
@@ -255,6 +263,16 @@ void TileServer::ServeText(std::vector<uint8_t> first, TcpReplyChannel& channel)
         if (head.find("Connection: close") != std::string::npos)
             return;
     }
+    if (!channel.Stopping())
+        NoteConnectionEnd("idle");
+}
+
+void TileServer::SetJournal(RequestJournal* journal) { m_impl->journal = journal; }
+
+void TileServer::NoteConnectionEnd(const char* by)
+{
+    if (RequestJournal* journal = m_impl->journal.load())
+        journal->Write(JournalLine("tile-connection-end").Text("by", by));
 }
 
 } // namespace sim

@@ -17,6 +17,8 @@
 
 namespace sim {
 
+class RequestJournal;
+
 class Fleet;
 
 enum class TileFault {
@@ -49,6 +51,12 @@ public:
     void QueueFaults(std::vector<TileFault> faults);
     // Faults, records and counts back to the start.
     void Reset();
+    // How long a connection may stay silent before the server closes it
+    // (default 60 s).
+    void SetIdleCloseMs(int ms);
+    // Each connection's end goes into the journal as "tile-connection-end"
+    // with who ended it: "client", "idle" (the server) or "error".
+    void SetJournal(RequestJournal* journal);
 
     std::vector<TileRequestRecord> Requests() const;
     size_t RequestCount() const;
@@ -59,6 +67,8 @@ public:
     void ServeText(std::vector<uint8_t> first, TcpReplyChannel& channel) override;
 
 private:
+    void NoteConnectionEnd(const char* by);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

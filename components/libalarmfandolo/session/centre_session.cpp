@@ -73,31 +73,40 @@ void CentreSession::ReportLink(int state)
 void CentreSession::Run()
 {
     for (;;) {
-        if (ServeOnce())
+        const Ending ending = ServeOnce();
+        if (ending == Ending::kStopped)
             break;
         ReportLink(0);
+        if (ending == Ending::kRefused) {
+            // The same user and password would be refused again: the session
+            // waits for its end (new settings open a new session).
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_wake.wait(guard, [this] { return m_stop; });
+            break;
+        }
         if (WaitStopped(m_timeoutMs))
             break;
     }
     ReportLink(0);
 }
 
-bool CentreSession::ServeOnce()
+CentreSession::Ending CentreSession::ServeOnce()
 {
     SOCKET s = INVALID_SOCKET;
     if (m_port <= 0 || m_port > 65535 ||
         SockConnectHost(s, m_host.c_str(), static_cast<uint16_t>(m_port), m_timeoutMs) != 0)
-        return WaitStopped(0);
+        return WaitStopped(0) ? Ending::kStopped : Ending::kDropped;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stop) {
             SockClose(s);
-            return true;
+            return Ending::kStopped;
         }
         m_socket = s;
     }
     const std::string login = "LOGIN " + centre_wire::ToHex(m_user) + " " + centre_wire::ToHex(m_password) + "\n";
     bool stopped = false;
+    bool refused = false;
     if (SockSendAll(s, login.data(), static_cast<int>(login.size()), m_timeoutMs) == static_cast<int>(login.size())) {
         std::string pending;
         char buffer[2048];
@@ -110,7 +119,6 @@ bool CentreSession::ServeOnce()
             if (got < 0)
                 break;
             pending.append(buffer, static_cast<size_t>(got));
-            bool refused = false;
             size_t end;
             while ((end = pending.find('\n')) != std::string::npos) {
                 const auto line = centre_wire::ParseLine(std::string_view(pending).substr(0, end));
@@ -150,5 +158,7 @@ bool CentreSession::ServeOnce()
         m_socket = -1;
     }
     SockClose(s);
-    return stopped;
+    if (stopped)
+        return Ending::kStopped;
+    return refused ? Ending::kRefused : Ending::kDropped;
 }

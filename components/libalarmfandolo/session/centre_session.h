@@ -1,7 +1,8 @@
 #pragma once
 // One session with the centre: a thread that dials, logs in, reads the
-// centre's lines and calls the library's callbacks; after a refusal or a
-// drop it waits the session's time-out and dials again.
+// centre's lines and calls the library's callbacks; after a drop it waits
+// the session's time-out and dials again, after a refused login it dials no
+// more (the same account would be refused again).
 #include "components/libalarmfandolo/alarmfandolo.h"
 
 #include <condition_variable>
@@ -26,8 +27,9 @@ public:
 
 private:
     void Run();
-    // One connection: true when it ended by Stop.
-    bool ServeOnce();
+    enum class Ending { kStopped, kDropped, kRefused };
+    // One connection, and how it ended.
+    Ending ServeOnce();
     void ReportLink(int state);
     bool WaitStopped(int ms);
 

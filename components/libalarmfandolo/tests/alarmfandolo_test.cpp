@@ -109,13 +109,25 @@ TEST_F(AlarmFandoloTest, SurvivesADropAndDialsAgain)
     ASSERT_TRUE(Eventually([] { return g_linkUps.load() >= 2 && g_linkState.load() == 1; }));
 }
 
-TEST_F(AlarmFandoloTest, RefusedPasswordKeepsTheLinkDown)
+TEST_F(AlarmFandoloTest, RefusedPasswordKeepsTheLinkDownAndIsNotTriedAgain)
 {
-    ASSERT_GT(Open("wrong"), 0);
-    ASSERT_TRUE(centre.WaitRefusals(2, 5000)); // refused, then tried again
+    ASSERT_GT(Open("wrong", 50), 0);
+    ASSERT_TRUE(centre.WaitRefusals(1, 5000));
     EXPECT_EQ(g_linkUps.load(), 0);
     EXPECT_EQ(g_linkState.load(), 0);
     EXPECT_EQ(centre.LoggedIn(), 0);
+
+    // A second session on the same time-out is dropped twice and dials back
+    // twice: a refused session that retried would have dialled meanwhile.
+    const int other = LIBALARM_aInitAPI(&OnLink, &OnEvent, "127.0.0.1", centre.SessionPort(), "ops", "s3cret", 50);
+    ASSERT_GT(other, 0);
+    for (int login = 1; login <= 3; ++login) {
+        ASSERT_TRUE(centre.WaitLogins(login, 5000));
+        if (login < 3)
+            centre.DropSessions();
+    }
+    EXPECT_EQ(centre.Refusals(), 1);
+    EXPECT_EQ(LIBALARM_aFreeAPI(other), 0);
 }
 
 TEST_F(AlarmFandoloTest, FreeEndsTheSessionAndBadArgumentsGiveNoSession)

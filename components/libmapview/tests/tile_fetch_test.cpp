@@ -13,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace tile_fetch_test {
 
@@ -30,6 +34,36 @@ uint32_t PixelOf(const std::vector<unsigned char>& rgb, int x, int y)
 {
     const size_t at = (static_cast<size_t>(y) * kTileSize + x) * 3;
     return (static_cast<uint32_t>(rgb[at]) << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+}
+
+// This process's TCP connections to port (the client side), in any state
+// that still holds a descriptor: its socket inodes matched in the kernel's
+// tables.
+size_t ClientConnectionsTo(uint16_t port)
+{
+    std::set<std::string> inodes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    char remote[16];
+    std::snprintf(remote, sizeof remote, ":%04X", port);
+    size_t count = 0;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, peer, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> peer >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (peer.size() > 5 && peer.compare(peer.size() - 5, 5, remote) == 0 && inodes.count(inode))
+                ++count;
+        }
+    }
+    return count;
 }
 
 class TileFetchTest : public ::testing::Test {
@@ -95,6 +129,9 @@ TEST_F(TileFetchTest, ATileIsDecodedKeptAndThenTakenFromTheCache)
     EXPECT_EQ(PixelOf(first->rgb, 200, 200), 0xE2F0E4u) << "the green tint of map type 1";
     EXPECT_EQ(Tiles().RequestCount(), 1u);
     EXPECT_TRUE(std::filesystem::exists(m_cache->PathOf(url)));
+    // With nothing more to fetch the connection is closed, not left for the
+    // server to close.
+    EXPECT_TRUE(Eventually([&] { return m_fetcher->Idle() && ClientConnectionsTo(m_sim->DirectoryPort()) == 0; }));
 
     // Another fetcher over the same folder (a new run): no second fetch.
     m_fetcher.reset();

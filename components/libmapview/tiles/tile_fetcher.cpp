@@ -186,6 +186,11 @@ void TileFetcher::Work()
             break;
         if (m_deliver)
             m_deliver(std::move(result));
+        // A worker with nothing more to do closes its connection: a server
+        // closes an idle one after a while, and a kept one would then linger
+        // half-closed until the next tile.
+        if (Queued() == 0)
+            curl.reset(curl_easy_init());
     }
 }
 

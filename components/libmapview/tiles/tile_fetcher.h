@@ -1,6 +1,7 @@
 #pragma once
 // Tiles fetched off the main thread: a pool of workers, each with its own
-// libcurl handle (connections are kept between tiles), serving a bounded
+// libcurl handle (connections are kept between tiles and closed when the
+// queue runs empty), serving a bounded
 // queue newest first. A worker takes a tile from the disk cache when it is
 // there and decodes, else from the server; a picture is decoded (its bytes
 // and size bounded) before it is kept. Failed addresses rest for a while

@@ -4,7 +4,7 @@
 
 #include <sys/socket.h>
 
-CentreForwarder::CentreForwarder() = default;
+CentreForwarder::CentreForwarder(std::chrono::milliseconds maxAge) : m_maxAge(maxAge) {}
 
 CentreForwarder::~CentreForwarder()
 {
@@ -18,7 +18,11 @@ void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCe
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stop)
             m_stop = false;
-        m_jobs.push_back(Job{host, port, record});
+        if (m_jobs.size() >= kMaxQueued) {
+            m_jobs.pop_front();
+            ++m_dropped;
+        }
+        m_jobs.push_back(Job{host, port, record, std::chrono::steady_clock::now(), false});
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
         wake = m_waiting;
@@ -59,11 +63,27 @@ bool CentreForwarder::Idle() const
     return m_jobs.empty() && !m_busy;
 }
 
+size_t CentreForwarder::Queued() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_jobs.size();
+}
+
+size_t CentreForwarder::DropWaitingFor(const Job& failed)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const size_t before = m_jobs.size();
+    std::erase_if(m_jobs, [&](const Job& job) { return job.host == failed.host && job.port == failed.port; });
+    const size_t dropped = before - m_jobs.size();
+    m_dropped += dropped;
+    return dropped;
+}
+
 void CentreForwarder::Run()
 {
     // Everything queued is taken at once and sent in order: the queueing
     // thread meets the lock once per batch, not twice per record.
-    std::vector<Job> batch;
+    std::deque<Job> batch;
     for (;;) {
         {
             std::unique_lock<std::mutex> guard(m_lock);
@@ -76,9 +96,24 @@ void CentreForwarder::Run()
             m_busy = true;
         }
         uint64_t sent = 0;
-        size_t done = 0;
-        for (; done < batch.size() && !m_stop.load(); ++done)
-            sent += Deliver(batch[done]) ? 1 : 0;
+        for (size_t done = 0; done < batch.size() && !m_stop.load(); ++done) {
+            const Job& job = batch[done];
+            if (job.abandoned || std::chrono::steady_clock::now() - job.queuedAt >= m_maxAge)
+                continue;
+            if (Deliver(job)) {
+                ++sent;
+                continue;
+            }
+            // The centre did not take it: what waits for the same address
+            // would only wait longer for the same fate. The gaps are counted
+            // as dropped below with the rest of the batch.
+            DropWaitingFor(job);
+            const std::string host = job.host;
+            const uint16_t port = job.port;
+            for (size_t later = done + 1; later < batch.size(); ++later)
+                if (batch[later].host == host && batch[later].port == port)
+                    batch[later].abandoned = true;
+        }
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_busy = false;

@@ -4,11 +4,17 @@
 // connected (a failure drops that record), send within 1000 ms, and when a
 // send does not complete one new connection and one resend. The connection
 // stays open for the next record. The main thread only queues.
+// An unreachable or stalled centre costs seconds per attempt, so the queue is
+// bounded (the oldest record goes first), a record older than the age limit
+// is dropped unsent, and a failed record takes with it the records for the
+// same address that were waiting behind it: the next alarm tries again.
 #include "base/centre_records.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,8 +24,10 @@ class CentreForwarder {
 public:
     static constexpr int kConnectMs = 2000;
     static constexpr int kSendMs = 1000;
+    static constexpr size_t kMaxQueued = 1000;
+    static constexpr std::chrono::milliseconds kMaxAge{60'000};
 
-    CentreForwarder();
+    explicit CentreForwarder(std::chrono::milliseconds maxAge = kMaxAge);
     ~CentreForwarder(); // Stop
     CentreForwarder(const CentreForwarder&) = delete;
     CentreForwarder& operator=(const CentreForwarder&) = delete;
@@ -35,21 +43,28 @@ public:
     uint64_t Dropped() const;
     // True once everything queued so far was sent or dropped.
     bool Idle() const;
+    // Records waiting (not counting those the worker has in hand).
+    size_t Queued() const;
 
 private:
     struct Job {
         std::string host;
         uint16_t port = 0;
         _tagCentreAlarmRecord record{};
+        std::chrono::steady_clock::time_point queuedAt;
+        bool abandoned = false;  // dropped after a failure for its address
     };
     void Run();
+    // Drops the waiting records for this address; how many.
+    size_t DropWaitingFor(const Job& failed);
     bool Deliver(const Job& job);
     bool ConnectTo(const Job& job);
     void CloseConnection();
 
+    const std::chrono::milliseconds m_maxAge;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    std::vector<Job> m_jobs;
+    std::deque<Job> m_jobs;
     std::atomic<bool> m_stop{false}; // written under m_lock, read by the worker between records
     bool m_busy = false;
     bool m_waiting = false;          // the worker waits for m_wake

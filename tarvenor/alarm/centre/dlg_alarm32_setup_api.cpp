@@ -5,6 +5,8 @@
 #include "controls/base/language.h"
 #include "tarvenor/alarm/centre/dlg_alarm32_setup_rules.h"
 #include "tarvenor/alarm/centre/plugin_alarm_fandolo.h"
+#include "tarvenor/shell/login/dlg_login_set.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -12,9 +14,12 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <optional>
+
 namespace {
 std::wstring ServerPageText(int id) { return CLanguage::GetInstance()->GetString(id); }
 constexpr int kServerStateMs = 1000;
+constexpr int kTextBadPort = 61000; // "The port must be a number from 1 to 65535."
 } // namespace
 
 CDlgAlarm32SetupAPI::CDlgAlarm32SetupAPI(wxWindow* parent, CPluginAlarmFandolo& link, std::function<void()> changed)
@@ -57,9 +62,12 @@ CDlgAlarm32SetupAPI::CDlgAlarm32SetupAPI(wxWindow* parent, CPluginAlarmFandolo& 
 
 void CDlgAlarm32SetupAPI::Apply()
 {
-    long port = 0;
-    m_port->GetValue().ToLong(&port);
-    if (!m_link.SaveServer(m_server->GetValue().ToStdWstring(), static_cast<int>(port),
+    const std::optional<int> port = login_set_rules::ValidPort(m_port->GetValue().ToStdWstring());
+    if (!port) {
+        ShowMsgTipById(kTextBadPort, std::wstring(), kMsgTipNotice);
+        return;
+    }
+    if (!m_link.SaveServer(m_server->GetValue().ToStdWstring(), *port,
                            m_user->GetValue().ToStdWstring(), m_password->GetValue().ToStdWstring()))
         return;
     m_link.Disconnect();

@@ -321,6 +321,8 @@ void CPluginAlarmFandolo::SetCodeText(int code, const std::wstring& text)
 bool CPluginAlarmFandolo::SaveServer(const std::wstring& ip, int port, const std::wstring& user,
                                      const std::wstring& password)
 {
+    if (port < 1 || port > 65535)
+        return false;
     bool changed = false;
     if (ip != m_serverIp) {
         m_serverIp = ip;
@@ -334,6 +336,9 @@ bool CPluginAlarmFandolo::SaveServer(const std::wstring& ip, int port, const std
     }
     const bool userChanged = user != m_userName;
     if (userChanged) {
+        // The old account's password stays in no store.
+        if (!m_userName.empty())
+            secret_store::Clear(centre_settings::kSecretServer, m_userName);
         m_userName = user;
         m_file.Write(centre_settings::kSection, L"UserName", user.c_str());
         changed = true;

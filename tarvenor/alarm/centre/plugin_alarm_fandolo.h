@@ -102,7 +102,8 @@ public:
     void SetForwardEnabled(int on);
     void SetCodeText(int code, const std::wstring& text);
     // Writes the changed keys among address, port and user; the password goes
-    // to the secret store. Whether anything changed.
+    // to the secret store, and a new user's predecessor leaves it. A port
+    // outside 1-65535 changes nothing. Whether anything changed.
     bool SaveServer(const std::wstring& ip, int port, const std::wstring& user, const std::wstring& password);
     void SaveShieldList(const std::set<int>& shielded);
     void SaveCodeList(const std::set<int>& codes);

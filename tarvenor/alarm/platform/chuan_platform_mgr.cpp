@@ -113,6 +113,13 @@ void CChuanPlatformMgr::WorkerLoop(wnd::TargetId target)
 void CChuanPlatformMgr::ApplyDownload(chuan::Directory download)
 {
     const chuan::MergeResult result = chuan::Merge(m_directory, std::move(download));
+    // A user who left the directory keeps no unread messages and no selection.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_unreadLock);
+        std::erase_if(m_unread, [this](const auto& entry) { return !m_directory.users.contains(entry.first); });
+    }
+    if (m_selectedUser != chuan::kNoUser && !m_directory.users.contains(m_selectedUser))
+        m_selectedUser = chuan::kNoUser;
     if (!m_window)
         return;
     if (result.replaced) {
@@ -178,13 +185,14 @@ bool CChuanPlatformMgr::OnPlatformMessage(const uint8_t* record, size_t size)
 void CChuanPlatformMgr::ShowUnread(int userId)
 {
     std::lock_guard<std::recursive_mutex> lock(m_unreadLock);
+    // Without a window to show them the messages stay unread.
+    if (!m_window)
+        return;
     const auto found = m_unread.find(userId);
     if (found == m_unread.end())
         return;
     std::list<_tagChuanMessage> messages = std::move(found->second);
     m_unread.erase(found);
-    if (!m_window)
-        return;
     for (const _tagChuanMessage& message : messages)
         m_window->ShowMessage(message);
     m_window->UpdateUserItem(userId);

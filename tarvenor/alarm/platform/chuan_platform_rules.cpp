@@ -1,5 +1,6 @@
 // The provincial platform messaging's decisions, without windows.
 #include "tarvenor/alarm/platform/chuan_platform_rules.h"
+#include "tarvenor/alarm/query/page_window.h"
 
 #include "platform/code_page.h"
 
@@ -172,9 +173,7 @@ std::vector<HistoryItem> HistoryItems(int32_t loginUser, int32_t selectedUser)
 
 int PageCount(int64_t total, int pageSize)
 {
-    if (total <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<int>((total + pageSize - 1) / pageSize);
+    return alarm_query::BoundedPageCount(total, pageSize);
 }
 
 std::wstring PageLabel(int current, int pages)

@@ -1,5 +1,6 @@
 // The history pane of a platform conversation.
 #include "tarvenor/alarm/platform/dlg_chuan_platform_history.h"
+#include "tarvenor/alarm/query/page_window.h"
 
 #include "controls/base/language.h"
 #include "controls/skin/cx_text_button.h"
@@ -18,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -204,11 +206,12 @@ void CDlgChuanPlatformHistory::UpdatePageList(int64_t total)
         m_pageLabel->SetLabel(wxString(chuan::PageLabel(0, 0)));
         return;
     }
-    while (static_cast<int>(m_pageList->GetCount()) > m_pages)
-        m_pageList->Delete(m_pageList->GetCount() - 1);
-    while (static_cast<int>(m_pageList->GetCount()) < m_pages)
-        m_pageList->Append(wxString::Format("%d", static_cast<int>(m_pageList->GetCount()) + 1));
-    m_pageList->SetSelection(m_page);
+    const alarm_query::PageWindow listed = alarm_query::ListedPages(m_page, m_pages);
+    m_pageList->Clear();
+    for (int i = 0; i < listed.count; ++i)
+        m_pageList->Append(wxString::Format("%d", listed.first + i + 1));
+    m_pageFirst = listed.first;
+    m_pageList->SetSelection(std::clamp(m_page, 0, m_pages - 1) - listed.first);
     m_pageLabel->SetLabel(wxString(chuan::PageLabel(m_page, m_pages)));
 }
 
@@ -242,9 +245,11 @@ void CDlgChuanPlatformHistory::OnButton(wxCommandEvent& event)
 
 void CDlgChuanPlatformHistory::OnPageChoice(wxCommandEvent& event)
 {
-    const int page = event.GetSelection();
+    const int page = m_pageFirst + event.GetSelection();
     if (m_task) {
-        m_pageList->SetSelection(m_page);
+        // The list still shows the run around the page before the query.
+        const int index = m_page - m_pageFirst;
+        m_pageList->SetSelection(index >= 0 && index < static_cast<int>(m_pageList->GetCount()) ? index : wxNOT_FOUND);
         return;
     }
     GoToPage(page);

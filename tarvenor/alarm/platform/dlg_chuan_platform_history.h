@@ -70,6 +70,7 @@ private:
     std::unique_ptr<CTaskAlarmQuery> m_task;
     int m_page = 0;
     int m_pages = 0;
+    int m_pageFirst = 0;  // page index of the page list's first entry
     int m_pageSize = 200;
     int m_extraRows = 3;
     int m_loginUser = -2;

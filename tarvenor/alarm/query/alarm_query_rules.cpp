@@ -1,5 +1,6 @@
 // The alarm query window's rules.
 #include "tarvenor/alarm/query/alarm_query_rules.h"
+#include "tarvenor/alarm/query/page_window.h"
 
 #include "controls/base/system_time.h"
 #include "platform/code_page.h"
@@ -162,11 +163,14 @@ PageView MakePageView(int total, int pageSize, int current)
     PageView view;
     if (total <= 0 || pageSize <= 0)
         return view;
-    view.pages = (total + pageSize - 1) / pageSize;
-    for (int i = 1; i <= view.pages; ++i)
-        view.items.push_back(std::to_wstring(i));
-    view.selected = std::clamp(current, 0, view.pages - 1);
-    view.label = L" " + std::to_wstring(view.selected + 1) + L" / " + std::to_wstring(view.pages);
+    view.pages = BoundedPageCount(total, pageSize);
+    const int page = std::clamp(current, 0, view.pages - 1);
+    const PageWindow listed = ListedPages(page, view.pages);
+    view.firstListed = listed.first;
+    for (int i = 0; i < listed.count; ++i)
+        view.items.push_back(std::to_wstring(listed.first + i + 1));
+    view.selected = page;
+    view.label = L" " + std::to_wstring(page + 1) + L" / " + std::to_wstring(view.pages);
     view.navigation = true;
     view.rowActions = true;
     return view;

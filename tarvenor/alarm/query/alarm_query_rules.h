@@ -132,8 +132,9 @@ std::wstring DeviceLabel(const std::vector<int>& chosen, const std::wstring& veh
 // ---- pages
 struct PageView {
     int pages = 0;
-    std::vector<std::wstring> items;  // "1".."pages"
-    int selected = -1;
+    std::vector<std::wstring> items;  // a bounded run of page numbers around the current page
+    int firstListed = 0;              // page index of items[0]
+    int selected = -1;                // page index, not list index
     std::wstring label = L" 0 / 0";
     bool navigation = false;          // the four page buttons and the list
     bool rowActions = false;          // select-all, invert, batch, export

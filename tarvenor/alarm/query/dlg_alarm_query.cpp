@@ -264,7 +264,7 @@ void CDlgAlarmQuery::BuildControls()
     for (CCxTextButton* button : {m_deviceButton, m_query, m_first, m_previous, m_next, m_last, m_selectAll, m_invert,
                                   m_batch, m_export})
         button->Bind(wxEVT_BUTTON, &CDlgAlarmQuery::OnButton, this);
-    m_pageList->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnPageChosen(event.GetSelection()); });
+    m_pageList->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnPageChosen(m_pageFirst + event.GetSelection()); });
 }
 
 bool CDlgAlarmQuery::OnInitDialog()
@@ -575,8 +575,9 @@ void CDlgAlarmQuery::ShowPages(const alarm_query::PageView& view)
     m_pageList->Clear();
     for (const std::wstring& item : view.items)
         m_pageList->Append(item);
+    m_pageFirst = view.firstListed;
     if (view.selected >= 0)
-        m_pageList->SetSelection(view.selected);
+        m_pageList->SetSelection(view.selected - view.firstListed);
     m_pageLabel->SetLabel(view.label);
     for (wxWindow* w : std::initializer_list<wxWindow*>{m_first, m_previous, m_next, m_last, m_pageList})
         w->Enable(view.navigation);

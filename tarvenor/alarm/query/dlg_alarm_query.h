@@ -141,6 +141,7 @@ private:
     int m_pageSize = 200;
     int m_total = 0;
     int m_pages = 0;
+    int m_pageFirst = 0;  // page index of the page list's first entry
     std::vector<int> m_vehicles{alarm_query::kAllVehicles};
     std::vector<alarm_query::DeviceSlot> m_devices;
     std::vector<alarm_query::TypeItem> m_types;

@@ -2,6 +2,7 @@
 #include "tarvenor/track/file_gps.h"
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/app/application/polling_demo_run.h"
+#include "tarvenor/app/application/toolkit_diagnostics.h"
 
 #include "base/file_name_part.h"
 #include "base/log_writer.h"
@@ -159,6 +160,7 @@ void CTarvenorApp::StartUp()
     // 0: logger. The rich-edit initialisation has no counterpart.
     if (CLogWriter* log = CLogWriter::GetInstance())
         log->SetModuleName("orvex");
+    toolkit_diagnostics::RouteToLog();
     if (!g_dumper)
         g_dumper = std::make_unique<CMiniDumper>(L"orvex_debug", platform::UserConfigDir() + "Mdump/");
     LogStep(0);

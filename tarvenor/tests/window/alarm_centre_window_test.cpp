@@ -2,6 +2,7 @@
 // centre: the link state shows in green, the password is masked and in no
 // title or state text, a new password typed and applied reconnects, and a
 // screenshot lands in build/screenshots/.
+#include "controls/base/language.h"
 #include "controls/dialogs/window_capture.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
@@ -10,6 +11,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/alarm/centre/dlg_alarm32_setup.h"
 #include "tarvenor/alarm/centre/plugin_alarm_fandolo.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/login/secret_store.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/alarm_centre.h"
@@ -23,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace alarm_centre_window_test {
 
@@ -134,6 +138,34 @@ TEST_F(AlarmCentreWindowTest, ShowsTheLinkMasksThePasswordAndReconnectsOnApply)
     EXPECT_EQ(window->ReceivePage()->List()->GetItemCount(), 3);
     EXPECT_TRUE(CaptureWindowImage(window).SaveFile(gallery_checks::ScreenshotFolder() + "alarm_centre_codes.png",
                                                     wxBITMAP_TYPE_PNG));
+    window->Destroy();
+    Pump(20);
+}
+
+TEST_F(AlarmCentreWindowTest, AnUnusablePortIsRefusedWithAMessage)
+{
+    std::vector<std::wstring> messages;
+    SetMsgTipResponder([&](const std::wstring& text, const std::wstring&, int) {
+        messages.push_back(text);
+        return 1;
+    });
+    int restarts = 0;
+    auto* window = new CDlgAlarm32Setup(m_frame, *m_link, [&] { ++restarts; });
+    window->Show();
+    ASSERT_TRUE(WaitUntil([&] { return window->IsShownOnScreen(); }, 5000));
+    CDlgAlarm32SetupAPI* page = window->ServerPage();
+    auto* port = wxDynamicCast(wxWindow::FindWindowById(CDlgAlarm32SetupAPI::IDC_PORT, page), wxTextCtrl);
+    ASSERT_NE(port, nullptr);
+    for (const char* unusable : {"0", "99999", ""}) {
+        messages.clear();
+        port->ChangeValue(unusable);
+        ClickAt(wxWindow::FindWindowById(CDlgAlarm32SetupAPI::IDC_APPLY, page));
+        ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 5000)) << unusable;
+        EXPECT_EQ(messages[0], CLanguage::GetInstance()->GetString(61000));
+        EXPECT_EQ(m_link->ServerPort(), m_centre.SessionPort());
+    }
+    EXPECT_EQ(restarts, 0);
+    SetMsgTipResponder({});
     window->Destroy();
     Pump(20);
 }
