@@ -207,6 +207,20 @@ TEST_F(MainFrameWindowTest, EveryServerMessageGoesBackToTheLibraryOnce)
     EXPECT_EQ(released, 9);
 }
 
+// A flood of linkage records keeps the latest 64 of them only.
+TEST_F(MainFrameWindowTest, LinkageRecordsKeepABoundedHistory)
+{
+    CMelbrantDlg* main = Main();
+    for (int32_t i = 1; i <= 200; ++i) {
+        // Stops of a device the fleet does not hold: nothing records.
+        const mainmsg::LinkageRecord record{-1, 0, i, 1, 0, 0};
+        wnd::Send(main->GetTargetId(), mainmsg::UM_LINKAGE_RECORD, 0, 0, wnd::MessagePayload::Copy(record));
+    }
+    ASSERT_EQ(main->GetLinkageRecords().size(), 64u);
+    EXPECT_EQ(main->GetLinkageRecords().front().seconds, 137);
+    EXPECT_EQ(main->GetLinkageRecords().back().seconds, 200);
+}
+
 TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
 {
     CMelbrantDlg* main = Main();
