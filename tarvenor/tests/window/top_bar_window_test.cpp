@@ -43,6 +43,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,6 +372,53 @@ TEST_F(TopBarFixture, AClickOnAMenuButtonLeavesItsMenuOpen)
         pending->Stop();
     EXPECT_FALSE(rescue.Fired()) << "stopped at button " << button << ", step " << step;
     EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+// A menu closed while the pointer rests on it, away from its button, leaves
+// the button unlit, and the pointer's return drops the menu again.
+TEST_F(TopBarFixture, AfterAMenuClosedElsewhereTheButtonDropsItAgain)
+{
+    MakeBar();
+    int opened = 0;
+    m_bar->SetMenuOpenedHook([&](int, wxMenu* menu) {
+        if (++opened > 1) {
+            popup_menu_cancel::CancelMenu(menu);
+            return;
+        }
+        // Onto the menu's own window, then closed as a chosen dialog would be.
+        const std::optional<wxRect> rect = popup_menu_cancel::MenuScreenRect(menu);
+        if (rect)
+            wxUIActionSimulator().MouseMove(rect->GetLeft() + rect->GetWidth() / 2, rect->GetBottom() - 4);
+        popup_menu_cancel::CancelMenu(menu);
+    });
+    CCxButton* view = m_bar->GetButton(IDC_MENU_VIEW);
+    ASSERT_TRUE(view->IsShownOnScreen());
+    const wxPoint centre = view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
+    wxUIActionSimulator mouse;
+    wxGUIEventLoop loop;
+    window_test::LoopRescue rescue(15000);
+    bool away = false;
+    bool back = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (m_bar->GetOpenMenu() != -1)
+            return;
+        if (opened == 1 && !away) {
+            away = true;
+            EXPECT_FALSE(view->IsHovered()) << "the button stays lit";
+        } else if (away && !back) {
+            back = true;
+            m_bar->CallAfter([&] { mouse.MouseMove(centre); });
+        } else if (opened == 2) {
+            loop.ScheduleExit();
+        }
+    });
+    watch.Start(50);
+    m_bar->CallAfter([&] { mouse.MouseMove(centre); });
+    loop.Run();
+    watch.Stop();
+    EXPECT_FALSE(rescue.Fired()) << "menus opened: " << opened;
+    EXPECT_EQ(opened, 2);
 }
 
 // An entry chosen from a dropped menu runs its command, whose number lies
