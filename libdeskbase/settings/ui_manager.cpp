@@ -123,12 +123,14 @@ void CUIManager::SetUIColor(int id, COLORREF color)
         *slot = color;
 }
 
-void CUIManager::SavaUIColorToFile(const std::wstring& path) const
+bool CUIManager::SavaUIColorToFile(const std::wstring& path) const
 {
     const std::string file = platform::WideToUtf8(path);
     for (int id = kUIColorFirstId; id <= kUIColorLastId; ++id)
         if (const UIColorEntry* entry = FindUIColorEntry(id))
-            WriteUIColorEntry(entry->key, GetDefaultColor(id), file);
+            if (!WriteUIColorEntry(entry->key, GetDefaultColor(id), file))
+                return false;
+    return true;
 }
 
 COLORREF CUIManager::GetUIColorEx(int id) const

@@ -48,8 +48,8 @@ public:
     static std::vector<std::wstring> ReadUIStyleNames(const std::wstring& uiStyleIni, int langIndex);
     // Sets the colour of an id 100-165 in memory; other ids do nothing.
     void SetUIColor(int id, COLORREF color);
-    // Writes all 66 colours into the file.
-    void SavaUIColorToFile(const std::wstring& path) const;
+    // Writes all 66 colours into the file; false when one was not written.
+    bool SavaUIColorToFile(const std::wstring& path) const;
 
     // Colours by id: 1-20 the list and playback colours (see the getters),
     // 100-165 the colour of that id; 0 for any other id.

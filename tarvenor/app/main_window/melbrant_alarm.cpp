@@ -46,6 +46,8 @@
 #include "tarvenor/video/sound/play_wav.h"
 
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 
 using namespace mainmsg;
@@ -125,21 +127,29 @@ std::wstring LinkageAlarmText(const _tagGPSVehicleAlarm& alarm, int deviceId)
 
 namespace {
 
-// The main window as the dispatcher's host.
+// The main window as the dispatcher's host. A step may run a modal box
+// (a prompt, a download's progress) in which the window closes: the steps
+// after it find the window gone and do nothing.
 class MainWindowDispatchHost : public IAlarmDispatchHost {
 public:
-    explicit MainWindowDispatchHost(CMelbrantDlg& window) : m_window(window) {}
+    MainWindowDispatchHost(CMelbrantDlg& window, std::function<bool()> stillOpen)
+        : m_window(window), m_stillOpen(std::move(stillOpen))
+    {
+    }
     void OnPlatformUserState(const uint8_t* record, std::size_t size) override
     {
-        m_window.OnPlatformUserState(record, size);
+        if (m_stillOpen())
+            m_window.OnPlatformUserState(record, size);
     }
     void OnHandleStep(HandleStep step, int code, const uint8_t* record, std::size_t size) override
     {
-        m_window.OnAlarmStep(step, code, record, size);
+        if (m_stillOpen())
+            m_window.OnAlarmStep(step, code, record, size);
     }
 
 private:
     CMelbrantDlg& m_window;
+    std::function<bool()> m_stillOpen;
 };
 
 } // namespace
@@ -150,7 +160,7 @@ void CMelbrantDlg::DispatchAlarm(const uint8_t* record, std::size_t size)
         return;
     ++m_dispatchedAlarms;
     ForwardToAlarmCentre(record, size);
-    MainWindowDispatchHost host(*this);
+    MainWindowDispatchHost host(*this, [self = wxWeakRef<CMelbrantDlg>(this)] { return IsStillOpen(self); });
     CAlarmDispatcher().Dispatch(record, size, host);
 }
 
@@ -159,7 +169,7 @@ void CMelbrantDlg::HandleAlarmCode(int code, const uint8_t* record, std::size_t 
 {
     if (record == nullptr || size < kAlarmRecordSize)
         return;
-    MainWindowDispatchHost host(*this);
+    MainWindowDispatchHost host(*this, [self = wxWeakRef<CMelbrantDlg>(this)] { return IsStillOpen(self); });
     CAlarmDispatcher::CarryOut(code, record, size, host);
 }
 
@@ -377,7 +387,11 @@ void CMelbrantDlg::OnLinkageRecord(const LinkageRecord& record)
 {
     m_lastLinkage = record;
     m_linkageCount++;
+    // An alarm flood with recording linkage must not grow the history for the whole run.
+    constexpr std::size_t kLinkageRecordsKept = 64;
     m_linkageRecords.push_back(record);
+    if (m_linkageRecords.size() > kLinkageRecordsKept)
+        m_linkageRecords.pop_front();
     CLanguage* language = CLanguage::GetInstance();
     const bool stop = record.stop != 0;
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(record.deviceId);

@@ -91,6 +91,7 @@ void CMelbrantDlg::DownloadAndShowPicture(const _tagGPSVehicleAlarm& record)
 
     std::shared_ptr<IDownFile> download = snapshot_downloads::Make(1);
     int result = IDCANCEL;
+    const wxWeakRef<CMelbrantDlg> self(this);
     m_bModalBusy = 1;
     {
         CDlgDownload progress(this);
@@ -98,6 +99,9 @@ void CMelbrantDlg::DownloadAndShowPicture(const _tagGPSVehicleAlarm& record)
         result = progress.ShowModal();
     }
     download.reset();
+    // The window may have closed inside the progress window's loop.
+    if (!IsStillOpen(self))
+        return;
     m_bModalBusy = 0;
     if (result != IDOK)
         return;

@@ -562,8 +562,15 @@ void CMelbrantDlg::HandleDeviceNotify(uint32_t kind, wnd::MessagePayload& payloa
     DeviceNotifySeen& seen = m_deviceNotifySeen[kind];
     ++seen.count;
     seen.lastSize = record ? record->size : 0;
-    if (record && record->bytes && kind == mainmsg::NOTIFY_ALARM)
+    if (record && record->bytes && kind == mainmsg::NOTIFY_ALARM) {
+        const wxWeakRef<CMelbrantDlg> self(this);
         DispatchAlarm(record->bytes.get(), record->size);
+        // Its prompts are modal: the window may have closed meanwhile.
+        if (!IsStillOpen(self)) {
+            payload.Reset();
+            return;
+        }
+    }
     if (record && record->bytes && kind == mainmsg::NOTIFY_RELATION_CHANGE)
         ApplyRelationChange(record->bytes.get(), record->size);
     // Type-132 records, and platform records on a generation-7 server, go

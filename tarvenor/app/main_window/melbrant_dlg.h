@@ -354,7 +354,8 @@ public:
     // A manual snapshot of a vehicle channel, queued (the device pane's 32798).
     void QueueChannelSnapshot(int vehicleId, int channel);
     // Every linkage recording record taken (0x1409), in order.
-    const std::vector<mainmsg::LinkageRecord>& GetLinkageRecords() const { return m_linkageRecords; }
+    // The latest linkage records (64 at most).
+    const std::deque<mainmsg::LinkageRecord>& GetLinkageRecords() const { return m_linkageRecords; }
     // The device record the last check-post prompt was given.
     const std::vector<uint8_t>& GetLastCheckPostDeviceRecord() const { return m_lastCheckPostDevice; }
     // Alarms dispatched, and platform user states taken.
@@ -372,7 +373,7 @@ private:
     void StartSnapshotQueue();
     void StopSnapshotQueue();
     void OnSnapshotQueueTick();
-    std::vector<mainmsg::LinkageRecord> m_linkageRecords;
+    std::deque<mainmsg::LinkageRecord> m_linkageRecords; // the latest 64
     std::vector<uint8_t> m_lastCheckPostDevice;
     int m_dispatchedAlarms = 0;
     int m_platformUserStates = 0;

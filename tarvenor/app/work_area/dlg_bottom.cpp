@@ -37,6 +37,14 @@ CDlgBottom::CDlgBottom(wxWindow* parent, Host host)
     m_tips.AttachToButtons(this);
     Bind(wxEVT_BUTTON, &CDlgBottom::OnCommand, this);
     Bind(wxEVT_SIZE, &CDlgBottom::OnSizeBar, this);
+    // Full screen hides the bar and the real-time bar in it; shown again at
+    // the same size the bar gets no size event, so it places (and shows)
+    // the real-time bar here.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown())
+            PlaceControls();
+        event.Skip();
+    });
     Bind(wxEVT_PAINT, &CDlgBottom::OnPaintBar, this);
     Bind(wxEVT_LEFT_DOWN, &CDlgBottom::OnLeftDownBar, this);
     UpdateButtons();

@@ -200,6 +200,18 @@ void CDlgMain::MoveToSecondMonitor(wxWindow* pane, const wxRect& rect)
             pane->SetSize(holder->GetClientSize());
             event.Skip();
         });
+        // The frame only holds the pane, which lives as long as the work area:
+        // its system menu's close is refused, and a close that cannot be
+        // refused hands the pane back first.
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this, pane](wxCloseEvent& event) {
+            if (event.CanVeto()) {
+                event.Veto();
+                return;
+            }
+            pane->Hide();
+            pane->Reparent(this);
+            event.Skip();
+        });
     }
     frame->SetSize(rect);
     pane->SetSize(frame->GetClientSize());

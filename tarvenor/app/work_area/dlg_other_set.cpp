@@ -11,15 +11,19 @@
 #include "tarvenor/devices/popups/dlg_popup_contain.h"
 #include "tarvenor/devices/popups/popup_contain_rules.h"
 #include "tarvenor/app/application/tarvenor_app.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/dlg_system_set.h"
 #include "tarvenor/shell/work_area/work_area_state.h"
 
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
 using namespace launcher_rules;
 
 namespace {
+
+constexpr int32_t kTextWebClientNotOpened = 69318;
 
 constexpr const char* kLauncherImages[kButtonCount][2] = {
     {"dlg_other_btn_alarm.jpg", "dlg_other_btn_alarm_over.jpg"},
@@ -64,10 +68,22 @@ CDlgOtherSet::Commands CDlgOtherSet::DefaultCommands()
         CTarvenorApp* app = GetTarvenorApp();
         OpenRecordSettings(app ? app->GetMainWindow() : nullptr);
     };
-    // The web client with the operator's session, without the client-type suffix.
+    // The web client with the operator's session, without the client-type
+    // suffix. The toolkit's own error would show the address, session and
+    // all: a failure is told in our words.
     commands[kWebClient] = [] {
-        if (CTarvenorApp* app = GetTarvenorApp())
-            wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
+        CTarvenorApp* app = GetTarvenorApp();
+        if (!app)
+            return;
+        bool opened = false;
+        {
+            const wxLogNull quiet;
+            opened = wxLaunchDefaultBrowser(wxString(app->GetWebUrlSession(false)));
+        }
+        if (!opened) {
+            CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgOtherSet: no browser opened the web client");
+            ShowMsgTipById(kTextWebClientNotOpened, L"", kMsgTipNotice);
+        }
     };
     return commands;
 }

@@ -573,8 +573,16 @@ void CDlgTopTag::SetActiveButton(int type, int subType)
 
 void CDlgTopTag::OnButton(wxCommandEvent& event)
 {
-    if (const auto* button = dynamic_cast<const wxWindow*>(event.GetEventObject()))
-        RunCommand(CommandOf(button));
+    const auto* button = dynamic_cast<const wxWindow*>(event.GetEventObject());
+    if (!button)
+        return;
+    // A click on a menu button drops its menu, as the pointer's arrival does.
+    if (MenuIndexOf(button->GetId()) >= 0) {
+        m_dropRequest = button->GetId();
+        m_dropTimer.StartOnce(1);
+        return;
+    }
+    RunCommand(CommandOf(button));
 }
 
 void CDlgTopTag::AskRestart()
@@ -753,12 +761,25 @@ void CDlgTopTag::DropMenu(int buttonId)
     m_pendingDrop = 0;
     m_menuPoll.Start(kPollMs);
     m_menuOpenedTold = false;
+    // The operator who clicks the button whose menu dropped on hover means
+    // that menu: the click must not close it.
+    const popup_menu_cancel::PressShield shield(&menu, [this, button](const wxPoint& screen) {
+        if (!wxRect(button->GetScreenPosition(), button->GetSize()).Contains(screen))
+            return false;
+        ++m_keptMenuClicks;
+        return true;
+    });
     // Left- and top-aligned at the button's bottom-left corner.
     const int chosen = GetPopupMenuSelectionFromUser(menu, button->GetPosition() + wxPoint(0, button->GetSize().y));
     m_menuPoll.Stop();
     m_pOpenMenu = nullptr;
     m_nOpenMenu = -1;
     m_openMenuButton = 0;
+    // The menu held the pointer: the buttons saw no leave, and one that
+    // still shows hover would not drop its menu when the pointer comes back.
+    for (CCxButton* menuButton : {m_btnMenuSystem, m_btnMenuView, m_btnMenuSettings, m_btnMenuHelp, m_btnMenuPlatform})
+        if (auto* dropper = dynamic_cast<CCxMenuButton*>(menuButton))
+            dropper->ForgetHoverUnlessPointed();
     button->Refresh();
     if (const int command = chosen == wxID_NONE ? 0 : toolkit.CommandOf(chosen))
         CallAfter([this, command] { RunCommand(command); });

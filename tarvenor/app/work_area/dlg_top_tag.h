@@ -66,6 +66,8 @@ public:
     // Called once a menu is open (tests drive the pointer from it).
     void SetMenuOpenedHook(std::function<void(int buttonId, wxMenu* menu)> hook) { m_menuOpened = std::move(hook); }
     int GetOpenMenu() const { return m_nOpenMenu; }
+    // Presses and releases on an open menu's own button that kept it open.
+    int GetKeptMenuClicks() const { return m_keptMenuClicks; }
     // The index of a menu button's menu (0 System, 1 View, 2 Settings, 3 platform, 4 Help), -1 other.
     static int MenuIndexOf(int buttonId);
 
@@ -137,6 +139,7 @@ private:
     wxTimer m_menuPoll;
     wxTimer m_dropTimer;
     int m_dropRequest = 0;
+    int m_keptMenuClicks = 0;
     MenuBuilder m_menuBuilder;
     std::function<void(int, wxMenu*)> m_menuOpened;
     CTipSmart m_tips;

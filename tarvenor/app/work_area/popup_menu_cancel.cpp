@@ -52,9 +52,54 @@ void CancelMenu(wxMenu* menu)
     if (menu && menu->m_menu && popdown)
         popdown(menu->m_menu);
 }
+
+namespace {
+
+using ConnectFn = unsigned long (*)(void*, const char*, void (*)(), void*, void (*)(void*, void*), int);
+using DisconnectFn = void (*)(void*, unsigned long);
+using RootCoordsFn = int (*)(const void*, double*, double*);
+
+} // namespace
+
+// The open menu holds the pointer: every press, also one outside it, is the
+// menu widget's event first; its own handler, which closes the menu, runs
+// after ours and not at all when ours answers handled.
+PressShield::PressShield(wxMenu* menu, std::function<bool(const wxPoint&)> keep) : m_keep(std::move(keep))
+{
+    static const auto connect = Lookup<ConnectFn>("g_signal_connect_data");
+    if (!menu || !menu->m_menu || !connect)
+        return;
+    m_widget = menu->m_menu;
+    const auto handler = reinterpret_cast<void (*)()>(&PressShield::OnButtonEvent);
+    m_press = connect(m_widget, "button-press-event", handler, this, nullptr, 0);
+    m_release = connect(m_widget, "button-release-event", handler, this, nullptr, 0);
+}
+
+PressShield::~PressShield()
+{
+    static const auto disconnect = Lookup<DisconnectFn>("g_signal_handler_disconnect");
+    if (!m_widget || !disconnect)
+        return;
+    for (unsigned long id : {m_press, m_release})
+        if (id)
+            disconnect(m_widget, id);
+}
+
+int PressShield::OnButtonEvent(void*, void* event, void* self)
+{
+    static const auto rootCoords = Lookup<RootCoordsFn>("gdk_event_get_root_coords");
+    auto* shield = static_cast<PressShield*>(self);
+    double x = 0, y = 0;
+    if (!rootCoords || !rootCoords(event, &x, &y) || !shield->m_keep)
+        return 0;
+    return shield->m_keep(wxPoint(static_cast<int>(x), static_cast<int>(y))) ? 1 : 0;
+}
 #else
 std::optional<wxRect> MenuScreenRect(wxMenu*) { return std::nullopt; }
 void CancelMenu(wxMenu*) {}
+PressShield::PressShield(wxMenu*, std::function<bool(const wxPoint&)> keep) : m_keep(std::move(keep)) {}
+PressShield::~PressShield() = default;
+int PressShield::OnButtonEvent(void*, void*, void*) { return 0; }
 #endif
 
 } // namespace popup_menu_cancel

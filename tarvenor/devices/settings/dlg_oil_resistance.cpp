@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int kOilBottomBand = 115;
+// The page's own size, which the device configuration window is made
+// around: the list's two columns and the row of five buttons below it.
+const wxSize kOilPageSize(520, 408);
 constexpr int kOilTooLongText = 27092;
 constexpr int kOilPointRefused = 27089;
 
@@ -151,6 +154,7 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent, bool startQuery) : CDevCo
         SetVehicle(COMMONVEHICLE_GetDevInt(static_cast<long>(vehicle), VEHI_INT_ID));
         return LRESULT(0);
     });
+    SetClientSize(kOilPageSize);
     PlaceControls(GetClientSize());
     if (startQuery)
         StartQuery();

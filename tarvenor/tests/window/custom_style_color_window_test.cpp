@@ -23,7 +23,10 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,6 +125,22 @@ TEST_F(CustomStyleColorTest, TypedColourIsStoredRefreshedAndOkWritesOneIniInTheU
     EXPECT_EQ(written, typed);
     // The program keeps running with the colours in memory, not the file's.
     EXPECT_EQ(Scheme()->GetColorFilePath(), m_saved.GetColorFilePath());
+}
+
+// An older 1.ini that cannot be rewritten (one beyond what the settings
+// layer reads) is no success: OK tells the operator, and the file is left.
+TEST_F(CustomStyleColorTest, OkThatCannotWriteTheFileSaysSo)
+{
+    const std::string path = m_folder.Path() + "/orvex/1.ini";
+    ASSERT_EQ(m_page->GetSavePath(), path);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    { std::ofstream(path) << "[COLOR]\n"; }
+    const std::uintmax_t oversized = std::uintmax_t{65} << 20;
+    std::filesystem::resize_file(path, oversized);
+    ClickAt(m_page->GetOkButton());
+    ASSERT_TRUE(WaitUntil([&] { return !m_messages.texts.empty(); }, 5000)) << "OK was silent";
+    EXPECT_EQ(m_messages.texts.back(), L"保存失败：" + std::filesystem::path(path).wstring());
+    EXPECT_EQ(std::filesystem::file_size(path), oversized);
 }
 
 TEST_F(CustomStyleColorTest, OtherPicksAColourAndDefaultPutsTheFirstOneBack)

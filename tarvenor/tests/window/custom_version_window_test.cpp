@@ -18,6 +18,7 @@
 #include "tarvenor/app/application/tarvenor_app.h"
 #include "tarvenor/app/wiring/wire_settings.h"
 #include "tarvenor/shell/settings/custom/dlg_custom_version.h"
+#include "tarvenor/tests/window/login_test_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -26,9 +27,11 @@
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace custom_version_window_test {
@@ -198,6 +201,21 @@ TEST_F(CustomVersionPageTest, EditionAndSubEditionWrittenByOkAreWhatTheManagerRe
 
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     EXPECT_TRUE(CaptureWindowPng(m_frame, gallery_checks::ScreenshotFolder() + "custom_version_page.png"));
+}
+
+// A user copy that cannot be rewritten (one beyond what the settings layer
+// reads): OK tells the operator instead of passing silently.
+TEST_F(CustomVersionPageTest, OkThatCannotWriteTheCopySaysSo)
+{
+    std::filesystem::create_directories(std::filesystem::path(m_userFile).parent_path());
+    { std::ofstream(m_userFile, std::ios::binary) << "[VERSIONS]\r\nClient=0\r\n"; }
+    std::filesystem::resize_file(m_userFile, std::uintmax_t{65} << 20);
+    login_test_env::RecordedMessages messages;
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    ASSERT_NO_FATAL_FAILURE(Choose(m_page->GetEditionCombo(), 3));
+    Click(CDlgCustomVersion::kIdOk);
+    EXPECT_TRUE(WaitUntil([&] { return !messages.texts.empty(); }, 5000)) << "OK was silent";
+    EXPECT_EQ(messages.texts, std::vector<std::wstring>{L"保存失败：Versions.ini"});
 }
 
 TEST_F(CustomVersionPageTest, GeneralEditionRemovesTheWrittenSelection)

@@ -4,8 +4,11 @@
 // and a device control command the server refuses (a popup and an event).
 #include "base/command_records.h"
 #include "base/log_writer.h"
+#include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
+#include "controls/skin/cx_button.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -15,6 +18,10 @@
 #include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/versions_mgr.h"
 #include "libsvrlink/svrlink_command.h"
+#include "tarvenor/app/menus/top_bar_menus.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
+#include "tarvenor/devices/params/dlg_dev_config.h"
+#include "tarvenor/fleet/config/dev_config_base.h"
 #include "tarvenor/devices/send/dlg_cmd_send.h"
 #include "tarvenor/devices/send/dlg_dev_send_message.h"
 #include "tarvenor/devices/send/dlg_send_sms.h"
@@ -36,13 +43,18 @@
 #include "tarvenor/app/work_area/dlg_bottom.h"
 #include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/app/work_area/dlg_other_set.h"
+#include "tarvenor/app/work_area/launcher_rules.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/app/work_area/dlg_pane_report.h"
 #include "tarvenor/tests/page_plugin_test_support.h"
 #include "tools/platform-sim/command_peer.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_folder.h"
 
 #include <wx/display.h>
+#include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -205,6 +217,83 @@ TEST_F(MainFrameWindowTest, EveryServerMessageGoesBackToTheLibraryOnce)
     ASSERT_TRUE(WaitUntil([&] { return released == 9; }, 5000));
     Pump(100);
     EXPECT_EQ(released, 9);
+}
+
+// A flood of linkage records keeps the latest 64 of them only.
+TEST_F(MainFrameWindowTest, LinkageRecordsKeepABoundedHistory)
+{
+    CMelbrantDlg* main = Main();
+    for (int32_t i = 1; i <= 200; ++i) {
+        // Stops of a device the fleet does not hold: nothing records.
+        const mainmsg::LinkageRecord record{-1, 0, i, 1, 0, 0};
+        wnd::Send(main->GetTargetId(), mainmsg::UM_LINKAGE_RECORD, 0, 0, wnd::MessagePayload::Copy(record));
+    }
+    ASSERT_EQ(main->GetLinkageRecords().size(), 64u);
+    EXPECT_EQ(main->GetLinkageRecords().front().seconds, 137);
+    EXPECT_EQ(main->GetLinkageRecords().back().seconds, 200);
+}
+
+// Settings > Oil resistance values: the device configuration window is made
+// around the calibration page (520 x 408), the tree and picker beside it.
+TEST_F(MainFrameWindowTest, OilResistanceWindowFromTheMenuHasThePagesSize)
+{
+    CDlgTopTag* bar = Main()->GetTopTag();
+    ASSERT_NE(bar, nullptr);
+    wxSize window, page;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CDlgDevConfig*>(top);
+            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                continue;
+            window = dialog->GetSize();
+            page = dialog->GetPage() ? dialog->GetPage()->GetSize() : wxSize();
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    watch.Start(50);
+    window_test::LoopRescue rescue(15000);
+    bar->RunCommand(top_bar_menus::kCmdOilResistance);
+    watch.Stop();
+    EXPECT_FALSE(rescue.Fired());
+    ASSERT_NE(window, wxSize()) << "no device configuration window";
+    EXPECT_EQ(window, wxSize(670, 458));
+    EXPECT_EQ(page, wxSize(463, 418));
+}
+
+// What the toolkit would put on the screen or the terminal.
+class CapturedLog : public wxLog {
+public:
+    std::vector<wxString> texts;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { texts.push_back(text); }
+};
+
+// More > Web client on a machine without a browser: the operator reads that
+// the web client could not be opened, and the address with its session shows
+// nowhere.
+TEST_F(MainFrameWindowTest, WebClientWithoutABrowserSaysSoAndShowsNoSession)
+{
+    TempFolder noPrograms;
+    const ScopedEnv path("PATH", noPrograms.Path().c_str());
+    const ScopedEnv browser("BROWSER", nullptr);
+    CapturedLog log;
+    wxLog* kept = wxLog::SetActiveTarget(&log);
+
+    Main()->GetTopTag()->RunCommand(1363);
+    CDlgOtherSet* launcher = Main()->GetOtherSet();
+    ASSERT_NE(launcher, nullptr);
+    CCxButton* web = launcher->GetButton(launcher_rules::kWebClient);
+    ASSERT_TRUE(WaitUntil([&] { return web->IsShownOnScreen() && web->IsEnabled(); }, 5000));
+    window_test::ClickAt(web);
+    const bool told = WaitUntil([&] { return !m_messages.texts.empty(); }, 5000);
+    wxLog::SetActiveTarget(kept);
+    launcher->Hide();
+    ASSERT_TRUE(told) << "the failure was not told";
+    EXPECT_EQ(m_messages.texts.back(), Text(69318));
+    for (const wxString& text : log.texts)
+        EXPECT_EQ(text.Find("userSession"), wxNOT_FOUND) << text;
 }
 
 TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)

@@ -18,6 +18,7 @@
 #include "tarvenor/app/work_area/dlg_main.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
 #include "tarvenor/app/work_area/dlg_pane_nav.h"
+#include "tarvenor/app/work_area/dlg_real_bottom.h"
 #include "tarvenor/app/work_area/dlg_top_tag.h"
 #include "tarvenor/app/work_area/top_bar_rules.h"
 #include "tarvenor/shell/messages/main_messages.h"
@@ -28,6 +29,9 @@
 #include "tarvenor/track/page/dlg_pane_track_new.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -168,6 +172,30 @@ TEST_F(MainWindowBarsFlowTest, TheValidityToggleFollowsTheValidityPanesOwnShowBu
     Layout().SetShowTrackValidityAnalysis();
     Settings().WriteIniInt(INI_ID_CHUAN_STANDARD, standard);
     appInfo->SetAppInfo(kept);
+}
+
+// F11 hides both bars; Esc brings the bottom bar back with its real-time
+// statistics (running time, disk alarms, fleet counts) laid out and drawn.
+TEST_F(MainWindowBarsFlowTest, LeavingFullScreenShowsTheBottomBarsStatisticsAgain)
+{
+    auto* realBottom = dynamic_cast<CDlgRealBottom*>(m_bottom->GetRealBottom());
+    ASSERT_NE(realBottom, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return realBottom->IsShownOnScreen() && !realBottom->GetTexts()[0].empty(); }, 10000))
+        << "the statistics before full screen";
+    const wxSize shownSize = realBottom->GetSize();
+
+    app_flow::AppKeyFilter filter(*m_app);
+    m_window->Raise();
+    ASSERT_TRUE(WaitUntil([&] { return m_window->IsActive(); }, 5000));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F11);
+    ASSERT_TRUE(WaitUntil([&] { return Layout().IsFullScreen() && !m_bottom->IsShown(); }, 5000));
+    EXPECT_FALSE(realBottom->IsShownOnScreen());
+
+    keys.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return !Layout().IsFullScreen() && m_bottom->IsShownOnScreen(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return realBottom->IsShownOnScreen(); }, 5000)) << "the statistics stay hidden";
+    EXPECT_EQ(realBottom->GetSize(), shownSize);
 }
 
 } // namespace

@@ -247,10 +247,14 @@ TEST_F(FrameFlowTest, WithTwoMonitorsTheMapGoesToTheSecondDeflatedAndComesBack)
     ASSERT_TRUE(WaitUntil([&] { return map->GetScreenRect() == second; }, 5000))
         << map->GetScreenRect().x << "," << map->GetScreenRect().y << " " << map->GetScreenRect().width << "x"
         << map->GetScreenRect().height;
+    // Its frame's close (the system menu, Alt+F4) keeps the map.
+    EXPECT_FALSE(holder->Close()) << "the map's frame closed";
+    EXPECT_EQ(wxGetTopLevelParent(map), holder);
 
     // Layout 1: the map is the work area's child again and fills the content.
     m_bar->SwitchLayout(1, 0);
     ASSERT_TRUE(WaitUntil([&] { return map->GetParent() == area && map->IsShown(); }, 5000));
+    ASSERT_EQ(m_window->GetMapContainer(), map);
     EXPECT_EQ(map->GetRect().GetRight(), area->GetClientSize().x - 1);
     CloseProgram();
 }

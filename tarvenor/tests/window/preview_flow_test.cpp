@@ -176,6 +176,27 @@ protected:
     int m_vehicleId = 0;
 };
 
+// With no channel playing, a colour slider's change is answered at once
+// and the operator is told there is no video, through the program's own
+// way from the colour page to the preview.
+TEST_F(PreviewFlowTest, AColourChangeWithNoVideoPlayingShowsTheNoVideoTip)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CDlgPaneCam* cam = m_window->GetPaneCam();
+    ASSERT_NE(cam, nullptr);
+    cam->SelectTab(camera_tabs_rules::kColor);
+    CDlgPaneColor* colour = cam->GetColorPage();
+    ASSERT_TRUE(WaitUntil([&] { return colour->IsShownOnScreen(); }, 5000));
+    CmySliderControl* brightness = colour->GetSlider(video_color_rules::kBrightness);
+    window_test::ClickAt(brightness);
+    brightness->SetFocus();
+    window_test::PressKeys(brightness, {WXK_RIGHT, WXK_RIGHT});
+    ASSERT_TRUE(WaitUntil([&] { return colour->GetCurrent().brightness != 128; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return HasPopupTip(Text(31066), Text(38006)); }, 5000)) << "no tip";
+    EXPECT_TRUE(WaitUntil([&] { return !colour->IsPending(); }, 5000));
+    EXPECT_TRUE(m_sim->Commands().Controls().Log().empty()) << "a record left for no video";
+}
+
 TEST_F(PreviewFlowTest, ColourSliderSetsTheFocusChannelOnTheServerAndThePageIsAnswered)
 {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -40,8 +40,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace top_bar_window_test {
 
@@ -263,6 +268,157 @@ TEST_F(TopBarFixture, ThePointerOnAnotherMenuButtonClosesTheOpenMenuAndDropsItsO
     EXPECT_FALSE(rescue.Fired()) << "menus opened: " << opened.size();
     EXPECT_EQ(m_bar->GetOpenMenu(), -1);
     EXPECT_EQ(opened, (std::vector<int>{IDC_MENU_VIEW, IDC_MENU_SETTINGS}));
+}
+
+// The operator who clicks a menu button sees its menu: a click on the button
+// whose menu dropped on hover leaves it open, and once the menu is closed
+// with the pointer still on the button, a click drops it again.
+TEST_F(TopBarFixture, AClickOnAMenuButtonLeavesItsMenuOpen)
+{
+    MakeBar();
+    wxMenu* openMenu = nullptr;
+    m_bar->SetMenuOpenedHook([&](int, wxMenu* menu) { openMenu = menu; });
+    const std::vector<int> buttons{IDC_MENU_SYSTEM, IDC_MENU_VIEW, IDC_MENU_SETTINGS};
+    for (int id : buttons)
+        ASSERT_TRUE(WaitUntil([&] { return m_bar->GetButton(id)->IsShownOnScreen(); }, 5000)) << id;
+
+    // Steps in turn from a timer, which also runs inside the menus' own loops.
+    enum Step { kHover, kHoverDropped, kClickKept, kClosed, kClickDropped, kDone };
+    std::size_t button = 0;
+    Step step = kHover;
+    int keptBefore = 0;
+    std::vector<std::string> failures;
+    wxUIActionSimulator input;
+    const auto centre = [&] {
+        CCxButton* b = m_bar->GetButton(buttons[button]);
+        return b->ClientToScreen(wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
+    };
+    const auto menuShown = [&] {
+        return m_bar->GetOpenMenu() == CDlgTopTag::MenuIndexOf(buttons[button]) && openMenu &&
+               popup_menu_cancel::MenuScreenRect(openMenu);
+    };
+    wxGUIEventLoop loop;
+    window_test::LoopRescue rescue(40000);
+    wxTimer driver;
+    // The simulator's input yields, in which a menu may drop and run its
+    // loop; a timer's handler does not run again inside itself, so each
+    // input goes from a timer of its own and the driver goes on meanwhile.
+    std::vector<std::unique_ptr<wxTimer>> inputs;
+    const auto send = [&](std::function<void()> input) {
+        inputs.push_back(std::make_unique<wxTimer>());
+        inputs.back()->Bind(wxEVT_TIMER, [input](wxTimerEvent&) { input(); });
+        inputs.back()->StartOnce(1);
+    };
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (button == buttons.size())
+            return;
+        const std::string name = "button " + std::to_string(buttons[button]) + ": ";
+        switch (step) {
+        case kHover:
+            openMenu = nullptr;
+            step = kHoverDropped;
+            send([&input, at = centre()] { input.MouseMove(at); });
+            break;
+        case kHoverDropped:
+            if (!menuShown())
+                break;
+            keptBefore = m_bar->GetKeptMenuClicks();
+            step = kClickKept;
+            send([&input] { input.MouseClick(); });
+            break;
+        case kClickKept:
+            if (m_bar->GetOpenMenu() == -1) {
+                failures.push_back(name + "the click on the button closed its open menu");
+                button = buttons.size();
+                loop.ScheduleExit();
+            } else if (m_bar->GetKeptMenuClicks() >= keptBefore + 2) {
+                // Press and release both went by: still open, then Esc.
+                if (!menuShown())
+                    failures.push_back(name + "the menu is not on the screen after the click");
+                step = kClosed;
+                send([&input] { input.Char(WXK_ESCAPE); });
+            }
+            break;
+        case kClosed:
+            if (m_bar->GetOpenMenu() != -1)
+                break;
+            openMenu = nullptr;
+            step = kClickDropped;
+            send([&input] { input.MouseClick(); });
+            break;
+        case kClickDropped:
+            if (!menuShown())
+                break;
+            step = kDone;
+            popup_menu_cancel::CancelMenu(openMenu);
+            break;
+        case kDone:
+            if (m_bar->GetOpenMenu() != -1)
+                break;
+            if (++button == buttons.size()) {
+                loop.ScheduleExit();
+                break;
+            }
+            // Off the bar first, so that the next button is entered afresh.
+            step = kHover;
+            send([&input, at = m_bar->ClientToScreen(wxPoint(5, m_bar->GetSize().y - 2))] { input.MouseMove(at); });
+            break;
+        }
+    });
+    driver.Start(40);
+    loop.Run();
+    driver.Stop();
+    for (const auto& pending : inputs)
+        pending->Stop();
+    EXPECT_FALSE(rescue.Fired()) << "stopped at button " << button << ", step " << step;
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+// A menu closed while the pointer rests on it, away from its button, leaves
+// the button unlit, and the pointer's return drops the menu again.
+TEST_F(TopBarFixture, AfterAMenuClosedElsewhereTheButtonDropsItAgain)
+{
+    MakeBar();
+    int opened = 0;
+    m_bar->SetMenuOpenedHook([&](int, wxMenu* menu) {
+        if (++opened > 1) {
+            popup_menu_cancel::CancelMenu(menu);
+            return;
+        }
+        // Onto the menu's own window, then closed as a chosen dialog would be.
+        const std::optional<wxRect> rect = popup_menu_cancel::MenuScreenRect(menu);
+        if (rect)
+            wxUIActionSimulator().MouseMove(rect->GetLeft() + rect->GetWidth() / 2, rect->GetBottom() - 4);
+        popup_menu_cancel::CancelMenu(menu);
+    });
+    CCxButton* view = m_bar->GetButton(IDC_MENU_VIEW);
+    ASSERT_TRUE(view->IsShownOnScreen());
+    const wxPoint centre = view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
+    wxUIActionSimulator mouse;
+    wxGUIEventLoop loop;
+    window_test::LoopRescue rescue(15000);
+    bool away = false;
+    bool back = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (m_bar->GetOpenMenu() != -1)
+            return;
+        if (opened == 1 && !away) {
+            away = true;
+            EXPECT_FALSE(view->IsHovered()) << "the button stays lit";
+        } else if (away && !back) {
+            back = true;
+            m_bar->CallAfter([&] { mouse.MouseMove(centre); });
+        } else if (opened == 2) {
+            loop.ScheduleExit();
+        }
+    });
+    watch.Start(50);
+    m_bar->CallAfter([&] { mouse.MouseMove(centre); });
+    loop.Run();
+    watch.Stop();
+    EXPECT_FALSE(rescue.Fired()) << "menus opened: " << opened;
+    EXPECT_EQ(opened, 2);
 }
 
 // An entry chosen from a dropped menu runs its command, whose number lies

@@ -110,8 +110,7 @@ bool SaveScheme(const CUIManager& scheme, const std::string& path)
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         return false;
-    scheme.SavaUIColorToFile(platform::Utf8ToWide(path));
-    return std::filesystem::is_regular_file(file, error);
+    return scheme.SavaUIColorToFile(platform::Utf8ToWide(path));
 }
 
 } // namespace custom_style_color

@@ -68,7 +68,7 @@ std::string SaveFilePath();
 // The OK button's caption naming that file.
 std::wstring SaveCaption(const std::string& path);
 // Writes the whole running scheme to path, making its folder first; false
-// when the file is not there afterwards.
+// when a colour was not written (an older file there does not count).
 bool SaveScheme(const CUIManager& scheme, const std::string& path);
 
 } // namespace custom_style_color

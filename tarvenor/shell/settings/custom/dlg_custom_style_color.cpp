@@ -2,7 +2,9 @@
 
 #include "libdeskbase/settings/ui_manager.h"
 #include "base/log_writer.h"
+#include "platform/code_page.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/custom/style_color_property.h"
 #include "tarvenor/shell/settings/settings_main_window.h"
 
@@ -95,8 +97,10 @@ void CDlgCustomStyleColor::FillGrid()
 bool CDlgCustomStyleColor::SaveToFile()
 {
     const bool saved = custom_style_color::SaveScheme(*CStaticObject<CUIManager>::GetInstance(), m_savePath);
-    if (!saved)
+    if (!saved) {
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "colour scheme not written to %s", m_savePath.c_str());
+        ShowMsgTip(L"保存失败：" + platform::Utf8ToWide(m_savePath), L"", kMsgTipNotice);
+    }
     return saved;
 }
 

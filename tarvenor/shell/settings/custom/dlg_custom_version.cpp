@@ -15,6 +15,7 @@
 #include "tarvenor/shell/login/dlg_start_picture.h"
 #include "tarvenor/shell/services/app_services.h"
 #include "tarvenor/shell/services/app_ui_context.h"
+#include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/settings/custom/versions_save.h"
 #include "tarvenor/shell/settings/settings_main_window.h"
 
@@ -211,8 +212,10 @@ bool CDlgCustomVersion::ApplyEditions() { return m_rules.Apply(*RunningVersions(
 bool CDlgCustomVersion::SaveEditions()
 {
     const bool saved = SaveToUserCopy(m_rules, *RunningVersions());
-    if (!saved)
+    if (!saved) {
         CLogWriter::Write(Log(), 2, "CDlgCustomVersion: Versions.ini was not written");
+        ShowMsgTip(L"保存失败：Versions.ini", L"", kMsgTipNotice);
+    }
     return saved;
 }
 
