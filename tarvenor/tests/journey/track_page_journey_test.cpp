@@ -20,7 +20,8 @@ class TrackPageJourney : public JourneyTest {};
 
 // The picker above the device tree, and the list it drops below itself.
 constexpr ScreenRect kTreePicker{0, 70, 220, 22};
-constexpr ScreenRect kTreePickerList{0, 92, 300, 240};
+constexpr ScreenRect kTreePickerList{0, 86, 300, 60};
+constexpr int kPickerRowHeight = 24;
 // The track page's left column, and the rows of its track point list.
 constexpr ScreenRect kTrackControls{0, 70, 246, 580};
 constexpr ScreenRect kTrackPointRows{330, 704, 1240, 350};
@@ -75,8 +76,18 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
     // typed; the row clicked is the track page's vehicle too.
     Input().Click(kTreePicker.CentreX(), kTreePicker.CentreY());
     Input().Type("V10003");
-    const std::optional<ScreenRect> row = WaitForText("V10003(10003)", kTreePickerList, 20s);
-    ASSERT_TRUE(row) << "the picker lists no V10003";
+    // The list is refilled at every key; the vehicle heads it once the whole
+    // name was typed.
+    // The list's "V" over its white ground reads as other letters at times;
+    // the numbers identify the row.
+    std::optional<ScreenRect> row;
+    ASSERT_TRUE(Eventually([&] {
+        for (const ScreenWord& word : Text().Read(Shot(kTreePickerList)))
+            if (word.text.find("10003(10003)") != std::string::npos &&
+                word.rect.y < kTreePickerList.y + kPickerRowHeight)
+                row = word.rect;
+        return row.has_value();
+    }, 20s)) << "the picker lists no V10003 first";
     Input().Click(row->CentreX(), row->CentreY());
     ASSERT_TRUE(screen.OpenPage("Track"));
     ASSERT_TRUE(WaitForText("V10003(10003)", kTrackControls, 20s)) << "the track page's vehicle is not the one picked";
