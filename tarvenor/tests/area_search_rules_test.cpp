@@ -6,6 +6,8 @@
 #include "tarvenor/fleet/areas/dev_track_in_fence_search.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_rules.h"
 #include "tarvenor/fleet/areas/fence_search_areas.h"
+#include "tarvenor/fleet/push_data/vehicle_running.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/loopback_login.h"
 #include "base/query_records.h"
@@ -13,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace area_search_test {
@@ -115,6 +120,48 @@ TEST_F(AreaSearchModelTest, RealTimeSearchFindsValidPositionsInside)
     EXPECT_EQ(rows[1].cells[1], L"V10004"); // the loopback fleet names vehicles by number
     EXPECT_EQ(rows[1].cells[4], L"113.901000,22.501000");
     EXPECT_FALSE(rows[1].cells[3].empty());
+}
+
+// The server's thread moves a vehicle between two places while searches
+// run: a vehicle is found where it was, never at one place's longitude with
+// the other's latitude, and its row shows the position that was searched.
+TEST_F(AreaSearchModelTest, SearchesWhileTheServerMovesAVehicleNeverMixTwoPositions)
+{
+    CRealVehiData list;
+    CVehicleRunning running{&list};
+    const std::string device = DeviceOf(0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> pushes{0};
+    std::thread server([&] {
+        for (int n = 0; !stop.load() && n < 1000000; ++n) {
+            const bool east = n % 2 != 0;
+            const _GPSVehicleState record =
+                fleet_test::Running(device, east ? 113950000 : 113900000, east ? 22550000 : 22500000);
+            CVehicleRunning::OnRunningRaw(&record, &running);
+            pushes.fetch_add(1);
+        }
+    });
+    const SearchAreaShape west = ShapeFromMarker(MarkerOf(MAP_MARKER_CIRCLE, "113.9", "22.5", 100));
+    const std::vector<SearchAreaShape> mixes = {ShapeFromMarker(MarkerOf(MAP_MARKER_CIRCLE, "113.95", "22.5", 100)),
+                                                ShapeFromMarker(MarkerOf(MAP_MARKER_CIRCLE, "113.9", "22.55", 100))};
+    int foundWest = 0;
+    int mixed = 0;
+    std::wstring wrongCell;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; (round < 3000 || pushes.load() < 3000) && std::chrono::steady_clock::now() < end; ++round) {
+        for (const RealTimeSearchRow& row : SearchVehiclesInArea(west)) {
+            ++foundWest;
+            if (row.cells[4] != L"113.900000,22.500000" && wrongCell.empty())
+                wrongCell = row.cells[4];
+        }
+        for (const SearchAreaShape& mix : mixes)
+            mixed += static_cast<int>(SearchVehiclesInArea(mix).size());
+    }
+    stop = true;
+    server.join();
+    EXPECT_GT(foundWest, 0) << "the vehicle was found at its western place";
+    EXPECT_EQ(mixed, 0) << "found at a mix of its two places";
+    EXPECT_TRUE(wrongCell.empty()) << "a row found in the west shows " << std::string(wrongCell.begin(), wrongCell.end());
 }
 
 TEST_F(AreaSearchModelTest, PassageRowsLeaveTheExitEmptyWithoutExit)

@@ -23,7 +23,8 @@
 // pushes RATE generation-7 alarms a second (each a start and an end record)
 // from the fleet's devices in turn, N in all (0: until stopped).
 // --add-vehicle-after adds a vehicle ("New vehicle", device X10001) S seconds
-// after the start and tells the logged-in client that the devices changed.
+// after the start and tells the logged-in client that the devices changed;
+// with --alarm-every it raises an alarm every MS too.
 // SIGUSR1 takes the first vehicle's devices offline (an offline alarm is
 // pushed, and the status poll reports it from then on); SIGUSR2 parks the second vehicle with its ACC off (its
 // pushed states say only that from then on).
@@ -386,6 +387,8 @@ int main(int argc, char** argv)
     uint64_t mediaNotices = 0;
     sim::DemoTalkbackRequest talkbackRequest(talkbackRequestAfter);
     auto nextMediaNotice = started + std::chrono::seconds(mediaNoticeEvery);
+    std::string joinedDevice;
+    auto nextJoinedAlarm = started;
     while (g_stop == 0 && (seconds == 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         talkbackRequest.Tick(platform);
@@ -404,6 +407,14 @@ int main(int argc, char** argv)
             std::printf("platform-sim added vehicle with device %s%s\n", device.c_str(),
                         told ? ", client told" : ", no client to tell");
             std::fflush(stdout);
+            joinedDevice = device;
+            nextJoinedAlarm = std::chrono::steady_clock::now();
+        }
+        // The fleet's round of alarms covers the vehicles it started with; a
+        // joined vehicle raises its own at the same period.
+        if (!joinedDevice.empty() && alarmEveryMs > 0 && std::chrono::steady_clock::now() >= nextJoinedAlarm) {
+            nextJoinedAlarm = std::chrono::steady_clock::now() + std::chrono::milliseconds(alarmEveryMs);
+            platform.GetFleet().RaiseAlarm(joinedDevice);
         }
         if (g_takeOffline != 0 && !platform.GetFleet().Vehicles().empty()) {
             g_takeOffline = 0;

@@ -14,6 +14,7 @@
 #include "tarvenor/fleet/fences/fence_circle.h"
 #include "tarvenor/fleet/fences/fence_factory.h"
 #include "tarvenor/fleet/areas/area_points.h"
+#include "tarvenor/fleet/realtime_list/model_copies.h"
 
 #include <cstring>
 #include <ctime>
@@ -105,18 +106,20 @@ std::vector<RealTimeSearchRow> SearchVehiclesInArea(const SearchAreaShape& shape
     COMMONMGRVEHI_GetAllDevMap(&handles, count, kAreaRuleSearchOnlineFilter, kAreaRuleSearchTypeFilter, kAreaRuleSearchFeeFilter);
     for (int i = 0; i < count; ++i) {
         const long vehicle = handles[i];
-        const _GPSVehicleState* running = COMMONVEHICLE_GetVehiRunning(vehicle);
-        if (!running || !IsValidGPS(running->Gps))
+        // A copy taken under the model's lock: the server's thread rewrites
+        // the record meanwhile, and one position must not meet the next.
+        _GPSVehicleState running{};
+        if (!fleet::CopyVehicleRunning(vehicle, running) || !IsValidGPS(running.Gps))
             continue;
-        const float longitude = static_cast<float>(running->Gps.nLongitude) / kAreaRuleMicroDegrees;
-        const float latitude = static_cast<float>(running->Gps.nLatitude) / kAreaRuleMicroDegrees;
+        const float longitude = static_cast<float>(running.Gps.nLongitude) / kAreaRuleMicroDegrees;
+        const float latitude = static_cast<float>(running.Gps.nLatitude) / kAreaRuleMicroDegrees;
         if (!fence.Contains(longitude, latitude))
             continue;
         RealTimeSearchRow row;
         row.vehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
         row.cells = {AreaRuleNumber(static_cast<int>(rows.size()) + 1), COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME),
-                     COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_PLATE_COLOR), FormatGpsTime(running->Gps.GpsTime),
-                     AreaRulePosition(running->Gps.nLongitude, running->Gps.nLatitude)};
+                     COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_PLATE_COLOR), FormatGpsTime(running.Gps.GpsTime),
+                     AreaRulePosition(running.Gps.nLongitude, running.Gps.nLatitude)};
         rows.push_back(std::move(row));
     }
     if (handles)
