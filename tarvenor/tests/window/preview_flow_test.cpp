@@ -258,12 +258,13 @@ TEST_F(PreviewFlowTest, PageFullScreenButtonHidesTheBarsAndTheToolbarAndEscLeave
 
 TEST_F(PreviewFlowTest, EmptyCellsShowTheThemesEmptyCellPicture)
 {
-    // The program's theme with an empty-cell picture added (the default
-    // theme has none, and its empty cells are black).
+    // The program's theme with an empty-cell picture of the test's own in
+    // place of the default theme's dark one.
     const TempFolder theme("tarvenor-empty-cell-theme");
     ASSERT_FALSE(theme.Path().empty());
     for (const auto& entry : std::filesystem::directory_iterator(GetSkinImageFolder()))
-        std::filesystem::create_symlink(entry.path(), std::filesystem::path(theme.Path()) / entry.path().filename());
+        if (entry.path().filename() != "dlg_pane_view_bg.jpg")
+            std::filesystem::create_symlink(entry.path(), std::filesystem::path(theme.Path()) / entry.path().filename());
     wxImage ground(64, 48);
     ground.SetRGB(wxRect(0, 0, 64, 48), 40, 170, 90);
     ASSERT_TRUE(ground.SaveFile(theme.Path() + "/dlg_pane_view_bg.jpg", wxBITMAP_TYPE_JPEG));
