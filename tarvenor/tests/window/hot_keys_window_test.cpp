@@ -261,6 +261,7 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
         ++lines;
     }
     EXPECT_GE(note->GetSize().y, lines * note->GetCharHeight()) << lines << " lines";
+    EXPECT_LE(note->GetRect().GetRight(), dlg->GetClientSize().x) << "the note runs past the window's edge";
     EXPECT_LE(note->GetRect().GetBottom(), dlg->FindWindow(IDOK)->GetPosition().y);
     EXPECT_FALSE(dlg->GetCheckBox()->GetValue());
     EXPECT_FALSE(dlg->GetHotKeyCtrl()->IsEnabled());
