@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace dev_config_base_test {
 namespace {
@@ -34,6 +35,7 @@ protected:
     {
         device_tree_env::StartSession(L"devconfigbase");
         ASSERT_TRUE(device_tree_env::LoadSmallFleet());
+        language = CLanguage::GetInstance()->LanguageFile();
         CLanguage::GetInstance()->SetLanguageFile(
             std::filesystem::path(login_test_env::SourceRoot() + "/dist/Language/english").wstring());
         SetActiveTheme(std::make_shared<CPathManager>(GetModuleDir() + "../bin/"));
@@ -47,10 +49,12 @@ protected:
         frame->Destroy();
         Pump(30);
         SetActiveTheme(nullptr);
+        CLanguage::GetInstance()->SetLanguageFile(language);
         test_fleet::Clear();
     }
 
     wxFrame* frame = nullptr;
+    std::wstring language;
 };
 
 TEST_F(DevConfigBaseTest, TheContainerLoadsThePickedVehicleIntoTheOilPageThroughTheBase)

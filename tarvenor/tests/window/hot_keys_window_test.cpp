@@ -243,6 +243,7 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
     item.Init(true, false, false, false, 'R', wnd::kNoTarget, mainmsg::WM_COMMAND, kSnapshotCommand, 0);
     ASSERT_EQ(manager->AddItem(item), 0); // inactive Ctrl+R
 
+    const std::wstring language = CLanguage::GetInstance()->LanguageFile();
     CLanguage::GetInstance()->SetLanguageFile(
         std::filesystem::path(login_test_env::SourceRoot() + "/dist/Language/english").wstring());
     auto* dlg = new CDlgHotkeySet(nullptr);
@@ -286,6 +287,7 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
     EXPECT_TRUE(stored->flags & CHotKeyItem::kSystemWide) << "Alt without Ctrl stays system-wide";
     dlg->Destroy();
     Pump(20);
+    CLanguage::GetInstance()->SetLanguageFile(language);
 }
 
 // The whole program logged in: F11 goes through the application's key
