@@ -442,7 +442,7 @@ TEST_F(AlarmCentreLinkTest, ForwardsExactRecordsAndSurvivesDrops)
     EXPECT_EQ(centre.Records().size(), 3u);
 }
 
-TEST_F(AlarmCentreLinkTest, ChangedPasswordReconnectsAndNeverTravelsInTheClear)
+TEST_F(AlarmCentreLinkTest, ChangedPasswordReconnectsAndStaysOutOfTheSettingsFile)
 {
     secrets->secrets[L"alarm-centre\nops"] = L"wrong";
     InstallLibrary();

@@ -161,7 +161,6 @@ TEST(ControlHost, TheBuiltInProviderHasNoComponents)
     const ComClassId id{0xB2D559CC, 0xD5F0, 0x4F40, {0xA2, 0x3E, 0x01, 0x4B, 0x5D, 0x19, 0xA9, 0x36}};
     EXPECT_FALSE(control_host::RegisterOcxServer(control_host::ProgramFilePath("plugin/x.ocx"), true));
     EXPECT_FALSE(control_host::IsComClassRegistered(id));
-    EXPECT_EQ(control_host::CreateControl(id, nullptr, 1, wxRect(0, 0, 10, 10)), nullptr);
 }
 
 } // namespace partner_players_rules_test

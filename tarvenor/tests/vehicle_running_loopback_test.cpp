@@ -2,6 +2,7 @@
 // device set as the server's link sees it, a fleet of 20,000 vehicles
 // followed after login, pushed records reaching the model, and the extended
 // state taken on seventh-generation servers only.
+#include "tarvenor/fleet/panes/event_pane_link.h"
 #include "tarvenor/fleet/push_data/running_subscription.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -146,6 +148,27 @@ TEST_F(RunningLoopbackTest, TheServerFollowsTheDeviceSetAsItChanges)
     // Destroyed: the set is emptied and the subscription closed.
     running.reset();
     ASSERT_TRUE(NoRunningLink());
+}
+
+TEST_F(RunningLoopbackTest, RefreshPassGetsTheSubscribedDevicesAndItsBudget)
+{
+    struct Pass : IEventPaneLink {
+        void AddRealVehicles(const int*, int) override {}
+        void RemoveRealVehicles(const int*, int) override {}
+        void RequestAddress(int) override {}
+        void RefreshRunningVehicles(const std::map<int, int>& set, int budget) override
+        {
+            devices = set;
+            budgetMs = budget;
+        }
+        std::map<int, int> devices;
+        int budgetMs = 0;
+    } pass;
+    ASSERT_EQ(running->AddDevice(1, "10001"), 0);
+    ASSERT_EQ(running->AddDevice(3, "10003"), 0);
+    running->RefreshRunningRows(pass);
+    EXPECT_EQ(pass.devices, (std::map<int, int>{{1, 1}, {3, 3}}));
+    EXPECT_EQ(pass.budgetMs, 200);
 }
 
 class FleetLoopbackTest : public RunningLoopbackTest {

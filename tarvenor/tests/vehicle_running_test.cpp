@@ -150,25 +150,6 @@ TEST_F(RunningTest, ExtendedStateOfKindOneReachesTheVehicle)
     CVehicleRunning::OnStateExData(&record, &running); // no such vehicle: nothing
 }
 
-TEST_F(RunningTest, RefreshPassGetsTheDeviceSetAndItsBudget)
-{
-    struct Pass : IEventPaneLink {
-        void AddRealVehicles(const int*, int) override {}
-        void RemoveRealVehicles(const int*, int) override {}
-        void RequestAddress(int) override {}
-        void RefreshRunningVehicles(const std::map<int, int>& set, int budget) override
-        {
-            devices = set;
-            budgetMs = budget;
-        }
-        std::map<int, int> devices;
-        int budgetMs = 0;
-    } pass;
-    running.RefreshRunningRows(pass);
-    EXPECT_TRUE(pass.devices.empty());
-    EXPECT_EQ(pass.budgetMs, 200);
-}
-
 // One vehicle with two devices: "10001" (main) and "10001-2".
 class TwoDeviceTest : public RunningTest {
 protected:

@@ -9,6 +9,8 @@
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kHotKeySetWidth = 340;
@@ -52,8 +54,14 @@ bool CDlgHotkeySet::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
     SetTitleText(HotKeySetText(84603));
-    if (wxWindow* note = FindWindow(IDC_NOTE))
+    if (auto* note = wxDynamicCast(FindWindow(IDC_NOTE), wxStaticText)) {
+        // Wrapped to its width, as tall as its lines as far as the buttons.
+        const int width = note->GetSize().x;
         note->SetLabel(HotKeySetText(84704));
+        note->Wrap(width);
+        const int room = m_ok->GetPosition().y - note->GetPosition().y - 4;
+        note->SetSize(width, std::min(std::max(note->GetBestSize().y, kHotKeySetNoteHeight), room));
+    }
     m_ok->SetButtonText(HotKeySetText(10001));
     m_cancel->SetButtonText(HotKeySetText(10003));
     m_check->SetLabel(HotKeySetText(10033));

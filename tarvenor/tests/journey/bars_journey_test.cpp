@@ -75,7 +75,7 @@ TEST_F(BarsJourney, OnTheTrackPageTheEventButtonHidesAndShowsTheTrackInformation
     Input().Click(button->CentreX(), button->CentreY());
     ASSERT_TRUE(Eventually([&] {
         const ScreenImage strip = Shot(kTrackInfo);
-        return !Text().Find(strip, "Track points") && !Text().Find(strip, "Alarm time");
+        return !Text().Find(strip, "Track points") && !Text().Find(strip, "Time");
     }, 10s)) << "the information panel stays";
     EXPECT_TRUE(ButtonTipReads(*this, *button, "Show the event pane"));
 

@@ -51,6 +51,12 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/app/work_area/dlg_control.h"
 #include "tarvenor/app/work_area/dlg_main.h"
+#include "tarvenor/app/work_area/dlg_pane_cam.h"
+#include "tarvenor/video/voice/page/dlg_voip.h"
+#include "tarvenor/video/voice/page/voip_rules.h"
+#include "libdeskbase/model/common_dev.h"
+#include "libdeskbase/model/common_mgrdev.h"
+#include "libdeskbase/model/device/dev_props.h"
 #include "tarvenor/alarm/checkpost/check_post_answer.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
@@ -867,10 +873,26 @@ TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)
     ASSERT_TRUE(RunFlow(&FillAndSend));
     CMelbrantDlg* main = m_app->GetMainWindow();
 
-    // A device prompt's OK asks for a voice call to its device.
-    ASSERT_TRUE(main->PostStartVoipCall(1234));
-    ASSERT_TRUE(WaitUntil([main] { return main->GetVoipCallRequests() == 1; }, 5000));
-    EXPECT_EQ(main->GetLastVoipDevice(), 1234);
+    // A device prompt's OK asks for a voice call to its device: the camera
+    // pane turns to its voice page, which calls that device by talkback.
+    CDlgPaneCam* cam = main->GetPaneCam();
+    ASSERT_NE(cam, nullptr);
+    auto* voice = dynamic_cast<CDlgVoIP*>(cam->GetPage(camera_tabs_rules::kVoice));
+    ASSERT_NE(voice, nullptr);
+    const long device = COMMONMGRDEV_FindDvsDeviceByIDNO("10002");
+    ASSERT_NE(device, 0);
+    const int deviceId = COMMONDEV_GetDevInt(device, DEV_INT_ID);
+    ASSERT_NE(voice->GetDeviceId(), deviceId);
+    ASSERT_TRUE(main->PostStartVoipCall(deviceId));
+    ASSERT_TRUE(WaitUntil([&] { return voice->GetDeviceId() == deviceId; }, 5000));
+    EXPECT_EQ(cam->GetSelectedTab(), camera_tabs_rules::kVoice);
+    EXPECT_EQ(voice->GetMode(), voip_rules::kTalkback);
+    EXPECT_FALSE(voice->IsFromCell());
+    voice->EndCall();
+    // A device the model lacks calls no one.
+    ASSERT_TRUE(main->PostStartVoipCall(987654));
+    ASSERT_TRUE(WaitUntil([main] { return main->GetVoipCallRequests() == 2; }, 5000));
+    EXPECT_EQ(voice->GetDeviceId(), deviceId);
 
     // An alarm record for the check-post prompt: its 748 bytes start a zeroed
     // 1008-byte entry, and the copy is freed by the handler; a short record

@@ -1,6 +1,7 @@
 // Hot keys through the display server: a system-wide Alt+S reaches us while
 // another program's window takes the keys, the setting window stores what is
 // typed into it, and F11 in the logged-in program toggles full screen.
+#include "controls/base/language.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/message_window.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -14,13 +15,16 @@
 #include "tarvenor/shell/services/system_hot_keys.h"
 #include "tarvenor/tests/device_tree_env.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
+#include "tarvenor/tests/window/login_test_env.h"
 
 #include <dlfcn.h>
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 namespace hot_keys_window_test {
@@ -239,10 +243,27 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
     item.Init(true, false, false, false, 'R', wnd::kNoTarget, mainmsg::WM_COMMAND, kSnapshotCommand, 0);
     ASSERT_EQ(manager->AddItem(item), 0); // inactive Ctrl+R
 
+    const std::wstring language = CLanguage::GetInstance()->LanguageFile();
+    CLanguage::GetInstance()->SetLanguageFile(
+        std::filesystem::path(login_test_env::SourceRoot() + "/dist/Language/english").wstring());
     auto* dlg = new CDlgHotkeySet(nullptr);
     dlg->Show();
     ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
     dlg->Raise();
+    // The note shows whole: every line within its width, all lines within its height.
+    const auto* note = dynamic_cast<wxStaticText*>(dlg->FindWindow(CDlgHotkeySet::IDC_NOTE));
+    ASSERT_NE(note, nullptr);
+    wxString whole = note->GetLabel();
+    whole.Replace("\n", " ");
+    ASSERT_NE(whole.Find("while the program has the focus"), wxNOT_FOUND) << whole;
+    int lines = 0;
+    for (const wxString& line : wxSplit(note->GetLabel(), '\n', '\0')) {
+        EXPECT_LE(note->GetTextExtent(line).x, note->GetSize().x) << line;
+        ++lines;
+    }
+    EXPECT_GE(note->GetSize().y, lines * note->GetCharHeight()) << lines << " lines";
+    EXPECT_LE(note->GetRect().GetRight(), dlg->GetClientSize().x) << "the note runs past the window's edge";
+    EXPECT_LE(note->GetRect().GetBottom(), dlg->FindWindow(IDOK)->GetPosition().y);
     EXPECT_FALSE(dlg->GetCheckBox()->GetValue());
     EXPECT_FALSE(dlg->GetHotKeyCtrl()->IsEnabled());
     EXPECT_EQ(dlg->GetHotKeyCtrl()->GetShownText(), "Ctrl+R");
@@ -266,6 +287,7 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
     EXPECT_TRUE(stored->flags & CHotKeyItem::kSystemWide) << "Alt without Ctrl stays system-wide";
     dlg->Destroy();
     Pump(20);
+    CLanguage::GetInstance()->SetLanguageFile(language);
 }
 
 // The whole program logged in: F11 goes through the application's key

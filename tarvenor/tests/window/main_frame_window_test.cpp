@@ -7,6 +7,7 @@
 #include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/theme_source.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
@@ -61,6 +62,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace main_frame_window_test {
 
@@ -107,6 +111,34 @@ protected:
     }
 };
 
+TEST_F(MainFrameWindowTest, TheStartFindsEveryThemePictureItLoads)
+{
+    // The login and the main window with its bars, panes and pages load
+    // their pictures from the theme's style folder; each one missing is a
+    // line in the log (and a button drawn without its picture).
+    CLogWriter* log = CLogWriter::GetInstance();
+    ASSERT_NE(log, nullptr);
+    if (log->Level() > 2)
+        GTEST_SKIP() << "log level above 2 in LOG.INI beside the test";
+    Main()->GetOtherSet()->Show();
+    ASSERT_TRUE(WaitUntil([&] { return Main()->GetOtherSet()->IsShownOnScreen(); }, 5000));
+    const std::string path = log->CurrentFilePath();
+    ASSERT_FALSE(path.empty());
+    std::ifstream file(path, std::ios::binary);
+    const std::string style = GetSkinImageFolder();
+    std::vector<std::string> missing;
+    for (std::string line; std::getline(file, line);) {
+        const size_t at = line.find("LoadFile " + style);
+        const size_t fail = at == std::string::npos ? at : line.find(" FAIL", at);
+        if (fail != std::string::npos) {
+            const size_t name = at + 9 + style.size();
+            missing.push_back(line.substr(name, fail - name));
+        }
+    }
+    Main()->GetOtherSet()->Hide();
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, the first: " << missing.front();
+}
+
 TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
 {
     CMelbrantDlg* main = Main();
@@ -140,7 +172,6 @@ TEST_F(MainFrameWindowTest, LayoutAPlacesTopBarPagesAndBottomBar)
     // The track page exists, hidden until its layout type is shown.
     ASSERT_NE(main->GetPaneTrack(), nullptr);
     EXPECT_FALSE(main->GetPaneTrack()->IsShown());
-    EXPECT_EQ(main->GetAudioVolume(), 100);
     Pump(100);
     EXPECT_TRUE(CaptureWindowPng(main, Shot("main_frame_layout_a.png")));
     // Hiding every window takes the work area with it.

@@ -3,10 +3,12 @@
 // the reason texts, and the device prompts with their registry.
 #include "base/log_writer.h"
 #include "controls/dialogs/dialog_results.h"
+#include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/loop_rescue.h"
+#include "controls/tests/window/text_ink.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
@@ -351,6 +353,9 @@ TEST_F(NoticeFlowTest, DevicePromptsRunOneAfterAnotherThroughTheRegistry)
 TEST_F(NoticeFlowTest, Screenshot)
 {
     bool captured = false;
+    int secondsLeft = -1;
+    wxString countDownText;
+    bool messageDrawn = false, countDownDrawn = false;
     Observe([&](CDlgExpiredTip& notice) {
         for (int i = 0; i < 3; ++i)
             notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
@@ -358,10 +363,21 @@ TEST_F(NoticeFlowTest, Screenshot)
         const std::string folder = gallery_checks::ScreenshotFolder();
         std::filesystem::create_directories(folder);
         captured = CaptureWindowPng(&notice, folder + "notice.png");
+        // What the operator reads: the message and the seconds left.
+        secondsLeft = notice.GetCountDown();
+        countDownText = notice.GetCountDownCtrl()->GetLabel();
+        const wxImage shown = CaptureWindowImage(&notice);
+        messageDrawn = window_test::FindInkBand(shown, notice.GetMessageCtrl()->GetRect()).Found();
+        countDownDrawn = window_test::FindInkBand(shown, notice.GetCountDownCtrl()->GetRect()).Found();
         PressNoticeButton(notice, IDCANCEL);
     });
     EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDCANCEL);
     EXPECT_TRUE(captured);
+    EXPECT_EQ(secondsLeft, CDlgExpiredTip::kCountDownSeconds - 3);
+    EXPECT_NE(countDownText.Find(wxString::Format("%d", CDlgExpiredTip::kCountDownSeconds - 3)), wxNOT_FOUND)
+        << countDownText;
+    EXPECT_TRUE(messageDrawn);
+    EXPECT_TRUE(countDownDrawn);
 }
 
 } // namespace

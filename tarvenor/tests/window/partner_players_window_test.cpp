@@ -96,6 +96,16 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
+TEST_F(PartnerPlayersWindowTest, OnlyAProviderWithTheComponentMakesAControlInARealParent)
+{
+    const ComClassId varnok = classes::kVarnokClass;
+    ASSERT_NE(control_host::CreateControl(varnok, m_frame, 1, wxRect(0, 0, 10, 10)), nullptr)
+        << "the test provider makes the control in this parent";
+    control_host::SetControlProvider(nullptr);
+    EXPECT_EQ(control_host::CreateControl(varnok, m_frame, 1, wxRect(0, 0, 10, 10)), nullptr)
+        << "the built-in provider has no components";
+}
+
 // ---------------------------------------------------------------- Varnok
 
 TEST_F(PartnerPlayersWindowTest, VarnokStartsFourChannelsOnceAndStopsForAnotherKey)

@@ -34,11 +34,13 @@
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/device_pane/pane_dev_inputs.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/fleet/panes/event_info.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 #include "tarvenor/video/cells/cell_messages.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
+#include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/video/cells/pv_polling.h"
 #include "tarvenor/video/cells/pv_real_play.h"
 #include "tarvenor/video/cells/pv_title_wnd.h"
@@ -58,6 +60,7 @@
 #include <wx/image.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -235,6 +238,25 @@ TEST_F(PreviewFlowTest, ColourSliderSetsTheFocusChannelOnTheServerAndThePageIsAn
     EXPECT_NE(colour->GetCurrent().brightness, 128);
 }
 
+TEST_F(PreviewFlowTest, ALiveCellsMenuInTheViewPaneBorrowsTheDeviceTreesEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_preview->OpenDeviceVideo(m_vehicleId, 1, 1);
+    const int cell = CellShowing(1, 1);
+    ASSERT_GE(cell, 0);
+    // The view pane is the cell's host: its live menu holds the device
+    // tree's recording entry for the cell's channel.
+    auto commands = [&] {
+        std::vector<int> found;
+        for (const PopupMenuItem& item : m_page->GetCell(cell)->BuildContextMenu())
+            found.push_back(item.command);
+        return found;
+    };
+    const std::vector<int> menu = commands();
+    EXPECT_NE(std::find(menu.begin(), menu.end(), tree_menus::kCmdRecordStart), menu.end());
+    EXPECT_EQ(std::find(menu.begin(), menu.end(), tree_menus::kCmdRecordStop), menu.end());
+}
+
 TEST_F(PreviewFlowTest, PageFullScreenButtonHidesTheBarsAndTheToolbarAndEscLeaves)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -257,12 +279,13 @@ TEST_F(PreviewFlowTest, PageFullScreenButtonHidesTheBarsAndTheToolbarAndEscLeave
 
 TEST_F(PreviewFlowTest, EmptyCellsShowTheThemesEmptyCellPicture)
 {
-    // The program's theme with an empty-cell picture added (the default
-    // theme has none, and its empty cells are black).
+    // The program's theme with an empty-cell picture of the test's own in
+    // place of the default theme's dark one.
     const TempFolder theme("tarvenor-empty-cell-theme");
     ASSERT_FALSE(theme.Path().empty());
     for (const auto& entry : std::filesystem::directory_iterator(GetSkinImageFolder()))
-        std::filesystem::create_symlink(entry.path(), std::filesystem::path(theme.Path()) / entry.path().filename());
+        if (entry.path().filename() != "dlg_pane_view_bg.jpg")
+            std::filesystem::create_symlink(entry.path(), std::filesystem::path(theme.Path()) / entry.path().filename());
     wxImage ground(64, 48);
     ground.SetRGB(wxRect(0, 0, 64, 48), 40, 170, 90);
     ASSERT_TRUE(ground.SaveFile(theme.Path() + "/dlg_pane_view_bg.jpg", wxBITMAP_TYPE_JPEG));

@@ -179,7 +179,7 @@ TEST_F(RecPlaybackWindowTest, PlaysPausesSeeksReceivesAllAndEnds)
 
     ClickAt(Bar()->GetButton(kIdPlayPause));
     EXPECT_EQ(State(), PlayState::kPaused);
-    EXPECT_EQ(Bar()->GetButton(kIdPlayPause)->GetButtonText(), wxString(cellenv::Text(27101)));
+    EXPECT_EQ(Bar()->GetButton(kIdPlayPause)->GetLabel(), wxString(cellenv::Text(27101)));
     // A capture of the paused picture joins the media list for the vehicle
     // and channel played; the temporary file goes.
     const int captures = CCaptureRecordList::GetInstance()->GetCount();

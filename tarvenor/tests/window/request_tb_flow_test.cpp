@@ -121,6 +121,13 @@ TEST_F(RequestTbFlowTest, APushedRequestShowsItsRowAndADoubleClickStartsTheCall)
     list->GetItemText(0, CDlgRequestTB::kColumnStatus, text, 64);
     EXPECT_EQ(std::wstring(text), L"Warning");
     EXPECT_TRUE(calls.empty());
+    // Shown columns are as wide as their headings ("Device number" was cut).
+    for (const int column : {int(CDlgRequestTB::kColumnDevice), 0, 2, 3}) {
+        LVColumn heading;
+        heading.mask = LVCF_TEXT | LVCF_WIDTH;
+        ASSERT_TRUE(list->GetColumn(column, heading)) << column;
+        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(heading.text).x) << heading.text;
+    }
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     EXPECT_TRUE(CaptureWindowPng(window, gallery_checks::ScreenshotFolder() + "request_tb_window.png"));
     {

@@ -883,6 +883,20 @@ TEST_F(TrackControlLookTest, ThePlayerButtonsCarryTheThemesPicturesAndTheTextsSi
                                                 {"its text", 0, 0, 0, 4, label, 60}}));
 }
 
+TEST_F(TrackControlLookTest, TheTimeLabelsAreAsWideAsTheirTexts)
+{
+    ShowPane(0);
+    for (const int id : {int(CDlgPaneTrackBackControl::IDC_LABEL_BEGIN), int(CDlgPaneTrackBackControl::IDC_LABEL_END)}) {
+        wxWindow* label = Control(id);
+        ASSERT_NE(label, nullptr) << id;
+        const wxString text = label->GetLabel();
+        ASSERT_FALSE(text.empty()) << id;
+        EXPECT_GE(label->GetSize().x, label->GetTextExtent(text).x) << id << " \"" << text << "\" is cut";
+    }
+    // The fields beside them start right of the labels.
+    EXPECT_GE(RectOf(1326).x, RectOf(CDlgPaneTrackBackControl::IDC_LABEL_BEGIN).GetRight());
+}
+
 TEST_F(TrackControlLookTest, EditionTwelvePlacesFromTheFileAndDrawsHeaderStrips)
 {
     ShowPane(12);

@@ -2,12 +2,14 @@
 // talkback started by another part of the program, ended by the button; a
 // talkback the media server refuses; monitoring started from a video cell.
 #include "controls/base/language.h"
+#include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
+#include "controls/tests/window/text_ink.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -30,6 +32,7 @@
 
 #include <wx/frame.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 
 #include <filesystem>
 #include <memory>
@@ -158,6 +161,18 @@ TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
         ASSERT_TRUE(WaitUntil([&] { return status->IsShownOnScreen(); }, 5000));
         Pump(50);
         EXPECT_TRUE(CaptureWindowPng(status, Shot("call_status_pane.png")));
+        // Its caption stands in the middle of the page, drawn over the
+        // background.
+        const wxWindow* caption = status->GetCaption();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetLabel(), L"呼叫状态");
+        const wxRect at = caption->GetRect();
+        EXPECT_NEAR(at.x + at.width / 2, status->GetClientSize().x / 2, 1);
+        EXPECT_NEAR(at.y + at.height / 2, status->GetClientSize().y / 2, 1);
+        const wxImage shown = CaptureWindowImage(status);
+        ASSERT_TRUE(shown.IsOk());
+        EXPECT_TRUE(window_test::FindInkBand(shown, at).Found()) << "the caption is drawn";
+        EXPECT_FALSE(window_test::FindInkBand(shown, wxRect(4, 4, 40, 20)).Found()) << "no ink in a corner";
         frame->Destroy();
         Pump(30);
     }

@@ -388,7 +388,7 @@ TEST_F(WorkAreaFixture, AboutBoxTakesEscAndClosesByIt)
     CAppUiContext::GetInstance()->SetEscAllowed(0);
     CAboutDlg* seen = nullptr;
     int escAllowedWhileOpen = -1;
-    bool logoLoaded = true;
+    bool logoLoaded = false;
     wxString version, secondLine;
     bool shot = false;
     // The box runs modally: a timer looks at it and presses Esc.
@@ -402,7 +402,7 @@ TEST_F(WorkAreaFixture, AboutBoxTakesEscAndClosesByIt)
                 continue;
             seen = about;
             escAllowedWhileOpen = CAppUiContext::GetInstance()->IsEscAllowed();
-            logoLoaded = about->IsLogoLoaded(); // the theme has no about_logo.png
+            logoLoaded = about->IsLogoLoaded(); // the theme's about_logo.png
             version = about->FindWindow(CAboutDlg::IDC_VERSION)->GetLabel();
             secondLine = about->FindWindow(CAboutDlg::IDC_SECOND_LINE)->GetLabel();
             Pump(100);
@@ -420,7 +420,7 @@ TEST_F(WorkAreaFixture, AboutBoxTakesEscAndClosesByIt)
     EXPECT_EQ(version, "V7.1.0 test");
     EXPECT_EQ(secondLine, Text(39683));
     EXPECT_TRUE(shot);
-    EXPECT_FALSE(logoLoaded);
+    EXPECT_TRUE(logoLoaded);
     CAppUiContext::GetInstance()->SetEscAllowed(1);
     Settings().UpdateIniStr(INI_ID_VER_ORVEX, L"");
 }

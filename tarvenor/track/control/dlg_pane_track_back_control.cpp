@@ -515,7 +515,12 @@ void CDlgPaneTrackBackControl::LayoutControls()
     y += 62;
     // Date and time each on a row of their own: the column is narrow.
     place(m_boxes[1], 4, y, width - 8, 4 * row + 26);
-    const int labelW = 44;
+    // As wide as the longer of the two labels, leaving the fields half the row.
+    int labelW = 44;
+    for (const CTransparentStatic* label : {m_labels[0], m_labels[1]})
+        if (label)
+            labelW = std::max(labelW, label->GetTextExtent(label->GetLabel()).x + 6);
+    labelW = std::min(labelW, inner / 2);
     const int fieldW2 = inner - labelW;
     place(m_labels[0], 10, y + 24, labelW, 20);
     place(m_beginDate, 10 + labelW, y + 20, fieldW2, 26);

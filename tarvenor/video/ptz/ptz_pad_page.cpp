@@ -58,8 +58,13 @@ CCxButton* CPtzPadPage::AddButton(int id, const wxString& caption, const ptz_pan
     CCxButton* button = held ? new CCxPTZButton(this, id, caption) : new CCxButton(this, id, caption);
     if (look && *look->normal)
         button->SetImages(SkinImagePath(look->normal), SkinImagePath(look->over));
-    const wchar_t* plain = button->GetSize().x < 4 ? ptz_pane::PlainCaption(id) : nullptr;
-    button->SetButtonText(plain ? wxString(plain) : caption);
+    const bool pictured = button->GetSize().x >= 4;
+    const wchar_t* plain = pictured ? nullptr : ptz_pane::PlainCaption(id);
+    // A pictured button shows its icon; the preset buttons' pictures are
+    // faces under their caption.
+    const bool preset = id == ptz_pane::IDC_PRESET_CALL || id == ptz_pane::IDC_PRESET_SET || id == ptz_pane::IDC_PRESET_DELETE;
+    button->SetButtonText(plain ? wxString(plain) : (pictured && !preset ? wxString() : caption));
+    button->SetLabel(plain ? wxString(plain) : caption);
     if (look && look->tipId)
         m_tips.AddTool(button, PtzText(look->tipId));
     m_buttons[id] = button;

@@ -336,13 +336,17 @@ void CDlgRecPlaybackControl::ApplyLook(int id, const rec_playback::ButtonLook& l
     const wxPoint position = button->GetPosition();
     button->SetImages(SkinImagePath(look.image), SkinImagePath(look.imageOver));
     const wxString text = cellenv::Text(look.textId);
-    if (button->GetSize().x <= 0 || button->GetSize().y <= 0) {
+    const bool pictured = button->GetSize().x > 0 && button->GetSize().y > 0;
+    if (!pictured) {
         // Without the theme's picture the plain face is as wide as its caption.
         wxSize plain = id == rec_playback::kIdSound ? pc::kPlainSoundSize : pc::kPlainButtonSize;
         plain.x = std::max(plain.x, button->GetTextExtent(text).x + 12);
         button->SetSize(wxRect(position, plain));
     }
-    button->SetButtonText(text);
+    // The theme's pictures carry an icon: their text is the label and tip,
+    // not drawn over the icon.
+    button->SetButtonText(pictured ? wxString() : text);
+    button->SetLabel(text);
     button->SetToolTip(text);
     button->SetSelected(look.pressed ? 1 : 0);
     button->Enable(look.enabled);

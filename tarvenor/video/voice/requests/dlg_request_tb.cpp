@@ -104,7 +104,9 @@ bool CDlgRequestTB::OnInitDialog()
     int column = 0;
     for (const RequestColumn& look : kRequestColumns) {
         const wxString heading = look.textId ? RequestText(look.textId) : wxString(look.fixed);
-        m_list->InsertColumnEx(column++, heading, LVCFMT_LEFT, look.width);
+        // A shown column is at least as wide as its heading, whatever the language.
+        const int width = look.width > 0 ? std::max(look.width, m_list->GetTextExtent(heading).x + 16) : look.width;
+        m_list->InsertColumnEx(column++, heading, LVCFMT_LEFT, width);
     }
     m_list->SetIdStatusColumns(kColumnRelation, kColumnStatus);
     m_registered = CAppUiContext::GetInstance()->RegisterListCtrl(m_list) != 0 || m_registered;
