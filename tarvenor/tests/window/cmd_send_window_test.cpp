@@ -64,6 +64,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         ASSERT_TRUE(sim_model::Load(sim.GetFleet()));
         texts.emplace(sim.Commands());
+        savedAppInfo = CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo();
         _tagGPSAppInfo info{};
         info.ucUtf8 = 1;
         info.cServerLevel = 2;
@@ -86,6 +87,8 @@ protected:
         SVRLINK_LogoutDirSvr();
         test_fleet::Clear();
         SetActiveTheme(nullptr);
+        // Later tests of the process read the application information as it was.
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(savedAppInfo);
     }
 
     CDlgCmdSend* Open(int mode)
@@ -108,6 +111,7 @@ protected:
 
     sim::PlatformSim sim;
     test_support::LoginCodes codes;
+    _tagGPSAppInfo savedAppInfo{};
     std::optional<sim::DeviceTexts> texts;
     std::optional<login_test_env::RecordedMessages> messages;
     sim::FleetDevice device;
