@@ -18,10 +18,13 @@ using namespace cmd_send;
 
 TEST(CmdSendRules, TheLimitAndTheTimeOptionFollowTheModeAndTheServer)
 {
-    EXPECT_EQ(TextLimit(kModeText, 0), 255);
-    EXPECT_EQ(TextLimit(kModeText, 2), 1024);
-    EXPECT_EQ(TextLimit(kModeText, -1), 255);
-    EXPECT_EQ(TextLimit(kModeData, 2), 255);
+    // Switch, level: the command form's bytes and encoding.
+    EXPECT_EQ(TextRoomOf(kModeText, 0, 7), (TextRoom{255, false}));
+    EXPECT_EQ(TextRoomOf(kModeText, 1, 0), (TextRoom{255, true}));
+    EXPECT_EQ(TextRoomOf(kModeText, 1, 2), (TextRoom{1023, false}));
+    EXPECT_EQ(TextRoomOf(kModeText, 1, 7), (TextRoom{1023, true}));
+    EXPECT_EQ(TextRoomOf(kModeText, 1, -1), (TextRoom{1023, true}));
+    EXPECT_EQ(TextRoomOf(kModeData, 1, 7), (TextRoom{255, false}));
 
     struct Case {
         bool v6;
@@ -42,12 +45,20 @@ TEST(CmdSendRules, TheLimitAndTheTimeOptionFollowTheModeAndTheServer)
 
 TEST(CmdSendRules, ASendIsRefusedForAnEmptyOrTooLongTextOrNoTargets)
 {
-    EXPECT_EQ(SendRefusal(L"", 255, 3), kTextEmpty);
-    EXPECT_EQ(SendRefusal(std::wstring(255, L'x'), 255, 1), std::nullopt);
-    EXPECT_EQ(SendRefusal(std::wstring(256, L'x'), 255, 1), kTextTooLong);
-    EXPECT_EQ(SendRefusal(std::wstring(1024, L'x'), 1024, 1), std::nullopt);
-    EXPECT_EQ(SendRefusal(L"hi", 255, 0), kTextNoTargets);
-    EXPECT_EQ(SendRefusal(L"", 255, 0), kTextEmpty) << "the empty text is reported first";
+    const TextRoom shortAnsi{255, false};
+    const TextRoom longUtf8{1023, true};
+    EXPECT_EQ(SendRefusal(L"", shortAnsi, 3), kTextEmpty);
+    EXPECT_EQ(SendRefusal(std::wstring(255, L'x'), shortAnsi, 1), std::nullopt);
+    EXPECT_EQ(SendRefusal(std::wstring(256, L'x'), shortAnsi, 1), kTextTooLong);
+    EXPECT_EQ(SendRefusal(std::wstring(1023, L'x'), longUtf8, 1), std::nullopt);
+    EXPECT_EQ(SendRefusal(std::wstring(1024, L'x'), longUtf8, 1), kTextTooLong);
+    // The bytes count, not the characters: two in GBK, three in UTF-8.
+    EXPECT_EQ(SendRefusal(std::wstring(127, L'\u6C49'), shortAnsi, 1), std::nullopt);
+    EXPECT_EQ(SendRefusal(std::wstring(128, L'\u6C49'), shortAnsi, 1), kTextTooLong);
+    EXPECT_EQ(SendRefusal(std::wstring(341, L'\u6C49'), longUtf8, 1), std::nullopt);
+    EXPECT_EQ(SendRefusal(std::wstring(342, L'\u6C49'), longUtf8, 1), kTextTooLong);
+    EXPECT_EQ(SendRefusal(L"hi", shortAnsi, 0), kTextNoTargets);
+    EXPECT_EQ(SendRefusal(L"", shortAnsi, 0), kTextEmpty) << "the empty text is reported first";
 }
 
 TEST(CmdSendRules, TheLogStampsEachEntryAndStartsOverPast500Lines)

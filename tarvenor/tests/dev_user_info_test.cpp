@@ -1,6 +1,6 @@
 // The remembered device users: the 20-byte file with the password field
-// zero, passwords in the secret store (moved there from an older file at
-// the next save, not remembered where no store answers), and the prompt's
+// zero, passwords in the secret store (moved there from an older file as
+// it loads, not remembered where no store answers), and the prompt's
 // checks in their order.
 #include "tarvenor/devices/send/dev_user_info.h"
 #include "tarvenor/devices/send/dev_user_rules.h"
@@ -127,7 +127,7 @@ TEST_F(DevUserInfoTest, TheFileHoldsUserNamesInAscendingIdWithThePasswordFieldZe
     EXPECT_EQ(untouchedPassword[0], L'\0');
 }
 
-TEST_F(DevUserInfoTest, AnOlderFilesPasswordMovesToTheStoreAtTheNextSave)
+TEST_F(DevUserInfoTest, AnOlderFilesPasswordMovesToTheStoreAndLeavesTheFileAsItLoads)
 {
     // 45 bytes: two records, a duplicate id whose first record wins, 5 bytes over.
     WriteFile({Record(5, "user5", "old5"), Record(5, "other", "x")}, 5);
@@ -136,14 +136,14 @@ TEST_F(DevUserInfoTest, AnOlderFilesPasswordMovesToTheStoreAtTheNextSave)
     EXPECT_EQ(info.Count(), 1u);
     EXPECT_EQ(info.Find(5)->user, L"user5");
     EXPECT_EQ(info.Find(5)->password, L"old5");
-    EXPECT_TRUE(m_store->secrets.empty()) << "nothing moves before a save";
+    EXPECT_EQ(m_store->secrets.at({m_path, L"device user 5"}), L"old5");
+    EXPECT_EQ(ReadFile(), Record(5, "user5", "")) << "one record per id, no password on disk";
 
     info.SetDevUserInfo(9, L"nine", L"pw9");
-    EXPECT_EQ(m_store->secrets.at({m_path, L"device user 5"}), L"old5");
     std::vector<uint8_t> expected = Record(5, "user5", "");
     const std::vector<uint8_t> nine = Record(9, "nine", "");
     expected.insert(expected.end(), nine.begin(), nine.end());
-    EXPECT_EQ(ReadFile(), expected) << "one record per id, no password on disk";
+    EXPECT_EQ(ReadFile(), expected);
 }
 
 TEST_F(DevUserInfoTest, WithoutAnAnsweringStoreNoPasswordIsRemembered)
@@ -152,6 +152,7 @@ TEST_F(DevUserInfoTest, WithoutAnAnsweringStoreNoPasswordIsRemembered)
     WriteFile({Record(5, "user5", "old5")});
     CDevUserInfo info;
     info.LoadCacheFileAt(m_path);
+    EXPECT_EQ(ReadFile(), Record(5, "user5", "")) << "the clear password leaves the file at the load";
     info.SetDevUserInfo(6, L"six", L"pw6");
     ASSERT_EQ(ReadFile().size(), 40u);
     EXPECT_EQ(info.Find(6)->user, L"six");

@@ -150,6 +150,9 @@ protected:
         owner.handler = [this](uint32_t msg, wnd::MessagePayload& payload) {
             const auto* message = static_cast<const _tagMngCmdMsg*>(payload.PeekHandle());
             results.push_back({msg, message ? message->nResult : -1});
+            // As the dialog does: the block is taken on the owner's thread.
+            if (msg == kReadResult && applying)
+                applying->ApplyReadResult(message);
             return LRESULT(0);
         };
     }
@@ -181,6 +184,7 @@ protected:
     sim::CommandPeer& Peer() { return sim.Commands(); }
 
     RecordingTarget owner;
+    CDectectMotionBase* applying = nullptr;
     std::vector<std::pair<uint32_t, int>> results;
     size_t seen = 0;
 };
@@ -204,7 +208,13 @@ TEST_F(MotionDetectTest, DefaultKindWritesAndReadsBackItsBlock)
     EXPECT_EQ(stored, std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&expected),
                                            reinterpret_cast<uint8_t*>(&expected) + sizeof expected));
 
+    // The reply only posts: the block stays as it is until the owner applies it.
     auto reader = Make(0, 1, 2);
+    ASSERT_EQ(reader->Read(), 1);
+    EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kReadResult, 0}));
+    EXPECT_EQ(reader->GetEnabled(), 0);
+    EXPECT_EQ(reader->GetSensitivity(), 0);
+    applying = reader.get();
     ASSERT_EQ(reader->Read(), 1);
     EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kReadResult, 0}));
     EXPECT_EQ(reader->GetEnabled(), 1);
@@ -236,6 +246,7 @@ TEST_F(MotionDetectTest, CellKindWritesAndReadsBackItsBlock)
     Peer().Motion().PutCells("D2", 3, deviceBytes);
 
     auto editor = Make(1, 2, 3);
+    applying = editor.get();
     EXPECT_EQ(editor->HasCellGrid(), 1);
     ASSERT_EQ(editor->Read(), 1);
     EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kReadResult, 0}));
@@ -249,6 +260,7 @@ TEST_F(MotionDetectTest, CellKindWritesAndReadsBackItsBlock)
     EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kSetResult, 0}));
 
     auto reader = Make(1, 2, 3);
+    applying = reader.get();
     ASSERT_EQ(reader->Read(), 1);
     EXPECT_EQ(NextResult(), (std::pair<uint32_t, int>{kReadResult, 0}));
     const auto& got = static_cast<CDectectMotionAuds*>(reader.get())->GetCells();

@@ -150,9 +150,17 @@ TEST_F(OfflineWorkersTest, ProgressIsReportedAtMostOnceEvery3000Ms)
     int stopped = 0;
     uploader.m_onProgress = [&](xCallBackNotifierBase*, int value) { progress.push_back(value); };
     uploader.m_onStopped = [&](xCallBackNotifierBase*) { return ++stopped; };
-    const OflFileInfo info = Info("missing.bin", 2);
-    // A missing file still gets a handle; its start fails and no event comes.
-    ASSERT_TRUE(uploader.Upload(WriteFile("p.bin", "x") + L"-missing", &info));
+    const OflFileInfo info = Info("p.bin", 2);
+    // A file that cannot be read is refused at once, with the reason, holding nothing.
+    EXPECT_FALSE(uploader.Upload(WriteFile("p.bin", "x") + L"-missing", &info));
+    EXPECT_FALSE(uploader.IsHoldingHandle());
+    EXPECT_EQ(uploader.GetStatusText().rfind(CLanguage::GetInstance()->GetString(40103), 0), 0u);
+    EXPECT_EQ(stopped, 0);
+    // A silent server: the upload holds its handle and only the events below come.
+    sim::DataScript silent;
+    silent.answer = false;
+    sim.Data().QueueScripts({silent});
+    ASSERT_TRUE(uploader.Upload(WriteFile("p.bin", "x"), &info));
 
     const auto event = [&](int percent) {
         xCallBackNotifierBase::LibraryCallback(3, percent, uploader.CallbackUser());

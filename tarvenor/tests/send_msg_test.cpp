@@ -175,8 +175,8 @@ TEST_F(SendMsgTest, TheTextFormFollowsTheServerSwitchAndLevel)
         {0, 3, chinese, DeviceTexts::kText, gbk.substr(0, 254)},           // whole characters only
         {1, 0, chinese, DeviceTexts::kTextEx, utf8.substr(0, 255)},        // 85 characters
         {1, 1, latin1100, DeviceTexts::kTextMore, std::string(1023, 'b')},
-        {1, 5, latin600, DeviceTexts::kTextMore, std::string(255, 'a')},   // UTF-8, short
-        {1, -1, chinese, DeviceTexts::kTextMore, utf8.substr(0, 255)},
+        {1, 5, latin600, DeviceTexts::kTextMore, std::string(600, 'a')},   // UTF-8, long
+        {1, -1, chinese, DeviceTexts::kTextMore, utf8},                    // 600 bytes
     };
     CSendMsgPtr sender = Make(1);
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -7,6 +7,8 @@
 #include "tarvenor/devices/send/sms_command_rules.h"
 #include "tarvenor/devices/send/sms_dialog_rules.h"
 
+#include "platform/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +81,17 @@ TEST(SmsCommandRules, SixtyNineCharactersAreSentAndSeventyRefusedNeverCut)
     const Built over = sms_cmd::SetNumber(head, std::wstring(43, L'7'));
     EXPECT_FALSE(over.message.has_value());
     EXPECT_EQ(over.refusal, sms_cmd::kTextTooLong);
+
+    // Under a legacy code page of three bytes a character, 63 characters
+    // are 153 bytes: more than an SMS carries, refused too.
+    const std::string previous = platform::LegacyCodePage();
+    ASSERT_TRUE(platform::SetLegacyCodePage("UTF-8"));
+    const Built wide = sms_cmd::Dialling(Head{std::wstring(45, L'\u4e2d'), L"p", false, L""}, 0);
+    const Built fitting = sms_cmd::Dialling(Head{std::wstring(40, L'\u4e2d'), L"p", false, L""}, 0);
+    platform::SetLegacyCodePage(previous);
+    EXPECT_FALSE(wide.message.has_value());
+    EXPECT_EQ(wide.refusal, sms_cmd::kTextTooLong);
+    EXPECT_TRUE(fitting.message.has_value()) << "138 bytes";
 }
 
 TEST(SendSmsRules, TheLibraryTextIsCutTo140BytesAtACharacterBoundary)

@@ -57,6 +57,12 @@ public:
     virtual void SendToDevices(const std::vector<int32_t>& deviceIds);
     // Gives a pending command handle back (its answer then never comes).
     void ReleaseHandle();
+    // Whether a command of the last send holds its handle for an answer
+    // (the transparent-data sender); false when the library refused it or
+    // nothing was sent.
+    bool AwaitsAnswer() const { return m_handle != nullptr; }
+    // The library's refusal of the last send, 0 when none.
+    int LastRefusal() const { return m_refusal; }
 
     wnd::TargetId NotifyTarget() const { return m_target; }
     uint32_t NotifyMessage() const { return m_msg; }
@@ -75,6 +81,7 @@ protected:
     void* UserValue() const;
     void*& CommandHandle() { return m_handle; }
     bool HoldsCommandHandle() const { return m_handle != nullptr; }
+    void SetLastRefusal(int code) { m_refusal = code; }
 
 private:
     static void PostResult(_tagMngCmdMsg* message, uintptr_t key);
@@ -84,6 +91,7 @@ private:
     uint32_t m_msg = 0;
     std::wstring m_text;
     void* m_handle = nullptr;
+    int m_refusal = 0;
 };
 
 // Command and SMS senders: every operation is the base's, so their sends

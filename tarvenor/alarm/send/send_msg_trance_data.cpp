@@ -19,6 +19,7 @@ constexpr size_t kPortDataBytes = 256;
 
 void CSendMsgTranceData::SendToDevices(const std::vector<int32_t>& deviceIds)
 {
+    SetLastRefusal(0);
     std::array<char, send_msg_trance_data::kPortDataBytes> data{};
     WideToAnsi(GetText().c_str(), data.data(), static_cast<int>(data.size()));
     for (int32_t id : deviceIds) {
@@ -30,8 +31,8 @@ void CSendMsgTranceData::SendToDevices(const std::vector<int32_t>& deviceIds)
             return;
         // One command at a time: a handle still held would never be given back.
         ReleaseHandle();
-        SVRLINK_MCTransparentPortData(idno, 0, data.data(), static_cast<int>(std::strlen(data.data())), UserValue(),
-                                      &CSendMsg::OnCmdMsg, &CommandHandle());
+        SetLastRefusal(SVRLINK_MCTransparentPortData(idno, 0, data.data(), static_cast<int>(std::strlen(data.data())),
+                                                     UserValue(), &CSendMsg::OnCmdMsg, &CommandHandle()));
         return;
     }
 }

@@ -28,7 +28,7 @@ std::string Encode(Form form, const std::wstring& text)
 {
     if (form == Form::None)
         return {};
-    const size_t bytes = form == Form::LongLegacy ? kLongTextBytes : kShortTextBytes;
+    const size_t bytes = IsLongForm(form) ? kLongTextBytes : kShortTextBytes;
     std::vector<char> buffer(bytes + 1, '\0');
     const int size = static_cast<int>(buffer.size());
     if (form == Form::Plain || form == Form::LongLegacy)

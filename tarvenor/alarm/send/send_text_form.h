@@ -14,7 +14,7 @@ enum class Form {
     Plain,       // legacy code page, at most 255 bytes (SVRLINK_MCSendText)
     Extended,    // UTF-8, at most 255 bytes (SVRLINK_MCSendTextEx)
     LongLegacy,  // legacy code page, at most 1023 bytes (a long form)
-    LongUtf8,    // UTF-8, at most 255 bytes, in a long form
+    LongUtf8,    // UTF-8, at most 1023 bytes (a long form)
 };
 
 enum class Encoding { Legacy, Utf8 };

@@ -44,9 +44,20 @@ void COfflineRunDialog::BindRunWorkers()
 void COfflineRunDialog::StartUpload(const std::wstring& file)
 {
     m_lastFile = file;
-    m_uploader.Upload(file, &m_info);
+    if (!m_uploader.Upload(file, &m_info)) {
+        FailRun(m_uploader.GetStatusText());
+        return;
+    }
     SetStage(offline_conf::kStageUpload, true);
     SetRunning(true);
+}
+
+void COfflineRunDialog::FailRun(const std::wstring& text)
+{
+    // A refused step sends no message: the run ends here, with the reason.
+    SetStage(offline_conf::kStageStart, false);
+    SetRunning(false);
+    ShowMsgTip(text, L"", kMsgTipNotice);
 }
 
 void COfflineRunDialog::SetStage(int label, bool blink)
@@ -102,9 +113,13 @@ void COfflineRunDialog::OnUploaded()
     m_progress->SetValue(offline_conf::kProgressUploadEnd);
     int count = 0;
     const std::vector<char> ids = offline_targets::CheckedMainIdnos(*m_list, count);
-    if (count > 0)
-        m_assigner.Assign(reinterpret_cast<const char(*)[32]>(ids.data()), count, m_uploader.m_nDestFileId,
-                          m_fileKind);
+    if (count > 0 && !m_assigner.Assign(reinterpret_cast<const char(*)[32]>(ids.data()), count,
+                                        m_uploader.m_nDestFileId, m_fileKind)) {
+        m_uploader.FinishAndNotify(false);
+        offline_targets::SetRowStates(*m_list, -1);
+        FailRun(m_assigner.GetStatusText());
+        return;
+    }
     offline_targets::SetRowStates(*m_list, 2);
 }
 

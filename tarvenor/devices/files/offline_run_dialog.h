@@ -52,6 +52,8 @@ protected:
 
 private:
     void SetStage(int label, bool blink);
+    // Ends a run whose step the library refused, showing text.
+    void FailRun(const std::wstring& text);
     void OnUploaded();
     void OnAssignDone();
     void OnBlink();

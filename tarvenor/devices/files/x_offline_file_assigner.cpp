@@ -27,9 +27,11 @@ bool xOffLineFileAssigner::Assign(const char devIdnos[][32], int count, int file
     FinishAndNotify(false);
     m_bSucceeded = 0;
     SVRLINK_DOWNHANDLE handle = nullptr;
-    SVRLINK_MCSetMulDevOflTask(reinterpret_cast<const char*>(devIdnos), count, fileId, fileKind, CallbackUser(),
-                               &AssignerRecordCallback, &handle);
+    const int refused = SVRLINK_MCSetMulDevOflTask(reinterpret_cast<const char*>(devIdnos), count, fileId, fileKind,
+                                                   CallbackUser(), &AssignerRecordCallback, &handle);
     m_hCommand = handle;
+    if (m_hCommand == nullptr)
+        SetStatusText(CLanguage::GetInstance()->GetString(69515) + GETErrorString(refused != 0 ? refused : 1));
     return m_hCommand != nullptr;
 }
 

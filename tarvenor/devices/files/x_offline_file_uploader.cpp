@@ -32,17 +32,25 @@ bool xOffLineFileUploader::Upload(const std::wstring& path, const OflFileInfo* i
     m_nDestFileId = 0;
     m_dwLastProgress = platform::GetTickCount();
 
+    // A refused start sends no message: the status says why it failed.
+    const std::wstring failed = CLanguage::GetInstance()->GetString(40103);
     SVRLINK_ULHANDLE handle = nullptr;
     SVRLINK_ULOpenFile2SvrMD5Ex(&handle);
-    if (handle == nullptr)
+    if (handle == nullptr) {
+        SetStatusText(failed + GETErrorString(1));
         return false;
+    }
     m_hUpload = handle;
     OflFileInfo record{};
     if (info != nullptr)
         record = *info;
     SVRLINK_ULSetFileInfoMD5ExW(handle, file.c_str(), &record);
     SVRLINK_ULSetUploadMsgCB(handle, CallbackUser(), &UploaderEventCallback);
-    SVRLINK_ULStartUpload(handle);
+    if (const int refused = SVRLINK_ULStartUpload(handle); refused != 0) {
+        FinishAndNotify(false);
+        SetStatusText(failed + GETErrorString(refused));
+        return false;
+    }
     return true;
 }
 

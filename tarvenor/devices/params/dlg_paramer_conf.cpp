@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -84,7 +85,8 @@ void CDlgParamerConf::SetDeviceSelectionOpener(SaveManyOpener opener) { Selectio
 
 CDlgParamerConf::CDlgParamerConf(wxWindow* parent, CPluginDeviceConfigMgr* plugins)
     : m_plugins(plugins ? plugins : CPluginDeviceConfigMgr::GetInstance()),
-      m_completion(std::make_shared<CLoadingEvent>())
+      m_completion(std::make_shared<CLoadingEvent>()),
+      m_exchangeDone(std::make_shared<CLoadingEvent>())
 {
     Create(parent, ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)), kTemplateId);
     BindMessages();
@@ -151,10 +153,9 @@ void CDlgParamerConf::BindMessages()
         OnDisplay();
         return LRESULT(0);
     });
-    OnMessage(UM_PARAM_REPLY, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
-        CloseLoading();
-        return LRESULT(0);
-    });
+    // Wakes the loop only: the exchange's wait ends on its own event, and a
+    // late reply must not close a file step's wait.
+    OnMessage(UM_PARAM_REPLY, [](WPARAM, LPARAM, wnd::MessagePayload&) { return LRESULT(0); });
     OnMessage(UM_PARAM_FETCH, [this](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {
         OnFetchMessage(static_cast<int>(wParam), static_cast<int>(lParam));
         return LRESULT(0);
@@ -296,13 +297,13 @@ int CDlgParamerConf::ExchangeWithDevice(int isSet, ConfigExchangeBufferEx& reque
     }
     if (previous)
         SVRLINK_MCReleaseHandle(previous);
-    m_completion->Wait(0); // a signal left from an earlier step
+    m_exchangeDone->Wait(0); // a signal left from an earlier exchange
     uint32_t ticket = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         ticket = m_guard.Begin();
-        m_success = 0;
-        m_errorCode = 101;
+        m_exchangeSuccess = 0;
+        m_exchangeError = 101;
         m_extended = extended;
         std::memset(&m_reply, 0, sizeof m_reply);
     }
@@ -324,7 +325,7 @@ int CDlgParamerConf::ExchangeWithDevice(int isSet, ConfigExchangeBufferEx& reque
         std::lock_guard<std::mutex> guard(m_lock);
         m_guard.End(ticket);
     } else {
-        WaitForCompletion();
+        WaitForExchange();
     }
 
     int success = 0;
@@ -336,8 +337,8 @@ int CDlgParamerConf::ExchangeWithDevice(int isSet, ConfigExchangeBufferEx& reque
         m_guard.End(ticket);
         latest = m_guard.IsLatest(ticket);
         if (latest) {
-            success = m_success;
-            errorCode = m_errorCode;
+            success = m_exchangeSuccess;
+            errorCode = m_exchangeError;
             if (success)
                 param_exchange::CopyToCaller(m_reply, response);
         }
@@ -365,27 +366,36 @@ void CDlgParamerConf::OnTransparentReply(_tagMngCmdMsg* message, void* user)
             if (message->nResult == 0) {
                 const auto* answer = reinterpret_cast<const uint8_t*>(message->nValue[0]);
                 const size_t bytes = self->m_extended ? sizeof(ConfigExchangeBufferEx) : sizeof(ConfigExchangeBuffer);
-                self->m_success = param_exchange::CopyAnswer(answer, answer ? bytes : 0, self->m_extended,
-                                                             self->m_reply)
-                                      ? 1
-                                      : 0;
-                if (!self->m_success)
-                    self->m_errorCode = 102;
+                self->m_exchangeSuccess =
+                    param_exchange::CopyAnswer(answer, answer ? bytes : 0, self->m_extended, self->m_reply) ? 1 : 0;
+                if (!self->m_exchangeSuccess)
+                    self->m_exchangeError = 102;
             } else {
-                self->m_success = 0;
-                self->m_errorCode = message->nResult;
+                self->m_exchangeSuccess = 0;
+                self->m_exchangeError = message->nResult;
             }
         }
     }
     if (message)
         SVRLINK_MCReleaseMsg(message);
     if (self && taken) {
-        self->m_completion->Set();
+        self->m_exchangeDone->Set();
         wnd::Post(self->GetTargetId(), UM_PARAM_REPLY);
     }
 }
 
-void CDlgParamerConf::WaitForCompletion()
+void CDlgParamerConf::WaitForExchange()
+{
+    // Not a file step's wait: a file step that ends closes only its own.
+    CDlgLoading wait(this);
+    wait.SetWaitEvent(m_exchangeDone, static_cast<uint32_t>(param_exchange::kAnswerWait.count()));
+    CDlgLoading* outer = m_waiting;
+    m_waiting = nullptr;
+    wait.ShowModal();
+    m_waiting = outer;
+}
+
+void CDlgParamerConf::WaitForFileStep()
 {
     CDlgLoading wait(this);
     wait.SetWaitEvent(m_completion, static_cast<uint32_t>(param_exchange::kAnswerWait.count()));
@@ -435,17 +445,21 @@ int CDlgParamerConf::TransferParamFile(int toDevice, const std::wstring& path)
             ShowMessage(deskbase::LangText(kTextCannotOpen));
             return 0;
         }
-        WaitForCompletion();
+        WaitForFileStep();
         if (m_success == 1)
             ShowMessage(deskbase::LangText(kTextFetchedFromDevice));
         return m_success;
     }
+    // The plug-in's file: uploaded, never deleted by this window.
+    if (m_savedOwned)
+        param_files::DeleteAndClear(m_savedFile);
     m_savedFile = path;
+    m_savedOwned = false;
     m_success = 0;
     m_completion->Wait(0);
-    StartUpload();
-    if (m_uploadSession)
-        WaitForCompletion();
+    if (!StartUpload())
+        return 0;
+    WaitForFileStep();
     if (m_success == 1)
         ShowMessage(deskbase::LangText(kTextUploadedToDevice));
     return m_success;
@@ -453,22 +467,21 @@ int CDlgParamerConf::TransferParamFile(int toDevice, const std::wstring& path)
 
 bool CDlgParamerConf::OpenFetchFile()
 {
-    if (!m_fileMode) {
-        std::FILE* file = m_requestedFile.empty() ? nullptr : std::fopen(platform::WideToUtf8(m_requestedFile).c_str(), "wb");
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_fetchFile = file;
-    } else {
-        if (!m_requestedFile.empty())
-            m_fetchedFile = m_requestedFile;
-        else
-            m_fetchedFile = param_files::MakeTempFile();
-        if (m_savedFile.empty())
-            m_savedFile = param_files::MakeTempFile();
-        std::FILE* file = m_fetchedFile.empty() ? nullptr : std::fopen(platform::WideToUtf8(m_fetchedFile).c_str(), "wb");
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_fetchFile = file;
+    // In exchange mode a fetch needs a path from the plug-in.
+    if (!m_fileMode && m_requestedFile.empty())
+        return false;
+    if (m_fileMode && m_savedFile.empty()) {
+        m_savedFile = param_files::MakeTempFile();
+        m_savedOwned = !m_savedFile.empty();
     }
+    // Written into a file of our own: the target is touched only by a complete fetch.
+    param_files::DeleteAndClear(m_fetchTemp);
+    m_fetchTemp = param_files::MakeTempFile();
+    std::FILE* file = m_fetchTemp.empty() ? nullptr : std::fopen(platform::WideToUtf8(m_fetchTemp).c_str(), "wb");
+    if (!file)
+        param_files::DeleteAndClear(m_fetchTemp);
     std::lock_guard<std::mutex> guard(m_lock);
+    m_fetchFile = file;
     if (m_fetchFile)
         m_fetchWriter = std::make_unique<param_exchange::CFetchFileWriter>(m_fetchFile);
     return m_fetchFile != nullptr;
@@ -549,6 +562,41 @@ void CDlgParamerConf::StopFetch()
         m_fetchSession = nullptr;
     }
     CloseFetchFile();
+    // A fetch that did not complete leaves nothing behind.
+    param_files::DeleteAndClear(m_fetchTemp);
+}
+
+bool CDlgParamerConf::PlaceFetchedFile()
+{
+    CloseFetchFile();
+    if (m_requestedFile.empty()) {
+        // File mode with no path asked for: the temporary file is the fetched file.
+        if (m_fetchedOwned)
+            param_files::DeleteAndClear(m_fetchedFile);
+        m_fetchedFile = m_fetchTemp;
+        m_fetchedOwned = true;
+        m_fetchTemp.clear();
+        return true;
+    }
+    const std::filesystem::path from(m_fetchTemp);
+    const std::filesystem::path to(m_requestedFile);
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) {
+        // Another file system: copied over, then the temporary file goes.
+        error.clear();
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    }
+    param_files::DeleteAndClear(m_fetchTemp);
+    if (error)
+        return false;
+    if (m_fileMode) {
+        if (m_fetchedOwned)
+            param_files::DeleteAndClear(m_fetchedFile);
+        m_fetchedFile = m_requestedFile;
+        m_fetchedOwned = false;
+    }
+    return true;
 }
 
 void CDlgParamerConf::OnFetchMessage(int code, int value)
@@ -589,9 +637,26 @@ void CDlgParamerConf::OnFetchMessage(int code, int value)
         return;
     }
     if (code == 3) {
-        StopFetch();
+        if (m_fetchSession) {
+            SVRLINK_DLStopGetDevCfg(m_fetchSession);
+            SVRLINK_DLCloseGetDevCfg(m_fetchSession);
+            m_fetchSession = nullptr;
+        }
+        const bool placed = PlaceFetchedFile();
         EnableEditButtons(true);
         m_configure->Enable(true);
+        if (!placed) {
+            SetStatusById(kTextFetchFailed);
+            m_success = 0;
+            m_errorCode = 1;
+            if (m_fileMode)
+                m_loading->HideLoading();
+            else
+                CloseLoading();
+            ShowMessage(deskbase::LangText(kTextCannotOpen));
+            m_completion->Set();
+            return;
+        }
         SetStatusText(L"");
         m_success = 1;
         if (m_fileMode) {
@@ -605,19 +670,28 @@ void CDlgParamerConf::OnFetchMessage(int code, int value)
     }
 }
 
-void CDlgParamerConf::StartUpload()
+bool CDlgParamerConf::StartUpload()
 {
     if (m_uploadSession)
-        return;
+        return true;
     SVRLINK_ULHANDLE session = nullptr;
-    if (SVRLINK_ULOpenDevParamFileW(&session, m_savedFile.c_str()) != 0 || !session) {
-        m_errorCode = 1;
-        return;
+    if (SVRLINK_ULOpenDevParamFileW(&session, m_savedFile.c_str()) == 0 && session) {
+        m_uploadSession = session;
+        SVRLINK_ULSetUploadMsgCB(session, this, &CDlgParamerConf::OnUploadMsg);
+        // The start opens the file: one that cannot be read fails here.
+        if (SVRLINK_ULStartUpload(session) == 0)
+            return true;
+        StopUpload();
     }
-    m_uploadSession = session;
-    SVRLINK_ULSetUploadMsgCB(session, this, &CDlgParamerConf::OnUploadMsg);
-    if (SVRLINK_ULStartUpload(session) != 0)
-        wnd::Post(GetTargetId(), UM_PARAM_UPLOAD, 1, 1);
+    // Back to idle, and the operator told.
+    m_success = 0;
+    m_errorCode = 1;
+    m_configure->SetButtonText(ParamText(kTextConfigure));
+    EnablePluginWindow(true);
+    EnableEditButtons(true);
+    SetStatusText(L"");
+    ShowMessage(deskbase::LangText(kTextCannotOpen));
+    return false;
 }
 
 void CDlgParamerConf::StopUpload()
@@ -746,17 +820,19 @@ void CDlgParamerConf::OnConfigure()
     case ConfigureStep::RestartUpload:
         m_configure->SetButtonText(ParamText(kTextStop));
         EnableEditButtons(false);
-        StartUpload();
+        StartUpload(); // a failure puts the window back to idle
         break;
     case ConfigureStep::SavePage:
         if (!m_plugin || m_plugin->ActivePage() == 0)
             break;
-        if (m_savedFile.empty())
+        if (m_savedFile.empty()) {
             m_savedFile = param_files::MakeTempFile();
+            m_savedOwned = !m_savedFile.empty();
+        }
         if (m_plugin->SaveLocalCfgFile(m_savedFile, 0) != 0) {
-            StartUpload();
             m_configure->SetButtonText(ParamText(kTextStop));
             EnableEditButtons(false);
+            StartUpload(); // a failure puts the window back to idle
         } else {
             ShowMessage(deskbase::LangText(kTextNoChange));
         }
@@ -782,6 +858,17 @@ void CDlgParamerConf::OnSaveMany()
 
 // ---- Closing.
 
+void CDlgParamerConf::DeleteOwnFiles()
+{
+    // Files the plug-in named are its own: they stay.
+    if (m_fetchedOwned)
+        param_files::DeleteAndClear(m_fetchedFile);
+    if (m_savedOwned)
+        param_files::DeleteAndClear(m_savedFile);
+    param_files::DeleteAndClear(m_fetchTemp);
+    m_fetchedOwned = m_savedOwned = false;
+}
+
 bool CDlgParamerConf::ConfirmStopAndCleanUp()
 {
     if (m_fetchSession) {
@@ -802,8 +889,7 @@ bool CDlgParamerConf::ConfirmStopAndCleanUp()
         StopApply();
         return true;
     }
-    param_files::DeleteAndClear(m_fetchedFile);
-    param_files::DeleteAndClear(m_savedFile);
+    DeleteOwnFiles();
     return true;
 }
 
@@ -822,8 +908,7 @@ void CDlgParamerConf::OnDestroyWindow()
     StopFetch();
     StopUpload();
     StopApply();
-    param_files::DeleteAndClear(m_fetchedFile);
-    param_files::DeleteAndClear(m_savedFile);
+    DeleteOwnFiles();
     if (m_loading)
         m_loading->Destroy();
     m_loading = nullptr;

@@ -117,7 +117,10 @@ private:
 
     int StartFetch();
     bool OpenFetchFile();
-    void StartUpload();
+    // The fetched file goes where it was asked for; false when it cannot.
+    bool PlaceFetchedFile();
+    // false (and the window told and back to idle) when the upload could not start.
+    bool StartUpload();
     void StartApply();
     void StopFetch();
     void StopUpload();
@@ -125,7 +128,10 @@ private:
     void CloseFetchFile();
     // false when the operator chose Cancel.
     bool ConfirmStopAndCleanUp();
-    void WaitForCompletion();
+    void DeleteOwnFiles();
+    // The modal wait of an exchange or of a file step, each on its own event.
+    void WaitForExchange();
+    void WaitForFileStep();
     void CloseLoading();
     void SetStatusText(const std::wstring& text);
     void SetStatusById(int id);
@@ -153,8 +159,13 @@ private:
     int m_deviceId = 0;
     int m_pageKind = 0;
     int m_serverFileNumber = 0;
+    // The working files; only those the window made (owned) are deleted.
     std::wstring m_fetchedFile;
     std::wstring m_savedFile;
+    bool m_fetchedOwned = false;
+    bool m_savedOwned = false;
+    // A fetch is written here and moved to the asked-for path once complete.
+    std::wstring m_fetchTemp;
     std::string m_serverFileName;
     std::wstring m_requestedFile;
     void* m_fetchSession = nullptr;
@@ -168,14 +179,18 @@ private:
     bool m_fileMode = false;
     bool m_destroyed = false;
     CPluginDeviceConfigEntity* m_plugin = nullptr;
+    // The file steps' end and result (fetch, upload, apply): this thread only.
     std::shared_ptr<CLoadingEvent> m_completion;
+    int m_success = 0;
+    int m_errorCode = 0;
 
-    // Written by the server link's threads under m_lock.
+    // The exchange's end and result, written by the server link's threads under m_lock.
+    std::shared_ptr<CLoadingEvent> m_exchangeDone;
     mutable std::mutex m_lock;
     void* m_command = nullptr;
     ConfigExchangeBufferEx m_reply{};
-    int m_success = 0;
-    int m_errorCode = 0;
+    int m_exchangeSuccess = 0;
+    int m_exchangeError = 0;
     bool m_extended = false;
     param_exchange::CExchangeGuard m_guard;
     std::FILE* m_fetchFile = nullptr;

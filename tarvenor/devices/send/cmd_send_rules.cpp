@@ -1,22 +1,43 @@
 // The command and text sending window's decisions.
 #include "tarvenor/devices/send/cmd_send_rules.h"
 
+#include "platform/code_page.h"
+#include "tarvenor/alarm/send/send_text_form.h"
+
 #include <algorithm>
 
 namespace cmd_send {
 
-int TextLimit(int mode, int textLevel) { return mode == kModeText && textLevel > 0 ? kLongLimit : kShortLimit; }
+TextRoom TextRoomOf(int mode, int textSwitch, int textLevel)
+{
+    // Transparent data goes in the legacy code page in a 256-byte buffer.
+    if (mode != kModeText)
+        return {kShortLimit, false};
+    switch (send_text::ChooseForm(textSwitch, textLevel)) {
+    case send_text::Form::Extended: return {kShortLimit, true};
+    case send_text::Form::LongLegacy: return {kLongLimit, false};
+    case send_text::Form::LongUtf8: return {kLongLimit, true};
+    case send_text::Form::Plain:
+    case send_text::Form::None: break;
+    }
+    return {kShortLimit, false};
+}
+
+size_t EncodedBytes(const TextRoom& room, const std::wstring& text)
+{
+    return room.utf8 ? platform::WideToUtf8(text).size() : platform::WideToAnsi(text).size();
+}
 
 bool ShowsTimeOption(bool serverV6, int textSwitch, int textLevel, int mode)
 {
     return !serverV6 && textSwitch >= 1 && textLevel >= 0 && mode == kModeText;
 }
 
-std::optional<int> SendRefusal(const std::wstring& text, int limit, size_t targets)
+std::optional<int> SendRefusal(const std::wstring& text, const TextRoom& room, size_t targets)
 {
     if (text.empty())
         return kTextEmpty;
-    if (text.size() > static_cast<size_t>(std::max(limit, 0)))
+    if (EncodedBytes(room, text) > static_cast<size_t>(std::max(room.bytes, 0)))
         return kTextTooLong;
     if (targets == 0)
         return kTextNoTargets;

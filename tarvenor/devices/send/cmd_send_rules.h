@@ -19,7 +19,7 @@ inline constexpr uint32_t UM_SEND_ANSWER = 0x4FF; // wParam 0, lParam the answer
 inline constexpr uint32_t UM_ENTER_SEND = 0x401;
 
 inline constexpr int kShortLimit = 255;
-inline constexpr int kLongLimit = 1024;
+inline constexpr int kLongLimit = 1023;
 inline constexpr uint32_t kEnterPaceMs = 500;
 inline constexpr int kLogMaxLines = 500;
 
@@ -48,13 +48,23 @@ inline constexpr int kTextTitleData = 16124;
 inline constexpr int kTextPresetEdit = 37023;
 inline constexpr int kTextConfirmDelete = 27121;
 
-// The text limit of a mode on a server of this text level.
-int TextLimit(int mode, int textLevel);
+// What one send carries: the bytes of the command form the sender picks for
+// the server's text switch and level, and whether the text goes as UTF-8
+// (else in the legacy code page).
+struct TextRoom {
+    int bytes = kShortLimit;
+    bool utf8 = false;
+    bool operator==(const TextRoom&) const = default;
+};
+TextRoom TextRoomOf(int mode, int textSwitch, int textLevel);
+// The size of the text as that form encodes it.
+size_t EncodedBytes(const TextRoom& room, const std::wstring& text);
 // Whether the display-time controls stay.
 bool ShowsTimeOption(bool serverV6, int textSwitch, int textLevel, int mode);
 
-// Why a text cannot be sent (a language text id), or nothing.
-std::optional<int> SendRefusal(const std::wstring& text, int limit, size_t targets);
+// Why a text cannot be sent (a language text id), or nothing. A text whose
+// encoding does not fit the form is refused, never cut.
+std::optional<int> SendRefusal(const std::wstring& text, const TextRoom& room, size_t targets);
 
 // The log with one more entry: emptied first when it holds more than 500
 // lines; "time\r\ntext\r\n", after "\r\n" when the log is not empty.

@@ -44,10 +44,15 @@ void CDevUserInfo::LoadCacheFileAt(const std::wstring& path)
     if (!in)
         return;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    bool clearPasswords = false;
     for (_tagDevUserInfo record : DecodeDevUserRecords(bytes.data(), bytes.size())) {
+        // An older file's password field is cleared even for a record that is dropped.
+        clearPasswords = clearPasswords || std::any_of(std::begin(record.szPassword), std::end(record.szPassword),
+                                                       [](char c) { return c != 0; });
         if (m_records.count(record.nVehiID))
             continue; // the first record of an id stays
-        // An older file's password moves to the secret store at the next save.
+        // An older file's password moves to the secret store now.
         const std::wstring password = dev_user_store::FieldText(record.szPassword);
         std::memset(record.szPassword, 0, sizeof record.szPassword);
         m_records.emplace(record.nVehiID, record);
@@ -57,6 +62,9 @@ void CDevUserInfo::LoadCacheFileAt(const std::wstring& path)
             m_lookedUp.insert(record.nVehiID);
         }
     }
+    // Rewritten at once, so no password stays on disk in clear.
+    if (clearPasswords)
+        SaveCacheFile();
 }
 
 std::optional<DevUserPair> CDevUserInfo::Find(int vehicleId)

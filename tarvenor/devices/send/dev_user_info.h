@@ -3,8 +3,8 @@
 // commands that carry them. User names live in the per-user "DevUserInfo"
 // file of 20-byte records; passwords go to the desktop's secret store (the
 // file's password field is written zero) and are not remembered where no
-// store answers. A password read from an older file moves to the store at
-// the next save. User-interface thread only.
+// store answers. A password read from an older file moves to the store and
+// the file is rewritten as it loads. User-interface thread only.
 #include "base/dev_user_records.h"
 #include "controls/skin/static_object.h"
 

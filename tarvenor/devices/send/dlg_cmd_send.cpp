@@ -13,6 +13,7 @@
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/device/dev_props.h"
 #include "libdeskbase/model/helpers/text_helpers.h"
+#include "libdeskbase/model/texts/alarm_type_texts.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/app_info.h"
@@ -121,7 +122,7 @@ void CDlgCmdSend::CreateControls()
                            wxTE_MULTILINE | wxTE_READONLY);
     m_inputLabel = new wxStaticText(this, IDC_INPUT_LABEL, L"发送窗口(按Enter键发送消息)");
     m_input = new wxTextCtrl(this, IDC_INPUT, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    send_text::KeepTextWithin(m_input, [this] { return static_cast<size_t>(m_limit); });
+    send_text::KeepTextWithin(m_input, [this] { return static_cast<size_t>(m_room.bytes); });
     m_send = new CCxButton(this, IDOK);
     m_close = new CCxButton(this, IDCANCEL);
     m_menu = new CCxButton(this, IDC_MENU);
@@ -209,8 +210,8 @@ void CDlgCmdSend::SetSendMode(int mode)
     const int textSwitch = static_cast<int>(info.ucUtf8);
     const int textLevel = static_cast<int>(info.cServerLevel);
     if (m_sender) {
-        m_limit = cmd_send::TextLimit(mode, textLevel);
-            m_mode = mode;
+        m_room = cmd_send::TextRoomOf(mode, textSwitch, textLevel);
+        m_mode = mode;
         m_sender->SetNotify(GetTargetId(), cmd_send::UM_SEND_ANSWER);
         if (mode == cmd_send::kModeText) {
             // The split images of the send button are not in the themes: both keep the default ones.
@@ -401,9 +402,9 @@ void CDlgCmdSend::OnOK() { Send(m_input->GetValue().ToStdWstring(), true); }
 
 void CDlgCmdSend::Send(const std::wstring& text, bool clearInput)
 {
-    if (const std::optional<int> refusal = cmd_send::SendRefusal(text, m_limit, m_targets.Rows().size())) {
+    if (const std::optional<int> refusal = cmd_send::SendRefusal(text, m_room, m_targets.Rows().size())) {
         if (*refusal == cmd_send::kTextTooLong)
-            ShowMsgTip(COMMON_AfxFormatStringInt(CLanguage::GetInstance()->GetString(*refusal).c_str(), m_limit),
+            ShowMsgTip(COMMON_AfxFormatStringInt(CLanguage::GetInstance()->GetString(*refusal).c_str(), m_room.bytes),
                        L"", kMsgTipNotice);
         else
             ShowMsgTipById(*refusal, L"", kMsgTipNotice);
@@ -417,8 +418,13 @@ void CDlgCmdSend::Send(const std::wstring& text, bool clearInput)
     if (clearInput)
         m_input->Clear();
     AppendResultLine(text);
-    if (m_sender && m_mode == cmd_send::kModeData)
-        SetWaiting(true);
+    if (m_sender && m_mode == cmd_send::kModeData) {
+        // Only an answer ends the wait: a refused or unsent command has none.
+        if (m_sender->AwaitsAnswer())
+            SetWaiting(true);
+        else
+            AppendResultLine(GETErrorString(m_sender->LastRefusal()));
+    }
     m_input->SetFocus();
 }
 

@@ -72,7 +72,7 @@ public:
     CCxButton* MenuButton() const { return m_menu; }
     wxCheckBox* ShowTimeCheck() const { return m_showTime; }
     wxTextCtrl* SecondsCtrl() const { return m_seconds; }
-    int TextLimit() const { return m_limit; }
+    int TextLimit() const { return m_room.bytes; }
     CSendMsg* Sender() const { return m_sender.get(); }
 
 protected:
@@ -119,7 +119,7 @@ private:
 
     CSendMsgPtr m_sender;
     int m_mode = 0;
-    int m_limit = cmd_send::kShortLimit;
+    cmd_send::TextRoom m_room;
     bool m_timeOption = true;
     cmd_send::CEnterPace m_enterPace;
     cmd_send::CTargetSet m_targets;

@@ -419,11 +419,13 @@ void CDlgDevSendMessage::OnOK()
     }
     // Every message is built before any goes out: a refused value sends nothing.
     struct Outgoing {
+        int row;
         long device;
         sms_cmd::Message message;
     };
     std::vector<Outgoing> outgoing;
-    for (const sms_dlg::Row& row : m_rows.Rows()) {
+    for (size_t index = 0; index < m_rows.Rows().size(); ++index) {
+        const sms_dlg::Row& row = m_rows.Rows()[index];
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(row.vehicleId);
         const long device = vehicle ? COMMONVEHICLE_GetDevInfo(vehicle, VEHI_DEV_BY_ID,
                                                                COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_MAIN_DEV_ID))
@@ -435,12 +437,22 @@ void CDlgDevSendMessage::OnOK()
             ShowMsgTipById(built.refusal, L"", kMsgTipNotice);
             return;
         }
-        outgoing.push_back(Outgoing{device, *built.message});
+        outgoing.push_back(Outgoing{static_cast<int>(index), device, *built.message});
     }
+    // Rows the library refused stay listed for another try, with a notice.
+    std::vector<int> sent;
     for (const Outgoing& out : outgoing)
-        SVRLINK_MCSendSMSEx(COMMONDEV_GetIDNOForChar(out.device), out.message.kind,
-                            COMMONDEV_GetSimForChar(out.device), platform::WideToAnsi(out.message.text).c_str());
-    ResetAndHide();
+        if (SVRLINK_MCSendSMSEx(COMMONDEV_GetIDNOForChar(out.device), out.message.kind,
+                                COMMONDEV_GetSimForChar(out.device),
+                                platform::WideToAnsi(out.message.text).c_str()) == 0)
+            sent.push_back(out.row);
+    if (sent.size() == outgoing.size()) {
+        ResetAndHide();
+        return;
+    }
+    m_rows.Remove(sent);
+    RefreshList();
+    ShowMsgTipById(sms_cmd::kTextSendFailed, L"", kMsgTipNotice);
 }
 
 void CDlgDevSendMessage::OnCancel() { ResetAndHide(); }

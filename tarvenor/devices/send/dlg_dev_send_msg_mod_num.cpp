@@ -167,8 +167,12 @@ void CDlgDevSendMsgModNum::OnOK()
             // The record's fields need not end in a terminator.
             const std::string idno(record->szIDNO, strnlen(record->szIDNO, sizeof record->szIDNO));
             const std::string sim(record->szSIM, strnlen(record->szSIM, sizeof record->szSIM));
-            SVRLINK_MCSendSMSEx(idno.c_str(), built.message->kind, sim.c_str(),
-                                platform::WideToAnsi(built.message->text).c_str());
+            if (SVRLINK_MCSendSMSEx(idno.c_str(), built.message->kind, sim.c_str(),
+                                    platform::WideToAnsi(built.message->text).c_str()) != 0) {
+                // Refused (no login): the dialog stays for another try.
+                ShowMsgTipById(sms_cmd::kTextSendFailed, L"", kMsgTipNotice);
+                return;
+            }
         }
     EndDialog(IDOK);
 }

@@ -328,16 +328,22 @@ void CDlgSendCMD::SendDispatch(const std::wstring& text)
         const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(row.vehicleId);
         if (!vehicle)
             continue;
-        EnableControls(false);
         dispatch::SetDispatchId(command, m_mode == dispatch::kModeGuid
                                              ? platform::WideToUtf8(MakeGuidTextW())
                                              : m_alarmId);
         const uint32_t request = m_answers.Register(row.vehicleId);
         const char* main = COMMONVEHICLE_GetMainDevIDNO(vehicle);
         const std::string idno = main ? main : "";
-        dispatch::SendRequest(GetTargetId(), request, idno, command);
+        if (dispatch::SendRequest(GetTargetId(), request, idno, command) != 0) {
+            // Refused by the library (no login, a bad id): no answer will come.
+            m_answers.Take(request);
+            row.statusId = dispatch::kTextFailed;
+            continue;
+        }
         row.statusId = dispatch::kTextSending;
     }
+    // Only an answer re-enables the window, so it waits only when a request went out.
+    EnableControls(m_answers.Outstanding() == 0);
     m_list->InvalidateList();
 }
 

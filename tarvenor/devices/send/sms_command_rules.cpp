@@ -1,6 +1,8 @@
 // The SMS configuration commands' texts and refusals.
 #include "tarvenor/devices/send/sms_command_rules.h"
 
+#include "platform/code_page.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -19,7 +21,7 @@ Built Checked(const Head& head, std::initializer_list<const std::wstring*> value
         return built;
     }
     std::wstring text = HeadText(head) + command;
-    if (text.size() > kMaxChars) {
+    if (text.size() > kMaxChars || platform::WideToAnsi(text).size() > kMaxAnsiBytes) {
         built.refusal = kTextTooLong;
         return built;
     }

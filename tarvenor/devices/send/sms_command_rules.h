@@ -2,8 +2,8 @@
 // The SMS configuration commands to terminals: their texts byte for byte
 // ("*user,password,receipt,command"), their SMS kinds, and the refusals
 // before anything is sent: a value holding a separator of the text (",",
-// ":", "*") or a control character, and a text over 69 characters (never
-// cut).
+// ":", "*") or a control character, and a text over 69 characters or over
+// the 140 bytes an SMS carries in the legacy code page (never cut).
 #include <optional>
 #include <string>
 
@@ -12,6 +12,7 @@ namespace sms_cmd {
 inline constexpr int kKindReboot = 11;
 inline constexpr int kKindSetting = 9;
 inline constexpr size_t kMaxChars = 69;
+inline constexpr size_t kMaxAnsiBytes = 140;
 
 inline constexpr int kTypeReboot = 0;
 inline constexpr int kTypeCentre = 1;
@@ -27,6 +28,7 @@ inline constexpr int kTextNoSim = 61010;
 inline constexpr int kTextNoRows = 61016;
 inline constexpr int kTextBadValue = 61031;
 inline constexpr int kTextTooLong = 61032;
+inline constexpr int kTextSendFailed = 61020;
 
 // The part every message starts with.
 struct Head {

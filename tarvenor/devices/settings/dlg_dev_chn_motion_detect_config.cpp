@@ -64,6 +64,9 @@ CDlgDevChnMotionDetectConfig::CDlgDevChnMotionDetectConfig(wxWindow* parent)
     });
     // The answers' messages go back to the library with their payloads.
     OnMessage(motion_config::kReadResult, [this](WPARAM message, LPARAM, wnd::MessagePayload&) {
+        // The reply's block is taken here, on the thread that paints it.
+        if (m_strategy)
+            m_strategy->ApplyReadResult(reinterpret_cast<const _tagMngCmdMsg*>(message));
         OnReadResult(MotionResultOf(message));
         return LRESULT(0);
     });

@@ -64,6 +64,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(login_test_env::LogInServerLibrary(sim, codes, 2));
         ASSERT_TRUE(sim_model::Load(sim.GetFleet()));
         texts.emplace(sim.Commands());
+        savedAppInfo = CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo();
         _tagGPSAppInfo info{};
         info.ucUtf8 = 1;
         info.cServerLevel = 2;
@@ -86,6 +87,8 @@ protected:
         SVRLINK_LogoutDirSvr();
         test_fleet::Clear();
         SetActiveTheme(nullptr);
+        // Later tests of the process read the application information as it was.
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(savedAppInfo);
     }
 
     CDlgCmdSend* Open(int mode)
@@ -108,6 +111,7 @@ protected:
 
     sim::PlatformSim sim;
     test_support::LoginCodes codes;
+    _tagGPSAppInfo savedAppInfo{};
     std::optional<sim::DeviceTexts> texts;
     std::optional<login_test_env::RecordedMessages> messages;
     sim::FleetDevice device;
@@ -118,7 +122,7 @@ protected:
 TEST_F(CmdSendWindowTest, ATextTypedAndSentWithEnterReachesTheDroppedDeviceAndARefusalIsLogged)
 {
     CDlgCmdSend* dlg = Open(cmd_send::kModeText);
-    EXPECT_EQ(dlg->TextLimit(), 1024) << "text level 2";
+    EXPECT_EQ(dlg->TextLimit(), 1023) << "text level 2";
     EXPECT_TRUE(dlg->MenuButton()->IsShown());
     EXPECT_TRUE(dlg->ShowTimeCheck()->IsShown());
 
@@ -185,13 +189,38 @@ TEST_F(CmdSendWindowTest, APresetIsSentFromTheMenuAndTheLimitIsChecked)
     EXPECT_EQ(offered.back().command, 33231);
     settings->WriteIniStrEx(INI_ID_TTS, 2, L"");
 
-    dlg->Send(std::wstring(1025, L'x'), false);
+    dlg->Send(std::wstring(1024, L'x'), false);
     ASSERT_EQ(messages->texts.size(), 1u);
-    EXPECT_EQ(messages->texts[0], COMMON_AfxFormatStringInt(Text(39716).c_str(), 1024));
-    dlg->Send(std::wstring(1024, L'y'), false);
+    EXPECT_EQ(messages->texts[0], COMMON_AfxFormatStringInt(Text(39716).c_str(), 1023));
+    dlg->Send(std::wstring(1023, L'y'), false);
     ASSERT_TRUE(texts->WaitForCount(2));
     EXPECT_EQ(texts->Log()[1].bytes, std::string(1023, 'y')) << "the long form carries 1023 bytes";
     EXPECT_EQ(messages->texts.size(), 1u);
+}
+
+TEST_F(CmdSendWindowTest, AtTextLevel7TheLoggedTextIsWhatTheDeviceReceives)
+{
+    _tagGPSAppInfo info{};
+    info.ucUtf8 = 1;
+    info.cServerLevel = 7;
+    CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(info);
+    CDlgCmdSend* dlg = Open(cmd_send::kModeText);
+    dlg->OnTargetChanged(3, device.id);
+
+    // 600 characters, 1000 bytes of UTF-8: sent whole, logged as sent.
+    const std::wstring text = std::wstring(400, L'a') + std::wstring(200, L'\u6C49');
+    dlg->Send(text, false);
+    ASSERT_TRUE(texts->WaitForCount(1));
+    EXPECT_EQ(texts->Log()[0].bytes, platform::WideToUtf8(text));
+    EXPECT_NE(dlg->LogCtrl()->GetValue().ToStdWstring().find(L"\r\n" + text + L"\r\n"), std::wstring::npos);
+
+    // 342 such characters are 1026 bytes: refused with the limit, neither sent nor logged.
+    const std::wstring tooLong(342, L'\u6C49');
+    dlg->Send(tooLong, false);
+    ASSERT_EQ(messages->texts.size(), 1u);
+    EXPECT_EQ(messages->texts[0], COMMON_AfxFormatStringInt(Text(39716).c_str(), 1023));
+    EXPECT_EQ(dlg->LogCtrl()->GetValue().ToStdWstring().find(tooLong), std::wstring::npos);
+    EXPECT_EQ(texts->Log().size(), 1u);
 }
 
 TEST_F(CmdSendWindowTest, TransparentDataWaitsForItsAnswerAndHidesTheTimeOption)
@@ -216,6 +245,16 @@ TEST_F(CmdSendWindowTest, TransparentDataWaitsForItsAnswerAndHidesTheTimeOption)
     EXPECT_TRUE(dlg->CloseButton()->IsEnabled());
     EXPECT_NE(dlg->LogCtrl()->GetValue().ToStdWstring().find(GETErrorString(3)), std::wstring::npos);
     EXPECT_TRUE(CaptureWindowPng(dlg, Shot("cmd_send_data.png")));
+
+    // Logged out, the library refuses the data: no wait, the refusal is logged.
+    SVRLINK_LogoutDirSvr();
+    ASSERT_NO_FATAL_FAILURE(login_test_env::TypeInto(dlg->InputCtrl(), "at-y"));
+    window_test::ClickAt(dlg->SendButton());
+    EXPECT_TRUE(WaitUntil([&] { return dlg->LogCtrl()->GetValue().Find(L"at-y") != wxNOT_FOUND; }, 5000));
+    EXPECT_TRUE(dlg->SendButton()->IsEnabled());
+    EXPECT_TRUE(dlg->CloseButton()->IsEnabled());
+    EXPECT_NE(dlg->LogCtrl()->GetValue().ToStdWstring().find(GETErrorString(101)), std::wstring::npos);
+    EXPECT_EQ(texts->Log().size(), 1u);
 }
 
 } // namespace cmd_send_window_test

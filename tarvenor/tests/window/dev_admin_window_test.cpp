@@ -204,6 +204,26 @@ TEST_F(DevAdminWindowTest, DispatchRowsAreSentInBothModesAndEachAnswerMarksItsOw
     EXPECT_NE(dlg->LogCtrl()->GetValue().Find(L"alarm here"), wxNOT_FOUND);
 }
 
+TEST_F(DevAdminWindowTest, ARequestTheLibraryRefusesMarksItsRowFailedAndLeavesTheWindowUsable)
+{
+    auto* dlg = new CDlgSendCMD(frame);
+    std::vector<mapcontainer::SendCmdTarget> targets(1);
+    targets[0].vehicleId = VehicleId(0);
+    dlg->FillDeviceList(targets);
+    dlg->CentreAndShow();
+    Pump(100);
+    SVRLINK_LogoutDirSvr();
+
+    ASSERT_NO_FATAL_FAILURE(login_test_env::TypeInto(dlg->InputCtrl(), "no link"));
+    window_test::ClickAt(dlg->SendButton());
+    ASSERT_TRUE(WaitUntil([&] { return dlg->Rows().Rows()[0].statusId != 0; }, 5000));
+    EXPECT_EQ(dlg->Rows().Rows()[0].statusId, dispatch::kTextFailed);
+    EXPECT_EQ(dlg->CellText(0, 1), wxString(Text(dispatch::kTextFailed)));
+    EXPECT_TRUE(dlg->SendButton()->IsEnabled());
+    EXPECT_TRUE(dlg->CloseButton()->IsEnabled());
+    EXPECT_TRUE(dlg->TargetList()->IsEnabled());
+}
+
 TEST_F(DevAdminWindowTest, TheInformationWindowSwitchedBeforeItsAnswerShowsTheOtherDevice)
 {
     auto* dlg = new CDlgDevInfo(frame);

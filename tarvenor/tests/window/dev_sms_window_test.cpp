@@ -425,6 +425,43 @@ TEST_F(DevSmsWindowTest, TheNumberDialogSendsANewNumberAndAStateQuery)
     EXPECT_EQ(log[1].text, "*admin,123456,1,13900000000,GETSTATE:VIDEO");
 }
 
+TEST_F(DevSmsWindowTest, SmsCommandsTheLibraryRefusesKeepTheirRowsAndSayTheSendFailed)
+{
+    const std::vector<sim::FleetVehicle>& vehicles = sim.GetFleet().Vehicles();
+    auto* dlg = new CDlgDevSendMessage(frame);
+    dlg->SetCommandType(0);
+    dlg->Show();
+    ASSERT_TRUE(WaitUntil([&] { return dlg->IsShownOnScreen(); }, 5000));
+    for (const sim::FleetVehicle& vehicle : vehicles) {
+        dlg->SetUserInfo(vehicle.id, L"alice", L"111111");
+        dlg->AddVehicle(vehicle.id);
+    }
+    ASSERT_EQ(dlg->Rows().Rows().size(), 2u);
+    SVRLINK_LogoutDirSvr();
+    window_test::ClickAt(dlg->SendButton());
+    ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 1; }, 5000));
+    EXPECT_EQ(messages->texts[0], Text(61020));
+    EXPECT_EQ(dlg->Rows().Rows().size(), 2u);
+    EXPECT_TRUE(dlg->IsShown());
+
+    // The number dialog stays open for another try.
+    auto* number = new CDlgDevSendMsgModNum(frame);
+    number->m_nMode = 0;
+    number->SetTarget(vehicles[0].id, L"admin", L"123456");
+    number->CallAfter([&] {
+        ASSERT_TRUE(WaitUntil([&] { return number->IsShownOnScreen(); }, 5000));
+        Retype(number->NumberCtrl(), "50001");
+        window_test::ClickAt(number->OkButton());
+        ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 2; }, 5000));
+        EXPECT_TRUE(number->IsShown());
+        number->EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(number->DoModal(), IDCANCEL);
+    EXPECT_EQ(messages->texts.at(1), Text(61020));
+    number->Destroy();
+    dlg->Destroy();
+}
+
 TEST_F(DevSmsWindowTest, DroppedVehiclesAskOnceAreListedOnceAndTheMenuRemovesThem)
 {
     const std::vector<sim::FleetVehicle>& vehicles = sim.GetFleet().Vehicles();

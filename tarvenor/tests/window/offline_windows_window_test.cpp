@@ -318,6 +318,15 @@ TEST_F(OfflineWindowsTest, FileListAndConfigurationRun)
     const std::string confShot = OfflineShot("offline_dev_conf.png");
     ASSERT_TRUE(CaptureWindowPng(conf, confShot));
     EXPECT_TRUE(gallery_checks::IsRealPicture(confShot));
+
+    // A file that cannot be read: the upload is refused, the reason shows and the run ends.
+    conf->SetConfigWriter([](const std::wstring& file, bool) { std::filesystem::remove(std::filesystem::path(file)); });
+    const size_t tips = m_tips.size();
+    ClickAt(conf->FindWindow(wxID_OK));
+    ASSERT_TRUE(WaitUntil([&] { return m_tips.size() == tips + 1; }, 20000));
+    EXPECT_EQ(m_tips.back().rfind(Text(40103), 0), 0u) << m_tips.back();
+    EXPECT_TRUE(WaitUntil([&] { return !conf->IsRunning(); }, 5000));
+    EXPECT_TRUE(conf->FindWindow(wxID_OK)->IsEnabled());
     conf->Destroy();
     Pump(20);
 }

@@ -54,6 +54,8 @@
 #include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace paramer_conf_window_test {
 
 using window_test::Pump;
@@ -137,6 +139,15 @@ protected:
         CPluginDeviceConfigMgr::GetInstance()->LoadFrom(platform::Utf8ToWide(pluginFolder));
     }
 
+    // The device served by the test plug-in, which works on files.
+    void PrepareFileMode()
+    {
+        fileModeRoot.emplace("paramconf-plugins", "TEST_CONFIG_PLUGIN_LOG", TEST_CONFIG_PLUGIN_DIR, "libconfig_");
+        fileModeRoot->Place("libconfig_alpha", "alpha");
+        ASSERT_NO_FATAL_FAILURE(Prepare(7, fileModeRoot->RootPath().c_str()));
+        SetServerLevel(2);
+    }
+
     void Open()
     {
         dlg = new CDlgParamerConf(frame);
@@ -162,6 +173,7 @@ protected:
     sim::FleetDevice device;
     wxFrame* frame = nullptr;
     wxWeakRef<CDlgParamerConf> dlg;
+    std::optional<plugin_root_support::ModuleRoot> fileModeRoot;
 };
 
 TEST_F(ParamConfWindowTest, TerminalSetupPageIsReadAndWrittenThroughTheHostInBothBlockSizes)
@@ -292,6 +304,99 @@ TEST_F(ParamConfWindowTest, FileModeFetchesAtOffsetsUploadsAndApplies)
     window_test::ClickAt(dlg->GetButton(wxID_CANCEL));
     ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(std::filesystem::path(fetched)); }, 5000));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(saved)));
+}
+
+TEST_F(ParamConfWindowTest, AnExchangeDuringAFetchWaitsForItsOwnAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareFileMode());
+    // The fetch ends while the exchange waits for a device that answers late.
+    sim.Data().QueueScripts({sim::DataScript()
+                                 .Record(0, kDevCfgRecordKind, {'a', 'b', 'c', 'd'})
+                                 .Pause(std::chrono::milliseconds(200))
+                                 .End()});
+    sim.Commands().SetProvider(2, 46, [this](const _tagNetHead& head, const std::vector<uint8_t>& payload, int) {
+        sim::CommandAnswer answer = Store().Serve(head, payload).value_or(sim::CommandAnswer{});
+        answer.delay = std::chrono::milliseconds(1500);
+        return answer;
+    });
+    Store().Set(device.deviceId, 0x0001, {0, 0, 0, 77});
+    Open();
+    ConfigExchangeBufferEx request{};
+    const std::vector<uint8_t> ids = ReadRequest({0x0001});
+    std::memcpy(request.data, ids.data(), ids.size());
+    request.length = static_cast<int32_t>(ids.size());
+    ConfigExchangeBufferEx response{};
+    ASSERT_EQ(CDlgParamerConf::OnConfigExchangeEx(0, &request, &response, dlg.get()), 1);
+    EXPECT_EQ(dlg->GetSuccess(), 1) << "the fetch ended during the exchange";
+    const std::vector<uint8_t> expected = {1, 0, 0, 0, 1, 4, 0, 0, 0, 77};
+    ASSERT_EQ(response.length, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(std::vector<uint8_t>(response.data, response.data + expected.size()), expected);
+}
+
+TEST_F(ParamConfWindowTest, FilesThePluginNamesAreWrittenOnlyWholeAndOutliveTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareFileMode());
+    sim.Data().QueueScripts({sim::DataScript().Record(0, kDevCfgRecordKind, {'a', 'b', 'c', 'd'}).End(),
+                             sim::DataScript().Record(0, kDevCfgRecordKind, {'x'}).Error(7),
+                             sim::DataScript().Record(0, kDevCfgRecordKind, {'n', 'e', 'w'}).End(),
+                             sim::UploadScript(0, "dev_params.cfg", 77), sim::DeviceTransferScript(0, 100, 40)});
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsFetching() && dlg->GetSuccess() == 1; }, 20000));
+    const std::wstring ownFetched = dlg->GetFetchedFile();
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("paramconf-own-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string theirs = (folder / "theirs.cfg").string();
+    const std::string mine = (folder / "mine.cfg").string();
+    std::ofstream(theirs, std::ios::binary) << "kept";
+    std::ofstream(mine, std::ios::binary) << "[mine]\n";
+
+    // A failed fetch leaves the named file as it was; a complete one replaces it.
+    EXPECT_EQ(CDlgParamerConf::OnConfigFile(0, theirs.c_str(), dlg.get()), 0);
+    EXPECT_EQ(FileText(platform::Utf8ToWide(theirs)), "kept");
+    EXPECT_EQ(CDlgParamerConf::OnConfigFile(0, theirs.c_str(), dlg.get()), 1);
+    EXPECT_EQ(FileText(platform::Utf8ToWide(theirs)), "new");
+    EXPECT_EQ(dlg->GetFetchedFile(), platform::Utf8ToWide(theirs));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ownFetched))) << "the window's own copy went";
+
+    EXPECT_EQ(CDlgParamerConf::OnConfigFile(1, mine.c_str(), dlg.get()), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsApplying(); }, 20000));
+    window_test::ClickAt(dlg->GetButton(wxID_CANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !dlg || !dlg->IsShown(); }, 5000));
+    EXPECT_EQ(FileText(platform::Utf8ToWide(theirs)), "new");
+    EXPECT_EQ(FileText(platform::Utf8ToWide(mine)), "[mine]\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ParamConfWindowTest, AnUploadWhoseFileCannotBeReadSaysSoAndGoesBackToIdle)
+{
+    // Exchange mode: the plug-in's upload call fails with the reason shown.
+    ASSERT_NO_FATAL_FAILURE(Prepare(6, REAL_CONFIG_PLUGIN_ROOT));
+    SetServerLevel(2);
+    Open();
+    ASSERT_FALSE(dlg->IsFileMode());
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / ("paramconf-missing-" + std::to_string(::getpid()))).string();
+    EXPECT_EQ(CDlgParamerConf::OnConfigFile(1, missing.c_str(), dlg.get()), 0);
+    ASSERT_EQ(messages->texts.size(), 1u);
+    EXPECT_EQ(messages->texts.back(), Text(66));
+    dlg->Destroy();
+    Pump(20);
+    CPluginDeviceConfigMgr::DestroyInstance();
+
+    // File mode: the plug-in saved, but the file is gone when configure uploads it.
+    ASSERT_NO_FATAL_FAILURE(PrepareFileMode());
+    sim.Data().QueueScripts({sim::DataScript().Record(0, kDevCfgRecordKind, {'a', 'b', 'c', 'd'}).End()});
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg->IsFetching() && dlg->GetSuccess() == 1; }, 20000));
+    std::filesystem::remove(std::filesystem::path(dlg->GetSavedFile()));
+    window_test::ClickAt(dlg->GetButton(CDlgParamerConf::IDC_CONFIGURE));
+    ASSERT_TRUE(WaitUntil([&] { return messages->texts.size() == 2; }, 5000));
+    EXPECT_EQ(messages->texts.back(), Text(66));
+    EXPECT_EQ(dlg->GetButton(CDlgParamerConf::IDC_CONFIGURE)->GetButtonText(), wxString(Text(60007)));
+    EXPECT_FALSE(dlg->IsUploading());
+    EXPECT_TRUE(dlg->GetButton(CDlgParamerConf::IDC_SAVE_MANY)->IsEnabled());
 }
 
 // The window's save-many button (file mode) opens the device selection

@@ -92,7 +92,7 @@ void CDectectMotionBase::ReadCallback(_tagMngCmdMsg* message, void* user)
 {
     auto* self = static_cast<CDectectMotionBase*>(user);
     if (self)
-        self->OnReadResult(message);
+        self->PostToOwner(message, self->m_readResultMessage);
     else if (message)
         SVRLINK_MCReleaseMsg(message);
 }
@@ -137,7 +137,7 @@ int CDectectMotionDefault::Read()
     return IsReadPending();
 }
 
-void CDectectMotionDefault::OnReadResult(_tagMngCmdMsg* message)
+void CDectectMotionDefault::ApplyReadResult(const _tagMngCmdMsg* message)
 {
     if (!message)
         return;
@@ -146,7 +146,6 @@ void CDectectMotionDefault::OnReadResult(_tagMngCmdMsg* message)
         if (const auto param = DecodeMotionParam(data, data ? sizeof(_tagMotionParam) : 0))
             m_param = *param;
     }
-    PostToOwner(message, m_readResultMessage);
 }
 
 int CDectectMotionDefault::Save()
@@ -208,7 +207,7 @@ int CDectectMotionAuds::Read()
     return IsReadPending();
 }
 
-void CDectectMotionAuds::OnReadResult(_tagMngCmdMsg* message)
+void CDectectMotionAuds::ApplyReadResult(const _tagMngCmdMsg* message)
 {
     if (!message)
         return;
@@ -217,7 +216,6 @@ void CDectectMotionAuds::OnReadResult(_tagMngCmdMsg* message)
         if (const auto cells = DecodeMotionConfigReply(data, data ? kMngCmdTransConfigBytes : 0))
             m_cells = *cells;
     }
-    PostToOwner(message, m_readResultMessage);
 }
 
 int CDectectMotionAuds::Save()

@@ -7,8 +7,9 @@
 // same handle); what the owner does not take is released with it.
 //
 // Main thread, except the two callbacks, which run on the server library's
-// thread and only copy the reply into the block and post. The owner reads the
-// block after the posted message has arrived. Releasing a request (and so
+// thread and only post the reply. The owner hands a posted read result to
+// ApplyReadResult on its own thread, so the block is only ever touched there
+// (painting and drags read and write it). Releasing a request (and so
 // destroying the object) guarantees that no callback of it runs afterwards.
 #include "base/motion_records.h"
 #include "controls/window/target_registry.h"
@@ -38,7 +39,9 @@ public:
     // 1 when a read request is pending afterwards.
     virtual int Read() = 0;
     void ReleaseReadRequest();
-    virtual void OnReadResult(_tagMngCmdMsg* message) = 0;
+    // On the owner's thread, with the posted read result: a successful
+    // reply's block replaces the one kept.
+    virtual void ApplyReadResult(const _tagMngCmdMsg* message) = 0;
     // 1 when a write request was sent.
     virtual int Save() = 0;
     void ReleaseSetRequest();
@@ -82,7 +85,7 @@ class CDectectMotionDefault : public CDectectMotionBase {
 public:
     int HasCellGrid() const override { return 0; }
     int Read() override;
-    void OnReadResult(_tagMngCmdMsg* message) override;
+    void ApplyReadResult(const _tagMngCmdMsg* message) override;
     int Save() override;
     std::vector<MotionPixelRect> AreaRects(const MotionGrid& grid) const override;
     int GetEnabled() const override { return m_param.nEnable; }
@@ -102,7 +105,7 @@ class CDectectMotionAuds : public CDectectMotionBase {
 public:
     int HasCellGrid() const override { return 1; }
     int Read() override;
-    void OnReadResult(_tagMngCmdMsg* message) override;
+    void ApplyReadResult(const _tagMngCmdMsg* message) override;
     int Save() override;
     std::vector<MotionPixelRect> AreaRects(const MotionGrid& grid) const override;
     int GetEnabled() const override { return m_cells.nEnable; }
