@@ -67,6 +67,10 @@ TEST(AlarmDealRules, CountTextAndRowSteps)
     EXPECT_EQ(ClampRow(5, 1), 0);
     EXPECT_EQ(ClampRow(5, 0), 0);
     EXPECT_EQ(ClampRow(-3, 4), 0);
+    // A row added above: the newest row follows its alarm too; a full list
+    // keeps its last row.
+    EXPECT_EQ(RowAfterAdd(0, 2), 1);
+    EXPECT_EQ(RowAfterAdd(4, 5), 4);
     EXPECT_EQ(PreviousRow(true, 2), 1);
     EXPECT_EQ(PreviousRow(true, 0), 0);
     EXPECT_EQ(PreviousRow(false, 2), 2);
@@ -78,7 +82,7 @@ TEST(AlarmDealRules, CountTextAndRowSteps)
 TEST(AlarmDealRules, ConfirmationTextsAreCompactJsonInKeyOrder)
 {
     EXPECT_EQ(ConfirmHead("D1", "abc123"), "{\"Command\":33283,\"DevIDNO\":\"D1\",\"Session\":\"abc123\"}");
-    EXPECT_EQ(ConfirmBody(), "{\"ALTY\":1,\"MSGID\":0}\n");
+    EXPECT_EQ(ConfirmBody("ALM7-10007"), "{\"ALTY\":1,\"AlarmID\":\"ALM7-10007\",\"MSGID\":0}\n");
     // Quotes are escaped, and the session is cut to 39 characters.
     EXPECT_EQ(ConfirmHead("a\"b", std::string(50, 's')),
               "{\"Command\":33283,\"DevIDNO\":\"a\\\"b\",\"Session\":\"" + std::string(39, 's') + "\"}");

@@ -6,6 +6,8 @@
 #include "libsvrlink/svrlink_http.h"
 #include "tarvenor/alarm/deal/alarm_deal_rules.h"
 
+#include <cstring>
+
 struct CAlarmConfirmCommand::Context {
     wnd::TargetId target = wnd::kNoTarget;
     uint32_t msg = 0;
@@ -33,7 +35,8 @@ bool CAlarmConfirmCommand::Start(const _tagGPSVehicleAlarm& record, const std::s
     Close();
     const std::string device = AlarmDeviceNumber(record);
     const std::string head = alarm_deal::ConfirmHead(device, session);
-    const std::string body = alarm_deal::ConfirmBody();
+    const std::string body =
+        alarm_deal::ConfirmBody(std::string(record.szAlarmId, strnlen(record.szAlarmId, sizeof(record.szAlarmId))));
     SVRLINK_MNHANDLE handle = nullptr;
     if (SVRLINK_MNOpenNormalCmd(&handle, device.c_str(), head.c_str(), body.c_str()) != 0 || !handle) {
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "alarm confirmation for device [%s] not opened",
