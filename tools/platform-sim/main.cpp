@@ -1,7 +1,7 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
-//                [--alarm-every MS] [--alarm-kinds alarm|all]
+//                [--alarm-every MS] [--alarm-kinds alarm|all] [--alarm-type N]
 //                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
 //                [--generation 6|7] [--alarm-flood RATE] [--alarm-flood-count N]
 //                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
@@ -90,7 +90,7 @@ void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
-                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--alarm-type N] [--media-port N]"
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
@@ -114,6 +114,7 @@ int Help()
         "Every device streams video and audio, takes snapshots and text messages, talks back and can be\n"
         "listened to, except those of the third vehicle (10003), which stream video only.\n"
         "Log in as demo/demo or an --account.\n"
+        "--alarm-every MS raises an alarm of type 2 (--alarm-type N: of type N) every MS milliseconds.\n"
         "The demo fleet holds three offline files and a task of the first device, download tasks of the\n"
         "first three vehicles (23 of the first, over the last six days) and a parameter file of every device.\n\n"
         "Channel options; CHANNELS is all, DEVICE or DEVICE:CHANNEL (channels count from 0):\n"
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
     long seconds = 0;
     long alarmEveryMs = 0;
     bool alarmKindsMixed = false;
+    long alarmType = 2;
     bool mediaDirGiven = false;
     std::vector<std::pair<std::string, std::string>> accounts;
     long generation = 6;
@@ -218,6 +220,8 @@ int main(int argc, char** argv)
             seconds = number;
         } else if (arg == "--alarm-every" && ParseNumber(value, 0, 100000000, number)) {
             alarmEveryMs = number;
+        } else if (arg == "--alarm-type" && ParseNumber(value, 1, 32767, number)) {
+            alarmType = number;
         } else if (arg == "--alarm-kinds" && value != nullptr &&
                    (std::strcmp(value, "alarm") == 0 || std::strcmp(value, "all") == 0)) {
             // all: the alarms go through every pushed kind, not type 2 only.
@@ -283,6 +287,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
+    platform.GetFleet().SetAlarmType(static_cast<int16_t>(alarmType));
     sim::ApplyDemoChannels(platform, demoChannels);
     // Some terminals of mobile style, which the resource search lists.
     platform.GetFleet().MakeDemoMobileVehicles();

@@ -1,11 +1,12 @@
 // The alarm list and the region tab of the event pane: a pushed alarm shown
-// and handled, the demo's regions and the vehicles inside one.
+// in its row and on the map and handled, the demo's regions and the vehicles inside one.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -17,32 +18,57 @@ using namespace std::chrono_literals;
 
 class AlarmsJourney : public JourneyTest {};
 
+// The map above the event pane.
+constexpr ScreenRect kAlarmMapArea{260, 70, 1240, 740};
 // The event pane's lists under its tabs.
-constexpr ScreenRect kPaneList{246, 870, 1256, 190};
+constexpr ScreenRect kEventPaneList{246, 870, 1256, 190};
 
 // The in-area search window, centred over the map: its title and its list.
-constexpr ScreenRect kSearchTitle{470, 290, 1000, 30};
-constexpr ScreenRect kSearchList{840, 320, 600, 420};
+constexpr ScreenRect kAreaSearchTitle{470, 290, 1000, 30};
+constexpr ScreenRect kAreaSearchList{840, 320, 600, 420};
 
 // The tree's label of a device's vehicle in the demo fleet (device 10002:
 // "V10002").
 std::string VehicleOf(const Json::Value& line) { return "V" + line["device"].asString(); }
 
+// A marker's name on the map: the map is read in overlapping blocks, in
+// which its short name stands out better than among the whole map's words.
+bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
+{
+    constexpr int kBlockWidth = 420, kBlockHeight = 260, kOverlap = 60;
+    return Eventually(
+        [&] {
+            const ScreenImage map = journey.Shot(kAlarmMapArea);
+            for (int top = 0; top < map.Height(); top += kBlockHeight - kOverlap)
+                for (int left = 0; left < map.Width(); left += kBlockWidth - kOverlap) {
+                    const int width = std::min(kBlockWidth, map.Width() - left);
+                    const int height = std::min(kBlockHeight, map.Height() - top);
+                    if (journey.Text().Find(map.Crop({left, top, width, height}), name))
+                        return true;
+                }
+            return false;
+        },
+        30s);
+}
+
 TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
 {
-    ASSERT_TRUE(StartDemo({"--alarm-every", "5000"}));
+    // Alarms of a type that the map marks (36, device offline).
+    ASSERT_TRUE(StartDemo({"--alarm-every", "4000", "--alarm-type", "36"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickText("Alarms", kBottomTabs));
 
-    // The first alarm the client was sent, in its row; it is looked for just
-    // after the next one came, so that the rows stay until the click.
+    // The first alarm the client was sent, in its row; it is looked for
+    // again once the next one came in above it.
     const auto first = Record().WaitFor(Kind("alarm-push"), 30s);
     ASSERT_TRUE(first) << Record().Tail();
     const std::string vehicle = VehicleOf(*first);
-    ASSERT_TRUE(WaitForText(vehicle, kPaneList)) << "no row of " << vehicle << "'s alarm";
+    ASSERT_TRUE(WaitForText(vehicle, kEventPaneList)) << "no row of " << vehicle << "'s alarm";
+    // It is marked on the map, its name under its icon.
+    EXPECT_TRUE(MarkerNameOnMap(*this, "Alarm")) << "no alarm marker on the map";
     const auto second = Record().WaitFor(Kind("alarm-push"), 30s, 2);
-    ASSERT_TRUE(second && WaitForText(VehicleOf(*second), kPaneList)) << "the second alarm's row";
-    const auto row = WaitForText(vehicle, kPaneList);
+    ASSERT_TRUE(second && WaitForText(VehicleOf(*second), kEventPaneList)) << "the second alarm's row";
+    const auto row = WaitForText(vehicle, kEventPaneList);
     ASSERT_TRUE(row);
 
     // Its handling window, opened from the row.
@@ -54,7 +80,7 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
     const size_t pushed = Record().Count(Kind("alarm-push"));
     const auto newer = Record().WaitFor(Kind("alarm-push"), 30s, pushed + 2);
     ASSERT_TRUE(newer) << Record().Tail();
-    ASSERT_TRUE(WaitForText(VehicleOf(*newer), kPaneList)) << "the newer alarm's row";
+    ASSERT_TRUE(WaitForText(VehicleOf(*newer), kEventPaneList)) << "the newer alarm's row";
     EXPECT_TRUE(WaitForText(shown, {}, 5s)) << "the handling window left its alarm";
 
     // The confirmation names that alarm to the server.
@@ -78,9 +104,9 @@ TEST_F(AlarmsJourney, RegionTabListsTheDemoRegionsAndTheVehiclesInOne)
     ASSERT_TRUE(StartProgram());
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickText("Administrative Regions", kBottomTabs));
-    const auto south = WaitForText("South City", kPaneList);
+    const auto south = WaitForText("South City", kEventPaneList);
     ASSERT_TRUE(south) << "the demo's regions";
-    EXPECT_TRUE(WaitForText("North City", kPaneList));
+    EXPECT_TRUE(WaitForText("North City", kEventPaneList));
 
     // The row's tip shows at the pointer: it rests on the menu that opened.
     Input().RightClick(south->CentreX(), south->CentreY());
@@ -88,8 +114,9 @@ TEST_F(AlarmsJourney, RegionTabListsTheDemoRegionsAndTheVehiclesInOne)
     ASSERT_TRUE(screen.ClickText("Vehicles in the area", {south->x, south->y - 300, 600, 400}));
     // The in-area search of that city, its vehicles listed: the demo fleet
     // drives inside it.
-    EXPECT_TRUE(WaitForText("Regions(South City)", kSearchTitle)) << "the search's region";
-    EXPECT_TRUE(WaitForText(kFirstVehicle, kSearchList)) << "the vehicles inside";
+    EXPECT_TRUE(WaitForText("Regions(South City)", kAreaSearchTitle)) << "the search's region";
+    EXPECT_TRUE(WaitForText(kFirstVehicle, kAreaSearchList)) << "the vehicles inside";
 }
 
 } // namespace
+

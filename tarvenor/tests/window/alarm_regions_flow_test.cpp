@@ -1,5 +1,6 @@
 // After a login to the loopback platform server: the alarm handling window
-// stays on its alarm as newer alarms come into the event pane, and the region
+// and the alarm list's selection stay on their alarm as newer alarms come
+// into the event pane, and the region
 // tab's vehicles-in-the-area search runs over a city of the shipped selection.
 #include "controls/lists/x_list_ctrl.h"
 #include "libdeskbase/model/regions/admin_region.h"
@@ -82,6 +83,15 @@ TEST_F(AlarmRegionsFlowTest, HandlingWindowStaysOnItsAlarmWhenNewerAlarmsCome)
         EXPECT_EQ(AlarmIdAt(0), "newer" + std::to_string(row));
         EXPECT_EQ(AlarmIdAt(deal->GetAlarmIndex()), shown) << "opened at row " << row;
     }
+    // The operator's selected row moves down with its alarm too: a command
+    // chosen from its menu acts on that alarm.
+    CXListCtrl* list = events->GetAlarmList();
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const std::string picked = AlarmIdAt(0);
+    const _tagGPSVehicleAlarm another = Alarm("another");
+    events->AddStatusEvent(&another, nullptr);
+    EXPECT_EQ(AlarmIdAt(list->GetNextItem(-1, LVNI_SELECTED)), picked);
+
     // A hidden window keeps its row.
     CDlgAlarmDeal* deal = Main()->FindAlarmDeal();
     deal->Hide();
