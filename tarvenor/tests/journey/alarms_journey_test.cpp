@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string VehicleOf(const Json::Value& line) { return "V" + line["device"].asS
 // which its short name stands out better than among the whole map's words.
 bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
 {
-    constexpr int kBlockWidth = 420, kBlockHeight = 260, kOverlap = 60;
+    constexpr int kBlockWidth = 660, kBlockHeight = 400, kOverlap = 80;
     return Eventually(
         [&] {
             const ScreenImage map = journey.Shot(kAlarmMapArea);
@@ -58,18 +59,21 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickText("Alarms", kBottomTabs));
 
-    // The first alarm the client was sent, in its row; it is looked for
-    // again once the next one came in above it.
+    // The first alarm the client was sent, in its row and on the map.
     const auto first = Record().WaitFor(Kind("alarm-push"), 30s);
     ASSERT_TRUE(first) << Record().Tail();
-    const std::string vehicle = VehicleOf(*first);
-    ASSERT_TRUE(WaitForText(vehicle, kEventPaneList)) << "no row of " << vehicle << "'s alarm";
-    // It is marked on the map, its name under its icon.
+    ASSERT_TRUE(WaitForText(VehicleOf(*first), kEventPaneList)) << "no row of the first alarm";
     EXPECT_TRUE(MarkerNameOnMap(*this, "Alarm")) << "no alarm marker on the map";
-    const auto second = Record().WaitFor(Kind("alarm-push"), 30s, 2);
-    ASSERT_TRUE(second && WaitForText(VehicleOf(*second), kEventPaneList)) << "the second alarm's row";
+
+    // The alarm to handle: the latest so far, looked for once a newer one
+    // came in above it.
+    const std::vector<Json::Value> sent = Record().Matching(Kind("alarm-push"));
+    const Json::Value target = sent.back();
+    const std::string vehicle = VehicleOf(target);
+    const auto next = Record().WaitFor(Kind("alarm-push"), 30s, sent.size() + 1);
+    ASSERT_TRUE(next && WaitForText(VehicleOf(*next), kEventPaneList)) << "the next alarm's row";
     const auto row = WaitForText(vehicle, kEventPaneList);
-    ASSERT_TRUE(row);
+    ASSERT_TRUE(row) << "no row of " << vehicle << "'s alarm";
 
     // Its handling window, opened from the row.
     ASSERT_TRUE(screen.ChooseFromMenu(row->x + 4, row->CentreY(), "Handle the alarm"));
@@ -87,10 +91,10 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
     ASSERT_TRUE(screen.ClickText("Confirm the alarm"));
     const auto confirm = Record().WaitFor(Kind("http-command", {{"command", 33283}}));
     ASSERT_TRUE(confirm) << Record().Tail();
-    EXPECT_EQ((*confirm)["device"].asString(), (*first)["device"].asString());
+    EXPECT_EQ((*confirm)["device"].asString(), target["device"].asString());
     Json::Value body;
     ASSERT_TRUE(Json::Reader().parse((*confirm)["body"].asString(), body)) << (*confirm)["body"];
-    EXPECT_EQ(body["AlarmID"].asString(), (*first)["id"].asString());
+    EXPECT_EQ(body["AlarmID"].asString(), target["id"].asString());
     ASSERT_TRUE(WaitForText("Succeeded")) << "the confirmation's result";
     Input().Key("Return");
     EXPECT_TRUE(WaitForText("handled,Confirmed")) << "the window marks the alarm confirmed";
