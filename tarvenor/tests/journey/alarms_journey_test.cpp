@@ -52,6 +52,23 @@ bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
         30s);
 }
 
+// The vehicle whose alarm the handling window shows ("Vehicle:V10002(10002)").
+std::optional<std::string> ShownVehicle(JourneyTest& journey)
+{
+    std::optional<std::string> vehicle;
+    Eventually(
+        [&] {
+            for (const ScreenWord& word : journey.Text().Read(journey.Shot(kAlarmMapArea)))
+                if (word.text.rfind("Vehicle:V", 0) == 0) {
+                    vehicle = word.text.substr(8, word.text.find('(') - 8);
+                    return true;
+                }
+            return false;
+        },
+        30s);
+    return vehicle;
+}
+
 TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
 {
     // Alarms of a type that the map marks (36, device offline).
@@ -68,21 +85,32 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
     // The alarm to handle: the latest so far, looked for once a newer one
     // came in above it.
     const std::vector<Json::Value> sent = Record().Matching(Kind("alarm-push"));
-    const Json::Value target = sent.back();
-    const std::string vehicle = VehicleOf(target);
+    const std::string vehicle = VehicleOf(sent.back());
     const auto next = Record().WaitFor(Kind("alarm-push"), 30s, sent.size() + 1);
     ASSERT_TRUE(next && WaitForText(VehicleOf(*next), kEventPaneList)) << "the next alarm's row";
+    const size_t beforeLook = Record().Count(Kind("alarm-push"));
     const auto row = WaitForText(vehicle, kEventPaneList);
     ASSERT_TRUE(row) << "no row of " << vehicle << "'s alarm";
 
-    // Its handling window, opened from the row.
-    ASSERT_TRUE(screen.ChooseFromMenu(row->x + 4, row->CentreY(), "Handle the alarm"));
-    const std::string shown = "Vehicle:" + vehicle;
-    ASSERT_TRUE(WaitForText(shown)) << "the handling window shows another alarm";
+    // Its handling window, opened from the row's menu.
+    Input().RightClick(row->x + 4, row->CentreY());
+    // An alarm that came between the look and the click moved the rows: the
+    // click took the alarm that was then under the pointer.
+    const bool rowsStayed = Record().Count(Kind("alarm-push")) == beforeLook;
+    ASSERT_TRUE(screen.ClickText("Handle the alarm", {row->x, row->y - 500, 700, 560}));
+    const auto shownVehicle = ShownVehicle(*this);
+    ASSERT_TRUE(shownVehicle) << "the handling window shows no alarm";
+    if (rowsStayed)
+        EXPECT_EQ(*shownVehicle, vehicle) << "the handling window shows another alarm than its row's";
+    const std::vector<Json::Value> pushed = Record().Matching(Kind("alarm-push"));
+    const auto handled = std::find_if(pushed.rbegin(), pushed.rend(),
+                                      [&](const Json::Value& line) { return VehicleOf(line) == *shownVehicle; });
+    ASSERT_NE(handled, pushed.rend()) << *shownVehicle << " had no alarm";
+    const Json::Value target = *handled;
+    const std::string shown = "Vehicle:" + *shownVehicle;
 
     // Newer alarms come in above it; the window stays on its alarm.
-    const size_t pushed = Record().Count(Kind("alarm-push"));
-    const auto newer = Record().WaitFor(Kind("alarm-push"), 30s, pushed + 2);
+    const auto newer = Record().WaitFor(Kind("alarm-push"), 30s, pushed.size() + 2);
     ASSERT_TRUE(newer) << Record().Tail();
     ASSERT_TRUE(WaitForText(VehicleOf(*newer), kEventPaneList)) << "the newer alarm's row";
     EXPECT_TRUE(WaitForText(shown, {}, 5s)) << "the handling window left its alarm";
