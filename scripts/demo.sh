@@ -48,6 +48,8 @@ set_config ChuanStandard 1
 # turn, and no stop when the operator is idle.
 set_config PollingTime 9999
 set_config PollingCloseTime 0
+# The administrative regions in English (the event pane's region tab).
+set_config AdministrativeregionShow 1
 
 sim_log=$(mktemp)
 "$bin/platform-sim" --port "$port" --generation 7 --alarm-centre on --vehicles 20 --alarm-every 2000 \

@@ -53,6 +53,8 @@ int ClampRow(int index, int rows)
     return std::clamp(index, 0, last);
 }
 
+int RowAfterAdd(int row, int rows) { return std::clamp(row + 1, 0, std::max(rows - 1, 0)); }
+
 int PreviousRow(bool hasList, int row) { return hasList && row > 0 ? row - 1 : row; }
 
 int NextRow(int row, int rows) { return row < rows - 1 ? row + 1 : row; }
@@ -69,10 +71,11 @@ std::string ConfirmHead(const std::string& deviceNumber, const std::string& sess
     return text;
 }
 
-std::string ConfirmBody()
+std::string ConfirmBody(const std::string& alarmId)
 {
     Json::Value body(Json::objectValue);
     body["ALTY"] = 1;
+    body["AlarmID"] = alarmId;
     body["MSGID"] = 0;
     return Json::FastWriter().write(body);
 }

@@ -47,7 +47,7 @@ std::string LoginSession()
 CDlgAlarmDeal::CDlgAlarmDeal(wxWindow* parent, CAlarmDataManager* alarms)
     : m_alarms(alarms ? *alarms : *CAlarmDataManager::GetInstance())
 {
-    Create(parent, wxSize(580, 360), kTemplateId);
+    Create(parent, wxSize(700, 360), kTemplateId);
     m_group = new wxStaticBox(this, IDC_GROUP, L"报警信息");
     m_text = new wxTextCtrl(this, IDC_ALARM_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
@@ -95,6 +95,14 @@ void CDlgAlarmDeal::SetEventPane(CDlgPaneEvent* pane) { m_pane = pane; }
 void CDlgAlarmDeal::SetAlarmIndex(int index)
 {
     m_row = index;
+    m_redraw = true;
+}
+
+void CDlgAlarmDeal::OnAlarmRowAdded(int rows)
+{
+    if (!IsShown())
+        return;
+    m_row = alarm_deal::RowAfterAdd(m_row, rows);
     m_redraw = true;
 }
 

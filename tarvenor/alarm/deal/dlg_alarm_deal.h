@@ -55,6 +55,10 @@ public:
     // Makes index the current row; the timer redraws it.
     void SetAlarmIndex(int index);
     int GetAlarmIndex() const { return m_row; }
+    // A row was added at the top of the list, which has rows now: while
+    // shown, the window moves down with the alarm it shows, the newest row
+    // included, so that the operator handles the alarm he opened.
+    void OnAlarmRowAdded(int rows);
 
     // The handling form for one alarm (shown modally), which the device
     // administration provides; none installed: the button only logs.

@@ -72,6 +72,7 @@ void CAlarmDataManager::AddAlarmV6(const _tagGPSVehicleAlarm& record, const _tag
         m_listV6.push_front(std::move(entry));
     }
     Finish(taken, false);
+    Links().AlarmRowAdded(GetAlarmCount());
     Links().AddAlarmMarker(record, received);
 }
 
@@ -109,6 +110,8 @@ void CAlarmDataManager::AddAlarmV7(const _tagGPSVehicleAlarm& record, const _tag
         }
     }
     Finish(taken, true);
+    if (isNew)
+        Links().AlarmRowAdded(GetAlarmCount());
     Links().AddAlarmMarker(record, received);
     // Only a new pair is filed; a record for a known id is not filed again.
     if (isNew)
