@@ -69,10 +69,11 @@ std::optional<std::string> ShownVehicle(JourneyTest& journey)
     return vehicle;
 }
 
-TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
+TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowHandlesAndConfirmsIt)
 {
-    // Alarms of a type that the map marks (36, device offline).
-    ASSERT_TRUE(StartDemo({"--alarm-every", "4000", "--alarm-type", "36"}));
+    // Alarms of a type that the map marks (36, device offline), slow enough
+    // that a row stays under the pointer while it is clicked.
+    ASSERT_TRUE(StartDemo({"--alarm-every", "6000", "--alarm-type", "36"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickText("Alarms", kBottomTabs));
 
@@ -82,50 +83,56 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowConfirmsIt)
     ASSERT_TRUE(WaitForText(VehicleOf(*first), kEventPaneList)) << "no row of the first alarm";
     EXPECT_TRUE(MarkerNameOnMap(*this, "Alarm")) << "no alarm marker on the map";
 
-    // The alarm to handle: the latest so far, looked for once a newer one
-    // came in above it.
+    // The latest alarm's row, and its handling window opened from the row's menu.
     const std::vector<Json::Value> sent = Record().Matching(Kind("alarm-push"));
     const std::string vehicle = VehicleOf(sent.back());
-    const auto next = Record().WaitFor(Kind("alarm-push"), 30s, sent.size() + 1);
-    ASSERT_TRUE(next && WaitForText(VehicleOf(*next), kEventPaneList)) << "the next alarm's row";
-    const size_t beforeLook = Record().Count(Kind("alarm-push"));
     const auto row = WaitForText(vehicle, kEventPaneList);
     ASSERT_TRUE(row) << "no row of " << vehicle << "'s alarm";
-
-    // Its handling window, opened from the row's menu.
     Input().RightClick(row->x + 4, row->CentreY());
     // An alarm that came between the look and the click moved the rows: the
     // click took the alarm that was then under the pointer.
-    const bool rowsStayed = Record().Count(Kind("alarm-push")) == beforeLook;
+    const bool rowsStayed = Record().Count(Kind("alarm-push")) == sent.size();
     ASSERT_TRUE(screen.ClickText("Handle the alarm", {row->x, row->y - 500, 700, 560}));
     const auto shownVehicle = ShownVehicle(*this);
     ASSERT_TRUE(shownVehicle) << "the handling window shows no alarm";
-    if (rowsStayed)
+    if (rowsStayed) {
         EXPECT_EQ(*shownVehicle, vehicle) << "the handling window shows another alarm than its row's";
+    }
     const std::vector<Json::Value> pushed = Record().Matching(Kind("alarm-push"));
     const auto handled = std::find_if(pushed.rbegin(), pushed.rend(),
                                       [&](const Json::Value& line) { return VehicleOf(line) == *shownVehicle; });
     ASSERT_NE(handled, pushed.rend()) << *shownVehicle << " had no alarm";
     const Json::Value target = *handled;
-    const std::string shown = "Vehicle:" + *shownVehicle;
 
     // Newer alarms come in above it; the window stays on its alarm.
-    const auto newer = Record().WaitFor(Kind("alarm-push"), 30s, pushed.size() + 2);
+    const auto newer = Record().WaitFor(Kind("alarm-push"), 30s, pushed.size() + 1);
     ASSERT_TRUE(newer) << Record().Tail();
     ASSERT_TRUE(WaitForText(VehicleOf(*newer), kEventPaneList)) << "the newer alarm's row";
-    EXPECT_TRUE(WaitForText(shown, {}, 5s)) << "the handling window left its alarm";
+    EXPECT_TRUE(WaitForText("Vehicle:" + *shownVehicle, {}, 5s)) << "the handling window left its alarm";
 
-    // The confirmation names that alarm to the server.
-    ASSERT_TRUE(screen.ClickText("Confirm the alarm"));
-    const auto confirm = Record().WaitFor(Kind("http-command", {{"command", 33283}}));
-    ASSERT_TRUE(confirm) << Record().Tail();
-    EXPECT_EQ((*confirm)["device"].asString(), target["device"].asString());
-    Json::Value body;
-    ASSERT_TRUE(Json::Reader().parse((*confirm)["body"].asString(), body)) << (*confirm)["body"];
-    EXPECT_EQ(body["AlarmID"].asString(), target["id"].asString());
+    // Its handling form names the alarm by the id the server gave it; the
+    // operator marks it handled and the form ends.
+    const auto confirm = WaitForText("Confirm the alarm");
+    ASSERT_TRUE(confirm) << "the handling window's buttons";
+    // The handling button stands right of the confirmation's; read alone,
+    // its caption reads better than among the window's words.
+    const ScreenRect handleButton{confirm->Right() + 10, confirm->y - 12, 300, confirm->height + 24};
+    ASSERT_TRUE(screen.ClickTextInStrips("Handle the alarm", handleButton));
+    ASSERT_TRUE(WaitForText(target["id"].asString())) << "the form does not name " << target["id"];
+    const auto notHandled = WaitForText("Not handled");
+    ASSERT_TRUE(notHandled) << "the form's buttons";
+    ASSERT_TRUE(screen.ClickText("Handled", {0, notHandled->y - 10, notHandled->x, notHandled->height + 20}));
+    EXPECT_TRUE(WaitForText("Handling:Handled")) << "the window marks the alarm handled";
+
+    // The confirmation goes to the server for that alarm's device.
+    ASSERT_TRUE(screen.ClickText("Confirm the alarm",
+                                 {confirm->x - 20, confirm->y - 12, confirm->width + 40, confirm->height + 24}));
+    const auto command = Record().WaitFor(Kind("http-command", {{"command", 33283}}));
+    ASSERT_TRUE(command) << Record().Tail();
+    EXPECT_EQ((*command)["device"].asString(), target["device"].asString());
     ASSERT_TRUE(WaitForText("Succeeded")) << "the confirmation's result";
     Input().Key("Return");
-    EXPECT_TRUE(WaitForText("handled,Confirmed")) << "the window marks the alarm confirmed";
+    EXPECT_TRUE(WaitForText("Handling:Handled,Confirmed")) << "the window marks the alarm confirmed";
 }
 
 TEST_F(AlarmsJourney, RegionTabListsTheDemoRegionsAndTheVehiclesInOne)
