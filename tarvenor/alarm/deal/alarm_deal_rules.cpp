@@ -53,8 +53,6 @@ int ClampRow(int index, int rows)
     return std::clamp(index, 0, last);
 }
 
-int RowAfterAdd(int row, int rows) { return std::clamp(row + 1, 0, std::max(rows - 1, 0)); }
-
 int PreviousRow(bool hasList, int row) { return hasList && row > 0 ? row - 1 : row; }
 
 int NextRow(int row, int rows) { return row < rows - 1 ? row + 1 : row; }
@@ -71,11 +69,10 @@ std::string ConfirmHead(const std::string& deviceNumber, const std::string& sess
     return text;
 }
 
-std::string ConfirmBody(const std::string& alarmId)
+std::string ConfirmBody()
 {
     Json::Value body(Json::objectValue);
     body["ALTY"] = 1;
-    body["AlarmID"] = alarmId;
     body["MSGID"] = 0;
     return Json::FastWriter().write(body);
 }

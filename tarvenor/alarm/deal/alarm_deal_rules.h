@@ -62,9 +62,6 @@ std::wstring CountText(const std::wstring& label, bool hasList, int row, int row
 // The row of message 0x3401: at most the last row, 0 when that is below 1.
 int ClampRow(int index, int rows);
 // The row after a press on previous or next (unchanged when it cannot move).
-// The row of the shown alarm after a row was added above it; rows: the
-// list's rows now.
-int RowAfterAdd(int row, int rows);
 int PreviousRow(bool hasList, int row);
 int NextRow(int row, int rows);
 
@@ -72,9 +69,7 @@ int NextRow(int row, int rows);
 // head goes into the request line, which takes no line break: the writer's
 // closing newline is left out there.
 std::string ConfirmHead(const std::string& deviceNumber, const std::string& session);
-// The body names the alarm too: the device alone leaves the server unable to
-// tell which of its waiting alarms the operator confirmed.
-std::string ConfirmBody(const std::string& alarmId);
+std::string ConfirmBody();
 
 // What a confirmation result shows.
 struct ConfirmOutcome {

@@ -39,9 +39,6 @@ public:
     // The alarm handling window: its target and the row it shows; false
     // while it does not exist.
     virtual bool GetAlarmDealWindow(wnd::TargetId& /*target*/, int& /*index*/) { return false; }
-    // A row was added at the top of the list (rows: how many it has now):
-    // the handling window stays on the alarm it shows.
-    virtual void AlarmRowAdded(int /*rows*/) {}
     // The real-time map pane's target (kNoTarget while it does not exist).
     virtual wnd::TargetId GetMapPaneTarget() { return wnd::kNoTarget; }
     // The device pane selects the vehicle in its tree.

@@ -16,7 +16,6 @@ public:
     wnd::TargetId GetMapPaneTarget() override;
     // The alarm handling and picture windows (program_store_links_windows_ui.cpp).
     bool GetAlarmDealWindow(wnd::TargetId& target, int& index) override;
-    void AlarmRowAdded(int rows) override;
     bool IsAlarmPictureShown() override;
     void ShowAlarmPicture(const _tagGPSVehicleAlarm& record) override;
     // The alarm dispatch (program_store_links_dispatch_ui.cpp).

@@ -15,12 +15,6 @@ bool CProgramStoreLinks::GetAlarmDealWindow(wnd::TargetId& target, int& index)
     return true;
 }
 
-void CProgramStoreLinks::AlarmRowAdded(int rows)
-{
-    if (CDlgAlarmDeal* deal = m_main ? m_main->FindAlarmDeal() : nullptr)
-        deal->OnAlarmRowAdded(rows);
-}
-
 bool CProgramStoreLinks::IsAlarmPictureShown()
 {
     CDlgAlarmPic* pictures = m_main ? m_main->FindAlarmPicDlg() : nullptr;

@@ -1,8 +1,9 @@
 // After a login to the loopback platform server: the alarm handling window
 // and the alarm list's selection stay on their alarm as newer alarms come
-// into the event pane, and the region
-// tab's vehicles-in-the-area search runs over a city of the shipped selection.
+// into the event pane, and the region tab's vehicles-in-the-area search runs
+// over a city of the shipped selection.
 #include "controls/lists/x_list_ctrl.h"
+#include "controls/skin/cx_text_button.h"
 #include "libdeskbase/model/regions/admin_region.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -71,8 +72,8 @@ TEST_F(AlarmRegionsFlowTest, HandlingWindowStaysOnItsAlarmWhenNewerAlarmsCome)
         events->AddStatusEvent(&record, nullptr);
     }
     ASSERT_EQ(AlarmIdAt(0), "second");
-    // Opened at the newest row, then at an older one: each time a newer
-    // alarm comes, the window moves down with its alarm.
+    // Opened at the newest row, then at an older one: each time newer
+    // alarms come, the window stays on its alarm, shown or hidden.
     for (int row : {0, 1}) {
         Main()->OpenAlarmDeal(row);
         CDlgAlarmDeal* deal = Main()->FindAlarmDeal();
@@ -82,6 +83,10 @@ TEST_F(AlarmRegionsFlowTest, HandlingWindowStaysOnItsAlarmWhenNewerAlarmsCome)
         events->AddStatusEvent(&newer, nullptr);
         EXPECT_EQ(AlarmIdAt(0), "newer" + std::to_string(row));
         EXPECT_EQ(AlarmIdAt(deal->GetAlarmIndex()), shown) << "opened at row " << row;
+        deal->Hide();
+        const _tagGPSVehicleAlarm hidden = Alarm("hidden" + std::to_string(row));
+        events->AddStatusEvent(&hidden, nullptr);
+        EXPECT_EQ(AlarmIdAt(deal->GetAlarmIndex()), shown) << "hidden, opened at row " << row;
     }
     // The operator's selected row moves down with its alarm too: a command
     // chosen from its menu acts on that alarm.
@@ -92,13 +97,21 @@ TEST_F(AlarmRegionsFlowTest, HandlingWindowStaysOnItsAlarmWhenNewerAlarmsCome)
     events->AddStatusEvent(&another, nullptr);
     EXPECT_EQ(AlarmIdAt(list->GetNextItem(-1, LVNI_SELECTED)), picked);
 
-    // A hidden window keeps its row.
+    // Its remove button takes its own alarm out of the event pane's list.
+    Main()->OpenAlarmDeal(2);
     CDlgAlarmDeal* deal = Main()->FindAlarmDeal();
+    const std::string removed = AlarmIdAt(deal->GetAlarmIndex());
+    const _tagGPSVehicleAlarm last = Alarm("last");
+    events->AddStatusEvent(&last, nullptr);
+    const int before = CAlarmDataManager::GetInstance()->GetAlarmCount();
+    wxCommandEvent press(wxEVT_BUTTON, CDlgAlarmDeal::IDC_REMOVE);
+    press.SetEventObject(deal->GetButton(CDlgAlarmDeal::IDC_REMOVE));
+    deal->GetButton(CDlgAlarmDeal::IDC_REMOVE)->GetEventHandler()->ProcessEvent(press);
+    ASSERT_TRUE(WaitUntil([&] { return CAlarmDataManager::GetInstance()->GetAlarmCount() == before - 1; }, 5000));
+    for (int row = 0; row < before - 1; ++row)
+        EXPECT_NE(AlarmIdAt(row), removed) << row;
+    EXPECT_EQ(AlarmIdAt(0), "last");
     deal->Hide();
-    const int row = deal->GetAlarmIndex();
-    const _tagGPSVehicleAlarm hidden = Alarm("while hidden");
-    events->AddStatusEvent(&hidden, nullptr);
-    EXPECT_EQ(deal->GetAlarmIndex(), row);
 }
 
 TEST_F(AlarmRegionsFlowTest, VehiclesInACityOfTheShippedSelectionAreSearched)
