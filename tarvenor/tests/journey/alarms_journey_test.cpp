@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 class AlarmsJourney : public JourneyTest {};
 
-// The map above the event pane.
+// The map above the event pane, where the alarm windows and their messages open.
 constexpr ScreenRect kAlarmMapArea{260, 70, 1240, 740};
 // The event pane's lists under its tabs.
 constexpr ScreenRect kEventPaneList{246, 870, 1256, 190};
@@ -108,21 +108,21 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowHandlesAndConfirmsI
     const auto newer = Record().WaitFor(Kind("alarm-push"), 30s, pushed.size() + 1);
     ASSERT_TRUE(newer) << Record().Tail();
     ASSERT_TRUE(WaitForText(VehicleOf(*newer), kEventPaneList)) << "the newer alarm's row";
-    EXPECT_TRUE(WaitForText("Vehicle:" + *shownVehicle, {}, 5s)) << "the handling window left its alarm";
+    EXPECT_TRUE(WaitForText("Vehicle:" + *shownVehicle, kAlarmMapArea, 5s)) << "the handling window left its alarm";
 
     // Its handling form names the alarm by the id the server gave it; the
     // operator marks it handled and the form ends.
-    const auto confirm = WaitForText("Confirm the alarm");
+    const auto confirm = WaitForText("Confirm the alarm", kAlarmMapArea);
     ASSERT_TRUE(confirm) << "the handling window's buttons";
     // The handling button stands right of the confirmation's; read alone,
     // its caption reads better than among the window's words.
     const ScreenRect handleButton{confirm->Right() + 10, confirm->y - 12, 300, confirm->height + 24};
     ASSERT_TRUE(screen.ClickTextInStrips("Handle the alarm", handleButton));
-    ASSERT_TRUE(WaitForText(target["id"].asString())) << "the form does not name " << target["id"];
-    const auto notHandled = WaitForText("Not handled");
+    ASSERT_TRUE(WaitForText(target["id"].asString(), kAlarmMapArea)) << "the form does not name " << target["id"];
+    const auto notHandled = WaitForText("Not handled", kAlarmMapArea);
     ASSERT_TRUE(notHandled) << "the form's buttons";
     ASSERT_TRUE(screen.ClickText("Handled", {0, notHandled->y - 10, notHandled->x, notHandled->height + 20}));
-    EXPECT_TRUE(WaitForText("Handling:Handled")) << "the window marks the alarm handled";
+    EXPECT_TRUE(WaitForText("Handling:Handled", kAlarmMapArea)) << "the window marks the alarm handled";
 
     // The confirmation goes to the server for that alarm's device.
     ASSERT_TRUE(screen.ClickText("Confirm the alarm",
@@ -130,9 +130,9 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowHandlesAndConfirmsI
     const auto command = Record().WaitFor(Kind("http-command", {{"command", 33283}}));
     ASSERT_TRUE(command) << Record().Tail();
     EXPECT_EQ((*command)["device"].asString(), target["device"].asString());
-    ASSERT_TRUE(WaitForText("Succeeded")) << "the confirmation's result";
+    ASSERT_TRUE(WaitForText("Succeeded", kAlarmMapArea)) << "the confirmation's result";
     Input().Key("Return");
-    EXPECT_TRUE(WaitForText("Handling:Handled,Confirmed")) << "the window marks the alarm confirmed";
+    EXPECT_TRUE(WaitForText("Handling:Handled,Confirmed", kAlarmMapArea)) << "the window marks the alarm confirmed";
 }
 
 TEST_F(AlarmsJourney, RegionTabListsTheDemoRegionsAndTheVehiclesInOne)
