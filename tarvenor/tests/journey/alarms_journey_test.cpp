@@ -7,9 +7,11 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,17 +54,24 @@ bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
         30s);
 }
 
-// The vehicle whose alarm the handling window shows ("Vehicle:V10002(10002)").
+// The vehicle whose alarm the handling window shows ("Vehicle:V10002(10002)";
+// the reading may take the V for a small one).
 std::optional<std::string> ShownVehicle(JourneyTest& journey)
 {
+    constexpr std::string_view kLabel = "vehicle:v";
     std::optional<std::string> vehicle;
     Eventually(
         [&] {
-            for (const ScreenWord& word : journey.Text().Read(journey.Shot(kAlarmMapArea)))
-                if (word.text.rfind("Vehicle:V", 0) == 0) {
-                    vehicle = word.text.substr(8, word.text.find('(') - 8);
+            for (const ScreenWord& word : journey.Text().Read(journey.Shot(kAlarmMapArea))) {
+                std::string lower = word.text;
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                const size_t open = lower.find('(');
+                if (lower.rfind(kLabel, 0) == 0 && open != std::string::npos && open > kLabel.size()) {
+                    vehicle = "V" + word.text.substr(kLabel.size(), open - kLabel.size());
                     return true;
                 }
+            }
             return false;
         },
         30s);
@@ -150,7 +159,8 @@ TEST_F(AlarmsJourney, RegionTabListsTheDemoRegionsAndTheVehiclesInOne)
     // The row's tip shows at the pointer: it rests on the menu that opened.
     Input().RightClick(south->CentreX(), south->CentreY());
     Input().MoveTo(south->CentreX() + 60, south->CentreY() + 6);
-    ASSERT_TRUE(screen.ClickText("Vehicles in the area", {south->x, south->y - 300, 600, 400}));
+    // The row's tip may still cover the entry's first word.
+    ASSERT_TRUE(screen.ClickText("in the area", {south->x, south->y - 300, 600, 400}));
     // The in-area search of that city, its vehicles listed: the demo fleet
     // drives inside it.
     EXPECT_TRUE(WaitForText("Regions(South City)", kAreaSearchTitle)) << "the search's region";
