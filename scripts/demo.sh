@@ -89,6 +89,8 @@ demo_config ChuanStandard 1
 # turn, and no stop when the operator is idle.
 demo_config PollingTime 9999
 demo_config PollingCloseTime 0
+# The administrative regions in English (the event pane's region tab).
+demo_config AdministrativeregionShow 1
 
 sim_log=$(mktemp)
 "$bin/platform-sim" --port "$port" --generation 7 --alarm-centre on --vehicles 20 --alarm-every 2000 \

@@ -9,6 +9,9 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/alarm/markers/alarm_marker_rules.h"
+#include "tarvenor/alarm/classes/alarm_classify_manager.h"
+#include "tarvenor/alarm/store/alarm_data_manager.h"
+#include "tarvenor/alarm/store/alarm_store_links.h"
 #include "tarvenor/app/wiring/wire_events.h"
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
@@ -134,12 +137,13 @@ TEST(AlarmMarkerRules, MarkerTypesWithAValidPositionOnly)
     EXPECT_FALSE(WantsMarker(36, false));
 }
 
-TEST(AlarmMarkerRules, ThePopupHasFiveLabelledLines)
+TEST(AlarmMarkerRules, ThePopupHasFiveLabelledLinesWithItsTextsEscaped)
 {
-    const std::wstring html = BuildPopupHtml({L"T", L"P", L"A", L"D", L"V"}, {L"1", L"here", L"x<y", L"", L"car"});
+    const std::wstring html = BuildPopupHtml({L"T", L"P", L"A", L"D", L"V"},
+                                             {L"1", L"here", L"temp<5 & \"hot\"", L"", L"<img src=x>"});
     EXPECT_EQ(html, L"<span class =\"b\">T:</span>1<br/><span class =\"b\">P:</span>here<br/>"
-                    L"<span class =\"b\">A:</span>x<y<br/><span class =\"b\">D:</span><br/>"
-                    L"<span class =\"b\">V:</span>car<br/>");
+                    L"<span class =\"b\">A:</span>temp&lt;5 &amp; &quot;hot&quot;<br/><span class =\"b\">D:</span><br/>"
+                    L"<span class =\"b\">V:</span>&lt;img src=x&gt;<br/>");
 }
 
 TEST_F(AlarmMarkersTest, AMarkerTypeAlarmGetsAMarkerWithItsPopupAndAnAddressRequest)
@@ -171,7 +175,7 @@ TEST_F(AlarmMarkersTest, AMarkerTypeAlarmGetsAMarkerWithItsPopupAndAnAddressRequ
     std::wstring lng, lat;
     EXPECT_EQ(markers.GetMarkerPosition(41, lng, lat), 1);
     EXPECT_EQ(lng + L"," + lat, L"113.950000,22.550000");
-    EXPECT_EQ(markers.AddAlarmMarker(record, nullptr, map.id), 0) << "an alarm is entered once";
+    EXPECT_EQ(markers.AddAlarmMarker(record, nullptr, map.id), 0) << "a second record of it makes no marker";
 
     // The address arrives on the geocoder's thread; the popup takes it on the main thread.
     geo->Release();
@@ -179,6 +183,9 @@ TEST_F(AlarmMarkersTest, AMarkerTypeAlarmGetsAMarkerWithItsPopupAndAnAddressRequ
     EXPECT_NE(map.texts[1].popup.find(L"Position:</span>addr 113.950000<br/>"), std::wstring::npos)
         << platform::WideToUtf8(map.texts[1].popup);
 
+    // The marker goes with the last of its two records.
+    EXPECT_EQ(markers.RemoveAlarmMarker(Id("a"), map.id), 1);
+    EXPECT_EQ(markers.HasMarkerId(41), 1);
     EXPECT_EQ(markers.RemoveAlarmMarker(Id("a"), map.id), 1);
     EXPECT_EQ(map.commands.back(), (MapPaneRecorder::Command{kMapDelete, 41}));
     EXPECT_EQ(markers.HasMarkerId(41), 0);
@@ -234,6 +241,56 @@ TEST_F(AlarmMarkersTest, AnAddressForARemovedMarkerChangesNoPopup)
     ASSERT_TRUE(DispatchUntil([&] { return markers.GetPendingAddressCount() == 0; }));
     EXPECT_EQ(map.texts.size(), textsBefore);
     EXPECT_EQ(map.commands.back(), (MapPaneRecorder::Command{kMapDelete, 41}));
+}
+
+// The store's records reach the markers as the program's links hand them on.
+class MarkerLinks : public IAlarmStoreLinks {
+public:
+    MarkerLinks(CAlarmMarkerManager& markers, wnd::TargetId map) : m_markers(markers), m_map(map) {}
+    void AddAlarmMarker(const _tagGPSVehicleAlarm& record, const _tagGPSVehicleGps* received) override
+    {
+        m_markers.AddAlarmMarker(record, received, m_map);
+    }
+    void RemoveAlarmMarker(const AlarmIdKey& id) override { m_markers.RemoveAlarmMarker(id, m_map); }
+
+private:
+    CAlarmMarkerManager& m_markers;
+    wnd::TargetId m_map;
+};
+
+// Start and end records share their alarm id: the marker stays while a row
+// of that alarm is listed, in both forms of the store.
+TEST_F(AlarmMarkersTest, AMarkerStaysWhileARecordOfItsAlarmIsListed)
+{
+    Settings().UpdateIniInt(INI_ID_ALARM_ADDRESS_PARSE, 0);
+    for (const int generation : {6, 7}) {
+        SetGeneration(generation);
+        CAlarmMarkerManager own;
+        CAlarmTypeTable types;
+        CAlarmClassifyManager classes(&types);
+        CAlarmDataManager listed(CAlarmPluginMgr::GetInstance(), &classes);
+        MarkerLinks links(own, map.id);
+        listed.SetLinks(&links);
+        const std::string id = "shared" + std::to_string(generation);
+        _tagGPSVehicleAlarm start = PlacedAlarm(id, 35, 113900000 + generation);
+        _tagGPSVehicleAlarm end = start;
+        end.sAlarmType = 61; // an end type of the test plug-in
+        listed.AddAlarm(&start, nullptr);
+        listed.AddAlarm(&end, nullptr);
+        listed.AddAlarm(&end, nullptr); // a repeated end record fills no new slot
+        int handle = 0;
+        ASSERT_EQ(own.GetMarkerId(Id(id), &handle), 1) << generation;
+        ASSERT_GT(handle, 0);
+        if (generation == 6) {
+            ASSERT_EQ(listed.GetAlarmCount(), 3);
+            listed.RemoveAlarmAt(0);
+            listed.RemoveAlarmAt(0);
+            EXPECT_EQ(own.HasMarkerId(handle), 1) << "the start row keeps its marker";
+        }
+        listed.RemoveAlarmAt(0);
+        EXPECT_EQ(own.HasMarkerId(handle), 0) << generation << ": gone with the alarm's last row";
+        EXPECT_EQ(map.commands.back(), (MapPaneRecorder::Command{kMapDelete, handle})) << generation;
+    }
 }
 
 // The program's map container reads the position of a marker handle from

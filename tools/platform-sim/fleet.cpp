@@ -93,6 +93,7 @@ struct Fleet::Impl {
     int nextListener = 1;
     int alarmEveryMs = 0;
     bool alarmKindsMixed = false;
+    int16_t alarmType = 2;
     size_t nextAlarmVehicle = 0;
     std::string webAddress;
     int webPort = 0;
@@ -252,6 +253,7 @@ bool Fleet::Start(int periodMs)
             {
                 std::lock_guard<std::mutex> l(t.lock);
                 every = t.alarmEveryMs;
+                kind.type = t.alarmType;
                 if (every > 0 && now >= nextAlarm && !t.vehicles.empty()) {
                     alarmDevice = t.vehicles[t.nextAlarmVehicle % t.vehicles.size()].deviceId;
                     if (t.alarmKindsMixed)
@@ -501,6 +503,12 @@ void Fleet::SetAlarmEvery(int alarmEveryMs)
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
     m_impl->alarmEveryMs = alarmEveryMs;
+}
+
+void Fleet::SetAlarmType(int16_t alarmType)
+{
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->alarmType = alarmType;
 }
 
 void Fleet::SetAlarmKindsMixed(bool mixed)

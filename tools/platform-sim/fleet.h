@@ -170,6 +170,8 @@ public:
     void RaiseAlarm(const std::string& deviceId, int16_t alarmType = 2, int16_t subType = 0);
     void SetAlarmEvery(int alarmEveryMs);
     void SetAlarmKindsMixed(bool mixed);
+    // The type of the alarms raised every alarmEveryMs (default 2) when the kinds are not mixed.
+    void SetAlarmType(int16_t alarmType);
 
     // Online states and vehicle changes made after the start (the device
     // lists and the status poll follow them).

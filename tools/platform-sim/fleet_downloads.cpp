@@ -40,6 +40,9 @@ constexpr size_t kUserCompany = 36;
 constexpr size_t kAddressText = 32;
 constexpr size_t kAddressPort = 64;
 constexpr size_t kNameWidth = 32;
+// The server's function flags (user configuration section 0): bit 0, the
+// operator's map markers and administrative regions.
+constexpr uint32_t kServerFunctionMapMarkers = 1u;
 // Bytes of the client-function section (user configuration section 5).
 constexpr size_t kClientFunctionReport = 11;
 constexpr size_t kClientFunctionSchoolBus = 12;
@@ -343,6 +346,8 @@ std::vector<uint8_t> UserConfigSections(const Fleet& fleet, bool mapOverFleet)
             continue;
         const size_t at = out.size();
         out.resize(at + kDownUserConfigSectionSize[bit], 0);
+        if (bit == 0)
+            std::memcpy(out.data() + at, &kServerFunctionMapMarkers, sizeof kServerFunctionMapMarkers);
         if (bit == kDownUserConfigMapSection && mapOverFleet) {
             const _tagUserMapConfig map = FleetMapConfig(fleet);
             static_assert(sizeof map == kDownUserConfigSectionSize[kDownUserConfigMapSection]);

@@ -1,7 +1,7 @@
 // platform-sim: runs the loopback platform server with a demo fleet.
 //   platform-sim [--port N] [--data-port N] [--vehicles N]
 //                [--devices-per-vehicle N] [--seconds S] [--bind ADDRESS]
-//                [--alarm-every MS] [--alarm-kinds alarm|all]
+//                [--alarm-every MS] [--alarm-kinds alarm|all] [--alarm-type N]
 //                [--media-port N] [--media-dir FOLDER] [--account USER:PASSWORD]...
 //                [--generation 6|7] [--alarm-flood RATE] [--alarm-flood-count N]
 //                [--alarm-flood-types START:END,...] [--add-vehicle-after S]
@@ -37,7 +37,8 @@
 // Track queries are answered from the vehicles' routes, a point per 30 s
 // (--track-interval S); --track-script shapes the answers (track_routes.h).
 // --record FILE writes a JSON line for every media session's start and end,
-// device command, record search and record download it takes (request_journal.h).
+// device command, record search and record download it takes, every alarm it
+// pushes and every HTTP command (request_journal.h).
 #include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
@@ -112,7 +113,7 @@ void PrintUsage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: platform-sim [--port N] [--data-port N] [--vehicles N] [--devices-per-vehicle N]"
-                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--media-port N]"
+                 " [--seconds S] [--bind ADDRESS] [--alarm-every MS] [--alarm-kinds alarm|all] [--alarm-type N] [--media-port N]"
                  " [--media-dir FOLDER] [--account USER:PASSWORD]... [--generation 6|7] [--alarm-flood RATE]"
                  " [--alarm-flood-count N] [--alarm-flood-types START:END,...] [--add-vehicle-after S]"
                  " [--hd-video CHANNELS]... [--refuse-stream CHANNELS=CODE]... [--ptz-result CHANNELS=RESULT]..."
@@ -136,6 +137,7 @@ int Help()
         "Every device streams video and audio, takes snapshots and text messages, talks back and can be\n"
         "listened to, except those of the third vehicle (10003), which stream video only.\n"
         "Log in as demo/demo or an --account.\n"
+        "--alarm-every MS raises an alarm of type 2 (--alarm-type N: of type N) every MS milliseconds.\n"
         "The demo fleet holds three offline files and a task of the first device, download tasks of the\n"
         "first three vehicles (23 of the first, over the last six days) and a parameter file of every device.\n\n"
         "Channel options; CHANNELS is all, DEVICE or DEVICE:CHANNEL (channels count from 0):\n"
@@ -158,7 +160,8 @@ int Help()
         "                                  unannounced (a device the counts do not name), short, oversized\n"
         "  --record FILE                   write a JSON line for every media session's start and end\n"
         "                                  (live, listen, talkback, broadcast, snapshot, playback), device\n"
-        "                                  command, record search and record download taken\n"
+        "                                  command, record search and record download taken, every alarm\n"
+        "                                  pushed to a client and every HTTP command (without its session)\n"
         "SIGUSR1 takes the first vehicle's devices offline; SIGUSR2 parks the second vehicle with its ACC off.\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
@@ -204,6 +207,7 @@ int main(int argc, char** argv)
     long seconds = 0;
     long alarmEveryMs = 0;
     bool alarmKindsMixed = false;
+    long alarmType = 2;
     bool mediaDirGiven = false;
     std::vector<std::pair<std::string, std::string>> accounts;
     long generation = 6;
@@ -242,6 +246,8 @@ int main(int argc, char** argv)
             seconds = number;
         } else if (arg == "--alarm-every" && ParseNumber(value, 0, 100000000, number)) {
             alarmEveryMs = number;
+        } else if (arg == "--alarm-type" && ParseNumber(value, 1, 32767, number)) {
+            alarmType = number;
         } else if (arg == "--alarm-kinds" && value != nullptr &&
                    (std::strcmp(value, "alarm") == 0 || std::strcmp(value, "all") == 0)) {
             // all: the alarms go through every pushed kind, not type 2 only.
@@ -320,6 +326,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform.GetFleet().SetAlarmKindsMixed(alarmKindsMixed);
+    platform.GetFleet().SetAlarmType(static_cast<int16_t>(alarmType));
     sim::ApplyDemoChannels(platform, demoChannels);
     // Some terminals of mobile style, which the resource search lists.
     platform.GetFleet().MakeDemoMobileVehicles();

@@ -73,6 +73,8 @@ struct PlatformSim::Impl {
         commands->SetJournal(&journal);
         records->SetJournal(&journal);
         tiles->SetJournal(&journal);
+        subs.SetJournal(&journal);
+        http->SetJournal(&journal);
     }
 
     SimOptions options;

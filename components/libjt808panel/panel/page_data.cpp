@@ -36,12 +36,25 @@ std::string PageData::CheckPostSender() const
     return checkPost.size() == JT808_CHECKPOST_RECORD_BYTES ? FieldText(checkPost.data(), 40) : std::string();
 }
 
+std::string PageData::AlarmDevice(int index) const
+{
+    if (index < 0 || index >= AlarmCount())
+        return {};
+    return FieldText(alarms.data() + static_cast<size_t>(index) * JT808_ALARM_RECORD_BYTES, 32);
+}
+
 std::string PageData::Summary(int kind) const
 {
-    std::string text = PageName(kind) + "\nVehicle " + std::to_string(vehicleId) + "\nAlarms " +
-                       std::to_string(AlarmCount());
-    for (int i = 0; i < AlarmCount(); ++i)
+    // A page handed alarms but no vehicle names each alarm's own device.
+    std::string text = PageName(kind);
+    if (vehicleId != 0)
+        text += "\nVehicle " + std::to_string(vehicleId);
+    text += "\nAlarms " + std::to_string(AlarmCount());
+    for (int i = 0; i < AlarmCount(); ++i) {
         text += (i ? ", " : ": ") + AlarmId(i);
+        if (const std::string device = AlarmDevice(i); !device.empty())
+            text += " (device " + device + ")";
+    }
     if (!handlingText.empty())
         text += "\nHandling: " + handlingText;
     if (!checkPost.empty())

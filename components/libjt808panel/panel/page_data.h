@@ -15,6 +15,8 @@ struct PageData {
     int AlarmCount() const;
     // The alarm id (36 bytes at 32) of a record, up to its terminator.
     std::string AlarmId(int index) const;
+    // The device number (32 bytes at 0) of a record, up to its terminator.
+    std::string AlarmDevice(int index) const;
     // The inquiry text of the check-post record (at 44, 476 bytes) and its sender (at 0, 40 bytes).
     std::string CheckPostText() const;
     std::string CheckPostSender() const;

@@ -13,7 +13,7 @@ std::vector<uint8_t> AlarmRecords(const std::vector<std::string>& ids)
 {
     std::vector<uint8_t> bytes(ids.size() * 748, 0xEE);
     for (size_t i = 0; i < ids.size(); ++i) {
-        std::memset(bytes.data() + i * 748 + 32, 0, 36);
+        std::memset(bytes.data() + i * 748, 0, 32 + 36); // no device number, the id below
         std::memcpy(bytes.data() + i * 748 + 32, ids[i].data(), ids[i].size());
     }
     return bytes;
@@ -32,6 +32,11 @@ TEST(Jt808PageData, AlarmIdsStopAtTheirTerminatorAndAFullFieldStaysInside)
     EXPECT_EQ(data.AlarmId(-1), "");
     data.vehicleId = 42;
     EXPECT_EQ(data.Summary(11), "Alarm handling\nVehicle 42\nAlarms 2: A-1, " + std::string(36, 'x'));
+    // Without a vehicle handed over, each alarm names its own device.
+    data.vehicleId = 0;
+    std::memcpy(data.alarms.data(), "10002", 5);
+    EXPECT_EQ(data.AlarmDevice(0), "10002");
+    EXPECT_EQ(data.Summary(11), "Alarm handling\nAlarms 2: A-1 (device 10002), " + std::string(36, 'x'));
 }
 
 TEST(Jt808PageData, CheckPostRecordGivesSenderAndInquiry)
@@ -42,7 +47,7 @@ TEST(Jt808PageData, CheckPostRecordGivesSenderAndInquiry)
     std::memcpy(data.checkPost.data() + 44, "Who is on duty?", 15);
     EXPECT_EQ(data.CheckPostSender(), "Centre");
     EXPECT_EQ(data.CheckPostText(), "Who is on duty?");
-    EXPECT_EQ(data.Summary(32), "Check-post answer\nVehicle 0\nAlarms 0\nCheck-post from Centre: Who is on duty?");
+    EXPECT_EQ(data.Summary(32), "Check-post answer\nAlarms 0\nCheck-post from Centre: Who is on duty?");
 }
 
 TEST(Jt808PageKinds, OnlyKindsZeroToThirtyEightHaveASize)

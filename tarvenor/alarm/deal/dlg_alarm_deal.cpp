@@ -47,7 +47,7 @@ std::string LoginSession()
 CDlgAlarmDeal::CDlgAlarmDeal(wxWindow* parent, CAlarmDataManager* alarms)
     : m_alarms(alarms ? *alarms : *CAlarmDataManager::GetInstance())
 {
-    Create(parent, wxSize(580, 360), kTemplateId);
+    Create(parent, wxSize(700, 360), kTemplateId);
     m_group = new wxStaticBox(this, IDC_GROUP, L"报警信息");
     m_text = new wxTextCtrl(this, IDC_ALARM_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
@@ -77,8 +77,7 @@ void CDlgAlarmDeal::BindMessages()
 {
     OnMessage(UM_ALARM_RELOAD, [this](WPARAM index, LPARAM, wnd::MessagePayload&) {
         CXListCtrl* list = static_cast<CXListCtrl*>(m_list.get());
-        m_row = alarm_deal::ClampRow(static_cast<int>(index), list ? list->GetItemCount() : 0);
-        m_redraw = true;
+        ShowRow(alarm_deal::ClampRow(static_cast<int>(index), list ? list->GetItemCount() : 0));
         return LRESULT(0);
     });
     OnMessage(UM_CONFIRM_RESULT, [this](WPARAM, LPARAM, wnd::MessagePayload& payload) {
@@ -92,10 +91,39 @@ void CDlgAlarmDeal::SetAlarmList(CXListCtrl* list) { m_list = list; }
 
 void CDlgAlarmDeal::SetEventPane(CDlgPaneEvent* pane) { m_pane = pane; }
 
-void CDlgAlarmDeal::SetAlarmIndex(int index)
+void CDlgAlarmDeal::SetAlarmIndex(int index) { ShowRow(index); }
+
+int CDlgAlarmDeal::GetAlarmIndex()
 {
-    m_row = index;
+    FollowAlarm();
+    return m_row;
+}
+
+void CDlgAlarmDeal::ShowRow(int row)
+{
+    m_row = row;
+    m_serial = m_alarms.GetAlarmSerial(row);
     m_redraw = true;
+}
+
+bool CDlgAlarmDeal::FollowAlarm()
+{
+    if (m_serial == 0) {
+        m_serial = m_alarms.GetAlarmSerial(m_row);
+        return true;
+    }
+    const int row = m_alarms.FindAlarmRow(m_serial);
+    if (row >= 0) {
+        if (row != m_row) {
+            m_row = row;
+            m_redraw = true;
+        }
+        return true;
+    }
+    // The alarm left the list: the window shows what is at its place now.
+    CXListCtrl* list = static_cast<CXListCtrl*>(m_list.get());
+    ShowRow(alarm_deal::ClampRow(m_row, list ? list->GetItemCount() : m_alarms.GetAlarmCount()));
+    return false;
 }
 
 CCxTextButton* CDlgAlarmDeal::GetButton(int id) const
@@ -184,6 +212,8 @@ void CDlgAlarmDeal::OnTimerTick(uint32_t id)
         m_timerFast = true;
         SetTimer(TIMER_REDRAW, kDealRedrawMs);
     }
+    if (m_list)
+        FollowAlarm();
     if (m_list && m_redraw) {
         m_redraw = false;
         Redraw();
@@ -195,6 +225,7 @@ void CDlgAlarmDeal::Redraw()
     CXListCtrl* list = static_cast<CXListCtrl*>(m_list.get());
     if (!list)
         return;
+    FollowAlarm();
     const int rows = list->GetItemCount();
     if (rows > 0) {
         std::vector<alarm_deal::DealColumn> columns;
@@ -265,25 +296,26 @@ void CDlgAlarmDeal::OnButton(wxCommandEvent& event)
 
 void CDlgAlarmDeal::OnPrevious()
 {
+    FollowAlarm();
     const int row = alarm_deal::PreviousRow(m_list != nullptr, m_row);
-    if (row != m_row) {
-        m_row = row;
-        m_redraw = true;
-    }
+    if (row != m_row)
+        ShowRow(row);
 }
 
 void CDlgAlarmDeal::OnNext()
 {
+    FollowAlarm();
     CXListCtrl* list = static_cast<CXListCtrl*>(m_list.get());
     const int row = alarm_deal::NextRow(m_row, list ? list->GetItemCount() : 0);
-    if (row != m_row) {
-        m_row = row;
-        m_redraw = true;
-    }
+    if (row != m_row)
+        ShowRow(row);
 }
 
 void CDlgAlarmDeal::OnConfirm()
 {
+    // An alarm that left the list meanwhile is not confirmed in its place.
+    if (!FollowAlarm())
+        return;
     for (CCxTextButton* button : {m_previous, m_next, m_confirmButton, m_handle, m_remove})
         button->Enable(false);
     m_confirm.Close();
@@ -302,7 +334,7 @@ void CDlgAlarmDeal::OnConfirmResult(const CAlarmConfirmCommand::Result& result)
 
 void CDlgAlarmDeal::OnHandle()
 {
-    if (!m_list)
+    if (!m_list || !FollowAlarm())
         return;
     _tagGPSVehicleAlarm record{};
     if (!m_alarms.CopyAlarm(m_row, record))
@@ -321,6 +353,8 @@ void CDlgAlarmDeal::OnHandle()
 
 void CDlgAlarmDeal::OnRemove()
 {
+    if (!FollowAlarm())
+        return;
     auto* pane = static_cast<CDlgPaneEvent*>(m_pane.get());
     if (!pane || !wnd::Post(pane->GetTargetId(), kMsgRemoveAlarm, static_cast<WPARAM>(m_row), 0))
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CDlgAlarmDeal: the event pane did not take the removal");

@@ -52,9 +52,11 @@ public:
     // of an empty list.
     void SetAlarmList(CXListCtrl* list);
     void SetEventPane(CDlgPaneEvent* pane);
-    // Makes index the current row; the timer redraws it.
+    // Makes the alarm at index the current one; the timer redraws it. The
+    // window then follows that alarm as rows come and go around it.
     void SetAlarmIndex(int index);
-    int GetAlarmIndex() const { return m_row; }
+    // The row of the alarm shown now.
+    int GetAlarmIndex();
 
     // The handling form for one alarm (shown modally), which the device
     // administration provides; none installed: the button only logs.
@@ -93,11 +95,17 @@ private:
     void OnHandle();
     void OnRemove();
     void OnConfirmResult(const CAlarmConfirmCommand::Result& result);
+    // Makes row the current row and its alarm the one followed.
+    void ShowRow(int row);
+    // Finds the followed alarm's row; false (and its old place shown) when
+    // the alarm left the list.
+    bool FollowAlarm();
 
     CAlarmDataManager& m_alarms;
     wxWeakRef<wxWindow> m_list;  // a CXListCtrl
     wxWeakRef<wxWindow> m_pane;  // a CDlgPaneEvent
     int m_row = 0;
+    uint64_t m_serial = 0;  // the store's serial of the alarm shown (0: none)
     bool m_redraw = false;
     bool m_timerFast = false;
     CAlarmConfirmCommand m_confirm;

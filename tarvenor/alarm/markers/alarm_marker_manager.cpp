@@ -60,8 +60,12 @@ int CAlarmMarkerManager::AddAlarmMarker(const _tagGPSVehicleAlarm& record, const
     const AlarmIdKey id = AlarmIdKey::Of(record);
     {
         std::lock_guard lock(m_lock);
-        if (mapPane == wnd::kNoTarget || m_records.count(id))
+        if (mapPane == wnd::kNoTarget)
             return 0;
+        if (const auto known = m_records.find(id); known != m_records.end()) {
+            ++known->second.records;
+            return 0;
+        }
         m_mapPane = mapPane;
     }
     m_relay.Attach();
@@ -129,6 +133,8 @@ int CAlarmMarkerManager::RemoveAlarmMarker(const AlarmIdKey& alarmId, wnd::Targe
         const auto found = m_records.find(alarmId);
         if (found == m_records.end())
             return 0;
+        if (--found->second.records > 0)
+            return 1;
         handle = found->second.handle;
         m_records.erase(found);
         if (handle > 0)

@@ -2,8 +2,9 @@
 // Alarm markers on the real-time map: for every alarm the store takes in, a
 // marker on the map pane when the alarm is of a marker type with a valid
 // position, its popup text, the address asked of the reverse geocoder and
-// the popup refreshed when it arrives; the marker goes when the store lets
-// the alarm go. Alarms are known by their alarm id (the store's key).
+// the popup refreshed when it arrives. Alarms are known by their alarm id;
+// records that share an id (a start and an end record) share its marker,
+// which goes when the store lets the last of them go.
 //
 // Threads: everything runs on the main thread except the geocoder's answer,
 // which only copies the address and hands it to the main thread.
@@ -38,10 +39,11 @@ public:
 
     // A record the store took in, with the position block as received (may
     // be null); mapPane: the real-time map pane (kNoTarget: none). 1 when the
-    // alarm was new and the map pane exists.
+    // alarm was new and the map pane exists; a known id only counts the record.
     int AddAlarmMarker(const _tagGPSVehicleAlarm& record, const _tagGPSVehicleGps* received, wnd::TargetId mapPane);
-    // Before the store frees the alarm: 0 when unknown; else forgotten and
-    // its marker deleted from the map pane; 1.
+    // Before the store frees a record: 0 when unknown; else 1, and once no
+    // record of the id is left, the alarm is forgotten and its marker deleted
+    // from the map pane.
     int RemoveAlarmMarker(const AlarmIdKey& alarmId, wnd::TargetId mapPane);
     // 1 and the marker handle (0: no marker) when the alarm is known.
     int GetMarkerId(const AlarmIdKey& alarmId, int* handle);
@@ -64,6 +66,7 @@ public:
 private:
     struct Entry {
         int handle = 0;
+        int records = 1;  // the store's records of this id
         _tagGPSVehicleAlarm record{};
     };
     void OnAddressReady(int32_t key, bool ok, const std::wstring& address);

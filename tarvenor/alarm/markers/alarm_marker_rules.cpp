@@ -1,6 +1,8 @@
 // Alarm marker rules: marker types and the popup text.
 #include "tarvenor/alarm/markers/alarm_marker_rules.h"
 
+#include "libdeskbase/model/helpers/html_status.h"
+
 namespace alarm_markers {
 
 bool IsMarkerType(int alarmType)
@@ -12,8 +14,10 @@ std::wstring BuildPopupHtml(const std::array<std::wstring, 5>& labels, const std
 {
     static const std::wstring kSpan = L"<span class =\"b\">";
     std::wstring html;
+    // Device, address and plug-in texts come from outside: the map renders
+    // the popup as HTML, so they are escaped.
     for (size_t line = 0; line < labels.size(); ++line)
-        html += kSpan + labels[line] + L":</span>" + values[line] + L"<br/>";
+        html += kSpan + HtmlEscape(labels[line]) + L":</span>" + HtmlEscape(values[line]) + L"<br/>";
     return html;
 }
 

@@ -18,7 +18,7 @@ bool IsMarkerType(int alarmType);
 inline bool WantsMarker(int alarmType, bool validPosition) { return validPosition && IsMarkerType(alarmType); }
 
 // The popup HTML: for every line the label in a bold span, then the value
-// and a line break. Values are shown as given.
+// and a line break. Labels and values are escaped as HTML text.
 std::wstring BuildPopupHtml(const std::array<std::wstring, 5>& labels, const std::array<std::wstring, 5>& values);
 
 } // namespace alarm_markers

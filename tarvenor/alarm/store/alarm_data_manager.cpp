@@ -66,7 +66,9 @@ void CAlarmDataManager::AddAlarmV6(const _tagGPSVehicleAlarm& record, const _tag
         std::unique_ptr<_tagAlarmEntry> entry = TrimOldestV6(taken);
         if (!entry)
             entry = std::make_unique<_tagAlarmEntry>();
+        entry->serial = ++m_lastSerial;
         entry->record = CopyRecord(record);
+        entry->cellTexts.clear();
         entry->position = received ? *received : _tagGPSVehicleGps{};
         m_idsV6.emplace(AlarmIdKey::Of(record), entry.get()); // an id present keeps its older entry
         m_listV6.push_front(std::move(entry));
@@ -83,6 +85,7 @@ void CAlarmDataManager::AddAlarmV7(const _tagGPSVehicleAlarm& record, const _tag
     const AlarmIdKey id = AlarmIdKey::Of(record);
     std::vector<TakenOut> taken;
     bool isNew = false;
+    bool filled = false;
     {
         CAutoLock lock(&m_lock);
         _tagAlarmPair* pair = nullptr;
@@ -95,9 +98,11 @@ void CAlarmDataManager::AddAlarmV7(const _tagGPSVehicleAlarm& record, const _tag
             if (!made)
                 made = std::make_unique<_tagAlarmPair>();
             pair = made.get();
+            pair->serial = ++m_lastSerial;
             isNew = true;
         }
         std::unique_ptr<_tagGPSVehicleAlarm>& slot = isStart ? pair->start : pair->end;
+        filled = slot == nullptr;
         if (slot)
             *slot = record;
         else
@@ -109,7 +114,9 @@ void CAlarmDataManager::AddAlarmV7(const _tagGPSVehicleAlarm& record, const _tag
         }
     }
     Finish(taken, true);
-    Links().AddAlarmMarker(record, received);
+    // The markers count the pair's records: one per slot, as Finish removes them.
+    if (filled)
+        Links().AddAlarmMarker(record, received);
     // Only a new pair is filed; a record for a known id is not filed again.
     if (isNew)
         Classes().AddAlarm(&record, kAllClasses);
@@ -222,6 +229,38 @@ _tagAlarmPair* CAlarmDataManager::GetAlarmPair(int index)
 {
     CAutoLock lock(&m_lock);
     return InList(m_listV7, index) ? m_listV7[index].get() : nullptr;
+}
+
+uint64_t CAlarmDataManager::GetAlarmSerial(int index)
+{
+    CAutoLock lock(&m_lock);
+    if (IsV7())
+        return InList(m_listV7, index) ? m_listV7[index]->serial : 0;
+    return InList(m_listV6, index) ? m_listV6[index]->serial : 0;
+}
+
+namespace {
+
+// The row of a serial in a list whose serials fall from the top.
+template <typename List>
+int RowOfSerial(const List& list, uint64_t serial)
+{
+    if (serial == 0)
+        return -1;
+    const auto at = std::lower_bound(list.begin(), list.end(), serial,
+                                     [](const auto& row, uint64_t wanted) { return row->serial > wanted; });
+    if (at == list.end() || (*at)->serial != serial)
+        return -1;
+    const auto row = at - list.begin();
+    return row < CAlarmDataManager::kMaxAlarms ? static_cast<int>(row) : -1;
+}
+
+} // namespace
+
+int CAlarmDataManager::FindAlarmRow(uint64_t serial)
+{
+    CAutoLock lock(&m_lock);
+    return IsV7() ? RowOfSerial(m_listV7, serial) : RowOfSerial(m_listV6, serial);
 }
 
 bool CAlarmDataManager::CopyRow(int row, AlarmRowCopy& out)

@@ -70,6 +70,11 @@ public:
     bool CopyAlarm(int index, _tagGPSVehicleAlarm& out);
     // The generation-7 pair at a row, null outside the list. Main thread.
     _tagAlarmPair* GetAlarmPair(int index);
+    // Rows move as alarms come and go; a serial stays with its row's alarm
+    // and is never given again. GetAlarmSerial: 0 outside the list;
+    // FindAlarmRow: -1 once the alarm left the list.
+    uint64_t GetAlarmSerial(int index);
+    int FindAlarmRow(uint64_t serial);
     void RemoveAlarmAt(int index);
     // Generation 7 only.
     void RemoveAlarmByGuid(const AlarmIdKey& alarmId);
@@ -156,6 +161,8 @@ private:
     std::unordered_map<AlarmIdKey, _tagAlarmPair*, AlarmIdHash> m_idsV7;
     // Record buffers of alarms pushed out, kept for the next ones (a few).
     std::vector<std::unique_ptr<_tagGPSVehicleAlarm>> m_spareRecords;
+    // The last serial given; rows are newest first, so serials fall down the list.
+    uint64_t m_lastSerial = 0;
 
     CAlarmTypeTable m_types;
     CMainThreadRelay m_relay;

@@ -69,6 +69,7 @@ using AlarmCellTexts = std::map<int, std::wstring>;
 
 // Generation 6: one entry per received record.
 struct _tagAlarmEntry {
+    uint64_t serial = 0;                          // the store's number of the row, never reused
     std::unique_ptr<_tagGPSVehicleAlarm> record;  // the store's copy
     _tagGPSVehicleGps position{};                 // as received (zero when none was given)
     AlarmCellTexts cellTexts;                     // texts set over the row's own
@@ -76,6 +77,7 @@ struct _tagAlarmEntry {
 
 // Generation 7: the start and the end record of one alarm id.
 struct _tagAlarmPair {
+    uint64_t serial = 0;  // the store's number of the row, never reused
     std::unique_ptr<_tagGPSVehicleAlarm> start;
     std::unique_ptr<_tagGPSVehicleAlarm> end;
     _tagGPSVehicleGps startPosition{};

@@ -151,11 +151,17 @@ void CDlgDB::OnPanelEvent(Jt808PanelEvent& event)
 
 void CDlgDB::OnAlarmState(int flag)
 {
-    for (const AlarmIdKey& id : m_rules.ReportState(flag))
+    const std::vector<AlarmIdKey> ids = m_rules.ReportState(flag);
+    for (const AlarmIdKey& id : ids)
         m_alarms.UpdateAlarmState(id, flag);
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgDB kind %d: %d alarm(s) reported with state %d",
+                      m_rules.GetKind(), static_cast<int>(ids.size()), flag);
     CDlgPaneEvent* pane = m_pane ? m_pane : CurrentEventPane();
     if (pane)
         pane->MarkAlarmListDirty();
+    // The operator's answer ends the form (once the panel's event is done);
+    // the caller reads the state.
+    CallAfter([this] { EndDialog(IDOK); });
 }
 
 void CDlgDB::OnCheckPostAnswer(const char* answer)

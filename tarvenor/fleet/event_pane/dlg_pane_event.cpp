@@ -878,8 +878,16 @@ void CDlgPaneEvent::AddStatusEvent(const _tagGPSVehicleAlarm* record, const _tag
     const int before = m_alarms.GetAlarmCount();
     m_alarms.AddAlarm(record, received);
     const int after = m_alarms.GetAlarmCount();
-    if (after != before)
+    if (after != before) {
+        // The new row goes on top: the selection moves down with its alarm,
+        // so that a command chosen meanwhile acts on the alarm the operator picked.
+        const int selected = m_alarmList->GetNextItem(-1, LVNI_SELECTED);
         m_alarmList->SetItemCount(after);
+        if (selected >= 0 && selected + 1 < after) {
+            m_alarmList->SetItemState(selected, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            m_alarmList->SetItemState(selected + 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        }
+    }
     m_alarmList->Refresh();
 }
 

@@ -41,6 +41,17 @@ CMapMarkerListData* Data() { return CMapMarkerListData::GetInstance(); }
 CVMgrMyMapInfomation* Markers() { return CStaticObject<CVMgrMyMapInfomation>::GetInstance(); }
 CAdministrativeRegion* Regions() { return CStaticObject<CAdministrativeRegion>::GetInstance(); }
 
+// A region of the region tab by its id: cities and districts as well as
+// provinces (FindRegion knows provinces only).
+const _tagAdministrativeRegions* SelectedRegion(int id)
+{
+    CAdministrativeRegion* regions = Regions();
+    for (int i = 0; i < regions->GetSelIDCount(); ++i)
+        if (const _tagAdministrativeRegions* region = regions->GetSelData(i); region && region->nID == id)
+            return region;
+    return nullptr;
+}
+
 void Track(const std::vector<MenuEntry>& entries, wxWindow* owner, wnd::TargetId pane)
 {
     CMenuManager menu;
@@ -134,7 +145,7 @@ CMapObjectTabs::Host CMapObjectTabs::DefaultHost()
             return;
         }
         case CMD_VEHICLES_IN_REGION:
-            windows->SearchInRegion(Regions()->FindRegion(id));
+            windows->SearchInRegion(SelectedRegion(id));
             return;
         case CMD_PICK_REGIONS:
             windows->PickRegions();

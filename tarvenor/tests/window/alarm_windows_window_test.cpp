@@ -287,8 +287,31 @@ TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirme
     });
     Click(CDlgAlarmDeal::IDC_HANDLE);
     EXPECT_TRUE(WaitUntil([&] { return !handled.empty(); }, 10000));
-    CDlgAlarmDeal::SetHandleForm({});
     EXPECT_EQ(handled, (std::vector<std::string>{"third"}));
+
+    // Newer alarms and a removal above it move its row, not the alarm it
+    // shows and acts on.
+    const std::wstring shown = Text();
+    for (const char* id : {"fourth", "fifth"}) {
+        const _tagGPSVehicleAlarm record = alarm_test_support::MakeAlarm("D9", id, 11);
+        store.AddAlarm(&record, nullptr);
+    }
+    store.RemoveAlarmAt(2); // "first"
+    list->SetItemCount(store.GetAlarmCount());
+    EXPECT_EQ(deal->GetAlarmIndex(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return deal->GetCountCtrl()->GetLabel() == "Alarms waiting:4/4"; }, 10000));
+    EXPECT_EQ(Text(), shown);
+    Click(CDlgAlarmDeal::IDC_HANDLE);
+    EXPECT_TRUE(WaitUntil([&] { return handled.size() == 2; }, 10000));
+    EXPECT_EQ(handled.back(), "third");
+    // Once its alarm left the list, the window shows the row at its place.
+    store.RemoveAlarmAt(3);
+    list->SetItemCount(store.GetAlarmCount());
+    EXPECT_TRUE(WaitUntil([&] { return deal->GetCountCtrl()->GetLabel() == "Alarms waiting:3/3"; }, 10000));
+    Click(CDlgAlarmDeal::IDC_HANDLE);
+    EXPECT_TRUE(WaitUntil([&] { return handled.size() == 3; }, 10000));
+    EXPECT_EQ(handled.back(), "second");
+    CDlgAlarmDeal::SetHandleForm({});
 
     // Closing stops the redraws; opening again redraws at once.
     deal->Close();

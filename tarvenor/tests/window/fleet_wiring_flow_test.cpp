@@ -211,11 +211,17 @@ TEST_F(FleetRegionsFlowTest, RegionsLoadWithTheMainWindowAndGoWithIt)
     EXPECT_GT(tree->GetCount(), 1u);
     HTREEITEM province = tree->GetChildItem(tree->GetRootItem());
     ASSERT_NE(province, nullptr);
-    const unsigned ticked = tree->GetStateImage(province) == 3 ? 1 : 3;
-    tree->SetItemCheck(province, INDEXTOSTATEIMAGEMASK(ticked), TVIS_STATEIMAGEMASK, true);
     CXListCtrl* regionRows = events->GetMapObjectTabs()->GetRegionList();
+    // The shipped selection may have ticked the province already: it is
+    // unticked first, so that the tick below changes the selection.
+    if (tree->GetStateImage(province) == 3) {
+        tree->SetItemCheck(province, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK, true);
+        ASSERT_TRUE(WaitUntil([&] { return regionRows->GetItemCount() == regions->GetSelIDCount(); }, 5000));
+    }
+    const int before = regions->GetSelIDCount();
+    tree->SetItemCheck(province, INDEXTOSTATEIMAGEMASK(3), TVIS_STATEIMAGEMASK, true);
     ASSERT_TRUE(WaitUntil([&] {
-        return regions->GetSelIDCount() > 0 && regionRows->GetItemCount() == regions->GetSelIDCount();
+        return regions->GetSelIDCount() > before && regionRows->GetItemCount() == regions->GetSelIDCount();
     }, 5000));
 
     m_main->Destroy();

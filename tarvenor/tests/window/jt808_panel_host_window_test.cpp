@@ -4,12 +4,15 @@
 #include "components/libjt808panel/jt808panel.h"
 #include "controls/dialogs/dlg_loading.h"
 #include "controls/dialogs/wnd_popo_title.h"
+#include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "tarvenor/alarm/checkpost/check_post_answer.h"
 #include "tarvenor/alarm/checkpost/check_post_list.h"
+#include "tarvenor/alarm/deal/dlg_alarm_deal.h"
 #include "tarvenor/alarm/query/dlg_alarm_query.h"
 #include "tarvenor/alarm/store/alarm_data_manager.h"
 #include "tarvenor/devices/params/dlg_db.h"
@@ -20,12 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace jt808_panel_host_window_test {
 
@@ -165,16 +170,59 @@ TEST_F(Jt808PanelHostWindowTest, HandledClickMarksTheEventPanesAlarmInTheStore)
     {
         HostScript script([&](CDlgDB& host) {
             EXPECT_EQ(host.GetTitle(), "Alarm handling report");
+            // The answer ends the form (no wait in here: a loop nested in
+            // the form's own would be the one its end stops).
             ClickPanel(host, JT808_ID_HANDLED);
-            EXPECT_TRUE(WaitUntil([&] { return host.GetReportedState() == 2; }, 5000));
-            EXPECT_TRUE(WaitUntil([&] { return store.GetAlarmPair(0)->handled != 0; }, 5000));
-            CloseHost(host);
         });
         main->OpenAlarmHandleReport(0);
     }
-    EXPECT_NE(store.GetAlarmPair(0)->handled, 0);
+    EXPECT_TRUE(WaitUntil([&] { return store.GetAlarmPair(0)->handled != 0; }, 5000));
     const std::string log = PanelCallLog();
     EXPECT_LT(log.find("CP808_Msg 0x3413 1"), log.find("CP808_Msg 0x3403")) << log;
+}
+
+// The handling window's handle button opens the program's form on its own
+// alarm, even after a newer one came; the form names the alarm's device, and
+// "Handled" marks that alarm and ends the form.
+TEST_F(Jt808PanelHostWindowTest, HandlingWindowsFormNamesItsAlarmAndHandledEndsIt)
+{
+    CAlarmDataManager& store = *CAlarmDataManager::GetInstance();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "alarms", wxPoint(30, 30), wxSize(600, 200));
+    auto* list = new CXListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(580, 160), LVS_REPORT | LVS_OWNERDATA);
+    list->InsertColumnEx(0, L"Vehicle", LVCFMT_LEFT, 80);
+    frame->Show();
+    auto* deal = new CDlgAlarmDeal(frame, &store);
+    deal->SetAlarmList(list);
+    const auto add = [&](const char* device, const char* id) {
+        const _tagGPSVehicleAlarm record = alarm_test_support::MakeAlarm(device, id, 11);
+        store.AddAlarm(&record, nullptr);
+        list->SetItemCount(store.GetAlarmCount());
+    };
+    add("10002", "shown");
+    deal->SetAlarmIndex(0);
+    deal->Show(true);
+    add("10003", "newer");
+    CCxTextButton* handle = deal->GetButton(CDlgAlarmDeal::IDC_HANDLE);
+    ASSERT_TRUE(WaitUntil([&] { return handle->IsShownOnScreen() && handle->IsEnabled(); }, 10000));
+
+    std::vector<_tagGPSVehicleAlarm> handed;
+    wxString summary;
+    {
+        HostScript script([&](CDlgDB& host) {
+            handed = host.GetRules().GetAlarmRecords();
+            if (auto* text = dynamic_cast<wxTextCtrl*>(PanelControl(host, JT808_ID_SUMMARY)))
+                summary = text->GetValue();
+            ClickPanel(host, JT808_ID_HANDLED);
+        });
+        ClickAt(handle);
+    }
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_STREQ(handed[0].szAlarmId, "shown");
+    EXPECT_EQ(summary, "Alarm handling\nAlarms 1: shown (device 10002)");
+    EXPECT_TRUE(WaitUntil([&] { return store.GetAlarmPair(1)->handled != 0; }, 5000)) << "the shown alarm is handled";
+    EXPECT_EQ(store.GetAlarmPair(0)->handled, 0) << "the newer one is not";
+    frame->Destroy();
+    Pump(50);
 }
 
 TEST_F(Jt808PanelHostWindowTest, AlarmQueryBatchRunsTheAlarmHandlingPageOnTheTickedAlarms)
@@ -189,8 +237,6 @@ TEST_F(Jt808PanelHostWindowTest, AlarmQueryBatchRunsTheAlarmHandlingPageOnTheTic
             kind = host.GetRules().GetKind();
             handed = host.GetRules().GetAlarmRecords();
             ClickPanel(host, JT808_ID_HANDLED);
-            EXPECT_TRUE(WaitUntil([&] { return host.GetReportedState() == 2; }, 5000));
-            CloseHost(host);
         });
         // The alarm query's batch button as the main window connected it.
         reported = CDlgAlarmQuery::Environment::Default().handleBatch(main, ticked);

@@ -135,7 +135,7 @@ TEST_F(Jt808PanelWindowTest, AlarmPageShowsWhatItWasHandedAndAnswersTheStateByCl
     ASSERT_EQ(Dll_CreateWindow(frame, &second, 3), 0);
     auto* secondSummary = dynamic_cast<wxTextCtrl*>(static_cast<wxWindow*>(JT808_GetPanelWindow(second))
                                                         ->FindWindow(JT808_ID_SUMMARY));
-    EXPECT_EQ(secondSummary->GetValue(), "Page 3\nVehicle 0\nAlarms 0");
+    EXPECT_EQ(secondSummary->GetValue(), "Page 3\nAlarms 0");
     EXPECT_EQ(Dll_DestroyWindow(second), 0);
     EXPECT_NE(Dll_DestroyWindow(second), 0) << "a handle is gone once destroyed";
 
@@ -156,7 +156,7 @@ TEST_F(Jt808PanelWindowTest, CheckPostPageAnswersTheTypedTextAndAsksForVoiceSett
     ASSERT_EQ(Dll_CreateWindow(frame, &handle, JT808_PAGE_CHECKPOST), 0);
     Dll_MoveWindow(handle);
     auto* summary = dynamic_cast<wxTextCtrl*>(Control(JT808_ID_SUMMARY));
-    EXPECT_EQ(summary->GetValue(), "Check-post answer\nVehicle 0\nAlarms 0\nCheck-post from Centre: Who is on duty?");
+    EXPECT_EQ(summary->GetValue(), "Check-post answer\nAlarms 0\nCheck-post from Centre: Who is on duty?");
 
     wxWindow* edit = Control(JT808_ID_ANSWER_TEXT);
     ASSERT_NE(edit, nullptr);
@@ -217,7 +217,7 @@ TEST_F(Jt808PanelWindowTest, HandlingByWindowMessagesAsTheAlarmClassesUseIt)
     EXPECT_EQ(DLL_WindowMsg(handle, JT808_WMSG_START, 0, 0), 0);
     Dll_MoveWindow(handle);
     auto* summary = dynamic_cast<wxTextCtrl*>(Control(JT808_ID_SUMMARY));
-    EXPECT_EQ(summary->GetValue(), "Alarm handling\nVehicle 0\nAlarms 1: X-7\nHandling: Driver called");
+    EXPECT_EQ(summary->GetValue(), "Alarm handling\nAlarms 1: X-7\nHandling: Driver called");
     Click(JT808_ID_NOT_HANDLED);
     ASSERT_TRUE(WaitUntil([&] { return !answers.empty(); }, 5000));
     EXPECT_EQ(answers[0].message, 0x3406u);
