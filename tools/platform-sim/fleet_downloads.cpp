@@ -40,6 +40,9 @@ constexpr size_t kUserCompany = 36;
 constexpr size_t kAddressText = 32;
 constexpr size_t kAddressPort = 64;
 constexpr size_t kNameWidth = 32;
+// The server's function flags (user configuration section 0): bit 0, the
+// operator's map markers and administrative regions.
+constexpr uint32_t kServerFunctionMapMarkers = 1u;
 // Bytes of the client-function section (user configuration section 5).
 constexpr size_t kClientFunctionReport = 11;
 constexpr size_t kClientFunctionSchoolBus = 12;
@@ -348,6 +351,8 @@ std::vector<uint8_t> UserConfigSections(const Fleet& fleet, bool mapOverFleet)
             static_assert(sizeof map == kDownUserConfigSectionSize[kDownUserConfigMapSection]);
             std::memcpy(out.data() + at, &map, sizeof map);
         }
+        if (bit == 0)
+            std::memcpy(out.data() + at, &kServerFunctionMapMarkers, sizeof kServerFunctionMapMarkers);
         // The operator's client functions: every one on but the report and
         // school-bus pages, which this platform does not serve.
         if (bit == kDownUserConfigOptionalSection) {

@@ -1,12 +1,16 @@
 #include "tools/platform-sim/http_server.h"
 
+#include "tools/platform-sim/request_journal.h"
 #include "tools/platform-sim/sim_socket.h"
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -71,6 +75,23 @@ HttpRequestRecord ParseRequest(const std::string& raw, size_t headEnd)
     return r;
 }
 
+// The value of a member of a flat JSON text as it stands (a number, or a
+// text without its quotes); empty when missing.
+std::string MemberText(std::string_view json, const std::string& name)
+{
+    const std::string key = "\"" + name + "\":";
+    const size_t at = json.find(key);
+    if (at == std::string_view::npos)
+        return std::string();
+    size_t pos = at + key.size();
+    if (pos < json.size() && json[pos] == '"') {
+        const size_t end = json.find('"', pos + 1);
+        return end == std::string_view::npos ? std::string() : std::string(json.substr(pos + 1, end - pos - 1));
+    }
+    const size_t end = json.find_first_of(",}", pos);
+    return std::string(json.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+}
+
 } // namespace
 
 std::string HttpAnswerText(const HttpAnswer& answer)
@@ -94,6 +115,7 @@ struct HttpServer::Impl {
     std::map<std::string, HttpAnswer> routes;
     std::vector<HttpRequestRecord> requests;
     int connections = 0;
+    std::atomic<RequestJournal*> journal{nullptr};
 
     HttpAnswer NextAnswer(const std::string& target)
     {
@@ -145,6 +167,8 @@ void HttpServer::Reset()
     m_impl->requests.clear();
     m_impl->connections = 0;
 }
+
+void HttpServer::SetJournal(RequestJournal* journal) { m_impl->journal = journal; }
 
 std::vector<HttpRequestRecord> HttpServer::Requests() const
 {
@@ -211,6 +235,14 @@ void HttpServer::ServeText(std::vector<uint8_t> first, TcpReplyChannel& channel)
     if (complete)
         record.body = raw.substr(headEnd + kHttpBlank.size(), bodyLength);
     const std::string target = record.target;
+    if (RequestJournal* journal = m_impl->journal.load(); journal && complete && target.rfind("/2/74?", 0) == 0) {
+        const std::string_view query = std::string_view(target).substr(6);
+        const std::string command = MemberText(query, "Command");
+        journal->Write(JournalLine("http-command")
+                           .Number("command", std::strtoll(command.c_str(), nullptr, 10))
+                           .Text("device", MemberText(query, "DevIDNO"))
+                           .Text("body", record.body));
+    }
     m_impl->Record(std::move(record));
     if (!complete)
         return;

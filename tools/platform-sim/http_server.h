@@ -41,6 +41,8 @@ struct HttpRequestRecord {
     bool complete = false;              // head and announced body arrived
 };
 
+class RequestJournal;
+
 class HttpServer : public DirectoryService {
 public:
     HttpServer();
@@ -54,6 +56,9 @@ public:
     // answer, ahead of the scripts.
     void SetRoute(const std::string& target, HttpAnswer answer);
     void Reset();   // scripts, standing answer and records
+    // Every whole command request goes into the record as "http-command":
+    // its "Command" and "DevIDNO" and the body (the session stays out).
+    void SetJournal(RequestJournal* journal);
 
     std::vector<HttpRequestRecord> Requests() const;
     // Connections accepted (a request need not have arrived whole).

@@ -35,7 +35,8 @@
 // Track queries are answered from the vehicles' routes, a point per 30 s
 // (--track-interval S); --track-script shapes the answers (track_routes.h).
 // --record FILE writes a JSON line for every media session's start and end,
-// device command, record search and record download it takes (request_journal.h).
+// device command, record search and record download it takes, every alarm it
+// pushes and every HTTP command (request_journal.h).
 #include "base/login_records.h"
 #include "platform/program_paths.h"
 #include "tools/platform-sim/alarm_flood.h"
@@ -155,7 +156,8 @@ int Help()
         "                                  unannounced (a device the counts do not name), short, oversized\n"
         "  --record FILE                   write a JSON line for every media session's start and end\n"
         "                                  (live, listen, talkback, broadcast, snapshot, playback), device\n"
-        "                                  command, record search and record download taken\n"
+        "                                  command, record search and record download taken, every alarm\n"
+        "                                  pushed to a client and every HTTP command (without its session)\n"
         "SIGUSR1 takes the first vehicle's devices offline; SIGUSR2 parks the second vehicle with its ACC off.\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;

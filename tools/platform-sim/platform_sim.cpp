@@ -72,6 +72,8 @@ struct PlatformSim::Impl {
         media.SetJournal(&journal);
         commands->SetJournal(&journal);
         records->SetJournal(&journal);
+        subs.SetJournal(&journal);
+        http->SetJournal(&journal);
     }
 
     SimOptions options;

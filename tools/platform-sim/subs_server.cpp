@@ -5,6 +5,7 @@
 #include "base/subs_records.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/push_kinds.h"
+#include "tools/platform-sim/request_journal.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -79,6 +80,7 @@ struct SubsServer::Impl {
         SubsServer* owner = nullptr;
     };
     std::shared_ptr<AlarmGate> alarmGate;
+    std::atomic<RequestJournal*> journal{nullptr};
 
     int listenSocket = -1;
     uint16_t listenPort = 0;
@@ -320,8 +322,13 @@ bool SubsServer::Start()
             return;
         // Each alarm as the record of its kind.
         const std::vector<uint8_t> record = BuildPushRecord(fleet, alarm);
-        gate->owner->PushRecord(kSubsKindAlarm, DeviceText(alarm.szDevIDNO, sizeof(alarm.szDevIDNO)), record.data(),
-                                record.size());
+        const std::string device = DeviceText(alarm.szDevIDNO, sizeof(alarm.szDevIDNO));
+        const int reached = gate->owner->PushRecord(kSubsKindAlarm, device, record.data(), record.size());
+        if (RequestJournal* journal = gate->owner->m_impl->journal.load(); journal && reached > 0)
+            journal->Write(JournalLine("alarm-push")
+                               .Text("device", device)
+                               .Text("id", DeviceText(alarm.szAlarmId, sizeof(alarm.szAlarmId)))
+                               .Number("type", alarm.sAlarmType));
     });
     return true;
 }
@@ -452,6 +459,8 @@ bool SubsServer::WaitFor(const std::function<bool(const std::vector<SubsLinkInfo
         }
     }
 }
+
+void SubsServer::SetJournal(RequestJournal* journal) { m_impl->journal = journal; }
 
 int SubsServer::PushRecord(uint32_t kind, const std::string& deviceId, const void* record, size_t length)
 {

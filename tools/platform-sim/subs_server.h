@@ -34,6 +34,8 @@ struct SubsLinkInfo {
     uint32_t listUpdates = 0;           // device lists received on this link
 };
 
+class RequestJournal;
+
 class SubsServer {
 public:
     explicit SubsServer(Fleet& fleet);
@@ -59,6 +61,9 @@ public:
     // Links whose session the check refuses are answered with ucResult 1 and
     // closed (default: every session is accepted).
     void SetSessionCheck(std::function<bool(const std::string&)> check);
+    // Every alarm that reached a client goes into the record as "alarm-push"
+    // (device, alarm id, type); null: none.
+    void SetJournal(RequestJournal* journal);
 
     // ---- observation and faults
     std::vector<SubsLinkInfo> Links() const;
