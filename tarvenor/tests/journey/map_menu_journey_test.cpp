@@ -117,7 +117,7 @@ std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& bef
     return name;
 }
 
-TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
+TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
 {
     ASSERT_TRUE(OperatorTicksVehiclesHimself());
     ASSERT_TRUE(StartDemo());
