@@ -192,4 +192,53 @@ TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideA
     EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
 }
 
+// The real-time map's rectangle tool (the second of its tools, left of the
+// search tool) and the bottom pane's tabs.
+constexpr int kRectangleToolX = 1261;
+constexpr int kRectangleToolY = 90;
+
+TEST_F(FleetMapJourney, AMarkerDrawnOnTheMapIsSavedAsDrawnAndListedInTheMarkerTab)
+{
+    ASSERT_TRUE(OperatorTicksVehiclesHimself());
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
+    OperatorScreen screen(*this);
+    // The map settled, its tools shown.
+    ASSERT_TRUE(SteadyMap(*this, kMapArea)) << "the map did not settle";
+
+    // A rectangle drawn with the map's tool opens the marker editor.
+    Input().Click(kRectangleToolX, kRectangleToolY);
+    Input().Drag(560, 300, 700, 400);
+    ASSERT_TRUE(WaitForText("New rectangle", {}, 30s)) << "the marker editor did not open";
+    const std::string name = "Yard";
+    Input().Type(name);
+    Input().Key("Return");
+    const auto saved = Record().WaitFor(Kind("command", {{"type", 6}, {"name", name}}));
+    ASSERT_TRUE(saved) << Record().Tail();
+    EXPECT_EQ((*saved)["marker-kind"].asInt(), 2) << "a rectangle";
+    // Two corners, as the map handed them over: west before east, the
+    // corners apart.
+    const auto numbers = [](const std::string& list) {
+        std::vector<double> out;
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            out.push_back(std::stod(list.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        return out;
+    };
+    const std::vector<double> longitudes = numbers((*saved)["longitudes"].asString());
+    const std::vector<double> latitudes = numbers((*saved)["latitudes"].asString());
+    ASSERT_EQ(longitudes.size(), 2u) << (*saved)["longitudes"].asString();
+    ASSERT_EQ(latitudes.size(), 2u) << (*saved)["latitudes"].asString();
+    EXPECT_LT(longitudes[0], longitudes[1]);
+    EXPECT_NE(latitudes[0], latitudes[1]);
+    EXPECT_EQ((*saved)["result"].asInt(), 0);
+    ASSERT_TRUE(WaitForText("Saved.")) << "the editor did not say the marker is saved";
+    Input().Key("Return");
+
+    // The marker tab lists it under its name.
+    ASSERT_TRUE(screen.ClickTextInStrips("selected vehicle", kBottomTabs)) << "no marker tab";
+    EXPECT_TRUE(WaitForText(name, kEventRows)) << "the marker tab does not list the new marker";
+}
+
 } // namespace fleet_map_journey

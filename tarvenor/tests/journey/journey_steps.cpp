@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <utility>
+
 namespace journey {
 
 namespace {
 constexpr int kTitleHeight = 26;
+// The work area's grey, seen where no map is drawn.
+constexpr Rgb kWorkAreaGrey{160, 156, 156};
 } // namespace
 
 double ShareOf(const ScreenImage& image, Rgb colour)
@@ -18,6 +24,27 @@ double ShareOf(const ScreenImage& image, Rgb colour)
         for (int x = 0; x < image.Width(); ++x)
             count += image.At(x, y) == colour ? 1 : 0;
     return image.Empty() ? 0 : static_cast<double>(count) / (image.Width() * image.Height());
+}
+
+std::optional<ScreenImage> SteadyMap(JourneyTest& journey, const ScreenRect& mapArea)
+{
+    ScreenImage last = journey.Shot(mapArea);
+    auto lastChange = std::chrono::steady_clock::now();
+    if (Eventually(
+            [&] {
+                ScreenImage now = journey.Shot(mapArea);
+                const auto at = std::chrono::steady_clock::now();
+                if (ShareOf(now, kWorkAreaGrey) >= 0.01 || now.ChangedShare(last) != 0) {
+                    last = std::move(now);
+                    lastChange = at;
+                    return false;
+                }
+                return at - lastChange >= std::chrono::milliseconds(300);
+            },
+            std::chrono::seconds(30)))
+        return last;
+    journey.Keep(last, "map-area");
+    return std::nullopt;
 }
 
 bool OperatorTicksVehiclesHimself()

@@ -3,6 +3,7 @@
 // it, a channel dragged into a cell, a cell's title, the login's own ticks.
 #include "tarvenor/tests/journey/operator_screen.h"
 
+#include <optional>
 #include <string>
 
 namespace journey {
@@ -20,6 +21,11 @@ bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std
 
 // The share of the picture's pixels that are exactly the colour.
 double ShareOf(const ScreenImage& image, Rgb colour);
+
+// The map area once the map covers it and has drawn what it has: no grey of
+// the work area left, and unchanged for 300 ms (waited for); kept as
+// "map-area" when it did not settle.
+std::optional<ScreenImage> SteadyMap(JourneyTest& journey, const ScreenRect& mapArea);
 
 // Before the start: the program ticks no vehicle by itself at the login
 // ("select all online" off), so the operator's own ticks decide what is

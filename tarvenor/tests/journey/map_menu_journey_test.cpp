@@ -25,32 +25,6 @@ constexpr ScreenRect kMapArea{260, 70, 1240, 740};
 constexpr ScreenRect kPreviewColumn{1504, 120, 416, 940};
 // A vehicle's name is drawn under its icon, which is 24 pixels high.
 constexpr int kIconAboveName = 13;
-// The work area's grey, seen where no map is drawn.
-constexpr Rgb kWorkAreaGrey{160, 156, 156};
-
-// The map area once the map covers it and has drawn what it has: no grey of
-// the work area left, and two shots a moment apart alike.
-std::optional<ScreenImage> SteadyMap(JourneyTest& journey)
-{
-    ScreenImage last = journey.Shot(kMapArea);
-    // Steady: no grey left, and unchanged since the shot before it.
-    auto lastChange = std::chrono::steady_clock::now();
-    if (Eventually(
-            [&] {
-                ScreenImage now = journey.Shot(kMapArea);
-                const auto at = std::chrono::steady_clock::now();
-                if (ShareOf(now, kWorkAreaGrey) >= 0.01 || now.ChangedShare(last) != 0) {
-                    last = std::move(now);
-                    lastChange = at;
-                    return false;
-                }
-                return at - lastChange >= 300ms;
-            },
-            30s))
-        return last;
-    journey.Keep(last, "map-area");
-    return std::nullopt;
-}
 
 ScreenRect Padded(const ScreenRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -124,7 +98,7 @@ TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
     const std::string device = Server().FirstDevice();
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.OpenPage("Map"));
-    const auto map = SteadyMap(*this);
+    const auto map = SteadyMap(*this, kMapArea);
     ASSERT_TRUE(map) << "the map page shows no map";
     const std::vector<ScreenRect> cells = FindEmptyCells(Shot(kPreviewColumn));
     ASSERT_EQ(cells.size(), 4u) << "the preview's cells beside the map";
