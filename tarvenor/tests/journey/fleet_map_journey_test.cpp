@@ -138,13 +138,15 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
 // four tools) and the in-area search window it opens.
 constexpr int kSearchToolX = 1385;
 constexpr int kSearchToolY = 90;
+// The in-area search window's close button, right of its title's first word.
+constexpr int kSearchCloseFromTitle = 950;
 // The track page's multi-area panel on the right, its add buttons right of
 // the area kinds, and its list of areas.
 constexpr ScreenRect kAreaPanel{1582, 70, 338, 980};
 constexpr int kAreaAddButtonX = 1868;
 constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
 
-TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
+TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
 {
     ASSERT_TRUE(FollowListOnMap());
     ASSERT_TRUE(OperatorTicksVehiclesHimself());
@@ -173,9 +175,14 @@ TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideA
     EXPECT_TRUE(WaitForText(kFirstVehicle, rows)) << "the vehicle inside is not listed";
     EXPECT_FALSE(Text().Find(Shot(rows), "V10010")) << "a vehicle outside is listed";
 
+    // The window stays open until closed (Esc is not its key): its close
+    // button at the right end of its title bar.
+    Input().Click(title->x + kSearchCloseFromTitle, title->CentreY());
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
+        << "the in-area search did not close";
+
     // The track page's multi-area panel: an area added and drawn on the
     // track map, then its row's edit entry opens the search area editor.
-    Input().Key("Escape");
     ASSERT_TRUE(screen.OpenPage("Track"));
     const auto passThrough = WaitForText("Pass-through", kAreaPanel);
     ASSERT_TRUE(passThrough) << "the multi-area panel is not on the track page";

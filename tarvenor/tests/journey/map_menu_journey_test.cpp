@@ -91,10 +91,12 @@ std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& bef
     return name;
 }
 
-TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
+TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
 {
     ASSERT_TRUE(OperatorTicksVehiclesHimself());
-    ASSERT_TRUE(StartDemo());
+    // The map over the fleet: at the world's zoom the demo's areas and
+    // points would stand on the vehicle's name.
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     const std::string device = Server().FirstDevice();
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.OpenPage("Map"));
@@ -123,8 +125,11 @@ TEST_F(MapMenuJourney, DISABLED_VehicleMenuPlaysVideoAndStartsATalk)
     EXPECT_TRUE(WaitForMovingPictures(*cell)) << "the cell at " << *cell << " plays";
     EXPECT_EQ(Record().Count(Kind("live-open")), 1u) << "one stream, for the chosen channel";
 
-    // Talk: a talkback session with the vehicle's device, shown on the voice page.
-    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Talk"}));
+    // Talk: a talkback session with the vehicle's device, shown on the voice
+    // page. The vehicle drove on meanwhile: its name is looked for again.
+    const auto moved = NameOnMap(*this, *map, kFirstVehicle);
+    ASSERT_TRUE(moved) << "no " << kFirstVehicle << " on the map";
+    ASSERT_TRUE(screen.ChooseFromMenuPath(moved->CentreX(), moved->y - kIconAboveName, {"Talk"}));
     EXPECT_TRUE(Record().WaitFor(Kind("talkback-open", {{"device", device}}))) << Record().Tail();
     EXPECT_TRUE(WaitForText("Talking", kCameraPane)) << "the voice page shows the call";
 }
