@@ -30,52 +30,6 @@ constexpr ScreenRect kEventRows{246, 876, 1256, 180};
 constexpr Rgb kWorkAreaGrey{160, 156, 156};
 constexpr size_t kFleet = 20;
 
-// The vehicles drawn on the map, where they stand on the screen: their
-// icons' bodies, filled with the colour of their state, as blobs of at least
-// 60 pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
-// other reds).
-std::vector<ScreenRect> VehicleIcons(const ScreenImage& image)
-{
-    static const Rgb kStateColours[] = {{0x2E, 0xA0, 0x43}, {0x90, 0x90, 0x90}, {0xC8, 0xA0, 0x28},
-                                        {0xE0, 0x30, 0x30}, {0xD0, 0x20, 0x80}, {0x30, 0x80, 0xE0},
-                                        {0x30, 0x40, 0x90}, {0xF0, 0x80, 0x20}};
-    const auto isBody = [&](int x, int y) {
-        const Rgb c = image.At(x, y);
-        return std::find(std::begin(kStateColours), std::end(kStateColours), c) != std::end(kStateColours);
-    };
-    const int w = image.Width(), h = image.Height();
-    std::vector<bool> seen(static_cast<size_t>(w) * h);
-    std::vector<ScreenRect> icons;
-    for (int start = 0; start < w * h; ++start) {
-        if (seen[static_cast<size_t>(start)] || !isBody(start % w, start / w))
-            continue;
-        size_t pixels = 0;
-        int left = w, top = h, right = -1, bottom = -1;
-        std::vector<int> open{start};
-        seen[static_cast<size_t>(start)] = true;
-        while (!open.empty()) {
-            const int at = open.back();
-            open.pop_back();
-            ++pixels;
-            const int x = at % w, y = at / w;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny * w + nx)] || !isBody(nx, ny))
-                    continue;
-                seen[static_cast<size_t>(ny * w + nx)] = true;
-                open.push_back(ny * w + nx);
-            }
-        }
-        if (pixels >= 60)
-            icons.push_back({image.Origin().x + left, image.Origin().y + top, right - left + 1, bottom - top + 1});
-    }
-    return icons;
-}
-
 // The first demo vehicle: it drives the south-west square of the fleet's
 // two rows of ten (the eleventh drives the one north of it, 94 pixels up at
 // the demo's zoom; the second the one east, 87 pixels on).
@@ -167,7 +121,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     // the demo's zoom; the tenth vehicle drives 0.27 degrees further east).
     const int x = first->CentreX();
     const int y = first->CentreY();
-    Input().Click(kSearchToolX, kSearchToolY);
+    ASSERT_TRUE(PressMapTool(*this, kSearchToolX, kSearchToolY)) << "the search tool";
     Input().Drag(x - 70, y - 70, x + 70, y + 70);
     const auto title = WaitForText("Vehicles in the area", kMapArea, 40s);
     ASSERT_TRUE(title) << "no in-area search opened";
@@ -213,7 +167,7 @@ TEST_F(FleetMapJourney, AMarkerDrawnOnTheMapIsSavedAsDrawnAndListedInTheMarkerTa
     ASSERT_TRUE(SteadyMap(*this, kMapArea)) << "the map did not settle";
 
     // A rectangle drawn with the map's tool opens the marker editor.
-    Input().Click(kRectangleToolX, kRectangleToolY);
+    ASSERT_TRUE(PressMapTool(*this, kRectangleToolX, kRectangleToolY)) << "the rectangle tool";
     Input().Drag(560, 300, 700, 400);
     ASSERT_TRUE(WaitForText("New rectangle", {}, 30s)) << "the marker editor did not open";
     const std::string name = "Yard";

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace journey {
 
@@ -31,6 +32,16 @@ std::optional<ScreenImage> SteadyMap(JourneyTest& journey, const ScreenRect& map
 // ("select all online" off), so the operator's own ticks decide what is
 // listed and on the map.
 bool OperatorTicksVehiclesHimself();
+
+// The vehicles drawn on a map, where they stand on the screen: their icons'
+// bodies, filled with the colour of their state, as blobs of at least 60
+// pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
+// other colours).
+std::vector<ScreenRect> VehicleIcons(const ScreenImage& image);
+
+// Presses one of a map's tools (its centre at x,y), once it is shown, and
+// waits until it shows pressed; false when it did not.
+bool PressMapTool(JourneyTest& journey, int x, int y);
 
 // The server's record of a live stream of the first vehicle's device.
 RecordMatch LiveOpen(const std::string& device, int channel);

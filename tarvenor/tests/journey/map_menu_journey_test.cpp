@@ -23,8 +23,6 @@ class MapMenuJourney : public JourneyTest {};
 // preview's column of four cells right of the map.
 constexpr ScreenRect kMapArea{260, 70, 1240, 740};
 constexpr ScreenRect kPreviewColumn{1504, 120, 416, 940};
-// A vehicle's name is drawn under its icon, which is 24 pixels high.
-constexpr int kIconAboveName = 13;
 
 ScreenRect Padded(const ScreenRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -109,11 +107,24 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     ASSERT_TRUE(screen.TickTreeItem(kFirstVehicle));
     const auto name = NameOnMap(*this, *map, kFirstVehicle);
     ASSERT_TRUE(name) << "no " << kFirstVehicle << " came onto the map";
-    const int x = name->CentreX();
-    const int y = name->y - kIconAboveName;
+    // It drives: its icon is looked for again right before each menu.
+    const auto icon = [&] {
+        std::optional<ScreenRect> found;
+        Eventually(
+            [&] {
+                const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
+                if (icons.size() == 1)
+                    found = icons.front();
+                return icons.size() == 1;
+            },
+            20s);
+        return found;
+    };
+    auto at = icon();
+    ASSERT_TRUE(at) << "not one vehicle's icon on the map";
 
     // Video, its first channel: a live stream, playing in a cell of the preview.
-    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Video", "CH1"})) << "the menu at " << x << "," << y;
+    ASSERT_TRUE(screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), {"Video", "CH1"})) << "the menu at " << *at;
     const auto open = Record().WaitFor(LiveOpen(device, 0));
     ASSERT_TRUE(open) << Record().Tail();
     const auto title = WaitForText(kFirstVehicle, kPreviewColumn);
@@ -125,11 +136,10 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     EXPECT_TRUE(WaitForMovingPictures(*cell)) << "the cell at " << *cell << " plays";
     EXPECT_EQ(Record().Count(Kind("live-open")), 1u) << "one stream, for the chosen channel";
 
-    // Talk: a talkback session with the vehicle's device, shown on the voice
-    // page. The vehicle drove on meanwhile: its name is looked for again.
-    const auto moved = NameOnMap(*this, *map, kFirstVehicle);
-    ASSERT_TRUE(moved) << "no " << kFirstVehicle << " on the map";
-    ASSERT_TRUE(screen.ChooseFromMenuPath(moved->CentreX(), moved->y - kIconAboveName, {"Talk"}));
+    // Talk: a talkback session with the vehicle's device, shown on the voice page.
+    at = icon();
+    ASSERT_TRUE(at) << "the vehicle left the map";
+    ASSERT_TRUE(screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), {"Talk"})) << "the menu at " << *at;
     EXPECT_TRUE(Record().WaitFor(Kind("talkback-open", {{"device", device}}))) << Record().Tail();
     EXPECT_TRUE(WaitForText("Talking", kCameraPane)) << "the voice page shows the call";
 }
