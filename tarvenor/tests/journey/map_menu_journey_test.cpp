@@ -107,24 +107,33 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     ASSERT_TRUE(screen.TickTreeItem(kFirstVehicle));
     const auto name = NameOnMap(*this, *map, kFirstVehicle);
     ASSERT_TRUE(name) << "no " << kFirstVehicle << " came onto the map";
-    // It drives: its icon is looked for again right before each menu.
-    const auto icon = [&] {
-        std::optional<ScreenRect> found;
-        Eventually(
-            [&] {
-                const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
-                if (icons.size() == 1)
-                    found = icons.front();
-                return icons.size() == 1;
-            },
-            20s);
-        return found;
+    // It drives, jumping from corner to corner of its square: its icon is
+    // looked for right before each menu, and again when the menu that opened
+    // was the map's own (the vehicle had moved on).
+    const auto chooseOnVehicle = [&](const std::vector<std::string>& path) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<ScreenRect> at;
+            Eventually(
+                [&] {
+                    const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
+                    if (icons.size() == 1)
+                        at = icons.front();
+                    return icons.size() == 1;
+                },
+                20s);
+            if (!at) {
+                ADD_FAILURE() << "not one vehicle's icon on the map";
+                return false;
+            }
+            if (screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), path))
+                return true;
+            Input().Key("Escape");
+        }
+        return false;
     };
-    auto at = icon();
-    ASSERT_TRUE(at) << "not one vehicle's icon on the map";
 
     // Video, its first channel: a live stream, playing in a cell of the preview.
-    ASSERT_TRUE(screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), {"Video", "CH1"})) << "the menu at " << *at;
+    ASSERT_TRUE(chooseOnVehicle({"Video", "CH1"})) << "the vehicle's menu";
     const auto open = Record().WaitFor(LiveOpen(device, 0));
     ASSERT_TRUE(open) << Record().Tail();
     const auto title = WaitForText(kFirstVehicle, kPreviewColumn);
@@ -137,9 +146,7 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     EXPECT_EQ(Record().Count(Kind("live-open")), 1u) << "one stream, for the chosen channel";
 
     // Talk: a talkback session with the vehicle's device, shown on the voice page.
-    at = icon();
-    ASSERT_TRUE(at) << "the vehicle left the map";
-    ASSERT_TRUE(screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), {"Talk"})) << "the menu at " << *at;
+    ASSERT_TRUE(chooseOnVehicle({"Talk"})) << "the vehicle's menu";
     EXPECT_TRUE(Record().WaitFor(Kind("talkback-open", {{"device", device}}))) << Record().Tail();
     EXPECT_TRUE(WaitForText("Talking", kCameraPane)) << "the voice page shows the call";
 }
