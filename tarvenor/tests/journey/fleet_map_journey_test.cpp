@@ -1,5 +1,5 @@
 // The real-time map and its areas: the fleet on the map at its first show,
-// a search area drawn on it, a marker drawn and uploaded.
+// a search area drawn on it, a marker drawn on it and saved.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
 #include "testsupport/journey/program_process.h"
@@ -153,8 +153,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
 }
 
-// The real-time map's rectangle tool (the second of its tools, left of the
-// search tool) and the bottom pane's tabs.
+// The real-time map's rectangle tool: the second of its tools.
 constexpr int kRectangleToolX = 1261;
 constexpr int kRectangleToolY = 90;
 
