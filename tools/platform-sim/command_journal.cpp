@@ -1,6 +1,7 @@
 #include "tools/platform-sim/command_journal.h"
 
 #include "base/command_records.h"
+#include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/sim_wire.h"
 
 #include <cstddef>
@@ -22,6 +23,15 @@ bool ReadCommandBody(const std::vector<uint8_t>& payload, Record& record)
 
 void AddDecoded(JournalLine& line, const _tagNetHead& head, const std::vector<uint8_t>& payload)
 {
+    // A map marker saved: what the operator drew, as its fields came.
+    _tagGPSMapMarker marker{};
+    if (head.ucType == 6 && head.usCommand == kMapCmdAddMarker && ReadCommandBody(payload, marker)) {
+        line.Number("marker-kind", marker.nType)
+            .Text("name", FieldText(marker.szName, sizeof marker.szName))
+            .Text("longitudes", FieldText(marker.szJingDu, sizeof marker.szJingDu))
+            .Text("latitudes", FieldText(marker.szWeiDu, sizeof marker.szWeiDu));
+        return;
+    }
     if (head.ucType != 2)
         return;
     switch (head.usCommand) {

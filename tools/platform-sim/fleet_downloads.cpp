@@ -353,6 +353,8 @@ std::vector<uint8_t> UserConfigSections(const Fleet& fleet, bool mapOverFleet)
             static_assert(sizeof map == kDownUserConfigSectionSize[kDownUserConfigMapSection]);
             std::memcpy(out.data() + at, &map, sizeof map);
         }
+        if (bit == 0)
+            std::memcpy(out.data() + at, &kServerFunctionMapMarkers, sizeof kServerFunctionMapMarkers);
         // The operator's client functions: every one on but the report and
         // school-bus pages, which this platform does not serve.
         if (bit == kDownUserConfigOptionalSection) {

@@ -91,7 +91,7 @@ void CDlgUpdateMarker::FillTable()
         if (m_table->GetColumnCount() > update_marker::kColumnValue) {
             m_table->SetItemText(item, update_marker::kColumnValue, row.value);
             if (row.valueEditable)
-                m_table->SetEdit(item, update_marker::kColumnValue);
+                m_table->SetEditRule(item, update_marker::kColumnValue, update_marker::RadiusRule(errorTitle));
         }
     }
 }

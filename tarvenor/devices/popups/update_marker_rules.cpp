@@ -67,6 +67,20 @@ CellEditRule CoordinateRule(float limit, const std::wstring& title)
 CellEditRule LongitudeRule(const std::wstring& title) { return CoordinateRule(180.0f, title); }
 CellEditRule LatitudeRule(const std::wstring& title) { return CoordinateRule(90.0f, title); }
 
+CellEditRule RadiusRule(const std::wstring& title)
+{
+    CellEditRule rule;
+    rule.edit = 1;
+    rule.check = 1;
+    rule.limit = 10;
+    rule.type = CellEditRule::kInteger;
+    rule.maximum.n = INT32_MAX;
+    rule.minimum.n = 0;
+    rule.title = title;
+    rule.text = L"[VALUE] ([MIN]~[MAX])";
+    return rule;
+}
+
 int32_t ReadValue(const std::wstring& text)
 {
     size_t i = 0;

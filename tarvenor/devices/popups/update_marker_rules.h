@@ -62,6 +62,9 @@ int ColumnWidth(int tableWidth);
 // given title and "[VALUE] ([MIN]~[MAX])".
 CellEditRule LongitudeRule(const std::wstring& title);
 CellEditRule LatitudeRule(const std::wstring& title);
+// The circle's radius cell: whole metres, no sign (a negative radius would
+// reach the marker's unsigned halves as a huge circle), at most 10 digits.
+CellEditRule RadiusRule(const std::wstring& title);
 
 // A cell text read as a whole number: leading white space, an optional sign
 // and the leading digits; 0 when there are none. Out-of-range numbers stop

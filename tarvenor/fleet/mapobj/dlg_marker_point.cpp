@@ -383,8 +383,7 @@ void CDlgMarkerPoint::OnMarkerResult(wnd::MessagePayload& payload)
     RedrawOnMaps();
     if (plan.storeInModel)
         PointEditorStore()->AddMapMarkerEx(*m_marker);
-    StorePicture();
-    Finish(plan.doneText);
+    Finish(plan.doneText, StorePicture());
 }
 
 void CDlgMarkerPoint::OnLineSaved()
@@ -411,26 +410,41 @@ void CDlgMarkerPoint::RedrawOnMaps()
     }
 }
 
-void CDlgMarkerPoint::StorePicture()
+std::wstring CDlgMarkerPoint::StorePicture()
 {
     // Only a chosen picture replaces the marker's stored one.
     if (m_picturePath.empty())
-        return;
+        return std::wstring();
     const std::filesystem::path target(GetMarkerPicturePath(m_marker->marker.nID));
+    std::filesystem::path written = target;
+    written += L".new";
     std::error_code error;
-    std::filesystem::remove(target, error);
     std::filesystem::create_directories(target.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(m_picturePath.ToStdWstring()), target,
+    // The copy goes beside the old picture first and takes its place only whole.
+    error.clear();
+    std::filesystem::copy_file(std::filesystem::path(m_picturePath.ToStdWstring()), written,
                                std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgMarkerPoint picture not stored: %s",
-                          error.message().c_str());
+    if (!error)
+        std::filesystem::rename(written, target, error);
+    if (!error)
+        return std::wstring();
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+    CLogWriter::Write(CLogWriter::GetInstance(), 2, "CDlgMarkerPoint picture not stored: %s", error.message().c_str());
+    return platform::AnsiToWide(error.message());
 }
 
-void CDlgMarkerPoint::Finish(int32_t doneText)
+void CDlgMarkerPoint::Finish(int32_t doneText, const std::wstring& pictureFailure)
 {
     ReleaseRequests();
-    ShowMsgTipById(doneText, std::wstring(), kMsgTipNotice);
+    if (pictureFailure.empty()) {
+        ShowMsgTipById(doneText, std::wstring(), kMsgTipNotice);
+    } else {
+        // The marker is saved; its picture is not, and the operator is told why.
+        ShowMsgTip(PointEditorText(doneText).ToStdWstring() + L"\n" + PointEditorText(mpr::kTextPicture).ToStdWstring() +
+                       L": " + PointEditorText(mpr::kTextFailed).ToStdWstring() + pictureFailure,
+                   std::wstring(), kMsgTipNotice);
+    }
     EndDialog(IDOK);
 }
 
@@ -449,7 +463,8 @@ void CDlgMarkerPoint::OnPointEditor()
                             head.nType);
     if (!edited)
         return;
-    if (circle)
+    // A negative radius has no meaning: the one typed here stays.
+    if (circle && edited->value >= 0)
         mpr::SetRadius(head, static_cast<uint32_t>(edited->value));
     SetMapMarkerTexts(edited->longitudes, edited->latitudes, m_marker);
     // The fields show the edited points; what else was typed here stays.

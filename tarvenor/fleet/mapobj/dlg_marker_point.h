@@ -76,6 +76,9 @@ public:
     wxChoice* GetShareCombo() const { return m_share; }
     CColorPicker* GetColourPicker() const { return m_colour; }
     CCxTextButton* GetOkButton() const { return m_ok; }
+    // The picture to store with the marker, as the hidden picture button's
+    // file dialog sets it.
+    void SetPicturePath(const wxString& path) { m_picturePath = path; }
 
 protected:
     bool OnInitDialog() override;
@@ -87,9 +90,13 @@ private:
     void EnableFields(bool enable);
     void ShowFailure(const std::wstring& text);
     void ReleaseRequests();
-    void Finish(int32_t doneText);
+    // Closes with OK; a picture that could not be stored (its reason
+    // given) is said with the done text.
+    void Finish(int32_t doneText, const std::wstring& pictureFailure = std::wstring());
     void RedrawOnMaps();
-    void StorePicture();
+    // Puts the chosen picture in place of the marker's stored one; the old
+    // one stays when the new one cannot be written. The reason, else empty.
+    std::wstring StorePicture();
     void OnMarkerResult(wnd::MessagePayload& payload);
     void OnLineSaved();
     void OnPointEditor();

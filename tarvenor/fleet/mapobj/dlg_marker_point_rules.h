@@ -40,6 +40,8 @@ enum TextId : int32_t {
     kTextEditSaved = 69115,
     kTextNewSaved = 10030,
     kTextLineFailed = 69415,
+    kTextPicture = 39074,
+    kTextFailed = 39923,
 };
 
 // Field limits, in characters as typed and in bytes as stored.

@@ -456,6 +456,8 @@ void CMapObjectTabs::DeleteSelectedMarker()
         CLogWriter::Write(CLogWriter::GetInstance(), 3, "CMapObjectTabs marker %d not deleted: %d", id, sent);
         if (handle)
             SVRLINK_MCReleaseHandle(handle);
+        // No request went out: the row stays and the operator learns why.
+        ShowMsgTip(IDIRErrorString(sent), std::wstring(), kMsgTipNotice);
         return;
     }
     if (handle)

@@ -1,5 +1,5 @@
 // The real-time map and its areas: the fleet on the map at its first show,
-// a search area drawn on it, a marker drawn and uploaded.
+// a search area drawn on it, a marker drawn on it and saved.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
 #include "testsupport/journey/program_process.h"
@@ -29,52 +29,6 @@ constexpr ScreenRect kEventRows{246, 876, 1256, 180};
 // The work area's grey, seen where no map is drawn.
 constexpr Rgb kWorkAreaGrey{160, 156, 156};
 constexpr size_t kFleet = 20;
-
-// The vehicles drawn on the map, where they stand on the screen: their
-// icons' bodies, filled with the colour of their state, as blobs of at least
-// 60 pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
-// other reds).
-std::vector<ScreenRect> VehicleIcons(const ScreenImage& image)
-{
-    static const Rgb kStateColours[] = {{0x2E, 0xA0, 0x43}, {0x90, 0x90, 0x90}, {0xC8, 0xA0, 0x28},
-                                        {0xE0, 0x30, 0x30}, {0xD0, 0x20, 0x80}, {0x30, 0x80, 0xE0},
-                                        {0x30, 0x40, 0x90}, {0xF0, 0x80, 0x20}};
-    const auto isBody = [&](int x, int y) {
-        const Rgb c = image.At(x, y);
-        return std::find(std::begin(kStateColours), std::end(kStateColours), c) != std::end(kStateColours);
-    };
-    const int w = image.Width(), h = image.Height();
-    std::vector<bool> seen(static_cast<size_t>(w) * h);
-    std::vector<ScreenRect> icons;
-    for (int start = 0; start < w * h; ++start) {
-        if (seen[static_cast<size_t>(start)] || !isBody(start % w, start / w))
-            continue;
-        size_t pixels = 0;
-        int left = w, top = h, right = -1, bottom = -1;
-        std::vector<int> open{start};
-        seen[static_cast<size_t>(start)] = true;
-        while (!open.empty()) {
-            const int at = open.back();
-            open.pop_back();
-            ++pixels;
-            const int x = at % w, y = at / w;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[static_cast<size_t>(ny * w + nx)] || !isBody(nx, ny))
-                    continue;
-                seen[static_cast<size_t>(ny * w + nx)] = true;
-                open.push_back(ny * w + nx);
-            }
-        }
-        if (pixels >= 60)
-            icons.push_back({image.Origin().x + left, image.Origin().y + top, right - left + 1, bottom - top + 1});
-    }
-    return icons;
-}
 
 // The first demo vehicle: it drives the south-west square of the fleet's
 // two rows of ten (the eleventh drives the one north of it, 94 pixels up at
@@ -138,13 +92,15 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
 // four tools) and the in-area search window it opens.
 constexpr int kSearchToolX = 1385;
 constexpr int kSearchToolY = 90;
+// The in-area search window's close button, right of its title's first word.
+constexpr int kSearchCloseFromTitle = 950;
 // The track page's multi-area panel on the right, its add buttons right of
 // the area kinds, and its list of areas.
 constexpr ScreenRect kAreaPanel{1582, 70, 338, 980};
 constexpr int kAreaAddButtonX = 1868;
 constexpr ScreenRect kAreaRows{1586, 290, 330, 260};
 
-TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
+TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMultiAreaEditOpensTheEditor)
 {
     ASSERT_TRUE(FollowListOnMap());
     ASSERT_TRUE(OperatorTicksVehiclesHimself());
@@ -165,7 +121,7 @@ TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideA
     // the demo's zoom; the tenth vehicle drives 0.27 degrees further east).
     const int x = first->CentreX();
     const int y = first->CentreY();
-    Input().Click(kSearchToolX, kSearchToolY);
+    ASSERT_TRUE(PressMapTool(*this, kSearchToolX, kSearchToolY)) << "the search tool";
     Input().Drag(x - 70, y - 70, x + 70, y + 70);
     const auto title = WaitForText("Vehicles in the area", kMapArea, 40s);
     ASSERT_TRUE(title) << "no in-area search opened";
@@ -173,9 +129,14 @@ TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideA
     EXPECT_TRUE(WaitForText(kFirstVehicle, rows)) << "the vehicle inside is not listed";
     EXPECT_FALSE(Text().Find(Shot(rows), "V10010")) << "a vehicle outside is listed";
 
+    // The window stays open until closed (Esc is not its key): its close
+    // button at the right end of its title bar.
+    Input().Click(title->x + kSearchCloseFromTitle, title->CentreY());
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
+        << "the in-area search did not close";
+
     // The track page's multi-area panel: an area added and drawn on the
     // track map, then its row's edit entry opens the search area editor.
-    Input().Key("Escape");
     ASSERT_TRUE(screen.OpenPage("Track"));
     const auto passThrough = WaitForText("Pass-through", kAreaPanel);
     ASSERT_TRUE(passThrough) << "the multi-area panel is not on the track page";
@@ -190,6 +151,54 @@ TEST_F(FleetMapJourney, DISABLED_ASearchAreaDrawnOnTheMapListsTheVehiclesInsideA
     Input().Key("Down");
     Input().Key("Return");
     EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
+}
+
+// The real-time map's rectangle tool: the second of its tools.
+constexpr int kRectangleToolX = 1261;
+constexpr int kRectangleToolY = 90;
+
+TEST_F(FleetMapJourney, AMarkerDrawnOnTheMapIsSavedAsDrawnAndListedInTheMarkerTab)
+{
+    ASSERT_TRUE(OperatorTicksVehiclesHimself());
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
+    OperatorScreen screen(*this);
+    // The map settled, its tools shown.
+    ASSERT_TRUE(SteadyMap(*this, kMapArea)) << "the map did not settle";
+
+    // A rectangle drawn with the map's tool opens the marker editor.
+    ASSERT_TRUE(PressMapTool(*this, kRectangleToolX, kRectangleToolY)) << "the rectangle tool";
+    Input().Drag(560, 300, 700, 400);
+    ASSERT_TRUE(WaitForText("New rectangle", {}, 30s)) << "the marker editor did not open";
+    const std::string name = "Yard";
+    Input().Type(name);
+    Input().Key("Return");
+    const auto saved = Record().WaitFor(Kind("command", {{"type", 6}, {"name", name}}));
+    ASSERT_TRUE(saved) << Record().Tail();
+    EXPECT_EQ((*saved)["marker-kind"].asInt(), 2) << "a rectangle";
+    // Two corners, as the map handed them over: west before east, the
+    // corners apart.
+    const auto numbers = [](const std::string& list) {
+        std::vector<double> out;
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            out.push_back(std::stod(list.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        return out;
+    };
+    const std::vector<double> longitudes = numbers((*saved)["longitudes"].asString());
+    const std::vector<double> latitudes = numbers((*saved)["latitudes"].asString());
+    ASSERT_EQ(longitudes.size(), 2u) << (*saved)["longitudes"].asString();
+    ASSERT_EQ(latitudes.size(), 2u) << (*saved)["latitudes"].asString();
+    EXPECT_LT(longitudes[0], longitudes[1]);
+    EXPECT_NE(latitudes[0], latitudes[1]);
+    EXPECT_EQ((*saved)["result"].asInt(), 0);
+    ASSERT_TRUE(WaitForText("Saved.")) << "the editor did not say the marker is saved";
+    Input().Key("Return");
+
+    // The marker tab lists it under its name.
+    ASSERT_TRUE(screen.ClickTextInStrips("selected vehicle", kBottomTabs)) << "no marker tab";
+    EXPECT_TRUE(WaitForText(name, kEventRows)) << "the marker tab does not list the new marker";
 }
 
 } // namespace fleet_map_journey

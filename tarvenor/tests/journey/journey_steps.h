@@ -3,7 +3,9 @@
 // it, a channel dragged into a cell, a cell's title, the login's own ticks.
 #include "tarvenor/tests/journey/operator_screen.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace journey {
 
@@ -21,10 +23,25 @@ bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std
 // The share of the picture's pixels that are exactly the colour.
 double ShareOf(const ScreenImage& image, Rgb colour);
 
+// The map area once the map covers it and has drawn what it has: no grey of
+// the work area left, and unchanged for 300 ms (waited for); kept as
+// "map-area" when it did not settle.
+std::optional<ScreenImage> SteadyMap(JourneyTest& journey, const ScreenRect& mapArea);
+
 // Before the start: the program ticks no vehicle by itself at the login
 // ("select all online" off), so the operator's own ticks decide what is
 // listed and on the map.
 bool OperatorTicksVehiclesHimself();
+
+// The vehicles drawn on a map, where they stand on the screen: their icons'
+// bodies, filled with the colour of their state, as blobs of at least 60
+// pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
+// other colours).
+std::vector<ScreenRect> VehicleIcons(const ScreenImage& image);
+
+// Presses one of a map's tools (its centre at x,y), once it is shown, and
+// waits until it shows pressed; false when it did not.
+bool PressMapTool(JourneyTest& journey, int x, int y);
 
 // The server's record of a live stream of the first vehicle's device.
 RecordMatch LiveOpen(const std::string& device, int channel);

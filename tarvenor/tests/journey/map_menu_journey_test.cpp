@@ -23,34 +23,6 @@ class MapMenuJourney : public JourneyTest {};
 // preview's column of four cells right of the map.
 constexpr ScreenRect kMapArea{260, 70, 1240, 740};
 constexpr ScreenRect kPreviewColumn{1504, 120, 416, 940};
-// A vehicle's name is drawn under its icon, which is 24 pixels high.
-constexpr int kIconAboveName = 13;
-// The work area's grey, seen where no map is drawn.
-constexpr Rgb kWorkAreaGrey{160, 156, 156};
-
-// The map area once the map covers it and has drawn what it has: no grey of
-// the work area left, and two shots a moment apart alike.
-std::optional<ScreenImage> SteadyMap(JourneyTest& journey)
-{
-    ScreenImage last = journey.Shot(kMapArea);
-    // Steady: no grey left, and unchanged since the shot before it.
-    auto lastChange = std::chrono::steady_clock::now();
-    if (Eventually(
-            [&] {
-                ScreenImage now = journey.Shot(kMapArea);
-                const auto at = std::chrono::steady_clock::now();
-                if (ShareOf(now, kWorkAreaGrey) >= 0.01 || now.ChangedShare(last) != 0) {
-                    last = std::move(now);
-                    lastChange = at;
-                    return false;
-                }
-                return at - lastChange >= 300ms;
-            },
-            30s))
-        return last;
-    journey.Keep(last, "map-area");
-    return std::nullopt;
-}
 
 ScreenRect Padded(const ScreenRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -120,11 +92,13 @@ std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& bef
 TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
 {
     ASSERT_TRUE(OperatorTicksVehiclesHimself());
-    ASSERT_TRUE(StartDemo());
+    // The map over the fleet: at the world's zoom the demo's areas and
+    // points would stand on the vehicle's name.
+    ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     const std::string device = Server().FirstDevice();
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.OpenPage("Map"));
-    const auto map = SteadyMap(*this);
+    const auto map = SteadyMap(*this, kMapArea);
     ASSERT_TRUE(map) << "the map page shows no map";
     const std::vector<ScreenRect> cells = FindEmptyCells(Shot(kPreviewColumn));
     ASSERT_EQ(cells.size(), 4u) << "the preview's cells beside the map";
@@ -133,11 +107,33 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     ASSERT_TRUE(screen.TickTreeItem(kFirstVehicle));
     const auto name = NameOnMap(*this, *map, kFirstVehicle);
     ASSERT_TRUE(name) << "no " << kFirstVehicle << " came onto the map";
-    const int x = name->CentreX();
-    const int y = name->y - kIconAboveName;
+    // It drives, jumping from corner to corner of its square: its icon is
+    // looked for right before each menu, and again when the menu that opened
+    // was the map's own (the vehicle had moved on).
+    const auto chooseOnVehicle = [&](const std::vector<std::string>& path) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<ScreenRect> at;
+            Eventually(
+                [&] {
+                    const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
+                    if (icons.size() == 1)
+                        at = icons.front();
+                    return icons.size() == 1;
+                },
+                20s);
+            if (!at) {
+                ADD_FAILURE() << "not one vehicle's icon on the map";
+                return false;
+            }
+            if (screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), path))
+                return true;
+            Input().Key("Escape");
+        }
+        return false;
+    };
 
     // Video, its first channel: a live stream, playing in a cell of the preview.
-    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Video", "CH1"})) << "the menu at " << x << "," << y;
+    ASSERT_TRUE(chooseOnVehicle({"Video", "CH1"})) << "the vehicle's menu";
     const auto open = Record().WaitFor(LiveOpen(device, 0));
     ASSERT_TRUE(open) << Record().Tail();
     const auto title = WaitForText(kFirstVehicle, kPreviewColumn);
@@ -150,7 +146,7 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     EXPECT_EQ(Record().Count(Kind("live-open")), 1u) << "one stream, for the chosen channel";
 
     // Talk: a talkback session with the vehicle's device, shown on the voice page.
-    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Talk"}));
+    ASSERT_TRUE(chooseOnVehicle({"Talk"})) << "the vehicle's menu";
     EXPECT_TRUE(Record().WaitFor(Kind("talkback-open", {{"device", device}}))) << Record().Tail();
     EXPECT_TRUE(WaitForText("Talking", kCameraPane)) << "the voice page shows the call";
 }

@@ -318,14 +318,28 @@ bool OperatorScreen::ChooseFromMenuPath(int x, int y, const std::vector<std::str
         input.MoveTo(entry->CentreX(), entry->CentreY());
         input.MoveTo(entry->CentreX() + 4, entry->CentreY());
         int left = below.x;
-        Eventually(
-            [&] {
-                const auto edge = FirstChangedColumn(before, m_journey.Shot(below));
-                if (edge)
-                    left = below.x + *edge;
-                return edge.has_value();
-            },
-            kSubmenuShows);
+        // A busy machine can deliver the first moves before the menu takes
+        // the pointer: the pointer keeps moving over the entry until the
+        // submenu shows.
+        int nudge = 0;
+        const auto submenuShows = [&] {
+            return Eventually(
+                [&] {
+                    const auto edge = FirstChangedColumn(before, m_journey.Shot(below));
+                    if (edge)
+                        left = below.x + *edge;
+                    else if (++nudge % 20 == 0)
+                        input.MoveTo(entry->CentreX() + (nudge % 40 == 0 ? 4 : 2), entry->CentreY());
+                    return edge.has_value();
+                },
+                kSubmenuShows);
+        };
+        // Still none: the pointer leaves the entry for the next one and comes back.
+        if (!submenuShows()) {
+            input.MoveTo(entry->CentreX(), entry->Bottom() + entry->height);
+            input.MoveTo(entry->CentreX(), entry->CentreY());
+            submenuShows();
+        }
         menu = {left, entry->y - kSubmenuAbove, kMenuReach, kMenuReach};
     }
     return false;

@@ -363,6 +363,17 @@ TEST_F(MapObjectTabsWindowTest, DeleteWithAndWithoutShiftALateReplyAndF5)
     EXPECT_EQ(ListedIds(), (std::vector<int>{21, 22}));
     EXPECT_TRUE(List()->IsEnabled());
     EXPECT_FALSE(Tabs()->GetLoadingOverlay()->IsShown());
+
+    // Logged out, no deletion can be sent: the operator is told why (the
+    // library's code 101, not logged in) and the row stays.
+    SVRLINK_LogoutDirSvr();
+    m_tips.clear();
+    SelectRow(Data()->FindRow(21));
+    Keys(WXK_DELETE, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitUntil([&] { return !m_tips.empty(); }, 5000)) << "a failed deletion is silent";
+    EXPECT_EQ(m_tips[0].first, IDIRErrorString(101));
+    EXPECT_FALSE(Tabs()->IsDeletePending());
+    EXPECT_GE(Data()->FindRow(21), 0);
 }
 
 TEST_F(MapObjectTabsWindowTest, SortingTwiceAndTheMenus)

@@ -46,6 +46,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace marker_editors_window_test {
 
@@ -254,6 +256,50 @@ TEST_F(MarkerEditorsWindowTest, ANewCircleFromTheMapIsSavedUnderTheServersId)
     ASSERT_EQ(Store()->FindMapMarkerEx(1000, &inModel), 1);
     EXPECT_EQ(Store()->GetMarkerName(1000), L"ring yard");
     dialog->Destroy();
+}
+
+TEST_F(MarkerEditorsWindowTest, AChosenPictureReplacesTheOldOneOnlyWhenItIsStored)
+{
+    const std::filesystem::path stored(GetMarkerPicturePath(1000));
+    std::filesystem::create_directories(stored.parent_path());
+    const std::filesystem::path chosen = stored.parent_path() / "chosen-picture.jpg";
+    const auto write = [](const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    write(stored, "old picture");
+    const auto save = [&](const std::filesystem::path& picture) {
+        auto* dialog = new CDlgMarkerPoint(m_frame);
+        dialog->PrepareFromMap(MAP_MARKER_CIRCLE, L"113.950000", L"22.550000", L"1500", L"", L"");
+        Open(dialog);
+        TypeInto(dialog->GetNameEdit(), "depot");
+        dialog->SetPicturePath(picture.wstring());
+        ClickAt(dialog->GetOkButton());
+        EXPECT_TRUE(WaitUntil([&] { return !dialog->IsShown(); }));
+        EXPECT_EQ(dialog->GetReturnCode(), IDOK) << "the marker is saved on the server";
+        dialog->Destroy();
+    };
+
+    // The chosen file is gone when the marker is saved: said, and the old picture kept.
+    save(chosen);
+    ASSERT_EQ(m_tips.size(), 1u);
+    EXPECT_NE(m_tips[0], Text(10030));
+    EXPECT_NE(m_tips[0].find(Text(39923)), std::wstring::npos) << "the failure is said";
+    EXPECT_EQ(read(stored), "old picture");
+
+    // A picture that is there takes the old one's place.
+    m_tips.clear();
+    write(chosen, "new picture");
+    write(GetMarkerPicturePath(1001), "old picture");
+    save(chosen);
+    ASSERT_EQ(m_tips.size(), 1u);
+    EXPECT_EQ(m_tips[0], Text(10030));
+    EXPECT_EQ(read(GetMarkerPicturePath(1001)), "new picture");
+    for (const auto& path : {stored, chosen, std::filesystem::path(GetMarkerPicturePath(1001))})
+        std::filesystem::remove(path);
 }
 
 TEST_F(MarkerEditorsWindowTest, AServerRefusalKeepsTheEditorOpenWithItsFieldsEnabled)

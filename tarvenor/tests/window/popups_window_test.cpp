@@ -181,6 +181,11 @@ TEST_F(PopupsWindowTest, MarkerEditorOpensThePointEditorAndTakesItsPointsBack)
             ASSERT_NO_FATAL_FAILURE(TypeIntoCell(table, 0, 1, "-180"));
             ASSERT_TRUE(WaitUntil([&] { return !table->IsEditing(); }, 5000));
             EXPECT_EQ(table->GetItemText(0, 1), "-180");
+            // A radius with a sign is refused like a longitude out of range.
+            ASSERT_NO_FATAL_FAILURE(TypeIntoCell(table, 0, 3, "-5"));
+            ASSERT_TRUE(WaitUntil([&] { return table->GetEdit()->GetBalloonCount() == 2; }, 5000));
+            EXPECT_TRUE(table->IsEditing());
+            EXPECT_EQ(table->GetEdit()->GetBalloonText(), "-5 (0~2147483647)");
             ASSERT_NO_FATAL_FAILURE(TypeIntoCell(table, 0, 3, "2500"));
             ASSERT_TRUE(WaitUntil([&] { return !table->IsEditing() && table->GetItemText(0, 3) == "2500"; }, 5000));
             EXPECT_TRUE(CaptureWindowPng(points, PopupShot("update_marker.png")));

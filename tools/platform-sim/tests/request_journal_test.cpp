@@ -4,6 +4,7 @@
 #include "tools/platform-sim/request_journal.h"
 
 #include "base/command_records.h"
+#include "libdeskbase/model/mapobj/map_records.h"
 #include "tools/platform-sim/command_journal.h"
 
 #include "testsupport/temp_folder.h"
@@ -71,6 +72,28 @@ TEST(RequestJournal, SmsCommandsNameThePhoneAndTheTextBytes)
         EXPECT_NE(line.find(R"("device":"10001","phone":"13800000000","text":"Hi \u00c4\u00e3")"), std::string::npos)
             << line;
     }
+}
+
+// A saved map marker (6/19) names its kind, name and coordinate lists as the
+// client sent them; the marker's id field is no device.
+TEST(RequestJournal, AMarkerSaveNamesWhatWasDrawn)
+{
+    _tagGPSMapMarker marker{};
+    marker.nID = 0;
+    marker.nType = 2;
+    std::strcpy(marker.szName, "Yard");
+    std::strcpy(marker.szJingDu, "113.91,113.95");
+    std::strcpy(marker.szWeiDu, "22.54,22.51");
+    std::vector<uint8_t> payload(sizeof marker);
+    std::memcpy(payload.data(), &marker, sizeof marker);
+    _tagNetHead head{};
+    head.ucType = 6;
+    head.usCommand = 19;
+    const std::string line = sim::CommandJournalLine(head, payload, 1, 0).Json();
+    EXPECT_NE(line.find(R"("type":6,"command":19,"device":"","marker-kind":2,"name":"Yard",)"
+                        R"("longitudes":"113.91,113.95","latitudes":"22.54,22.51","attempt":1)"),
+              std::string::npos)
+        << line;
 }
 
 TEST(RequestJournal, WritesNumberedLinesOnlyOnceOpened)
