@@ -14,6 +14,8 @@
 #include "tarvenor/shell/services/timer_manager.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
 
+#include <string>
+
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -41,7 +43,14 @@ TEST_F(AlarmPluginsLoginTest, AfterTheLoginTheRealPluginIsLoadedAndItsTypesAreIn
 {
     // Types the fixed shield list names: a plug-in that claims one takes it off.
     const std::wstring appIni = Settings().ReadIniStr(INI_ID_PATH_APP);
-    ASSERT_TRUE(platform::ProfileWriteString(L"Alarm", L"ShieldFix", L"2,52,7777", platform::WideToUtf8(appIni)));
+    const std::string appIniPath = platform::WideToUtf8(appIni);
+    // The program folder's file is shared with later tests: it gets its old list back.
+    struct RestoreFix {
+        std::string path;
+        std::wstring text;
+        ~RestoreFix() { platform::ProfileWriteString(L"Alarm", L"ShieldFix", text.c_str(), path); }
+    } const restore{appIniPath, platform::ProfileGetString(L"Alarm", L"ShieldFix", L"", appIniPath)};
+    ASSERT_TRUE(platform::ProfileWriteString(L"Alarm", L"ShieldFix", L"2,52,7777", appIniPath));
     Settings().Init();
     Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
     EXPECT_TRUE(CAlarmPluginMgr::GetInstance()->GetPluginNames().empty()) << "nothing before the login";
