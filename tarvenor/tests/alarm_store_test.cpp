@@ -17,6 +17,7 @@
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/tests/alarm_test_support.h"
+#include "tarvenor/tests/fixed_shield_list.h"
 
 #include <chrono>
 #include <future>
@@ -390,10 +391,9 @@ TEST_F(AlarmStoreTest, TheAlarmTypeTableKeepsTheFirstRecordOfAKeyAndNamesInputsB
     empty.UnloadAll();
     EXPECT_NE(table.FindAlarmType(11), nullptr) << "a filled table is not asked again";
 
-    // The plug-ins' types leave the fixed shield list (setting 212, read-only
-    // for the program: written into its file here).
-    const std::wstring appIni = Settings().ReadIniStr(INI_ID_PATH_APP);
-    ASSERT_TRUE(platform::ProfileWriteString(L"Alarm", L"ShieldFix", L"11,7777", platform::WideToUtf8(appIni)));
+    // The plug-ins' types leave the fixed shield list.
+    const FixedShieldList fixed(Settings(), L"11,7777");
+    ASSERT_TRUE(fixed.Written());
     Settings().Init();
     store.ApplyPluginAlarmTypes();
     CVMgrDeviceUserAlarmShield* shield = CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance();

@@ -12,9 +12,8 @@
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/timer_manager.h"
+#include "tarvenor/tests/fixed_shield_list.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
-
-#include <string>
 
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -42,15 +41,8 @@ protected:
 TEST_F(AlarmPluginsLoginTest, AfterTheLoginTheRealPluginIsLoadedAndItsTypesAreInTheAlarmShield)
 {
     // Types the fixed shield list names: a plug-in that claims one takes it off.
-    const std::wstring appIni = Settings().ReadIniStr(INI_ID_PATH_APP);
-    const std::string appIniPath = platform::WideToUtf8(appIni);
-    // The program folder's file is shared with later tests: it gets its old list back.
-    struct RestoreFix {
-        std::string path;
-        std::wstring text;
-        ~RestoreFix() { platform::ProfileWriteString(L"Alarm", L"ShieldFix", text.c_str(), path); }
-    } const restore{appIniPath, platform::ProfileGetString(L"Alarm", L"ShieldFix", L"", appIniPath)};
-    ASSERT_TRUE(platform::ProfileWriteString(L"Alarm", L"ShieldFix", L"2,52,7777", appIniPath));
+    const FixedShieldList fixed(Settings(), L"2,52,7777");
+    ASSERT_TRUE(fixed.Written());
     Settings().Init();
     Settings().WriteIniInt(INI_ID_DIR_PORT, m_sim->DirectoryPort());
     EXPECT_TRUE(CAlarmPluginMgr::GetInstance()->GetPluginNames().empty()) << "nothing before the login";
