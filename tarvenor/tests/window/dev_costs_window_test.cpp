@@ -15,7 +15,9 @@
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/setting_table.h"
+#include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/ui_manager.h"
 #include "platform/code_page.h"
 #include "tarvenor/devices/status/dlg_dev_costs_total.h"
@@ -49,6 +51,11 @@ protected:
     void SetUp() override
     {
         LoginEnvFixture::SetUp();
+        // A generation-6 server: the maintenance pages are not offered.
+        m_savedServer = CStaticObject<CSvrVer>::GetInstance()->GetSvrVer();
+        m_savedAppInfo = CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo();
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
         CStaticObject<CUIManager>::GetInstance()->InitUIRGB(platform::Utf8ToWide(GetSkinImageFolder()));
         test_fleet::Clear();
         ASSERT_TRUE(sim_model::Load(fleet));
@@ -63,8 +70,12 @@ protected:
             m_frame->Destroy();
         Pump(20);
         test_fleet::Clear();
+        CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(m_savedAppInfo);
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(m_savedServer);
         LoginEnvFixture::TearDown();
     }
+    int m_savedServer = 0;
+    _tagGPSAppInfo m_savedAppInfo{};
     static std::string Shot(const char* name)
     {
         std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
