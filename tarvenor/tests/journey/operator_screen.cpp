@@ -17,8 +17,9 @@ namespace {
 // checkbox and the icon between them).
 constexpr int kExpanderLeftOfLabel = 49;
 constexpr int kCheckBoxLeftOfLabel = 32;
-// An empty cell's picture is black; the page between cells is not.
-constexpr uint8_t kDark = 24;
+// An empty cell's ground is near black (the theme's empty-cell picture is a
+// dark grey with a grey camera); the page between cells is light.
+constexpr uint8_t kDark = 40;
 constexpr int kMinCell = 60;
 constexpr auto kFind = std::chrono::seconds(20);
 // A strip one line of captions high, and its step down a region.
