@@ -300,8 +300,14 @@ bool OperatorScreen::ChooseFromMenuPath(int x, int y, const std::vector<std::str
     XInput& input = m_journey.Input();
     input.RightClick(x, y);
     ScreenRect menu{x - 8, y - 8, kMenuReach, kMenuReach};
+    // Where a submenu is looked for again when it was not found at the edge
+    // taken for its left side: vehicles moving on the map below can change
+    // the screen there before the submenu shows.
+    std::optional<ScreenRect> wider;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto entry = m_journey.WaitForText(entries[i], menu.Within(m_journey.Display().Screen()), kFind);
+        auto entry = m_journey.WaitForText(entries[i], menu.Within(m_journey.Display().Screen()), kFind);
+        if (!entry && wider)
+            entry = m_journey.WaitForText(entries[i], wider->Within(m_journey.Display().Screen()), kFind);
         if (!entry)
             return false;
         if (i + 1 == entries.size()) {
@@ -342,6 +348,7 @@ bool OperatorScreen::ChooseFromMenuPath(int x, int y, const std::vector<std::str
             submenuShows();
         }
         menu = {left, entry->y - kSubmenuAbove, kMenuReach, kMenuReach};
+        wider = ScreenRect{below.x, menu.y, left - below.x + kMenuReach, kMenuReach};
     }
     return false;
 }
