@@ -84,6 +84,19 @@ protected:
         ClickAt(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
     }
 
+    // The top bar's track button, and the track page shown.
+    void OpenTrackPage(CDlgPaneTrackNew*& page)
+    {
+        CDlgTopTag* bar = m_window->GetTopTag();
+        ASSERT_NE(bar, nullptr);
+        CCxButton* trackButton = bar->GetButton(top_bar_rules::IDC_TRACK);
+        ASSERT_NE(trackButton, nullptr);
+        ClickAt(trackButton, wxPoint(trackButton->GetSize().x / 2, trackButton->GetSize().y / 2));
+        page = m_window->GetTrackPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return Layout().GetCurLayoutType() == 4 && page->IsShownOnScreen(); }, 5000));
+    }
+
     CMelbrantDlg* m_window = nullptr;
     CDlgBottom* m_bottom = nullptr;
     bool m_mapStarted = false;
@@ -91,14 +104,8 @@ protected:
 
 TEST_F(MainWindowBarsFlowTest, OnTheTrackPageTheEventToggleAndTheViewMenuSwitchTheTrackInformation)
 {
-    CDlgTopTag* bar = m_window->GetTopTag();
-    ASSERT_NE(bar, nullptr);
-    CCxButton* trackButton = bar->GetButton(top_bar_rules::IDC_TRACK);
-    ASSERT_NE(trackButton, nullptr);
-    ClickAt(trackButton, wxPoint(trackButton->GetSize().x / 2, trackButton->GetSize().y / 2));
-    CDlgPaneTrackNew* page = m_window->GetTrackPage();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Layout().GetCurLayoutType() == 4 && page->IsShownOnScreen(); }, 5000));
+    CDlgPaneTrackNew* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTrackPage(page));
     CDlgPaneTrackInfo* info = page->GetPaneInfo();
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(Layout().IsShowTrackInfo());
@@ -148,14 +155,8 @@ TEST_F(MainWindowBarsFlowTest, TheValidityToggleFollowsTheValidityPanesOwnShowBu
     const int standard = Settings().ReadIniInt(INI_ID_CHUAN_STANDARD);
     Settings().WriteIniInt(INI_ID_CHUAN_STANDARD, 1);
 
-    CDlgTopTag* bar = m_window->GetTopTag();
-    ASSERT_NE(bar, nullptr);
-    CCxButton* trackButton = bar->GetButton(top_bar_rules::IDC_TRACK);
-    ASSERT_NE(trackButton, nullptr);
-    ClickAt(trackButton, wxPoint(trackButton->GetSize().x / 2, trackButton->GetSize().y / 2));
-    CDlgPaneTrackNew* page = m_window->GetTrackPage();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Layout().GetCurLayoutType() == 4 && page->IsShownOnScreen(); }, 5000));
+    CDlgPaneTrackNew* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTrackPage(page));
     CDlgValidityAnalysisControl* validity = page->GetPaneValidity();
     ASSERT_NE(validity, nullptr);
     ASSERT_FALSE(Layout().IsShowTrackValidityAnalysis());
