@@ -33,6 +33,7 @@
 #include <wx/timectrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
@@ -174,13 +175,28 @@ void CDlgAlarmSetup::LayoutControls()
         m_search->SetSize(alarm_setup::kMargin, top, alarm_setup::kTreeWidth, CDlgDevList::kPickerHeight);
     const int left = 2 * alarm_setup::kMargin + alarm_setup::kTreeWidth;
     int y = top;
-    const auto at = [this](int id, int x, int yy, int width) {
-        if (wxWindow* w = FindWindow(id))
-            w->SetSize(x, yy, width, alarm_setup::kRowHeight - 4);
+    // A caption is never cut: a label or check box takes at least its text's
+    // width, and what follows it in the row moves right as far as needed.
+    int rowY = -1;
+    int rowRight = 0;
+    const auto at = [this, &rowY, &rowRight](int id, int x, int yy, int width) {
+        wxWindow* w = FindWindow(id);
+        if (!w)
+            return;
+        if (yy != rowY) {
+            rowY = yy;
+            rowRight = 0;
+        }
+        if (dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxCheckBox*>(w))
+            width = std::max(width, w->GetBestSize().x);
+        x = std::max(x, rowRight + 5);
+        w->SetSize(x, yy, width, alarm_setup::kRowHeight - 4);
+        rowRight = x + width;
     };
     at(IDC_TYPE_LABEL, left, y, 90);
-    m_typeBox->SetSize(left + 95, y, 300, alarm_setup::kRowHeight - 2);
-    y += alarm_setup::kRowHeight + 6;
+    const int typeHeight = std::max(alarm_setup::kRowHeight - 2, m_typeBox->GetBestSize().y);
+    m_typeBox->SetSize(left + 95, y, 300, typeHeight);
+    y += typeHeight + 6;
     at(IDC_OPEN_VIDEO, left, y, 120);
     at(IDC_AUTO_CLOSE, left + 125, y, 210);
     at(1210, left + 340, y, 100);

@@ -26,6 +26,7 @@
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -178,15 +179,26 @@ void CDlgDevSearchFenceMulti::Layout_()
     const int rowIds[3][4] = {{IDC_START_LABEL, IDC_START_DATE, IDC_START_TIME, IDC_ADD_START},
                               {IDC_END_LABEL, IDC_END_DATE, IDC_END_TIME, IDC_ADD_END},
                               {IDC_PASS_LABEL, 0, 0, IDC_ADD_PASS}};
+    // Each row: its label with the add button at the right, and below them
+    // the row's date and time, so that nothing overlaps at the narrowest width.
+    int buttonWidth = 80;
+    for (const CCxTextButton* button : m_addButtons)
+        if (button)
+            buttonWidth = std::max(buttonWidth, button->GetTextExtent(button->GetButtonText()).x + 16);
+    const int pickersWidth = width - 12 - 4;
+    const int dateWidth = std::min(140, pickersWidth * 55 / 100);
+    const int timeWidth = std::min(120, pickersWidth - dateWidth);
     for (const auto& row : rowIds) {
-        place(row[0], x, y + 4, 96, 20);
+        place(row[0], x, y + 4, width - buttonWidth - 4, 20);
+        place(row[3], x + width - buttonWidth, y, buttonWidth, 24);
+        y += 28;
         if (row[1]) {
-            place(row[1], x + 100, y, 124, 26);
-            place(row[2], x + 226, y, 150, 26);
+            place(row[1], x + 12, y, dateWidth, 26);
+            place(row[2], x + 12 + dateWidth + 4, y, timeWidth, 26);
+            y += 32;
         }
-        place(row[3], x + width - 80, y, 80, 24);
-        y += 32;
     }
+    y += 4;
     place(IDC_SPAN_LABEL, x, y + 4, 110, 20);
     place(IDC_SPAN, x + 112, y, 80, 26);
     place(IDC_SPAN_UNIT, x + 196, y + 4, 60, 20);

@@ -8,6 +8,7 @@
 #include "controls/skin/path_manager.h"
 #include "controls/skin/theme_source.h"
 #include "controls/tests/window/event_pump.h"
+#include "controls/tests/window/layout_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/settings/mgr_config.h"
@@ -112,6 +113,7 @@ TEST_F(AlarmSetupWindowTest, OpensOnTheVehicleAndTypeAndCancelOnTypeSwitchDropsT
     ASSERT_GE(overspeed, 0);
     EXPECT_EQ(m_dialog->GetTypeBox()->GetSelection(), overspeed);
     EXPECT_TRUE(m_dialog->GetTitle().Contains("Bus"));
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(m_dialog));
 
     // Channels past the vehicle's count stay disabled whatever is ticked.
     wxCheckBox* record = m_dialog->GetCheck(CDlgAlarmSetup::IDC_RECORD);

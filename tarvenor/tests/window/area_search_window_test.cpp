@@ -15,6 +15,7 @@
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/layout_checks.h"
 #include "tarvenor/fleet/areas/area_list_ctrl.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_multi.h"
@@ -231,6 +232,11 @@ TEST_F(AreaSearchWindowTest, MultiAreaChainAndItsResultMenu)
     frame->Show();
     ASSERT_TRUE(WaitUntil([&] { return frame->IsShownOnScreen(); }, 5000));
     Pump(50);
+    // At its narrowest width, as the track page shows it, no row's pickers run
+    // under its add button.
+    frame->SetClientSize(wxSize(CDlgDevSearchFenceMulti::kMinWidth, 560));
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetClientSize().x == CDlgDevSearchFenceMulti::kMinWidth; }, 5000));
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(panel));
     auto searchDone = [&](int rows) {
         return WaitUntil([&] {
             wnd::DispatchPendingMessages();
