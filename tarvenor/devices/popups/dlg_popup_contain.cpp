@@ -58,8 +58,17 @@ int CDlgPopupContain::DoModal()
 int CDlgPopupContain::OnCreateHook()
 {
     const int result = CDlgPopupBase::OnCreateHook();
-    SetClientSize(ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)));
-    CreatePage();
+    // The window takes its page's size before it is first shown: a window
+    // once given the template's larger size is not shrunk on the screen again.
+    if (popup_contain::CreatesPage(m_pageId)) {
+        CreatePage();
+    } else if (m_page) {
+        const wxSize page = m_page->GetClientSize();
+        const popup_contain::Layout layout = popup_contain::LayOut(page.x, page.y, kTitleHeight);
+        SetSize(wxSize(layout.containerWidth, layout.containerHeight));
+    } else {
+        SetClientSize(ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)));
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
+#include "controls/tests/window/screen_geometry.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"
@@ -161,6 +162,7 @@ TEST_F(AlarmShieldWindowTest, RefusalKeepsTheShieldAndTheEscapeKeyClosesThePopup
     // script runs inside the popup's modal loop.
     bool filled = false;
     wxString title;
+    wxSize shownSize, popupSize;
     wxTimer script;
     script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         CDlgPopupContain* popup = nullptr;
@@ -175,6 +177,10 @@ TEST_F(AlarmShieldWindowTest, RefusalKeepsTheShieldAndTheEscapeKeyClosesThePopup
         // Shown with the popup, the page filled its list once.
         filled = shown->IsShown() && shown->GetFillCount() == 1;
         title = popup->GetLabel();
+        // The X server shows the popup at the size the page gave it, with
+        // no strip of an earlier, larger size below.
+        shownSize = screen_geometry::ShownSizeOf(popup->GetLabel().utf8_string());
+        popupSize = popup->GetSize();
         shown->GetList()->SetFocus();
         window_test::PressKeys(shown->GetList(), {WXK_ESCAPE});
     });
@@ -186,6 +192,7 @@ TEST_F(AlarmShieldWindowTest, RefusalKeepsTheShieldAndTheEscapeKeyClosesThePopup
     EXPECT_FALSE(rescue.Fired());
     EXPECT_TRUE(filled);
     EXPECT_EQ(title, Text(alarm_shield::kTextTitle));
+    EXPECT_EQ(shownSize, popupSize);
 }
 
 } // namespace alarm_shield_window_test
