@@ -2,12 +2,16 @@
 // region lists, the real-time search over the model's last positions, the
 // history search's checks, request and passage rows, the multi-area chain,
 // and the in-fence session against the loopback server.
+#include "tarvenor/fleet/areas/area_point_test.h"
 #include "tarvenor/fleet/areas/area_search_chain.h"
 #include "tarvenor/fleet/areas/dev_track_in_fence_search.h"
 #include "tarvenor/fleet/areas/dlg_dev_search_fence_rules.h"
 #include "tarvenor/fleet/areas/fence_search_areas.h"
 #include "tarvenor/fleet/push_data/vehicle_running.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "libdeskbase/model/common_mgrvehi.h"
+#include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/vehicle/vehi_props.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/loopback_login.h"
 #include "base/query_records.h"
@@ -70,6 +74,62 @@ TEST(AreaSearchShape, FromMarkersAndLists)
     EXPECT_EQ(MarkerFieldText(full.szJingDu, sizeof(full.szJingDu)).size(), sizeof(full.szJingDu));
 }
 
+// The search's banded polygon test against the fence's test of every edge:
+// stated answers for a concave shape, then the same answer as the fence on
+// a grid through its corners and along its edges, in and around its box.
+TEST(AreaPointTest, AnswersAsTheFenceDoes)
+{
+    // A U: its notch opens to the north between 113.93 and 113.97.
+    const SearchAreaShape u = ShapeFromLists("113.90,114.00,114.00,113.97,113.97,113.93,113.93,113.90",
+                                             "22.50,22.50,22.60,22.60,22.53,22.53,22.60,22.60");
+    struct Stated {
+        float lng, lat;
+        bool inside;
+    };
+    const CAreaPointTest uTest(u);
+    for (const Stated& c : {Stated{113.91f, 22.57f, true}, Stated{113.99f, 22.57f, true}, Stated{113.95f, 22.51f, true},
+                            Stated{113.95f, 22.57f, false}, Stated{114.5f, 22.55f, false}, Stated{113.5f, 22.55f, false},
+                            Stated{113.95f, 22.7f, false}, Stated{113.95f, 22.4f, false}, Stated{-113.95f, -22.55f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.lng << "," << c.lat);
+        EXPECT_EQ(uTest.Contains(c.lng, c.lat), c.inside);
+    }
+
+    const std::vector<SearchAreaShape> shapes = {
+        u,
+        ShapeFromLists("113.9,114", "22.5,22.6"),                           // a rectangle from two corners
+        ShapeFromLists("113.9,114.0,113.95,113.9", "22.5,22.5,22.6,22.5"),  // a repeated corner
+        ShapeFromLists("-0.05,0.05,0.05,0.0,-0.05", "-0.05,-0.05,0.05,0.0,0.05"), // across both zero lines
+        ShapeFromLists("113.9", "22.5"),                                    // one point: nothing inside
+        ShapeFromMarker(MarkerOf(MAP_MARKER_CIRCLE, "113.95", "22.55", 3000)),
+        SearchAreaShape{},
+    };
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        SCOPED_TRACE(testing::Message() << "shape " << s);
+        const CSearchAreaFence fence(shapes[s]);
+        const CAreaPointTest test(shapes[s]);
+        double west = 113.85, south = 22.45;
+        if (!shapes[s].points.empty() && shapes[s].points[0].lng < 1) {
+            west = -0.1;
+            south = -0.1;
+        }
+        int mismatches = 0, inside = 0;
+        // Steps of 0.005 degrees: every corner and edge line above lies on the grid.
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const float lng = static_cast<float>(west + i * 0.005);
+                const float lat = static_cast<float>(south + j * 0.005);
+                const bool expected = fence.Contains(lng, lat);
+                inside += expected;
+                mismatches += test.Contains(lng, lat) != expected;
+            }
+        EXPECT_EQ(mismatches, 0);
+        if (s == 4 || s == 6)
+            EXPECT_EQ(inside, 0);
+        else
+            EXPECT_GT(inside, 0) << "the grid meets the shape";
+    }
+}
+
 // Four vehicles of the loopback fleet at stated positions.
 class AreaSearchModelTest : public fleet_test::FleetTest {
 protected:
@@ -120,6 +180,25 @@ TEST_F(AreaSearchModelTest, RealTimeSearchFindsValidPositionsInside)
     EXPECT_EQ(rows[1].cells[1], L"V10004"); // the loopback fleet names vehicles by number
     EXPECT_EQ(rows[1].cells[4], L"113.901000,22.501000");
     EXPECT_FALSE(rows[1].cells[3].empty());
+}
+
+TEST_F(AreaSearchModelTest, RealTimeRowsShowTheVehiclesTimeAndPosition)
+{
+    Place(0, -70500000, -33450000);
+    Place(1, -70499000, -33451000);
+    const auto rows = SearchVehiclesInArea(ShapeFromLists("-70.6,-70.4", "-33.5,-33.4"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[0], L"1");
+    EXPECT_EQ(rows[1].cells[0], L"2");
+    EXPECT_EQ(rows[0].cells[4], L"-70.500000,-33.450000");
+    EXPECT_EQ(rows[1].cells[4], L"-70.499000,-33.451000");
+    for (const RealTimeSearchRow& row : rows) {
+        const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(row.vehicleId);
+        ASSERT_NE(vehicle, 0);
+        EXPECT_EQ(row.cells[1], COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME));
+        EXPECT_EQ(row.cells[3], COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_GPS_TIME));
+        EXPECT_EQ(row.cells[3].size(), 19u);
+    }
 }
 
 // The server's thread moves a vehicle between two places while searches

@@ -4,15 +4,17 @@
 #include "controls/base/language.h"
 #include "controls/base/string_split.h"
 #include "controls/base/system_time.h"
-#include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
+#include "libdeskbase/model/managers/vehicle_mgr.h"
 #include "libdeskbase/model/mapobj/my_map_store.h"
 #include "libdeskbase/model/texts/gps_record.h"
 #include "libdeskbase/model/texts/gps_texts.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "libdeskbase/model/vehicle/vehicle_base.h"
 #include "tarvenor/fleet/fences/fence_circle.h"
 #include "tarvenor/fleet/fences/fence_factory.h"
+#include "tarvenor/fleet/areas/area_point_test.h"
 #include "tarvenor/fleet/areas/area_points.h"
 #include "tarvenor/fleet/realtime_list/model_copies.h"
 
@@ -31,7 +33,85 @@ std::wstring AreaRuleText(int32_t id) { return CLanguage::GetInstance()->GetStri
 
 std::wstring AreaRuleNumber(int value) { return std::to_wstring(value); }
 
-std::wstring AreaRulePosition(int32_t longitude, int32_t latitude) { return GetLang(longitude) + L"," + GetLat(latitude); }
+// A row number's digits (rows count from 1), without a formatting call.
+std::wstring AreaRuleRowNumber(size_t value)
+{
+    wchar_t text[24];
+    wchar_t* const end = text + sizeof text / sizeof text[0];
+    wchar_t* p = end;
+    do {
+        *--p = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::wstring(p, end);
+}
+
+// GetLang's digits ("%lf" of value / 1e6), written backwards ending at end.
+wchar_t* AreaRuleDegrees(wchar_t* end, int32_t value)
+{
+    const int64_t signedValue = value;
+    uint64_t magnitude = static_cast<uint64_t>(signedValue < 0 ? -signedValue : signedValue);
+    wchar_t* p = end;
+    for (int digit = 0; digit < 6; ++digit, magnitude /= 10)
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+    *--p = L'.';
+    do {
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (signedValue < 0)
+        *--p = L'-';
+    return p;
+}
+
+// "longitude,latitude" as GetLang and GetLat write them, in one string.
+std::wstring AreaRulePosition(int32_t longitude, int32_t latitude)
+{
+    wchar_t text[48];
+    wchar_t* const end = text + sizeof text / sizeof text[0];
+    wchar_t* start = AreaRuleDegrees(end, latitude);
+    *--start = L',';
+    start = AreaRuleDegrees(start, longitude);
+    return std::wstring(start, end);
+}
+
+// Two digits of a time field (every field is below 100).
+wchar_t* AreaRuleTwoDigits(wchar_t* at, int value)
+{
+    *at++ = static_cast<wchar_t>(L'0' + value / 10 % 10);
+    *at++ = static_cast<wchar_t>(L'0' + value % 10);
+    return at;
+}
+
+// FormatGpsTime's text ("YYYY-MM-DD hh:mm:ss", empty without year or month)
+// written from the fields: a search fills thousands of rows at once.
+std::wstring AreaRuleTime(const _tagGPSTime& time)
+{
+    if (time.Year() == 0 || time.Month() == 0)
+        return {};
+    wchar_t text[19];
+    wchar_t* at = AreaRuleTwoDigits(text, 20);
+    at = AreaRuleTwoDigits(at, time.Year());
+    *at++ = L'-';
+    at = AreaRuleTwoDigits(at, time.Month());
+    *at++ = L'-';
+    at = AreaRuleTwoDigits(at, time.Day());
+    *at++ = L' ';
+    at = AreaRuleTwoDigits(at, time.Hour());
+    *at++ = L':';
+    at = AreaRuleTwoDigits(at, time.Minute());
+    *at++ = L':';
+    at = AreaRuleTwoDigits(at, time.Second());
+    return std::wstring(text, at);
+}
+
+// A vehicle the search found, with the position it was found at.
+struct AreaRuleFound {
+    CVehicleBase* vehicle;
+    _tagGPSTime time;
+    int32_t longitude;
+    int32_t latitude;
+};
 
 std::wstring AreaRuleWiden(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -99,31 +179,37 @@ bool CSearchAreaFence::Contains(float longitude, float latitude) const
 
 std::vector<RealTimeSearchRow> SearchVehiclesInArea(const SearchAreaShape& shape)
 {
+    const CAreaPointTest area(shape);
     std::vector<RealTimeSearchRow> rows;
-    const CSearchAreaFence fence(shape);
-    long* handles = nullptr;
-    int count = 0;
-    COMMONMGRVEHI_GetAllDevMap(&handles, count, kAreaRuleSearchOnlineFilter, kAreaRuleSearchTypeFilter, kAreaRuleSearchFeeFilter);
-    for (int i = 0; i < count; ++i) {
-        const long vehicle = handles[i];
-        // A copy taken under the model's lock: the server's thread rewrites
-        // the record meanwhile, and one position must not meet the next.
+    // The list is taken and read under one shared hold of the model's lock:
+    // no update deletes a listed vehicle before the rows are filled.
+    fleet::WithVehicles([&] {
+        const std::vector<CVehicleBase*> vehicles = deskbase::VehicleManager().GetAllDevMap(
+            0, kAreaRuleSearchOnlineFilter, kAreaRuleSearchTypeFilter, kAreaRuleSearchFeeFilter);
+        std::vector<AreaRuleFound> found;
+        found.reserve(vehicles.size());
         _GPSVehicleState running{};
-        if (!fleet::CopyVehicleRunning(vehicle, running) || !IsValidGPS(running.Gps))
-            continue;
-        const float longitude = static_cast<float>(running.Gps.nLongitude) / kAreaRuleMicroDegrees;
-        const float latitude = static_cast<float>(running.Gps.nLatitude) / kAreaRuleMicroDegrees;
-        if (!fence.Contains(longitude, latitude))
-            continue;
-        RealTimeSearchRow row;
-        row.vehicleId = COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ID);
-        row.cells = {AreaRuleNumber(static_cast<int>(rows.size()) + 1), COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME),
-                     COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_PLATE_COLOR), FormatGpsTime(running.Gps.GpsTime),
-                     AreaRulePosition(running.Gps.nLongitude, running.Gps.nLatitude)};
-        rows.push_back(std::move(row));
-    }
-    if (handles)
-        LIBCOMMON_Release(handles);
+        for (CVehicleBase* vehicle : vehicles) {
+            // A copy under the vehicle's lock: the server's thread rewrites
+            // the record meanwhile, and one position must not meet the next.
+            vehicle->CopyVehiRunning(running);
+            if (!IsValidGPS(running.Gps))
+                continue;
+            const float longitude = static_cast<float>(running.Gps.nLongitude) / kAreaRuleMicroDegrees;
+            const float latitude = static_cast<float>(running.Gps.nLatitude) / kAreaRuleMicroDegrees;
+            if (area.Contains(longitude, latitude))
+                found.push_back({vehicle, running.Gps.GpsTime, running.Gps.nLongitude, running.Gps.nLatitude});
+        }
+        rows.resize(found.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            const AreaRuleFound& f = found[i];
+            RealTimeSearchRow& row = rows[i];
+            row.vehicleId = f.vehicle->GetDevInt(VEHI_INT_ID);
+            row.cells = {AreaRuleRowNumber(i + 1), f.vehicle->GetDevStr(VEHI_STR_NAME),
+                         f.vehicle->GetDevStr(VEHI_STR_PLATE_COLOR), AreaRuleTime(f.time),
+                         AreaRulePosition(f.longitude, f.latitude)};
+        }
+    });
     return rows;
 }
 
