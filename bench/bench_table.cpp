@@ -219,7 +219,8 @@ std::string FigureTable::Render() const
         out += pad(row.benchmark, widths[0]) + "  " + pad(row.figure, widths[1]) + "  " + pad(row.value, widths[2]) +
                "  " + pad(row.target, widths[3]) + "  " + row.verdict + "\n";
     const Counts counts = Totals();
-    out += "== " + std::to_string(counts.met + counts.missed + counts.unmeasured) + " figures: " +
+    const int figures = counts.met + counts.missed + counts.unmeasured;
+    out += "== " + std::to_string(figures) + (figures == 1 ? " figure: " : " figures: ") +
            std::to_string(counts.met) + " met, " + std::to_string(counts.missed) + " missed, " +
            std::to_string(counts.unmeasured) + " could not measure; " + std::to_string(counts.failedRuns) + " of " +
            std::to_string(runs) + " benchmark runs could not measure\n";
