@@ -25,21 +25,20 @@ if [ ! -x "$table" ]; then
 fi
 
 collected=$(mktemp)
-output=$(mktemp)
-trap 'rm -f "$collected" "$output"' EXIT
+trap 'rm -f "$collected"' EXIT
 for ((round = 1; round <= rounds; round++)); do
   [ "$rounds" -eq 1 ] || echo "== round $round of $rounds"
   for b in build/bench/*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     name=$(basename "$b")
-    # The figure lines are for the table; people read the benchmark's own.
+    printf '@run\t%s\t%d\n' "$name" "$round" >>"$collected"
+    # The figure lines go to the table; people read the benchmark's own.
+    # One filter process per run: the one-round run stays within its budget.
     SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 cmake/test-env.sh --display --root build/test-homes "$b" |
-      tee "$output" | grep -v '^@figure'
+      awk -v figures="$collected" '/^@figure\t/ { print >> figures; next } { print; fflush() }'
     rc=${PIPESTATUS[0]}
     [ "$rc" -eq 0 ] || echo "== $name could not measure (exit $rc)"
-    { printf '@run\t%s\t%d\n' "$name" "$round"
-      grep '^@figure' "$output"
-      printf '@exit\t%s\t%d\n' "$name" "$rc"; } >>"$collected"
+    printf '@exit\t%s\t%d\n' "$name" "$rc" >>"$collected"
   done
 done
 "$table" <"$collected"
