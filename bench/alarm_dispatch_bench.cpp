@@ -12,11 +12,12 @@
 // 3. The same alarms through the main window's alarm path (the alarm-centre
 //    link first, then the dispatcher with the linkage work) with the link up
 //    to the loopback centre, forwarding on against forwarding off, rounds of
-//    each in turn. Prints alarms per second of each and their ratio (target
-//    at least 0.9), what forwarding adds per alarm on the main thread, and
-//    how fast the forwarded records reached the centre.
+//    each in turn. Prints alarms per second of each and their ratio, what
+//    forwarding adds per alarm on the main thread (target at most 0.1 us),
+//    and how fast the forwarded records reached the centre.
 #include "base/status_records.h"
 #include "bench/bench_alarm_setup.h"
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "controls/base/language.h"
 #include "base/fleet_records.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +55,9 @@ namespace {
 constexpr int kAlarms = 10000;
 constexpr double kTargetRatio = 1.5;
 constexpr size_t kQueuedJobs = 20000;
-constexpr double kCentreTargetRatio = 0.9;
+// Forwarding's main-thread time per alarm, in microseconds.
+constexpr double kForwardingTargetUs = 0.1;
+constexpr const char* kForwardingFigure = "forwarding's main-thread cost per alarm";
 
 constexpr int kDevices = 200;
 size_t g_sink = 0;
@@ -259,12 +263,13 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
                 alarms.size(), rounds);
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding off", bestOff * 1e3, n / bestOff);
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding on", bestOn * 1e3, n / bestOn);
-    std::printf("  %-28s: %5.2f (target at least %.1f): %s\n", "ratio on/off", ratio, kCentreTargetRatio,
-                ratio >= kCentreTargetRatio ? "met" : "missed");
+    std::printf("  %-28s: %5.2f\n", "ratio on/off", ratio);
     // The path here leaves out the windows' work for each alarm: what
     // forwarding adds on the main thread, per alarm.
-    std::printf("  %-28s: %6.3f us/alarm on the main thread\n", "forwarding's own cost",
-                std::max(0.0, bestOn - bestOff) * 1e6 / n);
+    const double ownCostUs = std::max(0.0, bestOn - bestOff) * 1e6 / n;
+    std::printf("  %-28s: %6.3f us/alarm on the main thread (target at most %.1f): %s\n", "forwarding's own cost",
+                ownCostUs, kForwardingTargetUs,
+                bench::Report(kForwardingFigure, ownCostUs, "us", bench::AtMost, kForwardingTargetUs));
     std::printf("  %-28s: %8.3f ms  %10.0f records/s (%zu received, %llu dropped)%s\n", "all at the centre",
                 bestDelivery * 1e3, n / bestDelivery, received, static_cast<unsigned long long>(dropped),
                 delivered ? "" : "; NOT ALL ARRIVED");
@@ -310,7 +315,9 @@ int main()
     const auto line = [&](const char* name, double seconds) {
         const double ratio = handleOnly > 0 ? seconds / handleOnly : 0;
         std::printf("  %-28s: %8.3f ms  %6.3f us/alarm  %5.2f x the baseline (target at most %.1f x): %s\n", name,
-                    seconds * 1e3, seconds * 1e6 / kAlarms, ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "missed");
+                    seconds * 1e3, seconds * 1e6 / kAlarms, ratio, kTargetRatio,
+                    bench::Report(std::string(name) + " / GetAlarmHandle alone", ratio, "x", bench::AtMost,
+                                  kTargetRatio));
     };
     std::printf("alarm dispatch: %d alarms of mixed kinds from %d devices (handling codes%s)\n", kAlarms, kDevices,
                 codeText.c_str());
@@ -319,7 +326,8 @@ int main()
     line("dispatcher, steps counted", dispatchOnly);
     line("dispatcher with linkage work", dispatch);
     if (!RunCentreForwarding(plugins, alarms, settings.Folder()))
-        std::printf("alarm-centre forwarding: not measured (see above)\n");
+        std::printf("alarm-centre forwarding: %s (see above)\n",
+                    bench::Report(kForwardingFigure, std::nan(""), "us", bench::AtMost, kForwardingTargetUs));
     plugins.UnloadAll();
 
     // The timer-17 tick: 10 finished tasks to reap, 20,000 jobs of which
@@ -341,7 +349,9 @@ int main()
     std::printf("snapshot queue tick: %zu queued jobs, %zu left running, %zu queued after\n", kQueuedJobs,
                 queue.GetRunningCount(), queue.GetJobCount());
     std::printf("  tick             : %8.3f ms (budgets 2 x %u ms): %s\n", tick * 1e3,
-                CSnapshotTaskQueue::kTimerBudgetMs, tick * 1e3 <= 2.0 * CSnapshotTaskQueue::kTimerBudgetMs ? "met" : "missed");
+                CSnapshotTaskQueue::kTimerBudgetMs,
+                bench::Report("snapshot queue tick, 20000 jobs", tick * 1e3, "ms", bench::AtMost,
+                              2.0 * CSnapshotTaskQueue::kTimerBudgetMs));
     std::printf("(%zu)\n", g_sink % 7);
     return 0;
 }

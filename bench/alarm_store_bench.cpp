@@ -11,6 +11,7 @@
 // both without the screens.
 #include "bench/bench_alarm_setup.h"
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "controls/base/language.h"
 #include "libdeskbase/model/fleet_load.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -205,7 +206,9 @@ int main()
                     store.cells);
         std::printf("  deque + hash    : %10.0f alarms/s  %7.3f s  (%zu cells)\n", baseRate, base.seconds, base.cells);
         std::printf("  time per alarm  : %.2f x the baseline (target at most %.1f x): %s\n", ratio, kTargetRatio,
-                    ratio <= kTargetRatio ? "met" : "NOT met");
+                    bench::Report(screens ? "time per alarm / deque + hash, with screens"
+                                          : "time per alarm / deque + hash, records only",
+                                  ratio, "x", bench::AtMost, kTargetRatio));
         if (screens) {
             std::printf("  heap at the cap : store + classes %.1f MiB, deque + hash %.1f MiB\n",
                         store.heapAtCapBytes / 1048576.0, base.heapAtCapBytes / 1048576.0);

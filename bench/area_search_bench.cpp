@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 #include "bench/bench_timing.h"
+#include "bench/bench_report.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ int main()
     const double ratio = bestSearch / bestBaseline;
     std::printf("area search: %d vehicles, %d-point polygon, %zu rows filled\n", kVehicles, kPolygonPoints, rows);
     std::printf("  search to rows %.2f ms, contains over a vector %.2f ms\n", bestSearch, bestBaseline);
-    std::printf("  ratio %.2f (target at most %.1f) %s\n", ratio, kTargetRatio, ratio <= kTargetRatio ? "ok" : "OVER");
+    std::printf("  ratio %.2f (target at most %.1f) %s\n", ratio, kTargetRatio,
+                bench::Report("search to rows / contains over a vector", ratio, "x", bench::AtMost, kTargetRatio));
     return 0;
 }

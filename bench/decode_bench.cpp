@@ -2,6 +2,7 @@
 // player library) against a plain libavcodec decode loop on the same frames,
 // in the same run; and the peak memory of one open decoder.
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "libframedec/avdec.h"
 #include "testsupport/media_units.h"
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
     std::printf("  AVDEC_* front    %8.1f ms  %7.0f frames/s  (%d pictures)\n", front * 1e3, frontPictures / front,
                 frontPictures);
     std::printf("  ratio front/plain speed: %.2f (target >= %.2f) %s\n", ratio, kTargetRatio,
-                ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
+                bench::Report("speed of the decoder front / plain loop", ratio, "x", bench::AtLeast, kTargetRatio));
     std::printf("  peak memory of one open decoder: %ld KiB\n", peakKb);
     return frontPictures == plainPictures ? 0 : 1;
 }

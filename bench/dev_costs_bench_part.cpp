@@ -3,6 +3,7 @@
 // all offline, against the same model walk formatting the same texts into a
 // vector. Prints both times and the ratio (target: at most 3).
 #include "bench/dev_costs_bench_part.h"
+#include "bench/bench_report.h"
 
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
@@ -102,7 +103,7 @@ int Run(int vehicleCount)
     std::printf("statistics page 1 of %d vehicles: %zu rows in %.2f ms; the plain model walk %zu rows in %.2f ms\n",
                 vehicleCount, pageRows, page, plainRows, plain);
     std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kCostsTargetRatio,
-                ratio <= kCostsTargetRatio ? "met" : "MISSED");
+                bench::Report("statistics page 1 / plain model walk", ratio, "x", bench::AtMost, kCostsTargetRatio));
     return pageRows == plainRows && pageRows > 0 ? 0 : 1;
 }
 

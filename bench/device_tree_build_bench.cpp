@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -59,6 +60,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <pthread.h>
@@ -71,6 +73,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 #include "bench/bench_timing.h"
+#include "bench/bench_report.h"
 
 namespace {
 
@@ -85,6 +88,9 @@ constexpr int kChangeSeconds = 5;
 constexpr int kSliceMs = 100;
 constexpr double kTargetBusyPercent = 25;
 constexpr double kTargetLagMs = 100;
+constexpr const char* kBusyFigure = "main thread busy during online changes";
+constexpr const char* kLagFigure = "lag to the icon, 99th percentile";
+constexpr const char* kUnseenFigure = "online changes never seen";
 
 using Clock = std::chrono::steady_clock;
 
@@ -563,9 +569,11 @@ int main(int argc, char** argv)
                 "worker %.1f ms\n",
                 loader.items, loader.ms, tf.ticks, tf.longestTickMs, tf.applyMs, tf.workerMs);
     std::printf("ratio loader / at once: %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "MISSED");
+                bench::Report("tree loader / at once", ratio, "x", bench::AtMost, kTargetRatio));
     std::printf("longest main-thread stall while loading: %.1f ms (target at most %.0f): %s\n", loader.stallMs,
-                kTargetStallMs, loader.stallMs <= kTargetStallMs ? "met" : "MISSED");
+                kTargetStallMs,
+                bench::Report("longest main-thread stall while loading", loader.stallMs, "ms", bench::AtMost,
+                              kTargetStallMs));
     std::printf("heap per tree item: %ld bytes by the loader, %ld bytes at once\n",
                 loader.items ? loader.heapBytes / static_cast<long>(loader.items) : 0,
                 direct.items ? direct.heapBytes / static_cast<long>(direct.items) : 0);
@@ -583,11 +591,16 @@ int main(int argc, char** argv)
                     "callback\n",
                     online.changes, kChangesPerSecond, kChangeSeconds);
         std::printf("main thread busy (with the 2 ms probe): %.1f %% of %.1f s (target under %.0f %%): %s\n", busy,
-                    online.wallMs / 1000, kTargetBusyPercent, busy < kTargetBusyPercent ? "met" : "MISSED");
+                    online.wallMs / 1000, kTargetBusyPercent,
+                    bench::Report(kBusyFigure, busy, "%", bench::Under, kTargetBusyPercent));
+        // Met only when every change was seen and the 99th percentile is under its target.
+        const std::string unseenVerdict = bench::Report(kUnseenFigure, static_cast<double>(online.unseen), "",
+                                                        bench::AtMost, 0);
+        const std::string lagVerdict = bench::Report(kLagFigure, online.p99Ms, "ms", bench::Under, kTargetLagMs);
         std::printf("lag from the callback to the icon and counters: median %.1f ms, 99th percentile %.1f ms, "
                     "longest %.1f ms, %zu never seen (target 99th percentile under %.0f ms): %s\n",
                     online.p50Ms, online.p99Ms, online.maxMs, online.unseen, kTargetLagMs,
-                    online.unseen == 0 && online.p99Ms < kTargetLagMs ? "met" : "MISSED");
+                    unseenVerdict == "met" ? lagVerdict.c_str() : unseenVerdict.c_str());
         std::printf("counters at the end: %d tree counters %s the model's\n", online.countersChecked,
                     online.countersExact ? "all equal" : "DIFFER from");
         std::printf("CPU per change: %.1f us through the pane (callback thread %.0f ms, main thread %.0f ms), "
@@ -597,6 +610,9 @@ int main(int argc, char** argv)
                     online.modelExact ? "every change taken" : "CHANGES LOST",
                     (online.callbackCpuMs + online.mainCpuMs) / std::max(1e-9, online.modelCpuMs));
     } else {
+        bench::Report(kBusyFigure, std::nan(""), "%", bench::Under, kTargetBusyPercent);
+        bench::Report(kUnseenFigure, std::nan(""), "", bench::AtMost, 0);
+        bench::Report(kLagFigure, std::nan(""), "ms", bench::Under, kTargetLagMs);
         std::printf("online changes: could not measure\n");
     }
     wxTheApp->OnExit();

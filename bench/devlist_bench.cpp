@@ -16,6 +16,7 @@
 // summary line per download; a line per record only with detail traces on)
 // go to a counting sink rather than to standard error.
 #include "bench/bench_child.h"
+#include "bench/bench_report.h"
 #include "base/download_records.h"
 #include "base/fleet_records.h"
 #include "base/net_request.h"
@@ -40,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -388,7 +390,9 @@ int main()
                 base.seconds = b.seconds;
             base.peakGrowthKiB = std::max(base.peakGrowthKiB, b.peakGrowthKiB);
         }
+        const std::string figure = std::string("download / socket read time, ") + kind.name;
         if (!ok) {
+            bench::Report(figure, std::nan(""), "x", bench::AtMost, kTargetTimeRatio);
             broken = true;
             continue;
         }
@@ -402,9 +406,11 @@ int main()
                     down.seconds, mib / down.seconds, static_cast<double>(down.peakGrowthKiB) / 1024, kRounds);
         std::printf("    socket read  %8.3f s  %8.1f MiB/s  peak memory growth %8.1f MiB  (fastest of %d)\n",
                     base.seconds, mib / base.seconds, static_cast<double>(base.peakGrowthKiB) / 1024, kRounds);
+        const double timeRatio = base.seconds > 0 ? down.seconds / base.seconds : std::nan("");
+        const char* verdict = bench::Report(figure, timeRatio, "x", bench::AtMost, kTargetTimeRatio);
         if (base.seconds > 0)
-            std::printf("    ratio download/socket read: time %.2f (target at most %.2f)", down.seconds / base.seconds,
-                        kTargetTimeRatio);
+            std::printf("    ratio download/socket read: time %.2f (target at most %.2f): %s", timeRatio,
+                        kTargetTimeRatio, verdict);
         if (base.peakGrowthKiB > 0)
             std::printf("  memory %.2f", static_cast<double>(down.peakGrowthKiB) /
                                              static_cast<double>(base.peakGrowthKiB));

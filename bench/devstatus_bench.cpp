@@ -8,6 +8,7 @@
 // for both and their ratio.
 #include "base/fleet_records.h"
 #include "base/status_records.h"
+#include "bench/bench_report.h"
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
@@ -169,6 +170,7 @@ int main()
     std::printf("  device manager  %8.2f ms  %8.2f M records/s  (%zu taken)\n", managerBest * 1e3,
                 managerRate / 1e6, managerTaken);
     std::printf("  ratio manager/plain: %.2f (target >= %.2f) %s\n", ratio, kTargetRatio,
-                ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
+                bench::Report("status pushes a second, device manager / plain hash map", ratio, "x", bench::AtLeast,
+                              kTargetRatio));
     return plainTaken == kRecords && managerTaken == kRecords ? 0 : 1;
 }

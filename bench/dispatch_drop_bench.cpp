@@ -9,6 +9,7 @@
 // cmake/test-env.sh --display); without one it says so. Last, the device
 // statistics' first page with every vehicle offline (dev_costs_bench_part).
 #include "bench/dev_costs_bench_part.h"
+#include "bench/bench_report.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -34,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kVehicles = 20000;
 constexpr int kRounds = 5;
 constexpr double kTargetRatio = 1.5;
+constexpr const char* kSmsFigure = "SMS window AddRow / without the duplicate test";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -78,7 +81,8 @@ public:
 bool SmsHalf(int argc, char** argv)
 {
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::printf("SMS window AddRow: not measured (needs a display)\n");
+        std::printf("SMS window AddRow: %s (needs a display)\n",
+                    bench::Report(kSmsFigure, std::nan(""), "x", bench::AtMost, kTargetRatio));
         return true;
     }
     const std::vector<int> ids = AllVehicleIds();
@@ -115,7 +119,7 @@ bool SmsHalf(int argc, char** argv)
                 "%.2f ms\n",
                 ids.size(), addedRows, added, plainRows, plain);
     std::printf("SMS ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "MISSED");
+                bench::Report(kSmsFigure, ratio, "x", bench::AtMost, kTargetRatio));
     return addedRows == plainRows;
 }
 
@@ -149,7 +153,7 @@ int main(int argc, char** argv)
     std::printf("dispatch drop of %d vehicles: %zu rows in %.2f ms; without the duplicate test %zu rows in %.2f ms\n",
                 kVehicles, droppedRows, dropped, plainRows, plain);
     std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "MISSED");
+                bench::Report("dispatch drop / without the duplicate test", ratio, "x", bench::AtMost, kTargetRatio));
     const bool smsRows = SmsHalf(argc, argv);
     const int statistics = dev_costs_bench::Run(kVehicles);
     return droppedRows == plainRows && smsRows && statistics == 0 ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "bench/bench_timing.h"
+#include "bench/bench_report.h"
 
 namespace {
 
@@ -116,7 +117,11 @@ int main()
     std::printf("devices: %zu\n", fleet.size());
     std::printf("file sending run: %.4f s, equipment upgrade run: %.4f s, unchecked rows: %.4f s\n", send, promote,
                 plain);
-    std::printf("ratio sending: %.2f, ratio upgrade: %.2f (target: at most %.1f)\n", send / plain, promote / plain,
-                kTargetRatio);
+    const char* sendVerdict =
+        bench::Report("file sending run / unchecked rows", send / plain, "x", bench::AtMost, kTargetRatio);
+    const char* promoteVerdict =
+        bench::Report("equipment upgrade run / unchecked rows", promote / plain, "x", bench::AtMost, kTargetRatio);
+    std::printf("ratio sending: %.2f (%s), ratio upgrade: %.2f (%s) (target: at most %.1f)\n", send / plain,
+                sendVerdict, promote / plain, promoteVerdict, kTargetRatio);
     return 0;
 }

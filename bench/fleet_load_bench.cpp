@@ -10,6 +10,7 @@
 // them. Nothing is asserted.
 #include "base/device_list_block.h"
 #include "base/fleet_records.h"
+#include "bench/bench_report.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/fleet_load.h"
@@ -201,7 +202,8 @@ void PrintFigure(const char* what, long heapBytes, long rssKiB, double target)
     const double perVehicle = PerVehicle(heapBytes);
     std::printf("  %-22s heap %7.1f MiB = %6.0f bytes/vehicle (target %5.0f: %s), resident %7.1f MiB = %6.0f "
                 "bytes/vehicle\n",
-                what, heapBytes / 1048576.0, perVehicle, target, perVehicle <= target ? "met" : "MISSED",
+                what, heapBytes / 1048576.0, perVehicle, target,
+                bench::Report(std::string("heap per vehicle, ") + what, perVehicle, "bytes", bench::AtMost, target),
                 rssKiB / 1024.0, rssKiB * 1024.0 / kVehicles);
 }
 

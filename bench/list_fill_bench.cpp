@@ -4,6 +4,7 @@
 // check tree built and fully expanded. Times, and the memory per row beyond
 // the rows' own texts. Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/trees/dg_tree_ctrl.h"
 
@@ -184,9 +185,12 @@ int main(int argc, char** argv)
     std::printf("list of %d rows filled and painted: %.1f ms, re-sorted and painted: %.1f ms, %ld KiB\n", kRows,
                 list.fillAndPaintMs, list.resortMs, list.growthBytes / 1024);
     std::printf("ratio list fill and paint / vector fill and sort: %.2f (target under %.0f): %s\n", ratio,
-                kTargetRatio, ratio < kTargetRatio ? "met" : "MISSED");
+                kTargetRatio,
+                bench::Report("list fill and paint / vector fill and sort", ratio, "x", bench::Under, kTargetRatio));
     std::printf("memory per row beyond the rows' texts: %ld bytes (target under %ld): %s\n", bytesPerRow,
-                kTargetBytesPerRow, bytesPerRow < kTargetBytesPerRow ? "met" : "MISSED");
+                kTargetBytesPerRow,
+                bench::Report("list memory per row beyond its texts", static_cast<double>(bytesPerRow), "bytes",
+                              bench::Under, static_cast<double>(kTargetBytesPerRow)));
     std::printf("check tree of %d vehicles built and expanded: %.1f ms, %ld KiB (%ld bytes per vehicle)\n", kRows,
                 tree.buildAndExpandMs, tree.growthBytes / 1024, tree.growthBytes / kRows);
     frame->Destroy();

@@ -9,6 +9,7 @@
 #include "tools/platform-sim/platform_sim.h"
 
 #include "bench/bench_child.h"
+#include "bench/bench_report.h"
 
 #include <atomic>
 #include <chrono>
@@ -197,6 +198,7 @@ int main()
     std::printf("  AVDEC_* memory    %6.1f pictures/s  %6.3f ms CPU per picture  (%d pictures, %zu frames as they arrived)\n",
                 memory.Fps(), memory.CpuPerPicture() * 1e3, memory.pictures, recorded.frames.size());
     std::printf("  ratio memory/live CPU per picture: %.2f (target >= %.2f) %s\n", ratio, kTargetRatio,
-                ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
+                bench::Report("CPU per picture, decoding from memory / live session", ratio, "x", bench::AtLeast,
+                              kTargetRatio));
     return 0;
 }

@@ -6,6 +6,7 @@
 // platform server, so neither finds the other's model; the figures are
 // medians of three rounds, each running both ways.
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "controls/combos/mru_combo_box.h"
 #include "libdeskbase/settings/library_objects.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -51,6 +52,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 const int kRounds = bench::Rounds(3);
+constexpr double kTargetRatio = 1.2;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -292,8 +294,10 @@ int main(int argc, char** argv)
     const double windowRss = Median(windowRuns, &Measure::rss);
     const double ratio = Median(ratios, &Measure::ms);
     std::printf("login_to_main: %d vehicles, %d devices: Enter to main window %.0f ms, terminal login and load "
-                "%.0f ms, ratio %.2f (target at most 1.20)\n",
-                kVehicles, kVehicles * kDevicesPerVehicle, windowMs, terminalMs, ratio);
+                "%.0f ms, ratio %.2f (target at most %.2f): %s\n",
+                kVehicles, kVehicles * kDevicesPerVehicle, windowMs, terminalMs, ratio, kTargetRatio,
+                bench::Report("Enter to main window / terminal login and load", ratio, "x", bench::AtMost,
+                              kTargetRatio));
     std::printf("login_to_main: resident memory after login %.1f MiB (terminal way %.1f MiB)\n", windowRss / 1024.0,
                 terminalRss / 1024.0);
     return 0;

@@ -7,6 +7,7 @@
 // under 300 bytes per vehicle, no stall over 50 ms.
 // Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "components/libmapview/api/component.h"
 #include "components/libmapview/mapview_map.h"
 #include "components/libmapview/view/vehicle_icons.h"
@@ -36,6 +37,9 @@ constexpr int kUpdatesPerSecond = 20000;
 constexpr int kBatchesPerSecond = 100;
 constexpr int kFrames = 40;
 constexpr double kCentreLng = 114.0, kCentreLat = 22.6;
+constexpr double kTargetFrameRatio = 1.5;
+constexpr double kTargetBytesPerVehicle = 300;
+constexpr double kTargetStallMs = 50;
 
 class MapBenchApp : public wxApp {
 public:
@@ -193,13 +197,21 @@ int main(int argc, char** argv)
     std::printf("map of %d vehicles, %dx%d pixels, %d frames each:\n", kVehicles, size.x, size.y, kFrames);
     std::printf("  map frame (PaintTo into a bitmap):         %.2f ms (median)\n", mapFrame);
     std::printf("  plain frame (same icon, same points):      %.2f ms (median)\n", plainFrame);
-    std::printf("  ratio map / plain:                          %.2f (target at most 1.5)\n", mapFrame / plainFrame);
-    std::printf("  heap per vehicle beyond the caller's record: %.0f bytes (target under 300)\n", bytesPerVehicle);
+    std::printf("  ratio map / plain:                          %.2f (target at most %.1f): %s\n", mapFrame / plainFrame,
+                kTargetFrameRatio,
+                bench::Report("map frame / plain frame", mapFrame / plainFrame, "x", bench::AtMost, kTargetFrameRatio));
+    std::printf("  heap per vehicle beyond the caller's record: %.0f bytes (target under %.0f): %s\n", bytesPerVehicle,
+                kTargetBytesPerVehicle,
+                bench::Report("map heap per vehicle beyond the caller's record", bytesPerVehicle, "bytes",
+                              bench::Under, kTargetBytesPerVehicle));
     std::printf("  with %.0f MAP_SetVehicleInfo a second from a worker, %.1f s of the event loop:\n", movesPerSecond,
                 loopSeconds);
     std::printf("  window redraws:                              %llu (%.1f a second)\n",
                 static_cast<unsigned long long>(paints), paints / loopSeconds);
-    std::printf("  longest main-thread stall:                   %.1f ms (target at most 50)\n", longestGap);
+    std::printf("  longest main-thread stall:                   %.1f ms (target at most %.0f): %s\n", longestGap,
+                kTargetStallMs,
+                bench::Report("longest main-thread stall while vehicles move", longestGap, "ms", bench::AtMost,
+                              kTargetStallMs));
 
     MAP_FreeMap(map);
     MAP_UnInitialize();

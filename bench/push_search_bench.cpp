@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 #include "bench/bench_timing.h"
+#include "bench/bench_report.h"
 
 namespace {
 
@@ -234,6 +235,6 @@ int main()
     }
     const double ratio = alongside.rate / alone.rate;
     std::printf("  ratio beside/alone: %.2f (target at least %.1f) %s\n", ratio, kTargetRatio,
-                ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
+                bench::Report("pushes a second, beside searches / alone", ratio, "x", bench::AtLeast, kTargetRatio));
     return 0;
 }

@@ -2,6 +2,7 @@
 // fed in socket-sized chunks, against memcpy of the same bytes.
 #include "base/av_parse.h"
 #include "base/net_head.h"
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 
 #include <algorithm>
@@ -80,6 +81,6 @@ int main()
     std::printf("  memcpy     %8.2f ms  %8.0f MiB/s\n", copySeconds * 1e3, mib / copySeconds);
     std::printf("  reassembly %8.2f ms  %8.0f MiB/s\n", parseSeconds * 1e3, mib / parseSeconds);
     std::printf("  ratio reassembly/memcpy: %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "ok" : "ABOVE TARGET");
+                bench::Report("frame reassembly / memcpy", ratio, "x", bench::AtMost, kTargetRatio));
     return seen == frames ? 0 : 1;
 }

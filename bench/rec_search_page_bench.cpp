@@ -6,6 +6,7 @@
 // came out sorted. Best of three.
 // Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "base/module_path.h"
 #include "controls/base/language.h"
 #include "controls/lists/x_list_ctrl.h"
@@ -194,7 +195,9 @@ int main(int argc, char** argv)
     const double ratio = bestPage / bestLibrary;
     std::printf("record search of %d out-of-order files: page to last row painted %.1f ms, library into a "
                 "collecting callback %.1f ms, ratio %.2f (target at most %.1f) %s\n",
-                kFiles, bestPage, bestLibrary, ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+                kFiles, bestPage, bestLibrary, ratio, kTargetRatio,
+                bench::Report("record search, page to last row painted / library into a callback", ratio, "x",
+                              bench::AtMost, kTargetRatio));
     std::printf("page heap per row: %ld bytes; rows sorted: %s\n", heapPerRow, sorted ? "yes" : "NO");
     frame->Destroy();
     wxTheApp->Yield(true);

@@ -8,6 +8,7 @@
 #include "base/search_records.h"
 #include "bench/bench_child.h"
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "libmedialink/medialink.h"
 #include "tools/platform-sim/platform_sim.h"
 #include "tools/platform-sim/record_files.h"
@@ -230,7 +231,8 @@ int main()
     std::printf("record download of %.0f MB: %.3f s (%.0f MB/s)\n", mb, large, mb / large);
     std::printf("loopback read of the same %.0f MB stream: %.3f s (%.0f MB/s)\n",
                 static_cast<double>(baselineBytes) / (1024.0 * 1024.0), base, mb / base);
-    std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+    std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, kTargetRatio,
+                bench::Report("record download / loopback read", ratio, "x", bench::AtMost, kTargetRatio));
     std::printf("peak memory growth: %ld KB for %llu MB, %ld KB for %llu MB\n", smallGrowth,
                 static_cast<unsigned long long>(kSmallBytes >> 20), largeGrowth,
                 static_cast<unsigned long long>(kLargeBytes >> 20));

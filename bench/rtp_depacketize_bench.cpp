@@ -1,6 +1,7 @@
 // Depacketising a 1080p H.264 stream sent as RTP in packets of at most 1400
 // bytes (FU-A for the larger NAL units), against memcpy of the same payload
 // bytes into a frame buffer.
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "libmedialink/rtsp/rtp_depacketizer.h"
 #include "testsupport/media_units.h"
@@ -133,6 +134,6 @@ int main()
     std::printf("  depacketize %8.2f ms  %8.0f MiB/s  (%zu frames and parameter sets out)\n",
                 depacketizeSeconds * 1e3, mib / depacketizeSeconds, frames);
     std::printf("  ratio depacketize/memcpy: %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "ok" : "ABOVE TARGET");
+                bench::Report("RTP depacketize / memcpy", ratio, "x", bench::AtMost, kTargetRatio));
     return frames >= units.size() * kRepeats ? 0 : 1;
 }

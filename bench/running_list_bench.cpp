@@ -11,6 +11,7 @@
 // registered on the same exports. Each side runs in the same process, one
 // after the other, against the one server process.
 #include "bench/bench_child.h"
+#include "bench/bench_report.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/fleet_load.h"
@@ -49,6 +50,7 @@ constexpr auto kWarmUp = std::chrono::milliseconds(1000);
 constexpr auto kMeasure = std::chrono::seconds(2);
 constexpr auto kFirstRecordWait = std::chrono::seconds(60);
 constexpr int kScreenRows = 40;
+constexpr double kTargetRatio = 0.8;
 
 double CpuSeconds()
 {
@@ -263,7 +265,9 @@ int main()
     std::printf("  full list           %9.0f records/s  %6.2f us CPU per record (list work %.1f ms a second)\n",
                 full.perSecond(), full.cpuMicrosPerRecord(), fullWork);
     const double ratio = empty.perSecond() > 0 ? full.perSecond() / empty.perSecond() : 0;
-    std::printf("  full / empty        %9.2f (target at least 0.80)\n", ratio);
+    std::printf("  full / empty        %9.2f (target at least %.2f): %s\n", ratio, kTargetRatio,
+                bench::Report("records a second into the running list, full / empty", ratio, "x", bench::AtLeast,
+                              kTargetRatio));
     std::printf("  CPU per record against the counting callback: empty %.2fx, full %.2fx\n",
                 counting.cpuMicrosPerRecord() > 0 ? empty.cpuMicrosPerRecord() / counting.cpuMicrosPerRecord() : 0,
                 counting.cpuMicrosPerRecord() > 0 ? full.cpuMicrosPerRecord() / counting.cpuMicrosPerRecord() : 0);

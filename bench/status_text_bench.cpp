@@ -6,6 +6,7 @@
 // one snprintf. Prints texts per second for both and their ratio.
 #include "base/fleet_records.h"
 #include "base/status_records.h"
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "controls/base/language.h"
 #include "libdeskbase/model/common_array.h"
@@ -171,6 +172,7 @@ int main()
     std::printf("  status and alarm  %8.2f ms  %8.2f k texts/s  (%zu characters)\n", composeBest * 1e3,
                 composeRate / 1e3, composedChars);
     std::printf("  ratio texts/snprintf: %.2f (target >= %.2f) %s\n", ratio, kTargetRatio,
-                ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
+                bench::Report("status and alarm texts a second / one snprintf", ratio, "x", bench::AtLeast,
+                              kTargetRatio));
     return composedChars > 0 ? 0 : 1;
 }

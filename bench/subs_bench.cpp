@@ -3,12 +3,14 @@
 // their 104- and 552-byte records without pause. Prints records per second
 // through the data callback and the client's CPU time per record, against a
 // baseline of reading the same bytes, in the same frame sizes, from a plain
-// loopback TCP socket.
+// loopback TCP socket, and the ratio of the client CPU per record (target
+// at most 2).
 //
 // The server side (platform-sim, or the baseline's writer) runs in a forked
 // child process, so getrusage(RUSAGE_SELF) of this process is the client's
 // CPU time alone.
 #include "bench/bench_child.h"
+#include "bench/bench_report.h"
 #include "base/net_records.h"
 #include "base/subs_records.h"
 #include "components/libsubslink/subslink.h"
@@ -26,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +39,7 @@
 namespace {
 
 constexpr int kDevices = 10000;
+constexpr double kTargetRatio = 2.0;
 constexpr auto kWarmUp = std::chrono::milliseconds(500);
 constexpr auto kMeasure = std::chrono::seconds(3);
 constexpr auto kFirstRecordWait = std::chrono::seconds(30);
@@ -278,7 +282,11 @@ int main()
     if (subs.serverCpu >= 0)
         std::printf("  server process CPU in the same window %.3f s (%.0f%% of one core)\n", subs.serverCpu,
                     100.0 * subs.serverCpu / subs.seconds);
+    const double ratio = basePerRecordUs > 0 ? perRecordUs / basePerRecordUs : std::nan("");
+    const char* verdict =
+        bench::Report("client CPU per record, subscription / socket read", ratio, "x", bench::AtMost, kTargetRatio);
     if (basePerRecordUs > 0)
-        std::printf("  ratio client CPU subscription/socket read: %.2f\n", perRecordUs / basePerRecordUs);
+        std::printf("  ratio client CPU subscription/socket read: %.2f (target at most %.1f): %s\n", ratio,
+                    kTargetRatio, verdict);
     return 0;
 }

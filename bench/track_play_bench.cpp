@@ -9,6 +9,7 @@
 // Needs a display (run under cmake/test-env.sh --display).
 #include "bench/bench_child.h"
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "base/module_path.h"
 #include "components/libmapview/mapview_map.h"
 #include "controls/base/language.h"
@@ -283,12 +284,13 @@ int main(int argc, char** argv)
     std::printf("track of %d points: queried and fast-played %.1f ms (query %.1f, play %.1f), from memory %.1f ms "
                 "(fill %.1f, play %.1f), ratio %.2f (target at most %.1f) %s\n",
                 held, fromServer, queryMs, serverPlayMs, fromMemory, memoryFillMs, memoryPlayMs, ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "MISSED");
+                bench::Report("track queried and played / from memory", ratio, "x", bench::AtMost, kTargetRatio));
     std::printf("(the server itself makes the %zu records in %.1f ms)\n", made.size(), makeMs);
     std::printf("points per second: %.0f from the server, %.0f from memory\n", held * 1000.0 / fromServer,
                 held * 1000.0 / fromMemory);
     std::printf("heap per held point: %ld bytes (target under %ld) %s\n", bytesPerPoint, kTargetBytesPerPoint,
-                bytesPerPoint < kTargetBytesPerPoint ? "met" : "MISSED");
+                bench::Report("track heap per held point", static_cast<double>(bytesPerPoint), "bytes", bench::Under,
+                              static_cast<double>(kTargetBytesPerPoint)));
     if (curveMs >= 0)
         std::printf("speed curve over %d points: one paint %.1f ms\n", held, curveMs);
     else

@@ -9,6 +9,7 @@
 // when it cannot measure.
 #include "bench/bench_child.h"
 #include "bench/bench_memory.h"
+#include "bench/bench_report.h"
 #include "components/libvideodraw/video_draw_target.h"
 #include "components/libvideodraw/videodraw.h"
 #include "controls/window/messaging.h"
@@ -346,9 +347,12 @@ int main(int argc, char** argv)
     std::printf("  opening the 16 live cells until each draws: %.2f s CPU, %.2f s wall (not in the figures)\n",
                 live.openCpuSeconds, live.openWallSeconds);
     std::printf("  ratio CPU live drawn/memory plain: %.2f (target <= %.2f) %s\n", cpuRatio, kTargetCpuRatio,
-                cpuRatio <= kTargetCpuRatio ? "ok" : "ABOVE TARGET");
+                bench::Report("CPU per picture, live cells drawn / decoding from memory", cpuRatio, "x", bench::AtMost,
+                              kTargetCpuRatio));
     // The live cell also holds its stream's buffers: the figure bounds what drawing adds from above.
     std::printf("  live drawn cell holds more per cell: %.2f full-size pictures (target: drawing adds <= %.1f) %s\n",
-                extraPictures, kTargetExtraPictures, extraPictures <= kTargetExtraPictures ? "ok" : "ABOVE TARGET");
+                extraPictures, kTargetExtraPictures,
+                bench::Report("memory a live drawn cell holds more", extraPictures, "pictures", bench::AtMost,
+                              kTargetExtraPictures));
     return 0;
 }

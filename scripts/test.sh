@@ -44,19 +44,10 @@ phase "model tests under ThreadSanitizer (pushes against reloads, late geocoder 
   env -u DISPLAY TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^deskbase_tests\.'
 
-# Figures, not tests: a benchmark that cannot measure says so without failing the run.
-# One round each here (a benchmark run by hand takes its own number of rounds).
-run_benchmarks() {
-  for b in build/bench/*; do
-    # Every benchmark runs as a test does: on a display of its own (those of
-    # windows need one), with its folders under the build tree.
-    if [ -f "$b" ] && [ -x "$b" ]; then
-      SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 cmake/test-env.sh --display --root build/test-homes "$b" ||
-        echo "== $(basename "$b") could not measure (exit $?)"
-    fi
-  done
-}
-phase "benchmarks" run_benchmarks
+# Figures, not tests: one round of each benchmark, then the table of every
+# figure against its target (scripts/bench.sh 5 gives the medians of five).
+# A missed target or a benchmark that cannot measure does not fail the run.
+phase "benchmarks" scripts/bench.sh 1
 
 phase_summary
 if command -v ccache >/dev/null; then ccache --show-stats 2>/dev/null | grep -Ei '^(cacheable calls|  hits|  misses|hits|misses)' || true; fi
