@@ -36,9 +36,9 @@ struct GatheredLink {
     // One record of the running push's sizes, its bytes telling where it is.
     void Write()
     {
-        std::vector<uint8_t> record(sent.size() % 2 == 0 ? 120 : 568);
+        std::vector<uint8_t> record(records++ % 2 == 0 ? 120 : 568);
         for (size_t i = 0; i < record.size(); ++i)
-            record[i] = static_cast<uint8_t>(sent.size() + i * 7);
+            record[i] = static_cast<uint8_t>(records + i * 7);
         ASSERT_TRUE(loopback::WriteAll(pair.peer.Get(), record.data(), record.size()));
         sent.insert(sent.end(), record.begin(), record.end());
     }
@@ -74,6 +74,7 @@ struct GatheredLink {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
     std::vector<uint8_t> sent;
     std::vector<uint8_t> got;
+    size_t records = 0;
 };
 
 TEST(GatheringReceiverTest, TailOfAFlowArrivesAloneAndALaterLoneRecordAtOnce)
@@ -93,7 +94,8 @@ TEST(GatheringReceiverTest, TailOfAFlowArrivesAloneAndALaterLoneRecordAtOnce)
         ASSERT_EQ(link.Read(), 0);
     ASSERT_FALSE(link.receiver.Gathering());
     link.Write();
-    EXPECT_EQ(link.Read(kWaitMs), 120);
+    const int lone = static_cast<int>(link.sent.size() - link.got.size());
+    EXPECT_EQ(link.Read(kWaitMs), lone);
     EXPECT_EQ(link.got, link.sent);
 }
 
