@@ -3,6 +3,7 @@
 #include "base/net_head.h"
 #include "base/sock.h"
 #include "base/subs_records.h"
+#include "components/libsubslink/gathering_receiver.h"
 
 #include <chrono>
 #include <cstring>
@@ -234,6 +235,7 @@ bool CSubsLink::RunLink(int s, const std::shared_ptr<std::atomic<bool>>& stop, u
 {
     std::vector<uint8_t> buffer;
     size_t used = 0;
+    CGatheringReceiver receiver(s);
     auto lastSend = std::chrono::steady_clock::now();
     while (!stop->load()) {
         if (SessionGeneration() != generation)
@@ -254,7 +256,7 @@ bool CSubsLink::RunLink(int s, const std::shared_ptr<std::atomic<bool>>& stop, u
         }
         if (buffer.size() < used + kReceiveChunk)
             buffer.resize(used + kReceiveChunk);
-        int n = SockRecvWait(s, buffer.data() + used, static_cast<int>(kReceiveChunk), kPollMs);
+        const int n = receiver.Receive(buffer.data() + used, static_cast<int>(kReceiveChunk), kPollMs);
         if (n < 0)
             return false;
         if (n == 0)
