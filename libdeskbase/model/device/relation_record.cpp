@@ -267,11 +267,4 @@ void RelationRecord::SetFixGps(int8_t byte1, int8_t byte2, int32_t value1, int32
     }
 }
 
-bool RelationRecord::IsShared() const
-{
-    std::lock_guard<TinyLock> guard(m_lock);
-    const Block* block = m_block.load(std::memory_order_relaxed);
-    return block != ZeroBlock() && block->refs.load(std::memory_order_acquire) > 1;
-}
-
 } // namespace deskbase

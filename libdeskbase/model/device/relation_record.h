@@ -58,8 +58,6 @@ public:
     void SetDiskType(int8_t type);
     void SetFixGps(int8_t byte1, int8_t byte2, int32_t value1, int32_t value2);
 
-    // True while the block is shared with another copy (for tests).
-    bool IsShared() const;
 
 private:
     // One record and the number of copies that hold it.
