@@ -135,8 +135,8 @@ std::wstring CDevBase::FieldText(const char* field, size_t width) const
 std::string CDevBase::VehicleKey() const
 {
     if (IsV7())
-        return std::string(Bounded(m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO)));
-    return std::string(Bounded(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO)));
+        return std::string(Bounded(Rel().szVehiIDNO, sizeof(Rel().szVehiIDNO)));
+    return std::string(Bounded(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)));
 }
 
 // Relation record and sets.
@@ -145,24 +145,39 @@ void CDevBase::SetDevRelationInfo(const _tagGPSVehiDevRelation* rec)
 {
     if (!rec)
         return;
-    std::memcpy(&m_relation, rec, sizeof(m_relation));
-    BuildSet(m_chn, m_relation.szChnList, sizeof(m_relation.szChnList));
-    BuildSet(m_ioIn, m_relation.szIOInList, sizeof(m_relation.szIOInList));
-    BuildSet(m_ioOut, m_relation.szIOOutList, sizeof(m_relation.szIOOutList));
+    m_relation.Assign(*rec);
+    RecordTaken();
+}
+
+void CDevBase::ShareRelationOf(CDevBase& src)
+{
+    m_relation.ShareFrom(src.m_relation);
+    RecordTaken();
+}
+
+bool CDevBase::ShareRelationIfSame(CDevBase& other) { return m_relation.ShareIfSame(other.m_relation); }
+
+// The sets and number copies follow the record just taken.
+void CDevBase::RecordTaken()
+{
+    BuildSet(m_chn, Rel().szChnList, sizeof(Rel().szChnList));
+    BuildSet(m_ioIn, Rel().szIOInList, sizeof(Rel().szIOInList));
+    BuildSet(m_ioOut, Rel().szIOOutList, sizeof(Rel().szIOOutList));
     // Copies are needed only for full-width numbers; once made they stay,
     // so a pointer handed out before keeps pointing at live memory.
-    if (!m_numbers && (!HasTerminator(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO)) ||
-                       !HasTerminator(m_relation.szSIM, sizeof(m_relation.szSIM)) ||
-                       !HasTerminator(m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO))))
+    if (!m_numbers && (!HasTerminator(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)) ||
+                       !HasTerminator(Rel().szSIM, sizeof(Rel().szSIM)) ||
+                       !HasTerminator(Rel().szVehiIDNO, sizeof(Rel().szVehiIDNO))))
         m_numbers = std::make_unique<TerminatedNumbers>();
     if (m_numbers) {
-        TerminatedCopy(m_numbers->devIDNO, m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO));
-        TerminatedCopy(m_numbers->sim, m_relation.szSIM, sizeof(m_relation.szSIM));
-        TerminatedCopy(m_numbers->vehiIDNO, m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO));
+        TerminatedCopy(m_numbers->devIDNO, Rel().szDevIDNO, sizeof(Rel().szDevIDNO));
+        TerminatedCopy(m_numbers->sim, Rel().szSIM, sizeof(Rel().szSIM));
+        TerminatedCopy(m_numbers->vehiIDNO, Rel().szVehiIDNO, sizeof(Rel().szVehiIDNO));
     }
 }
 
-_tagGPSVehiDevRelation* CDevBase::GetDevRelationInfo() { return &m_relation; }
+_tagGPSVehiDevRelation* CDevBase::GetDevRelationInfo() { return &m_relation.Own(); }
+void CDevBase::CopyRelation(_tagGPSVehiDevRelation& out) const { m_relation.CopyTo(out); }
 void CDevBase::SetDevVehicleHandle(long vehicle) { m_lVehicle = vehicle; }
 long CDevBase::GetDevVehicleHandle() const { return m_lVehicle; }
 void CDevBase::UpdateDevInfo(const _tagGPSDEVDevInfo*) {}
@@ -179,27 +194,31 @@ int CDevBase::GetRealChn(int chn) { return m_chn.Contains(chn) ? chn : -1; }
 
 std::wstring CDevBase::GetIDNO()
 {
-    return platform::AnsiToWide(Bounded(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO)));
+    return platform::AnsiToWide(Bounded(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)));
 }
+// The addresses handed out point into this copy's own record, which stays.
 const char* CDevBase::GetIDNOForChar()
 {
-    return FieldOrCopy(m_relation.szDevIDNO, sizeof(m_relation.szDevIDNO), m_numbers ? m_numbers->devIDNO : nullptr);
+    const _tagGPSVehiDevRelation& rec = m_relation.Own();
+    return FieldOrCopy(rec.szDevIDNO, sizeof(rec.szDevIDNO), m_numbers ? m_numbers->devIDNO : nullptr);
 }
 const char* CDevBase::GetIDNOForChar2() { return GetIDNOForChar(); }
 const char* CDevBase::GetSimForChar()
 {
-    return FieldOrCopy(m_relation.szSIM, sizeof(m_relation.szSIM), m_numbers ? m_numbers->sim : nullptr);
+    const _tagGPSVehiDevRelation& rec = m_relation.Own();
+    return FieldOrCopy(rec.szSIM, sizeof(rec.szSIM), m_numbers ? m_numbers->sim : nullptr);
 }
 const char* CDevBase::GetVehicleForChar()
 {
-    return FieldOrCopy(m_relation.szVehiIDNO, sizeof(m_relation.szVehiIDNO),
-                       m_numbers ? m_numbers->vehiIDNO : nullptr);
+    const _tagGPSVehiDevRelation& rec = m_relation.Own();
+    return FieldOrCopy(rec.szVehiIDNO, sizeof(rec.szVehiIDNO), m_numbers ? m_numbers->vehiIDNO : nullptr);
 }
-int CDevBase::GetDevID() { return m_relation.nDevID; }
-std::wstring CDevBase::GetSim() { return FieldText(m_relation.szSIM, sizeof(m_relation.szSIM)); }
-int CDevBase::GetDevType() { return m_relation.nDevType; }
-int CDevBase::GetDevTypeEx() { return m_relation.nDevSubType; }
-std::wstring CDevBase::GetRecText() { return FieldText(m_relation.szRecText, sizeof(m_relation.szRecText)); }
+std::string_view CDevBase::IDNOView() const { return Bounded(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)); }
+int CDevBase::GetDevID() { return Rel().nDevID; }
+std::wstring CDevBase::GetSim() { return FieldText(Rel().szSIM, sizeof(Rel().szSIM)); }
+int CDevBase::GetDevType() { return Rel().nDevType; }
+int CDevBase::GetDevTypeEx() { return Rel().nDevSubType; }
+std::wstring CDevBase::GetRecText() { return FieldText(Rel().szRecText, sizeof(Rel().szRecText)); }
 
 std::wstring CDevBase::GetIOName(int) { return {}; }
 std::wstring CDevBase::GetExtraName(int) { return {}; }
@@ -231,7 +250,7 @@ std::wstring CDevBase::NameThroughVehicle(int index, bool channel)
     if (!link)
         return {};
     const std::string key = VehicleKey();
-    if (!m_relation.ucMainDev) {
+    if (!Rel().ucMainDev) {
         int chn = 0, io = 0;
         if (link->GetMainDeviceCounts(key.c_str(), chn, io))
             index += channel ? chn : io;
@@ -260,14 +279,11 @@ void CDevBase::CopyVehiRunning(_GPSVehicleState& out) const { m_status.CopyVehiR
 
 void CDevBase::SetVehiFixGPS(int byte1, int byte2, int value1, int value2)
 {
-    m_relation.cFixGps1 = static_cast<int8_t>(byte1 & 0xFF);
-    m_relation.cFixGps2 = static_cast<int8_t>(byte2 & 0xFF);
-    m_relation.nFixGpsValue1 = value1;
-    m_relation.nFixGpsValue2 = value2;
+    m_relation.SetFixGps(static_cast<int8_t>(byte1 & 0xFF), static_cast<int8_t>(byte2 & 0xFF), value1, value2);
 }
 
-int CDevBase::GetOnline() { return m_relation.nOnline; }
-void CDevBase::SetOnline(int online) { m_relation.nOnline = online; }
+int CDevBase::GetOnline() { return m_relation.Online(); }
+void CDevBase::SetOnline(int online) { m_relation.SetOnline(online); }
 int CDevBase::IsDiskAlarm(std::wstring&) { return 0; }
 
 // Lost devices: seconds from the last GPS time to the local clock now.
@@ -321,13 +337,13 @@ int CDevBase::GetAlarm() { return m_nAlarm; }
 
 // Protocol and maker.
 
-signed char CDevBase::GetProtocol() { return m_relation.cProtocol; }
+signed char CDevBase::GetProtocol() { return m_relation.Protocol(); }
 int CDevBase::IsProtocol1() { return GetProtocol() == 1; }
 int CDevBase::IsProtocol6() { return GetProtocol() == 6; }
-int CDevBase::CheckProtocol6() { return m_relation.cProtocol == 6; }
-void CDevBase::SetProtocol(int protocol) { m_relation.cProtocol = static_cast<int8_t>(protocol); }
-signed char CDevBase::GetFactoryType() { return m_relation.cFactoryType; }
-void CDevBase::SetFactoryType(char type) { m_relation.cFactoryType = static_cast<int8_t>(type); }
+int CDevBase::CheckProtocol6() { return m_relation.Protocol() == 6; }
+void CDevBase::SetProtocol(int protocol) { m_relation.SetProtocol(static_cast<int8_t>(protocol)); }
+signed char CDevBase::GetFactoryType() { return m_relation.FactoryType(); }
+void CDevBase::SetFactoryType(char type) { m_relation.SetFactoryType(static_cast<int8_t>(type)); }
 
 #define DEV_FACTORY_TEST(N) \
     int CDevBase::IsFactory##N() { return IsProtocol1() && GetFactoryType() == N; }
@@ -382,9 +398,9 @@ std::wstring CDevBase::GetIP() const
            std::to_wstring((u >> 16) & 0xFF) + L"." + std::to_wstring((u >> 24) & 0xFF);
 }
 int CDevBase::GetPort() const { return m_nPort; }
-void CDevBase::SetDiskType(char type) { m_relation.cDiskType = static_cast<int8_t>(type); }
-signed char CDevBase::GetDiskType() const { return m_relation.cDiskType; }
-signed char CDevBase::GetAttr258() const { return m_relation.cAttribute; }
+void CDevBase::SetDiskType(char type) { m_relation.SetDiskType(static_cast<int8_t>(type)); }
+signed char CDevBase::GetDiskType() const { return m_relation.DiskType(); }
+signed char CDevBase::GetAttr258() const { return Rel().cAttribute; }
 void CDevBase::SetFlowStatus(int status) { m_nFlowStatus = status; }
 
 // PTZ switches.
@@ -537,18 +553,18 @@ namespace {
 bool CapBit(uint32_t word, int bit) { return (word >> bit) & 1u; }
 } // namespace
 
-bool CDevBase::IsMainDevice() { return m_relation.ucMainDev != 0; }
-bool CDevBase::IsMoudle0() { return IsV7() ? CapBit(m_relation.uiCapability, 0) : true; }
-bool CDevBase::IsMoudle5() { return IsV7() ? CapBit(m_relation.uiCapability, 5) : true; }
-bool CDevBase::IsMoudle6() { return IsV7() ? CapBit(m_relation.uiCapability, 6) : true; }
-bool CDevBase::IsMoudle8() { return IsV7() ? CapBit(m_relation.uiCapability, 8) : true; }
-bool CDevBase::IsMoudle3() { return CapBit(m_relation.uiCapability, 3); }
-bool CDevBase::IsMoudle1() { return CapBit(m_relation.uiCapability, 1); }
-bool CDevBase::IsMoudle2() { return CapBit(m_relation.uiCapability, 2); }
-bool CDevBase::IsMoudle4() { return CapBit(m_relation.uiCapability, 4); }
-bool CDevBase::IsMoudle7() { return CapBit(m_relation.uiCapability, IsV7() ? 7 : 0); }
-bool CDevBase::IsMoudle9() { return CapBit(m_relation.uiCapability, 9); }
-bool CDevBase::IsMoudle10() { return CapBit(m_relation.uiCapability, 10); }
+bool CDevBase::IsMainDevice() { return Rel().ucMainDev != 0; }
+bool CDevBase::IsMoudle0() { return IsV7() ? CapBit(Rel().uiCapability, 0) : true; }
+bool CDevBase::IsMoudle5() { return IsV7() ? CapBit(Rel().uiCapability, 5) : true; }
+bool CDevBase::IsMoudle6() { return IsV7() ? CapBit(Rel().uiCapability, 6) : true; }
+bool CDevBase::IsMoudle8() { return IsV7() ? CapBit(Rel().uiCapability, 8) : true; }
+bool CDevBase::IsMoudle3() { return CapBit(Rel().uiCapability, 3); }
+bool CDevBase::IsMoudle1() { return CapBit(Rel().uiCapability, 1); }
+bool CDevBase::IsMoudle2() { return CapBit(Rel().uiCapability, 2); }
+bool CDevBase::IsMoudle4() { return CapBit(Rel().uiCapability, 4); }
+bool CDevBase::IsMoudle7() { return CapBit(Rel().uiCapability, IsV7() ? 7 : 0); }
+bool CDevBase::IsMoudle9() { return CapBit(Rel().uiCapability, 9); }
+bool CDevBase::IsMoudle10() { return CapBit(Rel().uiCapability, 10); }
 
 // Type and style.
 
@@ -598,7 +614,7 @@ int CDevBase::IsEnableOpenVedio(int& reason)
 
 std::wstring CDevBase::GetPropertyStateAText()
 {
-    switch (m_relation.Tail.Props.ucStateA) {
+    switch (Rel().Tail.Props.ucStateA) {
     case 1: return LangText(20062);
     case 2: return LangText(20063);
     default: return {};
@@ -607,20 +623,20 @@ std::wstring CDevBase::GetPropertyStateAText()
 
 std::wstring CDevBase::GetPropertyText1()
 {
-    return FieldText(m_relation.Tail.Props.szPropText1, sizeof(m_relation.Tail.Props.szPropText1));
+    return FieldText(Rel().Tail.Props.szPropText1, sizeof(Rel().Tail.Props.szPropText1));
 }
 std::wstring CDevBase::GetPropertyText2()
 {
-    return FieldText(m_relation.Tail.Props.szPropText2, sizeof(m_relation.Tail.Props.szPropText2));
+    return FieldText(Rel().Tail.Props.szPropText2, sizeof(Rel().Tail.Props.szPropText2));
 }
 std::wstring CDevBase::GetPropertyText3()
 {
-    return FieldText(m_relation.Tail.Props.szPropText3, sizeof(m_relation.Tail.Props.szPropText3));
+    return FieldText(Rel().Tail.Props.szPropText3, sizeof(Rel().Tail.Props.szPropText3));
 }
 
 std::wstring CDevBase::GetPropertyStateBText()
 {
-    switch (m_relation.Tail.Props.ucStateB) {
+    switch (Rel().Tail.Props.ucStateB) {
     case 1: return LangText(20061);
     case 2: return LangText(20060);
     default: return {};

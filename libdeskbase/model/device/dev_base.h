@@ -12,20 +12,23 @@
 // so stale handles and late geocoder answers find nothing.
 //
 // Two copies of every device stay loaded (the vehicle manager's vehicles and
-// the device manager each keep one), so the object is kept small: the
-// status record lives inside it, the number lists are bit masks, and what
+// the device manager each keep one), so the object is kept small: the copies
+// share one relation record, the status record lives inside it, the number
+// lists are bit masks, and what
 // most devices never get (address texts, an IP text, terminated copies of
 // full-width numbers) is allocated when first needed.
 #include "base/fleet_records.h"
 #include "base/status_records.h"
 #include "libdeskbase/model/device/dev_status.h"
 #include "libdeskbase/model/device/number_set.h"
+#include "libdeskbase/model/device/relation_record.h"
 #include "libdeskbase/model/device/tiny_lock.h"
 #include "libdeskbase/model/model_object.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct _tagGPSDEVDevInfo; // device-information change (merged by the vehicle)
 
@@ -137,7 +140,20 @@ public:
 
     // Copies the 960 bytes and rebuilds the channel, input and output sets.
     void SetDevRelationInfo(const _tagGPSVehiDevRelation* rec);
+    // The same with src's record as GetDevRelationInfo would show it, its
+    // block shared with src (relation_record.h).
+    void ShareRelationOf(CDevBase& src);
+    // Shares other's block in place of an equal one (relation_record.h).
+    bool ShareRelationIfSame(CDevBase& other);
+    // The record of this copy alone; its address stays for the copy's life.
     _tagGPSVehiDevRelation* GetDevRelationInfo();
+    // The whole record, copied.
+    void CopyRelation(_tagGPSVehiDevRelation& out) const;
+    // The fields that change only with a new record (numbers, lists, types,
+    // names), without making a record of this copy's own.
+    const _tagGPSVehiDevRelation& Relation() const { return m_relation.Fixed(); }
+    // The device number up to its terminator or the field's end.
+    std::string_view IDNOView() const;
     void SetDevVehicleHandle(long vehicle);
     long GetDevVehicleHandle() const;
     void UpdateDevInfo(const _tagGPSDEVDevInfo* rec); // does nothing
@@ -201,7 +217,7 @@ private:
     std::unique_ptr<TerminatedNumbers> m_numbers; // kept once made
     CDevStatus m_status;
     deskbase::NumberSet m_chn, m_ioIn, m_ioOut;
-    _tagGPSVehiDevRelation m_relation{};
+    deskbase::RelationRecord m_relation;
     int m_nAlarm = 0;
     int m_nParseState = 0;     // the parse fields: guarded by m_textLock
     int m_nParseFailCount = 0;
@@ -214,6 +230,8 @@ private:
     bool m_bHasIP = false;
     mutable deskbase::TinyLock m_textLock;
 
+    const _tagGPSVehiDevRelation& Rel() const { return m_relation.Fixed(); }
+    void RecordTaken();
     // The vehicle manager's key of the owning vehicle (terminated).
     std::string VehicleKey() const;
     std::wstring NameThroughVehicle(int index, bool channel);

@@ -8,7 +8,7 @@ DESKBASE_IMPLEMENT_RUNTIME_CLASS(CDevDvs, CDevBase::RuntimeClass())
 
 std::wstring CDevDvs::GetIOName(int index)
 {
-    const _tagGPSRelationTailDvs& dvs = GetDevRelationInfo()->Tail.Dvs;
+    const _tagGPSRelationTailDvs& dvs = Relation().Tail.Dvs;
     std::wstring name;
     if (index >= 0 && index < 12)
         name = FieldText(dvs.szIOName[index], sizeof(dvs.szIOName[index]));
@@ -19,7 +19,7 @@ std::wstring CDevDvs::GetIOName(int index)
 
 std::wstring CDevDvs::GetExtraName(int index)
 {
-    const _tagGPSRelationTailDvs& dvs = GetDevRelationInfo()->Tail.Dvs;
+    const _tagGPSRelationTailDvs& dvs = Relation().Tail.Dvs;
     const auto i = static_cast<unsigned>(index);
     std::wstring name;
     if (i < dvs.ucExtraCount && i < 4)
@@ -31,13 +31,13 @@ std::wstring CDevDvs::GetExtraName(int index)
 
 std::wstring CDevDvs::GetTextF()
 {
-    const _tagGPSRelationTailDvs& dvs = GetDevRelationInfo()->Tail.Dvs;
+    const _tagGPSRelationTailDvs& dvs = Relation().Tail.Dvs;
     return FieldText(dvs.szTextF, sizeof(dvs.szTextF));
 }
 
 std::wstring CDevDvs::GetTextG()
 {
-    const _tagGPSRelationTailDvs& dvs = GetDevRelationInfo()->Tail.Dvs;
+    const _tagGPSRelationTailDvs& dvs = Relation().Tail.Dvs;
     return FieldText(dvs.szTextG, sizeof(dvs.szTextG));
 }
 

@@ -10,7 +10,7 @@ DESKBASE_IMPLEMENT_RUNTIME_CLASS(CDevVORU, CDevBase::RuntimeClass())
 
 std::wstring CDevVORU::GetIOName(int index)
 {
-    const _tagGPSDevNameBlock& names = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& names = Relation().Tail.Names;
     std::wstring name;
     if (index >= 0 && index < 8)
         name = FieldText(names.szIONameLow[index], sizeof(names.szIONameLow[index]));
@@ -23,7 +23,7 @@ std::wstring CDevVORU::GetIOName(int index)
 
 std::wstring CDevVORU::GetExtraName(int index)
 {
-    const _tagGPSDevNameBlock& names = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& names = Relation().Tail.Names;
     const auto i = static_cast<unsigned>(index);
     std::wstring name;
     if (i < names.ucTempCount && i < 4)
@@ -35,32 +35,32 @@ std::wstring CDevVORU::GetExtraName(int index)
 
 std::wstring CDevVORU::GetTextA()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     return FieldText(n.szTextA, sizeof(n.szTextA));
 }
 std::wstring CDevVORU::GetTextB()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     return FieldText(n.szTextB, sizeof(n.szTextB));
 }
 std::wstring CDevVORU::GetTextC()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     return FieldText(n.szTextC, sizeof(n.szTextC));
 }
 std::wstring CDevVORU::GetTextD()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     return FieldText(n.szTextD, sizeof(n.szTextD));
 }
 std::wstring CDevVORU::GetTextF()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     return FieldText(n.szTextF, sizeof(n.szTextF));
 }
 std::wstring CDevVORU::GetTextG()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     return FieldText(n.szTextG, sizeof(n.szTextG));
 }
 
@@ -68,7 +68,7 @@ std::wstring CDevVORU::GetTextG()
 // continuation; the continuation shows only behind a head filling all 15.
 std::wstring CDevVORU::GetTextE()
 {
-    const _tagGPSDevNameBlock& n = GetDevRelationInfo()->Tail.Names;
+    const _tagGPSDevNameBlock& n = Relation().Tail.Names;
     if (!CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo().ucUtf8)
         return FieldText(n.szTextE, sizeof(n.szTextE));
     char buffer[56] = {};

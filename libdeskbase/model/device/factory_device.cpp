@@ -22,7 +22,7 @@ DevicePtr CopyDevice(CDevBase* src)
     DevicePtr dev(DeviceFactory().CreateObject(src->GetDevType()));
     if (!dev)
         return nullptr;
-    dev->SetDevRelationInfo(src->GetDevRelationInfo());
+    dev->ShareRelationOf(*src);
     dev->SetOnline(src->GetOnline());
     _GPSVehicleState running{};
     src->CopyVehiRunning(running);

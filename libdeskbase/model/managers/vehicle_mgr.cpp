@@ -3,6 +3,7 @@
 #include "base/debug_print.h"
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/device/dev_group.h"
+#include "libdeskbase/model/device/factory_device.h"
 #include "libdeskbase/model/device/factory_vehicle.h"
 #include "libdeskbase/model/vehicle/vehicle_base.h"
 
@@ -18,11 +19,7 @@ std::string VehicleKeyOf(CVehicleBase* vehicle)
     return idno ? std::string(idno) : std::string();
 }
 
-std::string DeviceKeyOf(CDevBase* dev)
-{
-    const char* idno = dev->GetIDNOForChar();
-    return idno ? std::string(idno) : std::string();
-}
+std::string DeviceKeyOf(CDevBase* dev) { return std::string(dev->IDNOView()); }
 
 // A device number of a pushed record: at most its 32 bytes.
 std::string RecordDevKey(const _GPSVehicleState& rec)
@@ -538,10 +535,27 @@ void CVehicleBaseMgr::ReplaceDevices(CVehicleBase* held, const std::vector<CDevB
                 d->CopyVehiRunning(c.state);
                 carried.push_back(c);
             }
+    // A copy whose record is the same as that of the old device with its id
+    // takes the old device's record block, which the device manager's copy
+    // shares, so a reload keeps one block per unchanged device.
+    std::vector<deskbase::DevicePtr> staged;
+    staged.reserve(incoming.size());
+    for (CDevBase* d : incoming) {
+        if (!d)
+            continue;
+        deskbase::DevicePtr copy = deskbase::CopyDevice(d);
+        if (!copy)
+            continue;
+        for (CDevBase* o : old)
+            if (o && o->GetDevID() == copy->GetDevID()) {
+                copy->ShareRelationIfSame(*o);
+                break;
+            }
+        staged.push_back(std::move(copy));
+    }
     held->ClearDevice();
-    for (CDevBase* d : incoming)
-        if (d)
-            held->AddDevice(d);
+    for (const deskbase::DevicePtr& d : staged)
+        held->AddDevice(d.get());
     if (carried.empty())
         return;
     for (CDevBase* copy : held->GetDevList()) {

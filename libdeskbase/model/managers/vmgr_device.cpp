@@ -23,7 +23,7 @@ std::string_view BoundedText(const char* field)
     return field ? std::string_view(field, strnlen(field, kIDNOField)) : std::string_view();
 }
 
-std::string_view DeviceIDNO(CDevBase* dev) { return BoundedText(dev->GetIDNOForChar()); }
+std::string_view DeviceIDNO(CDevBase* dev) { return dev->IDNOView(); }
 
 using deskbase::CopyDevice;
 using deskbase::DevicePtr;
@@ -66,7 +66,7 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
         if (dev == source)
             continue; // handed its own device back: nothing to take
         // Updated in place: the object (and its kind) stays.
-        dev->SetDevRelationInfo(source->GetDevRelationInfo());
+        dev->ShareRelationOf(*source);
         _GPSVehicleState running{};
         source->CopyVehiRunning(running);
         dev->UpdateVehiRunning(&running, 1);

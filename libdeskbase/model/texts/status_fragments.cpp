@@ -274,7 +274,7 @@ void deskbase::TemperatureFragment(const _tagGPSVehicleGps& gps, CVehicleBase* v
         return;
     // The record holds four sensors: a larger count in the vehicle record
     // shows those four only.
-    const int count = std::min<int>(vehicle->CopyDeviceInfo().Names.ucTempCount, kSfRecordTemperatures);
+    const int count = std::min<int>(vehicle->GetTempNameCount(), kSfRecordTemperatures);
     std::wstring part;
     for (int i = 0; i < count; ++i) {
         part += vehicle->GetExtraName(static_cast<unsigned>(i));

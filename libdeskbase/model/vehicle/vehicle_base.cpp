@@ -336,7 +336,7 @@ int CVehicleBase::UpdateVehiRunning(const _GPSVehicleState* rec, int onlyNewer)
     const std::string_view number = Bounded(copy.szDevIDNO, kVehicleStateIDNOField);
     CAutoLock lock(&m_lock);
     CDevBase* target = FirstWhere(m_devices, [&](CDevBase* d) {
-        return EqualsNoCase(Bounded(d->GetIDNOForChar(), kVehicleStateIDNOField), number);
+        return EqualsNoCase(d->IDNOView().substr(0, kVehicleStateIDNOField), number);
     });
     if (!target)
         return 0;
@@ -823,7 +823,7 @@ void CVehicleBase::GetAllDevIDNO(_tagGPSDeviceIDNO** out, int& count)
         if (!m_devices[i])
             continue;
         const std::string_view number =
-            Bounded(m_devices[i]->GetIDNOForChar(), sizeof(_tagGPSDeviceIDNO::szIDNO) - 1);
+            m_devices[i]->IDNOView().substr(0, sizeof(_tagGPSDeviceIDNO::szIDNO) - 1);
         std::memcpy(array[i].szIDNO, number.data(), number.size());
     }
     *out = array;
@@ -834,7 +834,8 @@ CDevBase* CVehicleBase::GetDevice(const char* number)
     if (!number)
         return nullptr;
     CAutoLock lock(&m_lock);
-    return FirstWhere(m_devices, [&](CDevBase* d) { return std::strcmp(d->GetIDNOForChar(), number) == 0; });
+    const std::string_view wanted(number);
+    return FirstWhere(m_devices, [&](CDevBase* d) { return d->IDNOView() == wanted; });
 }
 
 int CVehicleBase::GetDevCount()

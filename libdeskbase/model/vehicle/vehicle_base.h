@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,8 @@ public:
 
     // Copies under the value lock.
     _tagGPSDevInfo CopyDeviceInfo();
+    // Temperature sensors the record names.
+    int GetTempNameCount();
     void CopyVehiRunning(_GPSVehicleState& out); // the representative record
     uint64_t GetLiveToken() const { return m_token; }
     CDevStatus& Status() { return m_status; }
@@ -248,6 +251,13 @@ private:
     uint32_t m_uiNoDiskCount = 0;
     mutable deskbase::TinyLock m_valueLock; // record, position, ex data, texts, parse fields
 
+    // Reads the record under the value lock without copying all of it.
+    template <class Read>
+    auto ReadInfo(Read&& read)
+    {
+        std::lock_guard<deskbase::TinyLock> guard(m_valueLock);
+        return read(static_cast<const _tagGPSDevInfo&>(m_info));
+    }
     GeoTexts& Geo();       // m_valueLock held
     PushedData& Pushed();  // m_valueLock held
 };

@@ -278,16 +278,25 @@ std::wstring CVehicleBase::GetNameEx()
     return FieldText(rec.szNameEx, kNameExWidth);
 }
 
+// The names copy their 16-byte field only, not the whole record.
 std::wstring CVehicleBase::GetChnName(unsigned index)
 {
-    const _tagGPSDevInfo rec = CopyDeviceInfo();
+    // The field where a type-3 change put the name is taken too, and chosen
+    // after the lock (the text rule asks other objects).
+    char field[kNameField];
+    char dvsField[kNameField];
+    bool dvs = false;
+    const bool hasField = ReadInfo([&](const _tagGPSDevInfo& rec) {
+        if (index >= rec.ucChnCount || index >= kNameCount)
+            return false;
+        dvs = rec.nDevType == kGpsDevTypeDvs;
+        std::memcpy(field, rec.Names.szChnName[index], kNameField);
+        std::memcpy(dvsField, At(rec, kDvsChnNames + index * kNameField), kNameField);
+        return true;
+    });
     std::wstring name;
-    if (index < rec.ucChnCount && index < kNameCount) {
-        if (IsUtf8() && IsV6() && rec.nDevType == kGpsDevTypeDvs)
-            name = FieldText(At(rec, kDvsChnNames + index * kNameField), kNameField);
-        else
-            name = FieldText(rec.Names.szChnName[index], kNameField);
-    }
+    if (hasField)
+        name = FieldText(dvs && IsUtf8() && IsV6() ? dvsField : field, kNameField);
     if (name.empty())
         name = LangText(kTextChannel) + std::to_wstring(static_cast<int>(index + 1));
     return name;
@@ -295,12 +304,14 @@ std::wstring CVehicleBase::GetChnName(unsigned index)
 
 std::wstring CVehicleBase::GetIOName(unsigned index)
 {
-    const _tagGPSDevInfo rec = CopyDeviceInfo();
+    char field[kNameField];
+    const bool hasField = index < kNameCount && ReadInfo([&](const _tagGPSDevInfo& rec) {
+        std::memcpy(field, index < 8 ? rec.Names.szIONameLow[index] : rec.Names.szIONameHigh[index - 8], kNameField);
+        return true;
+    });
     std::wstring name;
-    if (index < 8)
-        name = FieldText(rec.Names.szIONameLow[index], kNameField);
-    else if (index < kNameCount)
-        name = FieldText(rec.Names.szIONameHigh[index - 8], kNameField);
+    if (hasField)
+        name = FieldText(field, kNameField);
     if (name.empty())
         name = L"IO_ " + std::to_wstring(static_cast<int>(index + 1));
     return name;
@@ -308,15 +319,26 @@ std::wstring CVehicleBase::GetIOName(unsigned index)
 
 std::wstring CVehicleBase::GetExtraName(unsigned index)
 {
-    const _tagGPSDevInfo rec = CopyDeviceInfo();
-    std::wstring name;
     // With UTF-8 texts the sensor count bounds the names; without, it does not.
-    const bool hasField = index < kTempCount && (!IsUtf8() || index < rec.Names.ucTempCount);
+    const bool utf8 = index < kTempCount && IsUtf8();
+    char field[kNameField];
+    const bool hasField = index < kTempCount && ReadInfo([&](const _tagGPSDevInfo& rec) {
+        if (utf8 && index >= rec.Names.ucTempCount)
+            return false;
+        std::memcpy(field, rec.Names.szTempName[index], kNameField);
+        return true;
+    });
+    std::wstring name;
     if (hasField)
-        name = FieldText(rec.Names.szTempName[index], kNameField);
+        name = FieldText(field, kNameField);
     if (name.empty())
         name = LangText(kTextTemperature) + std::to_wstring(static_cast<int>(index + 1));
     return name;
+}
+
+int CVehicleBase::GetTempNameCount()
+{
+    return ReadInfo([](const _tagGPSDevInfo& rec) { return static_cast<int>(rec.Names.ucTempCount); });
 }
 
 // Free texts.

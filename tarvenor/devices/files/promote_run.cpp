@@ -18,7 +18,7 @@ bool CPromoteRun::AddDevice(const Device& device)
     // A filter of -1 names no type: it lets every device through.
     if (!m_path.empty() && m_typeFilter != -1 && device.type != m_typeFilter)
         return false;
-    if (!m_listed.insert(device.id).second)
+    if (!m_listed.Insert(device.id))
         return false;
     DeviceRow row;
     row.device = device.id;
@@ -34,7 +34,7 @@ void CPromoteRun::DeleteRows(std::vector<size_t> rows)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if (*it < m_rows.size()) {
-            m_listed.erase(m_rows[*it].device);
+            m_listed.Erase(m_rows[*it].device);
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*it));
         }
     }
@@ -43,7 +43,7 @@ void CPromoteRun::DeleteRows(std::vector<size_t> rows)
 void CPromoteRun::DeleteAllRows()
 {
     m_rows.clear();
-    m_listed.clear();
+    m_listed.Clear();
 }
 
 void CPromoteRun::ResetForShow()

@@ -6,9 +6,9 @@
 // the upload. The window binds it to its controls and the server link
 // through Port; main thread only.
 #include "base/transfer_records.h"
+#include "tarvenor/devices/files/device_id_set.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class CPromoteRun {
@@ -140,7 +140,7 @@ private:
 
     Port& m_port;
     std::vector<DeviceRow> m_rows;
-    std::unordered_set<long> m_listed; // the rows' devices
+    CDeviceIdSet m_listed; // the rows' devices
     std::wstring m_path;
     std::wstring m_info;
     std::wstring m_info2;

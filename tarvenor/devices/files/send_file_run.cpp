@@ -46,7 +46,7 @@ bool CSendFileRun::AddDevice(long device, const std::wstring& label, int deviceT
     // A filter of -1 names no type: it lets every device through.
     if (!m_path.empty() && m_typeFilter != -1 && deviceType != m_typeFilter)
         return false;
-    if (!m_listed.insert(device).second)
+    if (!m_listed.Insert(device))
         return false;
     DeviceRow row;
     row.device = device;
@@ -62,7 +62,7 @@ void CSendFileRun::DeleteRows(std::vector<size_t> rows)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if (*it < m_rows.size()) {
-            m_listed.erase(m_rows[*it].device);
+            m_listed.Erase(m_rows[*it].device);
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*it));
         }
     }
@@ -71,7 +71,7 @@ void CSendFileRun::DeleteRows(std::vector<size_t> rows)
 void CSendFileRun::DeleteAllRows()
 {
     m_rows.clear();
-    m_listed.clear();
+    m_listed.Clear();
 }
 
 void CSendFileRun::Reset()

@@ -4,9 +4,10 @@
 // stop and continue ("SUCCESS" rows are skipped), stop and restart of the
 // upload. The window binds it to its controls and the server link through
 // Port; main thread only.
+#include "tarvenor/devices/files/device_id_set.h"
+
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class CSendFileRun {
@@ -131,7 +132,7 @@ private:
 
     Port& m_port;
     std::vector<DeviceRow> m_rows;
-    std::unordered_set<long> m_listed; // the rows' devices
+    CDeviceIdSet m_listed; // the rows' devices
     std::wstring m_path;
     std::wstring m_status;
     int m_fileKind = kKindPicture;
