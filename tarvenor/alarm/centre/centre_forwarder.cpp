@@ -2,7 +2,26 @@
 
 #include "base/sock.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <sys/socket.h>
+#include <time.h>
+
+namespace {
+
+// The monotonic clock at its tick's resolution (a few milliseconds, far
+// below the age limit) at a fraction of the precise clock's cost: every
+// pushed alarm reads it on the main thread.
+std::chrono::steady_clock::time_point QueueClockNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                                 std::chrono::nanoseconds(now.tv_nsec));
+}
+
+} // namespace
 
 CentreForwarder::CentreForwarder(std::chrono::milliseconds maxAge) : m_maxAge(maxAge) {}
 
@@ -13,16 +32,25 @@ CentreForwarder::~CentreForwarder()
 
 void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record)
 {
+    const auto now = QueueClockNow();
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stop)
             m_stop = false;
-        if (m_jobs.size() >= kMaxQueued) {
-            m_jobs.pop_front();
+        if (m_jobs.size() - m_head >= kMaxQueued) {
+            ++m_head;
             ++m_dropped;
+            if (m_head >= kMaxQueued / 4) {
+                m_jobs.erase(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head));
+                m_head = 0;
+            }
         }
-        m_jobs.push_back(Job{host, port, record, std::chrono::steady_clock::now(), false});
+        Job& job = m_jobs.emplace_back();
+        job.host = host;
+        job.port = port;
+        job.record = record;
+        job.queuedAt = now;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
         wake = m_waiting;
@@ -37,8 +65,9 @@ void CentreForwarder::Stop()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stop = true;
-        m_dropped += m_jobs.size();
+        m_dropped += m_jobs.size() - m_head;
         m_jobs.clear();
+        m_head = 0;
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -60,21 +89,24 @@ uint64_t CentreForwarder::Dropped() const
 bool CentreForwarder::Idle() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_jobs.empty() && !m_busy;
+    return m_jobs.size() == m_head && !m_busy;
 }
 
 size_t CentreForwarder::Queued() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_jobs.size();
+    return m_jobs.size() - m_head;
 }
 
 size_t CentreForwarder::DropWaitingFor(const Job& failed)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const size_t before = m_jobs.size();
-    std::erase_if(m_jobs, [&](const Job& job) { return job.host == failed.host && job.port == failed.port; });
-    const size_t dropped = before - m_jobs.size();
+    const auto waiting = m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head);
+    const auto kept = std::remove_if(waiting, m_jobs.end(), [&](const Job& job) {
+        return job.host == failed.host && job.port == failed.port;
+    });
+    const auto dropped = static_cast<size_t>(m_jobs.end() - kept);
+    m_jobs.erase(kept, m_jobs.end());
     m_dropped += dropped;
     return dropped;
 }
@@ -83,22 +115,26 @@ void CentreForwarder::Run()
 {
     // Everything queued is taken at once and sent in order: the queueing
     // thread meets the lock once per batch, not twice per record.
-    std::deque<Job> batch;
+    std::vector<Job> batch;
     for (;;) {
+        size_t first = 0;
         {
             std::unique_lock<std::mutex> guard(m_lock);
             m_waiting = true;
-            m_wake.wait(guard, [this] { return m_stop || !m_jobs.empty(); });
+            m_wake.wait(guard, [this] { return m_stop || m_jobs.size() > m_head; });
             m_waiting = false;
             if (m_stop)
                 break;
+            // The emptied batch goes back with its room for the next burst.
             batch.swap(m_jobs);
+            first = m_head;
+            m_head = 0;
             m_busy = true;
         }
         uint64_t sent = 0;
-        for (size_t done = 0; done < batch.size() && !m_stop.load(); ++done) {
+        for (size_t done = first; done < batch.size() && !m_stop.load(); ++done) {
             const Job& job = batch[done];
-            if (job.abandoned || std::chrono::steady_clock::now() - job.queuedAt >= m_maxAge)
+            if (job.abandoned || QueueClockNow() - job.queuedAt >= m_maxAge)
                 continue;
             if (Deliver(job)) {
                 ++sent;
@@ -119,7 +155,7 @@ void CentreForwarder::Run()
             m_busy = false;
             m_sent += sent;
             // What a stop left in hand is dropped with the queue.
-            m_dropped += batch.size() - sent;
+            m_dropped += batch.size() - first - sent;
         }
         batch.clear();
     }

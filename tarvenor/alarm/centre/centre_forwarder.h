@@ -7,14 +7,18 @@
 // An unreachable or stalled centre costs seconds per attempt, so the queue is
 // bounded (the oldest record goes first), a record older than the age limit
 // is dropped unsent, and a failed record takes with it the records for the
-// same address that were waiting behind it: the next alarm tries again.
+// same address that were waiting behind it: the next alarm tries again. The
+// bound holds a burst of pushed alarms whole, so a centre that takes records
+// gets every one, in order.
+// Queueing costs the main thread a lock and a copy: the jobs live in a vector
+// that the worker swaps out whole, so neither side allocates once both
+// vectors have grown to a burst's size.
 #include "base/centre_records.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,7 +28,7 @@ class CentreForwarder {
 public:
     static constexpr int kConnectMs = 2000;
     static constexpr int kSendMs = 1000;
-    static constexpr size_t kMaxQueued = 1000;
+    static constexpr size_t kMaxQueued = 20'000;
     static constexpr std::chrono::milliseconds kMaxAge{60'000};
 
     explicit CentreForwarder(std::chrono::milliseconds maxAge = kMaxAge);
@@ -64,7 +68,10 @@ private:
     const std::chrono::milliseconds m_maxAge;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
+    // Waiting jobs are m_jobs[m_head..]: the oldest are dropped by moving
+    // m_head, and the dropped front is cut off a quarter of the bound at a time.
+    std::vector<Job> m_jobs;
+    size_t m_head = 0;
     std::atomic<bool> m_stop{false}; // written under m_lock, read by the worker between records
     bool m_busy = false;
     bool m_waiting = false;          // the worker waits for m_wake
