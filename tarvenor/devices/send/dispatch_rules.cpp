@@ -48,13 +48,19 @@ std::string DispatchIdOf(const _tagDispatchCommand& command)
     return std::string(id, strnlen(id, sizeof command.szDispatchId));
 }
 
-bool CDispatchRows::Add(int32_t vehicleId, const std::wstring& name, bool checked)
+bool CDispatchRows::Add(int32_t vehicleId, std::wstring name, bool checked)
 {
     if (m_ids.count(vehicleId))
         return false;
-    m_rows.push_back(Row{vehicleId, name, checked, 0});
     m_ids.insert(vehicleId);
+    m_rows.push_back(Row{vehicleId, std::move(name), checked, 0});
     return true;
+}
+
+void CDispatchRows::Reserve(size_t more)
+{
+    m_rows.reserve(m_rows.size() + more);
+    m_ids.reserve(m_ids.size() + more);
 }
 
 void CDispatchRows::Fill(const std::vector<std::pair<int32_t, std::wstring>>& targets)

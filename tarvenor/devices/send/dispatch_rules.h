@@ -64,7 +64,9 @@ struct Row {
 class CDispatchRows {
 public:
     // Appends a row unless one holds the id; true when appended.
-    bool Add(int32_t vehicleId, const std::wstring& name, bool checked);
+    bool Add(int32_t vehicleId, std::wstring name, bool checked);
+    // Room for this many more rows without regrowing (a drop of many vehicles).
+    void Reserve(size_t more);
     // Replaces every row: one per element in order, checked, no duplicate test.
     void Fill(const std::vector<std::pair<int32_t, std::wstring>>& targets);
     void RemoveRows(std::vector<int> rows);
