@@ -3,13 +3,13 @@
 // record, the refusals of a send, the target rows and which answer marks
 // which row.
 #include "base/devadmin_records.h"
+#include "tarvenor/devices/send/id_counts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace dispatch {
@@ -72,7 +72,7 @@ public:
     void RemoveRows(std::vector<int> rows);
     void Clear();
     void Toggle(int row);
-    bool Holds(int32_t vehicleId) const { return m_ids.count(vehicleId) != 0; }
+    bool Holds(int32_t vehicleId) const { return m_ids.Holds(vehicleId); }
     // Sets the status of every row of this vehicle.
     void SetStatusOf(int32_t vehicleId, int statusId);
 
@@ -82,7 +82,7 @@ public:
 
 private:
     std::vector<Row> m_rows;
-    std::unordered_multiset<int32_t> m_ids;
+    CIdCounts m_ids; // Fill may hold an id more than once
 };
 
 // Which vehicle each request of the last send went to. Every request has a
