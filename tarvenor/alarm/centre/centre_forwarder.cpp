@@ -116,6 +116,8 @@ void CentreForwarder::Run()
     // Everything queued is taken at once and sent in order: the queueing
     // thread meets the lock once per batch, not twice per record.
     std::vector<Job> batch;
+    std::vector<_tagCentreAlarmRecord> run;
+    run.reserve(kRunRecords);
     for (;;) {
         size_t first = 0;
         {
@@ -132,23 +134,37 @@ void CentreForwarder::Run()
             m_busy = true;
         }
         uint64_t sent = 0;
-        for (size_t done = first; done < batch.size() && !m_stop.load(); ++done) {
+        for (size_t done = first; done < batch.size() && !m_stop.load();) {
             const Job& job = batch[done];
-            if (job.abandoned || QueueClockNow() - job.queuedAt >= m_maxAge)
-                continue;
-            if (Deliver(job)) {
-                ++sent;
+            if (!Live(job)) {
+                ++done;
                 continue;
             }
-            // The centre did not take it: what waits for the same address
-            // would only wait longer for the same fate. The gaps are counted
-            // as dropped below with the rest of the batch.
-            DropWaitingFor(job);
-            const std::string host = job.host;
-            const uint16_t port = job.port;
-            for (size_t later = done + 1; later < batch.size(); ++later)
-                if (batch[later].host == host && batch[later].port == port)
+            // This record and the live ones for the same address right
+            // behind it go in one send.
+            run.clear();
+            size_t end = done;
+            for (; end < batch.size() && run.size() < kRunRecords; ++end) {
+                const Job& next = batch[end];
+                if (next.host != job.host || next.port != job.port || !Live(next))
+                    break;
+                run.push_back(next.record);
+            }
+            const size_t taken = Deliver(job, run);
+            sent += taken;
+            if (taken == run.size()) {
+                done = end;
+                continue;
+            }
+            // The centre did not take a record: what waits for the same
+            // address would only wait longer for the same fate. The gaps are
+            // counted as dropped below with the rest of the batch.
+            const size_t failed = done + taken;
+            DropWaitingFor(batch[failed]);
+            for (size_t later = failed + 1; later < batch.size(); ++later)
+                if (batch[later].host == job.host && batch[later].port == job.port)
                     batch[later].abandoned = true;
+            done = failed + 1;
         }
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -181,7 +197,26 @@ void CentreForwarder::CloseConnection()
     m_socket = -1;
 }
 
-bool CentreForwarder::Deliver(const Job& job)
+bool CentreForwarder::Live(const Job& job) const
+{
+    return !job.abandoned && QueueClockNow() - job.queuedAt < m_maxAge;
+}
+
+size_t CentreForwarder::SendSome(const uint8_t* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        if (SockSelect(m_socket, kSockWaitWrite, kSendMs) <= 0)
+            break;
+        const int result = SockSendRaw(m_socket, data + done, static_cast<int>(size - done));
+        if (result <= 0)
+            break;
+        done += static_cast<size_t>(result);
+    }
+    return done;
+}
+
+size_t CentreForwarder::Deliver(const Job& job, const std::vector<_tagCentreAlarmRecord>& run)
 {
     // A record for another address than the open connection's goes there.
     if (m_socket >= 0 && (job.host != m_connectedHost || job.port != m_connectedPort))
@@ -194,14 +229,22 @@ bool CentreForwarder::Deliver(const Job& job)
             CloseConnection();
     }
     if (m_socket < 0 && !ConnectTo(job))
-        return false;
-    const int size = static_cast<int>(sizeof job.record);
-    if (SockSendAll(m_socket, &job.record, size, kSendMs) == size)
-        return true;
+        return 0;
+    constexpr size_t kRecord = sizeof(_tagCentreAlarmRecord);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(run.data());
+    const size_t size = run.size() * kRecord;
+    const size_t first = SendSome(bytes, size);
+    if (first == size)
+        return run.size();
+    // One new connection for the rest, from the first record not sent whole
+    // (the centre drops the cut one with the old connection).
+    const size_t whole = first / kRecord;
     if (!ConnectTo(job))
-        return false;
-    if (SockSendAll(m_socket, &job.record, size, kSendMs) == size)
-        return true;
+        return whole;
+    const size_t rest = size - whole * kRecord;
+    const size_t second = SendSome(bytes + whole * kRecord, rest);
+    if (second == rest)
+        return run.size();
     CloseConnection();
-    return false;
+    return whole + second / kRecord;
 }

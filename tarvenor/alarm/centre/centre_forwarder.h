@@ -2,8 +2,10 @@
 // Sends forwarded alarm records to the centre's record port on a worker of
 // its own, in the order they were queued: connect within 2000 ms when not
 // connected (a failure drops that record), send within 1000 ms, and when a
-// send does not complete one new connection and one resend. The connection
-// stays open for the next record. The main thread only queues.
+// send does not complete one new connection and one resend of what was not
+// sent whole. Records queued together for one address go in one send of up
+// to kRunRecords. The connection stays open for the next records. The main
+// thread only queues.
 // An unreachable or stalled centre costs seconds per attempt, so the queue is
 // bounded (the oldest record goes first), a record older than the age limit
 // is dropped unsent, and a failed record takes with it the records for the
@@ -29,6 +31,7 @@ public:
     static constexpr int kConnectMs = 2000;
     static constexpr int kSendMs = 1000;
     static constexpr size_t kMaxQueued = 20'000;
+    static constexpr size_t kRunRecords = 64;
     static constexpr std::chrono::milliseconds kMaxAge{60'000};
 
     explicit CentreForwarder(std::chrono::milliseconds maxAge = kMaxAge);
@@ -61,7 +64,12 @@ private:
     void Run();
     // Drops the waiting records for this address; how many.
     size_t DropWaitingFor(const Job& failed);
-    bool Deliver(const Job& job);
+    // Not dropped after a failure and younger than the age limit.
+    bool Live(const Job& job) const;
+    // Sends the run (records for the job's address); how many records went whole.
+    size_t Deliver(const Job& job, const std::vector<_tagCentreAlarmRecord>& run);
+    // Bytes sent on the connection before it stalled or failed.
+    size_t SendSome(const uint8_t* data, size_t size);
     bool ConnectTo(const Job& job);
     void CloseConnection();
 
