@@ -12,9 +12,10 @@
 // 3. The same alarms through the main window's alarm path (the alarm-centre
 //    link first, then the dispatcher with the linkage work) with the link up
 //    to the loopback centre, forwarding on against forwarding off, rounds of
-//    each in turn. Prints alarms per second of each and their ratio, what
-//    forwarding adds per alarm on the main thread (target at most 0.1 us),
-//    and how fast the forwarded records reached the centre.
+//    each in turn. Prints alarms per second of each, what forwarding adds
+//    per alarm on the main thread (target at most 0.1 us, met only when
+//    every record also reached the centre in order), and how fast the
+//    forwarded records reached the centre.
 #include "base/status_records.h"
 #include "bench/bench_alarm_setup.h"
 #include "bench/bench_report.h"
@@ -27,6 +28,7 @@
 #include "libdeskbase/settings/config_ini.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
+#include "tarvenor/alarm/centre/centre_rules.h"
 #include "tarvenor/alarm/centre/plugin_alarm_fandolo.h"
 #include "tarvenor/shell/login/secret_store.h"
 #include "tarvenor/app/main_window/alarm_dispatch_rules.h"
@@ -38,7 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -235,19 +237,34 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
         CPluginAlarmFandolo::SetCurrent(nullptr);
         return false;
     }
+    // What the centre must receive for each round's alarms, in this order.
+    std::vector<sim::AlarmCentre::Record> expected;
+    for (const _tagGPSVehicleAlarm& alarm : alarms) {
+        int code = 0;
+        if (!link.ConvertCode(centre_rules::ClientAlarmKey(alarm), code))
+            continue;
+        const _tagCentreAlarmRecord record = centre_rules::BuildAlarmRecord(alarm, code);
+        sim::AlarmCentre::Record bytes{};
+        std::memcpy(bytes.data(), &record, sizeof record);
+        expected.push_back(bytes);
+    }
     double bestOn = 1e30;
     double bestOff = 1e30;
     double bestDelivery = 1e30;
     bool delivered = true;
+    bool inOrder = true;
     const int rounds = bench::Rounds(5);
     for (int round = 0; round < rounds && delivered; ++round) {
         bestOff = std::min(bestOff, push(0));
         const size_t before = centre.Records().size();
         const auto t0 = std::chrono::steady_clock::now();
         bestOn = std::min(bestOn, push(1));
-        delivered = centre.WaitRecords(before + alarms.size(), 60000);
+        delivered = centre.WaitRecords(before + expected.size(), 60000);
         bestDelivery = std::min(bestDelivery,
                                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const std::vector<sim::AlarmCentre::Record> got = centre.Records();
+        inOrder = inOrder && delivered && got.size() == before + expected.size() &&
+                  std::equal(expected.begin(), expected.end(), got.begin() + static_cast<std::ptrdiff_t>(before));
     }
     const size_t received = centre.Records().size();
     const uint64_t dropped = link.Forwarder().Dropped();
@@ -257,22 +274,21 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
     secret_store::SetBackend(std::move(oldSecrets));
 
     const double n = static_cast<double>(alarms.size());
-    const double ratio = bestOn > 0 ? bestOff / bestOn : 0;
     std::printf("alarm-centre forwarding: %zu alarms through the main window's alarm path, link up to the loopback "
                 "centre, best of %d round(s) each\n",
                 alarms.size(), rounds);
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding off", bestOff * 1e3, n / bestOff);
     std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding on", bestOn * 1e3, n / bestOn);
-    std::printf("  %-28s: %5.2f\n", "ratio on/off", ratio);
-    // The path here leaves out the windows' work for each alarm: what
-    // forwarding adds on the main thread, per alarm.
+    // What forwarding adds on the main thread, per alarm; the target also
+    // asks that every record reaches the centre in order.
     const double ownCostUs = std::max(0.0, bestOn - bestOff) * 1e6 / n;
     std::printf("  %-28s: %6.3f us/alarm on the main thread (target at most %.1f): %s\n", "forwarding's own cost",
                 ownCostUs, kForwardingTargetUs,
                 bench::Report(kForwardingFigure, ownCostUs, "us", bench::AtMost, kForwardingTargetUs));
+    bench::Report("forwarded records not at the centre in order", inOrder ? 0.0 : 1.0, "", bench::AtMost, 0.0);
     std::printf("  %-28s: %8.3f ms  %10.0f records/s (%zu received, %llu dropped)%s\n", "all at the centre",
                 bestDelivery * 1e3, n / bestDelivery, received, static_cast<unsigned long long>(dropped),
-                delivered ? "" : "; NOT ALL ARRIVED");
+                !delivered ? "; NOT ALL ARRIVED" : inOrder ? ", in order" : "; NOT IN ORDER");
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -343,6 +345,14 @@ TEST_F(AlarmCentreLinkTest, SettingsMoveTheOldPasswordAndWriteOnlyTheUserCopy)
     link->SetConvert(5, -1);
     link->SetConvert(9, 0x12A);
     link->SetReceive(0);
+    // Conversions changed in the session take effect at once.
+    EXPECT_EQ(link->ConvertCode(5, code), 0);
+    EXPECT_EQ(link->ConvertCode(9, code), 1);
+    EXPECT_EQ(code, 0x12A);
+    link->SaveCodeList({1, 2, 3});
+    EXPECT_EQ(link->ConvertCode(9, code), 0); // 12A left the list
+    link->SaveCodeList({1, 2, 3, 0x12A});
+    EXPECT_EQ(link->ConvertCode(9, code), 1);
     EXPECT_TRUE(link->SaveServer(L"127.0.0.1", centre.SessionPort(), L"ops", L"n3w"));
     EXPECT_FALSE(link->SaveServer(L"127.0.0.1", centre.SessionPort(), L"ops", L"n3w"));
     EXPECT_EQ(ReadWholeFile(ProgramIni()), programBefore);
@@ -525,13 +535,43 @@ private:
     uint16_t m_port = 0;
 };
 
+TEST(CentreForwarderTest, ABurstReachesTheCentreWholeAndInOrder)
+{
+    sim::AlarmCentre centre;
+    ASSERT_TRUE(centre.Start("127.0.0.1", 0, 0));
+    CentreForwarder forwarder;
+    // A burst far faster than the worker sends, larger than any small bound.
+    constexpr int kAlarms = 5'000;
+    for (int i = 0; i < kAlarms; ++i) {
+        _tagCentreAlarmRecord record{};
+        char number[sizeof record.szDevIDNO + 1];
+        std::snprintf(number, sizeof number, "%08d", i);
+        std::memcpy(record.szDevIDNO, number, sizeof record.szDevIDNO);
+        forwarder.Queue("127.0.0.1", centre.RecordPort(), record);
+    }
+    ASSERT_TRUE(centre.WaitRecords(kAlarms, 30000)) << centre.Records().size() << " arrived";
+    ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }));
+    const auto records = centre.Records();
+    ASSERT_EQ(records.size(), static_cast<size_t>(kAlarms));
+    for (int i = 0; i < kAlarms; ++i) {
+        const std::string number(reinterpret_cast<const char*>(records[static_cast<size_t>(i)].data()) + 3, 8);
+        char want[9];
+        std::snprintf(want, sizeof want, "%08d", i);
+        ASSERT_EQ(number, want) << "record " << i;
+    }
+    EXPECT_EQ(forwarder.Sent(), static_cast<uint64_t>(kAlarms));
+    EXPECT_EQ(forwarder.Dropped(), 0u);
+    centre.Stop();
+}
+
 TEST(CentreForwarderTest, AStalledCentreKeepsTheQueueBoundedAndIsGivenUpSoon)
 {
     StalledPort port;
     ASSERT_NE(port.Port(), 0);
     CentreForwarder forwarder;
     _tagCentreAlarmRecord record{};
-    constexpr uint64_t kAlarms = 10'000;
+    // Well past the bound, so that it is reached.
+    constexpr uint64_t kAlarms = 3 * CentreForwarder::kMaxQueued;
     size_t mostQueued = 0;
     for (uint64_t i = 0; i < kAlarms; ++i) {
         forwarder.Queue("127.0.0.1", port.Port(), record);

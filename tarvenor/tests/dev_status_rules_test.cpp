@@ -12,6 +12,7 @@
 #include "platform/code_page.h"
 #include "tarvenor/devices/send/dispatch_openers.h"
 #include "tarvenor/devices/send/dispatch_rules.h"
+#include "tarvenor/devices/send/id_counts.h"
 #include "tarvenor/devices/status/dev_costs_openers.h"
 #include "tarvenor/devices/status/dev_costs_pages.h"
 #include "tarvenor/devices/status/dev_costs_rules.h"
@@ -24,9 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,44 @@ TEST(DispatchRules, RowsAreUniqueWhenAddedButAFillIsTakenAsGiven)
     rows.SetStatusOf(9, dispatch::kTextFailed);
     EXPECT_EQ(rows.Rows()[1].statusId, dispatch::kTextFailed);
     EXPECT_EQ(rows.Rows()[0].statusId, 0);
+}
+
+// The flat id table against a plain multiset, through growth, probe runs
+// that wrap around the table's end and removals from the middle of a run.
+TEST(DispatchRules, IdCountsAgreeWithAMultisetThroughAddsAndRemovals)
+{
+    dispatch::CIdCounts counts;
+    std::multiset<int32_t> reference;
+    std::mt19937 random(7);
+    // Few distinct ids over many operations: long runs and repeated ids.
+    std::uniform_int_distribution<int32_t> pick(-40, 40);
+    for (int step = 0; step < 20000; ++step) {
+        const int32_t id = pick(random) * 65536 + (step % 3 == 0 ? 1 : 0);
+        if (random() % 3 == 0) {
+            const auto it = reference.find(id);
+            ASSERT_EQ(counts.RemoveOne(id), it != reference.end()) << "step " << step;
+            if (it != reference.end())
+                reference.erase(it);
+        } else {
+            counts.Add(id);
+            reference.insert(id);
+        }
+        ASSERT_EQ(counts.Size(), reference.size()) << "step " << step;
+        if (step % 97 != 0)
+            continue;
+        for (int32_t probe = -40; probe <= 40; ++probe) {
+            for (int32_t low : {0, 1}) {
+                const int32_t held = probe * 65536 + low;
+                ASSERT_EQ(counts.Holds(held), reference.count(held) != 0) << "step " << step << " id " << held;
+            }
+        }
+    }
+    counts.Clear();
+    EXPECT_FALSE(counts.Holds(0));
+    EXPECT_FALSE(counts.RemoveOne(0));
+    counts.Reserve(1000);
+    counts.Add(5);
+    EXPECT_TRUE(counts.Holds(5));
 }
 
 TEST(DispatchRules, EachAnswerFindsItsOwnRequestOfTheLastSendOnly)

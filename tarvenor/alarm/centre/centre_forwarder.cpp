@@ -2,7 +2,26 @@
 
 #include "base/sock.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <sys/socket.h>
+#include <time.h>
+
+namespace {
+
+// The monotonic clock at its tick's resolution (a few milliseconds, far
+// below the age limit) at a fraction of the precise clock's cost: every
+// pushed alarm reads it on the main thread.
+std::chrono::steady_clock::time_point QueueClockNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                                 std::chrono::nanoseconds(now.tv_nsec));
+}
+
+} // namespace
 
 CentreForwarder::CentreForwarder(std::chrono::milliseconds maxAge) : m_maxAge(maxAge) {}
 
@@ -13,16 +32,25 @@ CentreForwarder::~CentreForwarder()
 
 void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record)
 {
+    const auto now = QueueClockNow();
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stop)
             m_stop = false;
-        if (m_jobs.size() >= kMaxQueued) {
-            m_jobs.pop_front();
+        if (m_jobs.size() - m_head >= kMaxQueued) {
+            ++m_head;
             ++m_dropped;
+            if (m_head >= kMaxQueued / 4) {
+                m_jobs.erase(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head));
+                m_head = 0;
+            }
         }
-        m_jobs.push_back(Job{host, port, record, std::chrono::steady_clock::now(), false});
+        Job& job = m_jobs.emplace_back();
+        job.host = host;
+        job.port = port;
+        job.record = record;
+        job.queuedAt = now;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
         wake = m_waiting;
@@ -37,8 +65,9 @@ void CentreForwarder::Stop()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stop = true;
-        m_dropped += m_jobs.size();
+        m_dropped += m_jobs.size() - m_head;
         m_jobs.clear();
+        m_head = 0;
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -60,21 +89,24 @@ uint64_t CentreForwarder::Dropped() const
 bool CentreForwarder::Idle() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_jobs.empty() && !m_busy;
+    return m_jobs.size() == m_head && !m_busy;
 }
 
 size_t CentreForwarder::Queued() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_jobs.size();
+    return m_jobs.size() - m_head;
 }
 
 size_t CentreForwarder::DropWaitingFor(const Job& failed)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const size_t before = m_jobs.size();
-    std::erase_if(m_jobs, [&](const Job& job) { return job.host == failed.host && job.port == failed.port; });
-    const size_t dropped = before - m_jobs.size();
+    const auto waiting = m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head);
+    const auto kept = std::remove_if(waiting, m_jobs.end(), [&](const Job& job) {
+        return job.host == failed.host && job.port == failed.port;
+    });
+    const auto dropped = static_cast<size_t>(m_jobs.end() - kept);
+    m_jobs.erase(kept, m_jobs.end());
     m_dropped += dropped;
     return dropped;
 }
@@ -83,43 +115,63 @@ void CentreForwarder::Run()
 {
     // Everything queued is taken at once and sent in order: the queueing
     // thread meets the lock once per batch, not twice per record.
-    std::deque<Job> batch;
+    std::vector<Job> batch;
+    std::vector<_tagCentreAlarmRecord> run;
+    run.reserve(kRunRecords);
     for (;;) {
+        size_t first = 0;
         {
             std::unique_lock<std::mutex> guard(m_lock);
             m_waiting = true;
-            m_wake.wait(guard, [this] { return m_stop || !m_jobs.empty(); });
+            m_wake.wait(guard, [this] { return m_stop || m_jobs.size() > m_head; });
             m_waiting = false;
             if (m_stop)
                 break;
+            // The emptied batch goes back with its room for the next burst.
             batch.swap(m_jobs);
+            first = m_head;
+            m_head = 0;
             m_busy = true;
         }
         uint64_t sent = 0;
-        for (size_t done = 0; done < batch.size() && !m_stop.load(); ++done) {
+        for (size_t done = first; done < batch.size() && !m_stop.load();) {
             const Job& job = batch[done];
-            if (job.abandoned || std::chrono::steady_clock::now() - job.queuedAt >= m_maxAge)
-                continue;
-            if (Deliver(job)) {
-                ++sent;
+            if (!Live(job)) {
+                ++done;
                 continue;
             }
-            // The centre did not take it: what waits for the same address
-            // would only wait longer for the same fate. The gaps are counted
-            // as dropped below with the rest of the batch.
-            DropWaitingFor(job);
-            const std::string host = job.host;
-            const uint16_t port = job.port;
-            for (size_t later = done + 1; later < batch.size(); ++later)
-                if (batch[later].host == host && batch[later].port == port)
+            // This record and the live ones for the same address right
+            // behind it go in one send.
+            run.clear();
+            size_t end = done;
+            for (; end < batch.size() && run.size() < kRunRecords; ++end) {
+                const Job& next = batch[end];
+                if (next.host != job.host || next.port != job.port || !Live(next))
+                    break;
+                run.push_back(next.record);
+            }
+            const size_t taken = Deliver(job, run);
+            sent += taken;
+            if (taken == run.size()) {
+                done = end;
+                continue;
+            }
+            // The centre did not take a record: what waits for the same
+            // address would only wait longer for the same fate. The gaps are
+            // counted as dropped below with the rest of the batch.
+            const size_t failed = done + taken;
+            DropWaitingFor(batch[failed]);
+            for (size_t later = failed + 1; later < batch.size(); ++later)
+                if (batch[later].host == job.host && batch[later].port == job.port)
                     batch[later].abandoned = true;
+            done = failed + 1;
         }
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_busy = false;
             m_sent += sent;
             // What a stop left in hand is dropped with the queue.
-            m_dropped += batch.size() - sent;
+            m_dropped += batch.size() - first - sent;
         }
         batch.clear();
     }
@@ -145,7 +197,26 @@ void CentreForwarder::CloseConnection()
     m_socket = -1;
 }
 
-bool CentreForwarder::Deliver(const Job& job)
+bool CentreForwarder::Live(const Job& job) const
+{
+    return !job.abandoned && QueueClockNow() - job.queuedAt < m_maxAge;
+}
+
+size_t CentreForwarder::SendSome(const uint8_t* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        if (SockSelect(m_socket, kSockWaitWrite, kSendMs) <= 0)
+            break;
+        const int result = SockSendRaw(m_socket, data + done, static_cast<int>(size - done));
+        if (result <= 0)
+            break;
+        done += static_cast<size_t>(result);
+    }
+    return done;
+}
+
+size_t CentreForwarder::Deliver(const Job& job, const std::vector<_tagCentreAlarmRecord>& run)
 {
     // A record for another address than the open connection's goes there.
     if (m_socket >= 0 && (job.host != m_connectedHost || job.port != m_connectedPort))
@@ -158,14 +229,22 @@ bool CentreForwarder::Deliver(const Job& job)
             CloseConnection();
     }
     if (m_socket < 0 && !ConnectTo(job))
-        return false;
-    const int size = static_cast<int>(sizeof job.record);
-    if (SockSendAll(m_socket, &job.record, size, kSendMs) == size)
-        return true;
+        return 0;
+    constexpr size_t kRecord = sizeof(_tagCentreAlarmRecord);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(run.data());
+    const size_t size = run.size() * kRecord;
+    const size_t first = SendSome(bytes, size);
+    if (first == size)
+        return run.size();
+    // One new connection for the rest, from the first record not sent whole
+    // (the centre drops the cut one with the old connection).
+    const size_t whole = first / kRecord;
     if (!ConnectTo(job))
-        return false;
-    if (SockSendAll(m_socket, &job.record, size, kSendMs) == size)
-        return true;
+        return whole;
+    const size_t rest = size - whole * kRecord;
+    const size_t second = SendSome(bytes + whole * kRecord, rest);
+    if (second == rest)
+        return run.size();
     CloseConnection();
-    return false;
+    return whole + second / kRecord;
 }

@@ -2,19 +2,25 @@
 // Sends forwarded alarm records to the centre's record port on a worker of
 // its own, in the order they were queued: connect within 2000 ms when not
 // connected (a failure drops that record), send within 1000 ms, and when a
-// send does not complete one new connection and one resend. The connection
-// stays open for the next record. The main thread only queues.
+// send does not complete one new connection and one resend of what was not
+// sent whole. Records queued together for one address go in one send of up
+// to kRunRecords. The connection stays open for the next records. The main
+// thread only queues.
 // An unreachable or stalled centre costs seconds per attempt, so the queue is
 // bounded (the oldest record goes first), a record older than the age limit
 // is dropped unsent, and a failed record takes with it the records for the
-// same address that were waiting behind it: the next alarm tries again.
+// same address that were waiting behind it: the next alarm tries again. The
+// bound holds a burst of pushed alarms whole, so a centre that takes records
+// gets every one, in order.
+// Queueing costs the main thread a lock and a copy: the jobs live in a vector
+// that the worker swaps out whole, so neither side allocates once both
+// vectors have grown to a burst's size.
 #include "base/centre_records.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,7 +30,8 @@ class CentreForwarder {
 public:
     static constexpr int kConnectMs = 2000;
     static constexpr int kSendMs = 1000;
-    static constexpr size_t kMaxQueued = 1000;
+    static constexpr size_t kMaxQueued = 20'000;
+    static constexpr size_t kRunRecords = 64;
     static constexpr std::chrono::milliseconds kMaxAge{60'000};
 
     explicit CentreForwarder(std::chrono::milliseconds maxAge = kMaxAge);
@@ -57,14 +64,22 @@ private:
     void Run();
     // Drops the waiting records for this address; how many.
     size_t DropWaitingFor(const Job& failed);
-    bool Deliver(const Job& job);
+    // Not dropped after a failure and younger than the age limit.
+    bool Live(const Job& job) const;
+    // Sends the run (records for the job's address); how many records went whole.
+    size_t Deliver(const Job& job, const std::vector<_tagCentreAlarmRecord>& run);
+    // Bytes sent on the connection before it stalled or failed.
+    size_t SendSome(const uint8_t* data, size_t size);
     bool ConnectTo(const Job& job);
     void CloseConnection();
 
     const std::chrono::milliseconds m_maxAge;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
+    // Waiting jobs are m_jobs[m_head..]: the oldest are dropped by moving
+    // m_head, and the dropped front is cut off a quarter of the bound at a time.
+    std::vector<Job> m_jobs;
+    size_t m_head = 0;
     std::atomic<bool> m_stop{false}; // written under m_lock, read by the worker between records
     bool m_busy = false;
     bool m_waiting = false;          // the worker waits for m_wake

@@ -84,6 +84,7 @@ void CPluginAlarmFandolo::Shutdown()
     m_codeTexts.clear();
     m_shielded.clear();
     m_convert.clear();
+    m_forwardCodes.clear();
     m_markers.Clear(nullptr);
     Unload();
 }
@@ -133,6 +134,7 @@ void CPluginAlarmFandolo::LoadSettings()
     m_shieldEnabled = v.shield;
     m_forward = v.forward;
     m_convert = v.convert;
+    RebuildForwardCodes();
     m_serverIp = v.serverIp;
     m_serverPort = v.serverPort;
     m_userName = v.userName;
@@ -268,14 +270,21 @@ void CPluginAlarmFandolo::ApplyCentreEvent(const CentreEventPost& post, ICentreM
 
 int CPluginAlarmFandolo::ConvertCode(int clientKey, int& code) const
 {
-    const auto found = m_convert.find(clientKey);
-    if (found == m_convert.end() || found->second.empty())
+    const auto found = m_forwardCodes.find(clientKey);
+    if (found == m_forwardCodes.end())
         return 0;
-    int parsed = 0;
-    if (!centre_list_form::ParseHex(found->second, parsed) || !m_codes.count(parsed))
-        return 0;
-    code = parsed;
+    code = found->second;
     return 1;
+}
+
+void CPluginAlarmFandolo::RebuildForwardCodes()
+{
+    m_forwardCodes.clear();
+    for (const auto& [clientKey, text] : m_convert) {
+        int parsed = 0;
+        if (!text.empty() && centre_list_form::ParseHex(text, parsed) && m_codes.count(parsed))
+            m_forwardCodes.emplace(clientKey, parsed);
+    }
 }
 
 void CPluginAlarmFandolo::ForwardAlarm(const _tagGPSVehicleAlarm& alarm)
@@ -363,6 +372,7 @@ void CPluginAlarmFandolo::SaveShieldList(const std::set<int>& shielded)
 void CPluginAlarmFandolo::SaveCodeList(const std::set<int>& codes)
 {
     m_codes = codes;
+    RebuildForwardCodes();
     for (auto it = m_codeTexts.begin(); it != m_codeTexts.end();)
         it = codes.count(it->first) ? std::next(it) : m_codeTexts.erase(it);
     m_file.Write(centre_settings::kSection, L"AlarmType", centre_list_form::Write(codes).c_str());
@@ -374,9 +384,11 @@ void CPluginAlarmFandolo::SetConvert(int clientKey, int code)
     std::swprintf(key, 16, L"%d", clientKey);
     if (code < 0) {
         m_convert.erase(clientKey);
+        RebuildForwardCodes();
         m_file.Write(centre_settings::kConvertSection, key, nullptr);
         return;
     }
     m_convert[clientKey] = CentreHex3(code);
+    RebuildForwardCodes();
     m_file.Write(centre_settings::kConvertSection, key, CentreHex3(code).c_str());
 }

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A centre event as the main thread receives it.
@@ -136,6 +137,8 @@ private:
     std::wstring CustomerName(const _tagCentreEventRecord& record);
     void LoadPassword(const std::wstring& legacy);
     void Shutdown();
+    // Each client key's centre code, from the conversions and the code list.
+    void RebuildForwardCodes();
 
     std::wstring m_programFolder;
     CentreSettingsFile m_file;
@@ -162,6 +165,8 @@ private:
     int m_shieldEnabled = 0;
     int m_forward = 0;
     std::map<int, std::wstring> m_convert;
+    // m_convert as parsed codes of m_codes: forwarding looks up each alarm here.
+    std::unordered_map<int, int> m_forwardCodes;
     uint16_t m_recordPort = kCentreRecordPort;
     std::function<std::wstring()> m_dirServer;
     std::mutex m_sinkLock;

@@ -48,13 +48,19 @@ std::string DispatchIdOf(const _tagDispatchCommand& command)
     return std::string(id, strnlen(id, sizeof command.szDispatchId));
 }
 
-bool CDispatchRows::Add(int32_t vehicleId, const std::wstring& name, bool checked)
+bool CDispatchRows::Add(int32_t vehicleId, std::wstring name, bool checked)
 {
-    if (m_ids.count(vehicleId))
+    if (m_ids.Holds(vehicleId))
         return false;
-    m_rows.push_back(Row{vehicleId, name, checked, 0});
-    m_ids.insert(vehicleId);
+    m_ids.Add(vehicleId);
+    m_rows.push_back(Row{vehicleId, std::move(name), checked, 0});
     return true;
+}
+
+void CDispatchRows::Reserve(size_t more)
+{
+    m_rows.reserve(m_rows.size() + more);
+    m_ids.Reserve(m_ids.Size() + more);
 }
 
 void CDispatchRows::Fill(const std::vector<std::pair<int32_t, std::wstring>>& targets)
@@ -63,7 +69,7 @@ void CDispatchRows::Fill(const std::vector<std::pair<int32_t, std::wstring>>& ta
     m_rows.reserve(targets.size());
     for (const auto& [id, name] : targets) {
         m_rows.push_back(Row{id, name, true, 0});
-        m_ids.insert(id);
+        m_ids.Add(id);
     }
 }
 
@@ -75,7 +81,7 @@ void CDispatchRows::RemoveRows(std::vector<int> rows)
         if (*it < 0 || static_cast<size_t>(*it) >= m_rows.size())
             continue;
         const auto row = m_rows.begin() + *it;
-        m_ids.erase(m_ids.find(row->vehicleId));
+        m_ids.RemoveOne(row->vehicleId);
         m_rows.erase(row);
     }
 }
@@ -83,7 +89,7 @@ void CDispatchRows::RemoveRows(std::vector<int> rows)
 void CDispatchRows::Clear()
 {
     m_rows.clear();
-    m_ids.clear();
+    m_ids.Clear();
 }
 
 void CDispatchRows::Toggle(int row)

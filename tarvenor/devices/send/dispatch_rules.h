@@ -3,13 +3,13 @@
 // record, the refusals of a send, the target rows and which answer marks
 // which row.
 #include "base/devadmin_records.h"
+#include "tarvenor/devices/send/id_counts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace dispatch {
@@ -64,13 +64,15 @@ struct Row {
 class CDispatchRows {
 public:
     // Appends a row unless one holds the id; true when appended.
-    bool Add(int32_t vehicleId, const std::wstring& name, bool checked);
+    bool Add(int32_t vehicleId, std::wstring name, bool checked);
+    // Room for this many more rows without regrowing (a drop of many vehicles).
+    void Reserve(size_t more);
     // Replaces every row: one per element in order, checked, no duplicate test.
     void Fill(const std::vector<std::pair<int32_t, std::wstring>>& targets);
     void RemoveRows(std::vector<int> rows);
     void Clear();
     void Toggle(int row);
-    bool Holds(int32_t vehicleId) const { return m_ids.count(vehicleId) != 0; }
+    bool Holds(int32_t vehicleId) const { return m_ids.Holds(vehicleId); }
     // Sets the status of every row of this vehicle.
     void SetStatusOf(int32_t vehicleId, int statusId);
 
@@ -80,7 +82,7 @@ public:
 
 private:
     std::vector<Row> m_rows;
-    std::unordered_multiset<int32_t> m_ids;
+    CIdCounts m_ids; // Fill may hold an id more than once
 };
 
 // Which vehicle each request of the last send went to. Every request has a

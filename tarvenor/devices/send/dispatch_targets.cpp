@@ -1,13 +1,10 @@
 #include "tarvenor/devices/send/dispatch_targets.h"
 
-#include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
+#include "tarvenor/fleet/tree/model_array.h"
 #include "tarvenor/fleet/tree/tree_item_index.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace dispatch {
 
@@ -18,16 +15,6 @@ constexpr int kDispatchOnline = 17;
 constexpr int kDispatchDevTypes = 4369;
 constexpr int kDispatchFeeStates = 17;
 
-std::vector<long> TakeDispatchArray(long* items, int count)
-{
-    std::vector<long> out;
-    if (items) {
-        out.assign(items, items + std::max(count, 0));
-        LIBCOMMON_Release(items);
-    }
-    return out;
-}
-
 bool AddModelVehicle(CDispatchRows& rows, long vehicle)
 {
     if (!vehicle)
@@ -36,6 +23,14 @@ bool AddModelVehicle(CDispatchRows& rows, long vehicle)
     if (rows.Holds(id) || COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_ANY_MOUDLE3) == 0)
         return false;
     return rows.Add(id, COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_NAME), false);
+}
+
+// Walks the model's array in place, with room made for all of it at once.
+void AddModelVehicles(CDispatchRows& rows, const devtree::ModelArray<long>& vehicles)
+{
+    rows.Reserve(static_cast<size_t>(vehicles.end() - vehicles.begin()));
+    for (long vehicle : vehicles)
+        AddModelVehicle(rows, vehicle);
 }
 
 } // namespace
@@ -50,20 +45,19 @@ bool AddVehicle(CDispatchRows& rows, int vehicleId)
 size_t AddTargets(CDispatchRows& rows, int kind, int id)
 {
     const size_t before = rows.Size();
-    long* vehicles = nullptr;
-    int count = 0;
+    devtree::ModelArray<long> vehicles;
     switch (kind) {
     case 1:
-        COMMONMGRVEHI_GetAllDevMap(&vehicles, count, kDispatchOnline, kDispatchDevTypes, kDispatchFeeStates);
-        for (long vehicle : TakeDispatchArray(vehicles, count))
-            AddModelVehicle(rows, vehicle);
+        COMMONMGRVEHI_GetAllDevMap(&vehicles.data, vehicles.count, kDispatchOnline, kDispatchDevTypes,
+                                   kDispatchFeeStates);
+        AddModelVehicles(rows, vehicles);
         break;
     case 2:
         if (!COMMONMGRVEHI_CheckGroupID(id))
             break;
-        COMMONMGRVEHI_GetGroupAllDev(id, &vehicles, count, kDispatchOnline, kDispatchDevTypes, kDispatchFeeStates);
-        for (long vehicle : TakeDispatchArray(vehicles, count))
-            AddModelVehicle(rows, vehicle);
+        COMMONMGRVEHI_GetGroupAllDev(id, &vehicles.data, vehicles.count, kDispatchOnline, kDispatchDevTypes,
+                                     kDispatchFeeStates);
+        AddModelVehicles(rows, vehicles);
         break;
     case 3: AddVehicle(rows, id); break;
     case 4:
