@@ -24,9 +24,8 @@ constexpr ScreenRect kJoinMapArea{260, 70, 1240, 740};
 constexpr int kJoinMapCentreX = 874;
 constexpr int kJoinMapCentreY = 440;
 // The map opens on the whole world; this many wheel steps closer the
-// fleet's routes lie apart. The wheel's forward turn is button 4.
-constexpr int kCloserSteps = 11;
-constexpr int kWheelUp = 4;
+// fleet's routes lie apart.
+constexpr int kJoinCloserSteps = 11;
 // platform-sim's joined vehicle: its device, and its number as the tree and
 // the event rows name it on a generation-7 server.
 const std::string kJoinedDevice = "X10001";
@@ -59,8 +58,8 @@ TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAla
     // between the look at the rows and the click moved them: the click then
     // took another vehicle's alarm, and the operator clicks the row again.
     Input().Click(row->CentreX(), row->CentreY());
-    for (int step = 0; step < kCloserSteps; ++step)
-        Input().Click(kJoinMapCentreX, kJoinMapCentreY, kWheelUp);
+    for (int step = 0; step < kJoinCloserSteps; ++step)
+        Input().Click(kJoinMapCentreX, kJoinMapCentreY, kWheelForward);
     const bool shown = Eventually([&] {
         const auto now = Text().Find(Shot(kJoinAlarmRows), kJoinedVehicle);
         if (!now)
