@@ -175,10 +175,10 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     ASSERT_TRUE(StartDemo({"--alarm-every", "3000"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickText("Alarms", kBottomTabs));
-    const auto first = Record().WaitFor(Kind("alarm-push"), 30s);
-    ASSERT_TRUE(first) << Record().Tail();
-    const auto row = WaitForText(VehicleOf(*first), kEventPaneList);
-    ASSERT_TRUE(row) << "no row of the first alarm";
+    ASSERT_TRUE(Record().WaitFor(Kind("alarm-push"), 30s)) << Record().Tail();
+    // The newest row of such an alarm (rows keep coming in above it).
+    const auto row = WaitForText("Emergency button", kEventPaneList);
+    ASSERT_TRUE(row) << "no row of an emergency button alarm";
     EXPECT_FALSE(PlaysSound(soundOutput)) << "a sound played before any was set";
 
     // The linkage settings of the row's vehicle and alarm type: the sound

@@ -33,11 +33,9 @@ constexpr Rgb kCurrentRowGround{222, 242, 255};
 constexpr int kNumberColumn = 70;
 constexpr int kNumberWidth = 80;
 // The page's map and the colour of a track line on it. The map opens on the
-// whole world, where a day's track is a dot: this many wheel steps closer,
-// its route shows as a line.
+// whole world, where a day's track is a dot.
 constexpr ScreenRect kTrackMap{250, 75, 1320, 600};
 constexpr Rgb kTrackLine{0x1E, 0x64, 0xFF};
-constexpr int kTrackCloserSteps = 12;
 // The playback speed slider, whose slowest end (Home) plays a point a second.
 constexpr int kSlowestSpeedX = 84;
 constexpr int kSlowestSpeedY = 516;
@@ -130,26 +128,17 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
     // Today (the page's default range): the list fills with today's points.
     ASSERT_TRUE(screen.ClickText("Apply", kTrackControls));
     ASSERT_TRUE(WaitForText(Today(), kTrackPointRows, 30s)) << "no track point of today";
-    // The operator slows the playback down (the speed slider's left end)
-    // and turns the wheel over the map to come closer; the map keeps the
-    // moving marker of the playback in view.
+    // The operator slows the playback down (the speed slider's slowest end)
+    // and turns the wheel over the map until the track's line shows: the map
+    // keeps the moving marker of the playback in view.
     Input().Click(kSlowestSpeedX, kSlowestSpeedY);
     Input().Key("Home");
-    for (int step = 0; step < kTrackCloserSteps; ++step)
-        Input().Click(kTrackMap.CentreX(), kTrackMap.CentreY(), kWheelForward);
-
-    // The playback starts with the points and moves on along them.
-    std::optional<int> first;
-    ASSERT_TRUE(Eventually([&] { return (first = CurrentPoint(*this)).has_value(); }, 30s))
-        << "no point of the list is the playback's";
     EXPECT_TRUE(Eventually([&] {
-        const std::optional<int> now = CurrentPoint(*this);
-        return now && *now > *first;
-    }, 30s)) << "the playback stays at point " << *first;
-
-    // On the map the line of the track is drawn, and the vehicle's marker
-    // goes along it.
-    EXPECT_TRUE(Eventually([&] { return TrackLineDrawn(Shot(kTrackMap)); }, 30s)) << "no track line on the map";
+        if (TrackLineDrawn(Shot(kTrackMap)))
+            return true;
+        Input().Click(kTrackMap.CentreX(), kTrackMap.CentreY(), kWheelForward);
+        return false;
+    }, 60s)) << "no track line on the map";
     // Once the map has drawn what it has, the moving marker is what changes
     // on it: its icon and name leave their place for the next point's (after
     // a stop, which the playback stands still at, a point a second).
@@ -157,6 +146,15 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
     ASSERT_TRUE(drawn) << "the map does not settle";
     EXPECT_TRUE(Eventually([&] { return Shot(kTrackMap).ChangedShare(*drawn) >= kMarkerMoveShare; }, 60s))
         << "the vehicle's marker stays where it was";
+
+    // The list follows the playback along the points.
+    std::optional<int> first;
+    ASSERT_TRUE(Eventually([&] { return (first = CurrentPoint(*this)).has_value(); }, 30s))
+        << "no point of the list is the playback's";
+    EXPECT_TRUE(Eventually([&] {
+        const std::optional<int> now = CurrentPoint(*this);
+        return now && *now > *first;
+    }, 30s)) << "the playback stays at point " << *first;
 }
 
 } // namespace
