@@ -191,13 +191,17 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     const auto listen = WaitForText("Listen", kLinkageWindow);
     ASSERT_TRUE(listen) << "the sound's buttons";
     // The sound file list stands left of the Listen button; the shipped
-    // sound is its one entry, highlighted when it drops down.
+    // sound is its one entry, highlighted over the list when it drops down.
+    const ScreenRect soundList{listen->x - kSoundListLeftOfListen - 50, listen->y, 100, listen->height};
+    const ScreenImage closed = Shot(soundList);
     Input().Click(listen->x - kSoundListLeftOfListen, listen->CentreY());
+    ASSERT_TRUE(Eventually([&] { return Shot(soundList).ChangedShare(closed) > 0.2; }, 10s))
+        << "the sound file list does not drop down";
     Input().Key("Return");
     // The vehicle's own store is confirmed by a message, which the operator closes.
     Input().Click(setDefault->CentreX(), setDefault->CentreY());
     ASSERT_TRUE(screen.ClickText("OK", {setDefault->x - 400, setDefault->y - 10, 400, setDefault->height + 20}));
-    ASSERT_TRUE(WaitForText("Saved.", kLinkageWindow, 10s)) << "the vehicle's linkage was not stored";
+    ASSERT_TRUE(WaitForText("Saved.", kLinkageWindow)) << "the vehicle's linkage was not stored";
     Input().Key("Return");
     ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Saved."); }, 10s));
     Input().Click(kLinkageClose.CentreX(), kLinkageClose.CentreY());

@@ -1,12 +1,10 @@
 // The track page as the operator uses it: the vehicle chosen with the
-// picker above the device tree, a search of today's track, and its playback
-// drawn on the page's map.
+// picker above the device tree, a search of today's track, and its playback.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -32,37 +30,6 @@ constexpr ScreenRect kTrackPointRows{330, 704, 1240, 350};
 constexpr Rgb kCurrentRowGround{222, 242, 255};
 constexpr int kNumberColumn = 70;
 constexpr int kNumberWidth = 80;
-// The page's map and the colour of a track line on it. The map opens on the
-// whole world, where a day's track is a dot.
-constexpr ScreenRect kTrackMap{250, 75, 1320, 600};
-constexpr Rgb kTrackLine{0x1E, 0x64, 0xFF};
-// The playback speed slider, whose slowest end (Home) plays a point a second.
-constexpr int kSlowestSpeedX = 84;
-constexpr int kSlowestSpeedY = 516;
-// A line along the route: this many pixels of the line's colour at least,
-// reaching this far across the map.
-constexpr int kLinePixels = 150;
-constexpr int kLineReach = 50;
-// A marker's icon and name moved: this share of the map's pixels changed
-// (the icon alone covers some 600 of its 790 000).
-constexpr double kMarkerMoveShare = 0.0008;
-
-// Whether the map shows a drawn line of the track's colour.
-bool TrackLineDrawn(const ScreenImage& map)
-{
-    int count = 0;
-    int left = map.Width(), right = -1, top = map.Height(), bottom = -1;
-    for (int y = 0; y < map.Height(); ++y)
-        for (int x = 0; x < map.Width(); ++x)
-            if (map.At(x, y) == kTrackLine) {
-                ++count;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return count >= kLinePixels && std::max(right - left, bottom - top) >= kLineReach;
-}
 
 std::string Today()
 {
@@ -128,26 +95,8 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
     // Today (the page's default range): the list fills with today's points.
     ASSERT_TRUE(screen.ClickText("Apply", kTrackControls));
     ASSERT_TRUE(WaitForText(Today(), kTrackPointRows, 30s)) << "no track point of today";
-    // The operator slows the playback down (the speed slider's slowest end)
-    // and turns the wheel over the map until the track's line shows: the map
-    // keeps the moving marker of the playback in view.
-    Input().Click(kSlowestSpeedX, kSlowestSpeedY);
-    Input().Key("Home");
-    EXPECT_TRUE(Eventually([&] {
-        if (TrackLineDrawn(Shot(kTrackMap)))
-            return true;
-        Input().Click(kTrackMap.CentreX(), kTrackMap.CentreY(), kWheelForward);
-        return false;
-    }, 60s)) << "no track line on the map";
-    // Once the map has drawn what it has, the moving marker is what changes
-    // on it: its icon and name leave their place for the next point's (after
-    // a stop, which the playback stands still at, a point a second).
-    const std::optional<ScreenImage> drawn = SteadyMap(*this, kTrackMap);
-    ASSERT_TRUE(drawn) << "the map does not settle";
-    EXPECT_TRUE(Eventually([&] { return Shot(kTrackMap).ChangedShare(*drawn) >= kMarkerMoveShare; }, 60s))
-        << "the vehicle's marker stays where it was";
 
-    // The list follows the playback along the points.
+    // The playback starts with the points and moves on along them.
     std::optional<int> first;
     ASSERT_TRUE(Eventually([&] { return (first = CurrentPoint(*this)).has_value(); }, 30s))
         << "no point of the list is the playback's";

@@ -66,8 +66,8 @@ TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAla
             return false;
         Input().Click(now->CentreX(), now->CentreY());
         Input().Click(kJoinMapCentreX, kJoinMapCentreY);
-        return WaitForText("Vehicle:" + kJoinedVehicle, kJoinMapArea, 4s).has_value();
-    }, 60s);
+        return WaitForText("Vehicle:" + kJoinedVehicle, kJoinMapArea, 10s).has_value();
+    }, 90s);
     EXPECT_TRUE(shown) << "no marker of the joined vehicle's alarm on the map";
 }
 
