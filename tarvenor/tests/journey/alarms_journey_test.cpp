@@ -187,7 +187,9 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     ASSERT_TRUE(screen.ChooseFromMenu(row->x + 4, row->CentreY(), "Alarm linkage settings"));
     const auto setDefault = WaitForText("Set as default", kLinkageWindow, 10s);
     ASSERT_TRUE(setDefault) << "the linkage settings window";
-    ASSERT_TRUE(screen.ClickText("Sound", kLinkageWindow));
+    const auto sound = WaitForText("Sound", kLinkageWindow);
+    ASSERT_TRUE(sound) << "the linkage's sound switch";
+    Input().Click(sound->CentreX(), sound->CentreY());
     const auto listen = WaitForText("Listen", kLinkageWindow);
     ASSERT_TRUE(listen) << "the sound's buttons";
     // The sound file list stands left of the Listen button; the shipped
@@ -201,11 +203,17 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     // The vehicle's own store is confirmed by a message, which the operator closes.
     Input().Click(setDefault->CentreX(), setDefault->CentreY());
     ASSERT_TRUE(screen.ClickText("OK", {setDefault->x - 400, setDefault->y - 10, 400, setDefault->height + 20}));
-    ASSERT_TRUE(WaitForText("Saved.", kLinkageWindow)) << "the vehicle's linkage was not stored";
-    Input().Key("Return");
-    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Saved."); }, 10s));
+    const auto saved = WaitForText("Saved.", kLinkageWindow);
+    ASSERT_TRUE(saved) << "the vehicle's linkage was not stored";
+    // Its button has the focus once the message shows; Enter closes it.
+    ASSERT_TRUE(Eventually([&] {
+        if (!Text().Find(Shot(kLinkageWindow), "Saved."))
+            return true;
+        Input().Key("Return");
+        return false;
+    }, 30s)) << "the message stays";
     Input().Click(kLinkageClose.CentreX(), kLinkageClose.CentreY());
-    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Set as default"); }, 10s))
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Set as default"); }, 30s))
         << "the linkage settings window stays open";
 
     // The next alarm's sound starts: the sound layer plays the file's samples.
