@@ -88,6 +88,7 @@ struct Fleet::Impl {
     // Changing state, under lock.
     mutable std::mutex lock;
     std::vector<VehicleState> states;   // one per vehicle
+    std::unordered_map<std::string, VehicleState> joined; // vehicles added since, by device id
     uint32_t steps = 0;
     std::map<int, AlarmListener> listeners;
     int nextListener = 1;
@@ -104,11 +105,14 @@ struct Fleet::Impl {
     std::thread timer;
 
     // The vehicle state of a device, or null; under lock.
-    const VehicleState* Find(const std::string& id) const
+    VehicleState* Find(const std::string& id)
     {
-        const auto it = deviceIndex.find(id);
-        return it == deviceIndex.end() ? nullptr : &states[devices[it->second].vehicle];
+        if (const auto it = deviceIndex.find(id); it != deviceIndex.end())
+            return &states[devices[it->second].vehicle];
+        const auto added = joined.find(id);
+        return added == joined.end() ? nullptr : &added->second;
     }
+    const VehicleState* Find(const std::string& id) const { return const_cast<Impl*>(this)->Find(id); }
 
     void FillGps(const VehicleState& v, _tagGPSVehicleGps& gps) const
     {
@@ -293,6 +297,25 @@ const FleetChanges& Fleet::Changes() const
     return m_impl->changes;
 }
 
+std::string Fleet::AddVehicle(const std::string& name, int group, int channels)
+{
+    const std::string deviceId = m_impl->changes.AddVehicle(*this, name, group, channels);
+    std::vector<FleetVehicle> vehicles;
+    std::vector<FleetDevice> devices;
+    m_impl->changes.Current(*this, vehicles, devices);
+    const auto added = std::find_if(vehicles.begin(), vehicles.end(),
+                                    [&](const FleetVehicle& v) { return v.deviceId == deviceId; });
+    // It drives the route of its vehicle id, as its track history does.
+    const FleetRoute route = RouteOf(added != vehicles.end() ? static_cast<size_t>(added->id - 1) : vehicles.size());
+    VehicleState s;
+    s.originLongitude = s.longitude = route.longitude;
+    s.originLatitude = s.latitude = route.latitude;
+    s.heading = 90;
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    m_impl->joined[deviceId] = s;
+    return deviceId;
+}
+
 const std::vector<FleetGroup>& Fleet::Groups() const
 {
     return m_impl->groups;
@@ -397,7 +420,14 @@ int Fleet::WebPort() const
 void Fleet::Step()
 {
     std::lock_guard<std::mutex> g(m_impl->lock);
-    for (VehicleState& v : m_impl->states) {
+    std::vector<VehicleState*> moving;
+    moving.reserve(m_impl->states.size() + m_impl->joined.size());
+    for (VehicleState& v : m_impl->states)
+        moving.push_back(&v);
+    for (auto& [device, v] : m_impl->joined)
+        moving.push_back(&v);
+    for (VehicleState* state : moving) {
+        VehicleState& v = *state;
         v.position = (v.position + 1) % (4 * kSideSteps);
         const int side = static_cast<int>(v.position / kSideSteps);
         const int along = static_cast<int>(v.position % kSideSteps);
@@ -519,12 +549,11 @@ void Fleet::SetAlarmKindsMixed(bool mixed)
 
 void Fleet::SetPosition(const std::string& deviceId, int32_t longitude, int32_t latitude)
 {
-    Impl& d = *m_impl;
-    const auto it = d.deviceIndex.find(deviceId);
-    if (it == d.deviceIndex.end())
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    VehicleState* state = m_impl->Find(deviceId);
+    if (!state)
         return;
-    std::lock_guard<std::mutex> g(d.lock);
-    VehicleState& v = d.states[d.devices[it->second].vehicle];
+    VehicleState& v = *state;
     v.originLongitude = v.longitude = longitude;
     v.originLatitude = v.latitude = latitude;
     v.position = 0;
@@ -532,12 +561,9 @@ void Fleet::SetPosition(const std::string& deviceId, int32_t longitude, int32_t 
 
 void Fleet::ParkWithAccOff(const std::string& deviceId)
 {
-    Impl& d = *m_impl;
-    const auto it = d.deviceIndex.find(deviceId);
-    if (it == d.deviceIndex.end())
-        return;
-    std::lock_guard<std::mutex> g(d.lock);
-    d.states[d.devices[it->second].vehicle].parkedAccOff = true;
+    std::lock_guard<std::mutex> g(m_impl->lock);
+    if (VehicleState* v = m_impl->Find(deviceId))
+        v->parkedAccOff = true;
 }
 
 } // namespace sim

@@ -177,6 +177,10 @@ public:
     // lists and the status poll follow them).
     FleetChanges& Changes();
     const FleetChanges& Changes() const;
+    // A vehicle with one device joins (FleetChanges::AddVehicle) and drives
+    // a route of its own like the others: its running state and alarms
+    // carry its position. Returns its device id.
+    std::string AddVehicle(const std::string& name, int group, int channels);
 
     // Moves a device's vehicle to a position (millionths of a degree); its
     // route starts again from there.

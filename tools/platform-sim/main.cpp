@@ -407,7 +407,7 @@ int main(int argc, char** argv)
         if (addVehicleAfter >= 0 && std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter)) {
             addVehicleAfter = -1;
             sim::Fleet& fleet = platform.GetFleet();
-            const std::string device = fleet.Changes().AddVehicle(fleet, "New vehicle", fleet.Groups().back().id, 4);
+            const std::string device = fleet.AddVehicle("New vehicle", fleet.Groups().back().id, 4);
             const std::string paramFile = sim::DemoParamFileText(device, 4);
             platform.ParamFiles().Set(device, std::vector<uint8_t>(paramFile.begin(), paramFile.end()));
             const bool told = platform.Directory().SendNotice(kLoginNoticeDeviceChange);
@@ -418,10 +418,10 @@ int main(int argc, char** argv)
             nextJoinedAlarm = std::chrono::steady_clock::now();
         }
         // The fleet's round of alarms covers the vehicles it started with; a
-        // joined vehicle raises its own at the same period.
+        // joined vehicle raises its own at the same period and of the same type.
         if (!joinedDevice.empty() && alarmEveryMs > 0 && std::chrono::steady_clock::now() >= nextJoinedAlarm) {
             nextJoinedAlarm = std::chrono::steady_clock::now() + std::chrono::milliseconds(alarmEveryMs);
-            platform.GetFleet().RaiseAlarm(joinedDevice);
+            platform.GetFleet().RaiseAlarm(joinedDevice, static_cast<int16_t>(alarmType));
         }
         if (g_takeOffline != 0 && !platform.GetFleet().Vehicles().empty()) {
             g_takeOffline = 0;

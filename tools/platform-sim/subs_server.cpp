@@ -271,7 +271,7 @@ void SubsServer::Impl::Push()
         last = std::chrono::steady_clock::now();
         for (auto& [link, devices] : targets) {
             for (const auto& device : devices) {
-                if (!fleet.HasDevice(device))
+                if (!fleet.Changes().HasDevice(fleet, device))
                     continue;
                 const _GPSVehicleState running = fleet.RunningRecord(device);
                 const _tagVehiStateExData stateEx = fleet.StateExRecord(device);

@@ -1,7 +1,9 @@
 // The alarm list and the region tab of the event pane: a pushed alarm shown
-// in its row and on the map and handled, the demo's regions and the vehicles inside one.
+// in its row and on the map and handled, the sound the operator links to an
+// alarm type played when it comes, the demo's regions and the vehicles inside one.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
+#include "testsupport/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +55,24 @@ bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
             return false;
         },
         30s);
+}
+
+// The alarm linkage settings window, centred over the program.
+constexpr ScreenRect kLinkageWindow{500, 240, 920, 600};
+constexpr ScreenRect kLinkageClose{1371, 254, 20, 20};
+// Its sound file list, this far left of its Listen button.
+constexpr int kSoundListLeftOfListen = 120;
+
+// Whether the sound layer's output holds sound: a tone's samples, not one
+// silent value over and over.
+bool PlaysSound(const std::string& output)
+{
+    std::ifstream in(output, std::ios::binary);
+    std::vector<unsigned char> bytes(8192);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    std::sort(bytes.begin(), bytes.end());
+    return std::unique(bytes.begin(), bytes.end()) - bytes.begin() > 16;
 }
 
 // The vehicle whose alarm the handling window shows ("Vehicle:V10002(10002)";
@@ -142,6 +163,63 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowHandlesAndConfirmsI
     ASSERT_TRUE(WaitForText("Succeeded", kAlarmMapArea)) << "the confirmation's result";
     Input().Key("Return");
     EXPECT_TRUE(WaitForText("Handling:Handled,Confirmed", kAlarmMapArea)) << "the window marks the alarm confirmed";
+}
+
+TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
+{
+    // The sound layer plays to a file here, as it would to a sound card.
+    const std::string soundOutput = Folder() + "/alarm-sound.raw";
+    ScopedEnv audioDriver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv audioFile("SDL_DISKAUDIOFILE", soundOutput.c_str());
+    // Alarms of a type the linkage acts on (2, the emergency button).
+    ASSERT_TRUE(StartDemo({"--alarm-every", "3000"}));
+    OperatorScreen screen(*this);
+    ASSERT_TRUE(screen.ClickText("Alarms", kBottomTabs));
+    ASSERT_TRUE(Record().WaitFor(Kind("alarm-push"), 30s)) << Record().Tail();
+    // The newest row of such an alarm (rows keep coming in above it).
+    const auto row = WaitForText("Emergency button", kEventPaneList);
+    ASSERT_TRUE(row) << "no row of an emergency button alarm";
+    EXPECT_FALSE(PlaysSound(soundOutput)) << "a sound played before any was set";
+
+    // The linkage settings of the row's vehicle and alarm type: the sound
+    // on, the shipped alarm sound chosen, for every vehicle (the default)
+    // and for this one.
+    ASSERT_TRUE(screen.ChooseFromMenu(row->x + 4, row->CentreY(), "Alarm linkage settings"));
+    const auto setDefault = WaitForText("Set as default", kLinkageWindow, 10s);
+    ASSERT_TRUE(setDefault) << "the linkage settings window";
+    const auto sound = WaitForText("Sound", kLinkageWindow);
+    ASSERT_TRUE(sound) << "the linkage's sound switch";
+    Input().Click(sound->CentreX(), sound->CentreY());
+    const auto listen = WaitForText("Listen", kLinkageWindow);
+    ASSERT_TRUE(listen) << "the sound's buttons";
+    // The sound file list stands left of the Listen button; the shipped
+    // sound is its one entry, highlighted over the list when it drops down.
+    const ScreenRect soundList{listen->x - kSoundListLeftOfListen - 50, listen->y, 100, listen->height};
+    const ScreenImage closed = Shot(soundList);
+    Input().Click(listen->x - kSoundListLeftOfListen, listen->CentreY());
+    ASSERT_TRUE(Eventually([&] { return Shot(soundList).ChangedShare(closed) > 0.2; }, 10s))
+        << "the sound file list does not drop down";
+    Input().Key("Return");
+    // The vehicle's own store is confirmed by a message, which the operator closes.
+    Input().Click(setDefault->CentreX(), setDefault->CentreY());
+    ASSERT_TRUE(screen.ClickText("OK", {setDefault->x - 400, setDefault->y - 10, 400, setDefault->height + 20}));
+    const auto saved = WaitForText("Saved.", kLinkageWindow);
+    ASSERT_TRUE(saved) << "the vehicle's linkage was not stored";
+    // Its button has the focus once the message shows; Enter closes it.
+    ASSERT_TRUE(Eventually([&] {
+        if (!Text().Find(Shot(kLinkageWindow), "Saved."))
+            return true;
+        Input().Key("Return");
+        return false;
+    }, 30s)) << "the message stays";
+    Input().Click(kLinkageClose.CentreX(), kLinkageClose.CentreY());
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Set as default"); }, 30s))
+        << "the linkage settings window stays open";
+
+    // The next alarm's sound starts: the sound layer plays the file's samples.
+    const size_t before = Record().Count(Kind("alarm-push"));
+    ASSERT_TRUE(Record().WaitFor(Kind("alarm-push"), 30s, before + 1)) << Record().Tail();
+    EXPECT_TRUE(Eventually([&] { return PlaysSound(soundOutput); }, 20s)) << "no alarm sound was played";
 }
 
 TEST_F(AlarmsJourney, RegionTabListsTheDemoRegionsAndTheVehiclesInOne)

@@ -12,6 +12,9 @@ namespace journey {
 // The tree's label of the demo fleet's first vehicle (device 10001).
 inline const std::string kFirstVehicle = "V10001";
 
+// The mouse wheel's forward turn as a button: over a map, a step closer.
+constexpr int kWheelForward = 4;
+
 // The strip above a cell's picture that holds its title.
 ScreenRect TitleStrip(const ScreenRect& cellPicture);
 

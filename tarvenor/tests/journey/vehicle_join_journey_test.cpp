@@ -1,5 +1,5 @@
 // A vehicle that joins the fleet after the login: the device tree lists it,
-// and its alarms reach the alarm list.
+// and its alarms reach the alarm list and the map.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
 
@@ -18,16 +18,24 @@ class VehicleJoinJourney : public JourneyTest {};
 
 // The event pane's rows under its tabs.
 constexpr ScreenRect kJoinAlarmRows{246, 876, 1256, 200};
+// The real-time map above the event pane, and its centre, where a located
+// alarm's marker stands.
+constexpr ScreenRect kJoinMapArea{260, 70, 1240, 740};
+constexpr int kJoinMapCentreX = 874;
+constexpr int kJoinMapCentreY = 440;
+// The map opens on the whole world; this many wheel steps closer the
+// fleet's routes lie apart.
+constexpr int kJoinCloserSteps = 11;
 // platform-sim's joined vehicle: its device, and its number as the tree and
 // the event rows name it on a generation-7 server.
 const std::string kJoinedDevice = "X10001";
 const std::string kJoinedVehicle = "VX10001";
 
-TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAlarmInTheAlarmList)
+TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAlarmInTheAlarmListAndOnTheMap)
 {
     // Late enough that the program is logged in when it joins, so that the
-    // server tells it of the change.
-    ASSERT_TRUE(StartDemo({"--add-vehicle-after", "30", "--alarm-every", "3000"}));
+    // server tells it of the change; alarms of a type the map marks (36).
+    ASSERT_TRUE(StartDemo({"--add-vehicle-after", "30", "--alarm-every", "6000", "--alarm-type", "36"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickTextInStrips("Alarms", kBottomTabs));
     if (Server().LogTail(200).find("added vehicle") == std::string::npos) {
@@ -41,7 +49,26 @@ TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAla
     EXPECT_TRUE(screen.TreeItem(kJoinedVehicle)) << "the tree does not list the joined vehicle";
     // Its alarms reach the program only once the alarm link follows its
     // device too.
-    EXPECT_TRUE(WaitForText(kJoinedVehicle, kJoinAlarmRows, 60s)) << "no alarm row of the joined vehicle";
+    const auto row = WaitForText(kJoinedVehicle, kJoinAlarmRows, 60s);
+    ASSERT_TRUE(row) << "no alarm row of the joined vehicle";
+
+    // A click on its row centres the map on that alarm's marker. Closer in,
+    // the markers of the fleet's routes stand apart; a click on the marker
+    // opens its popup, which names the alarm's vehicle. An alarm that came in
+    // between the look at the rows and the click moved them: the click then
+    // took another vehicle's alarm, and the operator clicks the row again.
+    Input().Click(row->CentreX(), row->CentreY());
+    for (int step = 0; step < kJoinCloserSteps; ++step)
+        Input().Click(kJoinMapCentreX, kJoinMapCentreY, kWheelForward);
+    const bool shown = Eventually([&] {
+        const auto now = Text().Find(Shot(kJoinAlarmRows), kJoinedVehicle);
+        if (!now)
+            return false;
+        Input().Click(now->CentreX(), now->CentreY());
+        Input().Click(kJoinMapCentreX, kJoinMapCentreY);
+        return WaitForText("Vehicle:" + kJoinedVehicle, kJoinMapArea, 10s).has_value();
+    }, 90s);
+    EXPECT_TRUE(shown) << "no marker of the joined vehicle's alarm on the map";
 }
 
 } // namespace

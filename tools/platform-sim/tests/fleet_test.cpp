@@ -79,6 +79,34 @@ TEST(Fleet, StateExAndAlarmRecords)
     EXPECT_STRNE(a.szAlarmId, b.szAlarmId);   // every alarm has its own id
 }
 
+TEST(Fleet, AJoinedVehicleDrivesItsOwnRouteAndItsAlarmsCarryItsPosition)
+{
+    sim::Fleet fleet(2);
+    const std::string joined = fleet.AddVehicle("New vehicle", 3, 4);
+    ASSERT_TRUE(fleet.Changes().HasDevice(fleet, joined));
+    // The route of its vehicle id (3), apart from the others'.
+    const sim::FleetRoute route = fleet.RouteOf(2);
+    const _GPSVehicleState start = fleet.RunningRecord(joined);
+    EXPECT_TRUE(start.Gps.uiStatus1 & kGpsStatus1Valid);
+    EXPECT_EQ(start.Gps.nLongitude, route.longitude);
+    EXPECT_EQ(start.Gps.nLatitude, route.latitude);
+    EXPECT_NE(start.Gps.nLongitude, fleet.RunningRecord("10002").Gps.nLongitude);
+
+    fleet.Step();
+    const _GPSVehicleState moved = fleet.RunningRecord(joined);
+    EXPECT_GT(moved.Gps.nLongitude, start.Gps.nLongitude);
+    const _tagGPSVehicleAlarm alarm = fleet.AlarmRecord(joined, 36);
+    EXPECT_EQ(alarm.sAlarmType, 36);
+    EXPECT_TRUE(alarm.Gps.uiStatus1 & kGpsStatus1Valid);
+    EXPECT_EQ(alarm.Gps.nLongitude, moved.Gps.nLongitude);
+    EXPECT_EQ(alarm.Gps.nLatitude, moved.Gps.nLatitude);
+
+    fleet.SetPosition(joined, 114000000, 22600000);
+    EXPECT_EQ(fleet.RunningRecord(joined).Gps.nLongitude, 114000000);
+    fleet.ParkWithAccOff(joined);
+    EXPECT_FALSE(fleet.RunningRecord(joined).Gps.uiStatus1 & kGpsStatus1Acc);
+}
+
 TEST(Fleet, AlarmSourceReachesListeners)
 {
     sim::Fleet fleet(3);
