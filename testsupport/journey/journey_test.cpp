@@ -1,6 +1,6 @@
 #include "testsupport/journey/journey_test.h"
 
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include "testsupport/journey/journey_paths.h"
 
@@ -88,7 +88,7 @@ bool JourneyTest::ShowsMovingPictures(const ScreenRect& region, double minShare)
     for (int look = 0; look < kLooks; ++look) {
         // A change that comes within a frame gap counts.
         ScreenImage now = last;
-        const bool changed = LookUntil(
+        const bool changed = Eventually(
             [&] {
                 now = Shot(region);
                 return now.ChangedShare(last) > minShare;

@@ -1,6 +1,6 @@
 #include "testsupport/journey/screen_text.h"
 
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include "testsupport/journey/child_process.h"
 #include "testsupport/journey/x_display.h"
@@ -224,7 +224,7 @@ std::optional<ScreenRect> ScreenText::WaitFor(const XDisplay& display, const Scr
                                               const std::string& phrase, std::chrono::milliseconds timeout) const
 {
     std::optional<ScreenRect> found;
-    LookUntil([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout);
+    Eventually([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout);
     return found;
 }
 

@@ -1,7 +1,7 @@
 // The alarm list and the region tab of the event pane: a pushed alarm shown
 // in its row and on the map and handled, the demo's regions and the vehicles inside one.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -39,7 +39,7 @@ std::string VehicleOf(const Json::Value& line) { return "V" + line["device"].asS
 bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
 {
     constexpr int kBlockWidth = 660, kBlockHeight = 400, kOverlap = 80;
-    return LookUntil(
+    return Eventually(
         [&] {
             const ScreenImage map = journey.Shot(kAlarmMapArea);
             for (int top = 0; top < map.Height(); top += kBlockHeight - kOverlap)
@@ -60,7 +60,7 @@ std::optional<std::string> ShownVehicle(JourneyTest& journey)
 {
     constexpr std::string_view kLabel = "vehicle:v";
     std::optional<std::string> vehicle;
-    LookUntil(
+    Eventually(
         [&] {
             for (const ScreenWord& word : journey.Text().Read(journey.Shot(kAlarmMapArea))) {
                 std::string lower = word.text;

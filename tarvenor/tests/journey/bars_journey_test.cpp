@@ -1,7 +1,7 @@
 // The bottom bar's toggles as the operator uses them: on the track page the
 // event button hides and shows the track information panel.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST_F(BarsJourney, OnTheTrackPageTheEventButtonHidesAndShowsTheTrackInformation
 
     // Hidden: the panel's tabs and headings are gone.
     Input().Click(button->CentreX(), button->CentreY());
-    ASSERT_TRUE(LookUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         const ScreenImage strip = Shot(kTrackInfo);
         return !Text().Find(strip, "Track points") && !Text().Find(strip, "Time");
     }, 10s)) << "the information panel stays";

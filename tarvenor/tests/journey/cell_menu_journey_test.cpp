@@ -1,7 +1,7 @@
 // What a playing cell offers: recording and capture into the media list,
 // the channel's colour on the device, the picture's orientation.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 #include "testsupport/journey/program_process.h"
 
 #include <gtest/gtest.h>
@@ -76,19 +76,19 @@ TEST_F(CellMenuJourney, RecordingAndCaptureShowInTheMediaList)
 
     // A recording file appears below the recordings folder and grows.
     std::map<std::string, uintmax_t> before;
-    ASSERT_TRUE(LookUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         before = UserFiles(".zrec");
         return !before.empty() && before.begin()->second > 0;
     }));
     const std::string recording = before.begin()->first;
-    EXPECT_TRUE(LookUntil([&] { return UserFiles(".zrec")[recording] > before[recording]; })) << recording;
+    EXPECT_TRUE(Eventually([&] { return UserFiles(".zrec")[recording] > before[recording]; })) << recording;
     ASSERT_TRUE(screen.ClickText("Media list", kBottomTabs));
     // The file column shows the path from its start: the recordings folder
     // (OCR may misread the device's digits after it).
     const std::string folder = "/RecFile/";
     ASSERT_NE(recording.find(folder), std::string::npos) << recording;
     std::string row;
-    EXPECT_TRUE(LookUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         row = MediaListRow(*this, "Recording");
         return row.find(folder) != std::string::npos;
     })) << "listed: " << row << "\nwritten: " << recording;
@@ -100,7 +100,7 @@ TEST_F(CellMenuJourney, RecordingAndCaptureShowInTheMediaList)
     ASSERT_TRUE(capture) << "no toolbar button shows the tip Pictures";
     Input().Click(capture->CentreX(), capture->CentreY());
     std::string picture;
-    ASSERT_TRUE(LookUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         for (const auto& [file, size] : UserFiles(".BMP"))
             if (!earlier.count(file) && size > 0)
                 picture = file;
@@ -113,7 +113,7 @@ TEST_F(CellMenuJourney, RecordingAndCaptureShowInTheMediaList)
     const fs::path home = std::getenv("HOME");
     std::string captures = "/" + fs::relative(picture, home).begin()->string() + "/";
     std::erase(captures, '_');
-    EXPECT_TRUE(LookUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         row = MediaListRow(*this, "Pictures");
         return row.find(captures) != std::string::npos;
     })) << "listed: " << row << "\nwritten: " << picture;
@@ -140,7 +140,7 @@ TEST_F(CellMenuJourney, ColourSliderSetsTheChannelsColourOnTheDevice)
                                                {"device", Server().FirstDevice()}, {"channel", 0}});
     std::string shown;
     int sent = -1;
-    EXPECT_TRUE(LookUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         shown = Text().Text(Shot(box));
         const std::vector<Json::Value> records = Record().Matching(colour);
         sent = records.empty() ? -1 : records.back()["colors"][1].asInt();
@@ -169,7 +169,7 @@ StillPicture WatchStillParts(JourneyTest& journey, const ScreenRect& region)
     for (int look = 0; look < 6; ++look) {
         // The next picture the video brings (or the same after a moment).
         ScreenImage now = previous;
-        LookUntil(
+        Eventually(
             [&] {
                 now = journey.Shot(region);
                 return now.ChangedShare(previous) > 0;
@@ -245,7 +245,7 @@ TEST_F(CellMenuJourney, MirrorTurnsThePictureLeftToRight)
 
     ASSERT_TRUE(screen.ChooseFromMenuPath(cell.CentreX(), cell.CentreY(), {"Play", "Picture", "Mirror horizontally"}));
     MirrorEvidence evidence;
-    EXPECT_TRUE(LookUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         evidence = CompareWithMirror(before, Shot(cell));
         return evidence.turned > 0.9 && evidence.asBefore < 0.5;
     })) << "turned " << evidence.turned << ", as before " << evidence.asBefore << " of " << evidence.pixels;

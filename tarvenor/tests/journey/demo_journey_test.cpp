@@ -5,7 +5,7 @@
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/journey/child_process.h"
 #include "testsupport/journey/journey_paths.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TEST_F(DemoJourney, DemoEndsWithLiveVideoAndAPlayingRecordingOnScreen)
     ASSERT_TRUE(record.WaitFor(Kind("tile-connection-end")));
     const pid_t program = ChildNamed(demo.Pid(), "tarvenor");
     ASSERT_NE(program, 0);
-    EXPECT_TRUE(LookUntil([&] { return HalfClosedSockets(program) == 0; }, std::chrono::seconds(30)))
+    EXPECT_TRUE(Eventually([&] { return HalfClosedSockets(program) == 0; }, std::chrono::seconds(30)))
         << HalfClosedSockets(program) << " connections left half-closed";
 
     // The terminal holds no print of the program and no toolkit warning.

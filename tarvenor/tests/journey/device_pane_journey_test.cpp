@@ -2,7 +2,7 @@
 // and the fleet's moving, parked, ACC and alarm states, in the tree's icons
 // and the event pane.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 #include "testsupport/journey/journey_paths.h"
 #include "testsupport/journey/program_process.h"
 
@@ -138,12 +138,12 @@ TEST_F(DevicePaneJourney, PushedStatesAndAnOnlineChangeShowInTheTreeAndTheEventP
     const auto shows = [&](const ScreenRect& label, const TreeIcon& icon) {
         return ShowsIcon(Shot(IconLeftOf(label)), icon);
     };
-    ASSERT_TRUE(LookUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         return std::any_of(online.begin(), online.end(), [&](const TreeIcon& icon) { return shows(*second, icon); });
     }, 30s)) << "an online state's icon";
     ASSERT_FALSE(shows(*second, parkedAccOff)) << "not parked yet";
     ASSERT_TRUE(Server().ParkSecondVehicleWithAccOff());
-    EXPECT_TRUE(LookUntil([&] { return shows(*second, parkedAccOff); }, 15s)) << "the parked, ACC off icon";
+    EXPECT_TRUE(Eventually([&] { return shows(*second, parkedAccOff); }, 15s)) << "the parked, ACC off icon";
 
     // Offline: the alarm list shows the change, and the tree the vehicle's
     // offline icon wherever the re-sort put its item.
@@ -152,7 +152,7 @@ TEST_F(DevicePaneJourney, PushedStatesAndAnOnlineChangeShowInTheTreeAndTheEventP
     ASSERT_FALSE(Text().Find(Shot(kEventRows), kFirstVehicle).has_value()) << "no row of the vehicle yet";
     ASSERT_TRUE(Server().TakeFirstVehicleOffline());
     EXPECT_TRUE(WaitForText(kFirstVehicle, kEventRows)) << "the alarm list's row";
-    EXPECT_TRUE(LookUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         const std::optional<ScreenRect> item = screen.TreeItem(kFirstVehicle);
         return item && shows(*item, *offline);
     }, 30s)) << "the offline icon";

@@ -1,7 +1,7 @@
 // The real-time map and its areas: the fleet on the map at its first show,
 // a search area drawn on it, a marker drawn on it and saved.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 #include "testsupport/journey/program_process.h"
 
 #include <gtest/gtest.h>
@@ -61,17 +61,17 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
     ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     // The first show of the real-time layout draws the map over the whole area.
-    ASSERT_TRUE(LookUntil([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s))
+    ASSERT_TRUE(Eventually([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s))
         << "the map shows no tiles";
 
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
     size_t icons = 0;
-    LookUntil([&] { return (icons = VehicleIcons(Shot(kMapArea)).size()) == kFleet; }, 30s);
+    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea)).size()) == kFleet; }, 30s);
     EXPECT_EQ(icons, kFleet) << "the vehicles drawn on the map";
 
     // They drive: the map changes under them, its tiles staying.
     const ScreenImage before = Shot(kMapArea);
-    EXPECT_TRUE(LookUntil([&] { return Shot(kMapArea).ChangedShare(before) > 0.0005; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return Shot(kMapArea).ChangedShare(before) > 0.0005; }, 20s))
         << "no vehicle moved";
 
     // The event pane's vehicle list counts and lists them.
@@ -108,7 +108,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
     std::optional<ScreenRect> first;
-    ASSERT_TRUE(LookUntil(
+    ASSERT_TRUE(Eventually(
         [&] {
             const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
             first = FirstVehicleIcon(icons);
@@ -132,7 +132,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     // The window stays open until closed (Esc is not its key): its close
     // button at the right end of its title bar.
     Input().Click(title->x + kSearchCloseFromTitle, title->CentreY());
-    ASSERT_TRUE(LookUntil([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
         << "the in-area search did not close";
 
     // The track page's multi-area panel: an area added and drawn on the

@@ -1,6 +1,6 @@
 #include "tarvenor/tests/journey/journey_steps.h"
 
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 #include "testsupport/journey/program_process.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::optional<ScreenImage> SteadyMap(JourneyTest& journey, const ScreenRect& map
 {
     ScreenImage last = journey.Shot(mapArea);
     auto lastChange = std::chrono::steady_clock::now();
-    if (LookUntil(
+    if (Eventually(
             [&] {
                 ScreenImage now = journey.Shot(mapArea);
                 const auto at = std::chrono::steady_clock::now();
@@ -98,12 +98,12 @@ bool PressMapTool(JourneyTest& journey, int x, int y)
     constexpr Rgb kToolUp{250, 250, 250};
     constexpr Rgb kToolPressed{205, 222, 245};
     const ScreenRect button{x - 10, y - 10, 20, 20};
-    if (!LookUntil([&] { return ShareOf(journey.Shot(button), kToolUp) > 0.3; }, std::chrono::seconds(30))) {
+    if (!Eventually([&] { return ShareOf(journey.Shot(button), kToolUp) > 0.3; }, std::chrono::seconds(30))) {
         ADD_FAILURE() << "no map tool at " << x << "," << y;
         return false;
     }
     journey.Input().Click(x, y);
-    return LookUntil([&] { return ShareOf(journey.Shot(button), kToolPressed) > 0.3; }, std::chrono::seconds(20));
+    return Eventually([&] { return ShareOf(journey.Shot(button), kToolPressed) > 0.3; }, std::chrono::seconds(20));
 }
 
 bool OperatorTicksVehiclesHimself()
@@ -118,7 +118,7 @@ ScreenRect TitleStrip(const ScreenRect& cellPicture)
 
 bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std::string& channel, int cell)
 {
-    if (!screen.OpenPage("Video") || !LookUntil([&] { return screen.Cells().size() > static_cast<size_t>(cell); })) {
+    if (!screen.OpenPage("Video") || !Eventually([&] { return screen.Cells().size() > static_cast<size_t>(cell); })) {
         ADD_FAILURE() << "no video page with cell " << cell;
         return false;
     }

@@ -1,6 +1,6 @@
 // The map's vehicle menu: video and talk.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ std::vector<ScreenRect> ChangedPlaces(const ScreenImage& before, const ScreenIma
 std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& before, const std::string& vehicle)
 {
     std::optional<ScreenRect> name;
-    LookUntil(
+    Eventually(
         [&] {
             for (const ScreenRect& place : ChangedPlaces(before, journey.Shot(kMapArea)))
                 if ((name = journey.Text().Find(journey.Shot(Padded(place, 24).Within(kMapArea)), vehicle)))
@@ -113,7 +113,7 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     const auto chooseOnVehicle = [&](const std::vector<std::string>& path) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::optional<ScreenRect> at;
-            LookUntil(
+            Eventually(
                 [&] {
                     const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
                     if (icons.size() == 1)

@@ -1,6 +1,6 @@
 #include "tarvenor/tests/journey/operator_screen.h"
 
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,7 +46,7 @@ bool OperatorScreen::ClickText(const std::string& words, const ScreenRect& regio
 std::optional<ScreenRect> OperatorScreen::TextInStrips(const std::string& words, const ScreenRect& region)
 {
     std::optional<ScreenRect> place;
-    LookUntil(
+    Eventually(
         [&] {
             // The strips of one shot are read together, the first that
             // shows the words wins.
@@ -241,7 +241,7 @@ std::optional<ScreenRect> OperatorScreen::ViewToolbarButton(const std::string& t
         m_journey.Input().MoveTo(x, y);
         // Below the toolbar, above the cells' pictures.
         const ScreenRect tipCorner{x + 2, y + 12, 40, 26};
-        if (!LookUntil([&] { return DarkShare(m_journey.Shot(tipCorner)) > 0.25; }, kTipShows))
+        if (!Eventually([&] { return DarkShare(m_journey.Shot(tipCorner)) > 0.25; }, kTipShows))
             continue;
         const std::optional<Rgb> ground = CommonDark(m_journey.Shot(tipCorner));
         if (ground && TipReads(m_journey, m_journey.Shot({x - 20, y + 12, 320, 26}), *ground, tip))
@@ -253,7 +253,7 @@ std::optional<ScreenRect> OperatorScreen::ViewToolbarButton(const std::string& t
 bool OperatorScreen::TipInAreaReads(const ScreenRect& area, const std::string& words)
 {
     constexpr double kTipShare = 0.15;
-    if (!LookUntil([&] { return DarkShare(m_journey.Shot(area)) > kTipShare; }, kTipShows))
+    if (!Eventually([&] { return DarkShare(m_journey.Shot(area)) > kTipShare; }, kTipShows))
         return false;
     const ScreenImage shot = m_journey.Shot(area);
     const std::optional<Rgb> ground = CommonDark(shot);
@@ -277,8 +277,6 @@ constexpr int kSubmenuAbove = 16;
 // Below the highlight of the entry the pointer rests on.
 constexpr int kBelowEntry = 12;
 constexpr auto kSubmenuShows = std::chrono::seconds(5);
-// How often the pointer moves over the entry again while no submenu shows.
-constexpr auto kNudgeEvery = std::chrono::milliseconds(200);
 
 // A window's edge: this many pixels of a column changed at least.
 constexpr int kEdgePixels = 16;
@@ -338,17 +336,13 @@ bool OperatorScreen::ChooseFromMenuPath(int x, int y, const std::vector<std::str
         // submenu shows.
         int nudge = 0;
         const auto submenuShows = [&] {
-            auto lastNudge = std::chrono::steady_clock::now();
-            return LookUntil(
+            return Eventually(
                 [&] {
                     const auto edge = FirstChangedColumn(before, m_journey.Shot(below));
-                    const auto now = std::chrono::steady_clock::now();
-                    if (edge) {
+                    if (edge)
                         left = below.x + *edge;
-                    } else if (now - lastNudge >= kNudgeEvery) {
-                        lastNudge = now;
-                        input.MoveTo(entry->CentreX() + (++nudge % 2 == 0 ? 4 : 2), entry->CentreY());
-                    }
+                    else if (++nudge % 20 == 0)
+                        input.MoveTo(entry->CentreX() + (nudge % 40 == 0 ? 4 : 2), entry->CentreY());
                     return edge.has_value();
                 },
                 kSubmenuShows);

@@ -2,7 +2,7 @@
 // on a vehicle's row centres the map on the vehicle and selects it in the
 // device tree.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -66,19 +66,19 @@ TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTh
     // Listed and on the map; the tree's selection then moves to another vehicle.
     ASSERT_TRUE(screen.TickTreeItem(kClickedVehicle));
     // The only row, the ticked vehicle's.
-    ASSERT_TRUE(LookUntil([&] { return InkPixels(Shot(kFirstRowName)) >= kNamePixels; }, 30s))
+    ASSERT_TRUE(Eventually([&] { return InkPixels(Shot(kFirstRowName)) >= kNamePixels; }, 30s))
         << "the vehicle list does not list " << kClickedVehicle;
     const ScreenRect row = kFirstRowName;
     const std::optional<ScreenRect> other = screen.TreeItem(kOtherVehicle);
     ASSERT_TRUE(other);
     Input().Click(other->CentreX(), other->CentreY());
-    ASSERT_TRUE(LookUntil([&] { return !selectedInTree(); }, 10s));
+    ASSERT_TRUE(Eventually([&] { return !selectedInTree(); }, 10s));
     EXPECT_LT(RedPixels(Shot(kMapCentre)), kIconPixels) << "the map starts centred elsewhere";
 
     Input().Click(row.CentreX(), row.CentreY());
-    EXPECT_TRUE(LookUntil([&] { return RedPixels(Shot(kMapCentre)) >= kIconPixels; }, 15s))
+    EXPECT_TRUE(Eventually([&] { return RedPixels(Shot(kMapCentre)) >= kIconPixels; }, 15s))
         << "the map is not centred on " << kClickedVehicle;
-    EXPECT_TRUE(LookUntil(selectedInTree, 10s)) << "the tree does not select " << kClickedVehicle;
+    EXPECT_TRUE(Eventually(selectedInTree, 10s)) << "the tree does not select " << kClickedVehicle;
     if (HasFailure())
         Keep(Shot(), "after-click");
 }

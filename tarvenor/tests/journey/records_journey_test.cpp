@@ -1,6 +1,6 @@
 // From the device tree to a recording played on the record page.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST_F(RecordsJourney, TreeRecordPlaybackFindsAndPlaysTheVehiclesRecordings)
     // The list shows each of the demo's files; the first plays.
     ASSERT_TRUE(screen.ClickText("Files", kFileList));
     const std::string folder = RecordFolder(Server().FirstDevice());
-    EXPECT_TRUE(LookUntil([&] { return RowsOf(*this, folder) == files; }, std::chrono::seconds(30)))
+    EXPECT_TRUE(Eventually([&] { return RowsOf(*this, folder) == files; }, std::chrono::seconds(30)))
         << "the list shows " << RowsOf(*this, folder) << " of the " << files << " files found";
     const auto row = WaitForText(folder, kFileList);
     ASSERT_TRUE(row) << "the demo's recordings listed";

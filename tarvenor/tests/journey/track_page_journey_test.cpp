@@ -1,7 +1,7 @@
 // The track page as the operator uses it: the vehicle chosen with the
 // picker above the device tree, a search of today's track, and its playback.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
     // The list's "V" over its white ground reads as other letters at times;
     // the numbers identify the row.
     std::optional<ScreenRect> row;
-    ASSERT_TRUE(LookUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         for (const ScreenWord& word : Text().Read(Shot(kTreePickerList)))
             if (word.text.find("10003(10003)") != std::string::npos &&
                 word.rect.y < kTreePickerList.y + kPickerRowHeight)
@@ -98,9 +98,9 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
 
     // The playback starts with the points and moves on along them.
     std::optional<int> first;
-    ASSERT_TRUE(LookUntil([&] { return (first = CurrentPoint(*this)).has_value(); }, 30s))
+    ASSERT_TRUE(Eventually([&] { return (first = CurrentPoint(*this)).has_value(); }, 30s))
         << "no point of the list is the playback's";
-    EXPECT_TRUE(LookUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         const std::optional<int> now = CurrentPoint(*this);
         return now && *now > *first;
     }, 30s)) << "the playback stays at point " << *first;

@@ -1,7 +1,7 @@
 // Live video from the device tree: a double click on a vehicle, a channel
 // dragged onto a chosen cell.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 #include "testsupport/journey/program_process.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST_F(TreeVideoJourney, DoubleClickOnAVehicleOpensItsFourCellsAndClosingEndsThe
     ASSERT_TRUE(StartDemo());
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.OpenPage("Video"));
-    ASSERT_TRUE(LookUntil([&] { return screen.Cells().size() >= 4; }));
+    ASSERT_TRUE(Eventually([&] { return screen.Cells().size() >= 4; }));
     const auto vehicle = screen.TreeItem(kFirstVehicle);
     ASSERT_TRUE(vehicle);
     Input().DoubleClick(vehicle->CentreX(), vehicle->CentreY());

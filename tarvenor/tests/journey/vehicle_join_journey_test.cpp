@@ -1,7 +1,7 @@
 // A vehicle that joins the fleet after the login: the device tree lists it,
 // and its alarms reach the alarm list.
 #include "tarvenor/tests/journey/journey_steps.h"
-#include "testsupport/journey/look_until.h"
+#include "testsupport/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAla
         EXPECT_FALSE(Text().Find(Shot(kTreeArea), kJoinedVehicle)) << "listed before it joined";
     }
 
-    ASSERT_TRUE(LookUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         return Server().LogTail(200).find("added vehicle with device " + kJoinedDevice + ", client told") !=
                std::string::npos;
     }, 90s)) << "the vehicle did not join while the program was logged in";
