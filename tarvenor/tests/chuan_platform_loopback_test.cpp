@@ -156,3 +156,16 @@ TEST_F(ChuanPlatformLoopbackTest, HistoryQueryAsksBothWaysAndPages)
 }
 
 } // namespace
+
+TEST_F(ChuanPlatformLoopbackTest, AShorterPeriodReachesAWaitingWorkerAtOnce)
+{
+    // The default period is half a minute: the second download comes well
+    // before that only when the waiting worker takes the new period.
+    DirectoryTarget target;
+    mgr->StartWork(target.id);
+    ASSERT_TRUE(loopback_login::DispatchUntil([&] { return target.applied >= 1; }));
+    const int downloads = chuan.Downloads();
+    mgr->SetDownloadInterval(50);
+    EXPECT_TRUE(loopback_login::DispatchUntil([&] { return chuan.Downloads() >= downloads + 2; }));
+    mgr->StopWork();
+}

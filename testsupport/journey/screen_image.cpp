@@ -61,12 +61,23 @@ ScreenImage ScreenImage::Grab(const XDisplay& display, const ScreenRect& rect)
         return {};
     ScreenImage out(area.width, area.height);
     out.m_origin = area;
-    for (int y = 0; y < area.height; ++y)
+    // The usual 24-bit display keeps a pixel in 32 bits, blue in the lowest
+    // byte: read straight from the rows. Others go through XGetPixel.
+    const bool plain = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < area.height; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
         for (int x = 0; x < area.width; ++x) {
+            if (plain) {
+                const uint8_t* p = row + static_cast<size_t>(x) * 4;
+                out.Set(x, y, {p[2], p[1], p[0]});
+                continue;
+            }
             const unsigned long pixel = XGetPixel(image, x, y);
             out.Set(x, y, {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
                            Channel(pixel, image->blue_mask)});
         }
+    }
     XDestroyImage(image);
     return out;
 }
@@ -132,6 +143,25 @@ double ScreenImage::NonFlatShare(int threshold) const
         if (std::abs(Brightness(c) - common) > threshold)
             ++other;
     return static_cast<double>(other) / static_cast<double>(m_pixels.size());
+}
+
+uint64_t ScreenImage::PixelHash() const
+{
+    // FNV-1a over the size and the pixels' bytes.
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (const int n : {m_width, m_height})
+        for (int shift = 0; shift < 32; shift += 8)
+            mix(static_cast<uint8_t>(static_cast<unsigned>(n) >> shift));
+    for (const Rgb& c : m_pixels) {
+        mix(c.r);
+        mix(c.g);
+        mix(c.b);
+    }
+    return hash;
 }
 
 bool ScreenImage::SavePpm(const std::string& path) const

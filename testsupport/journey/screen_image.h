@@ -45,6 +45,15 @@ public:
     // picture's most common colour (0 for a flat picture).
     double NonFlatShare(int threshold = 24) const;
 
+    // Whether the other picture has the same size and pixels (where either
+    // was taken from aside).
+    bool SamePixels(const ScreenImage& other) const
+    {
+        return m_width == other.m_width && m_height == other.m_height && m_pixels == other.m_pixels;
+    }
+    // A hash of the size and pixels, for finding pictures seen before.
+    uint64_t PixelHash() const;
+
     // Saves a binary PPM (P6); false on failure.
     bool SavePpm(const std::string& path) const;
     // Saves it grey and scaled up by factor as a binary PGM (P5), for OCR.

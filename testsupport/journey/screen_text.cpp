@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kScale = 3;
 constexpr auto kOcrTimeout = std::chrono::seconds(30);
+// Pictures whose words are remembered: the strips of a region read in
+// turn, the regions a journey waits on. Bounded in count and pixels.
+constexpr size_t kSeenPictures = 256;
+constexpr size_t kSeenPixels = size_t{16} << 20;
 
 std::string Lower(std::string text)
 {
@@ -52,6 +56,11 @@ bool SameWord(const std::string& read, const std::string& wanted)
     return lower.size() == wanted.size() || !std::isalnum(static_cast<unsigned char>(lower[wanted.size()]));
 }
 
+size_t PixelsOf(const ScreenImage& image)
+{
+    return static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height());
+}
+
 std::vector<std::string> SplitWords(const std::string& phrase)
 {
     std::istringstream in(phrase);
@@ -61,54 +70,11 @@ std::vector<std::string> SplitWords(const std::string& phrase)
     return words;
 }
 
-} // namespace
-
-ScreenText::ScreenText(std::string workFolder) : m_folder(std::move(workFolder)) {}
-
-std::vector<ScreenWord> ScreenText::Read(const ScreenImage& image) const
+// Where the wanted words stand one after the other on a line of words.
+std::optional<ScreenRect> PhraseIn(const std::vector<ScreenWord>& words, const std::vector<std::string>& wanted)
 {
-    std::vector<ScreenWord> words;
-    if (image.Empty())
-        return words;
-    const std::string picture = m_folder + "/ocr-input.pgm";
-    const std::string output = m_folder + "/ocr-output";
-    if (!image.SaveGreyScaled(picture, kScale))
-        return words;
-    std::remove((output + ".tsv").c_str());
-    // One thread: several journeys may read at once.
-    const std::vector<std::string> env = EnvironmentWith({"OMP_THREAD_LIMIT=1"});
-    if (RunToEnd({OnPath("tesseract"), picture, output, "--psm", "6", "tsv"}, env, kOcrTimeout) != 0)
-        return words;
-    std::ifstream in(output + ".tsv");
-    std::string line;
-    std::getline(in, line); // the column names
-    const ScreenRect origin = image.Origin();
-    while (std::getline(in, line)) {
-        // level page block paragraph line word left top width height confidence text
-        std::vector<std::string> fields;
-        std::istringstream columns(line);
-        for (std::string field; std::getline(columns, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() < 12 || fields[0] != "5" || fields[11].empty())
-            continue;
-        ScreenWord word;
-        word.text = fields[11];
-        word.line = std::atoi(fields[2].c_str()) * 100000 + std::atoi(fields[3].c_str()) * 1000 +
-                    std::atoi(fields[4].c_str());
-        word.rect = {origin.x + std::atoi(fields[6].c_str()) / kScale, origin.y + std::atoi(fields[7].c_str()) / kScale,
-                     std::max(1, std::atoi(fields[8].c_str()) / kScale),
-                     std::max(1, std::atoi(fields[9].c_str()) / kScale)};
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
-std::optional<ScreenRect> ScreenText::Find(const ScreenImage& image, const std::string& phrase) const
-{
-    const std::vector<std::string> wanted = SplitWords(phrase);
     if (wanted.empty())
         return std::nullopt;
-    const std::vector<ScreenWord> words = Read(image);
     for (size_t i = 0; i + wanted.size() <= words.size(); ++i) {
         bool match = true;
         for (size_t k = 0; k < wanted.size() && match; ++k)
@@ -121,6 +87,136 @@ std::optional<ScreenRect> ScreenText::Find(const ScreenImage& image, const std::
         const int bottom = std::max(first.Bottom(), last.Bottom());
         return ScreenRect{first.x, top, last.Right() - first.x, bottom - top};
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+ScreenText::ScreenText(std::string workFolder) : m_folder(std::move(workFolder)) {}
+
+std::vector<ScreenWord> ScreenText::Read(const ScreenImage& image) const
+{
+    return ReadAll({image}).front();
+}
+
+std::vector<std::vector<ScreenWord>> ScreenText::ReadAll(const std::vector<ScreenImage>& images) const
+{
+    // The words of each picture as if it stood at the screen's corner: those
+    // of pictures seen before, the others read by one OCR run.
+    std::vector<std::vector<ScreenWord>> out(images.size());
+    std::vector<bool> known(images.size(), false);
+    std::vector<uint64_t> hashes(images.size(), 0);
+    std::vector<size_t> unread;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (images[i].Empty())
+            continue;
+        hashes[i] = images[i].PixelHash();
+        for (const Seen& seen : m_seen)
+            if (seen.hash == hashes[i] && seen.image.SamePixels(images[i])) {
+                out[i] = seen.words;
+                known[i] = true;
+                break;
+            }
+        if (!known[i])
+            unread.push_back(i);
+    }
+    std::vector<const ScreenImage*> toRead;
+    for (size_t i : unread)
+        toRead.push_back(&images[i]);
+    std::vector<std::vector<ScreenWord>> read;
+    if (!toRead.empty() && Ocr(toRead, read)) {
+        for (size_t k = 0; k < unread.size(); ++k) {
+            const size_t i = unread[k];
+            out[i] = read[k];
+            known[i] = true;
+            const size_t pixels = PixelsOf(images[i]);
+            if (pixels > kSeenPixels)
+                continue;
+            while (!m_seen.empty() && (m_seen.size() >= kSeenPictures || m_seenPixels + pixels > kSeenPixels)) {
+                m_seenPixels -= PixelsOf(m_seen.front().image);
+                m_seen.pop_front();
+            }
+            m_seen.push_back({hashes[i], images[i], std::move(read[k])});
+            m_seenPixels += pixels;
+        }
+    }
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (!known[i])
+            continue; // the OCR failed: no words
+        const ScreenRect origin = images[i].Origin();
+        for (ScreenWord& word : out[i]) {
+            word.rect.x += origin.x;
+            word.rect.y += origin.y;
+        }
+    }
+    return out;
+}
+
+bool ScreenText::Ocr(const std::vector<const ScreenImage*>& images, std::vector<std::vector<ScreenWord>>& words) const
+{
+    // One run for all of them: most of a run's cost is the OCR's start.
+    // The pictures go in a list file; the output numbers their pages from 1.
+    const std::string list = m_folder + "/ocr-input.txt";
+    const std::string output = m_folder + "/ocr-output";
+    {
+        std::ofstream listFile(list, std::ios::trunc);
+        for (size_t i = 0; i < images.size(); ++i) {
+            const std::string picture = m_folder + "/ocr-input-" + std::to_string(i) + ".pgm";
+            if (!images[i]->SaveGreyScaled(picture, kScale))
+                return false;
+            listFile << picture << "\n";
+        }
+        if (!listFile)
+            return false;
+    }
+    std::remove((output + ".tsv").c_str());
+    // One thread: several journeys may read at once.
+    const std::vector<std::string> env = EnvironmentWith({"OMP_THREAD_LIMIT=1"});
+    if (RunToEnd({OnPath("tesseract"), list, output, "--psm", "6", "tsv"}, env, kOcrTimeout) != 0)
+        return false;
+    std::ifstream in(output + ".tsv");
+    if (!in)
+        return false;
+    words.assign(images.size(), {});
+    std::string line;
+    std::getline(in, line); // the column names
+    while (std::getline(in, line)) {
+        // level page block paragraph line word left top width height confidence text
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 12 || fields[0] != "5" || fields[11].empty())
+            continue;
+        const int page = std::atoi(fields[1].c_str());
+        if (page < 1 || static_cast<size_t>(page) > images.size())
+            continue;
+        ScreenWord word;
+        word.text = fields[11];
+        word.line = std::atoi(fields[2].c_str()) * 100000 + std::atoi(fields[3].c_str()) * 1000 +
+                    std::atoi(fields[4].c_str());
+        word.rect = {std::atoi(fields[6].c_str()) / kScale, std::atoi(fields[7].c_str()) / kScale,
+                     std::max(1, std::atoi(fields[8].c_str()) / kScale),
+                     std::max(1, std::atoi(fields[9].c_str()) / kScale)};
+        words[static_cast<size_t>(page) - 1].push_back(std::move(word));
+    }
+    return true;
+}
+
+std::optional<ScreenRect> ScreenText::Find(const ScreenImage& image, const std::string& phrase) const
+{
+    return FindInAny({image}, phrase);
+}
+
+std::optional<ScreenRect> ScreenText::FindInAny(const std::vector<ScreenImage>& images,
+                                                const std::string& phrase) const
+{
+    const std::vector<std::string> wanted = SplitWords(phrase);
+    if (wanted.empty())
+        return std::nullopt;
+    for (const std::vector<ScreenWord>& words : ReadAll(images))
+        if (const auto place = PhraseIn(words, wanted))
+            return place;
     return std::nullopt;
 }
 

@@ -80,13 +80,31 @@ void CChuanPlatformMgr::StopWork()
     m_worker.join();
 }
 
+void CChuanPlatformMgr::SetDownloadInterval(uint32_t ms)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopLock);
+        m_interval.store(ms);
+        m_intervalChanged = true;
+    }
+    m_stopSignal.notify_all();
+}
+
 void CChuanPlatformMgr::WorkerLoop(wnd::TargetId target)
 {
+    // A running download is looked at often; between downloads the worker
+    // sleeps until the next is due (or it is stopped, or the period changes).
+    constexpr auto kTaskPoll = std::chrono::milliseconds(10);
     std::unique_ptr<CTaskUserList> task;
     bool started = false;
     uint32_t lastStart = 0;
+    std::chrono::milliseconds pause{0};
     std::unique_lock<std::mutex> lock(m_stopLock);
-    while (!m_stopSignal.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stop; })) {
+    for (;;) {
+        m_stopSignal.wait_for(lock, pause, [this] { return m_stop || m_intervalChanged; });
+        if (m_stop)
+            break;
+        m_intervalChanged = false;
         lock.unlock();
         if (task && task->IsDone()) {
             if (!task->IsFailed()) {
@@ -100,6 +118,13 @@ void CChuanPlatformMgr::WorkerLoop(wnd::TargetId target)
             task->Start();
             lastStart = platform::GetTickCount();
             started = true;
+        }
+        if (task) {
+            pause = kTaskPoll;
+        } else {
+            const uint32_t since = platform::GetTickCount() - lastStart;
+            const uint32_t interval = m_interval.load();
+            pause = std::chrono::milliseconds(since >= interval ? 0 : interval - since);
         }
         lock.lock();
     }

@@ -50,8 +50,9 @@ public:
     void StartWork(wnd::TargetId target);
     void StopWork();
     bool IsWorking() const { return m_worker.joinable(); }
-    // Tests shorten the period between two downloads.
-    void SetDownloadInterval(uint32_t ms) { m_interval.store(ms); }
+    // Tests shorten the period between two downloads; a waiting worker
+    // takes the new period at once.
+    void SetDownloadInterval(uint32_t ms);
 
     // The window registers itself while it exists.
     void SetWindow(CDlgChuanPlatform* window) { m_window = window; }
@@ -116,5 +117,6 @@ private:
     std::mutex m_stopLock;
     std::condition_variable m_stopSignal;
     bool m_stop = false;
+    bool m_intervalChanged = false;
     std::atomic<uint32_t> m_interval{kDownloadIntervalMs};
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace journey {
 
@@ -44,14 +45,19 @@ bool OperatorScreen::ClickText(const std::string& words, const ScreenRect& regio
 
 std::optional<ScreenRect> OperatorScreen::TextInStrips(const std::string& words, const ScreenRect& region)
 {
-    const auto end = std::chrono::steady_clock::now() + kFind;
-    do {
-        const ScreenImage shot = m_journey.Shot(region);
-        for (int top = 0; top + kStripHeight <= shot.Height(); top += kStripStep)
-            if (const auto place = m_journey.Text().Find(shot.Crop({0, top, shot.Width(), kStripHeight}), words))
-                return place;
-    } while (std::chrono::steady_clock::now() < end);
-    return std::nullopt;
+    std::optional<ScreenRect> place;
+    Eventually(
+        [&] {
+            // The strips of one shot are read together, the first that
+            // shows the words wins.
+            const ScreenImage shot = m_journey.Shot(region);
+            std::vector<ScreenImage> strips;
+            for (int top = 0; top + kStripHeight <= shot.Height(); top += kStripStep)
+                strips.push_back(shot.Crop({0, top, shot.Width(), kStripHeight}));
+            return (place = m_journey.Text().FindInAny(strips, words)).has_value();
+        },
+        kFind);
+    return place;
 }
 
 bool OperatorScreen::ClickTextInStrips(const std::string& words, const ScreenRect& region)
