@@ -7,7 +7,7 @@
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/loop_rescue.h"
 #include "controls/tests/window/real_input.h"
-#include "controls/tests/window/screen_geometry.h"
+#include "tarvenor/tests/window/screen_geometry.h"
 #include "libdeskbase/settings/alarm_shield.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "tarvenor/alarm/shield/dlg_alarm_shiled_set.h"

@@ -1,6 +1,6 @@
 // Kept out of the unity batches: the X headers' macros would leak into the
 // sources batched with it.
-#include "controls/tests/window/screen_geometry.h"
+#include "tarvenor/tests/window/screen_geometry.h"
 
 #include <X11/Xlib.h>
 
