@@ -110,38 +110,22 @@ function(tarvenor_shared_pch pch)
   set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
 endfunction()
 
-# The tests' precompiled headers. Every test executable takes GoogleTest and
-# the standard library (tarvenor_test_pch); -pthread for all of them, as the
-# toolkit's flags bring it to some, so that the one header fits every test.
-# Window tests take the toolkit's headers and the window test helpers as
-# well (tarvenor_window_test_pch); the program's tests, the costliest to
-# compile, also the settings, model and control headers most of them include
-# (tarvenor/CMakeLists.txt). PCH names a group's header for a test.
-set(TARVENOR_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <thread>
-  <chrono>)
-set(TARVENOR_WINDOW_TEST_PCH_HEADERS ${TARVENOR_TEST_PCH_HEADERS} <algorithm> <cstring> <filesystem> <fstream>
-  <wx/app.h> <wx/frame.h> <wx/panel.h> <wx/button.h> <wx/checkbox.h> <wx/choice.h> <wx/stattext.h>
-  <wx/textctrl.h> <wx/timer.h> <wx/image.h> <wx/dcmemory.h> <wx/uiaction.h> <wx/weakref.h>
-  "${PROJECT_SOURCE_DIR}/controls/tests/window/event_pump.h" "${PROJECT_SOURCE_DIR}/controls/tests/window/real_input.h"
-  "${PROJECT_SOURCE_DIR}/controls/tests/window/gallery_checks.h"
-  "${PROJECT_SOURCE_DIR}/controls/gallery/gallery_shots.h" "${PROJECT_SOURCE_DIR}/controls/window/messaging.h")
 # The benchmarks of windows: the headers of their precompiled headers
 # (tarvenor_toolkit_bench_pch in bench/, tarvenor_bench_pch in tarvenor/ with
 # the program's headers as well). Compiled at the build's level, as they are.
 set(TARVENOR_BENCH_PCH_HEADERS <algorithm> <atomic> <chrono> <cstdio> <cstring> <filesystem> <functional> <map>
   <memory> <mutex> <string> <thread> <vector> <wx/app.h> <wx/frame.h> <wx/init.h> <wx/timer.h> <wx/evtloop.h>
   <wx/dcmemory.h> "${PROJECT_SOURCE_DIR}/controls/base/language.h")
+
+# One precompiled header (GoogleTest and the standard library) for every test
+# executable. -pthread for all of them, as the toolkit's flags bring it to
+# some, so that the one header fits every test. (A larger one with the
+# toolkit's, settings', model's and fixtures' headers took as long to load as
+# it saved in parsing: the test sources compile in batches of 48.)
 function(tarvenor_use_test_pch name)
-  cmake_parse_arguments(U "" "PCH" "" ${ARGN})
-  if(NOT U_PCH)
-    tarvenor_shared_pch(tarvenor_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${TARVENOR_TEST_COMPILE_OPTIONS}
-      HEADERS ${TARVENOR_TEST_PCH_HEADERS})
-    set(U_PCH tarvenor_test_pch)
-  elseif(U_PCH STREQUAL "tarvenor_window_test_pch")
-    tarvenor_shared_pch(tarvenor_window_test_pch LINK GTest::gtest GTest::gmock controls_core
-      OPTIONS ${TARVENOR_TEST_COMPILE_OPTIONS} HEADERS ${TARVENOR_WINDOW_TEST_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${name} REUSE_FROM ${U_PCH})
+  tarvenor_shared_pch(tarvenor_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${TARVENOR_TEST_COMPILE_OPTIONS}
+    HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <thread> <chrono>)
+  target_precompile_headers(${name} REUSE_FROM tarvenor_test_pch)
   target_compile_options(${name} PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
 endfunction()
 
@@ -252,7 +236,7 @@ endfunction()
 # program's, the tools' and the window tests and the benchmarks).
 option(TARVENOR_SANITIZED_TESTS "Also build, without sanitizers, the tests that the sanitizer build runs" ON)
 function(tarvenor_add_test name)
-  cmake_parse_arguments(T "SANITIZED" "SHARDS;TIMEOUT;CASE_TIMEOUT;PCH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SANITIZED" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS" ${ARGN})
   # Left out: the target still exists (its module's CMake may set it up) but
   # is neither built by default nor registered with CTest.
   set(left_out OFF)
@@ -267,7 +251,7 @@ function(tarvenor_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_main
     tarvenor_test_support)
-  tarvenor_use_test_pch(${name} PCH ${T_PCH})
+  tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(NOT left_out)
     tarvenor_register_tests(${name} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}" CASE_TIMEOUT "${T_CASE_TIMEOUT}")
@@ -285,17 +269,14 @@ function(tarvenor_add_window_test name)
   if(TARVENOR_SANITIZE)
     return()
   endif()
-  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT;PCH" "SOURCES;LIBS;PER_CASE_SUITES" ${ARGN})
-  if(NOT T_PCH)
-    set(T_PCH tarvenor_window_test_pch)
-  endif()
+  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS;PER_CASE_SUITES" ${ARGN})
   if(NOT T_SHARDS)
     set(T_SHARDS 3)
   endif()
   tarvenor_test_support_targets()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_support)
-  tarvenor_use_test_pch(${name} PCH ${T_PCH})
+  tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(per_case)
   if(T_PER_CASE)
