@@ -90,19 +90,41 @@ if(TARVENOR_SANITIZE)
   endif()
 endif()
 
-# One precompiled header (GoogleTest and the standard library) for every test
-# executable, built once by a small executable of the same flags.
-function(tarvenor_use_test_pch name)
-  if(NOT TARGET tarvenor_test_pch)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_pch_main.cpp
-         CONTENT "// Builds the tests' precompiled header.\nint main() { return 0; }\n")
-    add_executable(tarvenor_test_pch ${CMAKE_BINARY_DIR}/test_pch_main.cpp)
-    target_link_libraries(tarvenor_test_pch PRIVATE GTest::gtest GTest::gmock)
-    target_compile_options(tarvenor_test_pch PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
-    target_precompile_headers(tarvenor_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map>
-      <memory> <functional> <thread> <chrono>)
-    set_target_properties(tarvenor_test_pch PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)
+# Precompiled headers shared by several executables (REUSE_FROM), each built
+# once by a small executable <pch> of the same flags: it links LINK (whose
+# usage requirements give the flags its users share) and compiles with
+# OPTIONS. A header that depends on a definition its users differ in (such
+# as a library's *_BUILD export switch) stays out: the compiler would refuse
+# the whole header for them.
+function(tarvenor_shared_pch pch)
+  cmake_parse_arguments(P "" "" "LINK;OPTIONS;HEADERS" ${ARGN})
+  if(TARGET ${pch})
+    return()
   endif()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch/${pch}_main.cpp
+       CONTENT "// Builds a shared precompiled header.\nint main() { return 0; }\n")
+  add_executable(${pch} ${CMAKE_BINARY_DIR}/pch/${pch}_main.cpp)
+  target_link_libraries(${pch} PRIVATE ${P_LINK})
+  target_compile_options(${pch} PRIVATE ${P_OPTIONS})
+  target_precompile_headers(${pch} PRIVATE ${P_HEADERS})
+  set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+endfunction()
+
+# The benchmarks of windows: the headers of their precompiled headers
+# (tarvenor_toolkit_bench_pch in bench/, tarvenor_bench_pch in tarvenor/ with
+# the program's headers as well). Compiled at the build's level, as they are.
+set(TARVENOR_BENCH_PCH_HEADERS <algorithm> <atomic> <chrono> <cstdio> <cstring> <filesystem> <functional> <map>
+  <memory> <mutex> <string> <thread> <vector> <wx/app.h> <wx/frame.h> <wx/init.h> <wx/timer.h> <wx/evtloop.h>
+  <wx/dcmemory.h> "${PROJECT_SOURCE_DIR}/controls/base/language.h")
+
+# One precompiled header (GoogleTest and the standard library) for every test
+# executable. -pthread for all of them, as the toolkit's flags bring it to
+# some, so that the one header fits every test. (A larger one with the
+# toolkit's, settings', model's and fixtures' headers took as long to load as
+# it saved in parsing: the test sources compile in batches of 48.)
+function(tarvenor_use_test_pch name)
+  tarvenor_shared_pch(tarvenor_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${TARVENOR_TEST_COMPILE_OPTIONS}
+    HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <thread> <chrono>)
   target_precompile_headers(${name} REUSE_FROM tarvenor_test_pch)
   target_compile_options(${name} PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
 endfunction()
