@@ -3,6 +3,7 @@
 #include "controls/dialogs/window_capture.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <wx/app.h>
@@ -23,14 +24,37 @@ void GallerySettle(int ms)
     }
 }
 
+namespace {
+
+// Counts the paints of a window and all its children from now on.
+void CountPaints(wxWindow* window, const std::shared_ptr<int>& paints)
+{
+    window->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+        ++*paints;
+        event.Skip();
+    });
+    for (wxWindow* child : window->GetChildren())
+        CountPaints(child, paints);
+}
+
+} // namespace
+
 bool CaptureWindowPng(wxWindow* window, const std::string& path)
 {
     if (!window)
         return false;
+    // Shot only once the window has painted: on a busy machine the screen
+    // under it still shows what was there before, often the previous
+    // window at the same place.
+    const auto paints = std::make_shared<int>(0);
+    CountPaints(window, paints);
     window->Show();
     window->Raise();
     window->Refresh();
     window->Update();
+    const auto paintedBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (*paints == 0 && std::chrono::steady_clock::now() < paintedBy)
+        GallerySettle(20);
     GallerySettle(400);
     window->Update();
     const wxImage image = CaptureWindowImage(window);
