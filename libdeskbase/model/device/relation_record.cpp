@@ -219,36 +219,35 @@ int8_t RelationRecord::DiskType() const
     return m_own.load(std::memory_order_acquire) ? Fixed().cDiskType : m_values.diskType;
 }
 
-void RelationRecord::SetOnline(int32_t online)
+// A changed value goes to the copy's own values and, when it has a record
+// of its own, into that record too.
+template <typename Value, typename Field>
+void RelationRecord::SetValue(Value Changeable::*value, Field _tagGPSVehiDevRelation::*field, Value v)
 {
     std::lock_guard<TinyLock> guard(m_lock);
-    m_values.online = online;
+    m_values.*value = v;
     if (m_own.load(std::memory_order_relaxed))
-        m_block.load(std::memory_order_relaxed)->rec.nOnline = online;
+        m_block.load(std::memory_order_relaxed)->rec.*field = v;
+}
+
+void RelationRecord::SetOnline(int32_t online)
+{
+    SetValue(&Changeable::online, &_tagGPSVehiDevRelation::nOnline, online);
 }
 
 void RelationRecord::SetProtocol(int8_t protocol)
 {
-    std::lock_guard<TinyLock> guard(m_lock);
-    m_values.protocol = protocol;
-    if (m_own.load(std::memory_order_relaxed))
-        m_block.load(std::memory_order_relaxed)->rec.cProtocol = protocol;
+    SetValue(&Changeable::protocol, &_tagGPSVehiDevRelation::cProtocol, protocol);
 }
 
 void RelationRecord::SetFactoryType(int8_t type)
 {
-    std::lock_guard<TinyLock> guard(m_lock);
-    m_values.factoryType = type;
-    if (m_own.load(std::memory_order_relaxed))
-        m_block.load(std::memory_order_relaxed)->rec.cFactoryType = type;
+    SetValue(&Changeable::factoryType, &_tagGPSVehiDevRelation::cFactoryType, type);
 }
 
 void RelationRecord::SetDiskType(int8_t type)
 {
-    std::lock_guard<TinyLock> guard(m_lock);
-    m_values.diskType = type;
-    if (m_own.load(std::memory_order_relaxed))
-        m_block.load(std::memory_order_relaxed)->rec.cDiskType = type;
+    SetValue(&Changeable::diskType, &_tagGPSVehiDevRelation::cDiskType, type);
 }
 
 void RelationRecord::SetFixGps(int8_t byte1, int8_t byte2, int32_t value1, int32_t value2)

@@ -77,6 +77,8 @@ private:
         int8_t fix2 = 0;
     };
 
+    template <typename Value, typename Field>
+    void SetValue(Value Changeable::*value, Field _tagGPSVehiDevRelation::*field, Value v);
     static Changeable ChangeableOf(const _tagGPSVehiDevRelation& rec);
     static void Apply(const Changeable& values, _tagGPSVehiDevRelation& rec);
     static Block* ZeroBlock();
