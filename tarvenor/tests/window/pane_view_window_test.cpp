@@ -9,7 +9,6 @@
 #include "controls/skin/cx_button.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
-#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_vehicle.h"
@@ -22,6 +21,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
+#include "tarvenor/tests/window/cell_drags.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_video_wnd.h"
 #include "tarvenor/video/cells/pv_view_wnd.h"
@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
-#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -271,39 +270,7 @@ CPVFrameWnd* CellAt(const wxPoint& screenPoint)
     return nullptr;
 }
 
-// Drags a cell by its picture onto the target window with real input:
-// press, hold until the cell arms its drag, move, and release over the
-// target. The toolkit's drag runs its own loop, so the moves after the
-// first and the release come from a timer armed once that loop runs (the
-// cell's drag runner, which then runs the toolkit's drag as the cell does).
-void DragCellOnto(CPVFrameWnd* from, wxWindow* target)
-{
-    wxWindow* video = from->VideoWindow();
-    const wxPoint start = video->ClientToScreen(wxPoint(video->GetClientSize().x / 2, video->GetClientSize().y / 2));
-    const wxRect box = target->GetScreenRect();
-    const wxPoint end(box.x + box.width / 2, box.y + box.height / 2);
-    wxUIActionSimulator mouse;
-    window_test::DragPath path(start, end);
-    CPVFrameWnd::SetDragRunner([&](wxDataObject& data) {
-        path.Begin();
-        wxDropSource source(data, from);
-        source.DoDragDrop(wxDrag_CopyOnly);
-        path.End();
-    });
-    mouse.MouseMove(start);
-    Pump(30);
-    mouse.MouseDown();
-    const bool armed = WaitUntil([&] { return from->VideoWindow()->IsDragArmed(); }, 5000);
-    if (armed)
-        mouse.MouseMove(start + wxPoint(8, 8));
-    const bool ended = armed && WaitUntil([&] { return path.Ended(); }, 15000);
-    CPVFrameWnd::SetDragRunner({});
-    if (!ended)
-        mouse.MouseUp();
-    ASSERT_TRUE(armed) << "holding the button on the picture arms the cell drag";
-    ASSERT_TRUE(ended) << "the drag never ended";
-    Pump(50);
-}
+using cell_drags::DragCellOnto;
 
 TEST_F(PaneViewWindowTest, DraggingACellOntoAnotherSwapsThem)
 {

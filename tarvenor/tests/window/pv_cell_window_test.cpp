@@ -6,7 +6,6 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
-#include "controls/tests/window/drag_path.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "controls/window/clipboard_formats.h"
@@ -23,6 +22,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
 #include "tarvenor/tests/vehicle_media_fixture.h"
+#include "tarvenor/tests/window/cell_drags.h"
 #include "tarvenor/video/cells/pv_frame_wnd.h"
 #include "tarvenor/video/cells/pv_real_play.h"
 #include "tarvenor/video/cells/pv_title_wnd.h"
@@ -35,7 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -280,36 +279,7 @@ public:
     HTREEITEM item = nullptr;
 };
 
-// Presses on the tree item and drags it onto the window. The toolkit's drag
-// runs its own loop, so the moves and the release come from a timer armed
-// once that loop runs (the tree's drag runner), never before it listens.
-void DragOnto(CDGTreeCtrl* tree, HTREEITEM item, wxWindow* target)
-{
-    wxRect rect;
-    ASSERT_TRUE(tree->GetItemRect(item, &rect, true));
-    const wxPoint start = tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-    const wxRect box = target->GetScreenRect();
-    const wxPoint end(box.x + box.width / 2, box.y + box.height / 3);
-    wxUIActionSimulator mouse;
-    window_test::DragPath path(start, end);
-    CDGTreeCtrl::SetDragRunner([&](wxDataObject& data) {
-        path.Begin();
-        wxDropSource source(data, tree);
-        source.DoDragDrop(wxDrag_AllowMove);
-        path.End();
-    });
-    mouse.MouseMove(start);
-    Pump(30);
-    mouse.MouseDown();
-    Pump(30);
-    mouse.MouseMove(start + wxPoint(10, 10));
-    const bool ended = WaitUntil([&] { return path.Ended(); }, 15000);
-    CDGTreeCtrl::SetDragRunner({});
-    if (!ended)
-        mouse.MouseUp();
-    ASSERT_TRUE(ended) << "the drag never ended";
-    Pump(100);
-}
+using cell_drags::DragTreeItemOnto;
 
 TEST_F(PVCellWindowTest, AChannelDraggedOntoACellOpensItThereOnly)
 {
@@ -325,7 +295,7 @@ TEST_F(PVCellWindowTest, AChannelDraggedOntoACellOpensItThereOnly)
         return 1;
     });
 
-    DragOnto(source->tree, source->item, Cell(1)->GetViewWnd());
+    DragTreeItemOnto(source->tree, source->item, Cell(1)->GetViewWnd());
     ASSERT_TRUE(WaitUntil([&] { return Cell(1)->IsLive(); }, 10000))
         << "focus " << m_host.focus << " notices " << notices.size() << " online "
         << platform::WideToUtf8(VideoDeviceOfflineText(COMMONMGRVEHI_FindDvsDeviceByID(kVehicle)));
@@ -334,7 +304,7 @@ TEST_F(PVCellWindowTest, AChannelDraggedOntoACellOpensItThereOnly)
     EXPECT_FALSE(Cell(0)->IsActive());
 
     // The same channel onto the other cell: the first cell's number, nothing opens.
-    DragOnto(source->tree, source->item, Cell(0)->GetViewWnd());
+    DragTreeItemOnto(source->tree, source->item, Cell(0)->GetViewWnd());
     ASSERT_TRUE(WaitUntil([&] { return !notices.empty(); }, 10000));
     EXPECT_EQ(notices.front(), L"This channel is already open in window 2.");
     EXPECT_FALSE(Cell(0)->IsActive());
