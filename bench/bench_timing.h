@@ -15,16 +15,25 @@ inline int Rounds(int standard)
     return rounds >= 1 && rounds < standard ? rounds : standard;
 }
 
+// Work whose standard rounds add up to less than this keeps them all, however
+// few TARVENOR_BENCH_ROUNDS asks for: the first rounds of a few milliseconds
+// measure page faults more than the work.
+inline constexpr double kShortWorkSeconds = 0.2;
+
+// The best of the standard number of rounds of fn, or of fewer when
+// TARVENOR_BENCH_ROUNDS asks for fewer and the work is not short.
 template <typename Fn>
-double BestSeconds(int rounds, Fn&& fn)
+double BestSeconds(int standard, Fn&& fn)
 {
+    const int asked = Rounds(standard);
     double best = 1e30;
-    rounds = Rounds(rounds);
-    for (int i = 0; i < rounds; ++i) {
+    double spent = 0;
+    for (int i = 0; i < standard && (i < asked || spent < kShortWorkSeconds); ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
         const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
         best = std::min(best, d.count());
+        spent += d.count();
     }
     return best;
 }

@@ -140,14 +140,26 @@ int main(int argc, char** argv)
     size_t plainRows = 0;
     for (int round = 0; round < kRounds; ++round) {
         dispatch::CDispatchRows rows;
-        auto t0 = Clock::now();
-        droppedRows = dispatch::AddTargets(rows, 1, 0);
-        dropped = std::min(dropped, Ms(Clock::now() - t0));
-
         std::vector<dispatch::Row> baseline;
-        t0 = Clock::now();
-        plainRows = FillWithoutDuplicateTest(baseline);
-        plain = std::min(plain, Ms(Clock::now() - t0));
+        const auto drop = [&] {
+            const auto t0 = Clock::now();
+            droppedRows = dispatch::AddTargets(rows, 1, 0);
+            dropped = std::min(dropped, Ms(Clock::now() - t0));
+        };
+        const auto fill = [&] {
+            const auto t0 = Clock::now();
+            plainRows = FillWithoutDuplicateTest(baseline);
+            plain = std::min(plain, Ms(Clock::now() - t0));
+        };
+        // The walk that follows the last round's frees pays for them: the two
+        // take turns at going first.
+        if (round % 2 == 0) {
+            drop();
+            fill();
+        } else {
+            fill();
+            drop();
+        }
     }
     const double ratio = plain > 0 ? dropped / plain : 0;
     std::printf("dispatch drop of %d vehicles: %zu rows in %.2f ms; without the duplicate test %zu rows in %.2f ms\n",

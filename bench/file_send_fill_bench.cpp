@@ -18,7 +18,7 @@ namespace {
 constexpr int kVehicles = 20000;
 constexpr int kDevicesPerVehicle = 2;
 constexpr double kTargetRatio = 1.5;
-const int kRounds = bench::Rounds(5);
+constexpr int kRounds = 5;
 
 struct NullSendPort : CSendFileRun::Port {
     bool OpenUpload(const std::wstring&) override { return false; }
@@ -78,14 +78,14 @@ int main()
     size_t promoteRows = 0;
     size_t plainRows = 0;
 
-    const double send = bench::BestSeconds(kRounds, [&] {
+    const auto sendFill = [&] {
         NullSendPort port;
         CSendFileRun run(port);
         for (const FleetDevice& device : fleet)
             run.AddDevice(device.id, device.label, 1);
         sendRows = run.Rows().size();
-    });
-    const double promote = bench::BestSeconds(kRounds, [&] {
+    };
+    const auto promoteFill = [&] {
         NullPromotePort port;
         CPromoteRun run(port);
         for (const FleetDevice& device : fleet) {
@@ -96,8 +96,8 @@ int main()
             run.AddDevice(d);
         }
         promoteRows = run.Rows().size();
-    });
-    const double plain = bench::BestSeconds(kRounds, [&] {
+    };
+    const auto plainFill = [&] {
         NullSendPort port;
         std::vector<CSendFileRun::DeviceRow> rows;
         for (const FleetDevice& device : fleet) {
@@ -108,7 +108,16 @@ int main()
             rows.push_back(std::move(row));
         }
         plainRows = rows.size();
-    });
+    };
+    // Each fill once untimed first: the heap's first touch of its pages
+    // (tens of microseconds a page here) would otherwise fall on whichever
+    // side runs first.
+    sendFill();
+    promoteFill();
+    plainFill();
+    const double send = bench::BestSeconds(kRounds, sendFill);
+    const double promote = bench::BestSeconds(kRounds, promoteFill);
+    const double plain = bench::BestSeconds(kRounds, plainFill);
     if (plain <= 0 || sendRows != fleet.size() || promoteRows != fleet.size() || plainRows != fleet.size()) {
         std::fprintf(stderr, "cannot measure: rows %zu %zu %zu of %zu\n", sendRows, promoteRows, plainRows,
                      fleet.size());

@@ -91,7 +91,7 @@ CTreeCtrl::~CTreeCtrl() = default;
 bool CTreeCtrl::Owns(HTREEITEM item) const
 {
     // Looked up by address only: a stale handle is never dereferenced.
-    return item && m_items.count(item) != 0;
+    return item && m_items.Contains(item);
 }
 
 void CTreeCtrl::RequestRepaint()
@@ -164,7 +164,7 @@ HTREEITEM CTreeCtrl::InsertItem(unsigned mask, const wxString& text, int image, 
         handle->index = where;
     else
         Renumber(owner, where);
-    m_items.insert(handle);
+    m_items.Insert(handle);
     m_scrollDirty = true;
     RequestRepaint();
     return handle;
@@ -198,7 +198,7 @@ void CTreeCtrl::ForgetSubtree(HTREEITEM item)
     for (const auto& child : item->children)
         ForgetSubtree(child.get());
     OnDeleteItem(item);
-    m_items.erase(item);
+    m_items.Erase(item);
 }
 
 bool CTreeCtrl::DeleteItem(HTREEITEM item)
@@ -221,7 +221,7 @@ void CTreeCtrl::DeleteAllItems()
     for (const auto& child : m_root->children)
         ForgetSubtree(child.get());
     m_root->children.clear();
-    m_items.clear();
+    m_items.Clear();
     m_selected = nullptr;
     m_pressedItem = nullptr;
     m_hotItem = nullptr;
@@ -377,8 +377,15 @@ void CTreeCtrl::SetCheckBoxes(bool on)
     m_checkBoxes = on;
     if (on)
         return;
-    for (const CTreeItemNode* item : m_items)
-        const_cast<CTreeItemNode*>(item)->state &= ~TVIS_STATEIMAGEMASK;
+    std::vector<CTreeItemNode*> pending{m_root.get()};
+    while (!pending.empty()) {
+        CTreeItemNode* node = pending.back();
+        pending.pop_back();
+        for (const auto& child : node->children) {
+            child->state &= ~TVIS_STATEIMAGEMASK;
+            pending.push_back(child.get());
+        }
+    }
     RequestRepaint();
 }
 

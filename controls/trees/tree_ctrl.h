@@ -16,11 +16,11 @@
 //
 // Item handles are looked up by address before use, so a stale handle is
 // refused, never followed. Sibling steps take constant time. Main thread only.
+#include "base/flat_key_set.h"
 #include "controls/window/notify_record.h"
 #include "platform/win_types.h"
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <wx/control.h>
@@ -136,7 +136,7 @@ public:
     HTREEITEM GetNextVisibleItem(HTREEITEM item) const;
     HTREEITEM GetPrevVisibleItem(HTREEITEM item) const;
     bool ItemHasChildren(HTREEITEM item) const;
-    size_t GetCount() const { return m_items.size(); }
+    size_t GetCount() const { return m_items.Size(); }
     // True for a live item of this tree (looked up by address only).
     bool IsItem(HTREEITEM item) const { return Owns(item); }
 
@@ -264,7 +264,7 @@ private:
     void OnMouseMove(wxMouseEvent& event);
 
     std::unique_ptr<CTreeItemNode> m_root;
-    std::unordered_set<const CTreeItemNode*> m_items; // every live item but the root
+    CFlatKeySet<const CTreeItemNode*> m_items; // every live item but the root
     HTREEITEM m_selected = nullptr;
     HTREEITEM m_pressedItem = nullptr;
     HTREEITEM m_hotItem = nullptr;

@@ -114,7 +114,8 @@ TEST(DispatchRules, RowsAreUniqueWhenAddedButAFillIsTakenAsGiven)
 }
 
 // The flat id table against a plain multiset, through growth, probe runs
-// that wrap around the table's end and removals from the middle of a run.
+// that wrap around the table's end, adds of ids not yet held and removals
+// from the middle of a run.
 TEST(DispatchRules, IdCountsAgreeWithAMultisetThroughAddsAndRemovals)
 {
     dispatch::CIdCounts counts;
@@ -129,6 +130,12 @@ TEST(DispatchRules, IdCountsAgreeWithAMultisetThroughAddsAndRemovals)
             ASSERT_EQ(counts.RemoveOne(id), it != reference.end()) << "step " << step;
             if (it != reference.end())
                 reference.erase(it);
+        } else if (step % 5 == 0) {
+            // Added only when not held, in the same probe.
+            const bool absent = reference.count(id) == 0;
+            ASSERT_EQ(counts.AddFirst(id), absent) << "step " << step;
+            if (absent)
+                reference.insert(id);
         } else {
             counts.Add(id);
             reference.insert(id);

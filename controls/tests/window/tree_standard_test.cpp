@@ -325,8 +325,12 @@ TEST_F(TreeStandardTest, ColoursCheckBoxesAndRedraw)
     const int y = shot.GetHeight() / 2;
     EXPECT_EQ(wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)), wxColour(20, 60, 120));
 
+    // Turned off, the boxes go from items at every depth.
+    const HTREEITEM bus = m_tree->GetNextSiblingItem(plain);
+    EXPECT_EQ(m_tree->GetStateImage(bus), 1);
     m_tree->SetCheckBoxes(false);
     EXPECT_EQ(m_tree->GetStateImage(root), 0);
+    EXPECT_EQ(m_tree->GetStateImage(bus), 0);
     EXPECT_EQ(m_tree->SetBkColor(CLR_DEFAULT), MakeColorRef(20, 60, 120));
 }
 

@@ -50,9 +50,8 @@ std::string DispatchIdOf(const _tagDispatchCommand& command)
 
 bool CDispatchRows::Add(int32_t vehicleId, std::wstring name, bool checked)
 {
-    if (m_ids.Holds(vehicleId))
+    if (!m_ids.AddFirst(vehicleId))
         return false;
-    m_ids.Add(vehicleId);
     m_rows.push_back(Row{vehicleId, std::move(name), checked, 0});
     return true;
 }

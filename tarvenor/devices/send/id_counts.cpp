@@ -23,10 +23,28 @@ bool CIdCounts::Holds(int32_t id) const
     return !m_slots.empty() && m_slots[Find(id)].count != 0;
 }
 
+void CIdCounts::RoomForOne()
+{
+    if ((m_used + 1) * 4 > m_slots.size() * 3)
+        Grow(m_slots.empty() ? 16 : m_slots.size() * 2);
+}
+
+bool CIdCounts::AddFirst(int32_t id)
+{
+    RoomForOne();
+    Slot& slot = m_slots[Find(id)];
+    if (slot.count != 0)
+        return false;
+    slot.id = id;
+    slot.count = 1;
+    ++m_used;
+    ++m_ids;
+    return true;
+}
+
 void CIdCounts::Add(int32_t id)
 {
-    if ((m_used + 1) * 2 > m_slots.size())
-        Grow(m_slots.empty() ? 16 : m_slots.size() * 2);
+    RoomForOne();
     Slot& slot = m_slots[Find(id)];
     if (slot.count == 0) {
         slot.id = id;
@@ -72,7 +90,7 @@ void CIdCounts::Clear()
 void CIdCounts::Reserve(size_t ids)
 {
     size_t capacity = m_slots.empty() ? 16 : m_slots.size();
-    while (ids * 2 > capacity)
+    while (ids * 4 > capacity * 3)
         capacity *= 2;
     if (capacity > m_slots.size())
         Grow(capacity);

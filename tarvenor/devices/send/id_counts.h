@@ -12,6 +12,8 @@ class CIdCounts {
 public:
     bool Holds(int32_t id) const;
     void Add(int32_t id);
+    // Adds the id unless it is held; false when it was. One probe for both.
+    bool AddFirst(int32_t id);
     // Takes one of the id's counts away; false when it held none.
     bool RemoveOne(int32_t id);
     void Clear();
@@ -27,9 +29,11 @@ private:
     size_t Home(int32_t id) const;
     // The slot of the id, or the empty slot where it would go.
     size_t Find(int32_t id) const;
+    // Makes room for one more slot in use.
+    void RoomForOne();
     void Grow(size_t capacity);
 
-    std::vector<Slot> m_slots; // a power of two, at most half used
+    std::vector<Slot> m_slots; // a power of two, at most three quarters used
     size_t m_used = 0;         // slots in use
     size_t m_ids = 0;          // counts added up
 };
