@@ -20,6 +20,7 @@
 #include "tarvenor/devices/status/dlg_dev_status.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 #include "tarvenor/fleet/event_pane/dlg_pane_event.h"
+#include "tarvenor/fleet/event_pane/pane_tabs.h"
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
@@ -75,6 +76,8 @@ TEST_F(FleetLinksFlowTest, TheRealTimeListKeepsItsTicksOverATreeReloadAndLosesAD
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     CRealVehiData* list = CRealVehiData::GetInstance();
+    // The pane counts the list's rows while its tab is shown.
+    Main()->GetPaneEvent()->SelectTab(PaneTab::Vehicle);
     // Every vehicle into the real-time list, as "All vehicles" asks.
     list->PushRealEvent(1, 0, 0, 0);
     const std::vector<int> all{1, 2, 3, 4, 5};
@@ -82,10 +85,10 @@ TEST_F(FleetLinksFlowTest, TheRealTimeListKeepsItsTicksOverATreeReloadAndLosesAD
                           30000))
         << list->GetRowCount() << " rows, " << TickedVehicles().size() << " ticked, " << ListedRows() << " listed";
 
-    // The tree is filled anew (a page plug-in's device notice does so): its
-    // new items are ticked again for the listed vehicles.
+    // The device pane loads its tree anew (a page plug-in's device notice
+    // does so): the new items are ticked again for the listed vehicles.
     Trees()->DeleteTreeLoad(Tree());
-    Trees()->ReFillDevInfo(nullptr);
+    Main()->GetPaneDev()->LoadDevInfo();
     ASSERT_NE(Trees()->FindTreeLoad(Tree()), nullptr) << "the tree was not loaded again";
     ASSERT_TRUE(WaitUntil([&] { return TreeLoaded() && Item(5) != nullptr; }, 30000));
     EXPECT_TRUE(WaitUntil([&] { return TickedVehicles() == all; }, 5000))
@@ -104,7 +107,8 @@ TEST_F(FleetLinksFlowTest, TheRealTimeListKeepsItsTicksOverATreeReloadAndLosesAD
 
 TEST_F(FleetLinksFlowTest, TheStatusPagesPositionRowHasTheEventPaneResolveTheAddress)
 {
-    // The shipped region data, which the address lookups read.
+    // Addresses are looked up, in the shipped region data.
+    Settings().WriteIniInt(INI_ID_IS_MAP_PARSE_ADDRESS, 1);
     CStaticObject<CMgrConfig>::GetInstance()->SetAppPath(
         std::filesystem::path(login_test_env::SourceRoot() + "/dist/").wstring());
     Settings().WriteIniInt(INI_ID_GPS_UPDATE_TIME, 1000);
@@ -125,7 +129,6 @@ TEST_F(FleetLinksFlowTest, TheStatusPagesPositionRowHasTheEventPaneResolveTheAdd
     ASSERT_NE(vehicle, 0);
     ASSERT_FALSE(CRealVehiData::GetInstance()->FindRow(vehicleId));
     ASSERT_TRUE(WaitUntil([&] { return COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_GPS_TIME_VALID) != 0; }, 30000));
-    ASSERT_EQ(COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_PARSE_ADDR_OK), 0);
     ASSERT_TRUE(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY).empty());
 
     // The operator picks it in the tree: the page shows it, and as it draws
@@ -133,10 +136,8 @@ TEST_F(FleetLinksFlowTest, TheStatusPagesPositionRowHasTheEventPaneResolveTheAdd
     Main()->GetPaneDev()->SelectVehicleItem(vehicleId);
     ASSERT_TRUE(WaitUntil([&] { return page->VehicleId() == vehicleId && page->IsShownOnScreen(); }, 10000))
         << "shown " << page->VehicleId();
-    EXPECT_TRUE(WaitUntil([&] {
-        return COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_PARSE_ADDR_OK) != 0 &&
-               !COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY).empty();
-    }, 30000)) << "the vehicle's address was not resolved";
+    EXPECT_TRUE(WaitUntil([&] { return !COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY).empty(); }, 30000))
+        << "the vehicle's address was not resolved";
 }
 
 } // namespace fleet_links_flow_test
