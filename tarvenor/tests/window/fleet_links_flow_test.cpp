@@ -4,15 +4,16 @@
 // server deleted; the device status page's position row has the event pane
 // resolve the shown vehicle's address.
 #include "base/login_records.h"
+#include "components/libmapview/tests/holding_backend.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/model/common_mgrvehi.h"
 #include "libdeskbase/model/common_vehicle.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/layout_switches.h"
-#include "libdeskbase/settings/mgr_config.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
+#include "platform/code_page.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
 #include "tarvenor/app/work_area/camera_tabs_rules.h"
 #include "tarvenor/app/work_area/dlg_pane_cam.h"
@@ -24,14 +25,15 @@
 #include "tarvenor/fleet/realtime_list/real_vehi_data.h"
 #include "tarvenor/fleet/tree/dev_ctrl_mgr.h"
 #include "tarvenor/tests/window/app_flow_fixture.h"
-#include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/directory_server.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/fleet_changes.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cwctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,10 +109,18 @@ TEST_F(FleetLinksFlowTest, TheRealTimeListKeepsItsTicksOverATreeReloadAndLosesAD
 
 TEST_F(FleetLinksFlowTest, TheStatusPagesPositionRowHasTheEventPaneResolveTheAddress)
 {
-    // Addresses are looked up, in the shipped region data.
+    // Addresses are looked up; the geocoding service answers "addr <longitude>".
+    auto geocoding = std::make_shared<mapview_test::BackendControl>();
+    mapview::SetGeocoderBackendFactory([geocoding](int, int) -> std::unique_ptr<mapview::IGeocoderBackend> {
+        return std::make_unique<mapview_test::HoldingBackend>(geocoding);
+    });
+    struct ResetFactory {
+        ~ResetFactory() { mapview::SetGeocoderBackendFactory(nullptr); }
+    } resetFactory;
     Settings().WriteIniInt(INI_ID_IS_MAP_PARSE_ADDRESS, 1);
-    CStaticObject<CMgrConfig>::GetInstance()->SetAppPath(
-        std::filesystem::path(login_test_env::SourceRoot() + "/dist/").wstring());
+    Settings().WriteIniInt(INI_ID_MAPINI_GEOCODER_MAP_TYPE, -1);
+    Settings().WriteIniInt(INI_ID_MAP_MAPTYPE, 0);
+    Settings().WriteIniInt(INI_ID_MAP_TIP_ADDEND_INFO, 0);
     Settings().WriteIniInt(INI_ID_GPS_UPDATE_TIME, 1000);
     ASSERT_NO_FATAL_FAILURE(Start());
     CDlgPaneNav* nav = Main()->GetPaneNav();
@@ -128,16 +138,24 @@ TEST_F(FleetLinksFlowTest, TheStatusPagesPositionRowHasTheEventPaneResolveTheAdd
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(vehicleId);
     ASSERT_NE(vehicle, 0);
     ASSERT_FALSE(CRealVehiData::GetInstance()->FindRow(vehicleId));
-    ASSERT_TRUE(WaitUntil([&] { return COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_GPS_TIME_VALID) != 0; }, 30000));
-    ASSERT_TRUE(COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY).empty());
+    ASSERT_TRUE(WaitUntil([&] { return COMMONVEHICLE_GetDevInt(vehicle, VEHI_INT_GPS_TIME_VALID) != 0; }, 20000));
+    // Until an address is resolved the position reads as its coordinates,
+    // digits and separators only.
+    const auto position = [&] { return COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_POSITION); };
+    const auto hasAddress = [&] {
+        const std::wstring text = position();
+        return std::any_of(text.begin(), text.end(), [](wchar_t c) { return std::iswalpha(c) != 0; });
+    };
+    ASSERT_FALSE(hasAddress()) << platform::WideToUtf8(position());
 
     // The operator picks it in the tree: the page shows it, and as it draws
     // its rows the address is resolved.
     Main()->GetPaneDev()->SelectVehicleItem(vehicleId);
     ASSERT_TRUE(WaitUntil([&] { return page->VehicleId() == vehicleId && page->IsShownOnScreen(); }, 10000))
         << "shown " << page->VehicleId();
-    EXPECT_TRUE(WaitUntil([&] { return !COMMONVEHICLE_GetDevStr(vehicle, VEHI_STR_CITY).empty(); }, 30000))
-        << "the vehicle's address was not resolved";
+    EXPECT_TRUE(WaitUntil(hasAddress, 20000)) << "the vehicle's address was not resolved: "
+                                               << platform::WideToUtf8(position());
+    EXPECT_EQ(position().rfind(L"addr ", 0), 0u) << platform::WideToUtf8(position());
 }
 
 } // namespace fleet_links_flow_test
