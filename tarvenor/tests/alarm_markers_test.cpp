@@ -244,7 +244,7 @@ TEST_F(AlarmMarkersTest, AnAddressForARemovedMarkerChangesNoPopup)
 }
 
 // The store's records reach the markers as the program's links hand them on.
-class MarkerLinks : public IAlarmStoreLinks {
+class MarkerLinks : public CNoAlarmStoreLinks {
 public:
     MarkerLinks(CAlarmMarkerManager& markers, wnd::TargetId map) : m_markers(markers), m_map(map) {}
     void AddAlarmMarker(const _tagGPSVehicleAlarm& record, const _tagGPSVehicleGps* received) override

@@ -152,7 +152,7 @@ private:
     CAlarmPluginMgr* m_plugins;
     CAlarmClassifyManager* m_classes;
     IAlarmStoreLinks* m_links = nullptr;
-    IAlarmStoreLinks m_noLinks;
+    CNoAlarmStoreLinks m_noLinks;
 
     CMutexLock m_lock;
     std::deque<std::unique_ptr<_tagAlarmEntry>> m_listV6;

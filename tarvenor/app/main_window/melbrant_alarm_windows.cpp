@@ -1,5 +1,6 @@
 // The main window's alarm handling window and alarm picture window: each
-// made hidden on first use and kept (closing only hides them).
+// made hidden on first use and kept (closing only hides them); the pictures
+// and report page a handled alarm asks for.
 #include "base/status_records.h"
 #include "controls/dialogs/dialog_results.h"
 #include "libdeskbase/model/helpers/file_helpers.h"
@@ -12,6 +13,8 @@
 #include "tarvenor/shell/dialogs/dlg_download.h"
 #include "tarvenor/shell/export/media_helpers.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/app/work_area/dlg_pane_report.h"
+#include "tarvenor/app/work_area/dlg_top_tag.h"
 #include "tarvenor/video/snapshots/file_downloads.h"
 #include "tarvenor/video/snapshots/media_file_record.h"
 #include "tarvenor/video/snapshots/snapshot_windows.h"
@@ -119,4 +122,19 @@ void CMelbrantDlg::DownloadAndShowPicture(const _tagGPSVehicleAlarm& record)
         }
     }
     snapshot_windows::ShowSnapshotPicture(this, picture);
+}
+
+void CMelbrantDlg::ShowAlarmReport(const _tagGPSVehicleAlarm& record, int subType)
+{
+    const int index = FindVumqPluginIndex();
+    if (index < 0)
+        return;
+    // The switch makes the page on its first show.
+    if (CDlgTopTag* bar = GetTopTag())
+        bar->SwitchLayout(kPagePlugin, index);
+    auto* report = dynamic_cast<CDlgPaneReport*>(GetVumqPage());
+    if (!report)
+        return;
+    _tagGPSVehicleAlarm copy = record;
+    report->SendToPlugin(&copy, subType);
 }

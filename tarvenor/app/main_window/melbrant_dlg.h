@@ -300,6 +300,9 @@ public:
     wxWindow* ShowMediaList();
     wxWindow* GetVumqPage() const { return m_pVumqPage.get(); }
     int GetVumqPageIndex() const { return m_nVumqPage; }
+    // The index of the report plug-in, whether or not its page was made; -1
+    // when no such plug-in is loaded.
+    int FindVumqPluginIndex() const;
     // The document-expiry window, or null while it is not open.
     wxWindow* GetChuanTipDlg() const;
     static int GetAudioVolume() { return 100; }
@@ -418,6 +421,10 @@ public:
     void ShowAlarmPicture(const struct _tagGPSVehicleAlarm& record);
     // Handling code 12: the alarm's picture fetched under the progress window, then shown.
     void DownloadAndShowPicture(const struct _tagGPSVehicleAlarm& record);
+    // A custom alarm of sub-type 1 or 2: the top bar switches to the report
+    // plug-in's page (made when it was never shown), which gets the record
+    // and the sub-type. Nothing without that plug-in.
+    void ShowAlarmReport(const struct _tagGPSVehicleAlarm& record, int subType);
 
 private:
     wxWeakRef<wxWindow> m_pAlarmDeal;

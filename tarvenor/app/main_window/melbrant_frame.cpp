@@ -402,6 +402,19 @@ wxWindow* CMelbrantDlg::EnsurePluginPage(int index)
     return page;
 }
 
+int CMelbrantDlg::FindVumqPluginIndex() const
+{
+    if (m_pVumqPage)
+        return m_nVumqPage;
+    if (!m_pluginSource.name)
+        return -1;
+    const int slots = GetPluginPageSlots();
+    for (int index = 0; index < slots; ++index)
+        if (m_pluginSource.name(index) == kVumqPluginFile)
+            return index;
+    return -1;
+}
+
 void CMelbrantDlg::ToggleFullScreen()
 {
     CLayoutMgr& layout = LayoutState();

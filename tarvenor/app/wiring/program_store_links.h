@@ -14,10 +14,14 @@ public:
     void RemoveAlarmMarker(const AlarmIdKey& alarmId) override;
     int GetAlarmMarkerId(const _tagGPSVehicleAlarm& record) override;
     wnd::TargetId GetMapPaneTarget() override;
-    // The alarm handling and picture windows (program_store_links_windows_ui.cpp).
+    // The device pane's tree.
+    void SelectVehicle(int vehicleId) override;
+    // The alarm handling, picture and report windows (program_store_links_windows_ui.cpp).
     bool GetAlarmDealWindow(wnd::TargetId& target, int& index) override;
     bool IsAlarmPictureShown() override;
     void ShowAlarmPicture(const _tagGPSVehicleAlarm& record) override;
+    void ShowReportPage(const _tagGPSVehicleAlarm& record, int subType) override;
+    void DownloadAndShowPicture(const _tagGPSVehicleAlarm& record) override;
     // The alarm dispatch (program_store_links_dispatch_ui.cpp).
     bool PickVehicles(std::vector<int>& vehicleIds) override;
     bool SetDispatchAlarm(const AlarmIdKey& alarmId) override;

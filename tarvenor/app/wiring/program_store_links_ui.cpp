@@ -4,6 +4,7 @@
 #include "tarvenor/alarm/markers/alarm_marker_manager.h"
 #include "tarvenor/fleet/map_pane/map_container_services.h"
 #include "tarvenor/app/main_window/melbrant_dlg.h"
+#include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
 
 void CProgramStoreLinks::AddAlarmMarker(const _tagGPSVehicleAlarm& record, const _tagGPSVehicleGps* received)
 {
@@ -26,4 +27,10 @@ wnd::TargetId CProgramStoreLinks::GetMapPaneTarget()
 {
     mapcontainer::IHostedMapPane* pane = m_main ? m_main->GetPaneMap() : nullptr;
     return pane ? pane->Target() : wnd::kNoTarget;
+}
+
+void CProgramStoreLinks::SelectVehicle(int vehicleId)
+{
+    if (CDlgPaneDev* devices = m_main ? m_main->GetPaneDev() : nullptr)
+        devices->SelectVehicleItem(vehicleId);
 }

@@ -15,6 +15,7 @@
 #include "tarvenor/devices/send/sms_window_openers.h"
 #include "tarvenor/devices/settings/dlg_dev_gps_interval.h"
 #include "tarvenor/fleet/device_pane/device_pane_host.h"
+#include "tarvenor/fleet/event_pane/dlg_pane_event.h"
 #include "tarvenor/fleet/mapobj/map_object_tabs.h"
 #include "tarvenor/fleet/panes/fleet_windows.h"
 #include "tarvenor/fleet/device_pane/dlg_pane_dev.h"
@@ -22,6 +23,8 @@
 #include "tarvenor/fleet/map_pane/map_pane_messages.h"
 #include "tarvenor/fleet/menus/tree_menus.h"
 #include "tarvenor/fleet/pickers/dlg_dev_combobox.h"
+#include "tarvenor/fleet/realtime_list/real_vehi_data.h"
+#include "tarvenor/fleet/tree/tree_links.h"
 #include "tarvenor/shell/settings/dlg_system_setup.h"
 #include "tarvenor/shell/settings/settings_page.h"
 #include "tarvenor/track/page/dlg_pane_track_new.h"
@@ -66,6 +69,32 @@ public:
     CDlgPaneDev* DevicePane() override { return m_main ? m_main->GetPaneDev() : nullptr; }
     CDlgPaneMapManager* MapContainer() override { return m_main ? m_main->GetMapContainer() : nullptr; }
     mapcontainer::IHostedMapPane* MapPane() override { return m_main ? m_main->GetPaneMap() : nullptr; }
+
+private:
+    wxWeakRef<CMelbrantDlg> m_main;
+};
+
+// What the device trees ask of the real-time list after a load or a change:
+// the list's data is the process-wide one, its window the main window's
+// event pane (found when asked, so a late call after the pane went only
+// changes the data).
+class CMainRealListLink : public devtree::IRealListLink {
+public:
+    explicit CMainRealListLink(CMelbrantDlg& main) : m_main(&main) {}
+
+    void SyncTreeChecks() override
+    {
+        CRealVehiData::GetInstance()->RefreshAll();
+        MarkVehicleListForRefresh();
+    }
+    bool RemoveDeletedVehicle(int vehicleId) override
+    {
+        return CRealVehiData::GetInstance()->RemoveVehicle(vehicleId) != 0;
+    }
+    void MarkVehicleListForRefresh() override
+    {
+        CDlgPaneEvent::MarkVehicleListDirty(m_main ? m_main->GetPaneEvent() : nullptr);
+    }
 
 private:
     wxWeakRef<CMelbrantDlg> m_main;
@@ -280,11 +309,12 @@ private:
 
 // What one main window installed, so that only it takes it away.
 struct CFleetConnection {
-    explicit CFleetConnection(CMelbrantDlg& main) : owner(&main), windows(main), mapObjects(main) {}
+    explicit CFleetConnection(CMelbrantDlg& main) : owner(&main), windows(main), mapObjects(main), realList(main) {}
 
     const CMelbrantDlg* owner;
     CMainFleetWindows windows;
     CMainMapObjectWindows mapObjects;
+    CMainRealListLink realList;
 };
 
 std::unique_ptr<CFleetConnection> g_fleetConnection;
@@ -294,6 +324,15 @@ std::unique_ptr<CFleetConnection> g_fleetConnection;
 std::unique_ptr<devpane::IDevicePaneHost> MakeDevicePaneHost(wxWindow& within)
 {
     return std::make_unique<CMainDevicePaneHost>(within);
+}
+
+std::function<void(int vehicleId)> AddressRequestWithin(wxWindow& within)
+{
+    return [window = wxWeakRef<wxWindow>(&within)](int vehicleId) {
+        CMelbrantDlg* main = FleetMainOf(window.get());
+        if (CDlgPaneEvent* events = main ? main->GetPaneEvent() : nullptr)
+            events->RequestAddress(vehicleId);
+    };
 }
 
 CDlgDevSearchFence::Host MakeFenceSearchHost(wxWindow& within)
@@ -359,6 +398,7 @@ void ConnectFleet(CMelbrantDlg& main)
     g_fleetConnection = std::make_unique<CFleetConnection>(main);
     SetFleetWindows(&g_fleetConnection->windows);
     SetMapObjectWindows(&g_fleetConnection->mapObjects);
+    devtree::SetRealListLink(&g_fleetConnection->realList);
     SetMarkerPointEditor(&EditMarkerPoints);
     tree_menus::SetProgramHooks(TreeMenuHooks(main));
     // A vehicle chosen in a picker is the track page's vehicle too.
@@ -377,6 +417,8 @@ void DisconnectFleet(CMelbrantDlg& main)
         SetFleetWindows(nullptr);
     if (GetMapObjectWindows() == &g_fleetConnection->mapObjects)
         SetMapObjectWindows(nullptr);
+    if (devtree::GetRealListLink() == &g_fleetConnection->realList)
+        devtree::SetRealListLink(nullptr);
     SetMarkerPointEditor({});
     tree_menus::SetProgramHooks({});
     CDlgDevCombobox::SetTrackVehicleSink({});

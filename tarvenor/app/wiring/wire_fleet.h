@@ -5,6 +5,7 @@
 #include "tarvenor/fleet/areas/dlg_dev_search_fence.h"
 #include "tarvenor/fleet/mapobj/dlg_marker_point.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@ namespace wiring {
 
 // The device pane's host: the device windows, the recorder and the main window.
 std::unique_ptr<devpane::IDevicePaneHost> MakeDevicePaneHost(wxWindow& within);
+// The device status page's address lookups: the event pane of the main
+// window that holds `within` resolves the vehicle's address.
+std::function<void(int vehicleId)> AddressRequestWithin(wxWindow& within);
 // The in-area vehicle search window's host: the camera pane of the work area.
 CDlgDevSearchFence::Host MakeFenceSearchHost(wxWindow& within);
 // What the tree and map menus ask of the video side (the preview's channels

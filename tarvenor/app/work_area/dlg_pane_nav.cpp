@@ -47,7 +47,7 @@ CDlgPaneNav::CDlgPaneNav(wxWindow* parent)
     host.updateCamPaneButton = wiring::BottomCamPaneButtonWithin(*this);
     auto* cam = new CDlgPaneCam(this, host);
     m_pPaneCam = cam;
-    cam->SetPage(camera_tabs_rules::kStatus, new CDlgDevStatus(cam));
+    cam->SetPage(camera_tabs_rules::kStatus, new CDlgDevStatus(cam, wiring::AddressRequestWithin(*this)));
     cam->Show();
     if (work_area_state::Edition(12)) {
         m_pTopImage = CreateImage(1);

@@ -35,7 +35,8 @@ bool WhiteRows() { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions
 
 } // namespace dev_status_page
 
-CDlgDevStatus::CDlgDevStatus(wxWindow* parent) : CDlgChildBase(parent, kTemplateId)
+CDlgDevStatus::CDlgDevStatus(wxWindow* parent, std::function<void(int vehicleId)> addressRequest)
+    : CDlgChildBase(parent, kTemplateId), m_addressRequest(std::move(addressRequest))
 {
     using namespace dev_status_page;
     m_list = new CXListCtrl(this, IDC_LIST, wxDefaultPosition, GetClientSize(),

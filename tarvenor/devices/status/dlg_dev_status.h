@@ -16,15 +16,15 @@ class CDlgDevStatus : public CDlgChildBase, public ICameraStatusPage {
 public:
     enum { kTemplateId = 364, IDC_LIST = 1257, kRedrawTimer = 1 };
 
-    explicit CDlgDevStatus(wxWindow* parent);
+    // addressRequest asks the event pane to resolve a vehicle's address (the
+    // position row asks it each time it is drawn).
+    CDlgDevStatus(wxWindow* parent, std::function<void(int vehicleId)> addressRequest);
     ~CDlgDevStatus() override;
 
     // Kind 3 shows the vehicle; any other kind changes nothing.
     void ShowDevice(long id, int kind) override;
     // Rows for setting 144, then a redraw.
     void RefreshRowCount();
-    // Asks the event pane to resolve a vehicle's address (the position row).
-    void SetAddressRequest(std::function<void(int vehicleId)> request) { m_addressRequest = std::move(request); }
     // One redraw step of the timer (tests call it with a manual tick clock).
     void OnRedrawTick();
 

@@ -7,6 +7,7 @@
 // Each call is appended as one line "<module file> <call> <arguments>" to the
 // file named by the environment variable TEST_PAGE_PLUGIN_LOG (when set), so a
 // test sees the calls of modules that are unloaded by then.
+#include "base/status_records.h"
 #include "libdeskbase/model/mapobj/map_records.h"
 #include "tarvenor/shell/plugins/page_plugin_api.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef TEST_PAGE_PLUGIN_WINDOW
@@ -157,6 +159,11 @@ TEST_EXPORT int32_t CP_MSG(uint32_t code, int32_t value, void* data)
     std::string line = text;
     if (code == pageplugin::kMsgMapConfig && data)
         line += " zoom " + std::to_string(static_cast<const _tagUserMapConfig*>(data)->nZoom);
+    if (code == pageplugin::kMsgAlarm && data) {
+        const auto* alarm = static_cast<const _tagGPSVehicleAlarm*>(data);
+        line += " alarm " + std::string(alarm->szAlarmId, strnlen(alarm->szAlarmId, sizeof alarm->szAlarmId)) +
+                " type " + std::to_string(alarm->sAlarmType);
+    }
     Log(line);
     return 0;
 }

@@ -30,7 +30,7 @@ using window_test::Pump;
 using window_test::WaitUntil;
 using ListParent = wnd::CMessageWindowT<wxPanel>;
 
-struct SelectionLinks : IAlarmStoreLinks {
+struct SelectionLinks : CNoAlarmStoreLinks {
     std::vector<int> selected;
     void SelectVehicle(int vehicleId) override { selected.push_back(vehicleId); }
 };

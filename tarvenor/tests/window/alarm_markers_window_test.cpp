@@ -33,7 +33,7 @@ using window_test::WaitUntil;
 
 // The store's links as the program's: markers go to the marker manager with
 // the real-time map pane as their target.
-class MarkerLinks : public IAlarmStoreLinks {
+class MarkerLinks : public CNoAlarmStoreLinks {
 public:
     explicit MarkerLinks(wnd::TargetId map) : m_map(map) {}
     void AddAlarmMarker(const _tagGPSVehicleAlarm& record, const _tagGPSVehicleGps* received) override

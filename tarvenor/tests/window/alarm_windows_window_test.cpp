@@ -191,7 +191,7 @@ TEST_F(AlarmPicWindowTest, OnePictureLeavesStepping)
 }
 
 // The store tells the handling window about a mark that changed on its row.
-struct DealLinks : IAlarmStoreLinks {
+struct DealLinks : CNoAlarmStoreLinks {
     CDlgAlarmDeal* deal = nullptr;
     bool GetAlarmDealWindow(wnd::TargetId& target, int& index) override
     {

@@ -291,7 +291,7 @@ TEST_F(DevAdminWindowTest, TheStatusPageShowsTheVehicleRowsBySettingAndRedrawsOn
     } restore{layout, saved};
     platform::ScopedManualTicks ticks(100000);
     frame->SetSize(320, 360);
-    auto* page = new CDlgDevStatus(frame);
+    auto* page = new CDlgDevStatus(frame, [](int) {});
     page->SetSize(frame->GetClientSize());
     page->Show();
     Pump(50);

@@ -172,7 +172,7 @@ TEST_F(DevCostsWindowTest, Setting144MakesTheStatusPageCountItsRowsAgain)
 {
     Settings().WriteIniInt(INI_ID_IS_SHOW_PLATFORM, 0);
     auto* cam = new CDlgPaneCam(m_frame, CDlgPaneCam::Host{});
-    auto* page = new CDlgDevStatus(cam);
+    auto* page = new CDlgDevStatus(cam, [](int) {});
     cam->SetPage(camera_tabs_rules::kStatus, page);
     m_frame->SetSize(300, 400);
     Pump(50);

@@ -59,6 +59,7 @@
 #include "components/libmapview/model/map_state.h"
 #include "components/libvideodraw/video_draw_target.h"
 #include "controls/gallery/gallery_shots.h"
+#include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/media_conn_peer.h"
 #include "tools/platform-sim/media_server.h"
 #include "tools/platform-sim/record_server.h"
@@ -70,6 +71,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/stattext.h>
 #include <wx/tipwin.h>
 #include <wx/uiaction.h>
 

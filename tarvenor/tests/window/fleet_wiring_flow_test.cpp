@@ -55,6 +55,7 @@
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tools/platform-sim/device_settings.h"
 #include "tools/platform-sim/device_sms.h"
+#include "tools/platform-sim/fleet.h"
 
 #include <gtest/gtest.h>
 

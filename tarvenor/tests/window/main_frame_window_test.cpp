@@ -348,6 +348,9 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
     source.attach = [&attached](wxWindow*, int index) { attached.push_back(index); };
     main->SetPluginPageSource(source);
     EXPECT_EQ(main->GetPluginPageSlots(), 12);
+    // The report plug-in is found by its file name before its page is made.
+    EXPECT_EQ(main->FindVumqPluginIndex(), 3);
+    EXPECT_EQ(main->GetVumqPage(), nullptr);
 
     main->ShowPage(4);
     EXPECT_TRUE(track->IsShown());
@@ -371,6 +374,7 @@ TEST_F(MainFrameWindowTest, ShowPageHidesTheOthersAndEveryPagePlugInHasItsSlot)
     EXPECT_FALSE(twelfth->IsShown());
     EXPECT_EQ(main->GetVumqPage(), main->GetPluginPage(3));
     EXPECT_EQ(main->GetVumqPageIndex(), 3);
+    EXPECT_EQ(main->FindVumqPluginIndex(), 3);
     main->ShowPage(CMelbrantDlg::kPagePlugin, 11);
     EXPECT_EQ(made, 2); // later displays only show it
     EXPECT_EQ(attached, (std::vector<int>{11, 3}));

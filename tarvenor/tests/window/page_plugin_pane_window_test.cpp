@@ -6,6 +6,7 @@
 #include "controls/gallery/gallery_shots.h"
 #include "controls/tests/window/gallery_checks.h"
 #include "controls/tests/window/real_input.h"
+#include "base/status_records.h"
 #include "libdeskbase/model/mapobj/user_map_config.h"
 #include "tarvenor/shell/plugins/page_plugin_list.h"
 #include "tarvenor/shell/plugins/plugin_report_entity.h"
@@ -18,6 +19,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <filesystem>
 #include <vector>
@@ -226,12 +228,15 @@ TEST_F(PagePluginPaneTest, SendToPluginPassesTheAlarmRecordWithItsValue)
 {
     LoadOnePlugin();
     ShowPane(environment);
-    int record = 0;
+    _tagGPSVehicleAlarm record{};
+    std::memcpy(record.szAlarmId, "pane-alarm", 10);
+    record.sAlarmType = 113;
     pane->SendToPlugin(&record, 2); // nothing attached: nothing sent
     pane->Attach(CPagePluginList::GetPlugin(0));
     plugins.ClearCalls();
     pane->SendToPlugin(&record, 2);
-    EXPECT_EQ(plugins.CallsOf(kModule), (std::vector<std::string>{"CP_MSG 0x2000001 2 data"}));
+    EXPECT_EQ(plugins.CallsOf(kModule),
+              (std::vector<std::string>{"CP_MSG 0x2000001 2 data alarm pane-alarm type 113"}));
 }
 
 TEST_F(PagePluginPaneTest, ChangedDeviceDataReloadsTheDevicesUnlessTheCodeIsMinusTwo)
