@@ -152,18 +152,18 @@ wxWindow* OpenGalleryFrame()
     add("Popup", [frame] {
         CDlgPopupBase popup(frame, wxSize(420, 260));
         popup.SetTitleText("Popup dialog");
-        popup.ShowModal();
+        RunModal(popup);
     });
     add("Resizable popup", [frame] {
         CGalleryResizable popup(frame);
-        popup.ShowModal();
+        RunModal(popup);
     });
     for (int mode = 0; mode <= 4; ++mode) {
         add(wxString::Format("Message tip, mode %d", mode), [frame, mode] {
             CDlgMsgTipBase tip(mode, frame);
             tip.SetText(mode == 3 ? MultiLineMessage() : wxString("The settings were saved."),
                         wxString::Format("Mode %d", mode));
-            const int result = tip.ShowModal();
+            const int result = RunModal(tip).Code();
             frame->SetStatusText(wxString::Format("Mode %d ended with %d", mode, result));
         });
     }

@@ -44,13 +44,7 @@ public:
     // nothing: the first end decides the result.
     void EndDialog(int code);
 
-    // The toolkit's modal run. The toolkit ends a modal loop only while that
-    // loop is the running one: an end that comes before the loop runs (from
-    // the dialog's own initialisation, or from anything dispatched while
-    // the dialog is being shown) or while a dialog opened above it runs
-    // would leave the loop running for ever, hidden. Such an end is kept and
-    // carried out as soon as the dialog's own loop runs.
-    int ShowModal() override;
+    // Ends the modal run; an early end is kept (see ShowModal).
     void EndModal(int code) override;
 
     // The first Show (modal or not) initialises the dialog (OnInitDialog).
@@ -67,6 +61,16 @@ public:
     void PaintBackgroundArea(wxDC& dc, const wxRect& area) override;
 
 protected:
+    // The toolkit's modal run; callers run a popup through RunModal
+    // (dialog_results.h), whose answer compares only with the system's
+    // numbers. The toolkit ends a modal loop only while that loop is the
+    // running one: an end that comes before the loop runs (from the dialog's
+    // own initialisation, or from anything dispatched while the dialog is
+    // being shown) or while a dialog opened above it runs would leave the
+    // loop running for ever, hidden. Such an end is kept and carried out as
+    // soon as the dialog's own loop runs.
+    int ShowModal() override;
+
     // Subclasses switch the resize border on in their constructor, before
     // Create.
     void SetResizable(bool resizable) { m_resizable = resizable; }

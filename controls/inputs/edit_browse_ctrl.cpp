@@ -1,5 +1,6 @@
 #include "controls/inputs/edit_browse_ctrl.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "controls/window/message_window.h"
 #include "controls/window/messaging.h"
 
@@ -16,7 +17,7 @@ bool AskForExistingFile(wxWindow* parent, const wxString& wildcard, wxString& pa
 {
     wxFileDialog dialog(parent, wxString(), wxString(), wxString(), wildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    if (RunModal(dialog) != IDOK)
         return false;
     path = dialog.GetPath();
     return true;

@@ -1,5 +1,6 @@
 #include "controls/pickers/color_picker.h"
 
+#include "controls/dialogs/dialog_results.h"
 #include "controls/pickers/color_palette_wnd.h"
 #include "controls/skin/draw_helpers.h"
 #include "controls/theme/system_colors.h"
@@ -145,7 +146,7 @@ std::optional<COLORREF> CColorPicker::RunColorDialog(COLORREF initial)
     data.SetColour(ToWxColour(initial));
     data.SetChooseFull(true);
     wxColourDialog dialog(nullptr, &data);
-    if (dialog.ShowModal() != wxID_OK)
+    if (RunModal(dialog) != IDOK)
         return std::nullopt;
     return FromWxColour(dialog.GetColourData().GetColour());
 }

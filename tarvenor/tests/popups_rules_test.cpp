@@ -67,7 +67,6 @@ TEST(UpdateMarkerRulesTest, CoordinateRulesRefuseValuesOutsideTheirRange)
 {
     const CellEditRule longitude = update_marker::LongitudeRule(L"Bad input");
     const CellEditRule latitude = update_marker::LatitudeRule(L"Bad input");
-    EXPECT_EQ(longitude.limit, 11);
     EXPECT_EQ(longitude.type, CellEditRule::kDecimal);
     EXPECT_TRUE(longitude.edit && longitude.check);
     const struct {

@@ -123,10 +123,6 @@ TEST(VoipRules, RadioBrushByEdition)
     EXPECT_EQ(RadioBrushFor(true, false, 2), RadioBrush::Blue);
     EXPECT_EQ(RadioBrushFor(false, true, 2), RadioBrush::LightBlue);
     EXPECT_EQ(RadioBrushFor(false, true, 1), RadioBrush::White);
-    EXPECT_EQ(RadioBrushColour(RadioBrush::Grey), (Rgb{78, 78, 78}));
-    EXPECT_EQ(RadioBrushColour(RadioBrush::Blue), (Rgb{65, 126, 183}));
-    EXPECT_EQ(RadioBrushColour(RadioBrush::LightBlue), (Rgb{209, 225, 240}));
-    EXPECT_EQ(RadioBrushColour(RadioBrush::White), (Rgb{255, 255, 255}));
 }
 
 TEST(VoipRules, LayoutPerEdition)

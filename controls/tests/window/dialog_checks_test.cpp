@@ -1,5 +1,6 @@
 #include "controls/tests/window/event_pump.h"
 #include "controls/base/dialog_checks.h"
+#include "controls/dialogs/dialog_results.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -221,14 +222,14 @@ TEST(CloseChildModalDialogs, EndsNestedModalDialogsInnermostFirst)
     recorder.Watch(main, "main");
 
     std::vector<std::string> order;
-    int innerResult = 0;
+    ModalResult innerResult(0);
     bool closeReturned = false;
     outer->CallAfter([&] {
         inner->CallAfter([&] {
             CloseChildModalDialogs(main);
             closeReturned = true;
         });
-        innerResult = inner->ShowModal();
+        innerResult = RunModal(*inner);
         order.push_back("inner ended");
     });
     // A safety net so a fault cannot hang the test run.
@@ -242,14 +243,14 @@ TEST(CloseChildModalDialogs, EndsNestedModalDialogsInnermostFirst)
             outer->EndModal(wxID_ABORT);
     });
     guard.Start(30000);
-    const int outerResult = outer->ShowModal();
+    const ModalResult outerResult = RunModal(*outer);
     guard.Stop();
     order.push_back("outer ended");
 
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(closeReturned);
-    EXPECT_EQ(innerResult, wxID_CANCEL);
-    EXPECT_EQ(outerResult, wxID_CANCEL);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_EQ(outerResult, IDCANCEL);
     EXPECT_EQ(order, std::vector<std::string>({"inner ended", "outer ended"}));
     // A frame is never closed, nor a dialog that a frame owns.
     EXPECT_EQ(recorder.closed, std::set<std::string>({"outer", "inner"}));

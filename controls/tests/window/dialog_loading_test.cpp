@@ -112,7 +112,7 @@ TEST_F(DialogLoading, ModalWindowEndsAfterItsEventAndByPostClose)
         wxTimer guard;
         guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loading.EndModal(-99); });
         guard.StartOnce(30000);
-        EXPECT_EQ(loading.ShowModal(), IDOK);
+        EXPECT_EQ(RunModal(loading), IDOK);
         EXPECT_TRUE(loading.IsFinished());
     }
     {
@@ -123,7 +123,7 @@ TEST_F(DialogLoading, ModalWindowEndsAfterItsEventAndByPostClose)
             CDlgLoading loading(nullptr);
             loading.SetWaitEvent(event, 60000);
             wxTheApp->CallAfter([&] { loading.PostClose(); });
-            EXPECT_EQ(loading.ShowModal(), IDOK);
+            EXPECT_EQ(RunModal(loading), IDOK);
             EXPECT_FALSE(loading.IsFinished());
         }
         event->Set();

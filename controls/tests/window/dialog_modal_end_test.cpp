@@ -16,6 +16,19 @@ namespace {
 
 using window_test::LoopRescue;
 
+// A modal run's answer compares with the system's numbers and with nothing
+// else: a toolkit id or a bare number does not compile, and a popup cannot
+// be run past RunModal.
+template <typename T>
+concept ComparesWithResult = requires(ModalResult result, T other) { result == other; };
+template <typename D>
+concept RunsDirectly = requires { &D::ShowModal; };
+static_assert(ComparesWithResult<DialogResult>);
+static_assert(!ComparesWithResult<wxStandardID>);
+static_assert(!ComparesWithResult<int>);
+static_assert(!RunsDirectly<CDlgPopupBase>);
+static_assert(RunsDirectly<wxDialog>);
+
 // A popup that ends itself with `codes` (in order) while it initialises,
 // that is inside ShowModal before the modal loop exists.
 class SelfEndingPopup : public CDlgPopupBase {
@@ -46,7 +59,7 @@ TEST(PopupModalEnd, EndedFromItsRunningLoopTheFirstEndDecides)
         popup.EndDialog(IDCANCEL); // e.g. a count-down running out in the same pass
     });
     LoopRescue rescue;
-    EXPECT_EQ(popup.ShowModal(), IDOK);
+    EXPECT_EQ(RunModal(popup), IDOK);
     EXPECT_FALSE(rescue.Fired());
     EXPECT_FALSE(popup.IsShown());
     EXPECT_FALSE(popup.IsModal());
@@ -65,7 +78,7 @@ TEST(PopupModalEnd, TheToolkitsIdsEndWithTheSystemsNumbers)
         CDlgPopupBase popup(nullptr, wxSize(220, 120));
         popup.CallAfter([&popup, c] { popup.EndModal(c.endedWith); });
         LoopRescue rescue;
-        EXPECT_EQ(popup.ShowModal(), c.result) << c.endedWith;
+        EXPECT_EQ(RunModal(popup).Code(), c.result) << c.endedWith;
         EXPECT_FALSE(rescue.Fired());
         window_test::Pump(20);
     }
@@ -78,7 +91,7 @@ TEST(PopupModalEnd, EndedBeforeItsLoopRunsReturnsAtOnceWithoutShowing)
         bool shownWhileRunning = false;
         popup.CallAfter([&] { shownWhileRunning = popup.IsShown(); });
         LoopRescue rescue;
-        EXPECT_EQ(popup.ShowModal(), codes.front());
+        EXPECT_EQ(RunModal(popup).Code(), codes.front());
         EXPECT_FALSE(rescue.Fired()) << "the modal loop did not end by itself";
         EXPECT_FALSE(shownWhileRunning);
         EXPECT_FALSE(popup.IsShown());
@@ -100,11 +113,11 @@ TEST(PopupModalEnd, EndedWhileADialogAboveItRunsEndsWhenThatOneCloses)
             outerShownAfterEnd = outer.IsShown();
             inner.EndModal(wxID_OK);
         });
-        inner.ShowModal();
+        RunModal(inner);
         order.push_back("inner");
     });
     LoopRescue rescue;
-    EXPECT_EQ(outer.ShowModal(), IDOK);
+    EXPECT_EQ(RunModal(outer), IDOK);
     order.push_back("outer");
     EXPECT_FALSE(rescue.Fired()) << "the outer loop did not end once the inner one closed";
     EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
@@ -113,7 +126,7 @@ TEST(PopupModalEnd, EndedWhileADialogAboveItRunsEndsWhenThatOneCloses)
     // The same dialog runs modally again, as usual.
     outer.CallAfter([&outer] { outer.EndDialog(IDCANCEL); });
     LoopRescue again;
-    EXPECT_EQ(outer.ShowModal(), IDCANCEL);
+    EXPECT_EQ(RunModal(outer), IDCANCEL);
     EXPECT_FALSE(again.Fired());
 }
 

@@ -113,7 +113,7 @@ protected:
                 tip.EndModal(-99);
         });
         guard.StartOnce(30000);
-        return tip.ShowModal();
+        return ::RunModal(tip).Code();
     }
 
     static void Key(CDlgMsgTipBase& tip, int code)

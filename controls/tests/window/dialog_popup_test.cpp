@@ -209,7 +209,7 @@ TEST_F(DialogPopup, ModalPopupEndsWithCancelByEscAndOkByEnter)
             press.SetEventObject(&dlg);
             dlg.ProcessWindowEvent(press);
         });
-        EXPECT_EQ(dlg.ShowModal(), expected);
+        EXPECT_EQ(RunModal(dlg).Code(), expected);
     }
 }
 

@@ -109,7 +109,7 @@ void CDlgAlarm32SetupA::RefreshList()
 void CDlgAlarm32SetupA::Add()
 {
     CDlgAlarm32SetupType dialog(this, m_link.Codes(), -1, std::wstring(), false);
-    if (dialog.ShowModal() != IDOK)
+    if (RunModal(dialog) != IDOK)
         return;
     const int code = dialog.Code();
     m_link.SetCodeText(code, dialog.Text());
@@ -132,7 +132,7 @@ void CDlgAlarm32SetupA::Edit(int row)
         return;
     const bool wasShielded = m_link.Shielded().count(code) != 0;
     CDlgAlarm32SetupType dialog(this, m_link.Codes(), code, text->second, wasShielded);
-    if (dialog.ShowModal() != IDOK)
+    if (RunModal(dialog) != IDOK)
         return;
     if (dialog.Text() != text->second)
         m_link.SetCodeText(code, dialog.Text());

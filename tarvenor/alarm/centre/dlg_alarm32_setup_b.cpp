@@ -88,7 +88,7 @@ void CDlgAlarm32SetupB::EditRow(int row)
     if (!m_link.ConvertCode(type.key, current))
         current = -1;
     CDlgAlarm32SetupSend dialog(this, type.name, m_link.Codes(), m_link.CodeTexts(), current);
-    if (dialog.ShowModal() != IDOK || dialog.Code() == current)
+    if (RunModal(dialog) != IDOK || dialog.Code() == current)
         return;
     m_link.SetConvert(type.key, dialog.Code());
     RefreshList();

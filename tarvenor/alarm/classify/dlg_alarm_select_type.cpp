@@ -101,7 +101,7 @@ std::optional<int> CDlgAlarmSelectType::Pick(wxWindow* parent, const std::map<in
     CDlgAlarmSelectType picker(parent, types, leaveOut, current);
     CAppUiContext* context = CAppUiContext::GetInstance();
     context->BeginModalPopup(&picker, true, true);
-    const int result = picker.ShowModal();
+    const ModalResult result = RunModal(picker);
     context->EndModalPopup(&picker);
     if (result != IDOK)
         return std::nullopt;

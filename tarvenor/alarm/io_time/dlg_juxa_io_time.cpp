@@ -60,7 +60,7 @@ int RunJuxaIOTimeDialog(wxWindow* parent)
     CAppUiContext* context = CAppUiContext::GetInstance();
     context->BeginModalPopup(&dialog, true, true);
     dialog.CentreOnParent();
-    const int result = dialog.ShowModal();
+    const int result = RunModal(dialog).Code();
     context->EndModalPopup(&dialog);
     return result;
 }

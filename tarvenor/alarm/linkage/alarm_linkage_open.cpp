@@ -11,7 +11,7 @@ void OpenAlarmSetup(wxWindow* parent, int vehicleId, int alarmTypeKey)
 {
     CDlgAlarmSetup dialog(parent);
     dialog.SetDevice(vehicleId, alarmTypeKey);
-    dialog.ShowModal();
+    RunModal(dialog);
 }
 
 void OpenAlarmSetupForRow(CAlarmDataManager& alarms, int row, wxWindow* parent)

@@ -35,7 +35,7 @@ bool PickVehicles(std::vector<int>& vehicleIds)
 {
     CDlgDevList chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     chooser.SetCheckMode(true);
-    if (chooser.ShowModal() != IDOK)
+    if (RunModal(chooser) != IDOK)
         return false;
     vehicleIds.assign(chooser.GetCheckedSet().begin(), chooser.GetCheckedSet().end());
     return true;

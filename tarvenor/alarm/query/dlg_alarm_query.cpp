@@ -156,7 +156,7 @@ CDlgAlarmQuery::Environment CDlgAlarmQuery::Environment::Default()
     env.chooseVehicles = [](wxWindow* parent) -> std::optional<std::vector<int>> {
         CDlgDevList chooser(parent);
         chooser.SetCheckMode(true);
-        if (chooser.ShowModal() != IDOK)
+        if (RunModal(chooser) != IDOK)
             return std::nullopt;
         return std::vector<int>(chooser.GetCheckedSet().begin(), chooser.GetCheckedSet().end());
     };

@@ -287,8 +287,7 @@ bool CTarvenorApp::DefaultRunLogin()
         if (options.autoLogin)
             login.OnBtnLogin();
     });
-    const int result = login.ShowModal();
-    return result == wxID_OK || result == 1;
+    return RunModal(login) == IDOK;
 #else
     CLogWriter::Write(Log(), 2, "CTarvenorApp no login window in this build");
     return false;
@@ -362,7 +361,7 @@ int CTarvenorApp::ShowNotice(int mode, int items, bool modal, long owner, const 
         notice.SetTitleText(noticeTitle);
         notice.SetMode(noticeMode);
         notice.SetReasonCode(items);
-        return notice.ShowModal();
+        return RunModal(notice).Code();
     };
     if (mode != 2)
         return runModal(mode, owner, title);

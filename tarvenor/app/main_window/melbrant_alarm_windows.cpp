@@ -93,13 +93,13 @@ void CMelbrantDlg::DownloadAndShowPicture(const _tagGPSVehicleAlarm& record)
     const std::wstring localPath = GetDownFilePath(root.c_str(), &file) + name;
 
     std::shared_ptr<IDownFile> download = snapshot_downloads::Make(1);
-    int result = IDCANCEL;
+    ModalResult result(IDCANCEL);
     const wxWeakRef<CMelbrantDlg> self(this);
     m_bModalBusy = 1;
     {
         CDlgDownload progress(this);
         progress.SetDownFile(download.get(), &file, &localPath);
-        result = progress.ShowModal();
+        result = RunModal(progress);
     }
     download.reset();
     // The window may have closed inside the progress window's loop.

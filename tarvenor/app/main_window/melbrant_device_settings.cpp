@@ -60,14 +60,14 @@ bool CMelbrantDlg::RequestDeviceSettings(const std::string& window, const std::v
     if (window == "CDlgDevReName" && values.size() == 1) {
         CDlgDevReName dialog(this);
         dialog.SetVehicleId(static_cast<int>(values[0]));
-        dialog.ShowModal();
+        RunModal(dialog);
         return true;
     }
     if (window == "CDlgDev3gConfig" && values.size() == 1) {
         if (const long device = SettingsDeviceOf(static_cast<int>(values[0]))) {
             CDlgDev3gConfig dialog(this);
             dialog.SetDevice(device);
-            dialog.ShowModal();
+            RunModal(dialog);
         }
         return true;
     }
@@ -77,14 +77,14 @@ bool CMelbrantDlg::RequestDeviceSettings(const std::string& window, const std::v
         if (idno != nullptr) {
             CDlgDeviaTimeSetup dialog(this);
             dialog.SetDeviceIdno(idno);
-            dialog.ShowModal();
+            RunModal(dialog);
         }
         return true;
     }
     if (window == "CDlgDev3gFlowStatistic" && values.size() == 2) {
         CDlgDev3gFlowStatistic dialog(this);
         dialog.SetVehicles(SettingsTargetVehicles(static_cast<int>(values[0]), static_cast<int>(values[1])));
-        dialog.ShowModal();
+        RunModal(dialog);
         return true;
     }
     // The device pane made the snapshot's file for this vehicle and channel.
@@ -114,7 +114,7 @@ void CMelbrantDlg::ShowDoDevStatusModal(int deviceId, int state)
         CDlgDoDevStatus dialog(this);
         dialog.SetHolder(&holder);
         dialog.SetRequest(state, deviceId);
-        dialog.ShowModal();
+        RunModal(dialog);
         holder.Close();
     }
     m_devStatusOpen = false;

@@ -153,7 +153,7 @@ public:
         }
         case 33393: { // check-post prompt tone
             CDlgCheckPostVoice dialog(m_main.get());
-            dialog.ShowModal();
+            RunModal(dialog);
             return true;
         }
         default:

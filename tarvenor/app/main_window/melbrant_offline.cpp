@@ -16,6 +16,6 @@ bool CMelbrantDlg::RequestOfflineTask(const std::string& window, const std::vect
         return true;
     CDlgOflTask dialog(this);
     dialog.SetDeviceIdno(idno);
-    dialog.ShowModal();
+    RunModal(dialog);
     return true;
 }

@@ -34,7 +34,7 @@ int CMelbrantDlg::ShowKT5500RWSetDlg()
         return 0;
     CDlgPopupContain container;
     container.SetPage(page);
-    return container.DoModal();
+    return container.DoModal().Code();
 }
 
 bool CMelbrantDlg::RequestPttCardWindow(const std::string& window, const std::vector<long>&)

@@ -142,7 +142,7 @@ void CCheckPostListRows::ShowMenu(int row, wxWindow* parent) { m_list.ShowMenu(r
 void CCheckPostListRows::OpenVoiceSettings(wxWindow* parent)
 {
     CDlgCheckPostVoice dialog(parent);
-    dialog.ShowModal();
+    RunModal(dialog);
 }
 
 // ---------------------------------------------------------------- main window

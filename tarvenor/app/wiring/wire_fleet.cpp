@@ -151,7 +151,7 @@ public:
     std::optional<int> AskGpsInterval(wxWindow& parent) override
     {
         CDlgDevGpsIntervalSet dialog(&parent);
-        if (dialog.ShowModal() != IDOK)
+        if (RunModal(dialog) != IDOK)
             return std::nullopt;
         return dialog.GetInterval();
     }
@@ -350,7 +350,7 @@ std::optional<MarkerPoints> EditMarkerPoints(wxWindow& parent, const MarkerPoint
 {
     CDlgUpdateMarker editor(&parent);
     editor.SetMarker(points.longitudes, points.latitudes, kind, points.value);
-    if (editor.ShowModal() != IDOK)
+    if (RunModal(editor) != IDOK)
         return std::nullopt;
     return MarkerPoints{editor.GetLongitudes(), editor.GetLatitudes(), editor.GetValue()};
 }

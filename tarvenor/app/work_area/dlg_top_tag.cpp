@@ -630,7 +630,7 @@ void CDlgTopTag::RunCommand(int id)
     case CommandAction::kChangePassword: {
         const wxString user = CStaticObject<CMgrAppInfo>::GetInstance()->GetLoginUsr();
         CDlgModifyUsrPsw dlg(this, user, work_area_state::UserType());
-        if (dlg.ShowModal() == IDOK) {
+        if (RunModal(dlg) == IDOK) {
             m_owner.SetRestartFlag();
             m_owner.ConfirmExit(0);
         }
@@ -648,7 +648,7 @@ void CDlgTopTag::RunCommand(int id)
     case CommandAction::kLogoSetup: {
         CDlgLogoSetup dlg(this);
         dlg.SetNotifyWindow(GetTargetId());
-        dlg.ShowModal();
+        RunModal(dlg);
         break;
     }
     case CommandAction::kPlatformRequest:
@@ -657,7 +657,7 @@ void CDlgTopTag::RunCommand(int id)
         break;
     case CommandAction::kHotKeySettings: {
         CDlgHotkeySet dlg(this);
-        dlg.ShowModal();
+        RunModal(dlg);
         break;
     }
     case CommandAction::kSystemSettings:

@@ -265,6 +265,6 @@ void CDlgOflFile::OnUpload()
 {
     CDlgOflFileAdd add(this);
     add.SetDevice(m_szDeviceIdno);
-    if (add.ShowModal() == IDOK)
+    if (RunModal(add) == IDOK)
         RefreshList();
 }

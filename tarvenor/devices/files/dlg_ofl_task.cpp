@@ -255,7 +255,7 @@ void CDlgOflTask::OnGetFile()
     } else {
         CDlgOflFile dialog(this);
         dialog.SetDeviceIdno(m_state.DeviceIdno());
-        chosen = dialog.ShowModal() == IDOK;
+        chosen = RunModal(dialog) == IDOK;
         file = dialog.Selected();
     }
     if (!chosen)
@@ -294,7 +294,7 @@ void CDlgOflTask::OnCopy()
     } else {
         CDlgDevList picker(this);
         picker.SetCheckMode(true);
-        if (picker.ShowModal() != IDOK)
+        if (RunModal(picker) != IDOK)
             return;
         vehicleIds = picker.GetCheckedSet();
     }

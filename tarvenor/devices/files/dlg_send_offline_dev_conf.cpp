@@ -37,7 +37,7 @@ bool CDlgSendOfflineDevConf::RunModal(CPluginDeviceConfigEntity* plugin, const s
                                       const std::wstring& allFile)
 {
     CDlgSendOfflineDevConf dialog(nullptr, plugin, changedFile, allFile);
-    return dialog.ShowModal() == IDOK;
+    return ::RunModal(dialog) == IDOK;
 }
 
 CDlgSendOfflineDevConf::CDlgSendOfflineDevConf(wxWindow* parent, CPluginDeviceConfigEntity* plugin,

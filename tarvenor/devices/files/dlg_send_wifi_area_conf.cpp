@@ -32,7 +32,7 @@ wxString WifiText(int id) { return wxString(CLanguage::GetInstance()->GetString(
 bool CDlgSendWifiAreaConf::RunModal()
 {
     CDlgSendWifiAreaConf dialog(nullptr);
-    return dialog.ShowModal() == IDOK;
+    return ::RunModal(dialog) == IDOK;
 }
 
 CDlgSendWifiAreaConf::CDlgSendWifiAreaConf(wxWindow* parent) : COfflineRunDialog(wifi_area::kAreaFileKind)

@@ -3,6 +3,7 @@
 #include "tarvenor/devices/files/file_window_common.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_array.h"
 #include "libdeskbase/model/common_dev.h"
@@ -144,7 +145,7 @@ wxString ChooseFile(wxWindow* parent, const std::wstring& filter)
     if (chooser)
         return chooser(parent, wxString(wild));
     wxFileDialog dialog(parent, wxString(), wxString(), wxString(), wxString(wild), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    return RunModal(dialog) == IDOK ? dialog.GetPath() : wxString();
 }
 
 bool WaitInLocalLoop(const std::function<bool()>& done, std::chrono::milliseconds limit)

@@ -120,7 +120,7 @@ void AddChosenVehicles(wxWindow* parent, COfflineTargetList& list, const Vehicle
     } else {
         CDlgDevList picker(parent);
         picker.SetCheckMode(true);
-        if (picker.ShowModal() != IDOK)
+        if (RunModal(picker) != IDOK)
             return;
         vehicleIds = picker.GetCheckedSet();
     }

@@ -77,7 +77,7 @@ void CDlgDB::BindMessages()
     });
     OnMessage(UM_PANEL_CHECKPOST_VOICE, [this](WPARAM, LPARAM, wnd::MessagePayload&) {
         CDlgCheckPostVoice voice(this);
-        voice.ShowModal();
+        RunModal(voice);
         return LRESULT(0);
     });
     for (uint32_t ignored : {UM_PANEL_IGNORED_1, UM_PANEL_IGNORED_2})

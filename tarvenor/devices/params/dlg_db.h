@@ -42,7 +42,7 @@ public:
 
     // Runs the window modally; afterwards GetReportedState() is the last
     // state flag the panel reported (0: none).
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
     int GetReportedState() const { return m_rules.GetReportedState(); }
 
     const CDlgDBRules& GetRules() const { return m_rules; }

@@ -27,7 +27,7 @@ public:
 
     void SetPageType(int type) { m_pageType = type; }
     int GetPageType() const { return m_pageType; }
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
 
     CDlgDevTree* GetTree() const { return m_tree; }
     CDevConfigBase* GetPage() const { return m_page; }

@@ -391,7 +391,7 @@ void CDlgParamerConf::WaitForExchange()
     wait.SetWaitEvent(m_exchangeDone, static_cast<uint32_t>(param_exchange::kAnswerWait.count()));
     CDlgLoading* outer = m_waiting;
     m_waiting = nullptr;
-    wait.ShowModal();
+    RunModal(wait);
     m_waiting = outer;
 }
 
@@ -401,7 +401,7 @@ void CDlgParamerConf::WaitForFileStep()
     wait.SetWaitEvent(m_completion, static_cast<uint32_t>(param_exchange::kAnswerWait.count()));
     CDlgLoading* outer = m_waiting;
     m_waiting = &wait;
-    wait.ShowModal();
+    RunModal(wait);
     m_waiting = outer;
 }
 
@@ -897,7 +897,7 @@ void CDlgParamerConf::OnCancel()
 {
     if (!ConfirmStopAndCleanUp())
         return;
-    EndDialog(wxID_CANCEL);
+    EndDialog(IDCANCEL);
 }
 
 void CDlgParamerConf::OnDestroyWindow()

@@ -56,7 +56,7 @@ public:
 
     void SetDeviceId(int deviceId) { m_deviceId = deviceId; }
     void SetPageKind(int kind) { m_pageKind = kind; }
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
 
     // The callbacks handed to the plug-in; user is the window.
     static int OnConfigExchange(int isSet, ConfigExchangeBuffer* request, ConfigExchangeBuffer* response, void* user);

@@ -131,7 +131,7 @@ void CDlgPrarmerConfDevSel::OnOK()
         param_mut::AppendDevices(*m_outsideSet, ticked, true);
         if (!ticked.empty() && m_owner != wnd::TargetId{})
             wnd::Send(m_owner, CDlgParamerMutConf::UM_DEVSET_CHANGED, reinterpret_cast<WPARAM>(m_outsideSet), 0);
-        EndDialog(wxID_OK);
+        EndDialog(IDOK);
         return;
     }
     param_mut::AppendDevices(m_ownSet, ticked, false);
@@ -139,7 +139,7 @@ void CDlgPrarmerConfDevSel::OnOK()
         return;
     if (!m_plugin || m_plugin->SaveLocalCfgFile(m_workingCopy, 1) == 0 || m_plugin->ActivePage() == 0)
         return;
-    EndDialog(wxID_OK);
+    EndDialog(IDOK);
     if (MutConfRunner()) {
         MutConfRunner()(*this, m_ownSet);
         return;
@@ -154,7 +154,7 @@ void CDlgPrarmerConfDevSel::OnOK()
 void CDlgPrarmerConfDevSel::OnCancel()
 {
     param_files::DeleteAndClear(m_workingCopy);
-    EndDialog(wxID_CANCEL);
+    EndDialog(IDCANCEL);
 }
 
 // ---- List.
@@ -441,8 +441,7 @@ void CDlgParamerMutConf::OnSelectDevices()
     std::vector<int>& set = m_set ? *m_set : scratch;
     CDlgPrarmerConfDevSel selection(this);
     selection.SetOutsideSet(&set, GetTargetId());
-    const int result = selection.DoModal();
-    m_rules.SecondSelectionEnded(result == wxID_OK);
+    m_rules.SecondSelectionEnded(selection.DoModal() == IDOK);
 }
 
 void CDlgParamerMutConf::OnCancel()
@@ -458,5 +457,5 @@ void CDlgParamerMutConf::OnCancel()
     } else {
         param_files::DeleteAndClear(m_workingFile);
     }
-    EndDialog(wxID_CANCEL);
+    EndDialog(IDCANCEL);
 }

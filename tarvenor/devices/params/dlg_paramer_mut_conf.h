@@ -29,7 +29,7 @@ public:
     void SetParamFiles(const std::wstring& fetchedFile, const std::wstring& savedFile);
     // The list window's set (a second selection); owner is told UM_DEVSET_CHANGED.
     void SetOutsideSet(std::vector<int>* set, wnd::TargetId owner);
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
 
     // The main devices of the ticked vehicles, in tree order.
     std::vector<int> TickedDevices() const;
@@ -77,13 +77,14 @@ public:
     void SetPlugin(CPluginDeviceConfigEntity* plugin) { m_plugin = plugin; }
     void SetDeviceSet(std::vector<int>* set) { m_set = set; }
     void SetParamFiles(const std::wstring& workingFile, const std::wstring& savedFile);
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
 
     void OnConfigure();
     void SetMode(param_mut::Mode mode);
     const param_mut::CParamMutConfRules& Rules() const { return m_rules; }
     CListCtrl* GetList() const { return m_list; }
     CCxTextButton* GetConfigureButton() const { return m_configure; }
+    CCxTextButton* GetSelectButton() const { return m_select; }
     wxStaticText* GetStatus() const { return m_status; }
 
 protected:

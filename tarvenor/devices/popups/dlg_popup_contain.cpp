@@ -44,11 +44,11 @@ bool CDlgPopupContain::CreateContainer()
     return Create(nullptr, wxSize(100, 100), kTemplateId);
 }
 
-int CDlgPopupContain::DoModal()
+ModalResult CDlgPopupContain::DoModal()
 {
     if (!CreateContainer())
-        return IDCANCEL;
-    const int result = ShowModal();
+        return ModalResult(IDCANCEL);
+    const ModalResult result = RunModal(*this);
     // The run is over: a borrowed page is given back at once, as when the
     // window goes.
     ReturnPage();

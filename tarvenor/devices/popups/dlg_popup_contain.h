@@ -20,7 +20,7 @@ public:
     // Borrows page; a page the container created before is destroyed first.
     void SetPage(wxWindow* page);
     // Creates the window (once) and runs it; IDCANCEL when the page closes it.
-    int DoModal();
+    ModalResult DoModal();
     // Creates the window without running it (DoModal does it when needed).
     bool CreateContainer();
 

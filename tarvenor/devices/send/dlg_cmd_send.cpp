@@ -479,7 +479,7 @@ void CDlgCmdSend::OnPresetMenu()
         Send(CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniStrEx(INI_ID_TTS, *index), false);
     } else if (command == cmd_send::kPresetEditCommand) {
         CDlgSetQvoText editor(this);
-        editor.ShowModal();
+        RunModal(editor);
     }
 }
 

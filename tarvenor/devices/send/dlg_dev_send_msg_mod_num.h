@@ -33,7 +33,7 @@ public:
     ~CDlgDevSendMsgModNum() override;
 
     void SetTarget(int vehicleId, const std::wstring& user, const std::wstring& password);
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
     // 0 new device number, 1 state query; set before DoModal.
     int m_nMode = -1;
 

@@ -30,7 +30,7 @@ public:
     // Before DoModal: the vehicle and its remembered pair (an empty user name
     // becomes the default device user name of the settings).
     void SetUserInfo(int vehicleId, const std::wstring& user, const std::wstring& password);
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
 
     std::wstring GetUserName() const { return m_user; }
     std::wstring GetPassword() const { return m_password; }

@@ -19,7 +19,7 @@ public:
     ~CDlgSendCtrlSet() override;
 
     void SetControl(int kind, int value);
-    int DoModal() { return ShowModal(); }
+    ModalResult DoModal() { return RunModal(*this); }
     std::wstring GetText() const { return m_password; }
 
     int m_nDevID = -1;

@@ -38,7 +38,7 @@ std::optional<std::wstring> RunPrompt(wxWindow* parent, int titleId, const std::
     CDlgTTSText entry(parent);
     entry.m_title = CLanguage::GetInstance()->GetString(titleId);
     entry.m_text = text;
-    if (entry.ShowModal() != IDOK)
+    if (RunModal(entry) != IDOK)
         return std::nullopt;
     return entry.GetText();
 }

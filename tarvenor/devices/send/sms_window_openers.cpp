@@ -65,7 +65,7 @@ int COpeners::ShowNumberDialog(wxWindow* parent, int mode, int vehicleId, const 
     CDlgDevSendMsgModNum dialog(parent);
     dialog.m_nMode = mode;
     dialog.SetTarget(vehicleId, user, password);
-    return dialog.DoModal();
+    return dialog.DoModal().Code();
 }
 
 bool COpeners::Request(wxWindow* parent, const std::string& window, const std::vector<long>& values)

@@ -319,7 +319,7 @@ void CDlgDev3gConfig::OnAdjust()
     CDlg3gFlowManualAdjust adjust(this);
     adjust.SetDevice(m_device);
     adjust.SetMonthUsed(m_record.fMonthUsed);
-    if (adjust.ShowModal() != IDOK || !adjust.IsAdjusted())
+    if (RunModal(adjust) != IDOK || !adjust.IsAdjusted())
         return;
     const wxString entered = adjust.GetValueText();
     double value = 0;

@@ -90,7 +90,7 @@ CDlgOilResistance::CDlgOilResistance(wxWindow* parent, bool startQuery) : CDevCo
         const _tagDevOliResistance source = found->second;
         CDlgDevList picker(this);
         picker.SetCheckMode(true);
-        if (picker.ShowModal() != IDOK)
+        if (RunModal(picker) != IDOK)
             return;
         std::set<int> chosen;
         picker.GetCheckedVehicles(chosen);
@@ -331,7 +331,7 @@ void CDlgOilResistance::EditRow(int row)
         m_addWindow->Hide();
     CDlgAddResistance edit(this, this, row);
     edit.SetTexts(wxString(m_table.Rows()[row].scale), wxString(m_table.Rows()[row].quantity));
-    edit.ShowModal();
+    RunModal(edit);
 }
 
 void CDlgOilResistance::OnListMenu(const wxPoint& point)

@@ -16,5 +16,5 @@ void OpenMotionDetectConfig(wxWindow* parent, int vehicleId, int channel, const 
     dialog.SetVehicleId(vehicleId);
     dialog.SetChannel(channel);
     dialog.SetLaunchParam(std::move(snapshot));
-    dialog.ShowModal();
+    RunModal(dialog);
 }

@@ -65,7 +65,7 @@ CDlgAddTask::CDlgAddTask(wxWindow* parent, VehicleChooser chooser) : m_chooser(s
         m_chooser = [](wxWindow* owner) -> std::optional<std::vector<int>> {
             CDlgDevList picker(owner);
             picker.SetCheckMode(true);
-            if (picker.ShowModal() != IDOK)
+            if (RunModal(picker) != IDOK)
                 return std::nullopt;
             return std::vector<int>(picker.GetCheckedSet().begin(), picker.GetCheckedSet().end());
         };

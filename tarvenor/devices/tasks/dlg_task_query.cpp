@@ -340,7 +340,7 @@ void CDlgTaskQuery::OnAdd()
     add.m_nVehicleId = m_nVehicleId;
     if (m_addHook)
         m_addHook(add);
-    if (add.ShowModal() != IDOK)
+    if (RunModal(add) != IDOK)
         return;
     m_pending = add.m_record;
     std::vector<std::string> more;

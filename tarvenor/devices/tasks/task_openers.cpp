@@ -11,7 +11,7 @@ bool RequestWindow(wxWindow* parent, const std::string& window, const std::vecto
             return true;
         CDlgTaskQuery query(parent);
         query.m_nVehicleId = static_cast<int>(values[0]);
-        query.ShowModal();
+        RunModal(query);
         return true;
     }
     return false;

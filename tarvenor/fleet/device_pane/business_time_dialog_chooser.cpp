@@ -6,7 +6,7 @@
 bool CBusinessTimeDialogChooser::ChooseBusinessTime(SYSTEMTIME& begin, SYSTEMTIME& end)
 {
     CDlgBusinessTime dialog(m_parent);
-    if (dialog.ShowModal() != IDOK)
+    if (RunModal(dialog) != IDOK)
         return false;
     begin = dialog.GetBeginTime();
     end = dialog.GetEndTime();

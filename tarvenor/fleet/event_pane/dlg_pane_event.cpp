@@ -1146,7 +1146,7 @@ void CDlgPaneEvent::ChooseAlarmColumns()
     dialog.SetListCtrl(m_alarmList);
     CAppUiContext* ui = CAppUiContext::GetInstance();
     ui->BeginModalPopup(&dialog, true, true);
-    dialog.ShowModal();
+    RunModal(dialog);
     ui->EndModalPopup(&dialog);
 }
 

@@ -212,7 +212,7 @@ void CDlgDevFence::AddFence()
     CDlgDevFenceInfo editor(this);
     editor.SetRecord(empty);
     m_editor = &editor;
-    const int result = editor.ShowModal();
+    const ModalResult result = RunModal(editor);
     m_editor = nullptr;
     if (result == IDOK)
         Reload();
@@ -226,7 +226,7 @@ void CDlgDevFence::EditFence()
     CDlgDevFenceInfo editor(this);
     editor.SetRecord(m_records[static_cast<size_t>(record)]);
     m_editor = &editor;
-    const int result = editor.ShowModal();
+    const ModalResult result = RunModal(editor);
     m_editor = nullptr;
     if (result != IDOK || static_cast<size_t>(record) >= m_records.size())
         return;

@@ -61,7 +61,7 @@ std::optional<std::set<int>> InfoPickWithDeviceList(wxWindow* parent)
 {
     CDlgDevList dlg(parent);
     dlg.SetCheckMode(true);
-    if (dlg.ShowModal() != IDOK)
+    if (RunModal(dlg) != IDOK)
         return std::nullopt;
     return dlg.GetCheckedSet();
 }

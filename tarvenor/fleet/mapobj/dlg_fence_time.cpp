@@ -143,5 +143,5 @@ bool CFenceTimeAreaEditor::EditArea(_tagSearchAreaInfo& area)
     CDlgFenceTime dialog(m_parent);
     dialog.SetArea(&area.marker);
     dialog.SetModeFlag();
-    return dialog.ShowModal() == IDOK;
+    return RunModal(dialog) == IDOK;
 }

@@ -478,7 +478,7 @@ void CDlgMarkerPoint::OnPointEditor()
 void CDlgMarkerPoint::OnPicture()
 {
     wxFileDialog dialog(this, wxString(), wxString(), wxString(), L" (*.jpg;)|*.jpg", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == IDOK)
+    if (RunModal(dialog) == IDOK)
         m_picturePath = dialog.GetPath();
 }
 
@@ -489,7 +489,7 @@ bool RunMarkerEditorFromMap(wxWindow* parent, int kind, const std::wstring& long
 {
     CDlgMarkerPoint dialog(parent);
     dialog.PrepareFromMap(kind, longitudes, latitudes, third, std::wstring(), std::wstring());
-    if (dialog.ShowModal() != IDOK)
+    if (RunModal(dialog) != IDOK)
         return false;
     FreeMapMarkerTexts(&result);
     dialog.GetMarker(result);
@@ -500,5 +500,5 @@ bool RunMarkerEditor(wxWindow* parent, _tagGPSMapMarkerEx& marker)
 {
     CDlgMarkerPoint dialog(parent);
     dialog.SetMarker(&marker);
-    return dialog.ShowModal() == IDOK;
+    return RunModal(dialog) == IDOK;
 }

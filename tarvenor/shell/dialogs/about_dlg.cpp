@@ -75,7 +75,7 @@ int ShowAboutBox(wxWindow* parent)
 {
     CAboutDlg dialog(parent);
     CAppUiContext::GetInstance()->BeginModalPopup(&dialog, true, true);
-    const int result = dialog.ShowModal();
+    const int result = RunModal(dialog).Code();
     CAppUiContext::GetInstance()->EndModalPopup(&dialog);
     return result;
 }

@@ -143,7 +143,7 @@ wxString CDlgLogoSetup::Choose()
         return m_chooser(this);
     wxFileDialog dialog(this, wxString(), wxString(), wxString(), "PNG (*.png)|*.png",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    return RunModal(dialog) == IDOK ? dialog.GetPath() : wxString();
 }
 
 void CDlgLogoSetup::ShowText(int textId) { ShowMsgTipById(textId, std::wstring(), kMsgTipNotice); }

@@ -2,6 +2,7 @@
 #include "tarvenor/shell/export/excel_export.h"
 
 #include "controls/base/language.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/lists/list_ctrl.h"
 #include "libdeskbase/settings/mgr_config.h"
 #include "platform/code_page.h"
@@ -32,7 +33,7 @@ std::optional<std::wstring> AskExcelWithFileDialog(const ExcelPathRequest& reque
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxFileDialog dialog(parent, request.title, wxString(), request.defaultFileName,
                         request.filterDescription + L"|" + request.pattern, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    if (RunModal(dialog) != IDOK)
         return std::nullopt;
     return dialog.GetPath().ToStdWstring();
 }

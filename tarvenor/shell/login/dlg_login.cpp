@@ -459,7 +459,7 @@ void CDlgLogin::OnBtnSetting()
 {
     CDlgLoginSet settings(this);
     settings.SetServerText(ReadServerText());
-    if (settings.ShowModal() != IDOK)
+    if (RunModal(settings) != IDOK)
         return;
     m_port = static_cast<uint16_t>(LoginSettings().ReadIniInt(INI_ID_DIR_PORT));
     m_portEdit->ChangeValue(wxString::Format("%d", static_cast<int>(m_port)));

@@ -67,7 +67,7 @@ int ShowMsgTip(const std::wstring& text, const std::wstring& caption, int type)
     dialog.SetText(text.c_str(), caption.c_str());
     CAppUiContext* context = CAppUiContext::GetInstance();
     context->BeginModalPopup(&dialog, true, true);
-    const int result = dialog.ShowModal();
+    const int result = RunModal(dialog).Code();
     context->EndModalPopup(&dialog);
     return result;
 }

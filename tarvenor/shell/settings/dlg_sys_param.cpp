@@ -3,6 +3,7 @@
 
 #include "controls/base/language.h"
 #include "controls/combos/combo_box.h"
+#include "controls/dialogs/dialog_results.h"
 #include "controls/layout/ctrl_row.h"
 #include "libdeskbase/settings/app_info.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -133,7 +134,7 @@ settings_main::ISettingsMainWindow* MainWindow() { return settings_main::GetSett
 wxString ChooseFolderWithDialog(wxWindow* parent, const wxString& title, const wxString& current)
 {
     wxDirDialog dialog(parent, title, current, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    return RunModal(dialog) == IDOK ? dialog.GetPath() : wxString();
 }
 
 // The selection of a drop list; one showing nothing keeps the opening value.

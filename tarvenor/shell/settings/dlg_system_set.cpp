@@ -77,5 +77,5 @@ void CDlgSystemSet::PlaceContainer()
 int RunSystemSettingsPopup(wxWindow* parent)
 {
     CDlgSystemSet dialog(parent);
-    return dialog.ShowModal();
+    return RunModal(dialog).Code();
 }

@@ -154,7 +154,7 @@ TEST_F(DevSmsWindowTest, ThePromptsCheckInOrderAndTheSavedPairKeepsNoPasswordOnD
     auto* prompt = new CDlgDevUserInfo(frame);
     prompt->SetUserInfo(vehicleId, L"", L"");
     prompt->m_bShowApplyToOthers = 1;
-    int result = 0;
+    ModalResult result(0);
     prompt->CallAfter([&] {
         ASSERT_TRUE(WaitUntil([&] { return prompt->IsShownOnScreen(); }, 5000));
         EXPECT_EQ(prompt->UserCtrl()->GetValue(), L"admin") << "the default device user";

@@ -37,6 +37,7 @@
 #include "tarvenor/shell/menus/menu_manager.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/window/screen_geometry.h"
 #include "tarvenor/tests/xlsx_read_back.h"
 #include "tarvenor/video/recording/capture_record_list.h"
 #include "testsupport/temp_folder.h"
@@ -50,6 +51,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -580,6 +582,26 @@ TEST_F(EventPaneDropTest, TreeItemDroppedOnThePaneJoinsTheRealTimeList)
     ASSERT_TRUE(WaitUntil([&] { return CRealVehiData::GetInstance()->FindRow(5); }, 10000));
     EXPECT_EQ(CRealVehiData::GetInstance()->GetRowCount(), 1);
     ASSERT_TRUE(WaitUntil([&] { return pane->GetVehicleList()->GetItemCount() == 1; }, 5000));
+}
+
+TEST_F(EventPaneDropTest, DragsLeaveNoWindowBehind)
+{
+    const size_t windowsBefore = wxTopLevelWindows.GetCount();
+    DragItemToPane();
+    // The toolkit keeps its drag helpers after the first drag and reuses them.
+    const std::vector<wxRect> afterFirst = screen_geometry::MappedTopLevels();
+    for (int drag = 0; drag < 3; ++drag)
+        DragItemToPane();
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+    const std::vector<wxRect> afterMore = screen_geometry::MappedTopLevels();
+    EXPECT_EQ(afterMore.size(), afterFirst.size());
+    const auto tiny = [](const std::vector<wxRect>& shown) {
+        return std::count_if(shown.begin(), shown.end(), [](const wxRect& r) { return r.width <= 1 && r.height <= 1; });
+    };
+    EXPECT_EQ(tiny(afterMore), tiny(afterFirst));
+    for (const wxRect& r : afterMore)
+        if (r.width <= 1 && r.height <= 1)
+            EXPECT_FALSE(wxGetClientDisplayRect().Intersects(r)) << "a 1 x 1 window on the screen at " << r.x << "," << r.y;
 }
 
 // Platform records from the main window: a type-132 record (its text read to

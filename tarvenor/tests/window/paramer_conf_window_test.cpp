@@ -531,6 +531,28 @@ TEST_F(ParamMutConfWindowTest, OneUploadAppliedRowByRowAndAContinuedRunSkipsAppl
     window_test::ClickAt(list->GetConfigureButton());
     ASSERT_TRUE(WaitUntil([&] { return list->Rules().Rows()[1].success; }, 20000));
     EXPECT_EQ(sim.Data().Connections().size(), 4u) << "one upload and three applies";
+    ASSERT_TRUE(WaitUntil([&] { return list->Rules().Done(param_mut::Mode::Modified); }, 5000));
+
+    // Devices chosen again with OK make the done run a new one.
+    {
+        bool pressed = false;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* selection = dynamic_cast<CDlgPrarmerConfDevSel*>(window);
+                if (!pressed && selection && selection->IsModal() && selection->IsShownOnScreen()) {
+                    pressed = true;
+                    selection->CallAfter([selection] { window_test::ClickAt(selection->FindWindow(wxID_OK)); });
+                }
+            }
+        });
+        poll.Start(100);
+        window_test::LoopRescue rescue(30000);
+        window_test::ClickAt(list->GetSelectButton());
+        ASSERT_TRUE(WaitUntil([&] { return pressed && !list->Rules().Done(param_mut::Mode::Modified); }, 20000));
+        poll.Stop();
+        EXPECT_FALSE(rescue.Fired());
+    }
     list->Destroy();
     Pump(20);
     param_files::DeleteAndClear(working);

@@ -473,7 +473,7 @@ TEST_F(PickersWindowTest, ListDialogRunsModallyAndADoubleClickedVehicleEndsIt)
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dlg.EndModal(IDCANCEL); });
     driver.Start(50);
     guard.StartOnce(30000);
-    EXPECT_EQ(dlg.ShowModal(), IDOK);
+    EXPECT_EQ(RunModal(dlg), IDOK);
     driver.Stop();
     guard.Stop();
     EXPECT_TRUE(clicked);

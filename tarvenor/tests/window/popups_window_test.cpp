@@ -99,7 +99,10 @@ protected:
 
     // Opens the cell's editor by a click, replaces its text by typing and
     // ends the edit with Enter.
-    static void TypeIntoCell(CMultiListCtrl* table, int row, int column, const std::string& text)
+    // Types text into the cell's editor and presses Enter once the editor
+    // shows `shown` (the text itself when empty).
+    static void TypeIntoCell(CMultiListCtrl* table, int row, int column, const std::string& text,
+                             const std::string& shown = {})
     {
         wxRect cell;
         ASSERT_TRUE(table->GetCellRect(row, column, LVIR_BOUNDS, cell));
@@ -113,7 +116,8 @@ protected:
             keys.Char(c);
             Pump(15);
         }
-        ASSERT_TRUE(WaitUntil([&] { return table->GetEdit()->GetValue() == text; }, 3000));
+        const std::string expected = shown.empty() ? text : shown;
+        ASSERT_TRUE(WaitUntil([&] { return table->GetEdit()->GetValue() == expected; }, 3000));
         keys.Char(WXK_RETURN);
         Pump(80);
     }
@@ -178,6 +182,10 @@ TEST_F(PopupsWindowTest, MarkerEditorOpensThePointEditorAndTakesItsPointsBack)
             EXPECT_TRUE(table->IsEditing());
             EXPECT_EQ(table->GetEdit()->GetBalloonTitle(), Text(update_marker::kTextInputError));
             EXPECT_EQ(table->GetEdit()->GetBalloonText(), "180.5 (-180~180)");
+            // A coordinate takes 11 characters: the twelfth typed is dropped.
+            ASSERT_NO_FATAL_FAILURE(TypeIntoCell(table, 0, 1, "-179.1234567", "-179.123456"));
+            ASSERT_TRUE(WaitUntil([&] { return !table->IsEditing(); }, 5000));
+            EXPECT_EQ(table->GetItemText(0, 1), "-179.123456");
             ASSERT_NO_FATAL_FAILURE(TypeIntoCell(table, 0, 1, "-180"));
             ASSERT_TRUE(WaitUntil([&] { return !table->IsEditing(); }, 5000));
             EXPECT_EQ(table->GetItemText(0, 1), "-180");

@@ -44,4 +44,25 @@ wxSize ShownSizeOf(const std::string& title)
     return size;
 }
 
+std::vector<wxRect> MappedTopLevels()
+{
+    std::vector<wxRect> shown;
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display)
+        return shown;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count))
+        return shown;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display.get(), children[i], &attributes) && attributes.map_state == IsViewable)
+            shown.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
 } // namespace screen_geometry

@@ -286,7 +286,7 @@ TEST_F(TimeRangeTest, OneTimeOfDayClosesAtOnceWithOkAndLateValuesShowAsTheLastSe
     for (const auto& [start, end] : {std::pair<uint32_t, uint32_t>{3600, 3600}, {86399, 90000}}) {
         CDlgTimeRangle dlg(nullptr);
         dlg.SetRange(start, end);
-        EXPECT_EQ(dlg.ShowModal(), IDOK) << start;
+        EXPECT_EQ(RunModal(dlg), IDOK) << start;
         EXPECT_EQ(dlg.GetBeginTime(), start);
         EXPECT_EQ(dlg.GetEndTime(), end);
     }
@@ -567,7 +567,7 @@ TEST_F(DownloadTest, AFailedOrUnstartableDownloadShowsWhyAndEndsWithCancel)
     refusing.canStart = false;
     auto* refused = new CDlgDownload(nullptr);
     refused->SetDownFile(&refusing, &m_file, &m_path);
-    EXPECT_EQ(refused->ShowModal(), IDCANCEL);
+    EXPECT_EQ(RunModal(*refused), IDCANCEL);
     ASSERT_EQ(m_messages.texts.size(), 2u);
     EXPECT_EQ(m_messages.texts[1], Text(24004));
     refused->Destroy();

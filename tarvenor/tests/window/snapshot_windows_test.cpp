@@ -456,7 +456,7 @@ TEST_F(SnapshotWindowsTest, TheTrackChooserDeletesAndReturnsAFile)
 
     auto* chooser = new CDlgGPSRecord(m_frame);
     std::wstring chosen;
-    int result = 0;
+    ModalResult result(0);
     chooser->CallAfter([&] {
         CListCtrl* list = chooser->GetList();
         ASSERT_TRUE(WaitUntil([&] { return chooser->IsShownOnScreen() && list->GetItemCount() == 3; }, 5000));
@@ -473,7 +473,7 @@ TEST_F(SnapshotWindowsTest, TheTrackChooserDeletesAndReturnsAFile)
         list->GetItemRect(1, row, 0);
         DoubleClickAt(list, wxPoint(row.x + 30, row.y + row.height / 2));
     });
-    result = chooser->ShowModal();
+    result = RunModal(*chooser);
     chosen = chooser->GetFileName();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(chosen, L"Bus 3 c.gps");

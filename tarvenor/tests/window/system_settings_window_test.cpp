@@ -401,15 +401,32 @@ TEST_F(SettingsHostTest, TheLaunchersSystemButtonOpensThePopup)
     launcher->Show();
     CCxButton* system = launcher->GetButton(launcher_rules::kSystem);
     ASSERT_TRUE(WaitUntil([&] { return system->IsShownOnScreen() && system->IsEnabled(); }, 5000));
+    // The launcher at the screen's right edge, clear of the popup.
+    const wxRect screen = wxGetClientDisplayRect();
+    launcher->Move(screen.GetRight() - launcher->GetSize().x, screen.y);
+    CCxButton* linkage = launcher->GetButton(launcher_rules::kAlarmLinkage);
+    ASSERT_TRUE(WaitUntil([&] { return linkage->IsShownOnScreen(); }, 5000));
+    Pump(100);
+    const wxImage captionBefore = CaptureWindowImage(linkage);
+    ASSERT_TRUE(captionBefore.IsOk());
     int pages = 0;
+    bool captionKept = false;
     ModalScript script([&](CDlgSystemSet& popup) {
         pages = popup.GetContainer()->GetPageCount();
+        popup.Move(screen.x, screen.y);
+        Pump(300);
+        // The launcher's other buttons keep their pictures and captions.
+        const wxImage captionWhile = CaptureWindowImage(linkage);
+        captionKept = captionWhile.IsOk() && captionWhile.GetSize() == captionBefore.GetSize() &&
+                      std::equal(captionBefore.GetData(), captionBefore.GetData() + captionBefore.GetWidth() * captionBefore.GetHeight() * 3,
+                                 captionWhile.GetData());
         ClickExit(popup);
     });
     ClickAt(system);
     ASSERT_TRUE(WaitUntil([&] { return script.Ran() && OpenPopups().empty(); }, 10000));
     EXPECT_FALSE(script.Rescued());
     EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(captionKept);
     launcher->Destroy();
 }
 
@@ -597,7 +614,7 @@ protected:
                 if (main)
                     main->RestartClient();
             });
-            popup.ShowModal();
+            RunModal(popup);
         }
         EXPECT_TRUE(script.Ran());
         EXPECT_FALSE(script.Rescued());

@@ -15,6 +15,7 @@
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/static_object.h"
 #include "libdeskbase/settings/ui_manager.h"
+#include "libdeskbase/settings/versions_mgr.h"
 #include "platform/code_page.h"
 #include "libmedialink/tests/media_session_fixture.h"
 #include "tarvenor/fleet/panes/event_info.h"
@@ -147,6 +148,42 @@ protected:
     std::vector<std::pair<std::wstring, std::wstring>> m_popups;
     std::vector<std::pair<int, int>> m_saved;
 };
+
+TEST_F(VoipPageWindowTest, TheModeRadiosStandOnTheEditionsGround)
+{
+    // The radios draw no caption; the page gives each the ground of the
+    // edition and colour scheme it was made in.
+    CVersionsMgr* versions = CStaticObject<CVersionsMgr>::GetInstance();
+    const int savedVersions = versions->GetVersionValue();
+    const int savedSub = versions->GetSubVersionValue();
+    const int savedStyle = Settings()->ReadIniInt(INI_ID_UI_STYLE);
+    const struct {
+        int versions;
+        int sub;
+        int style;
+        wxColour ground;
+    } cases[] = {
+        {0, 0, 1, wxColour(255, 255, 255)},
+        {0, 0, 2, wxColour(209, 225, 240)},
+        {1 << 18, 0, 1, wxColour(78, 78, 78)},
+        {1 << 18, 1, 2, wxColour(65, 126, 183)},
+    };
+    for (const auto& c : cases) {
+        versions->SetVersionValue(c.versions);
+        versions->SetSubVersionValue(c.sub);
+        Settings()->UpdateIniInt(INI_ID_UI_STYLE, c.style);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "voice ground", wxPoint(300, 20), wxSize(260, 220));
+        auto* page = new CDlgVoIP(frame, CDlgVoIP::Environment{});
+        for (Mode mode : {kTalkback, kMonitor, kBroadcast})
+            EXPECT_EQ(page->GetRadio(mode)->GetBackgroundColour(), c.ground)
+                << "edition " << c.versions << " sub " << c.sub << " style " << c.style << " mode " << mode;
+        frame->Destroy();
+        Pump(30);
+    }
+    versions->SetVersionValue(savedVersions);
+    versions->SetSubVersionValue(savedSub);
+    Settings()->UpdateIniInt(INI_ID_UI_STYLE, savedStyle);
+}
 
 TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
 {

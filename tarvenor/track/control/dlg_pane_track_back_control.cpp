@@ -204,7 +204,7 @@ CDlgPaneTrackBackControl::Environment CDlgPaneTrackBackControl::DefaultEnvironme
     env.chooseTrackFile = [] {
         ChosenFile chosen;
         CDlgGPSRecord chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-        if (chooser.ShowModal() == IDOK) {
+        if (RunModal(chooser) == IDOK) {
             chosen.ok = true;
             chosen.fileName = chooser.GetFileName();
         }

@@ -106,7 +106,7 @@ public:
         if (m_askCover)
             return m_askCover();
         CDlgVideoCoverTip tip(&m_pane);
-        return tip.ShowModal() == IDOK;
+        return RunModal(tip) == IDOK;
     }
 
 private:

@@ -44,7 +44,7 @@ int TipMessage(const std::wstring& text, int mode)
         return TipHook()(text, mode);
     CDlgMsgTip tip(mode, nullptr);
     tip.SetText(wxString(text), wxString());
-    return tip.ShowModal();
+    return RunModal(tip).Code();
 }
 
 int TipMessageById(int languageId)

@@ -400,10 +400,10 @@ int CDlgVideoPararmAlone::OpenChannelDialog(int k)
         return IDCANCEL;
     StreamChannelEntry& entry = m_table.entries[static_cast<size_t>(k)];
     CDlgPopupContain container(nullptr, entry.record);
-    const int result = container.ShowModal();
+    const ModalResult result = RunModal(container);
     if (result == IDOK)
         entry.record = container.Record(); // the logical channel number stays
-    return result;
+    return result.Code();
 }
 
 // ---- CDlgPopupContain ----

@@ -255,7 +255,7 @@ void CDlgCustomLanguage::EditId(int32_t id)
         labels.push_back(FileNameOf(static_cast<int>(i)));
     std::vector<std::wstring> values = custom_language::TextsOf(m_tables, id);
     CCustomLangEdit editor(this, std::to_wstring(id), labels, values);
-    if (editor.ShowModal() != IDOK)
+    if (RunModal(editor) != IDOK)
         return;
     custom_language::SetTexts(m_tables, id, values);
     RefreshView();
@@ -348,7 +348,7 @@ bool CDlgCustomLanguage::EditLang(int index, bool adding)
     }
     CCustomLangEdit editor(this, adding ? std::wstring() : custom_language::LangListEntry(index, values[0]), labels,
                            values);
-    if (editor.ShowModal() != IDOK)
+    if (RunModal(editor) != IDOK)
         return false;
     std::wstring name = values[0];
     if (!IsPlainLangFileName(name)) {

@@ -274,7 +274,7 @@ void CDlgCustomVersion::OpenStartPicture()
     picture.SetShowTime(CStaticObject<CConfigPelquinINI>::GetInstance()->ReadIniInt(INI_ID_START_PICTURE_SHOW_TIME));
     CAppUiContext* context = CAppUiContext::GetInstance();
     context->BeginModalPopup(&picture, false, false);
-    picture.ShowModal();
+    RunModal(picture);
     context->EndModalPopup(&picture);
 }
 

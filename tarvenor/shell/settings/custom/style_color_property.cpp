@@ -1,5 +1,7 @@
 #include "tarvenor/shell/settings/custom/style_color_property.h"
 
+#include "controls/dialogs/dialog_results.h"
+
 #include <wx/colordlg.h>
 #include <wx/propgrid/editors.h>
 #include <wx/propgrid/propgrid.h>
@@ -77,7 +79,7 @@ bool CStyleColorProperty::ChooseColor(wxWindow* parent, COLORREF& color)
     wxColourData data;
     data.SetColour(ToWxColour(color));
     wxColourDialog dialog(parent, &data);
-    if (dialog.ShowModal() != wxID_OK)
+    if (RunModal(dialog) != IDOK)
         return false;
     color = FromWxColour(dialog.GetColourData().GetColour());
     return true;

@@ -314,7 +314,7 @@ std::optional<size_t> CDlgRecDownloadList::AddOne(const SearchFileEntry& found, 
         } else {
             CDlgTimeRangle range(this);
             range.SetRange(static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
-            chosen = range.ShowModal() == IDOK;
+            chosen = RunModal(range) == IDOK;
             begin = static_cast<int32_t>(range.GetBeginTime());
             end = static_cast<int32_t>(range.GetEndTime());
         }
@@ -725,7 +725,7 @@ void CDlgRecDownloadList::ChooseFolder()
         chosen = m_host.chooseFolder(start);
     } else {
         wxDirDialog dialog(this, dl::Text(dl::kTextChooseFolder), start, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        if (dialog.ShowModal() == wxID_OK)
+        if (RunModal(dialog) == IDOK)
             chosen = dialog.GetPath().ToStdWstring();
     }
     if (!chosen || chosen->empty())

@@ -73,7 +73,7 @@ CDlgRecSearchCondition::Environment CDlgRecSearchCondition::DefaultEnvironment()
         chooser.SetCheckMode(mode == ChooserMode::Inspection);
         chooser.SetWithVehicles(mode != ChooserMode::Company);
         chooser.SetWithChannels(mode == ChooserMode::Single);
-        if (chooser.ShowModal() != IDOK)
+        if (RunModal(chooser) != IDOK)
             return false;
         result.id = chooser.GetResultId();
         result.channel = chooser.GetResultChannel();

@@ -66,7 +66,7 @@ CDlgRecSearchInfo::Environment CDlgRecSearchInfo::DefaultEnvironment()
     env.askRange = [](int begin, int end) -> std::optional<std::pair<int, int>> {
         CDlgTimeRangle popup(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         popup.SetRange(static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
-        if (popup.ShowModal() != IDOK)
+        if (RunModal(popup) != IDOK)
             return std::nullopt;
         return std::pair<int, int>(static_cast<int>(popup.GetBeginTime()), static_cast<int>(popup.GetEndTime()));
     };

@@ -79,7 +79,7 @@ CDlgVoIP::Environment CDlgVoIP::DefaultEnvironment()
         CDlgDevList chooser(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         chooser.SetCheckMode(several);
         chooser.SetWithChannels(withChannel);
-        if (chooser.ShowModal() != IDOK)
+        if (RunModal(chooser) != IDOK)
             return false;
         result.id = chooser.GetResultId();
         result.channel = chooser.GetResultChannel();

@@ -273,6 +273,6 @@ void CDlgRequestTB::RunOptions()
     CDlgRequestTalkback options(this);
     CAppUiContext* context = CAppUiContext::GetInstance();
     context->BeginModalPopup(&options, true, true);
-    options.ShowModal();
+    RunModal(options);
     context->EndModalPopup(&options);
 }
