@@ -12,8 +12,9 @@
 // 3. The same alarms through the main window's alarm path (the alarm-centre
 //    link first, then the dispatcher with the linkage work) with the link up
 //    to the loopback centre, forwarding on against forwarding off, rounds of
-//    each in turn. Prints alarms per second of each, what forwarding adds
-//    per alarm on the main thread (target at most 0.1 us, met only when
+//    each in turn, timed on the main thread's CPU clock. Prints alarms per
+//    second of each, what forwarding adds per alarm on the main thread
+//    (target at most 0.1 us of its CPU time, met only when
 //    every record also reached the centre in order), and how fast the
 //    forwarded records reached the centre.
 #include "base/status_records.h"
@@ -221,12 +222,15 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
 
     CAlarmDispatcher dispatcher(&plugins);
     BenchHost host(plugins, true);
+    // Timed on the main thread's own CPU clock: the target is the main
+    // thread's time, and on a busy machine the wall clock also counts the
+    // centre's thread and the link's worker taking the main thread's core.
     const auto push = [&](int forward) {
         link.SetForwardEnabled(forward);
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = bench::ThreadCpuSeconds();
         for (const _tagGPSVehicleAlarm& alarm : alarms)
             PushThroughMainPath(dispatcher, alarm, host);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return bench::ThreadCpuSeconds() - t0;
     };
     // The link has run a while in the program: its worker and its record
     // connection are up before the first timed alarm.
@@ -277,8 +281,9 @@ bool RunCentreForwarding(CAlarmPluginMgr& plugins, const std::vector<_tagGPSVehi
     std::printf("alarm-centre forwarding: %zu alarms through the main window's alarm path, link up to the loopback "
                 "centre, best of %d round(s) each\n",
                 alarms.size(), rounds);
-    std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding off", bestOff * 1e3, n / bestOff);
-    std::printf("  %-28s: %8.3f ms  %10.0f alarms/s\n", "forwarding on", bestOn * 1e3, n / bestOn);
+    std::printf("  %-28s: %8.3f ms  %10.0f alarms/s (main thread CPU)\n", "forwarding off", bestOff * 1e3,
+                n / bestOff);
+    std::printf("  %-28s: %8.3f ms  %10.0f alarms/s (main thread CPU)\n", "forwarding on", bestOn * 1e3, n / bestOn);
     // What forwarding adds on the main thread, per alarm; the target also
     // asks that every record reaches the centre in order.
     const double ownCostUs = std::max(0.0, bestOn - bestOff) * 1e6 / n;

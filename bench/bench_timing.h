@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <time.h>
+
 namespace bench {
 
 // A benchmark's number of rounds: its own, or fewer when
@@ -13,6 +15,15 @@ inline int Rounds(int standard)
     const char* asked = std::getenv("TARVENOR_BENCH_ROUNDS");
     const int rounds = asked ? std::atoi(asked) : 0;
     return rounds >= 1 && rounds < standard ? rounds : standard;
+}
+
+// The calling thread's own CPU time in seconds: what a piece of work costs
+// that thread, without the time other threads took its core meanwhile.
+inline double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Work whose standard rounds add up to less than this keeps them all, however

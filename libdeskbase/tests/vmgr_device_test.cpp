@@ -370,6 +370,44 @@ TEST_F(VMgrDeviceTest, PushesRaceUpdatesThatAddAndRemoveDevices)
         ASSERT_EQ(m_mgr.FindDvsDeviceByIDNO(("R" + std::to_string(i)).c_str()), m_mgr.FindDvsDeviceByID(i + 1));
 }
 
+// Look-ups by number do not wait for updates: one that runs beside an update
+// finds a device that stays through it, as the same object.
+TEST_F(VMgrDeviceTest, LookupsByNumberBesideUpdatesFindDevicesThatStay)
+{
+    constexpr int kDevices = 400; // an update long enough for look-ups to meet it
+    std::vector<CDevBase*> all, half;
+    std::vector<std::string> stayingNumbers;
+    for (int i = 0; i < kDevices; ++i) {
+        CDevBase* dev = Source(i + 1, "L" + std::to_string(i), 1 + i % 4);
+        all.push_back(dev);
+        if (i % 2 == 0) {
+            half.push_back(dev);
+            stayingNumbers.push_back("L" + std::to_string(i));
+        }
+    }
+    Update(all);
+    std::vector<CDevBase*> staying;
+    for (const std::string& number : stayingNumbers)
+        staying.push_back(m_mgr.FindDvsDeviceByIDNO(number.c_str()));
+    std::atomic<bool> stop{false};
+    std::atomic<int> passes{0}, wrong{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            for (size_t i = 0; i < staying.size(); ++i)
+                if (m_mgr.FindDvsDeviceByIDNO(stayingNumbers[i].c_str()) != staying[i])
+                    ++wrong; // in every list: never missing, never another object
+            ++passes;
+        }
+    });
+    for (int round = 0; round < 100 || passes.load() < 50; ++round)
+        Update(round % 2 ? all : half);
+    stop = true;
+    reader.join();
+    EXPECT_NE(staying[0], nullptr);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(m_mgr.FindDvsDeviceByIDNO("L1"), m_mgr.FindDvsDeviceByID(2));
+}
+
 // A push holds the manager's lock shared: it does not wait for lists and
 // counters walking the devices (they hold it shared too), but it waits for an
 // update, which holds it exclusive and may delete the device.

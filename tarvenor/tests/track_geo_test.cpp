@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace track_geo_test {
@@ -51,6 +55,42 @@ TEST(TrackGeo, PointTimeNeedsYearAndMonth)
     EXPECT_GT(t0, 1700000000);
     EXPECT_EQ(TrackPointTime(At(10)) - t0, 10);
     EXPECT_EQ(TrackPointTime(GpsTimePack(2024, 5, 18, 10, 0, 0)) - t0, 86400);
+}
+
+// Local time with daylight saving off, in a zone that has it: the standard
+// offset (UTC+1) on both sides of the changes and in summer, minutes and
+// seconds past 59 carried over. Worked out by hand from UTC.
+TEST(TrackGeo, PointTimeIsLocalStandardTimeAcrossDaylightSavingChanges)
+{
+    struct Row {
+        int year, month, day, hour, minute, second;
+        int32_t expected;
+    } rows[] = {
+        {2026, 3, 29, 1, 59, 59, 1774745999},  // before the spring change
+        {2026, 3, 29, 2, 30, 0, 1774747800},   // the hour daylight saving skips
+        {2026, 3, 29, 3, 0, 5, 1774749605},
+        {2026, 7, 1, 12, 34, 56, 1782905696},  // summer, read as standard time
+        {2026, 7, 1, 12, 61, 62, 1782907322},  // 13:02:02
+        {2026, 7, 1, 12, 34, 57, 1782905697},  // the same hour again
+        {2026, 10, 25, 2, 30, 0, 1792891800},  // the hour the autumn change repeats
+        {2026, 12, 31, 23, 59, 59, 1798757999},
+    };
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    // A thread of its own: nothing converted earlier in another zone is reused.
+    std::thread([&] {
+        for (const Row& r : rows)
+            EXPECT_EQ(TrackPointTime(GpsTimePack(r.year, r.month, r.day, r.hour, r.minute, r.second)),
+                      r.expected)
+                << r.month << "-" << r.day << " " << r.hour << ":" << r.minute << ":" << r.second;
+    }).join();
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(TrackGeo, DriftIsAJumpFasterThanSixtyMetresASecond)

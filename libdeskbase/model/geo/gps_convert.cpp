@@ -105,9 +105,14 @@ void CGpsConvert::GPSConvert(int devType, _tagGPSVehicleGps* gps) { GPSConvert(d
 
 void CGpsConvert::GPSConvert(int /*devType*/, _tagGPSVehicleGps* gps, int mapType)
 {
+    if (gps)
+        GPSConvertTo(MapType2MapGPSType(mapType), mapType, gps);
+}
+
+void CGpsConvert::GPSConvertTo(int target, int mapType, _tagGPSVehicleGps* gps)
+{
     if (!gps)
         return;
-    const int target = MapType2MapGPSType(mapType);
     if (target == 1 || target == 2) {
         double lng = 0;
         double lat = 0;

@@ -39,6 +39,9 @@ public:
     void GPSConvert(const char* devIDNO, _tagGPSVehicleGps* gps);
     void GPSConvert(int devType, _tagGPSVehicleGps* gps);
     void GPSConvert(int devType, _tagGPSVehicleGps* gps, int mapType);
+    // The same with the map type's system already known (MapType2MapGPSType
+    // reads the language setting): for callers that convert many positions.
+    void GPSConvertTo(int mapGpsType, int mapType, _tagGPSVehicleGps* gps);
     void GPSConvertEx(const char* devIDNO, _tagGPSVehicleGps* gps);
     void GPSConvertEx(int devType, _tagGPSVehicleGps* gps);
 

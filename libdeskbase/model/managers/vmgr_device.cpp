@@ -43,8 +43,9 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
                 incoming.emplace(dev->GetDevInt(DEV_INT_ID), dev); // the first of an id stays
 
     CExclusiveAutoLock lock(m_lock);
-    // The number index points at devices about to go; it is rebuilt below.
-    m_mapDevByIDNO.clear();
+    // Devices that go are deleted only once the new number index is in
+    // place: a look-up by number, which does not wait for the update, finds
+    // live devices only.
     std::vector<CDevBase*> gone;
     m_mapDevByID.EraseWhere([&](const auto& entry) {
         if (incoming.count(entry.first))
@@ -52,8 +53,6 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
         gone.push_back(entry.second);
         return true;
     });
-    for (CDevBase* dev : gone)
-        delete dev;
 
     std::vector<std::pair<int, CDevBase*>> added;
     for (const auto& [id, source] : incoming) {
@@ -73,18 +72,30 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
         dev->SetOnline(source->GetOnline());
     }
     m_mapDevByID.Merge(std::move(added));
+    RebuildNumberIndex();
+    for (CDevBase* dev : gone)
+        delete dev;
+}
 
-    std::vector<std::pair<std::string, CDevBase*>> numbers;
+void CVMgrDevice::RebuildNumberIndex()
+{
+    std::vector<std::pair<std::string_view, CDevBase*>> numbers;
     numbers.reserve(m_mapDevByID.size());
     for (const auto& [id, dev] : m_mapDevByID)
-        numbers.emplace_back(std::string(DeviceIDNO(dev)), dev);
-    m_mapDevByIDNO.Assign(std::move(numbers)); // in id order: the lower id keeps a shared number
+        numbers.emplace_back(DeviceIDNO(dev), dev);
+    deskbase::NumberIndex<CDevBase*> index;
+    index.Assign(numbers); // in id order: the lower id keeps a shared number
+    std::unique_lock<std::shared_mutex> guard(m_numberLock);
+    m_mapDevByIDNO.swap(index);
 }
 
 int CVMgrDevice::FreeDevInfo()
 {
     CExclusiveAutoLock lock(m_lock);
-    m_mapDevByIDNO.clear();
+    {
+        std::unique_lock<std::shared_mutex> numbers(m_numberLock);
+        m_mapDevByIDNO.clear();
+    }
     for (const auto& [id, dev] : m_mapDevByID)
         delete dev;
     m_mapDevByID.clear();
@@ -101,8 +112,10 @@ CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno)
 {
     if (!idno)
         return nullptr;
-    CSharedAutoLock lock(m_lock);
-    return m_mapDevByIDNO.Find(std::string_view(idno));
+    // One byte past the longest number: a longer text finds nothing.
+    const std::string_view number(idno, strnlen(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1));
+    std::shared_lock<std::shared_mutex> guard(m_numberLock);
+    return m_mapDevByIDNO.Find(number);
 }
 
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
@@ -116,6 +129,8 @@ CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
 int CVMgrDevice::UpdateRunningByIDNO(const _GPSVehicleState& rec)
 {
     const std::string_view idno = BoundedText(rec.szDevIDNO);
+    // The manager's lock alone: the number index changes only under it held
+    // exclusive.
     CSharedAutoLock lock(m_lock);
     CDevBase* dev = m_mapDevByIDNO.Find(idno);
     return dev && dev->UpdateVehiRunning(&rec, 1) ? 1 : 0;

@@ -1,17 +1,21 @@
 #pragma once
 // The registry of all the operator's devices, independent of their vehicles.
 // It keeps its own copies of the devices handed to UpdateDevInfo, finds them
-// by id and by number, lists and counts them. One lock guards both indexes:
-// a re-entrant reader-writer lock that lookups, lists, counters and pushes
-// hold shared (they do not wait for each other) and updates hold exclusive.
-// The indexes are sorted vectors (a fleet's devices cost their entries
-// only), rebuilt in one pass by every update.
+// by id and by number, lists and counts them. The manager's lock, a
+// re-entrant reader-writer lock, guards the copies and the id index: lookups,
+// lists, counters and pushes hold it shared (they do not wait for each other)
+// and updates hold it exclusive. The number index, which every pushed record
+// and alarm asks, is a hash index with a lock of its own, so that a look-up
+// by number costs one short hold of that lock and not the manager's. Both
+// indexes are rebuilt in one pass by every update.
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/model/managers/flat_index.h"
+#include "libdeskbase/model/managers/number_index.h"
 #include "libdeskbase/model/managers/shared_lock.h"
 
 #include <functional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -68,9 +72,16 @@ public:
     bool RunShared(const std::function<void()>& work);
 
 private:
+    // Builds the number index from the copies and puts it in place; the
+    // manager's lock held exclusive.
+    void RebuildNumberIndex();
+
     CSharedMutexLock m_lock;
-    deskbase::FlatIndex<int, CDevBase*> m_mapDevByID;           // owning
-    deskbase::FlatIndex<std::string, CDevBase*> m_mapDevByIDNO; // by number
+    deskbase::FlatIndex<int, CDevBase*> m_mapDevByID; // owning
+    // Changed only with both locks held exclusive, so a holder of either
+    // lock may read it.
+    std::shared_mutex m_numberLock;
+    deskbase::NumberIndex<CDevBase*> m_mapDevByIDNO;
 };
 
 namespace deskbase {

@@ -118,13 +118,22 @@ void CentreForwarder::Run()
     std::vector<Job> batch;
     std::vector<_tagCentreAlarmRecord> run;
     run.reserve(kRunRecords);
+    const auto due = [this] { return m_stop || m_jobs.size() > m_head; };
     for (;;) {
         size_t first = 0;
         {
             std::unique_lock<std::mutex> guard(m_lock);
-            m_waiting = true;
-            m_wake.wait(guard, [this] { return m_stop || m_jobs.size() > m_head; });
-            m_waiting = false;
+            // After a batch the worker lingers a moment before it asks to be
+            // woken: the records of a burst queued meanwhile cost the queueing
+            // (main) thread no wake-up call each; a record after a pause
+            // wakes it at once.
+            if (!due())
+                m_wake.wait_for(guard, kLinger, due);
+            if (!due()) {
+                m_waiting = true;
+                m_wake.wait(guard, due);
+                m_waiting = false;
+            }
             if (m_stop)
                 break;
             // The emptied batch goes back with its room for the next burst.

@@ -14,7 +14,8 @@
 // gets every one, in order.
 // Queueing costs the main thread a lock and a copy: the jobs live in a vector
 // that the worker swaps out whole, so neither side allocates once both
-// vectors have grown to a burst's size.
+// vectors have grown to a burst's size, and a burst wakes the worker once,
+// not once per batch (it lingers for more before it sleeps).
 #include "base/centre_records.h"
 
 #include <atomic>
@@ -33,6 +34,9 @@ public:
     static constexpr size_t kMaxQueued = 20'000;
     static constexpr size_t kRunRecords = 64;
     static constexpr std::chrono::milliseconds kMaxAge{60'000};
+    // How long the worker waits for more records after a batch before a
+    // record must wake it.
+    static constexpr std::chrono::milliseconds kLinger{2};
 
     explicit CentreForwarder(std::chrono::milliseconds maxAge = kMaxAge);
     ~CentreForwarder(); // Stop

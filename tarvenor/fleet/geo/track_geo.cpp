@@ -38,8 +38,28 @@ int32_t TrackPointTime(const _tagGPSTime& time)
 {
     if (time.Year() == 0 || time.Month() == 0)
         return 0;
-    SYSTEMTIME calendar = Vonvert2SystemTime(time);
-    return static_cast<int32_t>(SystemTimeToMkTime(calendar));
+    // The local clock's conversion reads the time zone again on every call
+    // (a file check per track point). With daylight saving off, the offset
+    // is the zone's standard one, which holds through an hour: the hour's
+    // start is converted once per thread and hour, minutes and seconds
+    // added as the conversion would normalise them.
+    struct HourStart {
+        uint32_t key = 0; // year, month, day and hour; 0 for none
+        time_t seconds = -1;
+    };
+    thread_local HourStart cached;
+    const uint32_t key = (static_cast<uint32_t>(time.Year()) << 20) | (static_cast<uint32_t>(time.Month()) << 16) |
+                         (static_cast<uint32_t>(time.Day()) << 8) | static_cast<uint32_t>(time.Hour());
+    if (cached.key != key) {
+        SYSTEMTIME start = Vonvert2SystemTime(time);
+        start.wMinute = 0;
+        start.wSecond = 0;
+        cached.key = key;
+        cached.seconds = SystemTimeToMkTime(start);
+    }
+    if (cached.seconds == -1) // out of the clock's range: as the conversion answers
+        return static_cast<int32_t>(SystemTimeToMkTime(Vonvert2SystemTime(time)));
+    return static_cast<int32_t>(cached.seconds + 60 * static_cast<time_t>(time.Minute()) + time.Second());
 }
 
 int CheckPointDrift(const TrackPointList& list, _VehicleTrack_S& point)

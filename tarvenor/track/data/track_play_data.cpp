@@ -63,8 +63,10 @@ void CTrackPlayData::AddPoint(_VehicleTrack_S* point)
     // Converted before the point joins the list, so that the main thread
     // never reads a point while it changes; invalid points stay as received.
     const bool valid = IsValidGPS(point->Gps) != 0;
+    if (!m_mapSystemsKnown) // filled before the map types were read
+        DeriveMapSystems();
     if (valid)
-        CStaticObject<CGpsConvert>::GetInstance()->GPSConvert(0, &point->Gps, m_mapType);
+        CStaticObject<CGpsConvert>::GetInstance()->GPSConvertTo(m_mapGpsType, m_mapType, &point->Gps);
 
     // The point is complete before it joins the lists: the main thread reads
     // the fields of the points it got without the lock.
@@ -105,7 +107,7 @@ void CTrackPlayData::QueueAddress(const _VehicleTrack_S& point)
 {
     CGpsConvert* convert = CStaticObject<CGpsConvert>::GetInstance();
     CGPSAddreeParseManager* geocoder = CStaticObject<CGPSAddreeParseManager>::GetInstance();
-    if (convert->CompareMapType(m_mapType, m_geocoderMapType) &&
+    if (m_sameMapSystem &&
         (m_mapType == 3 || m_mapType == 9 || m_geocoderMapType == 9)) {
         geocoder->AddGPSAddressParse(nullptr, nullptr, 0, point.Gps.nLongitude, point.Gps.nLatitude);
     } else if (m_geocoderMapType == 3 || m_geocoderMapType == 9) {
@@ -235,12 +237,22 @@ void CTrackPlayData::ReadMapTypes()
 {
     m_mapType = Setting(INI_ID_MAP_MAPTYPE);
     m_geocoderMapType = Setting(INI_ID_MAPINI_GEOCODER_MAP_TYPE);
+    DeriveMapSystems();
 }
 
 void CTrackPlayData::SetMapTypes(int mapType, int geocoderMapType)
 {
     m_mapType = mapType;
     m_geocoderMapType = geocoderMapType;
+    DeriveMapSystems();
+}
+
+void CTrackPlayData::DeriveMapSystems()
+{
+    CGpsConvert* convert = CStaticObject<CGpsConvert>::GetInstance();
+    m_mapGpsType = convert->MapType2MapGPSType(m_mapType);
+    m_sameMapSystem = convert->CompareMapType(m_mapType, m_geocoderMapType) != 0;
+    m_mapSystemsKnown = true;
 }
 
 void CTrackPlayData::SetCurrentIndex(int index)

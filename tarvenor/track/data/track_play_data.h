@@ -238,6 +238,12 @@ private:
     bool m_pointMarkers = false;
     int m_mapType = 0;
     int m_geocoderMapType = 0;
+    // What the map types give, worked out when they are read, not per point
+    // (the answer reads the language setting from its file).
+    bool m_mapSystemsKnown = false;
+    int m_mapGpsType = 0;        // the system m_mapType draws in
+    bool m_sameMapSystem = true; // m_mapType and m_geocoderMapType draw in one system
+    void DeriveMapSystems();
 
     wnd::TargetId m_infoPane = wnd::kNoTarget;
     wnd::TargetId m_controlPane = wnd::kNoTarget;

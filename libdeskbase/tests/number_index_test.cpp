@@ -1,0 +1,64 @@
+// The hash index by number: look-ups of every held number and of near
+// misses, the first of a shared number, and limits of the number's length.
+#include "libdeskbase/model/managers/number_index.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Index = deskbase::NumberIndex<const int*>;
+
+TEST(NumberIndexTest, FindsEveryNumberOfAFleetAndNoNearMiss)
+{
+    // Numbers that differ in one byte, in length, in case, at each end of a
+    // word, and the longest: near misses that a weak hash or compare would mix up.
+    std::vector<std::string> numbers = {"1", "10", "100", "01", "A", "a", "12345678", "123456789",
+                                        "1234567", std::string(32, 'N'), std::string(31, 'N'), ""};
+    for (int i = 0; i < 5000; ++i)
+        numbers.push_back("D" + std::to_string(i));
+    std::vector<int> values(numbers.size());
+    std::vector<std::pair<std::string_view, const int*>> entries;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        entries.emplace_back(numbers[i], &values[i]);
+    Index index;
+    index.Assign(entries);
+    EXPECT_EQ(index.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(index.Find(numbers[i]), &values[i]) << numbers[i];
+    const std::string misses[] = {"D5000", "D-1", "d1", "0", "11", "1234567X", std::string(30, 'N'),
+                                  std::string("1\0", 2)};
+    for (const std::string& miss : misses)
+        EXPECT_EQ(index.Find(miss), nullptr) << miss;
+    // A field of 32 bytes without terminator, and one terminated early.
+    const std::string full(32, 'N');
+    EXPECT_EQ(index.FindField(full.c_str(), 32), &values[9]);
+    EXPECT_EQ(index.FindField("D7\0garbage", 32), index.Find("D7"));
+    EXPECT_EQ(index.FindField(nullptr, 32), nullptr);
+}
+
+TEST(NumberIndexTest, FirstOfASharedNumberStaysAndTooLongOrNullAreLeftOut)
+{
+    const int first = 1, second = 2, other = 3;
+    const std::string tooLong(33, 'L');
+    Index index;
+    index.Assign({{"SAME", &first}, {"SAME", &second}, {tooLong, &other}, {"NULL", nullptr}});
+    EXPECT_EQ(index.size(), 1u);
+    EXPECT_EQ(index.Find("SAME"), &first);
+    EXPECT_EQ(index.Find(tooLong), nullptr);
+    EXPECT_EQ(index.Find(tooLong.substr(0, 32)), nullptr);
+    EXPECT_EQ(index.Find("NULL"), nullptr);
+
+    // Assign replaces what was held; an empty index finds nothing.
+    index.Assign({{"OTHER", &other}});
+    EXPECT_EQ(index.Find("SAME"), nullptr);
+    EXPECT_EQ(index.Find("OTHER"), &other);
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.Find("OTHER"), nullptr);
+    EXPECT_EQ(Index().Find(""), nullptr);
+}
+
+} // namespace
