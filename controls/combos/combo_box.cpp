@@ -14,7 +14,13 @@ bool CComboBox::CreateCombo(wxWindow* parent, wxWindowID id, const wxRect& rect,
         wxStyle |= wxCB_READONLY;
     if (style & CBS_SORT)
         wxStyle |= wxCB_SORT;
-    return Create(parent, id, wxString(), rect.GetPosition(), rect.GetSize(), wxArrayString(), wxStyle);
+    // Created at its own size and then placed: created at the rectangle's,
+    // the toolkit gives its text part a width below its minimum before the
+    // part is placed.
+    if (!Create(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxArrayString(), wxStyle))
+        return false;
+    SetSize(rect);
+    return true;
 }
 
 int CComboBox::AddString(const wxString& text)

@@ -6,6 +6,10 @@
 // then gives it the height.
 class wxWindow;
 
+// The height the toolkit's date and time pickers need (the time picker's
+// spin field); a lower one makes it measure them below their minimum.
+constexpr int kNativePickerHeight = 34;
+
 // Lets control shrink to height (its own stylesheet drops the theme's
 // minimum heights and vertical padding) and sets that height, keeping its
 // position and width. False when the toolkit's style functions are not there;

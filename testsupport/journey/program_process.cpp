@@ -114,4 +114,30 @@ std::string ProgramProcess::LogTail(size_t lines) const
     return out.str();
 }
 
+std::vector<std::string> ProgramProcess::Printed() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(m_outputPath);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.rfind("---- start ", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> ProgramProcess::ToolkitWarnings()
+{
+    std::vector<std::string> warnings;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(UserFolder() + "/Log", error)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);)
+            if (line.find("-CRITICAL: ") != std::string::npos || line.find("-WARNING: ") != std::string::npos ||
+                line.find("-ERROR: ") != std::string::npos)
+                warnings.push_back(Trimmed(line));
+    }
+    return warnings;
+}
+
 } // namespace journey

@@ -29,6 +29,12 @@ public:
     static std::string UserFolder();
     // The last lines of its output and of its newest log file.
     std::string LogTail(size_t lines = 40) const;
+    // What it printed on standard output and error (the journey's own start
+    // markers left out).
+    std::vector<std::string> Printed() const;
+    // The toolkit's warnings and criticals in the user's log files
+    // ("Gtk-CRITICAL: …", "GLib-WARNING: …").
+    static std::vector<std::string> ToolkitWarnings();
 
 private:
     std::string m_outputPath;

@@ -20,6 +20,22 @@ bool DeveloperListens()
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// The level as GLib's own terminal lines name it ("Gtk-CRITICAL: …").
+const char* LevelName(GLogLevelFlags flags)
+{
+    if (flags & G_LOG_LEVEL_ERROR)
+        return "ERROR";
+    if (flags & G_LOG_LEVEL_CRITICAL)
+        return "CRITICAL";
+    if (flags & G_LOG_LEVEL_WARNING)
+        return "WARNING";
+    if (flags & G_LOG_LEVEL_MESSAGE)
+        return "Message";
+    if (flags & G_LOG_LEVEL_INFO)
+        return "INFO";
+    return "DEBUG";
+}
+
 GLogWriterOutput WriteToolkitMessage(GLogLevelFlags flags, const GLogField* fields, gsize count, gpointer)
 {
     const char* domain = "GLib";
@@ -33,7 +49,8 @@ GLogWriterOutput WriteToolkitMessage(GLogLevelFlags flags, const GLogField* fiel
             message = static_cast<const char*>(fields[i].value);
     }
     const bool serious = (flags & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0;
-    CLogWriter::Write(CLogWriter::GetInstance(), serious ? kWarningLevel : kDetailLevel, "%s: %s", domain, message);
+    CLogWriter::Write(CLogWriter::GetInstance(), serious ? kWarningLevel : kDetailLevel, "%s-%s: %s", domain,
+                      LevelName(flags), message);
     if (DeveloperListens())
         return g_log_writer_default(flags, fields, count, nullptr);
     return G_LOG_WRITER_HANDLED;

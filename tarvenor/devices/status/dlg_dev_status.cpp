@@ -71,7 +71,12 @@ void CDlgDevStatus::PlaceList()
 {
     if (!m_list)
         return;
+    // A smaller list has no room for its scroll bars: it is placed once the
+    // page has room.
+    constexpr int kListMinSide = 48;
     const wxSize client = GetClientSize();
+    if (client.x < kListMinSide || client.y < kListMinSide)
+        return;
     m_list->SetSize(0, 0, client.x, client.y);
     m_list->SetColumnWidth(0, client.x / 2 - 8);
     m_list->SetColumnWidth(1, client.x - client.x / 2 + 8);

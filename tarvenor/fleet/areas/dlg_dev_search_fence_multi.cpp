@@ -5,6 +5,7 @@
 
 #include "controls/base/language.h"
 #include "controls/base/system_time.h"
+#include "controls/layout/native_fit.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/window/messaging.h"
@@ -193,9 +194,9 @@ void CDlgDevSearchFenceMulti::Layout_()
         place(row[3], x + width - buttonWidth, y, buttonWidth, 24);
         y += 28;
         if (row[1]) {
-            place(row[1], x + 12, y, dateWidth, 26);
-            place(row[2], x + 12 + dateWidth + 4, y, timeWidth, 26);
-            y += 32;
+            place(row[1], x + 12, y, dateWidth, kNativePickerHeight);
+            place(row[2], x + 12 + dateWidth + 4, y, timeWidth, kNativePickerHeight);
+            y += kNativePickerHeight + 6;
         }
     }
     y += 4;

@@ -52,6 +52,7 @@
 #include "tarvenor/shell/services/app_ui_context.h"
 #include "tarvenor/shell/services/edition_hooks.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/dataobj.h>
@@ -158,7 +159,9 @@ void CDlgPaneEvent::CreateLists()
 
     m_eventList = new CXListCtrl(this, IDC_LIST_EVENTS, wxDefaultPosition, wxDefaultSize, LVS_REPORT);
     m_eventList->SetExtendedStyle(m_eventList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    m_eventList->InsertColumnEx(0, Text(kTextEventTime), LVCFMT_LEFT, 120);
+    // The time column holds a whole date and time.
+    const int timeWidth = std::max(120, m_eventList->GetTextExtent(L"0000-00-00 00:00:00").x + 16);
+    m_eventList->InsertColumnEx(0, Text(kTextEventTime), LVCFMT_LEFT, timeWidth);
     m_eventList->InsertColumnEx(1, Text(kTextEventText), LVCFMT_LEFT, 120);
     m_eventList->InsertColumnEx(2, L"Relation", LVCFMT_LEFT, 0);
     m_eventList->InsertColumnEx(3, L"Status", LVCFMT_LEFT, 0);

@@ -28,6 +28,10 @@ constexpr int kValidityLabelX = 20;
 constexpr int kValidityLabelWidth = 110;
 constexpr int kValidityBoxWidth = 80;
 constexpr int kValidityRowHeight = 24;
+constexpr int kValidityUnitWidth = 40;
+// The tip's margins on either side and room for a word between them.
+constexpr int kValidityTipMargin = 25;
+constexpr int kValidityMinWidth = 2 * kValidityTipMargin + 10;
 
 } // namespace
 
@@ -45,7 +49,8 @@ CDlgValidityAnalysisControl::CDlgValidityAnalysisControl(wxWindow* parent, Host 
                            wxSize(kValidityBoxWidth, kValidityRowHeight), 0, digits);
     m_box->SetMaxLength(validity_rules::kBoxDigits);
     m_unit = new wxStaticText(this, IDC_LABEL_UNIT, ValidityText(39662),
-                              wxPoint(kValidityLabelX + kValidityLabelWidth + kValidityBoxWidth + 6, kValidityRowY + 4), wxSize(40, kValidityRowHeight));
+                              wxPoint(kValidityLabelX + kValidityLabelWidth + kValidityBoxWidth + 6, kValidityRowY + 4),
+                              wxSize(kValidityUnitWidth, kValidityRowHeight));
     m_tip = new wxStaticText(this, IDC_TIP, ValidityText(39673));
     m_tip->SetForegroundColour(ToWxColour(MakeColorRef(0, 0, 255)));
     const wxColour background = ToWxColour(CStaticObject<CUIManager>::GetInstance()->GetUIColorEx(3));
@@ -113,12 +118,17 @@ void CDlgValidityAnalysisControl::PlaceControls()
 {
     const wxRect c = GetClientRect();
     const wxSize button = m_btnApply->GetSize();
+    const int boxBottom = m_box->GetRect().GetBottom() + 1;
+    // Without room for the tip and the apply button below the time row (the
+    // page is still being built, or has squeezed the pane) nothing is placed:
+    // the controls would get negative sizes.
+    if (c.width < kValidityMinWidth || c.height < boxBottom + button.y + 40)
+        return;
     m_group->SetSize(c.x + 5, c.y + 25, c.width - 10, c.GetBottom() + 1 - 10 - (c.y + 25));
     m_btnApply->Move(c.GetRight() + 1 - button.x - 15, c.GetBottom() + 1 - 10 - button.y - 12);
-    const int boxBottom = m_box->GetRect().GetBottom() + 1;
-    m_tip->SetSize(c.x + 25, boxBottom + 20, c.width - 50,
+    m_tip->SetSize(c.x + kValidityTipMargin, boxBottom + 20, c.width - 2 * kValidityTipMargin,
                    std::max((c.GetBottom() + 1 - 10) - button.y - boxBottom - 50, 0));
-    m_tip->Wrap(std::max(c.width - 50, 10));
+    m_tip->Wrap(c.width - 2 * kValidityTipMargin);
 }
 
 void CDlgValidityAnalysisControl::OnSizePane(wxSizeEvent& event)

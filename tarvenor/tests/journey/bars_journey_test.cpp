@@ -1,5 +1,7 @@
 // The bottom bar's toggles as the operator uses them: on the track page the
-// event button hides and shows the track information panel.
+// event button hides and shows the track information panel. The pages on the
+// way are laid out with room for every control: the toolkit warns of none,
+// and the program prints nothing on its terminal.
 #include "tarvenor/tests/journey/journey_steps.h"
 #include "testsupport/eventually.h"
 
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,16 @@ class BarsJourney : public JourneyTest {};
 constexpr ScreenRect kEventButtonReach{1500, 1060, 160, 18};
 // The track page's information panel: its tabs and list under the map.
 constexpr ScreenRect kTrackInfo{246, 670, 1340, 60};
+// The record page's search button under its condition groups.
+constexpr ScreenRect kRecordSearchButton{0, 440, 246, 260};
+
+std::string LinesText(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
 
 // The button's picture: the dark arrow on the light bar, and a few pixels
 // round it.
@@ -64,6 +77,8 @@ TEST_F(BarsJourney, OnTheTrackPageTheEventButtonHidesAndShowsTheTrackInformation
 {
     ASSERT_TRUE(StartDemo());
     OperatorScreen screen(*this);
+    ASSERT_TRUE(screen.OpenPage("Playback"));
+    ASSERT_TRUE(WaitForText("Apply", kRecordSearchButton)) << "the record page shows its conditions";
     ASSERT_TRUE(screen.OpenPage("Track"));
     ASSERT_TRUE(WaitForText("Track points", kTrackInfo)) << "the track page opens with its information panel";
     const std::optional<ScreenRect> button = EventButton(*this);
@@ -83,6 +98,11 @@ TEST_F(BarsJourney, OnTheTrackPageTheEventButtonHidesAndShowsTheTrackInformation
     Input().Click(button->CentreX(), button->CentreY());
     EXPECT_TRUE(WaitForText("Track points", kTrackInfo, 10s)) << "the information panel does not come back";
     EXPECT_TRUE(ButtonTipReads(*this, *button, "Hide the event pane"));
+
+    const std::vector<std::string> warnings = ProgramProcess::ToolkitWarnings();
+    EXPECT_TRUE(warnings.empty()) << LinesText(warnings);
+    const std::vector<std::string> printed = Program().Printed();
+    EXPECT_TRUE(printed.empty()) << LinesText(printed);
 }
 
 } // namespace

@@ -160,6 +160,10 @@ TEST_F(DemoJourney, DemoEndsWithLiveVideoAndAPlayingRecordingOnScreen)
     // The terminal holds no print of the program and no toolkit warning.
     const std::vector<std::string> printed = ProgramTerminalLines(Folder() + "/demo-output.log");
     EXPECT_TRUE(printed.empty()) << Joined(printed);
+    // Nor does its log: the toolkit diagnostics go there, and it had room to
+    // lay out every control.
+    const std::vector<std::string> warnings = ProgramProcess::ToolkitWarnings();
+    EXPECT_TRUE(warnings.empty()) << Joined(warnings);
 
     demo.Stop();
     // The demo turned setting 168 on for its run only.

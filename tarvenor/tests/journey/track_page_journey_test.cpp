@@ -23,7 +23,7 @@ constexpr ScreenRect kTreePicker{0, 70, 220, 22};
 constexpr ScreenRect kTreePickerList{0, 86, 300, 60};
 constexpr int kPickerRowHeight = 24;
 // The track page's left column, and the rows of its track point list.
-constexpr ScreenRect kTrackControls{0, 70, 246, 580};
+constexpr ScreenRect kTrackControls{0, 70, 246, 620};
 constexpr ScreenRect kTrackPointRows{330, 704, 1240, 350};
 // The list's row of the point the playback stands on: its ground, looked
 // for in a column of the "No." cells right of their numbers.

@@ -221,6 +221,10 @@ TEST_F(EventPaneWindowTest, The513thEventPushesOutTheOldestRow)
     EXPECT_EQ(list->GetItemText(511, 1), "event 2");
     // Each row's item data is its record.
     EXPECT_EQ(reinterpret_cast<const _tagEventInfo*>(list->GetItemData(511)), pane->GetEventAt(511));
+    // The time column shows a row's whole date and time.
+    const wxString time = list->GetItemText(0, 0);
+    EXPECT_EQ(time.length(), 19u) << time;
+    EXPECT_GT(list->GetColumnWidth(0), list->GetTextExtent(time).x) << time;
     ASSERT_TRUE(pane->Tabs().IsCurrent(PaneTab::Event));
     Pump(100);
     EXPECT_TRUE(CaptureWindowImage(pane).SaveFile(Shot("event_pane_events.png"), wxBITMAP_TYPE_PNG));

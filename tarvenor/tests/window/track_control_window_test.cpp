@@ -17,6 +17,7 @@
 #include "controls/dialogs/window_capture.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/inputs/transparent_static.h"
+#include "controls/layout/native_fit.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/img_base.h"
 #include "controls/skin/path_manager.h"
@@ -25,6 +26,7 @@
 #include "controls/sliders/slider_ctrl.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/layout_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/message_window.h"
 #include "libdeskbase/model/common_mgrvehi.h"
@@ -895,6 +897,21 @@ TEST_F(TrackControlLookTest, TheTimeLabelsAreAsWideAsTheirTexts)
     }
     // The fields beside them start right of the labels.
     EXPECT_GE(RectOf(1326).x, RectOf(CDlgPaneTrackBackControl::IDC_LABEL_BEGIN).GetRight());
+}
+
+TEST_F(TrackControlLookTest, TheTimePickersGetTheToolkitsHeightAndNothingOverlaps)
+{
+    // As tall as the track page's left column.
+    m_frame->SetClientSize(wxSize(285, 660));
+    ShowPane(0);
+    using Pane = CDlgPaneTrackBackControl;
+    for (const int id : {int(Pane::IDC_BEGIN_DATE), int(Pane::IDC_BEGIN_TIME), int(Pane::IDC_END_DATE),
+                         int(Pane::IDC_END_TIME)})
+        EXPECT_GE(RectOf(id).height, kNativePickerHeight) << id;
+    // The time group holds its four pickers.
+    const wxRect group = pane->GetGroupBox(1)->GetRect();
+    EXPECT_TRUE(group.Contains(RectOf(Pane::IDC_END_TIME))) << group.GetBottom();
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(pane));
 }
 
 TEST_F(TrackControlLookTest, EditionTwelvePlacesFromTheFileAndDrawsHeaderStrips)

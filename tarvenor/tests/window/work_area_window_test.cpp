@@ -341,6 +341,29 @@ TEST_F(WorkAreaFixture, ValidityTimeRefusesZeroAndTimesWhoseSecondsOverflow)
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_CHUAN_VALID_TIME), 30);
 }
 
+TEST_F(WorkAreaFixture, ValidityPaneWithoutRoomLeavesNoControlWithANegativeSize)
+{
+    auto* pane = new CDlgValidityAnalysisControl(m_frame, CDlgValidityAnalysisControl::Host{});
+    Pump(50);
+    // Squeezed as a page being built squeezes it, then given room again.
+    const wxSize sizes[] = {{0, 0}, {40, 30}, {360, 60}, {120, 220}, {360, 220}};
+    for (const wxSize& size : sizes) {
+        pane->SetSize(10, 10, size.x, size.y);
+        Pump(20);
+        for (wxWindow* child : pane->GetChildren()) {
+            const wxSize childSize = child->GetSize();
+            EXPECT_TRUE(childSize.x >= 0 && childSize.y >= 0)
+                << size.x << "x" << size.y << ": child " << child->GetId() << " is " << childSize.x << "x"
+                << childSize.y;
+        }
+    }
+    // With room, the apply button stands inside the pane's lower right corner.
+    const wxRect apply = pane->GetApplyButton()->GetRect();
+    EXPECT_TRUE(wxRect(pane->GetClientSize()).Contains(apply)) << apply.x << "," << apply.y;
+    EXPECT_GT(apply.x, 360 / 2);
+    EXPECT_GT(apply.y, 220 / 2);
+}
+
 // --------------------------------------------------------------- launcher
 
 TEST_F(WorkAreaFixture, LauncherButtonsFollowTheOperatorsRights)

@@ -4,6 +4,7 @@
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
 #include "controls/inputs/transparent_static.h"
+#include "controls/layout/native_fit.h"
 #include "controls/layout/winpos_apply.h"
 #include "controls/skin/cx_button.h"
 #include "controls/skin/theme_source.h"
@@ -513,8 +514,10 @@ void CDlgPaneTrackBackControl::LayoutControls()
     place(m_boxes[0], 4, y, width - 8, 56);
     place(m_picker, 10, y + 20, inner, 26);
     y += 62;
-    // Date and time each on a row of their own: the column is narrow.
-    place(m_boxes[1], 4, y, width - 8, 4 * row + 26);
+    // Date and time each on a row of their own: the column is narrow. The
+    // toolkit's pickers need their height.
+    const int pickerRow = kNativePickerHeight + 2;
+    place(m_boxes[1], 4, y, width - 8, 4 * pickerRow + 26);
     // As wide as the longer of the two labels, leaving the fields half the row.
     int labelW = 44;
     for (const CTransparentStatic* label : {m_labels[0], m_labels[1]})
@@ -522,13 +525,14 @@ void CDlgPaneTrackBackControl::LayoutControls()
             labelW = std::max(labelW, label->GetTextExtent(label->GetLabel()).x + 6);
     labelW = std::min(labelW, inner / 2);
     const int fieldW2 = inner - labelW;
-    place(m_labels[0], 10, y + 24, labelW, 20);
-    place(m_beginDate, 10 + labelW, y + 20, fieldW2, 26);
-    place(m_beginTime, 10 + labelW, y + 20 + row, fieldW2, 26);
-    place(m_labels[1], 10, y + 24 + 2 * row, labelW, 20);
-    place(m_endDate, 10 + labelW, y + 20 + 2 * row, fieldW2, 26);
-    place(m_endTime, 10 + labelW, y + 20 + 3 * row, fieldW2, 26);
-    y += 4 * row + 32;
+    const int labelDown = (kNativePickerHeight - 20) / 2;
+    place(m_labels[0], 10, y + 20 + labelDown, labelW, 20);
+    place(m_beginDate, 10 + labelW, y + 20, fieldW2, kNativePickerHeight);
+    place(m_beginTime, 10 + labelW, y + 20 + pickerRow, fieldW2, kNativePickerHeight);
+    place(m_labels[1], 10, y + 20 + labelDown + 2 * pickerRow, labelW, 20);
+    place(m_endDate, 10 + labelW, y + 20 + 2 * pickerRow, fieldW2, kNativePickerHeight);
+    place(m_endTime, 10 + labelW, y + 20 + 3 * pickerRow, fieldW2, kNativePickerHeight);
+    y += 4 * pickerRow + 32;
     place(m_boxes[2], 4, y, width - 8, 3 * row + 26);
     const int fieldX = 10 + inner / 2;
     const int fieldW = inner / 4;

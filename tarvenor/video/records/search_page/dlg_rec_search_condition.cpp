@@ -201,7 +201,11 @@ void CDlgRecSearchCondition::OnSize(wxSizeEvent& event)
 
 void CDlgRecSearchCondition::LayoutControls()
 {
-    const int width = std::max(GetClientSize().x, 200);
+    // A pane without room yet (the page is still being built) is laid out
+    // when it gets it: below its minimum the toolkit cannot fit the controls.
+    const int width = GetClientSize().x;
+    if (width < kMinLayoutWidth)
+        return;
     const int inner = width - 20;
     const int row = 26;
     // Below the title band of the header-strip look.
@@ -210,18 +214,30 @@ void CDlgRecSearchCondition::LayoutControls()
         if (window)
             window->SetSize(x, top, w, h);
     };
+    // Radios and check boxes are never narrower than their captions: each
+    // starts at its share of the row or after the one before it.
+    auto placeInRow = [&place](std::initializer_list<wxWindow*> controls, int x, int top, int slot, int h) {
+        int free = x;
+        for (wxWindow* control : controls) {
+            const int left = std::max(x, free);
+            const int w = std::max(slot - 4, control->GetBestSize().x);
+            place(control, left, top, w, h);
+            free = left + w + 4;
+            x += slot;
+        }
+        return free;
+    };
     place(m_boxes[0], 4, y, width - 8, 4 * row + 10);
     y += 18;
-    place(m_byDevice, 12, y, inner / 2 - 4, row - 4);
-    place(m_byCompanyRadio, 12 + inner / 2, y, inner / 2 - 4, row - 4);
+    placeInRow({m_byDevice, m_byCompanyRadio}, 12, y, inner / 2, row - 4);
     y += row;
     place(m_vehicleText, 12, y, inner - 112, row - 2);
     place(m_choose, 12 + inner - 106, y, 106, row);
     y += row;
-    place(m_inspectionCheck, 12, y, inner / 2, row - 4);
-    place(m_inspectionTime, 12 + inner / 2, y, 40, row - 2);
-    place(m_inspectionSpin, 12 + inner / 2 + 40, y, 16, row - 2);
-    place(m_timeLabel, 12 + inner / 2 + 60, y + 3, std::max(10, inner / 2 - 60), row - 6);
+    const int timeX = placeInRow({m_inspectionCheck}, 12, y, inner / 2 + 4, row - 4);
+    place(m_inspectionTime, timeX, y, 40, row - 2);
+    place(m_inspectionSpin, timeX + 40, y, 16, row - 2);
+    place(m_timeLabel, timeX + 60, y + 3, m_timeLabel->GetTextExtent(m_timeLabel->GetLabel()).x + 2, row - 6);
     y += row + 6;
     place(m_inspectionLabel, 12, y, inner, row - 6);
     y += row;
@@ -239,8 +255,7 @@ void CDlgRecSearchCondition::LayoutControls()
     place(m_location, 12, y + 20, inner, tall);
     y += tall + 32;
     place(m_boxes[2], 4, y, width - 8, row + 22);
-    for (int i = 0; i < 3; ++i)
-        place(m_classRadios[i], 12 + i * inner / 3, y + 18, inner / 3 - 4, row - 4);
+    placeInRow({m_classRadios[0], m_classRadios[1], m_classRadios[2]}, 12, y + 18, inner / 3, row - 4);
     y += row + 28;
     place(m_boxes[4], 4, y, width - 8, tall + 26);
     place(m_deviceAlarms, 12, y + 20, inner, tall);

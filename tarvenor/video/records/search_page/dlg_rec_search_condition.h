@@ -33,6 +33,9 @@ class wxTimePickerCtrl;
 class CDlgRecSearchCondition : public wnd::CMessageWindowT<wxPanel> {
 public:
     enum { kTemplateId = 522 };
+    // Narrower than this the pane is not laid out: its controls keep their
+    // places until it has room.
+    static constexpr int kMinLayoutWidth = 200;
     enum {
         IDC_BY_DEVICE = 1238,
         IDC_BY_COMPANY = 1879,
