@@ -82,6 +82,7 @@ struct WatchState {
     std::string name;
     Clock::time_point deadline{};
     bool running = false;
+    bool idle = false; // the thread waits for a case to start
     bool stop = false;
 };
 
@@ -89,7 +90,16 @@ void Watch(std::shared_ptr<WatchState> state, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> guard(state->lock);
     while (!state->stop) {
-        state->wake.wait_for(guard, std::chrono::milliseconds(200));
+        // Asleep until the deadline of the case running when it looked; a
+        // later case moved the deadline on, so it sleeps again. With no case
+        // running it sleeps until one starts.
+        if (!state->running) {
+            state->idle = true;
+            state->wake.wait(guard);
+            state->idle = false;
+            continue;
+        }
+        state->wake.wait_until(guard, state->deadline);
         if (state->stop || !state->running || Clock::now() < state->deadline)
             continue;
         const std::string name = state->name;
@@ -120,10 +130,18 @@ public:
     void OnTestProgramEnd(const testing::UnitTest&) override { Stop(); }
     void OnTestStart(const testing::TestInfo& info) override
     {
-        std::lock_guard<std::mutex> guard(m_state->lock);
-        m_state->name = std::string(info.test_suite_name()) + "." + info.name();
-        m_state->deadline = Clock::now() + m_limit;
-        m_state->running = true;
+        bool idle = false;
+        {
+            std::lock_guard<std::mutex> guard(m_state->lock);
+            m_state->name = std::string(info.test_suite_name()) + "." + info.name();
+            m_state->deadline = Clock::now() + m_limit;
+            m_state->running = true;
+            idle = m_state->idle;
+        }
+        // Only a thread without a deadline needs waking: one asleep until an
+        // earlier case's deadline finds this one's when it wakes.
+        if (idle)
+            m_state->wake.notify_all();
     }
     void OnTestEnd(const testing::TestInfo&) override
     {

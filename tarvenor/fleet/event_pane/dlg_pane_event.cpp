@@ -111,8 +111,8 @@ CDlgPaneEvent::CDlgPaneEvent(wxWindow* parent, const EventPaneSources& sources, 
     Bind(wxEVT_MOTION, &CDlgPaneEvent::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CDlgPaneEvent::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDlgPaneEvent::OnCaptureLost, this);
-    for (uint32_t timer : {TIMER_ALARM_LIST, TIMER_VEHICLE_DIRTY, TIMER_VEHICLE_COUNT, TIMER_CAPTURE_LIST})
-        SetTimer(timer, 100);
+    // One wake of the main thread for the four list checks, not four.
+    SetTimer(TIMER_LIST_CHECK, 100);
 }
 
 CDlgPaneEvent::~CDlgPaneEvent() { Teardown(); }
@@ -128,8 +128,7 @@ void CDlgPaneEvent::Teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
-    for (uint32_t timer : {TIMER_VEHICLE_REFRESH, TIMER_ALARM_LIST, TIMER_VEHICLE_DIRTY, TIMER_VEHICLE_COUNT,
-                           TIMER_CAPTURE_LIST, TIMER_CHECK_POST_QUERY})
+    for (uint32_t timer : {TIMER_VEHICLE_REFRESH, TIMER_LIST_CHECK, TIMER_CHECK_POST_QUERY})
         KillTimer(timer);
     m_checkPosts.ReleaseViewTarget(GetTargetId());
     m_checkPostQuery.reset();
@@ -669,43 +668,45 @@ void CDlgPaneEvent::OnTimerTick(uint32_t id)
     case TIMER_CHECK_POST_QUERY:
         OnCheckPostQueryTimer();
         break;
-    case TIMER_ALARM_LIST: {
-        const int count = m_alarms.GetAlarmCount();
-        if (m_alarmList->GetItemCount() != count) {
-            m_alarmList->SetItemCount(count);
-            m_dirty->alarms = true;
-        }
-        if (m_dirty->alarms.exchange(false))
-            m_alarmList->Refresh();
-        break;
-    }
-    case TIMER_VEHICLE_DIRTY:
-        if (m_dirty->vehicles.exchange(false)) {
-            const wxRect strip = GetStripRect();
-            if (!strip.IsEmpty())
-                RefreshRect(strip);
-            if (m_tabs.IsCurrent(PaneTab::Vehicle))
-                m_vehicleList->Refresh();
-        }
-        break;
-    case TIMER_VEHICLE_COUNT:
-        if (m_tabs.IsCurrent(PaneTab::Vehicle) && m_vehicleList->GetItemCount() != m_list.GetRowCount()) {
-            m_vehicleList->SetItemCount(m_list.GetRowCount());
-            m_vehicleList->Refresh();
-        }
+    case TIMER_LIST_CHECK:
+        OnListCheckTimer();
         break;
     case TIMER_MARKER_RELOAD:
         m_mapObjects->OnTimer(id);
-        break;
-    case TIMER_CAPTURE_LIST:
-        OnCaptureListTimer();
         break;
     default:
         break;
     }
 }
 
-void CDlgPaneEvent::OnCaptureListTimer()
+// The lists are filled by other threads, which mark them dirty: each tick
+// takes their counts and repaints what changed.
+void CDlgPaneEvent::OnListCheckTimer()
+{
+    const int alarmCount = m_alarms.GetAlarmCount();
+    if (m_alarmList->GetItemCount() != alarmCount) {
+        m_alarmList->SetItemCount(alarmCount);
+        m_dirty->alarms = true;
+    }
+    if (m_dirty->alarms.exchange(false))
+        m_alarmList->Refresh();
+
+    if (m_dirty->vehicles.exchange(false)) {
+        const wxRect strip = GetStripRect();
+        if (!strip.IsEmpty())
+            RefreshRect(strip);
+        if (m_tabs.IsCurrent(PaneTab::Vehicle))
+            m_vehicleList->Refresh();
+    }
+    if (m_tabs.IsCurrent(PaneTab::Vehicle) && m_vehicleList->GetItemCount() != m_list.GetRowCount()) {
+        m_vehicleList->SetItemCount(m_list.GetRowCount());
+        m_vehicleList->Refresh();
+    }
+
+    OnCaptureListCheck();
+}
+
+void CDlgPaneEvent::OnCaptureListCheck()
 {
     const int count = m_captures.GetCount();
     const CaptureCountStep step = DecideCaptureCount(m_tabs.Has(PaneTab::Capture), m_tabs.IsCurrent(PaneTab::Capture),

@@ -124,7 +124,8 @@ private:
 
     void OnTimerTick(uint32_t id) override;
     void OnVehicleRefreshTimer();
-    void OnCaptureListTimer();
+    void OnListCheckTimer();
+    void OnCaptureListCheck();
     void OnCommand(int command);
     LRESULT OnNotify(NMHDR* header);
     void ShowEventMenu();

@@ -43,10 +43,8 @@ enum Timer : uint32_t {
     TIMER_TOP_STRIP = 2,
     TIMER_MARKER_RELOAD = 3,
     TIMER_CHECK_POST_QUERY = 4,
-    TIMER_ALARM_LIST = 5,
-    TIMER_VEHICLE_DIRTY = 6,
-    TIMER_VEHICLE_COUNT = 7,
-    TIMER_CAPTURE_LIST = 8,
+    // The alarm, vehicle and capture lists' checks, on one timer.
+    TIMER_LIST_CHECK = 5,
 };
 
 enum Message : uint32_t {

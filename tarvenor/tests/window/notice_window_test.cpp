@@ -353,10 +353,14 @@ TEST_F(NoticeFlowTest, DevicePromptsRunOneAfterAnotherThroughTheRegistry)
 TEST_F(NoticeFlowTest, Screenshot)
 {
     bool captured = false;
-    int secondsLeft = -1;
+    int secondsBefore = -1, secondsLeft = -1;
     wxString countDownText;
     bool messageDrawn = false, countDownDrawn = false;
     Observe([&](CDlgExpiredTip& notice) {
+        // From here only the test's ticks count; on a busy machine the real
+        // one-second timer may have fired before the observer's turn came.
+        notice.KillTimer(CDlgExpiredTip::kTimerSecond);
+        secondsBefore = notice.GetCountDown();
         for (int i = 0; i < 3; ++i)
             notice.OnTimerTick(CDlgExpiredTip::kTimerSecond);
         Pump(100);
@@ -373,9 +377,10 @@ TEST_F(NoticeFlowTest, Screenshot)
     });
     EXPECT_EQ(m_app->ShowNotice(4, 0, true, 0, std::wstring(), std::wstring()), IDCANCEL);
     EXPECT_TRUE(captured);
-    EXPECT_EQ(secondsLeft, CDlgExpiredTip::kCountDownSeconds - 3);
-    EXPECT_NE(countDownText.Find(wxString::Format("%d", CDlgExpiredTip::kCountDownSeconds - 3)), wxNOT_FOUND)
-        << countDownText;
+    EXPECT_GT(secondsBefore, 3);
+    EXPECT_LE(secondsBefore, CDlgExpiredTip::kCountDownSeconds);
+    EXPECT_EQ(secondsLeft, secondsBefore - 3);
+    EXPECT_NE(countDownText.Find(wxString::Format("%d", secondsBefore - 3)), wxNOT_FOUND) << countDownText;
     EXPECT_TRUE(messageDrawn);
     EXPECT_TRUE(countDownDrawn);
 }

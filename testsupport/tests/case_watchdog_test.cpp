@@ -1,0 +1,77 @@
+// The per-case time limit ends a hung case's process and names the case,
+// and gives every case a limit of its own.
+#include "testsupport/journey/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+struct ProbeRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the probe with a limit of 2 s a case; its exit status and output.
+ProbeRun RunProbe(const std::string& filter)
+{
+    char log[] = "/tmp/case-watchdog-XXXXXX";
+    const int handle = mkstemp(log);
+    if (handle < 0)
+        return {};
+    close(handle);
+    ProbeRun run;
+    run.status = journey::RunToEnd({CASE_WATCHDOG_PROBE, "--gtest_filter=" + filter},
+                                   journey::EnvironmentWith({"TARVENOR_CASE_TIMEOUT=2", "TARVENOR_TEST_TIME_SCALE=1",
+                                                             "WATCHDOG_PROBE_TENTHS=13"},
+                                                            {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER"}),
+                                   std::chrono::seconds(75), log);
+    std::ifstream in(log);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    std::remove(log);
+    return run;
+}
+
+struct WatchCase {
+    const char* filter;
+    int status;         // exit status of the probe
+    const char* named;  // the case the watchdog names, or "" when it does not fire
+};
+
+class CaseWatchdogTest : public testing::TestWithParam<WatchCase> {};
+
+TEST_P(CaseWatchdogTest, EndsOnlyACaseOverItsOwnLimit)
+{
+    const WatchCase& c = GetParam();
+    const ProbeRun run = RunProbe(c.filter);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    const std::string report = std::string(c.named) + " ran over its limit of 2 s";
+    if (*c.named)
+        EXPECT_NE(run.output.find(report), std::string::npos) << run.output;
+    else
+        EXPECT_EQ(run.output.find("ran over its limit"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaseWatchdogTest,
+    testing::Values(
+        // The first case hangs.
+        WatchCase{"WatchdogProbe.Hangs", 124, "WatchdogProbe.Hangs"},
+        // A case hangs after a pause without cases: the watchdog, waiting
+        // for a case, wakes for it.
+        WatchCase{"WatchdogProbeAfterAPause.Hangs", 124, "WatchdogProbeAfterAPause.Hangs"},
+        // A case after another: its own deadline, not the one before.
+        WatchCase{"WatchdogProbe.EndsAtOnce:WatchdogProbe.Hangs", 124, "WatchdogProbe.Hangs"},
+        // Three cases of 1.3 s each, 3.9 s in all: each within its own 2 s.
+        WatchCase{"Three/WatchdogProbeLong.*", 0, ""}));
+
+} // namespace
