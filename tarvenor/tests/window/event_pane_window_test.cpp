@@ -603,9 +603,11 @@ TEST_F(EventPaneDropTest, DragsLeaveNoWindowBehind)
         return std::count_if(shown.begin(), shown.end(), [](const wxRect& r) { return r.width <= 1 && r.height <= 1; });
     };
     EXPECT_EQ(tiny(afterMore), tiny(afterFirst));
-    for (const wxRect& r : afterMore)
-        if (r.width <= 1 && r.height <= 1)
+    for (const wxRect& r : afterMore) {
+        if (r.width <= 1 && r.height <= 1) {
             EXPECT_FALSE(wxGetClientDisplayRect().Intersects(r)) << "a 1 x 1 window on the screen at " << r.x << "," << r.y;
+        }
+    }
 }
 
 // Platform records from the main window: a type-132 record (its text read to
