@@ -203,9 +203,6 @@ function(tarvenor_register_tests name)
   if(R_WINDOW)
     set(runner ${TARVENOR_TEST_ENV}-display)
     set(labels window)
-    # Window test processes take turns on a few displays kept running
-    # (cmake/test-env.sh), not a server started for each.
-    string(APPEND env ";TARVENOR_DISPLAY_POOL=${CMAKE_BINARY_DIR}/test-displays")
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   # A process per case: its limit is the case's, and a little for the start.
@@ -277,12 +274,8 @@ function(tarvenor_add_window_test name)
     set(T_SHARDS 3)
   endif()
   tarvenor_test_support_targets()
-  # The display's state put back at the start (the shared main); its X
-  # headers stay out of the unity batches.
-  set(display_state ${PROJECT_SOURCE_DIR}/testsupport/display_state.cpp)
-  set_source_files_properties(${display_state} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  add_executable(${name} ${T_SOURCES} ${display_state})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_support X11::X11 X11::Xtst)
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_support)
   tarvenor_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(per_case)

@@ -4,7 +4,6 @@
 #include "controls/window/messaging.h"
 #include "controls/skin/img_gdiplus.h"
 #include "testsupport/case_watchdog.h"
-#include "testsupport/display_state.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -29,8 +28,6 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     test_support::InstallCaseWatchdog();
-    // The display may be one an earlier test process used.
-    test_support::ResetDisplayState();
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "window tests: the toolkit did not start (no display?)\n");
         return 1;
