@@ -1,8 +1,10 @@
 #pragma once
 // Checks of a laid-out window: no two shown children overlap, each lies inside
-// its parent's client area, and a label, check box or button is at least as
-// wide as its text, so that no caption is cut.
-#include "controls/skin/cx_button.h"
+// its parent's client area, a label, check box or button is at least as wide
+// as its text and a list column as its heading, so that no caption is cut.
+#include "controls/lists/x_list_ctrl.h"
+#include "controls/skin/cx_text_button.h"
+#include "controls/skin/global_font.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +28,36 @@ inline std::string NameOf(const wxWindow* w)
     return out.str();
 }
 
-// The caption a control draws and the room it needs beside the text.
-inline bool CaptionOf(wxWindow* w, wxString& text, int& extra)
+// The caption font of drawn controls (skinned buttons, list headings and cells).
+inline const wxFont* DrawnFont(bool bold)
+{
+    const wxFont& font = bold ? CGlobalFont::GetInstance()->GetBoldFont() : CGlobalFont::GetInstance()->GetNormalFont();
+    return font.IsOk() ? &font : nullptr;
+}
+
+inline int WidthOf(const wxWindow* w, const wxString& text, const wxFont* font = nullptr)
+{
+    int width = 0;
+    int height = 0;
+    w->GetTextExtent(text, &width, &height, nullptr, nullptr, font);
+    return width;
+}
+
+// The caption a control draws and the width it needs for it.
+inline bool CaptionOf(wxWindow* w, wxString& text, int& need)
 {
     if (auto* button = dynamic_cast<CCxButton*>(w)) {
+        // A text button without a caption of its own draws its label.
         text = button->GetButtonText();
-        extra = 4;
+        if (text.Strip(wxString::both).empty() && dynamic_cast<CCxTextButton*>(w))
+            text = w->GetLabel();
+        need = WidthOf(w, text, DrawnFont(button->m_bBold != 0)) + 4;
     } else if (dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w)) {
         text = w->GetLabel();
-        extra = 20; // the indicator
+        need = WidthOf(w, text) + 20; // the indicator
     } else if (dynamic_cast<wxButton*>(w)) {
         text = w->GetLabel();
-        extra = 4;
+        need = WidthOf(w, text) + 4;
     } else if (auto* label = dynamic_cast<wxStaticText*>(w)) {
         // A wrapping label may take several lines: only its longest word must fit.
         text = label->GetLabel();
@@ -48,11 +68,28 @@ inline bool CaptionOf(wxWindow* w, wxString& text, int& extra)
                     longest = word;
             text = longest;
         }
-        extra = 0;
+        need = WidthOf(w, text);
     } else {
         return false;
     }
-    return !text.empty();
+    return !text.Strip(wxString::both).empty();
+}
+
+// Shown columns of a list narrower than their heading, as drawn.
+inline void CutHeadings(wxWindow* w, std::ostringstream& faults)
+{
+    auto* list = dynamic_cast<CXListCtrl*>(w);
+    if (!list)
+        return;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        LVColumn column;
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        list->GetColumn(c, column);
+        const int need = WidthOf(list, column.text, DrawnFont(false)) + 4;
+        if (column.cx > 0 && need > column.cx)
+            faults << NameOf(w) << " column " << c << " is " << column.cx << " wide for \""
+                   << column.text.utf8_string() << "\" (" << need << ")\n";
+    }
 }
 
 inline ::testing::AssertionResult LaidOutCleanly(wxWindow* parent)
@@ -72,10 +109,32 @@ inline ::testing::AssertionResult LaidOutCleanly(wxWindow* parent)
             if (r.Intersects(shown[j]->GetRect()))
                 faults << NameOf(shown[i]) << " overlaps " << NameOf(shown[j]) << "\n";
         wxString text;
-        int extra = 0;
-        if (CaptionOf(shown[i], text, extra) && shown[i]->GetTextExtent(text).x + extra > r.width)
+        int need = 0;
+        if (CaptionOf(shown[i], text, need) && need > r.width)
             faults << NameOf(shown[i]) << " is " << r.width << " wide for \"" << text.utf8_string() << "\" ("
-                   << shown[i]->GetTextExtent(text).x + extra << ")\n";
+                   << need << ")\n";
+        CutHeadings(shown[i], faults);
+    }
+    if (faults.tellp() == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults.str();
+}
+
+// Every shown column of the list as wide as its heading and its rows' texts.
+inline ::testing::AssertionResult ColumnsShowWhole(CXListCtrl* list)
+{
+    std::ostringstream faults;
+    CutHeadings(list, faults);
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        const int width = list->GetColumnWidth(c);
+        for (int row = 0; width > 0 && row < list->GetItemCount(); ++row) {
+            wchar_t cell[512] = {};
+            list->GetItemTextV(row, c, cell, 512);
+            const int need = WidthOf(list, wxString(cell), DrawnFont(false)) + 4;
+            if (need > width)
+                faults << "column " << c << " is " << width << " wide for \"" << wxString(cell).utf8_string()
+                       << "\" (" << need << ")\n";
+        }
     }
     if (faults.tellp() == 0)
         return ::testing::AssertionSuccess();

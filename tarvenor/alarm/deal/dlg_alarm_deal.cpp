@@ -6,6 +6,7 @@
 #include "controls/base/language.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/skin/global_font.h"
 #include "controls/window/messaging.h"
 #include "libsvrlink/svrlink.h"
 #include "tarvenor/alarm/deal/alarm_confirm_result.h"
@@ -16,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -28,6 +30,7 @@ constexpr uint32_t kDealRedrawMs = 100;
 constexpr int kDealMargin = 10;
 constexpr int kDealButtonHeight = 26;
 constexpr int kDealButtonGap = 6;
+constexpr int kDealCaptionRoom = 12;
 constexpr int kDealSessionBuffer = 64;
 
 std::mutex g_handleFormLock;
@@ -197,11 +200,27 @@ void CDlgAlarmDeal::LayoutControls()
     m_group->SetSize(kDealMargin, groupTop, width, countTop - kDealButtonGap - groupTop);
     m_text->SetSize(kDealMargin + 8, groupTop + 20, width - 16, countTop - kDealButtonGap - groupTop - 28);
     m_count->SetSize(kDealMargin, countTop, width, 20);
+    // Each button as wide as its caption in the caption font; the room left
+    // is shared out evenly.
     CCxTextButton* buttons[] = {m_previous, m_next, m_confirmButton, m_handle, m_remove};
     const int count = static_cast<int>(std::size(buttons));
-    const int buttonWidth = (width - (count - 1) * kDealButtonGap) / count;
-    for (int i = 0; i < count; ++i)
-        buttons[i]->SetSize(kDealMargin + i * (buttonWidth + kDealButtonGap), buttonTop, buttonWidth, kDealButtonHeight);
+    const wxFont& font = CGlobalFont::GetInstance()->GetNormalFont();
+    int needs[std::size(buttons)] = {};
+    int used = (count - 1) * kDealButtonGap;
+    for (int i = 0; i < count; ++i) {
+        int textWidth = 0;
+        int textHeight = 0;
+        buttons[i]->GetTextExtent(buttons[i]->GetLabel(), &textWidth, &textHeight, nullptr, nullptr,
+                                  font.IsOk() ? &font : nullptr);
+        needs[i] = textWidth + kDealCaptionRoom;
+        used += needs[i];
+    }
+    const int share = std::max(0, width - used) / count;
+    int x = kDealMargin;
+    for (int i = 0; i < count; ++i) {
+        buttons[i]->SetSize(x, buttonTop, needs[i] + share, kDealButtonHeight);
+        x += needs[i] + share + kDealButtonGap;
+    }
 }
 
 void CDlgAlarmDeal::OnTimerTick(uint32_t id)
@@ -274,10 +293,15 @@ void CDlgAlarmDeal::SetButtons()
     m_previous->Enable(buttons.previous);
     m_next->Enable(buttons.next);
     m_confirmButton->Enable(buttons.confirm);
-    m_confirmButton->SetLabel(wxString(DealText(buttons.confirmTextId)));
+    const wxString confirmText(DealText(buttons.confirmTextId));
+    const wxString handleText(DealText(buttons.handleTextId));
+    const bool relabelled = m_confirmButton->GetLabel() != confirmText || m_handle->GetLabel() != handleText;
+    m_confirmButton->SetLabel(confirmText);
     m_handle->Enable(buttons.handle);
-    m_handle->SetLabel(wxString(DealText(buttons.handleTextId)));
+    m_handle->SetLabel(handleText);
     m_remove->Enable(buttons.remove);
+    if (relabelled)
+        LayoutControls();
     for (CCxTextButton* button : {m_confirmButton, m_handle})
         button->Refresh();
 }

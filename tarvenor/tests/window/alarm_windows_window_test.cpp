@@ -6,6 +6,7 @@
 #include "controls/base/language.h"
 #include "controls/gallery/gallery_shots.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/layout_checks.h"
 #include "controls/pictures/pic_zoom_ctrl.h"
 #include "controls/skin/cx_text_button.h"
 #include "controls/tests/window/event_pump.h"
@@ -262,6 +263,8 @@ TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirme
     EXPECT_EQ(deal->GetCountCtrl()->GetLabel(), "Alarms waiting:1/3");
     EXPECT_FALSE(deal->GetButton(CDlgAlarmDeal::IDC_PREVIOUS)->IsEnabled());
     EXPECT_TRUE(deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM)->IsEnabled());
+    // Every caption whole ("Confirm the alarm" was cut).
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(deal));
 
     Click(CDlgAlarmDeal::IDC_NEXT);
     ASSERT_TRUE(WaitUntil([&] { return deal->GetCountCtrl()->GetLabel() == "Alarms waiting:2/3"; }, 10000));
@@ -278,6 +281,7 @@ TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirme
     CCxTextButton* confirm = deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM);
     EXPECT_FALSE(confirm->IsEnabled());
     EXPECT_EQ(confirm->GetLabel(), "Alarm confirmed");
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(deal)) << "with the confirmed caption";
     EXPECT_TRUE(CaptureWindowPng(deal, Shot("alarm_deal_window.png")));
 
     // The handling form gets the shown alarm.

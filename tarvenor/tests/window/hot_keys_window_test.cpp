@@ -2,6 +2,7 @@
 // another program's window takes the keys, the setting window stores what is
 // typed into it, and F11 in the logged-in program toggles full screen.
 #include "controls/base/language.h"
+#include "controls/tests/window/layout_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/window/message_window.h"
 #include "libdeskbase/settings/config_ini.h"
@@ -264,6 +265,7 @@ TEST_F(HotKeysWindowTest, TheSettingWindowStoresTheTypedKeyInSetting122)
     EXPECT_GE(note->GetSize().y, lines * note->GetCharHeight()) << lines << " lines";
     EXPECT_LE(note->GetRect().GetRight(), dlg->GetClientSize().x) << "the note runs past the window's edge";
     EXPECT_LE(note->GetRect().GetBottom(), dlg->FindWindow(IDOK)->GetPosition().y);
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(dlg));
     EXPECT_FALSE(dlg->GetCheckBox()->GetValue());
     EXPECT_FALSE(dlg->GetHotKeyCtrl()->IsEnabled());
     EXPECT_EQ(dlg->GetHotKeyCtrl()->GetShownText(), "Ctrl+R");

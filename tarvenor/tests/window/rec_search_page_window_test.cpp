@@ -14,6 +14,7 @@
 #include "controls/sliders/wnd_record_info.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/layout_checks.h"
 #include "controls/tests/window/real_input.h"
 #include "controls/trees/dg_tree_ctrl.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -275,6 +276,8 @@ TEST_F(RecSearchPageWindowTest, ServerSearchListsTheStorageServersFilesInTheFile
     wxRect row;
     EXPECT_TRUE(list->GetItemRect(1, row, 0));
     EXPECT_GT(row.height, 0);
+    // Each column shows its heading and its cells whole (the time span's end was cut).
+    EXPECT_TRUE(layout_checks::ColumnsShowWhole(list));
 }
 
 TEST_F(RecSearchPageWindowTest, LongFileAsksForARangeAndAnHourPlaysAtOnce)

@@ -10,6 +10,7 @@
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/gallery_checks.h"
+#include "controls/tests/window/layout_checks.h"
 #include "libdeskbase/model/common_dev.h"
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/talkback/request_talkback_mgr.h"
@@ -121,13 +122,9 @@ TEST_F(RequestTbFlowTest, APushedRequestShowsItsRowAndADoubleClickStartsTheCall)
     list->GetItemText(0, CDlgRequestTB::kColumnStatus, text, 64);
     EXPECT_EQ(std::wstring(text), L"Warning");
     EXPECT_TRUE(calls.empty());
-    // Shown columns are as wide as their headings ("Device number" was cut).
-    for (const int column : {int(CDlgRequestTB::kColumnDevice), 0, 2, 3}) {
-        LVColumn heading;
-        heading.mask = LVCF_TEXT | LVCF_WIDTH;
-        ASSERT_TRUE(list->GetColumn(column, heading)) << column;
-        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(heading.text).x) << heading.text;
-    }
+    // Shown columns show their headings and cells whole, in the font the
+    // list draws them in ("Device number" was cut).
+    EXPECT_TRUE(layout_checks::ColumnsShowWhole(list));
     std::filesystem::create_directories(gallery_checks::ScreenshotFolder());
     EXPECT_TRUE(CaptureWindowPng(window, gallery_checks::ScreenshotFolder() + "request_tb_window.png"));
     {

@@ -4,6 +4,7 @@
 #include "base/log_writer.h"
 #include "controls/base/language.h"
 #include "controls/dialogs/dialog_results.h"
+#include "controls/lists/column_width.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/sliders/wnd_record_info.h"
 #include "controls/window/messaging.h"
@@ -120,8 +121,24 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
     m_files = new CXListCtrl(this, IDC_FILES, wxDefaultPosition, wxDefaultSize,
                              LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
     m_files->SetExtendedStyle(m_files->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    for (int c = 0; c < 7; ++c)
-        m_files->InsertColumnEx(c, RecInfoText(kRiColumnTexts[c]), LVCFMT_LEFT, kRiColumnWidths[c], -1);
+    for (int c = 0; c < 7; ++c) {
+        const wxString heading = RecInfoText(kRiColumnTexts[c]);
+        const int width = std::max(kRiColumnWidths[c], list_columns::TextWidth(m_files, heading));
+        m_files->InsertColumnEx(c, heading, LVCFMT_LEFT, width, -1);
+    }
+    // The time column shows a recording's day and span whole.
+    SearchFileEntry widest;
+    widest.file.iYear = 2088;
+    widest.file.iMonth = 8;
+    widest.file.iDay = 28;
+    widest.file.iBegin = 8 * 3600 + 58 * 60 + 58;
+    widest.file.iEnd = 18 * 3600 + 58 * 60 + 58;
+    m_files->SetColumnWidth(0, std::max(m_files->GetColumnWidth(0),
+                                        list_columns::TextWidth(m_files, wxString(TimeColumn(widest)))));
+    // The location column shows every place's name whole.
+    for (const int location : {rec_codes::kLocationDevice, rec_codes::kLocationStorage, rec_codes::kLocationDownload, 0})
+        m_files->SetColumnWidth(4, std::max(m_files->GetColumnWidth(4),
+                                            list_columns::TextWidth(m_files, RecInfoText(LocationTextId(location)))));
     m_files->InsertColumnEx(7, L"Relation", LVCFMT_LEFT, 0, -1);
     m_files->InsertColumnEx(8, L"Status", LVCFMT_LEFT, 0, -1);
     m_files->SetIdStatusColumns(7, kRiStatusColumn);

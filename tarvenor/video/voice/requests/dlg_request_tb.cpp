@@ -2,6 +2,7 @@
 #include "tarvenor/video/voice/requests/dlg_request_tb.h"
 
 #include "controls/base/language.h"
+#include "controls/lists/column_width.h"
 #include "controls/lists/x_list_ctrl.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_dev.h"
@@ -45,10 +46,11 @@ struct RequestColumn {
     int textId; // 0: the fixed heading
     const wchar_t* fixed;
     int width;
+    const wchar_t* widest; // the widest cell it shows, or empty
 };
 constexpr RequestColumn kRequestColumns[] = {
-    {39649, L"", 45},  {39783, L"", 60},  {1006, L"", 80},       {20001, L"", 110},
-    {82502, L"", 222}, {0, L"Relation", 0}, {0, L"Status", 0},
+    {39649, L"", 45, L""},  {39783, L"", 60, L""},       {1006, L"", 80, L""}, {20001, L"", 110, L"2088-08-28 08:58:58"},
+    {82502, L"", 222, L""}, {0, L"Relation", 0, L""}, {0, L"Status", 0, L""},
 };
 
 wxString RequestText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
@@ -104,8 +106,11 @@ bool CDlgRequestTB::OnInitDialog()
     int column = 0;
     for (const RequestColumn& look : kRequestColumns) {
         const wxString heading = look.textId ? RequestText(look.textId) : wxString(look.fixed);
-        // A shown column is at least as wide as its heading, whatever the language.
-        const int width = look.width > 0 ? std::max(look.width, m_list->GetTextExtent(heading).x + 16) : look.width;
+        // A shown column is at least as wide as its heading, whatever the
+        // language, and as its widest cell.
+        const int width = look.width > 0 ? std::max({look.width, list_columns::TextWidth(m_list, heading),
+                                                     list_columns::TextWidth(m_list, look.widest)})
+                                         : look.width;
         m_list->InsertColumnEx(column++, heading, LVCFMT_LEFT, width);
     }
     m_list->SetIdStatusColumns(kColumnRelation, kColumnStatus);
