@@ -9,6 +9,7 @@
 #include "controls/tests/window/layout_checks.h"
 #include "controls/pictures/pic_zoom_ctrl.h"
 #include "controls/skin/cx_text_button.h"
+#include "controls/skin/global_font.h"
 #include "controls/tests/window/event_pump.h"
 #include "controls/tests/window/real_input.h"
 #include "libdeskbase/settings/app_info.h"
@@ -253,6 +254,22 @@ protected:
     CXListCtrl* list = nullptr;
     CDlgAlarmDeal* deal = nullptr;
 };
+
+// The caption font is a setting: in a larger one the longer captions take
+// the room the shorter ones leave, instead of being cut at an even share.
+TEST_F(AlarmDealWindowTest, ButtonsKeepTheirCaptionsWholeInALargerFont)
+{
+    struct FontBack {
+        ~FontBack() { CGlobalFont::GetInstance()->ResetFont(0, -11, 0, wxString()); }
+    } back;
+    CGlobalFont::GetInstance()->ResetFont(0, -14, 0, wxString());
+    deal->SetAlarmIndex(0);
+    deal->Show(true);
+    CCxTextButton* confirm = deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM);
+    ASSERT_TRUE(WaitUntil([&] { return confirm->IsShownOnScreen() && confirm->GetLabel() == "Confirm the alarm"; }, 10000));
+    EXPECT_TRUE(layout_checks::LaidOutCleanly(deal));
+    EXPECT_TRUE(CaptureWindowPng(deal, Shot("alarm_deal_window_large_font.png")));
+}
 
 TEST_F(AlarmDealWindowTest, ShowsTheRowsVisibleColumnsStepsAndFollowsTheConfirmedMark)
 {
