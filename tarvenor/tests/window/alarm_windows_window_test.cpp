@@ -266,7 +266,8 @@ TEST_F(AlarmDealWindowTest, ButtonsKeepTheirCaptionsWholeInALargerFont)
     deal->SetAlarmIndex(0);
     deal->Show(true);
     CCxTextButton* confirm = deal->GetButton(CDlgAlarmDeal::IDC_CONFIRM);
-    ASSERT_TRUE(WaitUntil([&] { return confirm->IsShownOnScreen() && confirm->GetLabel() == "Confirm the alarm"; }, 10000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return confirm->IsShownOnScreen() && confirm->GetLabel() == "Confirm the alarm"; }, 10000));
     EXPECT_TRUE(layout_checks::LaidOutCleanly(deal));
     EXPECT_TRUE(CaptureWindowPng(deal, Shot("alarm_deal_window_large_font.png")));
 }

@@ -136,7 +136,8 @@ CDlgRecSearchInfo::CDlgRecSearchInfo(wxWindow* parent, Environment environment)
     m_files->SetColumnWidth(0, std::max(m_files->GetColumnWidth(0),
                                         list_columns::TextWidth(m_files, wxString(TimeColumn(widest)))));
     // The location column shows every place's name whole.
-    for (const int location : {rec_codes::kLocationDevice, rec_codes::kLocationStorage, rec_codes::kLocationDownload, 0})
+    for (const int location :
+         {rec_codes::kLocationDevice, rec_codes::kLocationStorage, rec_codes::kLocationDownload, 0})
         m_files->SetColumnWidth(4, std::max(m_files->GetColumnWidth(4),
                                             list_columns::TextWidth(m_files, RecInfoText(LocationTextId(location)))));
     m_files->InsertColumnEx(7, L"Relation", LVCFMT_LEFT, 0, -1);

@@ -49,8 +49,10 @@ struct RequestColumn {
     const wchar_t* widest; // the widest cell it shows, or empty
 };
 constexpr RequestColumn kRequestColumns[] = {
-    {39649, L"", 45, L""},  {39783, L"", 60, L""},       {1006, L"", 80, L""}, {20001, L"", 110, L"2088-08-28 08:58:58"},
-    {82502, L"", 222, L""}, {0, L"Relation", 0, L""}, {0, L"Status", 0, L""},
+    {39649, L"", 45, L""},       {39783, L"", 60, L""},
+    {1006, L"", 80, L""},        {20001, L"", 110, L"2088-08-28 08:58:58"},
+    {82502, L"", 222, L""},      {0, L"Relation", 0, L""},
+    {0, L"Status", 0, L""},
 };
 
 wxString RequestText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
