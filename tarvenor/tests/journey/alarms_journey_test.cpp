@@ -154,9 +154,13 @@ TEST_F(AlarmsJourney, PushedAlarmIsListedAndItsHandlingWindowHandlesAndConfirmsI
     ASSERT_TRUE(screen.ClickText("Handled", {0, notHandled->y - 10, notHandled->x, notHandled->height + 20}));
     EXPECT_TRUE(WaitForText("Handling:Handled", kAlarmMapArea)) << "the window marks the alarm handled";
 
-    // The confirmation goes to the server for that alarm's device.
-    ASSERT_TRUE(screen.ClickText("Confirm the alarm",
-                                 {confirm->x - 20, confirm->y - 12, confirm->width + 40, confirm->height + 24}));
+    // The confirmation goes to the server for that alarm's device. The
+    // buttons take their captions' widths, so after the handling they may
+    // stand elsewhere: find the button again.
+    const auto confirmAgain = WaitForText("Confirm the alarm", kAlarmMapArea);
+    ASSERT_TRUE(confirmAgain) << "the confirmation button after the handling";
+    ASSERT_TRUE(screen.ClickText("Confirm the alarm", {confirmAgain->x - 20, confirmAgain->y - 12,
+                                                       confirmAgain->width + 40, confirmAgain->height + 24}));
     const auto command = Record().WaitFor(Kind("http-command", {{"command", 33283}}));
     ASSERT_TRUE(command) << Record().Tail();
     EXPECT_EQ((*command)["device"].asString(), target["device"].asString());
