@@ -65,11 +65,21 @@ std::vector<uint8_t> MakeFrame(uint8_t type, const std::vector<uint8_t>& payload
 
 std::vector<uint8_t> MakeRecordFrame(uint32_t word8, uint32_t word12, const std::vector<uint8_t>& data)
 {
-    std::vector<uint8_t> payload;
-    AppendU32(payload, word8);
-    AppendU32(payload, word12);
-    payload.insert(payload.end(), data.begin(), data.end());
-    return MakeFrame(kStreamFrameData, payload);
+    std::vector<uint8_t> bytes;
+    AppendRecordFrame(bytes, word8, word12, data.data(), data.size());
+    return bytes;
+}
+
+void AppendRecordFrame(std::vector<uint8_t>& out, uint32_t word8, uint32_t word12, const uint8_t* data, size_t size)
+{
+    _tagStreamFrameHead head;
+    StreamFrameInit(head, kStreamFrameData, static_cast<uint32_t>(kStreamFrameHeadSize + 2 * sizeof(uint32_t) + size));
+    const auto* raw = reinterpret_cast<const uint8_t*>(&head);
+    out.insert(out.end(), raw, raw + sizeof(head));
+    AppendU32(out, word8);
+    AppendU32(out, word12);
+    if (size > 0)
+        out.insert(out.end(), data, data + size);
 }
 
 std::vector<uint8_t> MakeCodeFrame(uint8_t type, uint32_t code)

@@ -57,6 +57,8 @@ struct DataScript {
 // Frame builders (short form when below 65536 bytes, long form above).
 std::vector<uint8_t> MakeFrame(uint8_t type, const std::vector<uint8_t>& payload = {});
 std::vector<uint8_t> MakeRecordFrame(uint32_t word8, uint32_t word12, const std::vector<uint8_t>& data);
+// The same frame appended to out, for senders that batch many records.
+void AppendRecordFrame(std::vector<uint8_t>& out, uint32_t word8, uint32_t word12, const uint8_t* data, size_t size);
 std::vector<uint8_t> MakeCodeFrame(uint8_t type, uint32_t code);
 
 // A frame the client sent.

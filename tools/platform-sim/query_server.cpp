@@ -259,6 +259,17 @@ void QueryServer::Impl::ReadUntilClosed(TcpReplyChannel& channel)
     }
 }
 
+std::vector<QueryRecord> ScriptRecords(const QueryScript& script)
+{
+    std::vector<QueryRecord> out = script.records;
+    if (script.produce)
+        script.produce([&](const QueryRecord& r) {
+            out.push_back(r);
+            return true;
+        });
+    return out;
+}
+
 QueryServer::QueryServer(Fleet& fleet) : m_impl(std::make_unique<Impl>(fleet)) {}
 
 QueryServer::~QueryServer() = default;
@@ -322,26 +333,30 @@ bool QueryServer::ServeTcp(const _tagNetHead& head, const std::vector<uint8_t>& 
         // record costs the server more than making the records.
         const bool batch = script.recordGap.count() <= 0 && script.splitBytes <= 0;
         std::vector<uint8_t> pending;
+        pending.reserve(kQueryBatchBytes + 1024);
         const auto flush = [&] {
             const bool ok = pending.empty() || channel.Send(pending);
             pending.clear();
             return ok;
         };
-        for (size_t i = 0; i < script.records.size(); ++i) {
-            if (i > 0 && script.recordGap.count() > 0 && !Sleep(script.recordGap, channel.Stopping()))
+        size_t sent = 0;
+        const QueryRecordEmit send = [&](const QueryRecord& r) {
+            if (sent++ > 0 && script.recordGap.count() > 0 && !Sleep(script.recordGap, channel.Stopping()))
                 return false;
-            const QueryRecord& r = script.records[i];
-            std::vector<uint8_t> frame = MakeRecordFrame(0, r.kind, r.body);
             if (!batch) {
-                if (!SendPieces(channel, frame, script.splitBytes))
-                    return false;
-                continue;
+                std::vector<uint8_t> frame;
+                AppendRecordFrame(frame, 0, r.kind, r.body.data(), r.body.size());
+                return SendPieces(channel, frame, script.splitBytes);
             }
-            pending.insert(pending.end(), frame.begin(), frame.end());
-            if (pending.size() >= kQueryBatchBytes && !flush())
-                return false;
-        }
-        if (!flush())
+            AppendRecordFrame(pending, 0, r.kind, r.body.data(), r.body.size());
+            return pending.size() < kQueryBatchBytes || flush();
+        };
+        bool ok = true;
+        for (size_t i = 0; i < script.records.size() && ok; ++i)
+            ok = send(script.records[i]);
+        if (ok && script.produce)
+            script.produce([&](const QueryRecord& r) { return ok = send(r); });
+        if (!ok || !flush())
             return false;
         if (script.sendEnd && !SendPieces(channel, MakeFrame(kStreamFrameEnd), script.splitBytes))
             return false;

@@ -26,16 +26,27 @@ struct QueryRecord {
     std::vector<uint8_t> body;
 };
 
+// Hands each record to emit in order and stops early when emit returns
+// false. The record is only valid during the call.
+using QueryRecordEmit = std::function<bool(const QueryRecord& record)>;
+
 struct QueryScript {
     uint8_t result = 0;                      // ucResult of the reply header
     uint16_t replyCommand = 0;               // 0: the request's command + 1
     std::vector<QueryRecord> records;        // sent in order after the reply
+    // Records made while they are sent, after records: a long answer goes
+    // out as it is made instead of being built whole first. Every send of
+    // the script runs it anew.
+    std::function<void(const QueryRecordEmit& emit)> produce;
     bool sendEnd = true;                     // the end frame after the records
     bool closeAfter = false;                 // close the connection after the records (and end)
     std::chrono::milliseconds replyDelay{0}; // before the reply header
     std::chrono::milliseconds recordGap{0};  // between two records
     int splitBytes = 0;                      // > 0: frames go out in pieces of this size
 };
+
+// Every record a script sends, in order: records, then the made ones.
+std::vector<QueryRecord> ScriptRecords(const QueryScript& script);
 
 using QueryProvider = std::function<QueryScript(const _tagNetHead& head, const std::vector<uint8_t>& payload)>;
 

@@ -130,6 +130,62 @@ void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tag
     gps.nStateDuration = at.parked ? static_cast<int32_t>(at.parkedSteps * kTrackStepSeconds) : 0;
 }
 
+// The points of one device from begin, one per interval, made one at a
+// time: an answer streams them without holding the whole track.
+class TrackRouteWalk {
+public:
+    TrackRouteWalk(const Fleet& fleet, size_t vehicle, const std::string& name, const std::string& deviceId,
+                   const SYSTEMTIME& begin, const SYSTEMTIME& end, const TrackAnswerOptions& options)
+        : m_route(fleet.RouteOf(vehicle)), m_vehicle(vehicle), m_options(options),
+          m_interval(std::max<uint32_t>(options.intervalSeconds, 1)), m_from(TrackSeconds(begin))
+    {
+        const int64_t to = TrackSeconds(end);
+        uint64_t count = options.points;
+        if (count == 0)
+            count = to >= m_from ? static_cast<uint64_t>(to - m_from) / m_interval + 1 : 0;
+        m_count = std::min<uint64_t>(count, options.maxPoints);
+        CopyTrackField(m_record.szName, name);
+        CopyTrackField(m_record.szDevIDNO, deviceId);
+    }
+
+    uint64_t Count() const { return m_count; }
+
+    // The next point, or null past the last one. Valid until the next call.
+    const _tagVehiTrackRecord* Next()
+    {
+        if (m_next >= m_count)
+            return nullptr;
+        const uint64_t i = m_next++;
+        FillRouteGps(m_route, m_from + static_cast<int64_t>(i) * m_interval, m_vehicle, m_record.Gps);
+        if (m_options.driftEvery > 0 && i > 0 && i % m_options.driftEvery == 0)
+            m_record.Gps.nLatitude += kTrackDriftMicroDeg;
+        if (m_options.invalidEvery > 0 && i > 0 && i % m_options.invalidEvery == 0)
+            m_invalidLeft = m_options.invalidRun;
+        if (m_invalidLeft > 0) {
+            m_record.Gps.uiStatus1 &= ~kTrackValidBit;
+            --m_invalidLeft;
+        }
+        if (m_options.odometer == TrackOdometer::Zero)
+            m_record.Gps.uiMileage = 0;
+        else if (m_options.odometer == TrackOdometer::Falling)
+            m_record.Gps.uiMileage = i == 0 ? m_record.Gps.uiMileage : (m_lastOdometer > 100 ? m_lastOdometer - 100 : 0);
+        m_lastOdometer = m_record.Gps.uiMileage;
+        return &m_record;
+    }
+
+private:
+    FleetRoute m_route;
+    size_t m_vehicle;
+    TrackAnswerOptions m_options;
+    uint32_t m_interval;
+    int64_t m_from;
+    uint64_t m_count = 0;
+    uint64_t m_next = 0;
+    uint32_t m_invalidLeft = 0;
+    uint32_t m_lastOdometer = 0;
+    _tagVehiTrackRecord m_record{};
+};
+
 struct TrackVehicle {
     size_t route = 0;                   // the route of the vehicle's id
     std::string name;
@@ -205,38 +261,11 @@ std::vector<_tagVehiTrackRecord> TrackRoutePoints(const Fleet& fleet, size_t veh
                                                   const std::string& deviceId, const SYSTEMTIME& begin,
                                                   const SYSTEMTIME& end, const TrackAnswerOptions& options)
 {
+    TrackRouteWalk walk(fleet, vehicle, name, deviceId, begin, end, options);
     std::vector<_tagVehiTrackRecord> out;
-    const uint32_t interval = std::max<uint32_t>(options.intervalSeconds, 1);
-    const int64_t from = TrackSeconds(begin);
-    const int64_t to = TrackSeconds(end);
-    uint64_t count = options.points;
-    if (count == 0)
-        count = to >= from ? static_cast<uint64_t>(to - from) / interval + 1 : 0;
-    count = std::min<uint64_t>(count, options.maxPoints);
-    const FleetRoute route = fleet.RouteOf(vehicle);
-    out.reserve(static_cast<size_t>(count));
-    uint32_t invalidLeft = 0;
-    uint32_t lastOdometer = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        _tagVehiTrackRecord record{};
-        CopyTrackField(record.szName, name);
-        CopyTrackField(record.szDevIDNO, deviceId);
-        FillRouteGps(route, from + static_cast<int64_t>(i) * interval, vehicle, record.Gps);
-        if (options.driftEvery > 0 && i > 0 && i % options.driftEvery == 0)
-            record.Gps.nLatitude += kTrackDriftMicroDeg;
-        if (options.invalidEvery > 0 && i > 0 && i % options.invalidEvery == 0)
-            invalidLeft = options.invalidRun;
-        if (invalidLeft > 0) {
-            record.Gps.uiStatus1 &= ~kTrackValidBit;
-            --invalidLeft;
-        }
-        if (options.odometer == TrackOdometer::Zero)
-            record.Gps.uiMileage = 0;
-        else if (options.odometer == TrackOdometer::Falling)
-            record.Gps.uiMileage = i == 0 ? record.Gps.uiMileage : (lastOdometer > 100 ? lastOdometer - 100 : 0);
-        lastOdometer = record.Gps.uiMileage;
-        out.push_back(record);
-    }
+    out.reserve(static_cast<size_t>(walk.Count()));
+    while (const _tagVehiTrackRecord* record = walk.Next())
+        out.push_back(*record);
     return out;
 }
 
@@ -256,30 +285,16 @@ QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<
         return script;
     }
     // The main device reports every point; a further device every fifth.
-    std::vector<std::vector<_tagVehiTrackRecord>> perDevice;
-    for (size_t d = 0; d < vehicle.devices.size(); ++d) {
-        std::vector<_tagVehiTrackRecord> points =
-            TrackRoutePoints(fleet, vehicle.route, vehicle.name, vehicle.devices[d], request.begin, request.end,
-                             options);
-        if (d > 0) {
-            std::vector<_tagVehiTrackRecord> kept;
-            for (size_t i = 0; i < points.size(); i += 5)
-                kept.push_back(points[i]);
-            points.swap(kept);
-        }
-        perDevice.push_back(std::move(points));
-    }
-    std::vector<_tagVehiTrackRecord> extra;
+    const TrackRouteWalk counter(fleet, vehicle.route, vehicle.name, vehicle.devices.front(), request.begin,
+                                 request.end, options);
+    const uint64_t mainPoints = counter.Count();
+    std::vector<uint64_t> perDevice(vehicle.devices.size(), mainPoints);
+    for (size_t d = 1; d < perDevice.size(); ++d)
+        perDevice[d] = (mainPoints + 4) / 5;
     const bool v2 = command == kQueryCmdTrack808;
-    if (v2)
-        for (const std::string& id : options.unannounced)
-            for (_tagVehiTrackRecord r : perDevice.front()) {
-                CopyTrackField(r.szDevIDNO, id);
-                extra.push_back(r);
-            }
-    size_t total = 0;
-    for (const auto& points : perDevice)
-        total += points.size();
+    uint64_t total = 0;
+    for (const uint64_t points : perDevice)
+        total += points;
 
     if (v2 || options.devCountAlways) {
         std::vector<uint8_t> body;
@@ -288,8 +303,8 @@ QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<
         for (size_t d = 0; d < vehicle.devices.size(); ++d) {
             _tagVehiTrackDevCount entry{};
             CopyTrackField(entry.szDevIDNO, vehicle.devices[d]);
-            entry.nFlag = options.devFlagsZero || perDevice[d].empty() ? 0 : 1;
-            entry.nCount = static_cast<int32_t>(perDevice[d].size());
+            entry.nFlag = options.devFlagsZero || perDevice[d] == 0 ? 0 : 1;
+            entry.nCount = static_cast<int32_t>(perDevice[d]);
             PutRecord(body, &entry, sizeof(entry));
         }
         script.records.push_back({kQueryKindTrackDevCount, body});
@@ -298,29 +313,45 @@ QueryScript TrackAnswer(const Fleet& fleet, uint16_t command, const std::vector<
     count.nTotal = static_cast<int32_t>(total);
     script.records.push_back({kQueryKindTrackCount, TrackBytes(count)});
 
-    // In time order: each main-device point, then the points of the other
-    // devices at that point, then the unannounced ones.
-    uint32_t sent = 0;
-    const auto push = [&](const _tagVehiTrackRecord& r) {
-        ++sent;
-        std::vector<uint8_t> bytes = TrackBytes(r);
-        if (options.shortEvery > 0 && sent % options.shortEvery == 0)
-            bytes.resize(kTrackShortBytes);
-        else if (options.oversizedEvery > 0 && sent % options.oversizedEvery == 0)
-            bytes.insert(bytes.end(), kTrackOversizeBytes, 0xEE);
-        script.records.push_back({kQueryKindTrack, std::move(bytes)});
+    // The positions stream as they are made, in time order: each main-device
+    // point, then the points of the other devices at that point (every
+    // device walks the same route, so a point differs in its device id
+    // only), then the unannounced one.
+    const std::string unannounced = v2 && !options.unannounced.empty() ? options.unannounced.front() : std::string();
+    script.produce = [&fleet, vehicle, request, options, unannounced](const QueryRecordEmit& emit) {
+        TrackRouteWalk walk(fleet, vehicle.route, vehicle.name, vehicle.devices.front(), request.begin, request.end,
+                            options);
+        QueryRecord out{kQueryKindTrack, {}};
+        out.body.reserve(sizeof(_tagVehiTrackRecord) + kTrackOversizeBytes);
+        uint32_t sent = 0;
+        const auto push = [&](const _tagVehiTrackRecord& r, const std::string* device) {
+            ++sent;
+            const auto* raw = reinterpret_cast<const uint8_t*>(&r);
+            out.body.assign(raw, raw + sizeof(r));
+            if (device) {
+                _tagVehiTrackRecord* copy = reinterpret_cast<_tagVehiTrackRecord*>(out.body.data());
+                std::memset(copy->szDevIDNO, 0, sizeof(copy->szDevIDNO));
+                std::memcpy(copy->szDevIDNO, device->data(), std::min(device->size(), sizeof(copy->szDevIDNO) - 1));
+            }
+            if (options.shortEvery > 0 && sent % options.shortEvery == 0)
+                out.body.resize(kTrackShortBytes);
+            else if (options.oversizedEvery > 0 && sent % options.oversizedEvery == 0)
+                out.body.insert(out.body.end(), kTrackOversizeBytes, 0xEE);
+            return emit(out);
+        };
+        for (uint64_t i = 0; const _tagVehiTrackRecord* point = walk.Next(); ++i) {
+            if (options.closeAfter >= 0 && sent >= static_cast<uint32_t>(options.closeAfter))
+                return;
+            if (!push(*point, nullptr))
+                return;
+            if (i % 5 == 0)
+                for (size_t d = 1; d < vehicle.devices.size(); ++d)
+                    if (!push(*point, &vehicle.devices[d]))
+                        return;
+            if (!unannounced.empty() && !push(*point, &unannounced))
+                return;
+        }
     };
-    std::vector<size_t> next(perDevice.size(), 0);
-    for (size_t i = 0; i < perDevice.front().size(); ++i) {
-        if (options.closeAfter >= 0 && sent >= static_cast<uint32_t>(options.closeAfter))
-            break;
-        push(perDevice.front()[i]);
-        for (size_t d = 1; d < perDevice.size(); ++d)
-            if (i % 5 == 0 && next[d] < perDevice[d].size())
-                push(perDevice[d][next[d]++]);
-        if (i < extra.size())
-            push(extra[i]);
-    }
     if (options.closeAfter >= 0) {
         script.sendEnd = false;
         script.closeAfter = true;

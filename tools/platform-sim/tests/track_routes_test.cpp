@@ -34,7 +34,7 @@ std::vector<uint8_t> TrackRequestBody(const std::string& key, const SYSTEMTIME& 
 std::vector<_tagVehiTrackRecord> Positions(const sim::QueryScript& script)
 {
     std::vector<_tagVehiTrackRecord> out;
-    for (const sim::QueryRecord& r : script.records)
+    for (const sim::QueryRecord& r : sim::ScriptRecords(script))
         if (r.kind == kQueryKindTrack && r.body.size() >= sizeof(_tagVehiTrackRecord)) {
             _tagVehiTrackRecord record;
             std::memcpy(&record, r.body.data(), sizeof(record));
@@ -201,7 +201,7 @@ TEST(TrackRoutes, ScriptsShapeTheAnswer)
     sizes.shortEvery = 2;
     sizes.oversizedEvery = 3;
     std::vector<size_t> lengths;
-    for (const sim::QueryRecord& r : answer(sizes).records)
+    for (const sim::QueryRecord& r : sim::ScriptRecords(answer(sizes)))
         if (r.kind == kQueryKindTrack && lengths.size() < 6)
             lengths.push_back(r.body.size());
     EXPECT_EQ(lengths, (std::vector<size_t>{144, 100, 208, 100, 144, 100}));
