@@ -33,23 +33,6 @@ private:
     int m_fd;
 };
 
-// Removes the temporary file unless the rename took it.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::string path) : m_path(std::move(path)) {}
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    ~TempFileGuard()
-    {
-        if (!m_path.empty())
-            unlink(m_path.c_str());
-    }
-    void Release() { m_path.clear(); }
-
-private:
-    std::string m_path;
-};
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -145,49 +128,104 @@ bool ParentFolderExists(const std::string& path)
     return !path.empty() && stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+bool AtomicFileWriter::Open(const std::string& path)
 {
+    Discard();
     std::string target;
     if (path.empty() || path.back() == '/' || !ResolveTarget(path, target) || !ParentFolderExists(target))
         return false;
-
-    mode_t mode = 0666 & ~CurrentUmask();
-    struct stat old {};
-    const bool existed = stat(target.c_str(), &old) == 0;
-    if (existed) {
-        if (!S_ISREG(old.st_mode))
-            return false;
-        mode = old.st_mode & 07777;
-    }
-
     const size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string folder = FolderOf(target);
-    std::string temp = folder + "/." + name + ".XXXXXX";
-    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
+    std::string temp = FolderOf(target) + "/." + name + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    TempFileGuard guard(temp);
+    m_fd = fd;
+    m_target = std::move(target);
+    m_temp = std::move(temp);
+    m_failed = false;
+    return true;
+}
 
+bool AtomicFileWriter::Write(std::string_view bytes)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    m_failed = !WriteAll(m_fd, bytes);
+    return !m_failed;
+}
+
+bool AtomicFileWriter::WriteAt(uint64_t offset, std::string_view bytes)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t n = pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = true;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    if (m_fd < 0 || m_failed) {
+        Discard();
+        return false;
+    }
+    mode_t mode = 0666 & ~CurrentUmask();
+    struct stat old {};
+    const bool existed = stat(m_target.c_str(), &old) == 0;
     if (existed) {
+        if (!S_ISREG(old.st_mode)) {
+            Discard();
+            return false;
+        }
+        mode = old.st_mode & 07777;
         struct stat fresh {};
-        if (fstat(fd.Get(), &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
+        if (fstat(m_fd, &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
             // Only a privileged process may give the file away; otherwise the writer owns it.
-            const int ignored = fchown(fd.Get(), old.st_uid, old.st_gid);
+            const int ignored = fchown(m_fd, old.st_uid, old.st_gid);
             (void)ignored;
         }
     }
-    if (!WriteAll(fd.Get(), bytes) || fchmod(fd.Get(), mode) != 0 || fsync(fd.Get()) != 0 || !fd.Close())
+    const int fd = m_fd;
+    m_fd = -1;
+    const bool flushed = fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0 || !flushed || rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        Discard();
         return false;
-    if (rename(temp.c_str(), target.c_str()) != 0)
-        return false;
-    guard.Release();
-
+    }
+    m_temp.clear();
     // Make the rename itself durable.
-    UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         fsync(dir.Get());
     return true;
+}
+
+void AtomicFileWriter::Discard()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty())
+        unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+{
+    AtomicFileWriter writer;
+    return writer.Open(path) && writer.Write(bytes) && writer.Commit();
 }
 
 } // namespace platform::ini

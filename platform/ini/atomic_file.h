@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,32 @@ bool ParentFolderExists(const std::string& path);
 // gets 0666 less the umask. A symbolic link is followed and its target replaced.
 // Fails, creating nothing, when the folder does not exist.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same write in steps, for content that arrives over time: Open makes
+// the temporary file, Write and WriteAt fill it, Commit flushes it and
+// renames it over path (as WriteFileAtomically does). Without a Commit,
+// or when a step failed, the temporary file is removed and path is left
+// as it was. One thread at a time.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False, creating nothing, when the folder does not exist.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Write(std::string_view bytes);
+    bool WriteAt(uint64_t offset, std::string_view bytes);
+    bool Commit();
+    void Discard();
+
+private:
+    int m_fd = -1;
+    bool m_failed = false;
+    std::string m_target;
+    std::string m_temp;
+};
 
 } // namespace platform::ini

@@ -111,14 +111,19 @@ private:
     bool m_kept = false;
 };
 
-std::string TrackFileBytes(int vehicleId, const std::wstring& vehicleName, const TrackPointList& points)
+_tagTrackFileHead TrackFileHead(int vehicleId, const std::wstring& vehicleName)
 {
     _tagTrackFileHead head{};
     std::memcpy(head.szMagic, kTrackFileMagic, sizeof(kTrackFileMagic));
     const std::string narrow = platform::WideToAnsi(vehicleName);
     std::memcpy(head.szVehiName, narrow.data(), std::min(narrow.size(), sizeof(head.szVehiName)));
     head.nVehiID = vehicleId;
+    return head;
+}
 
+std::string TrackFileBytes(int vehicleId, const std::wstring& vehicleName, const TrackPointList& points)
+{
+    const _tagTrackFileHead head = TrackFileHead(vehicleId, vehicleName);
     std::string bytes(reinterpret_cast<const char*>(&head), sizeof(head));
     bytes.reserve(sizeof(head) + points.size() * sizeof(_VehicleTrack_S));
     for (const _VehicleTrack_S* point : points) {
@@ -236,6 +241,35 @@ int CFileGPS::SaveTrack(int vehicleId, const std::wstring& vehicleName, const st
     if (!claim.Claimed())
         return 0;
     if (!platform::ini::WriteFileAtomically(path, TrackFileBytes(vehicleId, vehicleName, points)))
+        return 0;
+    claim.Keep();
+    return 1;
+}
+
+bool CFileGPS::BeginTrack(const std::wstring& fileName, CTrackFileStream& stream)
+{
+    const std::string path = PathOf(fileName);
+    if (path.empty()) {
+        stream.Cancel();
+        return false;
+    }
+    return stream.Begin(path);
+}
+
+int CFileGPS::FinishTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
+                          CTrackFileStream& stream)
+{
+    const std::string path = PathOf(fileName);
+    if (path.empty() || !stream.IsOpen()) {
+        stream.Cancel();
+        return 0;
+    }
+    CNewFileClaim claim(path);
+    if (!claim.Claimed()) {
+        stream.Cancel();
+        return 0;
+    }
+    if (!stream.Finish(TrackFileHead(vehicleId, vehicleName)))
         return 0;
     claim.Keep();
     return 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CListCtrl;
+class CTrackFileStream;
 
 // One listed track file.
 struct TrackFileEntry {
@@ -56,6 +57,13 @@ public:
     // leaves no file behind).
     int SaveTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
                   const TrackPointList& points);
+    // The same file written while its query runs: BeginTrack starts the
+    // stream's temporary file for the name (false for a refused name),
+    // FinishTrack gives it its head and the name, with the results and
+    // refusals of SaveTrack; the stream is dropped when it fails.
+    bool BeginTrack(const std::wstring& fileName, CTrackFileStream& stream);
+    int FinishTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
+                    CTrackFileStream& stream);
     // Appends the file's points, taken from pool, to points. 1 after a
     // recognised head, even without points; 0 otherwise.
     int LoadTrack(const std::wstring& fileName, TrackPointList& points, int& vehicleId, std::string& vehicleName,

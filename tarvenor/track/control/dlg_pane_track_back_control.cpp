@@ -704,6 +704,7 @@ void CDlgPaneTrackBackControl::StartQuery(int vehicleId, const SYSTEMTIME& begin
     data.SetMainDevice(std::string());
     data.ReadMapTypes();
     data.SetFileName(TrackFileName(facts.name, begin, end));
+    data.BeginFileWhileQuerying();
     // A new query counts its own points only.
     m_expected = 0;
     m_shownProgress = -1;
@@ -772,6 +773,7 @@ void CDlgPaneTrackBackControl::OnQueryResult(int kind, int code)
 {
     CTrackPlayData& data = GetTrackPlayData();
     if (kind == kQueryFailed) {
+        data.DropFileBeingWritten();
         if (!m_stoppedByOperator) {
             PostPage(UM_TRACK_LOADING, 0);
             m_search->Stop();

@@ -14,6 +14,7 @@
 #include "libdeskbase/settings/svr_ver.h"
 #include "platform/code_page.h"
 #include "tarvenor/track/file_gps.h"
+#include "tarvenor/track/track_file_stream.h"
 #include "tarvenor/fleet/geo/track_geo.h"
 
 #include <cstring>
@@ -27,7 +28,11 @@ constexpr int kPoolKeep = 1024;
 
 using track_rules::PointDevice;
 
-CTrackPlayData::CTrackPlayData() : m_pool(track_play_detail::kPoolGrow, track_play_detail::kPoolKeep) {}
+CTrackPlayData::CTrackPlayData()
+    : m_pool(track_play_detail::kPoolGrow, track_play_detail::kPoolKeep),
+      m_fileWhileQuerying(std::make_unique<CTrackFileStream>())
+{
+}
 
 CTrackPlayData::~CTrackPlayData() = default;
 
@@ -93,6 +98,7 @@ void CTrackPlayData::AddPoint(_VehicleTrack_S* point)
         point->uiMileage = track_rules::NextMileage(reference, *point, m_distanceMileage != 0);
     }
     m_points.push_back(point);
+    m_fileWhileQuerying->Append(*point);
     m_deviceLists[device].push_back(point);
     if (!generation6)
         m_deviceEntries.push_back(DeviceEntry{device, point->GpsRaw, point->nTime});
@@ -269,6 +275,7 @@ void CTrackPlayData::SetCurrentIndex(int index)
 
 void CTrackPlayData::Clear()
 {
+    m_fileWhileQuerying->Cancel();
     CAutoLock lock(&m_pointsLock);
     for (_VehicleTrack_S* point : m_points)
         m_pool.Free(point);
@@ -284,12 +291,22 @@ void CTrackPlayData::Clear()
     m_drawCursor = 0;
 }
 
+void CTrackPlayData::BeginFileWhileQuerying()
+{
+    CStaticObject<CFileGPS>::GetInstance()->BeginTrack(m_fileName, *m_fileWhileQuerying);
+}
+
+void CTrackPlayData::DropFileBeingWritten() { m_fileWhileQuerying->Cancel(); }
+
 int CTrackPlayData::SaveToFile()
 {
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId);
     const std::wstring name = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, 1) : std::wstring();
+    CFileGPS* files = CStaticObject<CFileGPS>::GetInstance();
+    if (m_fileWhileQuerying->IsOpen())
+        return files->FinishTrack(m_vehicleId, name, m_fileName, *m_fileWhileQuerying);
     const TrackPointList points = GetPoints();
-    return CStaticObject<CFileGPS>::GetInstance()->SaveTrack(m_vehicleId, name, m_fileName, points);
+    return files->SaveTrack(m_vehicleId, name, m_fileName, points);
 }
 
 int CTrackPlayData::LoadFromFile(const std::wstring& fileName, std::wstring& name)

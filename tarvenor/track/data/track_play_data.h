@@ -21,9 +21,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class CTrackFileStream;
 
 class CTrackPlayData {
 public:
@@ -141,8 +144,17 @@ public:
 
     // ---- lifecycle
 
+    // Also drops a track file still being written.
     void Clear();
-    // CFileGPS::SaveTrack of the points under the stored file name.
+    // Starts writing the track file under the stored file name while the
+    // query adds its points (CFileGPS::BeginTrack); main thread, before the
+    // query starts.
+    void BeginFileWhileQuerying();
+    // Drops the track file being written (the query failed or was stopped).
+    void DropFileBeingWritten();
+    // CFileGPS::SaveTrack of the points under the stored file name; a file
+    // written while querying gets its head and name instead, and holds the
+    // same bytes.
     int SaveToFile();
     // CFileGPS::LoadTrack into this track; name gets the file's vehicle name.
     int LoadFromFile(const std::wstring& fileName, std::wstring& name);
@@ -205,6 +217,8 @@ private:
 
     CObjPool<_VehicleTrack_S> m_pool;
     mutable CMutexLock m_pointsLock;
+    // Fed by AddPoint in list order while open.
+    std::unique_ptr<CTrackFileStream> m_fileWhileQuerying;
     TrackPointList m_points;
     std::map<std::string, TrackPointList> m_deviceLists;
     std::vector<DeviceEntry> m_deviceEntries;
