@@ -104,7 +104,8 @@ void CIDirRecv::ReceiveRecords()
             parse.Reset(); // held bytes that can never make a frame
             continue;
         }
-        const int n = SockRecvWait(s, chunk, room, kSessionPollMs);
+        // Bytes already there are read at once; the wait is only for none.
+        const int n = SockRecvReadyOrWait(s, chunk, room, kSessionPollMs);
         if (n < 0) {
             if (!IsStopRequested())
                 ReportMsg(kSessionMsgFailed, kSessionCodeLost);
