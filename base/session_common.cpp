@@ -112,10 +112,9 @@ int SessionThread::Stop(SessionSocket& socket)
     // is broken here or in a later step.
     m_thread.RequestStop();
     socket.Break();
-    while (!m_thread.IsThreadFinished()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSessionStopStepMs));
+    // Each step ends as soon as the worker does.
+    while (!m_thread.WaitThreadFinished(kSessionStopStepMs))
         socket.Break();
-    }
     m_thread.StopThread(-1);
     return 1;
 }

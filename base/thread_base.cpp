@@ -107,6 +107,8 @@ bool CThreadBase::IsWorkerThread() const
 
 bool CThreadBase::IsThreadFinished() const { return m_thread && m_thread->IsFinished(); }
 
+bool CThreadBase::WaitThreadFinished(int ms) const { return m_thread && m_thread->WaitFinished(ms); }
+
 int CThreadBase::StopThread(int ms)
 {
     if (!m_thread)

@@ -34,6 +34,9 @@ public:
     bool IsWorkerThread() const;
     // True once the body has returned (the thread stays held until StopThread).
     bool IsThreadFinished() const;
+    // Waits up to ms for the body to return; true when it has (false when no
+    // thread is held).
+    bool WaitThreadFinished(int ms) const;
     uint32_t GetThreadId() const { return m_threadId; }
 
     // Sets the stop event without waiting (StopThread waits for the worker).

@@ -175,6 +175,12 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, std::string_view bytes)
     return true;
 }
 
+void AtomicFileWriter::StartWriteback()
+{
+    if (m_fd >= 0 && !m_failed)
+        sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool AtomicFileWriter::Commit()
 {
     if (m_fd < 0 || m_failed) {

@@ -40,6 +40,9 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     bool Write(std::string_view bytes);
     bool WriteAt(uint64_t offset, std::string_view bytes);
+    // Starts putting what was written so far on disk without waiting, so
+    // that the flush of Commit finds less to do.
+    void StartWriteback();
     bool Commit();
     void Discard();
 

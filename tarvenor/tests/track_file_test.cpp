@@ -3,6 +3,7 @@
 // conversion, listing and deleting.
 #include "tarvenor/track/file_gps.h"
 #include "tarvenor/track/track_file_reader.h"
+#include "tarvenor/track/track_file_stream.h"
 #include "tarvenor/fleet/geo/track_geo.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -153,6 +156,45 @@ TEST_F(TrackFileTest, NeverOverwritesAndWritesNothingForAnEmptyTrack)
     fs::create_symlink(outside, m_folder + "link.gps");
     EXPECT_EQ(m_files.SaveTrack(1, L"v", L"link.gps", m_list), 0);
     EXPECT_FALSE(fs::exists(outside));
+}
+
+TEST_F(TrackFileTest, AStreamedTrackIsTheSavedFileAndLeavesNothingWhenItFails)
+{
+    // Enough points for several hand-overs to the writer and a partial last one.
+    std::vector<_VehicleTrack_S> many;
+    for (int i = 0; i < 2500; ++i)
+        many.push_back(MakePoint(i, 22.5 + i * 0.0001, 113.9, 10u * static_cast<uint32_t>(i)));
+    TrackPointList list;
+    for (auto& p : many)
+        list.push_back(&p);
+    ASSERT_EQ(m_files.SaveTrack(7, L"Vehicle 7", L"saved.gps", list), 1);
+
+    CTrackFileStream stream;
+    ASSERT_TRUE(m_files.BeginTrack(L"streamed.gps", stream));
+    for (const _VehicleTrack_S& p : many)
+        stream.Append(p);
+    EXPECT_FALSE(fs::exists(m_folder + "streamed.gps")) << "named only at its end";
+    EXPECT_EQ(m_files.FinishTrack(7, L"Vehicle 7", L"streamed.gps", stream), std::optional<int>(1));
+    EXPECT_EQ(ReadFileBytes(m_folder + "streamed.gps"), ReadFileBytes(m_folder + "saved.gps"));
+
+    // An existing name is not overwritten; a cancelled stream, one begun for
+    // another name and a refused name leave no file behind.
+    ASSERT_TRUE(m_files.BeginTrack(L"saved.gps", stream));
+    stream.Append(many[0]);
+    EXPECT_EQ(m_files.FinishTrack(1, L"other", L"saved.gps", stream), std::optional<int>(0));
+    ASSERT_TRUE(m_files.BeginTrack(L"dropped.gps", stream));
+    stream.Append(many[0]);
+    stream.Cancel();
+    EXPECT_EQ(m_files.FinishTrack(1, L"v", L"dropped.gps", stream), std::nullopt);
+    ASSERT_TRUE(m_files.BeginTrack(L"first name.gps", stream));
+    EXPECT_EQ(m_files.FinishTrack(1, L"v", L"second name.gps", stream), std::nullopt);
+    EXPECT_FALSE(m_files.BeginTrack(L"../escape.gps", stream));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"saved.gps", "streamed.gps"}));
+    EXPECT_EQ(ReadFileBytes(m_folder + "streamed.gps"), ReadFileBytes(m_folder + "saved.gps"));
 }
 
 TEST_F(TrackFileTest, RefusesNamesThatAreNotOneSafeName)

@@ -256,13 +256,14 @@ bool CFileGPS::BeginTrack(const std::wstring& fileName, CTrackFileStream& stream
     return stream.Begin(path);
 }
 
-int CFileGPS::FinishTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
-                          CTrackFileStream& stream)
+std::optional<int> CFileGPS::FinishTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
+                                         CTrackFileStream& stream)
 {
     const std::string path = PathOf(fileName);
-    if (path.empty() || !stream.IsOpen()) {
+    if (path.empty() || stream.Path() != path) {
+        // Begun for another name or folder (or not at all).
         stream.Cancel();
-        return 0;
+        return std::nullopt;
     }
     CNewFileClaim claim(path);
     if (!claim.Claimed()) {

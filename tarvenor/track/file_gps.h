@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,12 @@ public:
     // The same file written while its query runs: BeginTrack starts the
     // stream's temporary file for the name (false for a refused name),
     // FinishTrack gives it its head and the name, with the results and
-    // refusals of SaveTrack; the stream is dropped when it fails.
+    // refusals of SaveTrack; the stream is dropped when it fails. Nothing,
+    // with the stream dropped, when it was not begun for this name in this
+    // folder: the caller saves the points with SaveTrack then.
     bool BeginTrack(const std::wstring& fileName, CTrackFileStream& stream);
-    int FinishTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
-                    CTrackFileStream& stream);
+    std::optional<int> FinishTrack(int vehicleId, const std::wstring& vehicleName, const std::wstring& fileName,
+                                   CTrackFileStream& stream);
     // Appends the file's points, taken from pool, to points. 1 after a
     // recognised head, even without points; 0 otherwise.
     int LoadTrack(const std::wstring& fileName, TrackPointList& points, int& vehicleId, std::string& vehicleName,

@@ -19,6 +19,7 @@ bool CTrackFileStream::Begin(const std::string& path)
     }
     std::lock_guard<std::mutex> guard(m_lock);
     m_open = true;
+    m_path = path;
     m_accepting = true;
     m_closing = false;
     m_current.clear();
@@ -31,6 +32,12 @@ bool CTrackFileStream::IsOpen() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_open;
+}
+
+std::string CTrackFileStream::Path() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_open ? m_path : std::string();
 }
 
 void CTrackFileStream::Append(const _VehicleTrack_S& point)
@@ -67,6 +74,7 @@ void CTrackFileStream::WriteChunks()
         guard.unlock();
         for (const std::string& chunk : chunks)
             m_file.Write(chunk); // a failed write fails the commit
+        m_file.StartWriteback();
         guard.lock();
         for (std::string& chunk : chunks) {
             chunk.clear();

@@ -25,6 +25,8 @@ public:
     // file is dropped); false when it cannot be made.
     bool Begin(const std::string& path);
     bool IsOpen() const;
+    // The path given to Begin, while open.
+    std::string Path() const;
     // The next point, as held; ignored while no file is open. Any thread.
     void Append(const _VehicleTrack_S& point);
     // Waits until every appended point is written, writes head at the start,
@@ -44,6 +46,7 @@ private:
     bool m_open = false;
     std::atomic<bool> m_accepting{false}; // m_open, read without the lock by Append
     bool m_closing = false;
+    std::string m_path;
     std::string m_current;              // the chunk being filled
     std::vector<std::string> m_full;    // chunks for the writer, in order
     std::vector<std::string> m_spare;   // written chunks, kept for reuse

@@ -333,6 +333,34 @@ TEST_F(TrackControlWindowTest, AQueryRunsToItsEndAndItsFileIsWrittenOnce)
     EXPECT_EQ(std::filesystem::last_write_time(written), firstTime);
 }
 
+TEST_F(TrackControlWindowTest, ALongTracksFileIsWholeWhenThePageShowsTheEnd)
+{
+    // More points than the file writer takes in one hand-over.
+    Script(PointsScript(Device(), 2500));
+    ShowPane();
+    ASSERT_NO_FATAL_FAILURE(QueryToEnd());
+    ASSERT_EQ(Data().GetPointCount(), 2500);
+
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.Path()))
+        if (entry.is_regular_file())
+            entries.push_back(entry.path());
+    ASSERT_EQ(entries.size(), 1u) << "the track file alone, no temporary file beside it";
+    ASSERT_EQ(entries[0].extension(), ".gps");
+    const std::string bytes = ReadFileBytes(entries[0].string());
+    ASSERT_EQ(bytes.size(), sizeof(_tagTrackFileHead) + 2500 * sizeof(_VehicleTrack_S));
+    _tagTrackFileHead head{};
+    std::memcpy(&head, bytes.data(), sizeof head);
+    EXPECT_STREQ(head.szMagic, kTrackFileMagic);
+    EXPECT_EQ(head.nVehiID, 1);
+    for (int i = 0; i < 2500; ++i) {
+        const _VehicleTrack_S* held = Data().GetPoint(i);
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(std::memcmp(bytes.data() + sizeof head + size_t(i) * sizeof *held, held, sizeof *held), 0)
+            << "point " << i << " as held";
+    }
+}
+
 TEST_F(TrackControlWindowTest, RefusalAndLostConnectionShowTheServersError)
 {
     sim::QueryScript refused;

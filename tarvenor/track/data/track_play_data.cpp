@@ -303,8 +303,8 @@ int CTrackPlayData::SaveToFile()
     const long vehicle = COMMONMGRVEHI_FindDvsDeviceByID(m_vehicleId);
     const std::wstring name = vehicle ? COMMONVEHICLE_GetDevStr(vehicle, 1) : std::wstring();
     CFileGPS* files = CStaticObject<CFileGPS>::GetInstance();
-    if (m_fileWhileQuerying->IsOpen())
-        return files->FinishTrack(m_vehicleId, name, m_fileName, *m_fileWhileQuerying);
+    if (const std::optional<int> streamed = files->FinishTrack(m_vehicleId, name, m_fileName, *m_fileWhileQuerying))
+        return *streamed;
     const TrackPointList points = GetPoints();
     return files->SaveTrack(m_vehicleId, name, m_fileName, points);
 }
