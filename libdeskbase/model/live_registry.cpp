@@ -30,7 +30,7 @@ constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 constexpr uint32_t kMaxSlots = kSlotMask; // kEmpty's slot number is none
 static_assert(kMaxChunks * kChunkSlots == kSlotMask + 1);
 
-uint64_t AddressHash(const void* object)
+inline uint64_t AddressHash(const void* object)
 {
     auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
     h ^= h >> 33;
@@ -40,19 +40,22 @@ uint64_t AddressHash(const void* object)
 }
 
 // The entry's 6 hash bits: the hash's top bits (a home position uses its low ones).
-uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 58) << kSlotBits; }
+inline uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 58) << kSlotBits; }
 
-// The address index: open addressing by address, entries or kEmpty.
+// The address index: open addressing by address, entries or kEmpty. Its
+// mask is the first word of the same array, so that a reader reaches both
+// from one pointer.
 struct Index {
-    explicit Index(size_t capacity) : mask(capacity - 1), entries(new std::atomic<uint32_t>[capacity])
+    explicit Index(size_t capacity) : mask(capacity - 1), words(new std::atomic<uint32_t>[capacity + 1])
     {
-        for (size_t i = 0; i < capacity; ++i)
-            entries[i].store(kEmpty, std::memory_order_relaxed);
+        words[0].store(static_cast<uint32_t>(mask), std::memory_order_relaxed);
+        for (size_t i = 1; i <= capacity; ++i)
+            words[i].store(kEmpty, std::memory_order_relaxed);
     }
-    uint32_t At(size_t i) const { return entries[i].load(std::memory_order_relaxed); }
-    void Set(size_t i, uint32_t n) { entries[i].store(n, std::memory_order_relaxed); }
+    uint32_t At(size_t i) const { return words[1 + i].load(std::memory_order_relaxed); }
+    void Set(size_t i, uint32_t n) { words[1 + i].store(n, std::memory_order_relaxed); }
     const size_t mask;
-    const std::unique_ptr<std::atomic<uint32_t>[]> entries;
+    const std::unique_ptr<std::atomic<uint32_t>[]> words;
 };
 
 // The registry is small per object (a slot and a 4-byte entry of the
@@ -66,20 +69,21 @@ struct Index {
 // kept (each is twice the last, so the old ones take less room than the
 // current one).
 struct Registry {
-    std::mutex lock;
+    // What IsLive reads first, together.
     std::atomic<uint64_t> sequence{0};
+    std::atomic<const std::atomic<uint32_t>*> indexWords{nullptr}; // the current index's
+    std::mutex lock;
     std::atomic<Slot*> chunks[kMaxChunks] = {};
     std::vector<std::unique_ptr<Slot[]>> owned; // the chunks
     uint32_t slotCount = 0;       // slots ever made
     std::vector<uint32_t> free;   // slots to reuse
-    std::atomic<Index*> index{nullptr};
     std::vector<std::unique_ptr<Index>> indexes; // the current one last
     size_t used = 0;
     int counts[4] = {};
 
     Slot& At(uint32_t n) { return chunks[n / kChunkSlots].load(std::memory_order_relaxed)[n % kChunkSlots]; }
     Slot& OfEntry(uint32_t entry) { return At(entry & kSlotMask); }
-    Index& Current() { return *index.load(std::memory_order_relaxed); }
+    Index& Current() { return *indexes.back(); }
 
     // The index position of `object`, or of the empty entry where it would go.
     size_t Find(const void* object)
@@ -97,7 +101,7 @@ struct Registry {
     {
         indexes.push_back(std::make_unique<Index>(capacity));
         const Index* old = indexes.size() > 1 ? indexes[indexes.size() - 2].get() : nullptr;
-        index.store(indexes.back().get(), std::memory_order_release);
+        indexWords.store(indexes.back()->words.get(), std::memory_order_release);
         if (old)
             for (size_t i = 0; i <= old->mask; ++i)
                 if (const uint32_t e = old->At(i); e != kEmpty)
@@ -151,12 +155,12 @@ struct Registry {
     // read met something only a change in progress shows.
     bool Probe(const void* object, ObjKind kind, bool& whole) const
     {
-        const Index* ix = index.load(std::memory_order_acquire);
+        const std::atomic<uint32_t>* words = indexWords.load(std::memory_order_acquire);
+        const size_t mask = words[0].load(std::memory_order_relaxed);
         const uint64_t hash = AddressHash(object);
         const uint32_t tag = TagOf(hash);
-        for (size_t i = static_cast<size_t>(hash) & ix->mask, probes = 0; probes <= ix->mask;
-             i = (i + 1) & ix->mask, ++probes) {
-            const uint32_t e = ix->At(i);
+        for (size_t i = static_cast<size_t>(hash) & mask, probes = 0; probes <= mask; i = (i + 1) & mask, ++probes) {
+            const uint32_t e = words[1 + i].load(std::memory_order_relaxed);
             if (e == kEmpty)
                 return false;
             if ((e & ~kSlotMask) != tag)
