@@ -68,18 +68,23 @@ public:
         // Gathered into whole words in a register: a word of the key is
         // stored once and read back whole.
         Key packed;
+        const size_t limit = width < kMaxKey + 1 ? width : kMaxKey + 1;
         uint64_t word = 0;
+        unsigned shift = 0;
         size_t n = 0;
-        for (; n < width && field[n] != 0; ++n) {
-            if (n == kMaxKey)
-                return nullptr;
-            word |= uint64_t{static_cast<unsigned char>(field[n])} << (8 * (n % 8));
-            if (n % 8 == 7) {
-                packed.words[n / 8] = word;
+        for (; n < limit && field[n] != 0; ++n) {
+            word |= uint64_t{static_cast<unsigned char>(field[n])} << shift;
+            shift += 8;
+            if (shift == 64) {
+                if (n / 8 < kKeyWords)
+                    packed.words[n / 8] = word;
                 word = 0;
+                shift = 0;
             }
         }
-        if (n % 8 != 0)
+        if (n > kMaxKey)
+            return nullptr;
+        if (shift != 0)
             packed.words[n / 8] = word;
         packed.length = n;
         return Find(packed);
