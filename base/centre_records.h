@@ -46,6 +46,8 @@ static_assert(offsetof(_tagCentreEventRecord, cQualifier) == 43);
 static_assert(offsetof(_tagCentreEventRecord, szCode) == 44);
 
 constexpr uint16_t kCentreAlarmRecordLength = 152;
+// Bytes of the alarm's device number the record carries.
+constexpr size_t kCentreDeviceBytes = sizeof(_tagCentreAlarmRecord::szDevIDNO);
 // The centre's record port for forwarded alarms.
 constexpr uint16_t kCentreRecordPort = 7100;
 // The centre's session port the partner library dials by default.

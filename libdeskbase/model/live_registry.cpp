@@ -1,5 +1,7 @@
 #include "libdeskbase/model/live_registry.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,56 +11,101 @@ namespace {
 
 // One slot per live object. A token is the slot's generation (high half)
 // and index (low half); a slot's generation moves on when its object goes,
-// so a token is never handed out twice.
+// so a token is never handed out twice. Written under the registry's lock;
+// the object and kind are also read without it (IsLive).
 struct Slot {
-    const void* object = nullptr;
+    std::atomic<const void*> object{nullptr};
     uint32_t generation = 1;
-    ObjKind kind = ObjKind::Device;
+    std::atomic<ObjKind> kind{ObjKind::Device};
 };
 static_assert(sizeof(Slot) == 16);
 
 constexpr uint32_t kChunkSlots = 4096; // slots are kept in chunks: no copy on growth
+constexpr uint32_t kMaxChunks = 16384;
+// An index entry is a slot number (low 26 bits) and 6 bits of the object's
+// address hash, so that a probe past other objects seldom reads their slots.
+constexpr int kSlotBits = 26;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+constexpr uint32_t kMaxSlots = kSlotMask; // kEmpty's slot number is none
+static_assert(kMaxChunks * kChunkSlots == kSlotMask + 1);
+
+inline uint64_t AddressHash(const void* object)
+{
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// The entry's 6 hash bits: the hash's top bits (a home position uses its low ones).
+inline uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 58) << kSlotBits; }
+
+// The address index: open addressing by address, entries or kEmpty. Its
+// mask is the first word of the same array, so that a reader reaches both
+// from one pointer.
+struct Index {
+    explicit Index(size_t capacity) : mask(capacity - 1), words(new std::atomic<uint32_t>[capacity + 1])
+    {
+        words[0].store(static_cast<uint32_t>(mask), std::memory_order_relaxed);
+        for (size_t i = 1; i <= capacity; ++i)
+            words[i].store(kEmpty, std::memory_order_relaxed);
+    }
+    uint32_t At(size_t i) const { return words[1 + i].load(std::memory_order_relaxed); }
+    void Set(size_t i, uint32_t n) { words[1 + i].store(n, std::memory_order_relaxed); }
+    const size_t mask;
+    const std::unique_ptr<std::atomic<uint32_t>[]> words;
+};
 
 // The registry is small per object (a slot and a 4-byte entry of the
 // address index), because every device, vehicle and group of every copy is
 // in it.
+//
+// IsLive, asked for every handle the exports take, reads without the lock:
+// writers make the sequence number odd while they change the index or a
+// slot, and a reader that met a change asks again under the lock. Nothing a
+// reader may reach is freed: chunks stay, and an index that was outgrown is
+// kept (each is twice the last, so the old ones take less room than the
+// current one).
 struct Registry {
+    // What IsLive reads first, together.
+    std::atomic<uint64_t> sequence{0};
+    std::atomic<const std::atomic<uint32_t>*> indexWords{nullptr}; // the current index's
     std::mutex lock;
-    std::vector<std::unique_ptr<Slot[]>> chunks;
+    std::atomic<Slot*> chunks[kMaxChunks] = {};
+    std::vector<std::unique_ptr<Slot[]>> owned; // the chunks
     uint32_t slotCount = 0;       // slots ever made
     std::vector<uint32_t> free;   // slots to reuse
-    std::vector<uint32_t> index;  // open addressing by address: slot number or kEmpty
+    std::vector<std::unique_ptr<Index>> indexes; // the current one last
     size_t used = 0;
     int counts[4] = {};
 
-    Slot& At(uint32_t n) { return chunks[n / kChunkSlots][n % kChunkSlots]; }
-
-    size_t Home(const void* object) const
-    {
-        auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<size_t>(h) & (index.size() - 1);
-    }
+    Slot& At(uint32_t n) { return chunks[n / kChunkSlots].load(std::memory_order_relaxed)[n % kChunkSlots]; }
+    Slot& OfEntry(uint32_t entry) { return At(entry & kSlotMask); }
+    Index& Current() { return *indexes.back(); }
 
     // The index position of `object`, or of the empty entry where it would go.
     size_t Find(const void* object)
     {
-        size_t i = Home(object);
-        while (index[i] != kEmpty && At(index[i]).object != object)
-            i = (i + 1) & (index.size() - 1);
+        const Index& ix = Current();
+        const uint64_t hash = AddressHash(object);
+        size_t i = static_cast<size_t>(hash) & ix.mask;
+        for (uint32_t e = ix.At(i); e != kEmpty; i = (i + 1) & ix.mask, e = ix.At(i))
+            if ((e & ~kSlotMask) == TagOf(hash) && OfEntry(e).object.load(std::memory_order_relaxed) == object)
+                break;
         return i;
     }
 
-    void Rehash(size_t capacity)
+    void Grow(size_t capacity)
     {
-        std::vector<uint32_t> old(capacity, kEmpty);
-        old.swap(index);
-        for (uint32_t n : old)
-            if (n != kEmpty)
-                index[Find(At(n).object)] = n;
+        indexes.push_back(std::make_unique<Index>(capacity));
+        const Index* old = indexes.size() > 1 ? indexes[indexes.size() - 2].get() : nullptr;
+        indexWords.store(indexes.back()->words.get(), std::memory_order_release);
+        if (old)
+            for (size_t i = 0; i <= old->mask; ++i)
+                if (const uint32_t e = old->At(i); e != kEmpty)
+                    Current().Set(Find(OfEntry(e).object.load(std::memory_order_relaxed)), e);
     }
 
     uint32_t NewSlot()
@@ -68,8 +115,12 @@ struct Registry {
             free.pop_back();
             return n;
         }
-        if (slotCount % kChunkSlots == 0)
-            chunks.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        if (slotCount % kChunkSlots == 0) {
+            if (slotCount >= kMaxSlots)
+                std::abort(); // 2^26 objects: far past any fleet
+            owned.push_back(std::make_unique<Slot[]>(kChunkSlots));
+            chunks[slotCount / kChunkSlots].store(owned.back().get(), std::memory_order_release);
+        }
         return slotCount++;
     }
 
@@ -77,20 +128,58 @@ struct Registry {
     // that every lookup still reaches its entry without gaps.
     void EraseAt(size_t i)
     {
-        const size_t mask = index.size() - 1;
+        Index& ix = Current();
         size_t hole = i;
-        for (size_t j = (i + 1) & mask; index[j] != kEmpty; j = (j + 1) & mask) {
-            const size_t home = Home(At(index[j]).object);
+        for (size_t j = (i + 1) & ix.mask; ix.At(j) != kEmpty; j = (j + 1) & ix.mask) {
+            const size_t home =
+                static_cast<size_t>(AddressHash(OfEntry(ix.At(j)).object.load(std::memory_order_relaxed))) & ix.mask;
             // Entry j may fill the hole when its home is not in (hole, j].
-            if (((j - home) & mask) >= ((j - hole) & mask)) {
-                index[hole] = index[j];
+            if (((j - home) & ix.mask) >= ((j - hole) & ix.mask)) {
+                ix.Set(hole, ix.At(j));
                 hole = j;
             }
         }
-        index[hole] = kEmpty;
+        ix.Set(hole, kEmpty);
         --used;
     }
+
+    // Brackets a change that IsLive may meet (the lock held).
+    void BeginChange()
+    {
+        sequence.store(sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+    }
+    void EndChange() { sequence.store(sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+    // What IsLive answers from the state as read; false in `whole` when the
+    // read met something only a change in progress shows.
+    bool Probe(const void* object, ObjKind kind, bool& whole) const
+    {
+        const std::atomic<uint32_t>* words = indexWords.load(std::memory_order_acquire);
+        const size_t mask = words[0].load(std::memory_order_relaxed);
+        const uint64_t hash = AddressHash(object);
+        const uint32_t tag = TagOf(hash);
+        for (size_t i = static_cast<size_t>(hash) & mask, probes = 0; probes <= mask; i = (i + 1) & mask, ++probes) {
+            const uint32_t e = words[1 + i].load(std::memory_order_relaxed);
+            if (e == kEmpty)
+                return false;
+            if ((e & ~kSlotMask) != tag)
+                continue;
+            const uint32_t n = e & kSlotMask;
+            const Slot* chunk = chunks[n / kChunkSlots].load(std::memory_order_acquire);
+            if (!chunk)
+                break;
+            const Slot& slot = chunk[n % kChunkSlots];
+            if (slot.object.load(std::memory_order_relaxed) == object)
+                return slot.kind.load(std::memory_order_relaxed) == kind;
+        }
+        whole = false;
+        return false;
+    }
 };
+
+// Set once the registry exists: before, nothing is live.
+std::atomic<Registry*> g_registry{nullptr};
 
 // Never destroyed: objects may leave it from any destructor, in any order,
 // while the library unloads.
@@ -98,7 +187,8 @@ Registry& Instance()
 {
     static Registry* const registry = [] {
         auto* r = new Registry;
-        r->index.assign(1024, kEmpty);
+        r->Grow(1024);
+        g_registry.store(r, std::memory_order_release);
         return r;
     }();
     return *registry;
@@ -112,23 +202,25 @@ uint64_t RegisterLive(const void* object, ObjKind kind)
 {
     Registry& r = Instance();
     std::lock_guard<std::mutex> guard(r.lock);
-    if ((r.used + 1) * 4 > r.index.size() * 3)
-        r.Rehash(r.index.size() * 2);
+    r.BeginChange();
+    if ((r.used + 1) * 4 > (r.Current().mask + 1) * 3)
+        r.Grow((r.Current().mask + 1) * 2);
     const size_t at = r.Find(object);
     uint32_t n;
-    if (r.index[at] != kEmpty) { // an address registered twice: the newer registration wins
-        n = r.index[at];
-        --r.counts[static_cast<int>(r.At(n).kind) & 3];
+    if (const uint32_t e = r.Current().At(at); e != kEmpty) { // an address registered twice: the newer wins
+        n = e & kSlotMask;
+        --r.counts[static_cast<int>(r.At(n).kind.load(std::memory_order_relaxed)) & 3];
         ++r.At(n).generation;
     } else {
         n = r.NewSlot();
-        r.index[at] = n;
+        r.Current().Set(at, TagOf(AddressHash(object)) | n);
         ++r.used;
     }
     Slot& slot = r.At(n);
-    slot.object = object;
-    slot.kind = kind;
+    slot.object.store(object, std::memory_order_relaxed);
+    slot.kind.store(kind, std::memory_order_relaxed);
     ++r.counts[static_cast<int>(kind) & 3];
+    r.EndChange();
     return TokenOf(n, slot.generation);
 }
 
@@ -137,26 +229,40 @@ void UnregisterLive(const void* object)
     Registry& r = Instance();
     std::lock_guard<std::mutex> guard(r.lock);
     const size_t at = r.Find(object);
-    if (r.index[at] == kEmpty)
+    const uint32_t e = r.Current().At(at);
+    if (e == kEmpty)
         return;
-    const uint32_t n = r.index[at];
+    const uint32_t n = e & kSlotMask;
+    r.BeginChange();
     Slot& slot = r.At(n);
-    --r.counts[static_cast<int>(slot.kind) & 3];
-    slot.object = nullptr;
+    --r.counts[static_cast<int>(slot.kind.load(std::memory_order_relaxed)) & 3];
+    slot.object.store(nullptr, std::memory_order_relaxed);
     r.EraseAt(at);
     // A slot whose generation would wrap is retired, so no token repeats.
     if (++slot.generation != 0)
         r.free.push_back(n);
+    r.EndChange();
 }
 
 bool IsLive(long handle, ObjKind kind)
 {
-    if (handle == 0)
+    Registry* const registry = g_registry.load(std::memory_order_acquire);
+    if (handle == 0 || !registry)
         return false;
-    Registry& r = Instance();
+    Registry& r = *registry;
+    const auto* object = reinterpret_cast<const void*>(handle);
+    const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) == 0) {
+        bool whole = true;
+        const bool live = r.Probe(object, kind, whole);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (whole && r.sequence.load(std::memory_order_relaxed) == sequence)
+            return live;
+    }
+    // A registration or removal ran meanwhile: ask again while none can.
     std::lock_guard<std::mutex> guard(r.lock);
-    const size_t at = r.Find(reinterpret_cast<const void*>(handle));
-    return r.index[at] != kEmpty && r.At(r.index[at]).kind == kind;
+    bool whole = true;
+    return r.Probe(object, kind, whole);
 }
 
 bool WithLiveToken(uint64_t token, const std::function<void(void* object)>& work)
@@ -168,9 +274,10 @@ bool WithLiveToken(uint64_t token, const std::function<void(void* object)>& work
     if (n >= r.slotCount)
         return false;
     const Slot& slot = r.At(n);
-    if (!slot.object || slot.generation != generation)
+    const void* object = slot.object.load(std::memory_order_relaxed);
+    if (!object || slot.generation != generation)
         return false;
-    work(const_cast<void*>(slot.object));
+    work(const_cast<void*>(object));
     return true;
 }
 

@@ -4,9 +4,11 @@
 // reused, finds nothing.
 #include "libdeskbase/model/live_registry.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,39 @@ TEST(LiveRegistry, ObjectsLeavingInAnyOrderKeepTheOthersFound)
             deskbase::UnregisterLive(&block[i]);
     EXPECT_EQ(deskbase::LiveCount(ObjKind::Group), before);
     EXPECT_FALSE(deskbase::IsLive(0, ObjKind::Group));
+}
+
+// Handles are checked without the registry's lock: while other objects enter
+// and leave (the index grows and its runs shift), a live object stays found
+// and a gone one stays refused.
+TEST(LiveRegistry, ChecksDuringRegistrationsAnswerAsBeforeThem)
+{
+    constexpr int kSteady = 64;
+    constexpr int kChurn = 30000;
+    std::vector<char> steady(kSteady);
+    std::vector<char> churn(kChurn);
+    for (int i = 0; i < kSteady; i += 2)
+        deskbase::RegisterLive(&steady[i], ObjKind::Vehicle);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread checker([&] {
+        while (!done.load()) {
+            for (int i = 0; i < kSteady; ++i)
+                if (deskbase::IsLive(Handle(&steady[i]), ObjKind::Vehicle) != (i % 2 == 0))
+                    wrong.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kChurn; ++i)
+            deskbase::RegisterLive(&churn[i], ObjKind::Vehicle);
+        for (int i = 0; i < kChurn; ++i)
+            deskbase::UnregisterLive(&churn[(i * 7919) % kChurn]);
+    }
+    done = true;
+    checker.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (int i = 0; i < kSteady; i += 2)
+        deskbase::UnregisterLive(&steady[i]);
 }
 
 } // namespace

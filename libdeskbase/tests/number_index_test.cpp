@@ -2,7 +2,9 @@
 // misses, the first of a shared number, and limits of the number's length.
 #include "libdeskbase/model/managers/number_index.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,51 @@ TEST(NumberIndexTest, FirstOfASharedNumberStaysAndTooLongOrNullAreLeftOut)
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.Find("OTHER"), nullptr);
     EXPECT_EQ(Index().Find(""), nullptr);
+}
+
+// Look-ups take no lock: while rebuilds of changing sizes run (the tables
+// fill in turn and grow), numbers held by every rebuild keep their values
+// and a number held by none is never found.
+TEST(NumberIndexTest, LookupsDuringRebuildsSeeOneWholeIndex)
+{
+    constexpr int kSteady = 50;
+    std::vector<std::string> steady, changing;
+    for (int i = 0; i < kSteady; ++i)
+        steady.push_back("S" + std::to_string(i));
+    for (int i = 0; i < 4000; ++i)
+        changing.push_back("C" + std::to_string(i));
+    std::vector<int> values(kSteady), others(changing.size());
+    std::vector<std::pair<std::string_view, const int*>> first;
+    for (int i = 0; i < kSteady; ++i)
+        first.emplace_back(steady[i], &values[i]);
+    Index index;
+    index.Assign(first);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            for (int i = 0; i < kSteady; ++i)
+                if (index.Find(steady[i]) != &values[i])
+                    wrong.fetch_add(1);
+            if (index.Find("NEVER") != nullptr)
+                wrong.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::pair<std::string_view, const int*>> entries;
+        // Changing numbers around the steady ones, a different count each time.
+        const size_t count = static_cast<size_t>(round * 37) % changing.size();
+        for (size_t i = 0; i < count / 2; ++i)
+            entries.emplace_back(changing[i], &others[i]);
+        for (int i = 0; i < kSteady; ++i)
+            entries.emplace_back(steady[i], &values[i]);
+        for (size_t i = count / 2; i < count; ++i)
+            entries.emplace_back(changing[i], &others[i]);
+        index.Assign(entries);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

@@ -540,24 +540,23 @@ TEST(CentreForwarderTest, ABurstReachesTheCentreWholeAndInOrder)
     sim::AlarmCentre centre;
     ASSERT_TRUE(centre.Start("127.0.0.1", 0, 0));
     CentreForwarder forwarder;
+    const uint32_t address = forwarder.Address("127.0.0.1", centre.RecordPort());
     // A burst far faster than the worker sends, larger than any small bound.
     constexpr int kAlarms = 5'000;
     for (int i = 0; i < kAlarms; ++i) {
-        _tagCentreAlarmRecord record{};
-        char number[sizeof record.szDevIDNO + 1];
+        char number[kCentreDeviceBytes + 1];
         std::snprintf(number, sizeof number, "%08d", i);
-        std::memcpy(record.szDevIDNO, number, sizeof record.szDevIDNO);
-        forwarder.Queue("127.0.0.1", centre.RecordPort(), record);
+        forwarder.Queue(address, number, 0x100 + i % 0x100);
     }
     ASSERT_TRUE(centre.WaitRecords(kAlarms, 30000)) << centre.Records().size() << " arrived";
     ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }));
     const auto records = centre.Records();
     ASSERT_EQ(records.size(), static_cast<size_t>(kAlarms));
     for (int i = 0; i < kAlarms; ++i) {
-        const std::string number(reinterpret_cast<const char*>(records[static_cast<size_t>(i)].data()) + 3, 8);
-        char want[9];
-        std::snprintf(want, sizeof want, "%08d", i);
-        ASSERT_EQ(number, want) << "record " << i;
+        char number[kCentreDeviceBytes + 1];
+        std::snprintf(number, sizeof number, "%08d", i);
+        const _tagCentreAlarmRecord want = centre_rules::BuildAlarmRecord(number, 0x100 + i % 0x100);
+        ASSERT_EQ(std::memcmp(records[static_cast<size_t>(i)].data(), &want, sizeof want), 0) << "record " << i;
     }
     EXPECT_EQ(forwarder.Sent(), static_cast<uint64_t>(kAlarms));
     EXPECT_EQ(forwarder.Dropped(), 0u);
@@ -569,12 +568,13 @@ TEST(CentreForwarderTest, AStalledCentreKeepsTheQueueBoundedAndIsGivenUpSoon)
     StalledPort port;
     ASSERT_NE(port.Port(), 0);
     CentreForwarder forwarder;
-    _tagCentreAlarmRecord record{};
+    const uint32_t address = forwarder.Address("127.0.0.1", port.Port());
+    const char device[kCentreDeviceBytes] = {};
     // Well past the bound, so that it is reached.
     constexpr uint64_t kAlarms = 3 * CentreForwarder::kMaxQueued;
     size_t mostQueued = 0;
     for (uint64_t i = 0; i < kAlarms; ++i) {
-        forwarder.Queue("127.0.0.1", port.Port(), record);
+        forwarder.Queue(address, device, 0x101);
         mostQueued = std::max(mostQueued, forwarder.Queued());
     }
     EXPECT_LE(mostQueued, CentreForwarder::kMaxQueued);
@@ -586,15 +586,16 @@ TEST(CentreForwarderTest, RecordsOlderThanTheAgeLimitAreDroppedUnsent)
 {
     sim::AlarmCentre centre;
     ASSERT_TRUE(centre.Start("127.0.0.1", 0, 0));
-    _tagCentreAlarmRecord record{};
+    const char device[kCentreDeviceBytes] = {'D', '1'};
     {
         CentreForwarder fresh;
-        fresh.Queue("127.0.0.1", centre.RecordPort(), record);
+        fresh.Queue(fresh.Address("127.0.0.1", centre.RecordPort()), device, 0x101);
         ASSERT_TRUE(centre.WaitRecords(1, 10000));
     }
     CentreForwarder stale(std::chrono::milliseconds(0));
+    const uint32_t address = stale.Address("127.0.0.1", centre.RecordPort());
     for (int i = 0; i < 3; ++i)
-        stale.Queue("127.0.0.1", centre.RecordPort(), record);
+        stale.Queue(address, device, 0x101);
     ASSERT_TRUE(Eventually([&] { return stale.Idle(); }));
     EXPECT_EQ(stale.Sent(), 0u);
     EXPECT_EQ(stale.Dropped(), 3u);

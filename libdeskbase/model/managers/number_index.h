@@ -4,12 +4,25 @@
 // where a sorted index compares strings at every step of a binary search.
 // The index holds its own copy of each key, so a look-up never reads the
 // object, whose record an update may be changing. Values are pointers, null
-// never stored. Not locked: its owner guards it. Built whole by Assign (the
-// managers rebuild their indexes in one pass per update).
+// never stored. Built whole by Assign (the managers rebuild their indexes in
+// one pass per update).
+//
+// Look-ups take no lock and may run while Assign or clear runs; Assign and
+// clear run one at a time (the owner's lock). The index has two tables: a
+// rebuild fills the one readers are not sent to and then sends them there.
+// Each table has a sequence number, odd while it is filled, and a reader that
+// met a fill of its table looks again. Keys are held as words read and
+// written atomically, and a table too small for a rebuild is replaced by a
+// larger one but kept until the index goes, so a reader that met a fill
+// reads nothing freed.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,29 +30,32 @@ namespace deskbase {
 
 template <class Value>
 class NumberIndex {
+    static_assert(std::is_pointer_v<Value>, "values are pointers");
+
 public:
     static constexpr size_t kMaxKey = 32;
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    NumberIndex() = default;
+    NumberIndex(const NumberIndex&) = delete;
+    NumberIndex& operator=(const NumberIndex&) = delete;
+
+    size_t size() const
+    {
+        const Table* table = m_current.load(std::memory_order_acquire);
+        return table ? table->size.load(std::memory_order_relaxed) : 0;
+    }
+    bool empty() const { return size() == 0; }
 
     // The value of the number, or null. Longer texts than kMaxKey are no
     // number and find nothing.
     Value Find(std::string_view key) const
     {
-        if (m_slots.empty() || key.size() > kMaxKey)
-            return Value{};
-        const uint32_t hash = Hash(key);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            const Slot slot = m_slots[i];
-            if (slot.entry == kEmpty)
-                return Value{};
-            if (slot.hash == hash) {
-                const Entry& entry = m_entries[slot.entry];
-                if (entry.length == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0)
-                    return entry.value;
-            }
-        }
+        Key packed;
+        if (key.size() > kMaxKey)
+            return nullptr;
+        packed.length = key.size();
+        std::memcpy(packed.words, key.data(), key.size());
+        return Find(packed);
     }
 
     // The value of a terminated text read up to its terminator or the
@@ -47,89 +63,109 @@ public:
     // terminated).
     Value FindField(const char* field, size_t width) const
     {
-        return field ? Find(std::string_view(field, strnlen(field, width))) : Value{};
+        if (!field)
+            return nullptr;
+        // Gathered into whole words in a register: a word of the key is
+        // stored once and read back whole.
+        Key packed;
+        const size_t limit = width < kMaxKey + 1 ? width : kMaxKey + 1;
+        uint64_t word = 0;
+        unsigned shift = 0;
+        size_t n = 0;
+        for (; n < limit && field[n] != 0; ++n) {
+            word |= uint64_t{static_cast<unsigned char>(field[n])} << shift;
+            shift += 8;
+            if (shift == 64) {
+                if (n / 8 < kKeyWords)
+                    packed.words[n / 8] = word;
+                word = 0;
+                shift = 0;
+            }
+        }
+        if (n > kMaxKey)
+            return nullptr;
+        if (shift != 0)
+            packed.words[n / 8] = word;
+        packed.length = n;
+        return Find(packed);
     }
 
     // Replaces the entries; of equal numbers the first stays, and entries
     // with a null value or a number longer than kMaxKey are left out.
     void Assign(const std::vector<std::pair<std::string_view, Value>>& entries)
     {
-        clear();
-        size_t capacity = 8;
-        while (capacity < entries.size() * 2) // at most half full: short probe runs
-            capacity *= 2;
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
-        m_entries.reserve(entries.size());
+        Table& table = Room(entries.size());
+        const uint64_t sequence = table.sequence.load(std::memory_order_relaxed);
+        table.sequence.store(sequence + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        for (size_t i = 0; i <= table.mask; ++i)
+            table.slots[i].store(kEmptySlot, std::memory_order_relaxed);
+        size_t count = 0;
         for (const auto& [key, value] : entries) {
             if (!value || key.size() > kMaxKey)
                 continue;
-            const uint32_t hash = Hash(key);
-            size_t i = hash & m_mask;
+            Key packed;
+            packed.length = key.size();
+            std::memcpy(packed.words, key.data(), key.size());
+            const uint32_t hash = Hash(packed);
+            size_t i = hash & table.mask;
             bool held = false;
-            for (; m_slots[i].entry != kEmpty; i = (i + 1) & m_mask) {
-                const Entry& entry = m_entries[m_slots[i].entry];
-                if (m_slots[i].hash == hash && entry.length == key.size() &&
-                    std::memcmp(entry.key, key.data(), key.size()) == 0) {
+            for (;; i = (i + 1) & table.mask) {
+                const uint64_t slot = table.slots[i].load(std::memory_order_relaxed);
+                if (slot == kEmptySlot)
+                    break;
+                if (Matches(table, slot, hash, packed)) {
                     held = true;
                     break;
                 }
             }
             if (held)
                 continue;
-            Entry& entry = m_entries.emplace_back();
-            entry.value = value;
-            entry.length = static_cast<uint8_t>(key.size());
-            std::memcpy(entry.key, key.data(), key.size());
-            m_slots[i] = Slot{hash, static_cast<uint32_t>(m_entries.size() - 1)};
+            std::atomic<uint64_t>* entry = &table.entries[count * kEntryWords];
+            entry[0].store(reinterpret_cast<uintptr_t>(value), std::memory_order_relaxed);
+            entry[1].store(packed.length, std::memory_order_relaxed);
+            for (size_t w = 0; w < kKeyWords; ++w)
+                entry[2 + w].store(packed.words[w], std::memory_order_relaxed);
+            table.slots[i].store((static_cast<uint64_t>(hash) << 32) | count, std::memory_order_relaxed);
+            ++count;
         }
-        m_entries.shrink_to_fit();
+        table.size.store(count, std::memory_order_relaxed);
+        table.sequence.store(sequence + 2, std::memory_order_release);
+        m_spare = m_current.exchange(&table, std::memory_order_acq_rel);
     }
 
-    void clear()
-    {
-        std::vector<Entry>().swap(m_entries);
-        std::vector<Slot>().swap(m_slots);
-        m_mask = 0;
-    }
-
-    void swap(NumberIndex& other) noexcept
-    {
-        m_entries.swap(other.m_entries);
-        m_slots.swap(other.m_slots);
-        std::swap(m_mask, other.m_mask);
-    }
-
-    // The text's hash: eight bytes at a time, the length mixed in.
-    static uint32_t Hash(std::string_view key)
-    {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-        size_t at = 0;
-        for (; at + 8 <= key.size(); at += 8) {
-            uint64_t word;
-            std::memcpy(&word, key.data() + at, 8);
-            h = Mix(h ^ word);
-        }
-        if (at < key.size()) {
-            uint64_t word = 0;
-            for (size_t i = at; i < key.size(); ++i)
-                word |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * (i - at));
-            h = Mix(h ^ word);
-        }
-        return static_cast<uint32_t>(h ^ (h >> 32));
-    }
+    void clear() { Assign({}); }
 
 private:
-    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr size_t kKeyWords = kMaxKey / 8;
+    // Value, length, key words.
+    static constexpr size_t kEntryWords = 2 + kKeyWords;
+    // A slot is the key's hash (high half) and its entry's number (low half).
+    static constexpr uint64_t kEmptySlot = ~uint64_t{0};
 
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t entry = kEmpty;
+    // A key's bytes in words, zero after its length.
+    struct Key {
+        uint64_t words[kKeyWords] = {};
+        size_t length = 0;
     };
-    struct Entry {
-        Value value{};
-        uint8_t length = 0;
-        char key[kMaxKey];
+
+    struct Table {
+        // Entries for half the slots: a table is at most half full.
+        explicit Table(size_t slotCount)
+            : mask(slotCount - 1), entryCapacity(slotCount / 2), slots(new std::atomic<uint64_t>[slotCount]),
+              entries(new std::atomic<uint64_t>[entryCapacity * kEntryWords])
+        {
+            for (size_t i = 0; i < slotCount; ++i)
+                slots[i].store(kEmptySlot, std::memory_order_relaxed);
+            for (size_t i = 0; i < entryCapacity * kEntryWords; ++i)
+                entries[i].store(0, std::memory_order_relaxed);
+        }
+        std::atomic<uint64_t> sequence{0};
+        std::atomic<size_t> size{0};
+        const size_t mask;
+        const size_t entryCapacity;
+        const std::unique_ptr<std::atomic<uint64_t>[]> slots; // open addressing, linear probes
+        const std::unique_ptr<std::atomic<uint64_t>[]> entries;
     };
 
     static uint64_t Mix(uint64_t h)
@@ -138,9 +174,86 @@ private:
         return h ^ (h >> 31);
     }
 
-    std::vector<Entry> m_entries;
-    std::vector<Slot> m_slots; // open addressing, linear probes
-    size_t m_mask = 0;
+    // The key's hash: a word at a time, the length mixed in.
+    static uint32_t Hash(const Key& key)
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ key.length;
+        for (size_t w = 0; w * 8 < key.length; ++w)
+            h = Mix(h ^ key.words[w]);
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+
+    // Whether the (not empty) slot holds the key.
+    static bool Matches(const Table& table, uint64_t slot, uint32_t hash, const Key& key)
+    {
+        if (static_cast<uint32_t>(slot >> 32) != hash)
+            return false;
+        const size_t number = static_cast<uint32_t>(slot);
+        const std::atomic<uint64_t>* entry = &table.entries[number * kEntryWords];
+        if (entry[1].load(std::memory_order_relaxed) != key.length)
+            return false;
+        for (size_t w = 0; w < kKeyWords; ++w)
+            if (entry[2 + w].load(std::memory_order_relaxed) != key.words[w])
+                return false;
+        return true;
+    }
+
+    // The table that readers are not sent to, replaced by a larger one (the
+    // old one kept) when it has no room for `count` entries at most half full.
+    Table& Room(size_t count)
+    {
+        size_t slots = 8;
+        while (slots < count * 2)
+            slots *= 2;
+        if (m_spare && m_spare->mask + 1 >= slots)
+            return *m_spare;
+        m_tables.push_back(std::make_unique<Table>(slots));
+        return *m_tables.back();
+    }
+
+    // The value in the table as read, and whether the read met no fill (a
+    // reader that met one looks again).
+    static Value Probe(const Table& table, const Key& key, uint32_t hash, bool& whole)
+    {
+        for (size_t i = hash & table.mask, probes = 0; probes <= table.mask; i = (i + 1) & table.mask, ++probes) {
+            const uint64_t slot = table.slots[i].load(std::memory_order_relaxed);
+            if (slot == kEmptySlot)
+                return nullptr;
+            if (Matches(table, slot, hash, key))
+                return reinterpret_cast<Value>(
+                    table.entries[static_cast<uint32_t>(slot) * kEntryWords].load(std::memory_order_relaxed));
+        }
+        whole = false; // a table is never full: a fill was met
+        return nullptr;
+    }
+
+    Value Find(const Key& key) const
+    {
+        const uint32_t hash = Hash(key);
+        for (;;) {
+            const Table* table = m_current.load(std::memory_order_acquire);
+            if (!table)
+                return nullptr;
+            const uint64_t sequence = table->sequence.load(std::memory_order_acquire);
+            if ((sequence & 1) == 0) {
+                bool whole = true;
+                const Value value = Probe(*table, key, hash, whole);
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (whole && table->sequence.load(std::memory_order_relaxed) == sequence)
+                    return value;
+            }
+            // Another fill of this table runs (two rebuilds passed the reader).
+            std::this_thread::yield();
+        }
+    }
+
+    // The table readers are sent to, and the other one (Assign's).
+    std::atomic<Table*> m_current{nullptr};
+    Table* m_spare = nullptr;
+    // Every table the index had, freed only with the index: each one is at
+    // least twice the one it replaced, so the old ones take less room than
+    // the two in use.
+    std::vector<std::unique_ptr<Table>> m_tables;
 };
 
 } // namespace deskbase

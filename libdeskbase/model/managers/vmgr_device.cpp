@@ -18,11 +18,6 @@ namespace {
 constexpr size_t kIDNOField = sizeof(_GPSVehicleState::szDevIDNO);
 static_assert(kIDNOField == sizeof(_tagGPSVehiDevRelation::szDevIDNO));
 
-std::string_view BoundedText(const char* field)
-{
-    return field ? std::string_view(field, strnlen(field, kIDNOField)) : std::string_view();
-}
-
 std::string_view DeviceIDNO(CDevBase* dev) { return dev->IDNOView(); }
 
 using deskbase::CopyDevice;
@@ -83,19 +78,13 @@ void CVMgrDevice::RebuildNumberIndex()
     numbers.reserve(m_mapDevByID.size());
     for (const auto& [id, dev] : m_mapDevByID)
         numbers.emplace_back(DeviceIDNO(dev), dev);
-    deskbase::NumberIndex<CDevBase*> index;
-    index.Assign(numbers); // in id order: the lower id keeps a shared number
-    std::unique_lock<std::shared_mutex> guard(m_numberLock);
-    m_mapDevByIDNO.swap(index);
+    m_mapDevByIDNO.Assign(numbers); // in id order: the lower id keeps a shared number
 }
 
 int CVMgrDevice::FreeDevInfo()
 {
     CExclusiveAutoLock lock(m_lock);
-    {
-        std::unique_lock<std::shared_mutex> numbers(m_numberLock);
-        m_mapDevByIDNO.clear();
-    }
+    m_mapDevByIDNO.clear();
     for (const auto& [id, dev] : m_mapDevByID)
         delete dev;
     m_mapDevByID.clear();
@@ -110,12 +99,9 @@ CDevBase* CVMgrDevice::FindDvsDeviceByID(int id)
 
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno)
 {
-    if (!idno)
-        return nullptr;
-    // One byte past the longest number: a longer text finds nothing.
-    const std::string_view number(idno, strnlen(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1));
-    std::shared_lock<std::shared_mutex> guard(m_numberLock);
-    return m_mapDevByIDNO.Find(number);
+    // No lock: the index is read while an update rebuilds it. Read one byte
+    // past the longest number: a longer text finds nothing.
+    return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1);
 }
 
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
@@ -128,11 +114,9 @@ CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
 
 int CVMgrDevice::UpdateRunningByIDNO(const _GPSVehicleState& rec)
 {
-    const std::string_view idno = BoundedText(rec.szDevIDNO);
-    // The manager's lock alone: the number index changes only under it held
-    // exclusive.
+    // Held shared: an update must not delete the device while it changes.
     CSharedAutoLock lock(m_lock);
-    CDevBase* dev = m_mapDevByIDNO.Find(idno);
+    CDevBase* dev = m_mapDevByIDNO.FindField(rec.szDevIDNO, kIDNOField);
     return dev && dev->UpdateVehiRunning(&rec, 1) ? 1 : 0;
 }
 

@@ -5,9 +5,9 @@
 // re-entrant reader-writer lock, guards the copies and the id index: lookups,
 // lists, counters and pushes hold it shared (they do not wait for each other)
 // and updates hold it exclusive. The number index, which every pushed record
-// and alarm asks, is a hash index with a lock of its own, so that a look-up
-// by number costs one short hold of that lock and not the manager's. Both
-// indexes are rebuilt in one pass by every update.
+// and alarm asks, is a hash index read without a lock, so that a look-up by
+// number costs no lock round trip. Both indexes are rebuilt in one pass by
+// every update.
 #include "base/status_records.h"
 #include "libdeskbase/deskbase_api.h"
 #include "libdeskbase/model/managers/flat_index.h"
@@ -15,7 +15,6 @@
 #include "libdeskbase/model/managers/shared_lock.h"
 
 #include <functional>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -78,9 +77,7 @@ private:
 
     CSharedMutexLock m_lock;
     deskbase::FlatIndex<int, CDevBase*> m_mapDevByID; // owning
-    // Changed only with both locks held exclusive, so a holder of either
-    // lock may read it.
-    std::shared_mutex m_numberLock;
+    // Rebuilt with m_lock held exclusive; read without a lock.
     deskbase::NumberIndex<CDevBase*> m_mapDevByIDNO;
 };
 

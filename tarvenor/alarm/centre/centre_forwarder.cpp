@@ -1,9 +1,11 @@
 #include "tarvenor/alarm/centre/centre_forwarder.h"
 
 #include "base/sock.h"
+#include "tarvenor/alarm/centre/centre_rules.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <time.h>
@@ -30,14 +32,33 @@ CentreForwarder::~CentreForwarder()
     Stop();
 }
 
-void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record)
+uint32_t CentreForwarder::Address(const std::string& host, uint16_t port)
 {
-    const auto now = QueueClockNow();
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (size_t i = 0; i < m_addresses.size(); ++i)
+        if (m_addresses[i].host == host && m_addresses[i].port == port)
+            return static_cast<uint32_t>(i);
+    m_addresses.push_back(Endpoint{host, port});
+    return static_cast<uint32_t>(m_addresses.size() - 1);
+}
+
+void CentreForwarder::Queue(uint32_t address, const char* device, int code)
+{
+    Job job;
+    job.queuedAt = QueueClockNow();
+    job.address = address;
+    job.code = static_cast<uint16_t>(code);
+    job.abandoned = false;
+    std::memcpy(job.device, device, sizeof job.device);
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stop)
             m_stop = false;
+        if (!m_thread.joinable()) {
+            m_jobs.reserve(kReserved);
+            m_thread = std::thread([this] { Run(); });
+        }
         if (m_jobs.size() - m_head >= kMaxQueued) {
             ++m_head;
             ++m_dropped;
@@ -46,16 +67,12 @@ void CentreForwarder::Queue(const std::string& host, uint16_t port, const _tagCe
                 m_head = 0;
             }
         }
-        Job& job = m_jobs.emplace_back();
-        job.host = host;
-        job.port = port;
-        job.record = record;
-        job.queuedAt = now;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { Run(); });
+        m_jobs.push_back(job);
+        // Only a sleeping worker needs the call, and only the first record
+        // after its sleep makes it.
         wake = m_waiting;
+        m_waiting = false;
     }
-    // A worker busy with a batch takes this record with its next one.
     if (wake)
         m_wake.notify_one();
 }
@@ -102,9 +119,8 @@ size_t CentreForwarder::DropWaitingFor(const Job& failed)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     const auto waiting = m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head);
-    const auto kept = std::remove_if(waiting, m_jobs.end(), [&](const Job& job) {
-        return job.host == failed.host && job.port == failed.port;
-    });
+    const auto kept =
+        std::remove_if(waiting, m_jobs.end(), [&](const Job& job) { return job.address == failed.address; });
     const auto dropped = static_cast<size_t>(m_jobs.end() - kept);
     m_jobs.erase(kept, m_jobs.end());
     m_dropped += dropped;
@@ -116,6 +132,7 @@ void CentreForwarder::Run()
     // Everything queued is taken at once and sent in order: the queueing
     // thread meets the lock once per batch, not twice per record.
     std::vector<Job> batch;
+    batch.reserve(kReserved);
     std::vector<_tagCentreAlarmRecord> run;
     run.reserve(kRunRecords);
     const auto due = [this] { return m_stop || m_jobs.size() > m_head; };
@@ -130,7 +147,7 @@ void CentreForwarder::Run()
             if (!due())
                 m_wake.wait_for(guard, kLinger, due);
             if (!due()) {
-                m_waiting = true;
+                m_waiting = true; // the next Queue clears it and wakes the worker
                 m_wake.wait(guard, due);
                 m_waiting = false;
             }
@@ -155,9 +172,9 @@ void CentreForwarder::Run()
             size_t end = done;
             for (; end < batch.size() && run.size() < kRunRecords; ++end) {
                 const Job& next = batch[end];
-                if (next.host != job.host || next.port != job.port || !Live(next))
+                if (next.address != job.address || !Live(next))
                     break;
-                run.push_back(next.record);
+                run.push_back(centre_rules::BuildAlarmRecord(next.device, next.code));
             }
             const size_t taken = Deliver(job, run);
             sent += taken;
@@ -171,7 +188,7 @@ void CentreForwarder::Run()
             const size_t failed = done + taken;
             DropWaitingFor(batch[failed]);
             for (size_t later = failed + 1; later < batch.size(); ++later)
-                if (batch[later].host == job.host && batch[later].port == job.port)
+                if (batch[later].address == job.address)
                     batch[later].abandoned = true;
             done = failed + 1;
         }
@@ -187,15 +204,20 @@ void CentreForwarder::Run()
     CloseConnection();
 }
 
-bool CentreForwarder::ConnectTo(const Job& job)
+bool CentreForwarder::ConnectTo(uint32_t address)
 {
     CloseConnection();
+    Endpoint endpoint;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (address < m_addresses.size())
+            endpoint = m_addresses[address];
+    }
     SOCKET s = INVALID_SOCKET;
-    if (job.host.empty() || SockConnectHost(s, job.host.c_str(), job.port, kConnectMs) != 0)
+    if (endpoint.host.empty() || SockConnectHost(s, endpoint.host.c_str(), endpoint.port, kConnectMs) != 0)
         return false;
     m_socket = s;
-    m_connectedHost = job.host;
-    m_connectedPort = job.port;
+    m_connected = address;
     return true;
 }
 
@@ -228,7 +250,7 @@ size_t CentreForwarder::SendSome(const uint8_t* data, size_t size)
 size_t CentreForwarder::Deliver(const Job& job, const std::vector<_tagCentreAlarmRecord>& run)
 {
     // A record for another address than the open connection's goes there.
-    if (m_socket >= 0 && (job.host != m_connectedHost || job.port != m_connectedPort))
+    if (m_socket >= 0 && job.address != m_connected)
         CloseConnection();
     // The centre never writes on this port: a readable connection was closed
     // by it, and a send into it would vanish.
@@ -237,7 +259,7 @@ size_t CentreForwarder::Deliver(const Job& job, const std::vector<_tagCentreAlar
         if (::recv(m_socket, &probe, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
             CloseConnection();
     }
-    if (m_socket < 0 && !ConnectTo(job))
+    if (m_socket < 0 && !ConnectTo(job.address))
         return 0;
     constexpr size_t kRecord = sizeof(_tagCentreAlarmRecord);
     const auto* bytes = reinterpret_cast<const uint8_t*>(run.data());
@@ -248,7 +270,7 @@ size_t CentreForwarder::Deliver(const Job& job, const std::vector<_tagCentreAlar
     // One new connection for the rest, from the first record not sent whole
     // (the centre drops the cut one with the old connection).
     const size_t whole = first / kRecord;
-    if (!ConnectTo(job))
+    if (!ConnectTo(job.address))
         return whole;
     const size_t rest = size - whole * kRecord;
     const size_t second = SendSome(bytes + whole * kRecord, rest);

@@ -12,10 +12,12 @@
 // same address that were waiting behind it: the next alarm tries again. The
 // bound holds a burst of pushed alarms whole, so a centre that takes records
 // gets every one, in order.
-// Queueing costs the main thread a lock and a copy: the jobs live in a vector
-// that the worker swaps out whole, so neither side allocates once both
-// vectors have grown to a burst's size, and a burst wakes the worker once,
-// not once per batch (it lingers for more before it sleeps).
+// Queueing costs the main thread a lock and a 24-byte job (address number,
+// device bytes, code, time): the 152-byte record is built on the worker.
+// The jobs live in two vectors reserved for the bound that the worker swaps
+// whole, so neither side allocates, and the main thread wakes the worker
+// only when it sleeps with nothing queued; a burst wakes it once (it
+// lingers for more after a batch before it sleeps).
 #include "base/centre_records.h"
 
 #include <atomic>
@@ -33,6 +35,8 @@ public:
     static constexpr int kSendMs = 1000;
     static constexpr size_t kMaxQueued = 20'000;
     static constexpr size_t kRunRecords = 64;
+    // Each job vector's room: the bound and the dropped front not yet cut off.
+    static constexpr size_t kReserved = kMaxQueued + kMaxQueued / 4;
     static constexpr std::chrono::milliseconds kMaxAge{60'000};
     // How long the worker waits for more records after a batch before a
     // record must wake it.
@@ -43,8 +47,13 @@ public:
     CentreForwarder(const CentreForwarder&) = delete;
     CentreForwarder& operator=(const CentreForwarder&) = delete;
 
-    // Queues a record for host:port (the worker starts on first use).
-    void Queue(const std::string& host, uint16_t port, const _tagCentreAlarmRecord& record);
+    // The number of host:port for Queue; each address is kept for the
+    // forwarder's life.
+    uint32_t Address(const std::string& host, uint16_t port);
+    // Queues the record of a device number's first kCentreDeviceBytes bytes
+    // and a centre code for an address of Address (the worker starts on
+    // first use).
+    void Queue(uint32_t address, const char* device, int code);
     // Ends the worker after the record in hand, drops what is queued and
     // closes the connection.
     void Stop();
@@ -59,11 +68,16 @@ public:
 
 private:
     struct Job {
+        std::chrono::steady_clock::time_point queuedAt;
+        uint32_t address;
+        uint16_t code;
+        bool abandoned;  // dropped after a failure for its address
+        char device[kCentreDeviceBytes];
+    };
+    static_assert(sizeof(Job) == 24, "a job stays small: the main thread writes one per alarm");
+    struct Endpoint {
         std::string host;
         uint16_t port = 0;
-        _tagCentreAlarmRecord record{};
-        std::chrono::steady_clock::time_point queuedAt;
-        bool abandoned = false;  // dropped after a failure for its address
     };
     void Run();
     // Drops the waiting records for this address; how many.
@@ -74,12 +88,13 @@ private:
     size_t Deliver(const Job& job, const std::vector<_tagCentreAlarmRecord>& run);
     // Bytes sent on the connection before it stalled or failed.
     size_t SendSome(const uint8_t* data, size_t size);
-    bool ConnectTo(const Job& job);
+    bool ConnectTo(uint32_t address);
     void CloseConnection();
 
     const std::chrono::milliseconds m_maxAge;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
+    std::vector<Endpoint> m_addresses;
     // Waiting jobs are m_jobs[m_head..]: the oldest are dropped by moving
     // m_head, and the dropped front is cut off a quarter of the bound at a time.
     std::vector<Job> m_jobs;
@@ -92,6 +107,5 @@ private:
     std::thread m_thread;
     // Worker-owned connection.
     int m_socket = -1;
-    std::string m_connectedHost;
-    uint16_t m_connectedPort = 0;
+    uint32_t m_connected = 0; // address number of m_socket
 };

@@ -24,11 +24,16 @@ int ClientAlarmKey(const _tagGPSVehicleAlarm& alarm)
 
 _tagCentreAlarmRecord BuildAlarmRecord(const _tagGPSVehicleAlarm& alarm, int code)
 {
+    return BuildAlarmRecord(alarm.szDevIDNO, code);
+}
+
+_tagCentreAlarmRecord BuildAlarmRecord(const char* device, int code)
+{
     static constexpr char kDigits[] = "0123456789ABCDEF";
     _tagCentreAlarmRecord record{};
     record.ucHead = 0x01;
     record.usLength = kCentreAlarmRecordLength;
-    std::memcpy(record.szDevIDNO, alarm.szDevIDNO, sizeof record.szDevIDNO);
+    std::memcpy(record.szDevIDNO, device, sizeof record.szDevIDNO);
     record.cQualifier = 'E';
     record.szCode[0] = kDigits[(code >> 8) & 15];
     record.szCode[1] = kDigits[(code >> 4) & 15];

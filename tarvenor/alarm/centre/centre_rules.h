@@ -20,6 +20,9 @@ int ClientAlarmKey(const _tagGPSVehicleAlarm& alarm);
 
 // The record for an alarm and its centre code (0..0xFFF).
 _tagCentreAlarmRecord BuildAlarmRecord(const _tagGPSVehicleAlarm& alarm, int code);
+// The same from the first kCentreDeviceBytes bytes of the alarm's device
+// number field.
+_tagCentreAlarmRecord BuildAlarmRecord(const char* device, int code);
 
 // A centre event as the link reads it.
 struct CentreEvent {

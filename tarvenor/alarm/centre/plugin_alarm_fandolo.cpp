@@ -296,11 +296,13 @@ void CPluginAlarmFandolo::ForwardAlarm(const _tagGPSVehicleAlarm& alarm)
         return;
     // Converted once per address, not once per alarm: a burst of pushes
     // would otherwise spend most of its forwarding time in the code page.
-    if (m_recordHostOf != m_serverIp) {
+    if (!m_recordAddressSet || m_recordHostOf != m_serverIp || m_recordAddressPort != m_recordPort) {
+        m_recordAddressSet = true;
         m_recordHostOf = m_serverIp;
-        m_recordHost = platform::WideToAnsi(m_serverIp);
+        m_recordAddressPort = m_recordPort;
+        m_recordAddress = m_forwarder.Address(platform::WideToAnsi(m_serverIp), m_recordPort);
     }
-    m_forwarder.Queue(m_recordHost, m_recordPort, centre_rules::BuildAlarmRecord(alarm, code));
+    m_forwarder.Queue(m_recordAddress, alarm.szDevIDNO, code);
 }
 
 void CPluginAlarmFandolo::SetReceive(int on)

@@ -150,8 +150,11 @@ private:
     GetFieldFn m_getField = nullptr;
 
     std::wstring m_serverIp;
-    std::wstring m_recordHostOf; // m_serverIp as last converted
-    std::string m_recordHost;
+    // The forwarder's number of m_serverIp and m_recordPort as last looked up.
+    bool m_recordAddressSet = false;
+    std::wstring m_recordHostOf;
+    uint16_t m_recordAddressPort = 0;
+    uint32_t m_recordAddress = 0;
     int m_serverPort = kCentreDefaultSessionPort;
     std::wstring m_userName;
     std::wstring m_password;

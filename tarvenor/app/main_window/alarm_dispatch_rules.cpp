@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 namespace alarm_dispatch {
 
@@ -26,31 +25,6 @@ Route RouteAlarm(int16_t type, int16_t subType)
 }
 
 bool IsAlarmPicture(int16_t type) { return type == kTypeAlarmPicture; }
-
-HandleSteps::HandleSteps(int code)
-{
-    const auto set = [this](std::initializer_list<HandleStep> list) {
-        for (const HandleStep step : list)
-            steps[count++] = step;
-    };
-    switch (code) {
-    case 1: set({HandleStep::OnlineChange}); break;
-    case 2: set({HandleStep::Talkback}); break;
-    case 3: set({HandleStep::PassToPreview}); break;
-    case 5: set({HandleStep::BatchCommand}); break;
-    case 6: set({HandleStep::MediaList}); break;
-    case 7: set({HandleStep::PlatformRequest}); break;
-    case 9: set({HandleStep::LinkageByAction}); break;
-    case 10: set({HandleStep::LinkageAlways}); break;
-    case 11: set({HandleStep::PostCheckPost}); break;
-    case 12: set({HandleStep::EventEntry, HandleStep::DownloadPicture}); break;
-    case 13: set({HandleStep::EventEntry, HandleStep::Prompt162}); break;
-    case 14: set({HandleStep::EventEntry}); break;
-    case 15: set({HandleStep::LinkageByAction, HandleStep::PluginProcess}); break;
-    case 16: set({HandleStep::PluginProcess}); break;
-    default: break;
-    }
-}
 
 int32_t ActionType(int16_t type, int16_t subType) { return type == kTypePlatform ? subType : type; }
 

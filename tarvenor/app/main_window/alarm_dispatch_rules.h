@@ -56,7 +56,38 @@ enum class HandleStep {
 };
 // At most two steps, without allocation (dispatch runs for every alarm).
 struct HandleSteps {
-    explicit HandleSteps(int code);
+    explicit HandleSteps(int code)
+    {
+        using S = HandleStep;
+        struct Row {
+            int count;
+            HandleStep steps[2];
+        };
+        static constexpr Row kRows[] = {
+            {0, {}},                                    // 0
+            {1, {S::OnlineChange}},                     // 1
+            {1, {S::Talkback}},                         // 2
+            {1, {S::PassToPreview}},                    // 3
+            {0, {}},                                    // 4
+            {1, {S::BatchCommand}},                     // 5
+            {1, {S::MediaList}},                        // 6
+            {1, {S::PlatformRequest}},                  // 7
+            {0, {}},                                    // 8
+            {1, {S::LinkageByAction}},                  // 9
+            {1, {S::LinkageAlways}},                    // 10
+            {1, {S::PostCheckPost}},                    // 11
+            {2, {S::EventEntry, S::DownloadPicture}},   // 12
+            {2, {S::EventEntry, S::Prompt162}},         // 13
+            {1, {S::EventEntry}},                       // 14
+            {2, {S::LinkageByAction, S::PluginProcess}}, // 15
+            {1, {S::PluginProcess}},                    // 16
+        };
+        if (code < 0 || code >= static_cast<int>(std::size(kRows)))
+            return;
+        count = kRows[code].count;
+        steps[0] = kRows[code].steps[0];
+        steps[1] = kRows[code].steps[1];
+    }
     const HandleStep* begin() const { return steps; }
     const HandleStep* end() const { return steps + count; }
     std::vector<HandleStep> ToVector() const { return {begin(), end()}; }
