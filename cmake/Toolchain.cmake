@@ -252,7 +252,12 @@ function(tarvenor_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_main
     tarvenor_test_support)
   tarvenor_use_test_pch(${name})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # All test sources in one unity batch: at -O0 most of a batch's time goes
+  # to what every test source shares (the toolkit's and GoogleTest's inline
+  # code, instantiated and emitted once per batch), so four batches of the
+  # program's tests took about two fifths more CPU than one.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD_BATCH_SIZE 0)
   if(NOT left_out)
     tarvenor_register_tests(${name} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}" CASE_TIMEOUT "${T_CASE_TIMEOUT}")
   endif()
@@ -277,7 +282,9 @@ function(tarvenor_add_window_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvenor_test_support)
   tarvenor_use_test_pch(${name})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # One unity batch, as for tarvenor_add_test.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD_BATCH_SIZE 0)
   set(per_case)
   if(T_PER_CASE)
     set(per_case PER_CASE)

@@ -35,6 +35,9 @@ export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache XDG_
   XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/runtime TMPDIR=$dir/tmp
 # No desktop session bus (secret store, accessibility): nothing is started for it.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus" NO_AT_BRIDGE=1
+# The journeys' OCR on one thread: tests run side by side, and idle worker
+# threads of its thread pool spin. Only the environment limits it.
+export OMP_THREAD_LIMIT=1
 
 xvfb_pid=
 cleanup() {

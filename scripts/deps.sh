@@ -16,7 +16,7 @@ PACKAGES=(
   libjsoncpp-dev             # the alarm confirmation's JSON texts
   xvfb xauth x11-utils       # window tests on a virtual display
   libx11-dev libxtst-dev     # journey tests: real input through the X server
-  tesseract-ocr              # journey tests: text read off the screen
+  libtesseract-dev tesseract-ocr-eng  # journey tests: text read off the screen
   fonts-wqy-zenhei           # the customisation tool's Chinese labels
   libfreetype-dev libfontconfig-dev  # video overlay texts drawn off the main thread
   clang libclang-rt-14-dev   # sanitizer build and fuzz targets

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace fence_geometry_test {
 
@@ -164,6 +165,11 @@ TEST(FenceFactory, TypesPoolsAndFreeing)
     factory->FreeFence(nullptr);
 
     CObjPoolEx<CFenceCircle>* circles = CStaticObject<CObjPoolEx<CFenceCircle>>::GetInstance();
+    // Circles other tests of this process gave back are taken out first: the
+    // pool hands out the longest free one.
+    std::vector<CFence*> earlier;
+    while (circles->GetFreeCount() > 0)
+        earlier.push_back(factory->CreateFence(FENCE_CIRCLE));
     const size_t made = circles->GetCreatedCount();
     CFence* first = factory->CreateFence(FENCE_CIRCLE);
     ASSERT_NE(dynamic_cast<CFenceCircle*>(first), nullptr);
@@ -186,6 +192,8 @@ TEST(FenceFactory, TypesPoolsAndFreeing)
 
     EXPECT_NE(Make<CFencePolygon>(FENCE_POLYGON), nullptr);
     EXPECT_NE(Make<CFenceLine>(FENCE_LINE), nullptr);
+    for (CFence* fence : earlier)
+        factory->FreeFence(fence);
 }
 
 // A pool object that refuses to be handed out goes back to the free list.

@@ -21,7 +21,7 @@ const std::vector<std::string> kDemoServer = {"--generation", "7", "--vehicles",
 
 } // namespace
 
-JourneyTest::JourneyTest() : m_folder(OutputFolder()), m_input(m_display), m_text(m_folder) {}
+JourneyTest::JourneyTest() : m_folder(OutputFolder()), m_input(m_display) {}
 
 void JourneyTest::SetUp()
 {

@@ -2,6 +2,7 @@
 
 #include "testsupport/journey/x_display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -177,21 +178,21 @@ bool ScreenImage::SavePpm(const std::string& path) const
     return std::ferror(file.get()) == 0;
 }
 
-bool ScreenImage::SaveGreyScaled(const std::string& path, int factor) const
+std::vector<uint8_t> ScreenImage::GreyScaled(int factor) const
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file || factor < 1)
-        return false;
-    std::fprintf(file.get(), "P5\n%d %d\n255\n", m_width * factor, m_height * factor);
-    std::vector<uint8_t> row(static_cast<size_t>(m_width) * factor);
+    factor = std::max(factor, 1);
+    const size_t rowBytes = static_cast<size_t>(m_width) * factor;
+    std::vector<uint8_t> grey(rowBytes * m_height * factor);
+    uint8_t* out = grey.data();
     for (int y = 0; y < m_height; ++y) {
+        uint8_t* row = out;
         for (int x = 0; x < m_width; ++x)
             for (int k = 0; k < factor; ++k)
-                row[static_cast<size_t>(x) * factor + k] = static_cast<uint8_t>(Brightness(At(x, y)));
-        for (int k = 0; k < factor; ++k)
-            std::fwrite(row.data(), 1, row.size(), file.get());
+                *out++ = static_cast<uint8_t>(Brightness(At(x, y)));
+        for (int k = 1; k < factor; ++k, out += rowBytes)
+            std::copy(row, row + rowBytes, out);
     }
-    return std::ferror(file.get()) == 0;
+    return grey;
 }
 
 } // namespace journey

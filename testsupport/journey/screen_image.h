@@ -56,8 +56,9 @@ public:
 
     // Saves a binary PPM (P6); false on failure.
     bool SavePpm(const std::string& path) const;
-    // Saves it grey and scaled up by factor as a binary PGM (P5), for OCR.
-    bool SaveGreyScaled(const std::string& path, int factor) const;
+    // Its pixels grey, one byte each, row by row, scaled up by factor (at
+    // least 1), for OCR.
+    std::vector<uint8_t> GreyScaled(int factor) const;
 
 private:
     int m_width = 0;

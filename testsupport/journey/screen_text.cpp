@@ -2,24 +2,21 @@
 
 #include "testsupport/eventually.h"
 
-#include "testsupport/journey/child_process.h"
 #include "testsupport/journey/x_display.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-#include <unistd.h>
+#include <tesseract/baseapi.h>
 
 namespace journey {
 
 namespace {
 
 constexpr int kScale = 3;
-constexpr auto kOcrTimeout = std::chrono::seconds(30);
 // Pictures whose words are remembered: the strips of a region read in
 // turn, the regions a journey waits on. Bounded in count and pixels.
 constexpr size_t kSeenPictures = 256;
@@ -30,19 +27,6 @@ std::string Lower(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// The program's path found on PATH; the name itself when not found.
-std::string OnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return name;
 }
 
 // OCR joins a word to the punctuation beside it ("vehicles(20/20)"): the
@@ -92,7 +76,8 @@ std::optional<ScreenRect> PhraseIn(const std::vector<ScreenWord>& words, const s
 
 } // namespace
 
-ScreenText::ScreenText(std::string workFolder) : m_folder(std::move(workFolder)) {}
+ScreenText::ScreenText() = default;
+ScreenText::~ScreenText() = default;
 
 std::vector<ScreenWord> ScreenText::Read(const ScreenImage& image) const
 {
@@ -102,7 +87,7 @@ std::vector<ScreenWord> ScreenText::Read(const ScreenImage& image) const
 std::vector<std::vector<ScreenWord>> ScreenText::ReadAll(const std::vector<ScreenImage>& images) const
 {
     // The words of each picture as if it stood at the screen's corner: those
-    // of pictures seen before, the others read by one OCR run.
+    // of pictures seen before, the others read by the OCR.
     std::vector<std::vector<ScreenWord>> out(images.size());
     std::vector<bool> known(images.size(), false);
     std::vector<uint64_t> hashes(images.size(), 0);
@@ -154,51 +139,42 @@ std::vector<std::vector<ScreenWord>> ScreenText::ReadAll(const std::vector<Scree
 
 bool ScreenText::Ocr(const std::vector<const ScreenImage*>& images, std::vector<std::vector<ScreenWord>>& words) const
 {
-    // One run for all of them: most of a run's cost is the OCR's start.
-    // The pictures go in a list file; the output numbers their pages from 1.
-    const std::string list = m_folder + "/ocr-input.txt";
-    const std::string output = m_folder + "/ocr-output";
-    {
-        std::ofstream listFile(list, std::ios::trunc);
-        for (size_t i = 0; i < images.size(); ++i) {
-            const std::string picture = m_folder + "/ocr-input-" + std::to_string(i) + ".pgm";
-            if (!images[i]->SaveGreyScaled(picture, kScale))
-                return false;
-            listFile << picture << "\n";
-        }
-        if (!listFile)
+    // The engine stays loaded for the journey: loading its model costs about
+    // as much as reading a pane.
+    if (!m_ocr) {
+        auto ocr = std::make_unique<tesseract::TessBaseAPI>();
+        if (ocr->Init(nullptr, "eng") != 0)
             return false;
+        ocr->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        m_ocr = std::move(ocr);
     }
-    std::remove((output + ".tsv").c_str());
-    // One thread: several journeys may read at once.
-    const std::vector<std::string> env = EnvironmentWith({"OMP_THREAD_LIMIT=1"});
-    if (RunToEnd({OnPath("tesseract"), list, output, "--psm", "6", "tsv"}, env, kOcrTimeout) != 0)
-        return false;
-    std::ifstream in(output + ".tsv");
-    if (!in)
-        return false;
     words.assign(images.size(), {});
-    std::string line;
-    std::getline(in, line); // the column names
-    while (std::getline(in, line)) {
-        // level page block paragraph line word left top width height confidence text
-        std::vector<std::string> fields;
-        std::istringstream columns(line);
-        for (std::string field; std::getline(columns, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() < 12 || fields[0] != "5" || fields[11].empty())
-            continue;
-        const int page = std::atoi(fields[1].c_str());
-        if (page < 1 || static_cast<size_t>(page) > images.size())
-            continue;
-        ScreenWord word;
-        word.text = fields[11];
-        word.line = std::atoi(fields[2].c_str()) * 100000 + std::atoi(fields[3].c_str()) * 1000 +
-                    std::atoi(fields[4].c_str());
-        word.rect = {std::atoi(fields[6].c_str()) / kScale, std::atoi(fields[7].c_str()) / kScale,
-                     std::max(1, std::atoi(fields[8].c_str()) / kScale),
-                     std::max(1, std::atoi(fields[9].c_str()) / kScale)};
-        words[static_cast<size_t>(page) - 1].push_back(std::move(word));
+    for (size_t i = 0; i < images.size(); ++i) {
+        const std::vector<uint8_t> grey = images[i]->GreyScaled(kScale);
+        const int width = images[i]->Width() * kScale;
+        m_ocr->SetImage(grey.data(), width, images[i]->Height() * kScale, 1, width);
+        const std::unique_ptr<char[]> tsv(m_ocr->GetTSVText(0));
+        m_ocr->Clear();
+        if (!tsv)
+            return false;
+        std::istringstream in(tsv.get());
+        for (std::string line; std::getline(in, line);) {
+            // level page block paragraph line word left top width height confidence text
+            std::vector<std::string> fields;
+            std::istringstream columns(line);
+            for (std::string field; std::getline(columns, field, '\t');)
+                fields.push_back(field);
+            if (fields.size() < 12 || fields[0] != "5" || fields[11].empty())
+                continue;
+            ScreenWord word;
+            word.text = fields[11];
+            word.line = std::atoi(fields[2].c_str()) * 100000 + std::atoi(fields[3].c_str()) * 1000 +
+                        std::atoi(fields[4].c_str());
+            word.rect = {std::atoi(fields[6].c_str()) / kScale, std::atoi(fields[7].c_str()) / kScale,
+                         std::max(1, std::atoi(fields[8].c_str()) / kScale),
+                         std::max(1, std::atoi(fields[9].c_str()) / kScale)};
+            words[i].push_back(std::move(word));
+        }
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Text on the screen as an operator reads it: OCR of a screenshot region
-// with the tesseract program (the crop scaled up 3x and grey, one block of
+// with the tesseract library (the crop scaled up 3x and grey, one block of
 // text, word boxes from its TSV output), compared case-insensitively.
 // The words of a picture read before are remembered: a wait on a screen
 // that has not changed runs no OCR again.
@@ -10,9 +10,14 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
 
 namespace journey {
 
@@ -26,12 +31,12 @@ struct ScreenWord {
 
 class ScreenText {
 public:
-    // workFolder takes the OCR's picture and output files.
-    explicit ScreenText(std::string workFolder);
+    ScreenText();
+    ~ScreenText();
 
     // The words of the picture, in reading order.
     std::vector<ScreenWord> Read(const ScreenImage& image) const;
-    // The words of each picture, read by one OCR run.
+    // The words of each picture; those not seen before go to the OCR.
     std::vector<std::vector<ScreenWord>> ReadAll(const std::vector<ScreenImage>& images) const;
     // Where the words of phrase (one or more, split at spaces) stand one
     // after the other on a line of the picture; the first such place.
@@ -47,7 +52,7 @@ public:
 
 private:
     // The words of each picture, placed as if it stood at the screen's
-    // corner, by one run of the OCR; false when it failed.
+    // corner, read by the OCR; false when it failed.
     bool Ocr(const std::vector<const ScreenImage*>& images, std::vector<std::vector<ScreenWord>>& words) const;
 
     struct Seen {
@@ -55,7 +60,7 @@ private:
         ScreenImage image;
         std::vector<ScreenWord> words;
     };
-    std::string m_folder;
+    mutable std::unique_ptr<tesseract::TessBaseAPI> m_ocr;
     mutable std::deque<Seen> m_seen;
     mutable size_t m_seenPixels = 0;
 };

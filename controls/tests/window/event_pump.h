@@ -16,7 +16,10 @@ inline void Pump(int ms)
     while (std::chrono::steady_clock::now() < end) {
         wxTheApp->ProcessPendingEvents();
         wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Each yield also sends an idle event to every window: with the
+        // main window's hundreds of them, yielding every 5 ms spent about a
+        // tenth of a test's CPU on that alone.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
 }
 
