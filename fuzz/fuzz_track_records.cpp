@@ -17,11 +17,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The track file is not this target's concern: nothing is saved or loaded
 // (the file's own fuzz target reads track files).
 int CFileGPS::SaveTrack(int, const std::wstring&, const std::wstring&, const TrackPointList&) { return 0; }
+bool CFileGPS::BeginTrack(const std::wstring&, CTrackFileStream&) { return false; }
+std::optional<int> CFileGPS::FinishTrack(int, const std::wstring&, const std::wstring&, CTrackFileStream&)
+{
+    return std::nullopt;
+}
 int CFileGPS::LoadTrack(const std::wstring&, TrackPointList&, int&, std::string&, CObjPool<_VehicleTrack_S>&, int&, int&,
                         int&)
 {
