@@ -2,24 +2,32 @@
 // Pumping the toolkit's events in window tests: for a while, or until a
 // condition holds within a generous time-out.
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace window_test {
 
 inline void Pump(int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    wxEventLoopBase* const active = wxEventLoopBase::GetActive();
+    wxGUIEventLoop own;
+    wxEventLoopBase* const loop = active ? active : &own;
+    while (Clock::now() < end) {
         wxTheApp->ProcessPendingEvents();
         wxYield();
-        // Each yield also sends an idle event to every window: with the
-        // main window's hundreds of them, yielding every 5 ms spent about a
-        // tenth of a test's CPU on that alone.
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        // Then waits for the next event (input, a timer, a repaint), at most
+        // 15 ms: each yield also sends an idle event to every window, and
+        // the main window has hundreds, so yielding on a fixed short beat
+        // spent a good part of a test's CPU on that alone.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left > 0)
+            loop->DispatchTimeout(static_cast<unsigned long>(std::min<long long>(left, 15)));
     }
 }
 
