@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <signal.h>
 #include <spawn.h>
@@ -84,12 +86,41 @@ struct WatchState {
     bool running = false;
     bool idle = false; // the thread waits for a case to start
     bool stop = false;
+    // Driven by hand (the watchdog's own test): the clock's time, and the
+    // time the thread last looked at, which an advance waits for.
+    std::optional<Clock::time_point> byHand;
+    Clock::time_point lookedAt{};
+    std::condition_variable looked;
 };
+
+Clock::time_point Now(const WatchState& state)
+{
+    return state.byHand ? *state.byHand : Clock::now();
+}
+
+// The installed watchdog's state, for a test that drives its clock.
+std::shared_ptr<WatchState> g_installed;
 
 void Watch(std::shared_ptr<WatchState> state, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> guard(state->lock);
     while (!state->stop) {
+        if (state->running && Now(*state) >= state->deadline) {
+            const std::string name = state->name;
+            guard.unlock();
+            std::fprintf(stderr, "\n*** %s ran over its limit of %lld s: ending the test process\n", name.c_str(),
+                         static_cast<long long>(limit.count() / 1000));
+            std::fflush(stderr);
+            PrintStacks();
+            std::fprintf(stderr, "*** %s ran over its limit: the test process ends\n", name.c_str());
+            std::fflush(nullptr);
+            // No exit handlers: the hung threads would stop them too.
+            std::_Exit(124);
+        }
+        if (state->byHand) {
+            state->lookedAt = *state->byHand;
+            state->looked.notify_all();
+        }
         // Asleep until the deadline of the case running when it looked; a
         // later case moved the deadline on, so it sleeps again. With no case
         // running it sleeps until one starts.
@@ -97,27 +128,20 @@ void Watch(std::shared_ptr<WatchState> state, std::chrono::milliseconds limit)
             state->idle = true;
             state->wake.wait(guard);
             state->idle = false;
-            continue;
+        } else if (state->byHand) {
+            state->wake.wait(guard); // only an advance moves that clock on
+        } else {
+            state->wake.wait_until(guard, state->deadline);
         }
-        state->wake.wait_until(guard, state->deadline);
-        if (state->stop || !state->running || Clock::now() < state->deadline)
-            continue;
-        const std::string name = state->name;
-        guard.unlock();
-        std::fprintf(stderr, "\n*** %s ran over its limit of %lld s: ending the test process\n", name.c_str(),
-                     static_cast<long long>(limit.count() / 1000));
-        std::fflush(stderr);
-        PrintStacks();
-        std::fprintf(stderr, "*** %s ran over its limit: the test process ends\n", name.c_str());
-        std::fflush(nullptr);
-        // No exit handlers: the hung threads would stop them too.
-        std::_Exit(124);
     }
 }
 
 class CaseWatchdog : public testing::EmptyTestEventListener {
 public:
-    explicit CaseWatchdog(std::chrono::milliseconds limit) : m_limit(limit) {}
+    CaseWatchdog(std::chrono::milliseconds limit, std::shared_ptr<WatchState> state)
+        : m_limit(limit), m_state(std::move(state))
+    {
+    }
     ~CaseWatchdog() override { Stop(); }
 
     void OnTestProgramStart(const testing::UnitTest&) override
@@ -134,7 +158,7 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_state->lock);
             m_state->name = std::string(info.test_suite_name()) + "." + info.name();
-            m_state->deadline = Clock::now() + m_limit;
+            m_state->deadline = Now(*m_state) + m_limit;
             m_state->running = true;
             idle = m_state->idle;
         }
@@ -165,7 +189,7 @@ private:
 
     const std::chrono::milliseconds m_limit;
     const pid_t m_pid = getpid();
-    std::shared_ptr<WatchState> m_state = std::make_shared<WatchState>();
+    const std::shared_ptr<WatchState> m_state;
 };
 
 } // namespace
@@ -177,8 +201,44 @@ void InstallCaseWatchdog()
         return;
     const double seconds = EnvNumber("TARVENOR_CASE_TIMEOUT", 30) * EnvNumber("TARVENOR_TEST_TIME_SCALE", 1);
     const auto limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    g_installed = std::make_shared<WatchState>();
     // GoogleTest owns and deletes the listener.
-    testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(limit));
+    testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(limit, g_installed));
+}
+
+void DriveCaseWatchdogClockByHand()
+{
+    if (!g_installed)
+        return;
+    std::lock_guard<std::mutex> guard(g_installed->lock);
+    g_installed->byHand = Clock::now();
+}
+
+bool AdvanceCaseWatchdogClock(std::chrono::milliseconds step)
+{
+    WatchState* state = g_installed.get();
+    if (!state)
+        return false;
+    std::unique_lock<std::mutex> guard(state->lock);
+    if (!state->byHand)
+        return false;
+    const Clock::time_point now = *state->byHand += step;
+    if (!state->running)
+        return true;
+    // Time passing wakes a wait for a deadline, not a wait for a case: one
+    // that a starting case woke looks by itself.
+    if (!state->idle)
+        state->wake.notify_all();
+    return state->looked.wait_for(guard, std::chrono::seconds(10),
+                                  [&] { return state->lookedAt >= now || state->stop; });
+}
+
+bool CaseWatchdogWaitsForACase()
+{
+    if (!g_installed)
+        return false;
+    std::lock_guard<std::mutex> guard(g_installed->lock);
+    return g_installed->idle;
 }
 
 } // namespace test_support

@@ -1,14 +1,23 @@
-// Cases for the watchdog's test to run with a short limit: one that ends at
-// once, two that hang, and three that each take most of the limit.
+// Cases for the watchdog's test to run with a limit of 2 s: one that ends at
+// once, hung ones, and three that each take most of the limit. Only
+// WatchdogProbe.Hangs spends real time; with WATCHDOG_PROBE_CLOCK=hand the
+// others say what time passes by moving the watchdog's clock on.
+#include "testsupport/case_watchdog.h"
+#include "testsupport/eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace {
+
+// More than the test's limit of 2 s.
+constexpr std::chrono::milliseconds kPastTheLimit{2500};
 
 // Tenths of a second from WATCHDOG_PROBE_TENTHS (default 13).
 std::chrono::milliseconds CaseLength()
@@ -27,22 +36,50 @@ void HangUntilEnded()
     never.wait_for(hold, std::chrono::seconds(60), [] { return false; });
 }
 
+// A hung case on the hand-driven clock: time past its limit, then the hang.
+void HangPastTheLimit()
+{
+    EXPECT_TRUE(test_support::AdvanceCaseWatchdogClock(kPastTheLimit));
+    HangUntilEnded();
+}
+
 } // namespace
 
 TEST(WatchdogProbe, EndsAtOnce) {}
 
+// On the real clock: only time passing ends it.
 TEST(WatchdogProbe, Hangs) { HangUntilEnded(); }
 
-// The pause and the long cases below spend time on purpose: their length
-// against the limit is what the watchdog is tested on, not a wait for a state.
-// A pause with no case running (longer than the test's limit of 2 s), then
-// a case that hangs: the watchdog has gone to wait for a case by then.
+TEST(WatchdogProbe, HangsPastTheLimit) { HangPastTheLimit(); }
+
+// A pause longer than the limit with no case running; once the watchdog waits
+// for a case, a case starts and hangs: its start must wake the watchdog.
 class WatchdogProbeAfterAPause : public testing::Test {
 protected:
-    static void SetUpTestSuite() { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }
+    static void SetUpTestSuite()
+    {
+        test_support::AdvanceCaseWatchdogClock(kPastTheLimit);
+        if (!Eventually(test_support::CaseWatchdogWaitsForACase, std::chrono::seconds(10))) {
+            std::fprintf(stderr, "the watchdog never waited for a case\n");
+            std::exit(3);
+        }
+    }
 };
-TEST_F(WatchdogProbeAfterAPause, Hangs) { HangUntilEnded(); }
+TEST_F(WatchdogProbeAfterAPause, Hangs) { HangPastTheLimit(); }
 
 class WatchdogProbeLong : public testing::TestWithParam<int> {};
-TEST_P(WatchdogProbeLong, TakesMostOfTheLimit) { std::this_thread::sleep_for(CaseLength()); }
+TEST_P(WatchdogProbeLong, TakesMostOfTheLimit)
+{
+    EXPECT_TRUE(test_support::AdvanceCaseWatchdogClock(CaseLength()));
+}
 INSTANTIATE_TEST_SUITE_P(Three, WatchdogProbeLong, testing::Range(0, 3));
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    test_support::InstallCaseWatchdog();
+    const char* clock = std::getenv("WATCHDOG_PROBE_CLOCK");
+    if (clock && std::strcmp(clock, "hand") == 0)
+        test_support::DriveCaseWatchdogClockByHand();
+    return RUN_ALL_TESTS();
+}

@@ -19,8 +19,9 @@ struct ProbeRun {
     std::string output;
 };
 
-// Runs the probe with a limit of 2 s a case; its exit status and output.
-ProbeRun RunProbe(const std::string& filter)
+// Runs the probe with a limit of 2 s a case, its cases of 1.3 s, on the real
+// clock or on one its cases move on; its exit status and output.
+ProbeRun RunProbe(const std::string& filter, bool byHand)
 {
     char log[] = "/tmp/case-watchdog-XXXXXX";
     const int handle = mkstemp(log);
@@ -30,7 +31,8 @@ ProbeRun RunProbe(const std::string& filter)
     ProbeRun run;
     run.status = journey::RunToEnd({CASE_WATCHDOG_PROBE, "--gtest_filter=" + filter},
                                    journey::EnvironmentWith({"TARVENOR_CASE_TIMEOUT=2", "TARVENOR_TEST_TIME_SCALE=1",
-                                                             "WATCHDOG_PROBE_TENTHS=13"},
+                                                             "WATCHDOG_PROBE_TENTHS=13",
+                                                             byHand ? "WATCHDOG_PROBE_CLOCK=hand" : "WATCHDOG_PROBE_CLOCK="},
                                                             {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER"}),
                                    std::chrono::seconds(75), log);
     std::ifstream in(log);
@@ -43,6 +45,7 @@ ProbeRun RunProbe(const std::string& filter)
 
 struct WatchCase {
     const char* filter;
+    bool byHand;        // the probe's cases move the watchdog's clock on
     int status;         // exit status of the probe
     const char* named;  // the case the watchdog names, or "" when it does not fire
 };
@@ -52,7 +55,7 @@ class CaseWatchdogTest : public testing::TestWithParam<WatchCase> {};
 TEST_P(CaseWatchdogTest, EndsOnlyACaseOverItsOwnLimit)
 {
     const WatchCase& c = GetParam();
-    const ProbeRun run = RunProbe(c.filter);
+    const ProbeRun run = RunProbe(c.filter, c.byHand);
     EXPECT_EQ(run.status, c.status) << run.output;
     const std::string report = std::string(c.named) + " ran over its limit of 2 s";
     if (*c.named)
@@ -64,14 +67,15 @@ TEST_P(CaseWatchdogTest, EndsOnlyACaseOverItsOwnLimit)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseWatchdogTest,
     testing::Values(
-        // The first case hangs.
-        WatchCase{"WatchdogProbe.Hangs", 124, "WatchdogProbe.Hangs"},
-        // A case hangs after a pause without cases: the watchdog, waiting
-        // for a case, wakes for it.
-        WatchCase{"WatchdogProbeAfterAPause.Hangs", 124, "WatchdogProbeAfterAPause.Hangs"},
-        // A case after another: its own deadline, not the one before.
-        WatchCase{"WatchdogProbe.EndsAtOnce:WatchdogProbe.Hangs", 124, "WatchdogProbe.Hangs"},
+        // The first case hangs, on the real clock.
+        WatchCase{"WatchdogProbe.Hangs", false, 124, "WatchdogProbe.Hangs"},
+        // A case hangs after a pause longer than the limit without cases:
+        // the watchdog, waiting for a case, wakes for it.
+        WatchCase{"WatchdogProbeAfterAPause.Hangs", true, 124, "WatchdogProbeAfterAPause.Hangs"},
+        // A case after another: it is the one named.
+        WatchCase{"WatchdogProbe.EndsAtOnce:WatchdogProbe.HangsPastTheLimit", true, 124,
+                  "WatchdogProbe.HangsPastTheLimit"},
         // Three cases of 1.3 s each, 3.9 s in all: each within its own 2 s.
-        WatchCase{"Three/WatchdogProbeLong.*", 0, ""}));
+        WatchCase{"Three/WatchdogProbeLong.*", true, 0, ""}));
 
 } // namespace
