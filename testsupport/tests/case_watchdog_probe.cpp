@@ -1,7 +1,7 @@
-// Cases for the watchdog's test to run with a limit of 2 s: one that ends at
-// once, hung ones, and three that each take most of the limit. Only
-// WatchdogProbe.Hangs spends real time; with WATCHDOG_PROBE_CLOCK=hand the
-// others say what time passes by moving the watchdog's clock on.
+// Cases for the watchdog's test to run with a limit of 2 s: hung ones, and
+// three that each take most of the limit. Only WatchdogProbe.Hangs spends
+// real time; the others run with WATCHDOG_PROBE_CLOCK=hand and say what time
+// passes by moving the watchdog's clock on.
 #include "testsupport/case_watchdog.h"
 #include "testsupport/eventually.h"
 
@@ -16,8 +16,8 @@
 
 namespace {
 
-// More than the test's limit of 2 s.
-constexpr std::chrono::milliseconds kPastTheLimit{2500};
+// A pause longer than the test's limit of 2 s.
+constexpr std::chrono::milliseconds kPause{2500};
 
 // Tenths of a second from WATCHDOG_PROBE_TENTHS (default 13).
 std::chrono::milliseconds CaseLength()
@@ -36,19 +36,27 @@ void HangUntilEnded()
     never.wait_for(hold, std::chrono::seconds(60), [] { return false; });
 }
 
-// A hung case on the hand-driven clock: time past its limit, then the hang.
+// A hung case on the hand-driven clock: 3 s in steps of 1 s, past its limit
+// of 2 s (and past the deadline of a case before it), then the hang.
 void HangPastTheLimit()
 {
-    EXPECT_TRUE(test_support::AdvanceCaseWatchdogClock(kPastTheLimit));
+    for (int step = 0; step < 3; ++step)
+        EXPECT_TRUE(test_support::AdvanceCaseWatchdogClock(std::chrono::seconds(1)));
     HangUntilEnded();
+}
+
+// A case of most of the limit: it moves the clock on by WATCHDOG_PROBE_TENTHS.
+void TakeMostOfTheLimit()
+{
+    EXPECT_TRUE(test_support::AdvanceCaseWatchdogClock(CaseLength()));
 }
 
 } // namespace
 
-TEST(WatchdogProbe, EndsAtOnce) {}
-
 // On the real clock: only time passing ends it.
 TEST(WatchdogProbe, Hangs) { HangUntilEnded(); }
+
+TEST(WatchdogProbe, TakesMostOfTheLimit) { TakeMostOfTheLimit(); }
 
 TEST(WatchdogProbe, HangsPastTheLimit) { HangPastTheLimit(); }
 
@@ -58,7 +66,7 @@ class WatchdogProbeAfterAPause : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        test_support::AdvanceCaseWatchdogClock(kPastTheLimit);
+        test_support::AdvanceCaseWatchdogClock(kPause);
         if (!Eventually(test_support::CaseWatchdogWaitsForACase, std::chrono::seconds(10))) {
             std::fprintf(stderr, "the watchdog never waited for a case\n");
             std::exit(3);
@@ -68,12 +76,10 @@ protected:
 TEST_F(WatchdogProbeAfterAPause, Hangs) { HangPastTheLimit(); }
 
 class WatchdogProbeLong : public testing::TestWithParam<int> {};
-TEST_P(WatchdogProbeLong, TakesMostOfTheLimit)
-{
-    EXPECT_TRUE(test_support::AdvanceCaseWatchdogClock(CaseLength()));
-}
+TEST_P(WatchdogProbeLong, TakesMostOfTheLimit) { TakeMostOfTheLimit(); }
 INSTANTIATE_TEST_SUITE_P(Three, WatchdogProbeLong, testing::Range(0, 3));
 
+// The usual test main, with the watchdog's clock driven by hand when asked.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -50,6 +51,11 @@ struct WatchCase {
     const char* named;  // the case the watchdog names, or "" when it does not fire
 };
 
+void PrintTo(const WatchCase& c, std::ostream* out)
+{
+    *out << c.filter << (c.byHand ? " (clock by hand)" : " (real clock)");
+}
+
 class CaseWatchdogTest : public testing::TestWithParam<WatchCase> {};
 
 TEST_P(CaseWatchdogTest, EndsOnlyACaseOverItsOwnLimit)
@@ -72,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A case hangs after a pause longer than the limit without cases:
         // the watchdog, waiting for a case, wakes for it.
         WatchCase{"WatchdogProbeAfterAPause.Hangs", true, 124, "WatchdogProbeAfterAPause.Hangs"},
-        // A case after another: it is the one named.
-        WatchCase{"WatchdogProbe.EndsAtOnce:WatchdogProbe.HangsPastTheLimit", true, 124,
+        // A case hangs after one of 1.3 s: the earlier deadline passes on the
+        // way to its own, and it is the one named.
+        WatchCase{"WatchdogProbe.TakesMostOfTheLimit:WatchdogProbe.HangsPastTheLimit", true, 124,
                   "WatchdogProbe.HangsPastTheLimit"},
         // Three cases of 1.3 s each, 3.9 s in all: each within its own 2 s.
         WatchCase{"Three/WatchdogProbeLong.*", true, 0, ""}));
