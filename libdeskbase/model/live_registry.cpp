@@ -196,6 +196,16 @@ Registry& Instance()
 
 uint64_t TokenOf(uint32_t slot, uint32_t generation) { return (static_cast<uint64_t>(generation) << 32) | slot; }
 
+// The last handle this thread found live, and the registry's sequence number
+// then: while the number stays, no object came or went, so the answer holds
+// without a probe (the steps of one alarm ask about the same device in turn).
+struct LastLive {
+    long handle = 0;
+    uint64_t sequence = 1; // odd: none held
+    ObjKind kind = ObjKind::Device;
+};
+__attribute__((tls_model("initial-exec"))) thread_local LastLive t_lastLive;
+
 } // namespace
 
 uint64_t RegisterLive(const void* object, ObjKind kind)
@@ -252,12 +262,18 @@ bool IsLive(long handle, ObjKind kind)
     Registry& r = *registry;
     const auto* object = reinterpret_cast<const void*>(handle);
     const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
+    LastLive& last = t_lastLive;
+    if (last.handle == handle && last.sequence == sequence && last.kind == kind)
+        return true;
     if ((sequence & 1) == 0) {
         bool whole = true;
         const bool live = r.Probe(object, kind, whole);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (whole && r.sequence.load(std::memory_order_relaxed) == sequence)
+        if (whole && r.sequence.load(std::memory_order_relaxed) == sequence) {
+            if (live)
+                last = LastLive{handle, sequence, kind};
             return live;
+        }
     }
     // A registration or removal ran meanwhile: ask again while none can.
     std::lock_guard<std::mutex> guard(r.lock);
