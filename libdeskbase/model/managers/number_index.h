@@ -65,27 +65,13 @@ public:
     {
         if (!field)
             return nullptr;
-        // Gathered into whole words in a register: a word of the key is
-        // stored once and read back whole.
+        // The length first (libc's scan does not branch per byte), then
+        // the bytes into the zeroed key words.
         Key packed;
-        const size_t limit = width < kMaxKey + 1 ? width : kMaxKey + 1;
-        uint64_t word = 0;
-        unsigned shift = 0;
-        size_t n = 0;
-        for (; n < limit && field[n] != 0; ++n) {
-            word |= uint64_t{static_cast<unsigned char>(field[n])} << shift;
-            shift += 8;
-            if (shift == 64) {
-                if (n / 8 < kKeyWords)
-                    packed.words[n / 8] = word;
-                word = 0;
-                shift = 0;
-            }
-        }
+        const size_t n = strnlen(field, width < kMaxKey + 1 ? width : kMaxKey + 1);
         if (n > kMaxKey)
             return nullptr;
-        if (shift != 0)
-            packed.words[n / 8] = word;
+        std::memcpy(packed.words, field, n);
         packed.length = n;
         return Find(packed);
     }
@@ -192,7 +178,8 @@ private:
         const std::atomic<uint64_t>* entry = &table.entries[number * kEntryWords];
         if (entry[1].load(std::memory_order_relaxed) != key.length)
             return false;
-        for (size_t w = 0; w < kKeyWords; ++w)
+        // Past the length both keys are zero.
+        for (size_t w = 0; w * 8 < key.length; ++w)
             if (entry[2 + w].load(std::memory_order_relaxed) != key.words[w])
                 return false;
         return true;
