@@ -156,6 +156,48 @@ TEST(LiveRegistry, AHandleAskedAgainSeesItLeaveAndComeBackAsAnotherKind)
     deskbase::UnregisterLive(&object);
 }
 
+// A token confirms its own object at its address and kind only, and a
+// confirmed handle's next check answers as the registry does after changes.
+TEST(LiveRegistry, ATokenConfirmsOnlyItsOwnLiveObject)
+{
+    char object = 0;
+    char neighbour = 0;
+    const long handle = Handle(&object);
+    const uint64_t token = deskbase::RegisterLive(&object, ObjKind::Device);
+    const uint64_t neighbourToken = deskbase::RegisterLive(&neighbour, ObjKind::Device);
+    struct Case {
+        long handle;
+        uint64_t token;
+        ObjKind kind;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {handle, token, ObjKind::Device, true},
+        {handle, token, ObjKind::Vehicle, false},
+        {handle, neighbourToken, ObjKind::Device, false},
+        {Handle(&neighbour), token, ObjKind::Device, false},
+        {handle, token + (uint64_t{1} << 32), ObjKind::Device, false}, // a later generation of the slot
+        {handle, 0, ObjKind::Device, false},
+        {handle, 0xFFFFFFFFu, ObjKind::Device, false}, // no such slot
+        {0, token, ObjKind::Device, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deskbase::NoteLiveByToken(c.handle, c.token, c.kind), c.confirmed)
+            << c.handle << " " << c.token << " " << static_cast<int>(c.kind);
+
+    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, token, ObjKind::Device));
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Group));
+    // Registered again at the same address: the slot's generation moves on.
+    const uint64_t again = deskbase::RegisterLive(&object, ObjKind::Device);
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, token, ObjKind::Device));
+    EXPECT_TRUE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
+    deskbase::UnregisterLive(&object);
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
+    deskbase::UnregisterLive(&neighbour);
+}
+
 } // namespace
 
 } // namespace live_registry_test
