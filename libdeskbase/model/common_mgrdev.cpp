@@ -38,10 +38,19 @@ long COMMONMGRDEV_FindDvsDeviceByID(int deviceId) { return HandleOf(DeviceManage
 long COMMONMGRDEV_FindDvsDeviceByIDNO(const std::wstring& number)
 {
     const std::string narrow = platform::WideToAnsi(number);
-    return HandleOf(DeviceManager().FindDvsDeviceByIDNO(narrow.c_str()));
+    return COMMONMGRDEV_FindDvsDeviceByIDNO(narrow.c_str());
 }
 
-long COMMONMGRDEV_FindDvsDeviceByIDNO(const char* number) { return HandleOf(DeviceManager().FindDvsDeviceByIDNO(number)); }
+long COMMONMGRDEV_FindDvsDeviceByIDNO(const char* number)
+{
+    // The caller's next export takes this handle: its check then reads the
+    // device's registry slot found here instead of probing the index.
+    uint64_t token = 0;
+    const long handle = HandleOf(DeviceManager().FindDvsDeviceByIDNO(number, &token));
+    if (handle)
+        deskbase::NoteLiveByToken(handle, token, deskbase::ObjKind::Device);
+    return handle;
+}
 
 int COMMONMGRDEV_IsMatchOnline(long dev, int online) { return CVMgrDevice::IsMatchOnline(LiveDevice(dev), online); }
 

@@ -12,10 +12,10 @@ namespace {
 // One slot per live object. A token is the slot's generation (high half)
 // and index (low half); a slot's generation moves on when its object goes,
 // so a token is never handed out twice. Written under the registry's lock;
-// the object and kind are also read without it (IsLive).
+// also read without it (IsLive, NoteLiveByToken).
 struct Slot {
     std::atomic<const void*> object{nullptr};
-    uint32_t generation = 1;
+    std::atomic<uint32_t> generation{1};
     std::atomic<ObjKind> kind{ObjKind::Device};
 };
 static_assert(sizeof(Slot) == 16);
@@ -194,7 +194,25 @@ Registry& Instance()
     return *registry;
 }
 
+// The slot's next generation (the registry's lock held).
+uint32_t NextGeneration(Slot& slot)
+{
+    const uint32_t next = slot.generation.load(std::memory_order_relaxed) + 1;
+    slot.generation.store(next, std::memory_order_relaxed);
+    return next;
+}
+
 uint64_t TokenOf(uint32_t slot, uint32_t generation) { return (static_cast<uint64_t>(generation) << 32) | slot; }
+
+// The last handle this thread found live, and the registry's sequence number
+// then: while the number stays, no object came or went, so the answer holds
+// without a probe (the steps of one alarm ask about the same device in turn).
+struct LastLive {
+    long handle = 0;
+    uint64_t sequence = 1; // odd: none held
+    ObjKind kind = ObjKind::Device;
+};
+__attribute__((tls_model("initial-exec"))) thread_local LastLive t_lastLive;
 
 } // namespace
 
@@ -210,7 +228,7 @@ uint64_t RegisterLive(const void* object, ObjKind kind)
     if (const uint32_t e = r.Current().At(at); e != kEmpty) { // an address registered twice: the newer wins
         n = e & kSlotMask;
         --r.counts[static_cast<int>(r.At(n).kind.load(std::memory_order_relaxed)) & 3];
-        ++r.At(n).generation;
+        NextGeneration(r.At(n));
     } else {
         n = r.NewSlot();
         r.Current().Set(at, TagOf(AddressHash(object)) | n);
@@ -221,7 +239,7 @@ uint64_t RegisterLive(const void* object, ObjKind kind)
     slot.kind.store(kind, std::memory_order_relaxed);
     ++r.counts[static_cast<int>(kind) & 3];
     r.EndChange();
-    return TokenOf(n, slot.generation);
+    return TokenOf(n, slot.generation.load(std::memory_order_relaxed));
 }
 
 void UnregisterLive(const void* object)
@@ -239,7 +257,7 @@ void UnregisterLive(const void* object)
     slot.object.store(nullptr, std::memory_order_relaxed);
     r.EraseAt(at);
     // A slot whose generation would wrap is retired, so no token repeats.
-    if (++slot.generation != 0)
+    if (NextGeneration(slot) != 0)
         r.free.push_back(n);
     r.EndChange();
 }
@@ -252,17 +270,47 @@ bool IsLive(long handle, ObjKind kind)
     Registry& r = *registry;
     const auto* object = reinterpret_cast<const void*>(handle);
     const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
+    LastLive& last = t_lastLive;
+    if (last.handle == handle && last.sequence == sequence && last.kind == kind)
+        return true;
     if ((sequence & 1) == 0) {
         bool whole = true;
         const bool live = r.Probe(object, kind, whole);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (whole && r.sequence.load(std::memory_order_relaxed) == sequence)
+        if (whole && r.sequence.load(std::memory_order_relaxed) == sequence) {
+            if (live)
+                last = LastLive{handle, sequence, kind};
             return live;
+        }
     }
     // A registration or removal ran meanwhile: ask again while none can.
     std::lock_guard<std::mutex> guard(r.lock);
     bool whole = true;
     return r.Probe(object, kind, whole);
+}
+
+bool NoteLiveByToken(long handle, uint64_t token, ObjKind kind)
+{
+    Registry* const registry = g_registry.load(std::memory_order_acquire);
+    const auto n = static_cast<uint32_t>(token & 0xFFFFFFFFu);
+    if (handle == 0 || !registry || n >= kMaxSlots)
+        return false;
+    Registry& r = *registry;
+    const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) != 0)
+        return false;
+    const Slot* chunk = r.chunks[n / kChunkSlots].load(std::memory_order_acquire);
+    if (!chunk)
+        return false;
+    const Slot& slot = chunk[n % kChunkSlots];
+    const bool live = slot.object.load(std::memory_order_relaxed) == reinterpret_cast<const void*>(handle) &&
+                      slot.generation.load(std::memory_order_relaxed) == static_cast<uint32_t>(token >> 32) &&
+                      slot.kind.load(std::memory_order_relaxed) == kind;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (!live || r.sequence.load(std::memory_order_relaxed) != sequence)
+        return false;
+    t_lastLive = LastLive{handle, sequence, kind};
+    return true;
 }
 
 bool WithLiveToken(uint64_t token, const std::function<void(void* object)>& work)
@@ -275,7 +323,7 @@ bool WithLiveToken(uint64_t token, const std::function<void(void* object)>& work
         return false;
     const Slot& slot = r.At(n);
     const void* object = slot.object.load(std::memory_order_relaxed);
-    if (!object || slot.generation != generation)
+    if (!object || slot.generation.load(std::memory_order_relaxed) != generation)
         return false;
     work(const_cast<void*>(object));
     return true;

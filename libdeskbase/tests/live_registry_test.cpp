@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
@@ -98,6 +99,103 @@ TEST(LiveRegistry, ChecksDuringRegistrationsAnswerAsBeforeThem)
     EXPECT_EQ(wrong.load(), 0);
     for (int i = 0; i < kSteady; i += 2)
         deskbase::UnregisterLive(&steady[i]);
+}
+
+// A thread asking about the same handle again answers from what it found
+// before only while no object came or went: a removal or a new registration
+// under another kind, on this thread or another, is seen at the next check.
+TEST(LiveRegistry, AHandleAskedAgainSeesItLeaveAndComeBackAsAnotherKind)
+{
+    char object = 0;
+    const long handle = Handle(&object);
+    deskbase::RegisterLive(&object, ObjKind::Device);
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Vehicle));
+    deskbase::UnregisterLive(&object);
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
+    deskbase::RegisterLive(&object, ObjKind::Vehicle);
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Vehicle));
+
+    // The changes made by another thread between two checks of this one.
+    struct Phase {
+        ObjKind asked;
+        bool live;
+    };
+    const Phase phases[] = {{ObjKind::Vehicle, true}, {ObjKind::Vehicle, false}, {ObjKind::Group, true},
+                            {ObjKind::Vehicle, false}};
+    std::atomic<int> changed{0};
+    std::atomic<int> checked{0};
+    std::atomic<int> wrong{0};
+    std::thread checker([&] {
+        for (int p = 0; p < static_cast<int>(std::size(phases)); ++p) {
+            while (changed.load() < p)
+                std::this_thread::yield();
+            // Twice: the second answer may come from the first.
+            for (int again = 0; again < 2; ++again)
+                if (deskbase::IsLive(handle, phases[p].asked) != phases[p].live)
+                    wrong.fetch_add(1);
+            checked.store(p + 1);
+        }
+    });
+    const auto checkedUpTo = [&](int p) {
+        while (checked.load() < p)
+            std::this_thread::yield();
+    };
+    checkedUpTo(1);
+    deskbase::UnregisterLive(&object);
+    changed.store(1);
+    checkedUpTo(2);
+    deskbase::RegisterLive(&object, ObjKind::Group);
+    changed.store(2);
+    checkedUpTo(3);
+    changed.store(3);
+    checker.join();
+    EXPECT_EQ(wrong.load(), 0);
+    deskbase::UnregisterLive(&object);
+}
+
+// A token confirms its own object at its address and kind only, and a
+// confirmed handle's next check answers as the registry does after changes.
+TEST(LiveRegistry, ATokenConfirmsOnlyItsOwnLiveObject)
+{
+    char object = 0;
+    char neighbour = 0;
+    const long handle = Handle(&object);
+    const uint64_t token = deskbase::RegisterLive(&object, ObjKind::Device);
+    const uint64_t neighbourToken = deskbase::RegisterLive(&neighbour, ObjKind::Device);
+    struct Case {
+        long handle;
+        uint64_t token;
+        ObjKind kind;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {handle, token, ObjKind::Device, true},
+        {handle, token, ObjKind::Vehicle, false},
+        {handle, neighbourToken, ObjKind::Device, false},
+        {Handle(&neighbour), token, ObjKind::Device, false},
+        {handle, token + (uint64_t{1} << 32), ObjKind::Device, false}, // a later generation of the slot
+        {handle, 0, ObjKind::Device, false},
+        {handle, 0xFFFFFFFFu, ObjKind::Device, false}, // no such slot
+        {0, token, ObjKind::Device, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deskbase::NoteLiveByToken(c.handle, c.token, c.kind), c.confirmed)
+            << c.handle << " " << c.token << " " << static_cast<int>(c.kind);
+
+    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, token, ObjKind::Device));
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Group));
+    // Registered again at the same address: the slot's generation moves on.
+    const uint64_t again = deskbase::RegisterLive(&object, ObjKind::Device);
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, token, ObjKind::Device));
+    EXPECT_TRUE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
+    deskbase::UnregisterLive(&object);
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
+    deskbase::UnregisterLive(&neighbour);
 }
 
 } // namespace

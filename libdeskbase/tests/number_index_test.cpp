@@ -39,6 +39,22 @@ TEST(NumberIndexTest, FindsEveryNumberOfAFleetAndNoNearMiss)
     EXPECT_EQ(index.FindField(full.c_str(), 32), &values[9]);
     EXPECT_EQ(index.FindField("D7\0garbage", 32), index.Find("D7"));
     EXPECT_EQ(index.FindField(nullptr, 32), nullptr);
+
+    // Every length through the field look-up, which gathers a key's words
+    // from its bytes: found whole, missed with its first or last byte changed.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEF";
+    std::vector<std::pair<std::string_view, const int*>> prefixes;
+    for (size_t length = 1; length <= letters.size(); ++length)
+        prefixes.emplace_back(std::string_view(letters).substr(0, length), &values[length]);
+    index.Assign(prefixes);
+    for (size_t length = 1; length <= letters.size(); ++length) {
+        std::string key = letters.substr(0, length);
+        ASSERT_EQ(index.FindField(key.c_str(), 33), &values[length]) << key;
+        key.back() = '#';
+        EXPECT_EQ(index.FindField(key.c_str(), 33), nullptr) << key;
+        key = "#" + letters.substr(1, length - 1);
+        EXPECT_EQ(index.FindField(key.c_str(), 33), nullptr) << key;
+    }
 }
 
 TEST(NumberIndexTest, FirstOfASharedNumberStaysAndTooLongOrNullAreLeftOut)
@@ -61,6 +77,27 @@ TEST(NumberIndexTest, FirstOfASharedNumberStaysAndTooLongOrNullAreLeftOut)
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.Find("OTHER"), nullptr);
     EXPECT_EQ(Index().Find(""), nullptr);
+}
+
+// A number's stamp comes back with its value: the first entry's of a shared
+// number, long keys' too, 0 with a number not held or without stamps.
+TEST(NumberIndexTest, StampsComeBackWithTheirNumbers)
+{
+    const int first = 1, second = 2, other = 3;
+    const std::string longKey = "D-0123456789-0123456789-01234567";
+    Index index;
+    index.Assign({{"SAME", &first}, {"SAME", &second}, {longKey, &other}}, {11, 22, 33});
+    uint64_t stamp = 99;
+    EXPECT_EQ(index.FindField("SAME", 32, &stamp), &first);
+    EXPECT_EQ(stamp, 11u);
+    EXPECT_EQ(index.FindField(longKey.c_str(), 33, &stamp), &other);
+    EXPECT_EQ(stamp, 33u);
+    EXPECT_EQ(index.FindField("SAMF", 32, &stamp), nullptr);
+    EXPECT_EQ(stamp, 0u);
+    index.Assign({{"SAME", &second}});
+    stamp = 99;
+    EXPECT_EQ(index.FindField("SAME", 32, &stamp), &second);
+    EXPECT_EQ(stamp, 0u);
 }
 
 // Look-ups take no lock: while rebuilds of changing sizes run (the tables

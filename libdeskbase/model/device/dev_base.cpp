@@ -179,7 +179,6 @@ void CDevBase::RecordTaken()
 _tagGPSVehiDevRelation* CDevBase::GetDevRelationInfo() { return &m_relation.Own(); }
 void CDevBase::CopyRelation(_tagGPSVehiDevRelation& out) const { m_relation.CopyTo(out); }
 void CDevBase::SetDevVehicleHandle(long vehicle) { m_lVehicle = vehicle; }
-long CDevBase::GetDevVehicleHandle() const { return m_lVehicle; }
 void CDevBase::UpdateDevInfo(const _tagGPSDEVDevInfo*) {}
 
 int CDevBase::GetChnCount() { return m_chn.Count(); }

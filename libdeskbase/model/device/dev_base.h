@@ -155,7 +155,7 @@ public:
     // The device number up to its terminator or the field's end.
     std::string_view IDNOView() const;
     void SetDevVehicleHandle(long vehicle);
-    long GetDevVehicleHandle() const;
+    long GetDevVehicleHandle() const { return m_lVehicle; }
     void UpdateDevInfo(const _tagGPSDEVDevInfo* rec); // does nothing
     void SetIPPort(int ip, int port);
     std::wstring GetIP() const;

@@ -4,8 +4,9 @@
 // where a sorted index compares strings at every step of a binary search.
 // The index holds its own copy of each key, so a look-up never reads the
 // object, whose record an update may be changing. Values are pointers, null
-// never stored. Built whole by Assign (the managers rebuild their indexes in
-// one pass per update).
+// never stored; each entry may carry a stamp of its owner's choosing, given
+// back with the value. Built whole by Assign (the managers rebuild their
+// indexes in one pass per update).
 //
 // Look-ups take no lock and may run while Assign or clear runs; Assign and
 // clear run one at a time (the owner's lock). The index has two tables: a
@@ -50,49 +51,28 @@ public:
     // number and find nothing.
     Value Find(std::string_view key) const
     {
-        Key packed;
-        if (key.size() > kMaxKey)
-            return nullptr;
-        packed.length = key.size();
-        std::memcpy(packed.words, key.data(), key.size());
-        return Find(packed);
+        return key.size() > kMaxKey ? nullptr : Find(Pack(key.data(), key.size()));
     }
 
     // The value of a terminated text read up to its terminator or the
     // field's end, whichever comes first (a 32-byte number field need not be
     // terminated).
-    Value FindField(const char* field, size_t width) const
+    Value FindField(const char* field, size_t width, uint64_t* stamp = nullptr) const
     {
         if (!field)
             return nullptr;
-        // Gathered into whole words in a register: a word of the key is
-        // stored once and read back whole.
-        Key packed;
-        const size_t limit = width < kMaxKey + 1 ? width : kMaxKey + 1;
-        uint64_t word = 0;
-        unsigned shift = 0;
-        size_t n = 0;
-        for (; n < limit && field[n] != 0; ++n) {
-            word |= uint64_t{static_cast<unsigned char>(field[n])} << shift;
-            shift += 8;
-            if (shift == 64) {
-                if (n / 8 < kKeyWords)
-                    packed.words[n / 8] = word;
-                word = 0;
-                shift = 0;
-            }
-        }
+        // The length first: libc's scan does not branch per byte.
+        const size_t n = strnlen(field, width < kMaxKey + 1 ? width : kMaxKey + 1);
         if (n > kMaxKey)
             return nullptr;
-        if (shift != 0)
-            packed.words[n / 8] = word;
-        packed.length = n;
-        return Find(packed);
+        return Find(Pack(field, n), stamp);
     }
 
     // Replaces the entries; of equal numbers the first stays, and entries
     // with a null value or a number longer than kMaxKey are left out.
-    void Assign(const std::vector<std::pair<std::string_view, Value>>& entries)
+    // stamps: none, or one for each entry.
+    void Assign(const std::vector<std::pair<std::string_view, Value>>& entries,
+                const std::vector<uint64_t>& stamps = {})
     {
         Table& table = Room(entries.size());
         const uint64_t sequence = table.sequence.load(std::memory_order_relaxed);
@@ -101,7 +81,8 @@ public:
         for (size_t i = 0; i <= table.mask; ++i)
             table.slots[i].store(kEmptySlot, std::memory_order_relaxed);
         size_t count = 0;
-        for (const auto& [key, value] : entries) {
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const auto& [key, value] = entries[e];
             if (!value || key.size() > kMaxKey)
                 continue;
             Key packed;
@@ -124,8 +105,9 @@ public:
             std::atomic<uint64_t>* entry = &table.entries[count * kEntryWords];
             entry[0].store(reinterpret_cast<uintptr_t>(value), std::memory_order_relaxed);
             entry[1].store(packed.length, std::memory_order_relaxed);
+            entry[2].store(e < stamps.size() ? stamps[e] : 0, std::memory_order_relaxed);
             for (size_t w = 0; w < kKeyWords; ++w)
-                entry[2 + w].store(packed.words[w], std::memory_order_relaxed);
+                entry[kKeyWord + w].store(packed.words[w], std::memory_order_relaxed);
             table.slots[i].store((static_cast<uint64_t>(hash) << 32) | count, std::memory_order_relaxed);
             ++count;
         }
@@ -138,8 +120,9 @@ public:
 
 private:
     static constexpr size_t kKeyWords = kMaxKey / 8;
-    // Value, length, key words.
-    static constexpr size_t kEntryWords = 2 + kKeyWords;
+    // Value, length, stamp, key words.
+    static constexpr size_t kKeyWord = 3;
+    static constexpr size_t kEntryWords = kKeyWord + kKeyWords;
     // A slot is the key's hash (high half) and its entry's number (low half).
     static constexpr uint64_t kEmptySlot = ~uint64_t{0};
 
@@ -168,6 +151,36 @@ private:
         const std::unique_ptr<std::atomic<uint64_t>[]> entries;
     };
 
+    // The key of `count` (at most kMaxKey) bytes, each word gathered in a
+    // register and stored whole, so that the hash reads back what was stored.
+    static Key Pack(const char* bytes, size_t count)
+    {
+        Key packed;
+        packed.length = count;
+        size_t w = 0;
+        for (; w * 8 + 8 <= count; ++w)
+            std::memcpy(&packed.words[w], bytes + w * 8, 8);
+        if (const size_t rest = count - w * 8)
+            packed.words[w] = Tail(bytes + w * 8, rest);
+        return packed;
+    }
+
+    // The last 1 to 7 bytes of a key as a word, zero above them: two loads
+    // that may overlap, each within the bytes.
+    static uint64_t Tail(const char* bytes, size_t count)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+        if (count >= 4) {
+            uint32_t low = 0;
+            uint32_t high = 0;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + count - 4, 4);
+            return low | (uint64_t{high} << ((count - 4) * 8));
+        }
+        return uint64_t{p[0]} | (uint64_t{p[count / 2]} << (count / 2 * 8)) |
+               (uint64_t{p[count - 1]} << ((count - 1) * 8));
+    }
+
     static uint64_t Mix(uint64_t h)
     {
         h *= 0xBF58476D1CE4E5B9ull;
@@ -192,8 +205,9 @@ private:
         const std::atomic<uint64_t>* entry = &table.entries[number * kEntryWords];
         if (entry[1].load(std::memory_order_relaxed) != key.length)
             return false;
-        for (size_t w = 0; w < kKeyWords; ++w)
-            if (entry[2 + w].load(std::memory_order_relaxed) != key.words[w])
+        // Past the length both keys are zero.
+        for (size_t w = 0; w * 8 < key.length; ++w)
+            if (entry[kKeyWord + w].load(std::memory_order_relaxed) != key.words[w])
                 return false;
         return true;
     }
@@ -213,21 +227,23 @@ private:
 
     // The value in the table as read, and whether the read met no fill (a
     // reader that met one looks again).
-    static Value Probe(const Table& table, const Key& key, uint32_t hash, bool& whole)
+    static Value Probe(const Table& table, const Key& key, uint32_t hash, uint64_t& stamp, bool& whole)
     {
         for (size_t i = hash & table.mask, probes = 0; probes <= table.mask; i = (i + 1) & table.mask, ++probes) {
             const uint64_t slot = table.slots[i].load(std::memory_order_relaxed);
             if (slot == kEmptySlot)
                 return nullptr;
-            if (Matches(table, slot, hash, key))
-                return reinterpret_cast<Value>(
-                    table.entries[static_cast<uint32_t>(slot) * kEntryWords].load(std::memory_order_relaxed));
+            if (Matches(table, slot, hash, key)) {
+                const std::atomic<uint64_t>* entry = &table.entries[static_cast<uint32_t>(slot) * kEntryWords];
+                stamp = entry[2].load(std::memory_order_relaxed);
+                return reinterpret_cast<Value>(entry[0].load(std::memory_order_relaxed));
+            }
         }
         whole = false; // a table is never full: a fill was met
         return nullptr;
     }
 
-    Value Find(const Key& key) const
+    Value Find(const Key& key, uint64_t* stampOut = nullptr) const
     {
         const uint32_t hash = Hash(key);
         for (;;) {
@@ -237,10 +253,14 @@ private:
             const uint64_t sequence = table->sequence.load(std::memory_order_acquire);
             if ((sequence & 1) == 0) {
                 bool whole = true;
-                const Value value = Probe(*table, key, hash, whole);
+                uint64_t stamp = 0;
+                const Value value = Probe(*table, key, hash, stamp, whole);
                 std::atomic_thread_fence(std::memory_order_acquire);
-                if (whole && table->sequence.load(std::memory_order_relaxed) == sequence)
+                if (whole && table->sequence.load(std::memory_order_relaxed) == sequence) {
+                    if (stampOut)
+                        *stampOut = value ? stamp : 0;
                     return value;
+                }
             }
             // Another fill of this table runs (two rebuilds passed the reader).
             std::this_thread::yield();

@@ -75,10 +75,14 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
 void CVMgrDevice::RebuildNumberIndex()
 {
     std::vector<std::pair<std::string_view, CDevBase*>> numbers;
+    std::vector<uint64_t> tokens; // a look-up hands the device's token on to the handle check
     numbers.reserve(m_mapDevByID.size());
-    for (const auto& [id, dev] : m_mapDevByID)
+    tokens.reserve(m_mapDevByID.size());
+    for (const auto& [id, dev] : m_mapDevByID) {
         numbers.emplace_back(DeviceIDNO(dev), dev);
-    m_mapDevByIDNO.Assign(numbers); // in id order: the lower id keeps a shared number
+        tokens.push_back(dev->GetLiveToken());
+    }
+    m_mapDevByIDNO.Assign(numbers, tokens); // in id order: the lower id keeps a shared number
 }
 
 int CVMgrDevice::FreeDevInfo()
@@ -97,11 +101,11 @@ CDevBase* CVMgrDevice::FindDvsDeviceByID(int id)
     return m_mapDevByID.Find(id);
 }
 
-CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno)
+CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno, uint64_t* liveToken)
 {
     // No lock: the index is read while an update rebuilds it. Read one byte
     // past the longest number: a longer text finds nothing.
-    return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1);
+    return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1, liveToken);
 }
 
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)

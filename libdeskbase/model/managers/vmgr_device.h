@@ -39,7 +39,8 @@ public:
     int FreeDevInfo();
 
     CDevBase* FindDvsDeviceByID(int id);
-    CDevBase* FindDvsDeviceByIDNO(const char* idno);
+    // liveToken: the device's registry token, when asked for.
+    CDevBase* FindDvsDeviceByIDNO(const char* idno, uint64_t* liveToken = nullptr);
     CDevBase* FindDvsDeviceByIDNO(const wchar_t* idno);
 
     // Finds the device of the record's number and hands it the record (only

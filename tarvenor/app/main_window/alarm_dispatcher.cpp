@@ -25,7 +25,8 @@ int CAlarmDispatcher::Dispatch(const uint8_t* record, std::size_t size, IAlarmDi
         return -1;
     }
     const int code = m_plugins->GetAlarmHandle(alarm);
-    CarryOut(code, record, size, host);
+    for (const HandleStep step : HandleSteps(code))
+        host.OnHandleStep(step, code, record, size);
     if (IsAlarmPicture(alarm.sAlarmType))
         m_plugins->AlarmPicUpload(alarm);
     return code;
