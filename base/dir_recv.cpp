@@ -89,8 +89,9 @@ void CIDirRecv::ReceiveRecords()
     uint32_t lastRecv = platform::GetTickCount();
     uint32_t lastKeepAlive = lastRecv;
     const SOCKET s = m_socket.Get();
-    CAVParse& parse = *m_parse;
-    uint8_t chunk[kReadBytes];
+    // A long answer comes in few large reads; the re-assembler takes each in
+    // pieces of its own size.
+    const std::unique_ptr<uint8_t[]> chunk(new uint8_t[kReadBytes]);
     while (!IsStopRequested()) {
         if (IsFinished() != 0) {
             ReportMsg(kSessionMsgDone, 0);
@@ -98,14 +99,8 @@ void CIDirRecv::ReceiveRecords()
         }
         if (ShouldStop() != 0)
             return;
-        // Never more than the re-assembler takes: nothing read is dropped.
-        const int room = static_cast<int>(std::min<uint32_t>(parse.FreeSpace(), sizeof(chunk)));
-        if (room == 0) {
-            parse.Reset(); // held bytes that can never make a frame
-            continue;
-        }
         // Bytes already there are read at once; the wait is only for none.
-        const int n = SockRecvReadyOrWait(s, chunk, room, kSessionPollMs);
+        const int n = SockRecvReadyOrWait(s, chunk.get(), kReadBytes, kSessionPollMs);
         if (n < 0) {
             if (!IsStopRequested())
                 ReportMsg(kSessionMsgFailed, kSessionCodeLost);
@@ -113,13 +108,7 @@ void CIDirRecv::ReceiveRecords()
         }
         if (n > 0) {
             lastRecv = platform::GetTickCount();
-            if (parse.InputData(chunk, static_cast<uint32_t>(n)) == 0) {
-                while (const AVParseFrame* frame = parse.GetFrame()) {
-                    OnFrame(*frame);
-                    parse.ReleaseFrame(frame);
-                }
-                parse.Compact();
-            }
+            TakeBytes(chunk.get(), static_cast<uint32_t>(n));
         } else if (IsTimeElapsed(lastRecv, kSessionSilenceMs)) {
             ReportMsg(kSessionMsgFailed, kSessionCodeLost);
             return;
@@ -128,6 +117,27 @@ void CIDirRecv::ReceiveRecords()
             lastKeepAlive = platform::GetTickCount(); // the tick of the send, not of its end
             SessionSendHeadFrame(s, kStreamFrameKeepAlive, kTimeoutMs);
         }
+    }
+}
+
+void CIDirRecv::TakeBytes(const uint8_t* bytes, uint32_t size)
+{
+    CAVParse& parse = *m_parse;
+    // Never more than the re-assembler takes at a time, so nothing read is
+    // dropped; what follows the end of the query is not looked at.
+    while (size > 0 && IsFinished() == 0 && !IsStopRequested()) {
+        if (parse.FreeSpace() == 0)
+            parse.Reset(); // held bytes that can never make a frame
+        const uint32_t piece = std::min(parse.FreeSpace(), size);
+        if (piece == 0 || parse.InputData(bytes, piece) != 0)
+            return;
+        bytes += piece;
+        size -= piece;
+        while (const AVParseFrame* frame = parse.GetFrame()) {
+            OnFrame(*frame);
+            parse.ReleaseFrame(frame);
+        }
+        parse.Compact();
     }
 }
 

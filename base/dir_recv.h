@@ -20,7 +20,7 @@ class CIDirRecv {
 public:
     static constexpr int kTimeoutMs = 10000;       // connecting and sending
     static constexpr int kRecvTimeoutMs = 12000;   // the reply header of a request
-    static constexpr int kReadBytes = 2920;
+    static constexpr int kReadBytes = 64 * 1024;
     static constexpr uint32_t kKeepAliveMs = 3000;
     static constexpr uint32_t kDefaultParseBytes = 10240;
     static constexpr int kAttempts = 2;
@@ -72,6 +72,8 @@ private:
     void RecvProcess();
     int Require2Server();
     void ReceiveRecords();
+    // Hands bytes read to the re-assembler and its whole frames to OnFrame.
+    void TakeBytes(const uint8_t* bytes, uint32_t size);
     void OnFrame(const AVParseFrame& frame);
 
     SessionMsgSink m_msg;

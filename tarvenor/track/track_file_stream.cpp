@@ -5,8 +5,8 @@
 
 namespace {
 
-// Points go to the writer in chunks of about this size.
-constexpr size_t kChunkBytes = 256 * 1024;
+// Points go to the writer in batches of this many (about 232 KB of file).
+constexpr size_t kBatchPoints = 1024;
 
 } // namespace
 
@@ -23,8 +23,8 @@ bool CTrackFileStream::Begin(const std::string& path)
     m_accepting = true;
     m_closing = false;
     m_current.clear();
-    m_current.reserve(kChunkBytes + sizeof(_VehicleTrack_S));
-    m_writer = std::thread(&CTrackFileStream::WriteChunks, this);
+    m_current.reserve(kBatchPoints);
+    m_writer = std::thread(&CTrackFileStream::WriteBatches, this);
     return true;
 }
 
@@ -48,39 +48,45 @@ void CTrackFileStream::Append(const _VehicleTrack_S& point)
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open || m_closing)
         return;
-    m_current.append(reinterpret_cast<const char*>(&point), sizeof(point));
-    if (m_current.size() < kChunkBytes)
+    // Only where the point lies: the appending thread copies nothing.
+    m_current.push_back(&point);
+    if (m_current.size() < kBatchPoints)
         return;
     m_full.push_back(std::move(m_current));
     if (!m_spare.empty()) {
         m_current = std::move(m_spare.back());
         m_spare.pop_back();
     } else {
-        m_current = std::string();
-        m_current.reserve(kChunkBytes + sizeof(_VehicleTrack_S));
+        m_current = Batch();
+        m_current.reserve(kBatchPoints);
     }
     m_ready.notify_one();
 }
 
-void CTrackFileStream::WriteChunks()
+void CTrackFileStream::WriteBatches()
 {
-    std::vector<std::string> chunks;
+    std::vector<Batch> batches;
+    m_bytes.reserve(kBatchPoints * sizeof(_VehicleTrack_S));
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
         m_ready.wait(guard, [this] { return !m_full.empty() || m_closing; });
         if (m_full.empty())
             return; // closing, and everything written
-        chunks.swap(m_full);
+        batches.swap(m_full);
         guard.unlock();
-        for (const std::string& chunk : chunks)
-            m_file.Write(chunk); // a failed write fails the commit
+        for (const Batch& batch : batches) {
+            m_bytes.clear();
+            for (const _VehicleTrack_S* point : batch)
+                m_bytes.append(reinterpret_cast<const char*>(point), sizeof(*point));
+            m_file.Write(m_bytes); // a failed write fails the commit
+        }
         m_file.StartWriteback();
         guard.lock();
-        for (std::string& chunk : chunks) {
-            chunk.clear();
-            m_spare.push_back(std::move(chunk));
+        for (Batch& batch : batches) {
+            batch.clear();
+            m_spare.push_back(std::move(batch));
         }
-        chunks.clear();
+        batches.clear();
     }
 }
 
@@ -93,7 +99,7 @@ bool CTrackFileStream::StopWriter()
         m_accepting = false;
         if (!m_current.empty()) {
             m_full.push_back(std::move(m_current));
-            m_current = std::string();
+            m_current = Batch();
         }
         m_closing = true;
         m_ready.notify_one();

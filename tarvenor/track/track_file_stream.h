@@ -28,6 +28,8 @@ public:
     // The path given to Begin, while open.
     std::string Path() const;
     // The next point, as held; ignored while no file is open. Any thread.
+    // The writer reads the point where it lies, later: it stays as it is
+    // until Finish or Cancel returns (a held point of the track does).
     void Append(const _VehicleTrack_S& point);
     // Waits until every appended point is written, writes head at the start,
     // flushes the file and renames it to its path. False, leaving no
@@ -37,7 +39,9 @@ public:
     void Cancel();
 
 private:
-    void WriteChunks();
+    using Batch = std::vector<const _VehicleTrack_S*>;
+
+    void WriteBatches();
     // Stops the writer after it wrote what it holds; true when a file was open.
     bool StopWriter();
 
@@ -47,9 +51,10 @@ private:
     std::atomic<bool> m_accepting{false}; // m_open, read without the lock by Append
     bool m_closing = false;
     std::string m_path;
-    std::string m_current;              // the chunk being filled
-    std::vector<std::string> m_full;    // chunks for the writer, in order
-    std::vector<std::string> m_spare;   // written chunks, kept for reuse
+    Batch m_current;                   // the batch being filled
+    std::vector<Batch> m_full;         // batches for the writer, in order
+    std::vector<Batch> m_spare;        // written batches, kept for reuse
     std::thread m_writer;
+    std::string m_bytes;                    // the writer thread's: a batch as file bytes
     platform::ini::AtomicFileWriter m_file; // the writer thread's while it runs
 };

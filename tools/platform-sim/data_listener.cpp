@@ -74,12 +74,15 @@ void AppendRecordFrame(std::vector<uint8_t>& out, uint32_t word8, uint32_t word1
 {
     _tagStreamFrameHead head;
     StreamFrameInit(head, kStreamFrameData, static_cast<uint32_t>(kStreamFrameHeadSize + 2 * sizeof(uint32_t) + size));
-    const auto* raw = reinterpret_cast<const uint8_t*>(&head);
-    out.insert(out.end(), raw, raw + sizeof(head));
-    AppendU32(out, word8);
-    AppendU32(out, word12);
+    // One growth for the whole frame: a long answer appends a frame per record.
+    const size_t at = out.size();
+    out.resize(at + sizeof(head) + 2 * sizeof(uint32_t) + size);
+    uint8_t* to = out.data() + at;
+    std::memcpy(to, &head, sizeof(head));
+    std::memcpy(to + sizeof(head), &word8, sizeof(word8));
+    std::memcpy(to + sizeof(head) + sizeof(word8), &word12, sizeof(word12));
     if (size > 0)
-        out.insert(out.end(), data, data + size);
+        std::memcpy(to + sizeof(head) + 2 * sizeof(uint32_t), data, size);
 }
 
 std::vector<uint8_t> MakeCodeFrame(uint8_t type, uint32_t code)

@@ -1,6 +1,7 @@
 // Track answers from the fleet's routes.
 #include "tools/platform-sim/track_routes.h"
 
+#include "platform/win_time.h"
 #include "tools/platform-sim/fleet.h"
 #include "tools/platform-sim/sim_wire.h"
 
@@ -47,13 +48,24 @@ int64_t TrackSeconds(const SYSTEMTIME& t)
     return static_cast<int64_t>(timegm(&parts));
 }
 
+// Seconds from 1601-01-01 to 1970-01-01, and file-time ticks per second.
+constexpr int64_t kTrackFileTimeEpoch = 11644473600;
+constexpr uint64_t kTrackTicksPerSecond = 10000000;
+
+// By arithmetic: a long answer packs a time per point, and the C library's
+// conversion costs more than making the rest of the point.
 uint32_t TrackPacked(int64_t seconds)
 {
-    const std::time_t at = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&at, &parts);
-    return GpsTimePack(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-                       parts.tm_sec);
+    if (seconds < -kTrackFileTimeEpoch) {
+        const std::time_t at = static_cast<std::time_t>(seconds);
+        std::tm parts{};
+        gmtime_r(&at, &parts);
+        return GpsTimePack(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+                           parts.tm_sec);
+    }
+    SYSTEMTIME t{};
+    platform::FileTimeToSystemTime(static_cast<uint64_t>(seconds + kTrackFileTimeEpoch) * kTrackTicksPerSecond, t);
+    return GpsTimePack(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
 void CopyTrackField(char (&field)[32], const std::string& text)
@@ -70,15 +82,25 @@ struct RouteStep {
     int64_t parkedSteps = 0;
 };
 
-int64_t TrackFloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+// Divisors fixed at compile time: a point divides several times.
+template <int64_t B>
+inline int64_t TrackFloorDiv(int64_t a)
+{
+    static_assert(B > 0);
+    return a / B - (a % B < 0 ? 1 : 0);
+}
 
-int64_t TrackFloorMod(int64_t a, int64_t b) { return a - TrackFloorDiv(a, b) * b; }
+template <int64_t B>
+inline int64_t TrackFloorMod(int64_t a)
+{
+    return a - TrackFloorDiv<B>(a) * B;
+}
 
 RouteStep RouteAt(int64_t step)
 {
     RouteStep r;
-    const int64_t day = TrackFloorDiv(step, kTrackDaySteps);
-    const int64_t inDay = TrackFloorMod(step, kTrackDaySteps);
+    const int64_t day = TrackFloorDiv<kTrackDaySteps>(step);
+    const int64_t inDay = TrackFloorMod<kTrackDaySteps>(step);
     const int64_t morning = std::clamp<int64_t>(inDay - kTrackMorningStep, 0, kTrackDriveSteps);
     const int64_t afternoon = std::clamp<int64_t>(inDay - kTrackAfternoonStep, 0, kTrackDriveSteps);
     r.moved = day * 2 * kTrackDriveSteps + morning + afternoon;
@@ -99,9 +121,9 @@ RouteStep RouteAt(int64_t step)
 void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tagGPSVehicleGps& gps)
 {
     const int64_t step =
-        TrackFloorDiv(seconds - kTrackEpoch, kTrackStepSeconds) + static_cast<int64_t>(vehicle) * 7;
+        TrackFloorDiv<kTrackStepSeconds>(seconds - kTrackEpoch) + static_cast<int64_t>(vehicle) * 7;
     const RouteStep at = RouteAt(step);
-    const int64_t along = TrackFloorMod(at.moved * kTrackStepMicroDeg, 4 * kTrackSideMicroDeg);
+    const int64_t along = TrackFloorMod<4 * kTrackSideMicroDeg>(at.moved * kTrackStepMicroDeg);
     const int64_t side = along / kTrackSideMicroDeg;
     const int32_t offset = static_cast<int32_t>(along % kTrackSideMicroDeg);
     const int32_t span = static_cast<int32_t>(kTrackSideMicroDeg);
@@ -116,9 +138,9 @@ void FillRouteGps(const FleetRoute& route, int64_t seconds, size_t vehicle, _tag
     }
     gps = _tagGPSVehicleGps{};
     gps.GpsTime = TrackPacked(seconds);
-    const uint32_t speed = at.parked ? 0 : 300 + static_cast<uint32_t>(TrackFloorMod(step * 37, 120));  // 0.1 km/h
+    const uint32_t speed = at.parked ? 0 : 300 + static_cast<uint32_t>(TrackFloorMod<120>(step * 37));  // 0.1 km/h
     // Fuel in hundredths of a litre: a tank of 600 l filled every 4000 steps.
-    const uint32_t fuel = 60000 - static_cast<uint32_t>(TrackFloorMod(at.moved, 4000)) * 12;
+    const uint32_t fuel = 60000 - static_cast<uint32_t>(TrackFloorMod<4000>(at.moved)) * 12;
     gps.uiSpeedFuel = (speed & 0x3FFF) | (fuel << 14);
     gps.uiMileage = static_cast<uint32_t>(std::max<int64_t>(kTrackBaseOdometer + at.moved * kTrackStepMetres, 0));
     gps.uiDirection = heading;

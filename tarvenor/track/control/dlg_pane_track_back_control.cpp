@@ -998,7 +998,11 @@ void CDlgPaneTrackBackControl::RefreshButtons()
     const int state = data.GetPlayState();
     m_buttons = ComputeButtons(IsQueryRunning(), data.GetPlayMode(), state, data.GetPointCount());
     m_play->Enable(m_buttons.play);
-    m_play->SetToolTip(Text(state == kPlaying ? kTcTipPause : kTcTipPlay));
+    // Texts are set only when they change: setting a caption lays the
+    // button out again, and the query's progress refreshes many times.
+    const wxString tip = Text(state == kPlaying ? kTcTipPause : kTcTipPlay);
+    if (m_play->GetToolTipText() != tip)
+        m_play->SetToolTip(tip);
     // Pause pictures while playing; loaded again only when that changes.
     const int pictures = state == kPlaying ? kPlaying : kStopped;
     if (pictures != m_shownPlayPictures) {
@@ -1011,7 +1015,9 @@ void CDlgPaneTrackBackControl::RefreshButtons()
     m_mapLine->Enable(m_buttons.mapLine);
     m_savedButton->Enable(m_buttons.savedTracks);
     m_searchButton->Enable(m_buttons.search);
-    m_searchButton->SetLabel(Text(m_buttons.searchIsStop ? kTcTextStopSearch : kTcTextSearch));
+    const wxString caption = Text(m_buttons.searchIsStop ? kTcTextStopSearch : kTcTextSearch);
+    if (m_searchButton->GetLabel() != caption)
+        m_searchButton->SetLabel(caption);
     m_normal->Enable(m_buttons.radios);
     m_fast->Enable(m_buttons.radios);
     m_speed->Enable(m_buttons.sliders);
