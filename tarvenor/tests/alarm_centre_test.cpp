@@ -33,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -525,15 +526,65 @@ public:
             ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
             m_port = ntohs(address.sin_port);
     }
-    ~StalledPort() { ::close(m_fd); }
+    ~StalledPort()
+    {
+        if (m_filler >= 0)
+            ::close(m_filler);
+        ::close(m_fd);
+    }
     StalledPort(const StalledPort&) = delete;
     StalledPort& operator=(const StalledPort&) = delete;
     uint16_t Port() const { return m_port; }
+    // A connection of its own fills the backlog: the next connect waits
+    // until its time-out. False when it could not connect.
+    bool FillBacklog()
+    {
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_port);
+        return m_filler >= 0 && ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
 
 private:
     int m_fd = -1;
+    int m_filler = -1;
     uint16_t m_port = 0;
 };
+
+// The bursts below number their records; the code follows the number, so a
+// record made of two others does not read back as one of them.
+std::string BurstNumber(int i)
+{
+    char number[kCentreDeviceBytes + 1];
+    std::snprintf(number, sizeof number, "%08d", i);
+    return number;
+}
+
+int BurstCode(int i)
+{
+    return 0x100 + i % 0xF00;
+}
+
+// The burst number of each record at the centre; -1 for a record that is not
+// exactly the one of its number.
+std::vector<int> BurstNumbers(const std::vector<sim::AlarmCentre::Record>& records)
+{
+    std::vector<int> numbers;
+    for (const auto& record : records) {
+        const std::string digits(reinterpret_cast<const char*>(record.data()) + 3, kCentreDeviceBytes);
+        int i = -1;
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            i = std::stoi(digits);
+            const _tagCentreAlarmRecord want = centre_rules::BuildAlarmRecord(BurstNumber(i).c_str(), BurstCode(i));
+            if (std::memcmp(record.data(), &want, sizeof want) != 0)
+                i = -1;
+        }
+        numbers.push_back(i);
+    }
+    return numbers;
+}
 
 TEST(CentreForwarderTest, ABurstReachesTheCentreWholeAndInOrder)
 {
@@ -580,6 +631,80 @@ TEST(CentreForwarderTest, AStalledCentreKeepsTheQueueBoundedAndIsGivenUpSoon)
     EXPECT_LE(mostQueued, CentreForwarder::kMaxQueued);
     ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }, std::chrono::seconds(30)));
     EXPECT_EQ(forwarder.Sent() + forwarder.Dropped(), kAlarms);
+}
+
+TEST(CentreForwarderTest, ABurstPastTheBoundKeepsTheNewestInOrder)
+{
+    StalledPort stalled;
+    ASSERT_NE(stalled.Port(), 0);
+    ASSERT_TRUE(stalled.FillBacklog());
+    sim::AlarmCentre centre;
+    ASSERT_TRUE(centre.Start("127.0.0.1", 0, 0));
+    CentreForwarder forwarder;
+    const uint32_t blocked = forwarder.Address("127.0.0.1", stalled.Port());
+    const uint32_t address = forwarder.Address("127.0.0.1", centre.RecordPort());
+    // The worker takes a record whose connection cannot complete and waits
+    // for it while the burst is queued.
+    const char device[kCentreDeviceBytes] = {'S'};
+    forwarder.Queue(blocked, device, 0x101);
+    ASSERT_TRUE(Eventually([&] { return forwarder.Queued() == 0; }));
+    constexpr int kBurst = 100'000;
+    size_t mostQueued = 0;
+    for (int i = 0; i < kBurst; ++i) {
+        forwarder.Queue(address, BurstNumber(i).c_str(), BurstCode(i));
+        if (i % 97 == 0)
+            mostQueued = std::max(mostQueued, forwarder.Queued());
+    }
+    // Still connecting: the newest kMaxQueued wait, the older ones are dropped.
+    ASSERT_EQ(forwarder.Sent(), 0u);
+    EXPECT_LE(mostQueued, CentreForwarder::kMaxQueued);
+    EXPECT_EQ(forwarder.Queued(), CentreForwarder::kMaxQueued);
+    EXPECT_EQ(forwarder.Dropped(), kBurst - CentreForwarder::kMaxQueued);
+
+    ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(centre.WaitRecords(forwarder.Sent(), 30000));
+    const std::vector<int> numbers = BurstNumbers(centre.Records());
+    ASSERT_EQ(numbers.size(), CentreForwarder::kMaxQueued);
+    for (size_t k = 0; k < numbers.size(); ++k)
+        ASSERT_EQ(numbers[k], static_cast<int>(kBurst - CentreForwarder::kMaxQueued + k)) << "record " << k;
+    EXPECT_EQ(forwarder.Sent(), CentreForwarder::kMaxQueued);
+    EXPECT_EQ(forwarder.Dropped(), kBurst - CentreForwarder::kMaxQueued + 1);
+    centre.Stop();
+}
+
+TEST(CentreForwarderTest, BurstsFasterThanTheWorkerArriveInOrderWithoutDuplicates)
+{
+    sim::AlarmCentre centre;
+    ASSERT_TRUE(centre.Start("127.0.0.1", 0, 0));
+    CentreForwarder forwarder;
+    const uint32_t address = forwarder.Address("127.0.0.1", centre.RecordPort());
+    // Some bursts go past the bound while the worker takes and sends; after
+    // some the worker runs dry and sleeps, and the next must wake it.
+    const int bursts[] = {1, 17, 2'000, 35'000, 1, 3, 25'000, 1, 500, 37'477};
+    int queued = 0;
+    for (size_t b = 0; b < std::size(bursts); ++b) {
+        for (int i = 0; i < bursts[b]; ++i, ++queued)
+            forwarder.Queue(address, BurstNumber(queued).c_str(), BurstCode(queued));
+        if (b % 2 == 0) {
+            ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }, std::chrono::seconds(30))) << "burst " << b;
+        }
+    }
+    ASSERT_EQ(queued, 100'000);
+    ASSERT_TRUE(Eventually([&] { return forwarder.Idle(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(centre.WaitRecords(forwarder.Sent(), 30000));
+    const std::vector<int> numbers = BurstNumbers(centre.Records());
+    // In order, each once and whole, and the newest never dropped.
+    ASSERT_FALSE(numbers.empty());
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        ASSERT_GE(numbers[k], 0) << "record " << k;
+        if (k > 0) {
+            ASSERT_GT(numbers[k], numbers[k - 1]) << "record " << k;
+        }
+    }
+    EXPECT_EQ(numbers.back(), queued - 1);
+    EXPECT_EQ(forwarder.Sent(), numbers.size());
+    EXPECT_EQ(forwarder.Sent() + forwarder.Dropped(), static_cast<uint64_t>(queued));
+    centre.Stop();
 }
 
 TEST(CentreForwarderTest, RecordsOlderThanTheAgeLimitAreDroppedUnsent)

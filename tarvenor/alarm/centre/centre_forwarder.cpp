@@ -42,53 +42,68 @@ uint32_t CentreForwarder::Address(const std::string& host, uint16_t port)
     return static_cast<uint32_t>(m_addresses.size() - 1);
 }
 
+void CentreForwarder::StartWorker()
+{
+    // Zeroed here, so that no alarm later pays for the ring's first touch.
+    if (!m_ring)
+        m_ring = std::make_unique<Slot[]>(kRingSlots);
+    m_stop = false;
+    m_thread = std::thread([this] { Run(); });
+}
+
 void CentreForwarder::Queue(uint32_t address, const char* device, int code)
 {
-    Job job;
+    if (!m_thread.joinable())
+        StartWorker();
+    Job job{};
     job.queuedAt = QueueClockNow();
     job.address = address;
     job.code = static_cast<uint16_t>(code);
     job.abandoned = false;
     std::memcpy(job.device, device, sizeof job.device);
-    bool wake = false;
+    uint64_t words[kSlotWords];
+    std::memcpy(words, &job, sizeof words);
+    const uint64_t tail = m_tail.load(std::memory_order_relaxed);
+    Slot& slot = m_ring[tail & (kRingSlots - 1)];
+    // A worker still copying this slot's old record and reading any of these
+    // words also reads a tail of at least `tail` after its copy (its acquire
+    // fence), which puts that record past the bound.
+    std::atomic_thread_fence(std::memory_order_release);
+    for (size_t i = 0; i < kSlotWords; ++i)
+        slot.words[i].store(words[i], std::memory_order_relaxed);
+    // The new tail is ordered before the sleep flag is read, and the worker
+    // reads the tail after raising the flag: one of the two sees the other.
+    m_tail.exchange(tail + 1, std::memory_order_seq_cst);
+    if (m_sleeping.load(std::memory_order_seq_cst))
+        Wake();
+}
+
+void CentreForwarder::Wake()
+{
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_stop)
-            m_stop = false;
-        if (!m_thread.joinable()) {
-            m_jobs.reserve(kReserved);
-            m_thread = std::thread([this] { Run(); });
-        }
-        if (m_jobs.size() - m_head >= kMaxQueued) {
-            ++m_head;
-            ++m_dropped;
-            if (m_head >= kMaxQueued / 4) {
-                m_jobs.erase(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head));
-                m_head = 0;
-            }
-        }
-        m_jobs.push_back(job);
-        // Only a sleeping worker needs the call, and only the first record
-        // after its sleep makes it.
-        wake = m_waiting;
-        m_waiting = false;
+        // Under the lock the worker raised the flag with: it is either
+        // waiting by now or still to look at the tail.
+        std::lock_guard<std::mutex> guard(m_sleepLock);
+        // Only the first record after the sleep makes the call.
+        m_sleeping = false;
     }
-    if (wake)
-        m_wake.notify_one();
+    m_wake.notify_one();
 }
 
 void CentreForwarder::Stop()
 {
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<std::mutex> guard(m_sleepLock);
         m_stop = true;
-        m_dropped += m_jobs.size() - m_head;
-        m_jobs.clear();
-        m_head = 0;
     }
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    // Nothing takes from the ring now: what waits is dropped.
+    std::lock_guard<std::mutex> guard(m_lock);
+    const uint64_t tail = m_tail.load(std::memory_order_relaxed);
+    m_dropped += tail - m_head;
+    m_head = tail;
 }
 
 uint64_t CentreForwarder::Sent() const
@@ -100,67 +115,97 @@ uint64_t CentreForwarder::Sent() const
 uint64_t CentreForwarder::Dropped() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_dropped;
+    // With those past the bound that the worker has not come to yet.
+    const uint64_t waiting = m_tail.load() - m_head;
+    return m_dropped + (waiting > kMaxQueued ? waiting - kMaxQueued : 0);
 }
 
 bool CentreForwarder::Idle() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_jobs.size() == m_head && !m_busy;
+    return m_tail.load() == m_head && !m_busy;
 }
 
 size_t CentreForwarder::Queued() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_jobs.size() - m_head;
+    const uint64_t waiting = m_tail.load() - m_head;
+    return static_cast<size_t>(waiting > kMaxQueued ? kMaxQueued : waiting);
 }
 
-size_t CentreForwarder::DropWaitingFor(const Job& failed)
+void CentreForwarder::DropWaitingFor(const Job& failed)
 {
+    m_abandonBefore[failed.address] = m_tail.load(std::memory_order_acquire);
+}
+
+bool CentreForwarder::WaitForRecords(uint64_t next)
+{
+    const auto due = [&] { return m_stop || m_tail.load() != next; };
+    std::unique_lock<std::mutex> guard(m_sleepLock);
+    // After a batch the worker lingers a moment before it asks to be woken:
+    // the records of a burst queued meanwhile cost the queueing (main)
+    // thread no wake-up call each; a record after a pause wakes it at once.
+    if (!due())
+        m_wake.wait_for(guard, kLinger, due);
+    if (!due()) {
+        m_sleeping = true; // the next Queue clears it and wakes the worker
+        m_wake.wait(guard, due);
+        m_sleeping = false;
+    }
+    return !m_stop;
+}
+
+uint64_t CentreForwarder::Take(uint64_t next, std::vector<Job>& batch)
+{
+    const auto pastBound = [](uint64_t queued) { return queued > kMaxQueued ? queued - kMaxQueued : 0; };
+    const uint64_t queued = m_tail.load(std::memory_order_acquire);
+    const uint64_t first = std::max(next, pastBound(queued));
+    batch.resize(static_cast<size_t>(queued - first));
+    for (uint64_t seq = first; seq < queued; ++seq) {
+        const Slot& slot = m_ring[seq & (kRingSlots - 1)];
+        uint64_t words[kSlotWords];
+        for (size_t i = 0; i < kSlotWords; ++i)
+            words[i] = slot.words[i].load(std::memory_order_relaxed);
+        std::memcpy(&batch[static_cast<size_t>(seq - first)], words, sizeof words);
+    }
+    // The records taken are those within the bound now. A slot written again
+    // during the copy belonged to a record past it (see Queue), so what is
+    // kept was copied whole.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    const uint64_t kept = std::min(queued, std::max(first, pastBound(m_tail.load(std::memory_order_relaxed))));
+    batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(kept - first));
+    if (!m_abandonBefore.empty()) {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const auto found = m_abandonBefore.find(batch[i].address);
+            if (found != m_abandonBefore.end() && kept + i < found->second)
+                batch[i].abandoned = true;
+        }
+        std::erase_if(m_abandonBefore, [queued](const auto& entry) { return entry.second <= queued; });
+    }
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto waiting = m_jobs.begin() + static_cast<std::ptrdiff_t>(m_head);
-    const auto kept =
-        std::remove_if(waiting, m_jobs.end(), [&](const Job& job) { return job.address == failed.address; });
-    const auto dropped = static_cast<size_t>(m_jobs.end() - kept);
-    m_jobs.erase(kept, m_jobs.end());
-    m_dropped += dropped;
-    return dropped;
+    m_dropped += kept - next;
+    m_head = queued;
+    m_busy = true;
+    return queued;
 }
 
 void CentreForwarder::Run()
 {
-    // Everything queued is taken at once and sent in order: the queueing
-    // thread meets the lock once per batch, not twice per record.
+    // Everything waiting is taken at once and sent in order.
     std::vector<Job> batch;
-    batch.reserve(kReserved);
+    batch.reserve(kMaxQueued);
     std::vector<_tagCentreAlarmRecord> run;
     run.reserve(kRunRecords);
-    const auto due = [this] { return m_stop || m_jobs.size() > m_head; };
-    for (;;) {
-        size_t first = 0;
-        {
-            std::unique_lock<std::mutex> guard(m_lock);
-            // After a batch the worker lingers a moment before it asks to be
-            // woken: the records of a burst queued meanwhile cost the queueing
-            // (main) thread no wake-up call each; a record after a pause
-            // wakes it at once.
-            if (!due())
-                m_wake.wait_for(guard, kLinger, due);
-            if (!due()) {
-                m_waiting = true; // the next Queue clears it and wakes the worker
-                m_wake.wait(guard, due);
-                m_waiting = false;
-            }
-            if (m_stop)
-                break;
-            // The emptied batch goes back with its room for the next burst.
-            batch.swap(m_jobs);
-            first = m_head;
-            m_head = 0;
-            m_busy = true;
-        }
+    m_abandonBefore.clear();
+    uint64_t taken = 0; // records taken or dropped so far
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        taken = m_head;
+    }
+    while (WaitForRecords(taken)) {
+        taken = Take(taken, batch);
         uint64_t sent = 0;
-        for (size_t done = first; done < batch.size() && !m_stop.load();) {
+        for (size_t done = 0; done < batch.size() && !m_stop.load();) {
             const Job& job = batch[done];
             if (!Live(job)) {
                 ++done;
@@ -176,16 +221,16 @@ void CentreForwarder::Run()
                     break;
                 run.push_back(centre_rules::BuildAlarmRecord(next.device, next.code));
             }
-            const size_t taken = Deliver(job, run);
-            sent += taken;
-            if (taken == run.size()) {
+            const size_t whole = Deliver(job, run);
+            sent += whole;
+            if (whole == run.size()) {
                 done = end;
                 continue;
             }
             // The centre did not take a record: what waits for the same
             // address would only wait longer for the same fate. The gaps are
             // counted as dropped below with the rest of the batch.
-            const size_t failed = done + taken;
+            const size_t failed = done + whole;
             DropWaitingFor(batch[failed]);
             for (size_t later = failed + 1; later < batch.size(); ++later)
                 if (batch[later].address == job.address)
@@ -197,7 +242,7 @@ void CentreForwarder::Run()
             m_busy = false;
             m_sent += sent;
             // What a stop left in hand is dropped with the queue.
-            m_dropped += batch.size() - first - sent;
+            m_dropped += batch.size() - sent;
         }
         batch.clear();
     }

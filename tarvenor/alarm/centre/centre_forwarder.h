@@ -12,21 +12,26 @@
 // same address that were waiting behind it: the next alarm tries again. The
 // bound holds a burst of pushed alarms whole, so a centre that takes records
 // gets every one, in order.
-// Queueing costs the main thread a lock and a 24-byte job (address number,
-// device bytes, code, time): the 152-byte record is built on the worker.
-// The jobs live in two vectors reserved for the bound that the worker swaps
-// whole, so neither side allocates, and the main thread wakes the worker
-// only when it sleeps with nothing queued; a burst wakes it once (it
-// lingers for more after a batch before it sleeps).
+// Queueing costs the main thread neither a lock nor a call: it writes a
+// 24-byte job (address number, device bytes, code, time) into a ring and
+// moves the tail; the 152-byte record is built on the worker. One thread
+// queues (Queue and Stop are the main thread's). The ring has room beyond
+// the bound, so the bound needs nothing of the queueing side: the worker
+// takes everything waiting at once, and what had kMaxQueued records queued
+// after it by then was dropped. Only a worker asleep with nothing queued is
+// woken, and a burst wakes it once (it lingers for more after a batch before
+// it sleeps).
 #include "base/centre_records.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class CentreForwarder {
@@ -35,8 +40,10 @@ public:
     static constexpr int kSendMs = 1000;
     static constexpr size_t kMaxQueued = 20'000;
     static constexpr size_t kRunRecords = 64;
-    // Each job vector's room: the bound and the dropped front not yet cut off.
-    static constexpr size_t kReserved = kMaxQueued + kMaxQueued / 4;
+    // The ring's slots: a power of two above the bound, so that a slot is
+    // written again only once its record is past the bound.
+    static constexpr size_t kRingSlots = 32'768;
+    static_assert((kRingSlots & (kRingSlots - 1)) == 0 && kRingSlots > kMaxQueued);
     static constexpr std::chrono::milliseconds kMaxAge{60'000};
     // How long the worker waits for more records after a batch before a
     // record must wake it.
@@ -67,6 +74,7 @@ public:
     size_t Queued() const;
 
 private:
+    static constexpr size_t kCacheLine = 64;
     struct Job {
         std::chrono::steady_clock::time_point queuedAt;
         uint32_t address;
@@ -75,13 +83,30 @@ private:
         char device[kCentreDeviceBytes];
     };
     static_assert(sizeof(Job) == 24, "a job stays small: the main thread writes one per alarm");
+    // A job as words: the worker may copy a slot while the main thread
+    // writes it again (its record is then past the bound and the copy is
+    // thrown away), which atomic words make a defined race.
+    static constexpr size_t kSlotWords = sizeof(Job) / sizeof(uint64_t);
+    struct Slot {
+        std::atomic<uint64_t> words[kSlotWords];
+    };
+    static_assert(sizeof(Slot) == sizeof(Job));
     struct Endpoint {
         std::string host;
         uint16_t port = 0;
     };
+    void StartWorker();
+    // A sleeping worker is told to look.
+    void Wake();
     void Run();
-    // Drops the waiting records for this address; how many.
-    size_t DropWaitingFor(const Job& failed);
+    // Worker: waits for a record after the first `next` records, lingering
+    // first; false on a stop.
+    bool WaitForRecords(uint64_t next);
+    // Worker: moves the records waiting after the first `next` into batch
+    // (the ones past the bound are dropped) and returns the new `next`.
+    uint64_t Take(uint64_t next, std::vector<Job>& batch);
+    // Drops the records for this address waiting now (when the worker takes them).
+    void DropWaitingFor(const Job& failed);
     // Not dropped after a failure and younger than the age limit.
     bool Live(const Job& job) const;
     // Sends the run (records for the job's address); how many records went whole.
@@ -91,21 +116,27 @@ private:
     bool ConnectTo(uint32_t address);
     void CloseConnection();
 
-    const std::chrono::milliseconds m_maxAge;
-    mutable std::mutex m_lock;
+    // The queueing thread's line: records queued so far, written by each
+    // Queue and read by the worker once or twice a batch.
+    alignas(kCacheLine) std::atomic<uint64_t> m_tail{0};
+    std::unique_ptr<Slot[]> m_ring;
+    std::thread m_thread;
+    // Read by each Queue, written only around the worker's sleeps and stops.
+    alignas(kCacheLine) std::atomic<bool> m_sleeping{false};
+    std::atomic<bool> m_stop{false};
+    alignas(kCacheLine) std::mutex m_sleepLock;
     std::condition_variable m_wake;
-    std::vector<Endpoint> m_addresses;
-    // Waiting jobs are m_jobs[m_head..]: the oldest are dropped by moving
-    // m_head, and the dropped front is cut off a quarter of the bound at a time.
-    std::vector<Job> m_jobs;
-    size_t m_head = 0;
-    std::atomic<bool> m_stop{false}; // written under m_lock, read by the worker between records
+    // The worker's account, for the readers above (Queue never takes m_lock).
+    alignas(kCacheLine) mutable std::mutex m_lock;
+    uint64_t m_head = 0; // records taken by the worker or dropped
     bool m_busy = false;
-    bool m_waiting = false;          // the worker waits for m_wake
     uint64_t m_sent = 0;
     uint64_t m_dropped = 0;
-    std::thread m_thread;
-    // Worker-owned connection.
+    std::vector<Endpoint> m_addresses;
+    const std::chrono::milliseconds m_maxAge;
+    // Worker-owned: per address, the records before this count that wait
+    // behind a failed one; the connection.
+    std::unordered_map<uint32_t, uint64_t> m_abandonBefore;
     int m_socket = -1;
     uint32_t m_connected = 0; // address number of m_socket
 };

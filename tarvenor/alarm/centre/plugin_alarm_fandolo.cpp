@@ -84,7 +84,7 @@ void CPluginAlarmFandolo::Shutdown()
     m_codeTexts.clear();
     m_shielded.clear();
     m_convert.clear();
-    m_forwardCodes.clear();
+    m_forwardCodes.Clear();
     m_markers.Clear(nullptr);
     Unload();
 }
@@ -135,7 +135,7 @@ void CPluginAlarmFandolo::LoadSettings()
     m_forward = v.forward;
     m_convert = v.convert;
     RebuildForwardCodes();
-    m_serverIp = v.serverIp;
+    SetServerIpValue(v.serverIp);
     m_serverPort = v.serverPort;
     m_userName = v.userName;
     LoadPassword(v.legacyPassword);
@@ -164,7 +164,7 @@ int CPluginAlarmFandolo::Connect()
         return 1;
     if (m_session == 0) {
         if (m_serverIp.empty() && m_dirServer)
-            m_serverIp = m_dirServer();
+            SetServerIpValue(m_dirServer());
         m_session = -1;
         m_linkUp = 0;
         g_sessionOwner = this;
@@ -270,21 +270,27 @@ void CPluginAlarmFandolo::ApplyCentreEvent(const CentreEventPost& post, ICentreM
 
 int CPluginAlarmFandolo::ConvertCode(int clientKey, int& code) const
 {
-    const auto found = m_forwardCodes.find(clientKey);
-    if (found == m_forwardCodes.end())
+    const int* found = m_forwardCodes.Find(clientKey);
+    if (!found)
         return 0;
-    code = found->second;
+    code = *found;
     return 1;
 }
 
 void CPluginAlarmFandolo::RebuildForwardCodes()
 {
-    m_forwardCodes.clear();
+    m_forwardCodes.Clear();
     for (const auto& [clientKey, text] : m_convert) {
         int parsed = 0;
         if (!text.empty() && centre_list_form::ParseHex(text, parsed) && m_codes.count(parsed))
-            m_forwardCodes.emplace(clientKey, parsed);
+            m_forwardCodes.Set(clientKey, parsed);
     }
+}
+
+void CPluginAlarmFandolo::SetServerIpValue(std::wstring ip)
+{
+    m_serverIp = std::move(ip);
+    m_recordAddressSet = false;
 }
 
 void CPluginAlarmFandolo::ForwardAlarm(const _tagGPSVehicleAlarm& alarm)
@@ -296,10 +302,8 @@ void CPluginAlarmFandolo::ForwardAlarm(const _tagGPSVehicleAlarm& alarm)
         return;
     // Converted once per address, not once per alarm: a burst of pushes
     // would otherwise spend most of its forwarding time in the code page.
-    if (!m_recordAddressSet || m_recordHostOf != m_serverIp || m_recordAddressPort != m_recordPort) {
+    if (!m_recordAddressSet) {
         m_recordAddressSet = true;
-        m_recordHostOf = m_serverIp;
-        m_recordAddressPort = m_recordPort;
         m_recordAddress = m_forwarder.Address(platform::WideToAnsi(m_serverIp), m_recordPort);
     }
     m_forwarder.Queue(m_recordAddress, alarm.szDevIDNO, code);
@@ -336,7 +340,7 @@ bool CPluginAlarmFandolo::SaveServer(const std::wstring& ip, int port, const std
         return false;
     bool changed = false;
     if (ip != m_serverIp) {
-        m_serverIp = ip;
+        SetServerIpValue(ip);
         m_file.Write(centre_settings::kSection, L"ServerIP", ip.c_str());
         changed = true;
     }

@@ -8,6 +8,7 @@
 // to the main thread through the event sink, where ApplyCentreEvent places
 // or removes markers.
 #include "base/centre_records.h"
+#include "base/flat_key_map.h"
 #include "base/status_records.h"
 #include "components/libalarmfandolo/alarmfandolo.h"
 #include "controls/base/plugin_entity.h"
@@ -23,7 +24,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // A centre event as the main thread receives it.
@@ -113,7 +113,11 @@ public:
 
     // Tests and the demo: the record port (default 7100) and the directory
     // server's address used when ServerIP is empty.
-    void SetRecordPort(uint16_t port) { m_recordPort = port; }
+    void SetRecordPort(uint16_t port)
+    {
+        m_recordPort = port;
+        m_recordAddressSet = false;
+    }
     void SetDirectoryServerAddress(std::function<std::wstring()> address) { m_dirServer = std::move(address); }
     const CentreForwarder& Forwarder() const { return m_forwarder; }
     const centre_rules::MarkerBook& Markers() const { return m_markers; }
@@ -139,6 +143,8 @@ private:
     void Shutdown();
     // Each client key's centre code, from the conversions and the code list.
     void RebuildForwardCodes();
+    // The centre's address changes: forwarding looks up its record address again.
+    void SetServerIpValue(std::wstring ip);
 
     std::wstring m_programFolder;
     CentreSettingsFile m_file;
@@ -150,10 +156,8 @@ private:
     GetFieldFn m_getField = nullptr;
 
     std::wstring m_serverIp;
-    // The forwarder's number of m_serverIp and m_recordPort as last looked up.
+    // The forwarder's number of m_serverIp and m_recordPort, while set.
     bool m_recordAddressSet = false;
-    std::wstring m_recordHostOf;
-    uint16_t m_recordAddressPort = 0;
     uint32_t m_recordAddress = 0;
     int m_serverPort = kCentreDefaultSessionPort;
     std::wstring m_userName;
@@ -169,7 +173,7 @@ private:
     int m_forward = 0;
     std::map<int, std::wstring> m_convert;
     // m_convert as parsed codes of m_codes: forwarding looks up each alarm here.
-    std::unordered_map<int, int> m_forwardCodes;
+    CFlatKeyMap<int, int> m_forwardCodes;
     uint16_t m_recordPort = kCentreRecordPort;
     std::function<std::wstring()> m_dirServer;
     std::mutex m_sinkLock;
