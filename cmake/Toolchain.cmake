@@ -7,13 +7,15 @@ endif()
 
 # Unity builds: each target compiles its sources in batches, so the shared
 # headers (standard library, GoogleTest, wxWidgets) are parsed once a batch.
-# Batches of 96 rather than 48 take about a seventh less CPU for the program's
-# objects (headers parsed and inline code emitted half as often) and make the
-# two-batch libraries one; a batch stays near a gigabyte of compiler memory.
+# Batches of 144 rather than 48: the program's objects compile in five batches
+# instead of fourteen, which parse the shared headers and emit their inline
+# code a third as often (about a quarter less CPU), and the libraries of two
+# batches become one. A batch stays under 1.4 GB of compiler memory. File-local
+# names must differ within a batch, as they share one translation unit.
 option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
 if(TARVENOR_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 96 CACHE STRING "Sources in one unity batch")
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 144 CACHE STRING "Sources in one unity batch")
   # g++ takes the sources a batch includes for headers, and warns of every
   # file-local type they use as a base or member as if a header did it.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
