@@ -7,10 +7,15 @@ endif()
 
 # Unity builds: each target compiles its sources in batches, so the shared
 # headers (standard library, GoogleTest, wxWidgets) are parsed once a batch.
+# Batches of 144 rather than 48: the program's objects compile in five batches
+# instead of fourteen, which parse the shared headers and emit their inline
+# code a third as often (about a quarter less CPU), and the libraries of two
+# batches become one. A batch stays under 1.4 GB of compiler memory. File-local
+# names must differ within a batch, as they share one translation unit.
 option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
 if(TARVENOR_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 48 CACHE STRING "Sources in one unity batch")
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 144 CACHE STRING "Sources in one unity batch")
   # g++ takes the sources a batch includes for headers, and warns of every
   # file-local type they use as a base or member as if a header did it.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -110,9 +115,9 @@ function(tarvenor_shared_pch pch)
   set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
 endfunction()
 
-# The benchmarks of windows: the headers of their precompiled headers
-# (tarvenor_toolkit_bench_pch in bench/, tarvenor_bench_pch in tarvenor/ with
-# the program's headers as well). Compiled at the build's level, as they are.
+# The benchmarks of windows: the toolkit's headers of their one precompiled
+# header (tarvenor_bench_pch in tarvenor/, with the program's headers as
+# well). Compiled at the build's level, as they are.
 set(TARVENOR_BENCH_PCH_HEADERS <algorithm> <atomic> <chrono> <cstdio> <cstring> <filesystem> <functional> <map>
   <memory> <mutex> <string> <thread> <vector> <wx/app.h> <wx/frame.h> <wx/init.h> <wx/timer.h> <wx/evtloop.h>
   <wx/dcmemory.h> "${PROJECT_SOURCE_DIR}/controls/base/language.h")
@@ -121,7 +126,7 @@ set(TARVENOR_BENCH_PCH_HEADERS <algorithm> <atomic> <chrono> <cstdio> <cstring> 
 # executable. -pthread for all of them, as the toolkit's flags bring it to
 # some, so that the one header fits every test. (A larger one with the
 # toolkit's, settings', model's and fixtures' headers took as long to load as
-# it saved in parsing: the test sources compile in batches of 48.)
+# it saved in parsing: each test executable compiles in one batch.)
 function(tarvenor_use_test_pch name)
   tarvenor_shared_pch(tarvenor_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${TARVENOR_TEST_COMPILE_OPTIONS}
     HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <thread> <chrono>)

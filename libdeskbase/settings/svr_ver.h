@@ -32,3 +32,6 @@ private:
 };
 
 DESKBASE_STATIC_OBJECT(CSvrVer);
+
+// Whether the process talks to a seventh-generation server.
+inline bool ServerIsV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }

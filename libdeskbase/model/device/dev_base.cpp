@@ -27,12 +27,6 @@ DESKBASE_IMPLEMENT_RUNTIME_CLASS(CDevBase, nullptr)
 
 namespace {
 
-// A text field up to its terminator, never past its end.
-std::string_view Bounded(const char* field, size_t width)
-{
-    const void* nul = std::memchr(field, 0, width);
-    return {field, nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : width};
-}
 
 // Reads a number the way atoi does: leading blanks, a sign, digits; 0 when
 // there are none. Values beyond int are clamped.
@@ -61,7 +55,7 @@ int ParseAtoi(std::string_view s)
 void BuildSet(deskbase::NumberSet& set, const char* field, size_t width)
 {
     set.Clear();
-    const std::string_view text = Bounded(field, width);
+    const std::string_view text = deskbase::BoundedField(field, width);
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
@@ -78,7 +72,7 @@ template <size_t N>
 void TerminatedCopy(char (&out)[N], const char* field, size_t width)
 {
     static_assert(N > 0);
-    const std::string_view text = Bounded(field, std::min(width, N - 1));
+    const std::string_view text = deskbase::BoundedField(field, std::min(width, N - 1));
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
 }
@@ -94,7 +88,6 @@ const char* FieldOrCopy(const char* field, size_t width, const char* copy)
     return copy ? copy : "";
 }
 
-bool IsV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
 
 using deskbase::LangText;
 using deskbase::ReadSetting;
@@ -134,9 +127,9 @@ std::wstring CDevBase::FieldText(const char* field, size_t width) const
 
 std::string CDevBase::VehicleKey() const
 {
-    if (IsV7())
-        return std::string(Bounded(Rel().szVehiIDNO, sizeof(Rel().szVehiIDNO)));
-    return std::string(Bounded(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)));
+    if (ServerIsV7())
+        return std::string(deskbase::BoundedField(Rel().szVehiIDNO, sizeof(Rel().szVehiIDNO)));
+    return std::string(deskbase::BoundedField(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)));
 }
 
 // Relation record and sets.
@@ -193,7 +186,7 @@ int CDevBase::GetRealChn(int chn) { return m_chn.Contains(chn) ? chn : -1; }
 
 std::wstring CDevBase::GetIDNO()
 {
-    return platform::AnsiToWide(Bounded(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)));
+    return platform::AnsiToWide(deskbase::BoundedField(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)));
 }
 // The addresses handed out point into this copy's own record, which stays.
 const char* CDevBase::GetIDNOForChar()
@@ -212,7 +205,7 @@ const char* CDevBase::GetVehicleForChar()
     const _tagGPSVehiDevRelation& rec = m_relation.Own();
     return FieldOrCopy(rec.szVehiIDNO, sizeof(rec.szVehiIDNO), m_numbers ? m_numbers->vehiIDNO : nullptr);
 }
-std::string_view CDevBase::IDNOView() const { return Bounded(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)); }
+std::string_view CDevBase::IDNOView() const { return deskbase::BoundedField(Rel().szDevIDNO, sizeof(Rel().szDevIDNO)); }
 int CDevBase::GetDevID() { return Rel().nDevID; }
 std::wstring CDevBase::GetSim() { return FieldText(Rel().szSIM, sizeof(Rel().szSIM)); }
 int CDevBase::GetDevType() { return Rel().nDevType; }
@@ -553,15 +546,15 @@ bool CapBit(uint32_t word, int bit) { return (word >> bit) & 1u; }
 } // namespace
 
 bool CDevBase::IsMainDevice() { return Rel().ucMainDev != 0; }
-bool CDevBase::IsMoudle0() { return IsV7() ? CapBit(Rel().uiCapability, 0) : true; }
-bool CDevBase::IsMoudle5() { return IsV7() ? CapBit(Rel().uiCapability, 5) : true; }
-bool CDevBase::IsMoudle6() { return IsV7() ? CapBit(Rel().uiCapability, 6) : true; }
-bool CDevBase::IsMoudle8() { return IsV7() ? CapBit(Rel().uiCapability, 8) : true; }
+bool CDevBase::IsMoudle0() { return ServerIsV7() ? CapBit(Rel().uiCapability, 0) : true; }
+bool CDevBase::IsMoudle5() { return ServerIsV7() ? CapBit(Rel().uiCapability, 5) : true; }
+bool CDevBase::IsMoudle6() { return ServerIsV7() ? CapBit(Rel().uiCapability, 6) : true; }
+bool CDevBase::IsMoudle8() { return ServerIsV7() ? CapBit(Rel().uiCapability, 8) : true; }
 bool CDevBase::IsMoudle3() { return CapBit(Rel().uiCapability, 3); }
 bool CDevBase::IsMoudle1() { return CapBit(Rel().uiCapability, 1); }
 bool CDevBase::IsMoudle2() { return CapBit(Rel().uiCapability, 2); }
 bool CDevBase::IsMoudle4() { return CapBit(Rel().uiCapability, 4); }
-bool CDevBase::IsMoudle7() { return CapBit(Rel().uiCapability, IsV7() ? 7 : 0); }
+bool CDevBase::IsMoudle7() { return CapBit(Rel().uiCapability, ServerIsV7() ? 7 : 0); }
 bool CDevBase::IsMoudle9() { return CapBit(Rel().uiCapability, 9); }
 bool CDevBase::IsMoudle10() { return CapBit(Rel().uiCapability, 10); }
 

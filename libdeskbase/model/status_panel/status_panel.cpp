@@ -72,7 +72,6 @@ constexpr uint32_t kStatus2LastValidFixFlag = 1u << 19;
 constexpr int kRecordTemperatures = 4;
 
 bool Edition(int bit) { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(bit) != 0; }
-bool ServerV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
 
 std::wstring TimeText(_tagGPSTime time)
 {
@@ -199,7 +198,7 @@ std::wstring FullPanel(const _tagGPSVehicleGps& gps, CDevBase* device, bool trac
 {
     CVehicleBase* vehicle = deskbase::LiveVehicle(COMMONMGRVEHI_FindVechicleFromDevID(device->GetDevID()));
     const bool live = !trackPoint;
-    const bool v7 = ServerV7();
+    const bool v7 = ServerIsV7();
     PanelLines panel;
 
     panel.LineEx(kTextTime, TimeText(trackPoint || !vehicle ? gps.GpsTime : vehicle->GetVehiTime()));

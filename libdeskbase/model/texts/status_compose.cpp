@@ -16,7 +16,6 @@ namespace status_compose_detail {
 using deskbase::ReadSetting;
 
 bool Edition(int bit) { return CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(bit) != 0; }
-bool ServerV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
 
 // The manager's vehicle that holds the device, or null.
 CVehicleBase* OwnerOf(CDevBase* device)
@@ -131,7 +130,7 @@ private:
             if (Stop())
                 return false;
         }
-        const bool v7 = ServerV7();
+        const bool v7 = ServerIsV7();
         if (!m_alarmOnly && v7 && d->CheckProtocol6() && ReadSetting(INI_ID_MAP_TIP_ADDEND_INFO) != 0)
             deskbase::TwoStateFragment(p.uiStatus2, m_texts.status);
         deskbase::FenceFragment(p.uiStatus2, m_texts.alarm);

@@ -49,7 +49,6 @@ static_assert(kDvsChnNames + kNameCount * kNameField <= offsetof(_tagGPSDevInfo,
                                                            offsetof(_tagGPSDevNameBlock, szIONameHigh));
 static_assert(kDvsTempNames + kTempCount * kNameField <= sizeof(_tagGPSDevInfo));
 
-bool IsV7() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV7(); }
 bool IsV6() { return CStaticObject<CSvrVer>::GetInstance()->IsSvrVerV6(); }
 bool IsUtf8() { return CStaticObject<CMgrAppInfo>::GetInstance()->GetAppInfo().ucUtf8 != 0; }
 using deskbase::LangText;
@@ -256,7 +255,7 @@ int CVehicleBase::GetV7State()
 std::wstring CVehicleBase::GetName()
 {
     const _tagGPSDevInfo rec = CopyDeviceInfo();
-    const char* head = IsV7() ? rec.szIDNO : rec.szName;
+    const char* head = ServerIsV7() ? rec.szIDNO : rec.szName;
     if (IsUtf8()) {
         // A long name arrives split: 31 bytes in the head, the rest in the
         // extension.
@@ -408,7 +407,7 @@ std::wstring CVehicleBase::GetPlateColorText()
 
 std::wstring CVehicleBase::GetV7StateText()
 {
-    if (!IsV7())
+    if (!ServerIsV7())
         return {};
     const int state = GetV7State();
     switch (state) {

@@ -36,8 +36,8 @@ namespace {
 constexpr int kComboWidth = 220;
 constexpr int kMaskWidth = 110;
 constexpr int kComboHeight = 24;
-constexpr int kGap = 6;
-constexpr int kMargin = 10;
+constexpr int kVersionGap = 6;
+constexpr int kVersionMargin = 10;
 
 settings_main::ISettingsMainWindow* MainWindow() { return settings_main::GetSettingsMainWindow(); }
 
@@ -82,7 +82,7 @@ void CDlgCustomVersion::CreateControls()
     m_edition->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnEditionChanged(); });
     m_subEdition->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSubEditionChanged(); });
 
-    auto* rows = new wxFlexGridSizer(4, kGap, kGap);
+    auto* rows = new wxFlexGridSizer(4, kVersionGap, kVersionGap);
     auto addRow = [&](wxWindow* a, wxWindow* b, wxWindow* c, wxWindow* d) {
         for (wxWindow* w : {a, b, c, d}) {
             if (w)
@@ -102,12 +102,12 @@ void CDlgCustomVersion::CreateControls()
     for (size_t i = 0; i < kinds.size(); ++i) {
         m_kinds[i] = new wxCheckBox(kindsBox->GetStaticBox(), kIdKindPoint + static_cast<int>(i),
                                     wxString(kinds[i].caption));
-        kindsBox->Add(m_kinds[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap * 2);
+        kindsBox->Add(m_kinds[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kVersionGap * 2);
     }
     kindsBox->AddStretchSpacer();
     kindsBox->Add(button(kIdKindsUse, L"use", kindsBox->GetStaticBox()), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
 
-    auto* tools = new wxGridSizer(3, kGap, kGap);
+    auto* tools = new wxGridSizer(3, kVersionGap, kVersionGap);
     tools->Add(button(kIdClearTree, L"清空主界面树控件"), 0, wxEXPAND);
     tools->Add(button(kIdReloadTree, L"重新建立设备树"), 0, wxEXPAND);
     tools->Add(button(kIdRestartLayout, L"重新初始化界面布局"), 0, wxEXPAND);
@@ -120,15 +120,15 @@ void CDlgCustomVersion::CreateControls()
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->AddStretchSpacer();
-    bottom->Add(button(kIdRefill, L"重新获取"), 0, wxRIGHT, kGap);
+    bottom->Add(button(kIdRefill, L"重新获取"), 0, wxRIGHT, kVersionGap);
     bottom->Add(button(kIdOk, L"保存版本到文件"), 0);
 
     auto* page = new wxBoxSizer(wxVERTICAL);
-    page->Add(rows, 0, wxALL, kMargin);
-    page->Add(kindsBox, 0, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
-    page->Add(tools, 0, wxEXPAND | wxALL, kMargin);
-    page->Add(m_report, 1, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
-    page->Add(bottom, 0, wxEXPAND | wxALL, kMargin);
+    page->Add(rows, 0, wxALL, kVersionMargin);
+    page->Add(kindsBox, 0, wxEXPAND | wxLEFT | wxRIGHT, kVersionMargin);
+    page->Add(tools, 0, wxEXPAND | wxALL, kVersionMargin);
+    page->Add(m_report, 1, wxEXPAND | wxLEFT | wxRIGHT, kVersionMargin);
+    page->Add(bottom, 0, wxEXPAND | wxALL, kVersionMargin);
     SetSizer(page);
 }
 
