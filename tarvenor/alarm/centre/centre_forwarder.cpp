@@ -23,6 +23,12 @@ std::chrono::steady_clock::time_point QueueClockNow()
                                                  std::chrono::nanoseconds(now.tv_nsec));
 }
 
+// How far `n` (a count, or a record's number) lies beyond the bound.
+uint64_t BeyondBound(uint64_t n)
+{
+    return n > CentreForwarder::kMaxQueued ? n - CentreForwarder::kMaxQueued : 0;
+}
+
 } // namespace
 
 CentreForwarder::CentreForwarder(std::chrono::milliseconds maxAge) : m_maxAge(maxAge) {}
@@ -117,7 +123,7 @@ uint64_t CentreForwarder::Dropped() const
     std::lock_guard<std::mutex> guard(m_lock);
     // With those past the bound that the worker has not come to yet.
     const uint64_t waiting = m_tail.load() - m_head;
-    return m_dropped + (waiting > kMaxQueued ? waiting - kMaxQueued : 0);
+    return m_dropped + BeyondBound(waiting);
 }
 
 bool CentreForwarder::Idle() const
@@ -130,7 +136,7 @@ size_t CentreForwarder::Queued() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     const uint64_t waiting = m_tail.load() - m_head;
-    return static_cast<size_t>(waiting > kMaxQueued ? kMaxQueued : waiting);
+    return static_cast<size_t>(waiting - BeyondBound(waiting));
 }
 
 void CentreForwarder::DropWaitingFor(const Job& failed)
@@ -157,9 +163,8 @@ bool CentreForwarder::WaitForRecords(uint64_t next)
 
 uint64_t CentreForwarder::Take(uint64_t next, std::vector<Job>& batch)
 {
-    const auto pastBound = [](uint64_t queued) { return queued > kMaxQueued ? queued - kMaxQueued : 0; };
     const uint64_t queued = m_tail.load(std::memory_order_acquire);
-    const uint64_t first = std::max(next, pastBound(queued));
+    const uint64_t first = std::max(next, BeyondBound(queued));
     batch.resize(static_cast<size_t>(queued - first));
     for (uint64_t seq = first; seq < queued; ++seq) {
         const Slot& slot = m_ring[seq & (kRingSlots - 1)];
@@ -172,7 +177,7 @@ uint64_t CentreForwarder::Take(uint64_t next, std::vector<Job>& batch)
     // during the copy belonged to a record past it (see Queue), so what is
     // kept was copied whole.
     std::atomic_thread_fence(std::memory_order_acquire);
-    const uint64_t kept = std::min(queued, std::max(first, pastBound(m_tail.load(std::memory_order_relaxed))));
+    const uint64_t kept = std::min(queued, std::max(first, BeyondBound(m_tail.load(std::memory_order_relaxed))));
     batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(kept - first));
     if (!m_abandonBefore.empty()) {
         for (size_t i = 0; i < batch.size(); ++i) {
