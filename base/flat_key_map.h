@@ -1,8 +1,11 @@
 #pragma once
 // A map from integer keys to small values in one open-addressing table
-// (linear probing), for lookups on a hot path: no node to follow and no
-// division, and a lookup touches one or two cache lines. It is filled whole
+// (linear probing, spread as the flat key set's), for lookups on a hot path:
+// no node to follow and no division, and a lookup touches one or two cache
+// lines. It is filled whole
 // and then read; there is no removal of single keys.
+#include "base/flat_key_set.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -55,16 +58,7 @@ private:
     };
 
     size_t Mask() const { return m_slots.size() - 1; }
-    // Every bit of the key reaches the low bits: keys that differ only in
-    // their high bits spread alike.
-    size_t Home(Key key) const
-    {
-        uint64_t h = static_cast<uint64_t>(key);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<size_t>(h) & Mask();
-    }
+    size_t Home(Key key) const { return static_cast<size_t>(FlatKeySpread(static_cast<uint64_t>(key))) & Mask(); }
     // The key's slot, or the free slot that ends its run.
     size_t Place(Key key) const
     {

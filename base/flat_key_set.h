@@ -7,6 +7,17 @@
 #include <type_traits>
 #include <vector>
 
+// A key's bits mixed so that every bit reaches the low bits: ids in steps,
+// aligned addresses and keys that differ only in their high bits spread
+// alike over a table a power of two long. Shared by the flat tables.
+inline uint64_t FlatKeySpread(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
 template <typename Key>
 class CFlatKeySet {
     static_assert(std::is_integral_v<Key> || std::is_pointer_v<Key>, "integer or pointer keys");
@@ -98,16 +109,7 @@ private:
 
     size_t Mask() const { return m_slots.size() - 1; }
     size_t Next(size_t i) const { return (i + 1) & Mask(); }
-    // Every bit of the key reaches the low bits: ids in steps and aligned
-    // addresses spread alike.
-    size_t Home(Key key) const
-    {
-        uint64_t h = Bits(key);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<size_t>(h) & Mask();
-    }
+    size_t Home(Key key) const { return static_cast<size_t>(FlatKeySpread(Bits(key))) & Mask(); }
 
     void Grow()
     {
