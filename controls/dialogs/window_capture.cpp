@@ -68,10 +68,19 @@ wxImage ReadGdkWindow(const GdkCalls& gdk, void* gdkWindow, const wxRect& area)
     if (data && width > 0 && height > 0 && channels >= 3) {
         image.Create(width, height, false);
         unsigned char* out = image.GetData();
+        const size_t outStride = static_cast<size_t>(width) * 3;
         for (int y = 0; y < height; ++y) {
             const unsigned char* row = data + static_cast<size_t>(y) * stride;
-            for (int x = 0; x < width; ++x)
-                std::memcpy(out + (static_cast<size_t>(y) * width + x) * 3, row + x * channels, 3);
+            unsigned char* to = out + y * outStride;
+            if (channels == 3) {
+                std::memcpy(to, row, outStride);
+                continue;
+            }
+            for (int x = 0; x < width; ++x, row += channels, to += 3) {
+                to[0] = row[0];
+                to[1] = row[1];
+                to[2] = row[2];
+            }
         }
     }
     gdk.unref(pixbuf);

@@ -10,8 +10,9 @@ class wxWindow;
 // Lets the toolkit map and paint for ms milliseconds.
 void GallerySettle(int ms);
 
-// Shows the window, lets it paint and saves what the screen shows of it as
-// a PNG file. False when nothing could be read or written.
+// Shows the window, waits until it has painted and its paints have stopped
+// for a moment, and saves what the screen shows of it as a PNG file. False
+// when nothing could be read or written.
 bool CaptureWindowPng(wxWindow* window, const std::string& path);
 
 class CGalleryShots {
