@@ -77,11 +77,11 @@ size_t CostOf(const std::string& bytes, const wxImage& image)
 wxImage LoadPictureFile(const wxString& path)
 {
     wxLogNull quiet; // the caller reports a picture that did not load
+    if (!wxThread::IsMain()) // the theme is the main thread's
+        return wxFileExists(path) ? DecodeFile(path) : wxImage();
     const std::string file = path.utf8_string();
     const std::string folder = GetSkinImageFolder();
-    const bool theme = wxThread::IsMain() && !folder.empty() && file.size() > folder.size() &&
-                       file.compare(0, folder.size(), folder) == 0;
-    if (!theme)
+    if (folder.empty() || file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0)
         return wxFileExists(path) ? DecodeFile(path) : wxImage();
 
     PictureStore& store = Store();
