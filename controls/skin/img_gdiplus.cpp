@@ -1,12 +1,12 @@
 #include "controls/skin/img_gdiplus.h"
 
 #include "base/log_writer.h"
+#include "controls/skin/picture_cache.h"
 
 #include <algorithm>
 #include <mutex>
 
 #include <wx/dc.h>
-#include <wx/filename.h>
 #include <wx/imagbmp.h>
 #include <wx/imaggif.h>
 #include <wx/imagjpeg.h>
@@ -74,11 +74,7 @@ bool CImgGdiPlus::LoadFromFile(const wxString& path)
 {
     Release();
     GdiplusStartupImages();
-    {
-        wxLogNull quiet;  // a bad file is reported by IsLoaded and the log line
-        if (wxFileName::FileExists(path))
-            m_image.LoadFile(path, wxBITMAP_TYPE_ANY);
-    }
+    m_image = LoadPictureFile(path); // a bad file is reported by IsLoaded and the log line
     m_hasImage = true;
     if (!IsLoaded()) {
         CLogWriter::Write(CLogWriter::GetInstance(), 2, L"LoadFile %ls FAIL",

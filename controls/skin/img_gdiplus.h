@@ -1,7 +1,8 @@
 #pragma once
 // The image interface's implementation on wxImage (kept under the interface's
 // historical name). Scaled drawing makes only the part the device context
-// shows and keeps it as one cached bitmap.
+// shows and keeps it as one cached bitmap. File loads go through
+// LoadPictureFile (picture_cache.h): a theme picture is decoded once and shared.
 #include "controls/skin/img_base.h"
 
 #include <vector>
@@ -25,7 +26,8 @@ public:
     bool SaveAsJpeg(const wxString& path) override;
     int GetEncoderClsid(const wxString& mimeType, int* typeOut) override;
 
-    // The decoded picture (invalid when none is held).
+    // The decoded picture (invalid when none is held); it may share its
+    // pixels with other loads of the same file, so it is never written in place.
     const wxImage& GetImage() const { return m_image; }
     // The bitmap the last draw made: never larger than what the device
     // context could show of the picture.

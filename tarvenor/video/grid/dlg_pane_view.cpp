@@ -3,6 +3,7 @@
 
 #include "base/log_writer.h"
 #include "controls/skin/cx_button.h"
+#include "controls/skin/picture_cache.h"
 #include "controls/skin/theme_source.h"
 #include "controls/window/messaging.h"
 #include "libdeskbase/model/common_array.h"
@@ -169,8 +170,8 @@ CDlgPaneView::CDlgPaneView(wxWindow* parent, Host host, int hostKind, int pageNu
         CStaticObject<CConfigPelquinINI>::GetInstance()->UpdateIniInt(INI_ID_CLIENT_LAYOUT_VIEWMODE, initial.mode);
     m_gap = CStaticObject<CUIManager>::GetInstance()->GetVideoInterval();
     const wxString emptyPicture = SkinImagePath(pane_view_impl::kEmptyCellPicture);
-    if (wxFileExists(emptyPicture))
-        m_emptyCellPicture.LoadFile(emptyPicture, wxBITMAP_TYPE_JPEG);
+    if (const wxImage picture = LoadPictureFile(emptyPicture); picture.IsOk())
+        m_emptyCellPicture = wxBitmap(picture);
     CreateToolbar();
     CreateCells();
     // Each button's text (its label and tooltip) is its language text; the

@@ -6,6 +6,7 @@
 #include "controls/dialogs/dialog_results.h"
 #include "controls/layout/winpos_apply.h"
 #include "controls/skin/colorref.h"
+#include "controls/skin/picture_cache.h"
 #include "controls/skin/theme_source.h"
 #include "controls/theme/header_strip.h"
 #include "libdeskbase/settings/ui_manager.h"
@@ -296,8 +297,8 @@ void CDlgRecSearchCondition::OnPaintEditionLook(wxPaintEvent&)
     const wxSize client = GetClientSize();
     const wxColour grey(220, 220, 220);
     const auto drawImage = [&dc](const char* name, int x, int y) {
-        wxImage image;
-        if (!wxFileExists(SkinImagePath(name)) || !image.LoadFile(SkinImagePath(name)))
+        const wxImage image = LoadPictureFile(SkinImagePath(name));
+        if (!image.IsOk())
             return 0;
         dc.DrawBitmap(wxBitmap(image), x, y, true);
         return image.GetWidth();
