@@ -30,11 +30,21 @@ done
 
 # Absolute: the program reads no relative XDG folder.
 [[ $root = /* ]] || root=$PWD/$root
-# A name no other live process can take (the process id), with a random part
-# past the folders that failed runs kept; the non-recursive mkdir of it below
-# fails rather than share a folder.
-dir=$root/run.$$.$SRANDOM
-while [ -e "$dir" ]; do dir=$root/run.$$.$SRANDOM; done
+# A name no other live process can take: the process id (below 2^22) and 13
+# random bits past the folders that failed runs kept, written in six letters
+# and digits, as short as before (paths under HOME show in lists a journey
+# reads). The mkdir of it below fails rather than share a folder.
+new_dir() {
+  local n=$(($$ * 8192 + SRANDOM % 8192)) name= i
+  local digits=0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
+  for i in 1 2 3 4 5 6; do
+    name+=${digits:n % 62:1}
+    n=$((n / 62))
+  done
+  dir=$root/run.$name
+}
+new_dir
+while [ -e "$dir" ]; do new_dir; done
 [ -d "$root" ] || mkdir -p "$root" || exit 2
 # Others may pass through the folder and into tmp (a test may run a program
 # as another user); the runtime folder is the user's alone.
