@@ -139,15 +139,19 @@ endfunction()
 # virtual display of its own to a window test), so every test runs in
 # parallel and nothing outside the build tree is written.
 # build/test-env and build/test-env-display run any command that way by hand.
+# They read the script into their own shell: one program start per test
+# process instead of three (sh, env, bash).
+find_program(TARVENOR_BASH bash REQUIRED)
 foreach(kind IN ITEMS "" "-display")
   set(option)
   if(kind)
     set(option " --display")
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-env${kind} CONTENT
-"#!/bin/sh
+"#!${TARVENOR_BASH}
 # Runs a command as the tests of this build run (cmake/test-env.sh).
-exec \"${PROJECT_SOURCE_DIR}/cmake/test-env.sh\" --root \"${CMAKE_BINARY_DIR}/test-homes\"${option} \"$@\"
+set -- --root \"${CMAKE_BINARY_DIR}/test-homes\"${option} \"$@\"
+. \"${PROJECT_SOURCE_DIR}/cmake/test-env.sh\"
 ")
   file(CHMOD ${CMAKE_BINARY_DIR}/test-env${kind} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -34,7 +34,7 @@ for ((round = 1; round <= rounds; round++)); do
     printf '@run\t%s\t%d\n' "$name" "$round" >>"$collected"
     # The figure lines go to the table; people read the benchmark's own.
     # One filter process per run: the one-round run stays within its budget.
-    SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 cmake/test-env.sh --display --root build/test-homes "$b" |
+    SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 build/test-env-display "$b" |
       awk -v figures="$collected" '/^@figure\t/ { print >> figures; next } { print; fflush() }'
     rc=${PIPESTATUS[0]}
     [ "$rc" -eq 0 ] || echo "== $name could not measure (exit $rc)"

@@ -27,10 +27,14 @@ phase "tests" ctest --test-dir build --output-on-failure -j "$jobs"
 # The address-sanitizer build at -O0, the thread-sanitizer build at -O1
 # (cmake/Toolchain.cmake). The fuzz targets replay their corpora here;
 # -DTARVENOR_FUZZ=ON makes them libFuzzer programs for fuzzing by hand.
+# The loopback server, which the address-sanitizer build compiles without
+# instrumentation, comes from the build above like the test media: its
+# objects for the tests that run it in-process, its program for those that
+# start it.
 phase "build (clang, AddressSanitizer + UndefinedBehaviorSanitizer)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVENOR_SANITIZE=ON -DTARVENOR_FUZZ=OFF -DTARVENOR_FUZZ_REPLAY=ON -DTARVENOR_BENCH=OFF \
-  -DTARVENOR_TEST_MEDIA_FROM="$PWD/build/testmedia"
+  -DTARVENOR_TEST_MEDIA_FROM="$PWD/build/testmedia" -DTARVENOR_PLATFORM_SIM_FROM="$PWD/build"
 # No display here: this build has no windows, and with one the sound
 # library's session-bus lookup leaks inside libdbus.
 phase "tests under sanitizers, fuzz corpora replayed" \
