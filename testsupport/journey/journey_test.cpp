@@ -4,6 +4,7 @@
 
 #include "testsupport/journey/journey_paths.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace journey {
@@ -77,6 +78,27 @@ std::optional<ScreenRect> JourneyTest::WaitForText(const std::string& phrase, co
                                                    std::chrono::milliseconds timeout)
 {
     return m_text.WaitFor(m_display, region, phrase, timeout);
+}
+
+std::optional<ScreenRect> JourneyTest::WaitForTextInDialogs(const std::string& phrase,
+                                                            std::chrono::milliseconds timeout)
+{
+    // The main window covers the screen; the others, topmost first.
+    const ScreenRect screen = m_display.Screen();
+    const auto overMain = [&](const TopWindow& window) {
+        return int64_t{window.rect.width} * window.rect.height * 2 < int64_t{screen.width} * screen.height;
+    };
+    std::optional<ScreenRect> found;
+    EventuallyPaced(
+        [&] {
+            const std::vector<TopWindow> windows = m_display.TopWindows();
+            for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+                if (overMain(*window) && (found = m_text.Find(Shot(window->rect), phrase)))
+                    return true;
+            return false;
+        },
+        timeout);
+    return found;
 }
 
 bool JourneyTest::ShowsMovingPictures(const ScreenRect& region, double minShare)

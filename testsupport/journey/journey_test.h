@@ -47,6 +47,10 @@ public:
     // empty); their place on the screen.
     std::optional<ScreenRect> WaitForText(const std::string& phrase, const ScreenRect& region = {},
                                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The same in the windows over the main one (dialogs, messages): it
+    // reads those alone, a fraction of the whole screen.
+    std::optional<ScreenRect> WaitForTextInDialogs(const std::string& phrase,
+                                                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits (bounded) until the region shows moving pictures: shots a
     // quarter second apart differ, three times in a row, in more than
     // minShare of their pixels.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -148,20 +149,25 @@ double ScreenImage::NonFlatShare(int threshold) const
 
 uint64_t ScreenImage::PixelHash() const
 {
-    // FNV-1a over the size and the pixels' bytes.
+    // FNV-1a over the size and the pixels' bytes, eight at a time: a wait
+    // hashes a whole screen per look.
+    static_assert(sizeof(Rgb) == 3);
     uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](uint8_t byte) {
-        hash ^= byte;
+    const auto mix = [&hash](uint64_t word) {
+        hash ^= word;
         hash *= 1099511628211ull;
     };
-    for (const int n : {m_width, m_height})
-        for (int shift = 0; shift < 32; shift += 8)
-            mix(static_cast<uint8_t>(static_cast<unsigned>(n) >> shift));
-    for (const Rgb& c : m_pixels) {
-        mix(c.r);
-        mix(c.g);
-        mix(c.b);
+    mix((uint64_t{static_cast<uint32_t>(m_width)} << 32) | static_cast<uint32_t>(m_height));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(m_pixels.data());
+    const size_t size = m_pixels.size() * sizeof(Rgb);
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        mix(word);
     }
+    for (; at < size; ++at)
+        mix(bytes[at]);
     return hash;
 }
 

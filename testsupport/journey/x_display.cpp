@@ -66,6 +66,13 @@ void Collect(Display* display, Window window, Window root, std::vector<TopWindow
         XFree(children);
 }
 
+// A window that goes away while the tree is walked (a menu closing) makes
+// the requests about it fail: no error, the window is left out.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr)) {}
@@ -92,8 +99,13 @@ ScreenRect XDisplay::Screen() const
 std::vector<TopWindow> XDisplay::TopWindows() const
 {
     std::vector<TopWindow> windows;
-    if (m_display)
-        Collect(m_display, Root(), Root(), windows, 0);
+    if (!m_display)
+        return windows;
+    XSync(m_display, False);
+    const auto previous = XSetErrorHandler(IgnoreError);
+    Collect(m_display, Root(), Root(), windows, 0);
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
     return windows;
 }
 

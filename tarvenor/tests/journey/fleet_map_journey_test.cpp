@@ -85,7 +85,7 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
     const int x = first->CentreX() + 13;
     const int y = first->CentreY();
     ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Device", "Vehicle information"})) << "the menu at " << x << "," << y;
-    EXPECT_TRUE(WaitForText("Vehicle information")) << "the window's title";
+    EXPECT_TRUE(WaitForTextInDialogs("Vehicle information")) << "the window's title";
 }
 
 // The real-time map's search tool (top right of the map, the first of its
@@ -132,7 +132,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     // The window stays open until closed (Esc is not its key): its close
     // button at the right end of its title bar.
     Input().Click(title->x + kSearchCloseFromTitle, title->CentreY());
-    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
+    ASSERT_TRUE(EventuallyPaced([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
         << "the in-area search did not close";
 
     // The track page's multi-area panel: an area added and drawn on the
@@ -150,7 +150,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     ASSERT_TRUE(WaitForText("Clear areas", kAreaPanel)) << "the area menu did not open";
     Input().Key("Down");
     Input().Key("Return");
-    EXPECT_TRUE(WaitForText("Longitudes")) << "the search area editor did not open";
+    EXPECT_TRUE(WaitForTextInDialogs("Longitudes")) << "the search area editor did not open";
 }
 
 // The real-time map's rectangle tool: the second of its tools.
@@ -168,7 +168,7 @@ TEST_F(FleetMapJourney, AMarkerDrawnOnTheMapIsSavedAsDrawnAndListedInTheMarkerTa
     // A rectangle drawn with the map's tool opens the marker editor.
     ASSERT_TRUE(PressMapTool(*this, kRectangleToolX, kRectangleToolY)) << "the rectangle tool";
     Input().Drag(560, 300, 700, 400);
-    ASSERT_TRUE(WaitForText("New rectangle", {}, 30s)) << "the marker editor did not open";
+    ASSERT_TRUE(WaitForTextInDialogs("New rectangle", 30s)) << "the marker editor did not open";
     const std::string name = "Yard";
     Input().Type(name);
     Input().Key("Return");
@@ -193,7 +193,7 @@ TEST_F(FleetMapJourney, AMarkerDrawnOnTheMapIsSavedAsDrawnAndListedInTheMarkerTa
     EXPECT_LT(longitudes[0], longitudes[1]);
     EXPECT_NE(latitudes[0], latitudes[1]);
     EXPECT_EQ((*saved)["result"].asInt(), 0);
-    ASSERT_TRUE(WaitForText("Saved.")) << "the editor did not say the marker is saved";
+    ASSERT_TRUE(WaitForTextInDialogs("Saved.")) << "the editor did not say the marker is saved";
     Input().Key("Return");
 
     // The marker tab lists it under its name.
