@@ -80,11 +80,8 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
 
     // A right click beside the icon (24 pixels square) is the vehicle's: its
     // device entry opens the vehicle information window.
-    const auto first = FirstVehicleIcon(VehicleIcons(Shot(kMapArea)));
-    ASSERT_TRUE(first) << "no vehicle on the map";
-    const int x = first->CentreX() + 13;
-    const int y = first->CentreY();
-    ASSERT_TRUE(screen.ChooseFromMenuPath(x, y, {"Device", "Vehicle information"})) << "the menu at " << x << "," << y;
+    ASSERT_TRUE(ChooseOnMovingVehicle(*this, screen, kMapArea, FirstVehicleIcon, 13, {"Device", "Vehicle information"}))
+        << "the first vehicle's menu";
     EXPECT_TRUE(WaitForTextInDialogs("Vehicle information")) << "the window's title";
 }
 

@@ -137,6 +137,24 @@ bool DragChannelOntoCell(JourneyTest& journey, OperatorScreen& screen, const std
     return true;
 }
 
+bool ChooseOnMovingVehicle(JourneyTest& journey, OperatorScreen& screen, const ScreenRect& mapArea,
+                           const PickVehicleIcon& pick, int rightOfCentre, const std::vector<std::string>& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<ScreenRect> at;
+        Eventually([&] { return (at = pick(VehicleIcons(journey.Shot(mapArea)))).has_value(); },
+                   std::chrono::seconds(20));
+        if (!at) {
+            ADD_FAILURE() << "the vehicle's icon is not on the map";
+            return false;
+        }
+        if (screen.ChooseFromMenuPath(at->CentreX() + rightOfCentre, at->CentreY(), path))
+            return true;
+        journey.Input().Key("Escape");
+    }
+    return false;
+}
+
 RecordMatch LiveOpen(const std::string& device, int channel)
 {
     return Kind("live-open", {{"device", device}, {"channel", channel}});

@@ -3,6 +3,7 @@
 // it, a channel dragged into a cell, a cell's title, the login's own ticks.
 #include "tarvenor/tests/journey/operator_screen.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ bool OperatorTicksVehiclesHimself();
 // pixels (the 24-pixel icon's body; the areas' outlines are thinner and of
 // other colours).
 std::vector<ScreenRect> VehicleIcons(const ScreenImage& image);
+
+// The wanted vehicle's icon among the icons on the map, if it is there.
+using PickVehicleIcon = std::function<std::optional<ScreenRect>(const std::vector<ScreenRect>& icons)>;
+
+// Chooses the menu path of a vehicle that drives on the map, right-clicking
+// rightOfCentre pixels right of its icon's centre: the icon is looked for
+// right before each of three tries, and the menu is closed and tried again
+// when the one that opened was the map's own (the vehicle had moved on).
+// False, with a failure said, when a try found no icon.
+bool ChooseOnMovingVehicle(JourneyTest& journey, OperatorScreen& screen, const ScreenRect& mapArea,
+                           const PickVehicleIcon& pick, int rightOfCentre, const std::vector<std::string>& path);
 
 // Presses one of a map's tools (its centre at x,y), once it is shown, and
 // waits until it shows pressed; false when it did not.

@@ -107,29 +107,12 @@ TEST_F(MapMenuJourney, VehicleMenuPlaysVideoAndStartsATalk)
     ASSERT_TRUE(screen.TickTreeItem(kFirstVehicle));
     const auto name = NameOnMap(*this, *map, kFirstVehicle);
     ASSERT_TRUE(name) << "no " << kFirstVehicle << " came onto the map";
-    // It drives, jumping from corner to corner of its square: its icon is
-    // looked for right before each menu, and again when the menu that opened
-    // was the map's own (the vehicle had moved on).
+    // It drives, jumping from corner to corner of its square.
     const auto chooseOnVehicle = [&](const std::vector<std::string>& path) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::optional<ScreenRect> at;
-            Eventually(
-                [&] {
-                    const std::vector<ScreenRect> icons = VehicleIcons(Shot(kMapArea));
-                    if (icons.size() == 1)
-                        at = icons.front();
-                    return icons.size() == 1;
-                },
-                20s);
-            if (!at) {
-                ADD_FAILURE() << "not one vehicle's icon on the map";
-                return false;
-            }
-            if (screen.ChooseFromMenuPath(at->CentreX(), at->CentreY(), path))
-                return true;
-            Input().Key("Escape");
-        }
-        return false;
+        const auto onlyIcon = [](const std::vector<ScreenRect>& icons) {
+            return icons.size() == 1 ? std::optional<ScreenRect>(icons.front()) : std::nullopt;
+        };
+        return ChooseOnMovingVehicle(*this, screen, kMapArea, onlyIcon, 0, path);
     };
 
     // Video, its first channel: a live stream, playing in a cell of the preview.
