@@ -89,7 +89,7 @@ std::optional<ScreenRect> JourneyTest::WaitForTextInDialogs(const std::string& p
         return int64_t{window.rect.width} * window.rect.height * 2 < int64_t{screen.width} * screen.height;
     };
     std::optional<ScreenRect> found;
-    EventuallyPaced(
+    Eventually(
         [&] {
             const std::vector<TopWindow> windows = m_display.TopWindows();
             for (auto window = windows.rbegin(); window != windows.rend(); ++window)

@@ -78,7 +78,7 @@ TEST(WindowShot, TheSavedPictureReadsBackAsTheFinalPaintPixelForPixel)
 
     ASSERT_TRUE(CaptureWindowPng(panel, path));
     frame->Destroy();
-    window_test::Pump(20);
+    ASSERT_TRUE(window_test::WaitUntil([&] { return !wxTopLevelWindows.Find(frame); })) << "the frame did not go";
 
     wxImage saved;
     ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));

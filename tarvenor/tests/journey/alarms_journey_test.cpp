@@ -42,7 +42,7 @@ std::string VehicleOf(const Json::Value& line) { return "V" + line["device"].asS
 bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
 {
     constexpr int kBlockWidth = 660, kBlockHeight = 400, kOverlap = 80;
-    return EventuallyPaced(
+    return Eventually(
         [&] {
             const ScreenImage map = journey.Shot(kAlarmMapArea);
             for (int top = 0; top < map.Height(); top += kBlockHeight - kOverlap)
@@ -81,7 +81,7 @@ std::optional<std::string> ShownVehicle(JourneyTest& journey)
 {
     constexpr std::string_view kLabel = "vehicle:v";
     std::optional<std::string> vehicle;
-    EventuallyPaced(
+    Eventually(
         [&] {
             for (const ScreenWord& word : journey.Text().Read(journey.Shot(kAlarmMapArea))) {
                 std::string lower = word.text;
@@ -217,7 +217,7 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
         return false;
     }, 30s)) << "the message stays";
     Input().Click(kLinkageClose.CentreX(), kLinkageClose.CentreY());
-    ASSERT_TRUE(EventuallyPaced([&] { return !Text().Find(Shot(kLinkageWindow), "Set as default"); }, 30s))
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Set as default"); }, 30s))
         << "the linkage settings window stays open";
 
     // The next alarm's sound starts: the sound layer plays the file's samples.

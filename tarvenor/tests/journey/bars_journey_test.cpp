@@ -88,7 +88,7 @@ TEST_F(BarsJourney, OnTheTrackPageTheEventButtonHidesAndShowsTheTrackInformation
 
     // Hidden: the panel's tabs and headings are gone.
     Input().Click(button->CentreX(), button->CentreY());
-    ASSERT_TRUE(EventuallyPaced([&] {
+    ASSERT_TRUE(Eventually([&] {
         const ScreenImage strip = Shot(kTrackInfo);
         return !Text().Find(strip, "Track points") && !Text().Find(strip, "Time");
     }, 10s)) << "the information panel stays";

@@ -140,7 +140,7 @@ TEST_F(CellMenuJourney, ColourSliderSetsTheChannelsColourOnTheDevice)
                                                {"device", Server().FirstDevice()}, {"channel", 0}});
     std::string shown;
     int sent = -1;
-    EXPECT_TRUE(EventuallyPaced([&] {
+    EXPECT_TRUE(Eventually([&] {
         shown = Text().Text(Shot(box));
         const std::vector<Json::Value> records = Record().Matching(colour);
         sent = records.empty() ? -1 : records.back()["colors"][1].asInt();

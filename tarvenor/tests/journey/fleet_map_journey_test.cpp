@@ -129,7 +129,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     // The window stays open until closed (Esc is not its key): its close
     // button at the right end of its title bar.
     Input().Click(title->x + kSearchCloseFromTitle, title->CentreY());
-    ASSERT_TRUE(EventuallyPaced([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
         << "the in-area search did not close";
 
     // The track page's multi-area panel: an area added and drawn on the

@@ -78,7 +78,7 @@ std::vector<ScreenRect> ChangedPlaces(const ScreenImage& before, const ScreenIma
 std::optional<ScreenRect> NameOnMap(JourneyTest& journey, const ScreenImage& before, const std::string& vehicle)
 {
     std::optional<ScreenRect> name;
-    EventuallyPaced(
+    Eventually(
         [&] {
             for (const ScreenRect& place : ChangedPlaces(before, journey.Shot(kMapArea)))
                 if ((name = journey.Text().Find(journey.Shot(Padded(place, 24).Within(kMapArea)), vehicle)))

@@ -46,7 +46,7 @@ bool OperatorScreen::ClickText(const std::string& words, const ScreenRect& regio
 std::optional<ScreenRect> OperatorScreen::TextInStrips(const std::string& words, const ScreenRect& region)
 {
     std::optional<ScreenRect> place;
-    EventuallyPaced(
+    Eventually(
         [&] {
             // The strips of one shot are read together, the first that
             // shows the words wins.

@@ -81,7 +81,7 @@ TEST_F(TrackPageJourney, AVehiclePickedAboveTheTreeHasItsTrackOfTodayFoundAndPla
     // The list's "V" over its white ground reads as other letters at times;
     // the numbers identify the row.
     std::optional<ScreenRect> row;
-    ASSERT_TRUE(EventuallyPaced([&] {
+    ASSERT_TRUE(Eventually([&] {
         for (const ScreenWord& word : Text().Read(Shot(kTreePickerList)))
             if (word.text.find("10003(10003)") != std::string::npos &&
                 word.rect.y < kTreePickerList.y + kPickerRowHeight)
