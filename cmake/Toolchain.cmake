@@ -12,6 +12,7 @@ endif()
 # code a third as often (about a quarter less CPU), and the libraries of two
 # batches become one. A batch stays under 1.4 GB of compiler memory. File-local
 # names must differ within a batch, as they share one translation unit.
+# (The program's objects now take batches of 210 of their own: three.)
 option(TARVENOR_UNITY "Compile each target's sources in unity batches" ON)
 if(TARVENOR_UNITY)
   set(CMAKE_UNITY_BUILD ON)
@@ -116,7 +117,7 @@ function(tarvenor_shared_pch pch)
 endfunction()
 
 # The benchmarks of windows: the toolkit's headers of their one precompiled
-# header (tarvenor_bench_pch in tarvenor/, with the program's headers as
+# header (login_to_main_bench's in tarvenor/, with the program's headers as
 # well). Compiled at the build's level, as they are.
 set(TARVENOR_BENCH_PCH_HEADERS <algorithm> <atomic> <chrono> <cstdio> <cstring> <filesystem> <functional> <map>
   <memory> <mutex> <string> <thread> <vector> <wx/app.h> <wx/frame.h> <wx/init.h> <wx/timer.h> <wx/evtloop.h>

@@ -28,14 +28,14 @@
 
 namespace {
 
-constexpr int kTextTitle = 39658;
-constexpr int kTextOtherReason = 39659;
-constexpr int kTextSecondsLeft = 39653;
-constexpr int kTextLogPrefix = 32003;
-constexpr int kTextIdle = 50012;
-constexpr int kTextOk = 10001;
-constexpr int kTextCancel = 10003;
-constexpr int kTextOpenVideo = 33106;
+constexpr int kExpiredTextTitle = 39658;
+constexpr int kExpiredTextOtherReason = 39659;
+constexpr int kExpiredTextSecondsLeft = 39653;
+constexpr int kExpiredTextLogPrefix = 32003;
+constexpr int kExpiredTextIdle = 50012;
+constexpr int kExpiredTextOk = 10001;
+constexpr int kExpiredTextCancel = 10003;
+constexpr int kExpiredTextOpenVideo = 33106;
 constexpr int kDevIntVideoFlag = 55;
 constexpr int kCheckWidth = 110;
 constexpr int kButtonGap = 10;
@@ -91,10 +91,10 @@ int CDlgExpiredTip::MessageTextId(int mode, int reasonCode)
         static const int byCode[] = {50006, 50003, 50001, 50009, 50002, 50008, 50010, 50011};
         if (reasonCode >= 5 && reasonCode <= 12)
             return byCode[reasonCode - 5];
-        return kTextOtherReason;
+        return kExpiredTextOtherReason;
     }
     case 4:
-        return kTextIdle;
+        return kExpiredTextIdle;
     default:
         return 0;
     }
@@ -167,19 +167,19 @@ void CDlgExpiredTip::ApplyTexts()
     std::wstring title = m_titleText;
     std::wstring message = m_bodyText;
     if (kind == 3 || kind == 4) {
-        title = NoticeText(kTextTitle);
+        title = NoticeText(kExpiredTextTitle);
         message = NoticeText(MessageTextId(m_mode, m_reasonCode));
     }
     if (kind == 3) {
         CLogWriter::Write(CLogWriter::GetInstance(), 2, "%s:(%d)%s",
-                          platform::WideToUtf8(NoticeText(kTextLogPrefix)).c_str(), m_reasonCode,
+                          platform::WideToUtf8(NoticeText(kExpiredTextLogPrefix)).c_str(), m_reasonCode,
                           platform::WideToUtf8(message).c_str());
     }
     CDlgPopupBase::SetTitleText(wxString(title));
     m_message->SetLabel(wxString(message));
-    m_ok->SetLabel(wxString(NoticeText(kTextOk)));
-    m_cancel->SetLabel(wxString(NoticeText(kTextCancel)));
-    m_openVideo->SetLabel(wxString(NoticeText(kTextOpenVideo)));
+    m_ok->SetLabel(wxString(NoticeText(kExpiredTextOk)));
+    m_cancel->SetLabel(wxString(NoticeText(kExpiredTextCancel)));
+    m_openVideo->SetLabel(wxString(NoticeText(kExpiredTextOpenVideo)));
     m_countDownText->SetLabel(wxString());
 }
 
@@ -232,7 +232,7 @@ int CDlgExpiredTip::DeviceSecondsLeft() const
 void CDlgExpiredTip::ShowCountDown()
 {
     if (m_countDown > 0)
-        m_countDownText->SetLabel(wxString(COMMON_AfxFormatStringInt(NoticeText(kTextSecondsLeft).c_str(), m_countDown)));
+        m_countDownText->SetLabel(wxString(COMMON_AfxFormatStringInt(NoticeText(kExpiredTextSecondsLeft).c_str(), m_countDown)));
     else
         m_countDownText->SetLabel(wxString());
 }

@@ -31,7 +31,7 @@ struct SearchColumnLook {
 constexpr SearchColumnLook kSearchColumns[db_search_rules::kColumnCount] = {{1000, 70}, {39783, 80}, {21006, 90},
                                                                 {39789, 100}, {39785, 110}, {84209, 75}};
 
-wxString SearchText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
+wxString DbSearchText(int id) { return wxString(CLanguage::GetInstance()->GetString(id)); }
 
 } // namespace
 
@@ -49,11 +49,11 @@ CDlgDBSearch::CDlgDBSearch(wxWindow* parent, CDlgDevCombobox* picker) : m_picker
         int maxChars;
     };
     const Pair pairs[5] = {
-        {IDC_LABEL_SIM, SearchText(61018) + ":", IDC_SIM, db_search_rules::kSimMaxChars},
-        {IDC_LABEL_DRIVER, SearchText(84300), IDC_DRIVER, db_search_rules::kTextMaxChars},
-        {IDC_LABEL_COMPANY, SearchText(84301), IDC_COMPANY, db_search_rules::kTextMaxChars},
-        {IDC_LABEL_FLEET, SearchText(84302), IDC_FLEET, db_search_rules::kTextMaxChars},
-        {IDC_LABEL_VEHICLE_NUMBER, SearchText(84303), IDC_VEHICLE_NUMBER, db_search_rules::kTextMaxChars},
+        {IDC_LABEL_SIM, DbSearchText(61018) + ":", IDC_SIM, db_search_rules::kSimMaxChars},
+        {IDC_LABEL_DRIVER, DbSearchText(84300), IDC_DRIVER, db_search_rules::kTextMaxChars},
+        {IDC_LABEL_COMPANY, DbSearchText(84301), IDC_COMPANY, db_search_rules::kTextMaxChars},
+        {IDC_LABEL_FLEET, DbSearchText(84302), IDC_FLEET, db_search_rules::kTextMaxChars},
+        {IDC_LABEL_VEHICLE_NUMBER, DbSearchText(84303), IDC_VEHICLE_NUMBER, db_search_rules::kTextMaxChars},
     };
     for (int i = 0; i < 5; ++i) {
         const int x = kSearchMargin + (i % 3) * kSearchPairWidth;
@@ -100,7 +100,7 @@ bool CDlgDBSearch::OnInitDialog()
         return true;
     m_initDone = true;
     m_noGroupText = CLanguage::GetInstance()->GetString(11003);
-    SetTitleText(SearchText(1000));
+    SetTitleText(DbSearchText(1000));
     if (CStaticObject<CVersionsMgr>::GetInstance()->IsVersions(18, 0)) {
         m_search->SetTextColor(MakeColorRef(255, 255, 255));
         m_search->SetHoverTextColor(MakeColorRef(255, 255, 255));
@@ -108,10 +108,10 @@ bool CDlgDBSearch::OnInitDialog()
     m_search->SetImages();
     if (m_search->GetSize().x < 4)
         m_search->SetSize(kSearchSize);
-    m_search->SetButtonText(SearchText(65006));
+    m_search->SetButtonText(DbSearchText(65006));
     m_results->SetExtendedStyle(m_results->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int column = 0; column < db_search_rules::kColumnCount; ++column)
-        m_results->InsertColumnEx(column, SearchText(kSearchColumns[column].textId), LVCFMT_CENTER, kSearchColumns[column].width);
+        m_results->InsertColumnEx(column, DbSearchText(kSearchColumns[column].textId), LVCFMT_CENTER, kSearchColumns[column].width);
     CAppUiContext::GetInstance()->RegisterListCtrl(m_results);
     ApplyCtrlBackground();
     return true;

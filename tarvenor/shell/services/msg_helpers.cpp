@@ -40,7 +40,7 @@ constexpr int32_t kTextVehicleOffline = 10544;
 constexpr int32_t kTextDeviceOffline = 16145;
 constexpr int32_t kTextOfflineTipTitle = 31066;
 
-std::wstring Text(int32_t id)
+std::wstring MsgText(int32_t id)
 {
     return CLanguage::GetInstance()->GetString(id);
 }
@@ -74,7 +74,7 @@ int ShowMsgTip(const std::wstring& text, const std::wstring& caption, int type)
 
 int ShowMsgTipById(int32_t textId, const std::wstring& caption, int type)
 {
-    return ShowMsgTip(Text(textId), caption, type);
+    return ShowMsgTip(MsgText(textId), caption, type);
 }
 
 int CheckPrivilegeOrWarn(int privilegeId)
@@ -93,7 +93,7 @@ int ConfirmDeleteSelected(int keyCode, bool shiftDown, int selectedCount)
         return 1;
     if (selectedCount <= 0)
         return 0;
-    const std::wstring pattern = Text(kTextConfirmDeleteRows);
+    const std::wstring pattern = MsgText(kTextConfirmDeleteRows);
     const std::wstring question = COMMON_AfxFormatStringInt(pattern.c_str(), selectedCount);
     return ShowMsgTip(question, std::wstring(), kMsgTipQuestion) == IDOK ? 1 : 0;
 }
@@ -149,12 +149,12 @@ std::wstring VideoDeviceOfflineText(long vehicle)
     const long device = COMMONVEHICLE_GetDevInfo(vehicle, kVehicleVideoDeviceSelector);
     const std::wstring name = COMMONVEHICLE_GetDevStr(vehicle, kVehicleStrName);
     if (!device)
-        return name + L":" + Text(kTextNoVideoDevice);
+        return name + L":" + MsgText(kTextNoVideoDevice);
     if (COMMONDEV_GetDevInt(device, kDeviceIntOnline))
         return std::wstring();
     if (COMMONVEHICLE_GetDevInt(vehicle, kVehicleIntDeviceCount) == 1)
-        return name + L":" + Text(kTextVehicleOffline);
-    return COMMONVEHICLE_GetDevStr(vehicle, kVehicleStrDeviceName, device) + L":" + Text(kTextDeviceOffline);
+        return name + L":" + MsgText(kTextVehicleOffline);
+    return COMMONVEHICLE_GetDevStr(vehicle, kVehicleStrDeviceName, device) + L":" + MsgText(kTextDeviceOffline);
 }
 
 int CheckVideoDeviceOnline(long vehicle, bool showTip)
@@ -169,7 +169,7 @@ int CheckVideoDeviceOnline(long vehicle, bool showTip)
             shower = g_popupTipShower;
         }
         if (shower)
-            shower(Text(kTextOfflineTipTitle), message);
+            shower(MsgText(kTextOfflineTipTitle), message);
     }
     return 0;
 }
