@@ -191,11 +191,14 @@ endfunction()
 # a CPU second), and under the sanitizers in the exit-time leak scan, than
 # most cases cost to run. PER_CASE (or TARVENOR_TEST_PER_CASE) runs each case
 # in a process of its own; PER_CASE_SUITES only the cases of the suites it
-# names (those that start and end the whole program), the others in SHARDS.
-# WINDOW gives each process a display.
+# names (those that start and end the whole program), the others in SHARDS;
+# SUITE_PROCESSES runs each suite it names, all its cases, in a process of
+# its own (suites whose cases start the program but leave nothing behind for
+# each other, yet would load the shards too much). WINDOW gives each process
+# a display.
 option(TARVENOR_TEST_PER_CASE "Register every test case as a CTest test of its own, each in its own process" OFF)
 function(tarvenor_register_tests name)
-  cmake_parse_arguments(R "WINDOW;PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "PER_CASE_SUITES" ${ARGN})
+  cmake_parse_arguments(R "WINDOW;PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "PER_CASE_SUITES;SUITE_PROCESSES" ${ARGN})
   if(NOT R_SHARDS)
     set(R_SHARDS 1)
   endif()
@@ -228,7 +231,17 @@ function(tarvenor_register_tests name)
     list(JOIN suite_patterns ":" suite_filter)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER ${suite_filter}
       PROPERTIES TIMEOUT ${case_process_timeout} LABELS ${labels} ENVIRONMENT "${env}")
-    set(shard_filter ";GTEST_FILTER=-${suite_filter}")
+  endif()
+  foreach(suite ${R_SUITE_PROCESSES})
+    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT ${timeout} LABELS ${labels}
+      ENVIRONMENT "${env};GTEST_FILTER=${suite}.*")
+  endforeach()
+  set(apart ${R_PER_CASE_SUITES} ${R_SUITE_PROCESSES})
+  if(apart)
+    list(TRANSFORM apart APPEND ".*")
+    list(JOIN apart ":" apart_filter)
+    set(shard_filter ";GTEST_FILTER=-${apart_filter}")
   endif()
   math(EXPR last "${R_SHARDS} - 1")
   foreach(i RANGE ${last})
@@ -284,7 +297,7 @@ function(tarvenor_add_window_test name)
   if(TARVENOR_SANITIZE)
     return()
   endif()
-  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS;PER_CASE_SUITES" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "SHARDS;TIMEOUT;CASE_TIMEOUT" "SOURCES;LIBS;PER_CASE_SUITES;SUITE_PROCESSES" ${ARGN})
   if(NOT T_SHARDS)
     set(T_SHARDS 3)
   endif()
@@ -300,7 +313,7 @@ function(tarvenor_add_window_test name)
     set(per_case PER_CASE)
   endif()
   tarvenor_register_tests(${name} WINDOW ${per_case} SHARDS "${T_SHARDS}" TIMEOUT "${T_TIMEOUT}"
-    CASE_TIMEOUT "${T_CASE_TIMEOUT}" PER_CASE_SUITES ${T_PER_CASE_SUITES})
+    CASE_TIMEOUT "${T_CASE_TIMEOUT}" PER_CASE_SUITES ${T_PER_CASE_SUITES} SUITE_PROCESSES ${T_SUITE_PROCESSES})
 endfunction()
 
 # A shared library of the program folder, built from every *.cpp of the

@@ -85,6 +85,11 @@ protected:
     void SetUp() override
     {
         device_tree_env::StartSession(L"operator");
+        // A user without privileges (an earlier case may have left an
+        // administrator, who has them all).
+        _tagUserPrivilege user{};
+        user.nUserType = -1;
+        CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(user);
         const int32_t none[1] = {0};
         CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(none, 0);
         test_fleet::Clear();
@@ -98,6 +103,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return download.IsDone(); }, 60000));
         ASSERT_FALSE(download.IsFailed());
         download.Stop();
+        // No custom lists saved by earlier cases in the user's tree settings.
+        for (int list : {CTreeItemIndex::kAttentionList, CTreeItemIndex::kSecondList})
+            CStaticObject<CConfigPelquinINI>::GetInstance()->WriteIniStrEx(INI_ID_TREE_VEHI_ID, list, L"");
         CStaticObject<CTreeItemIndex>::GetInstance()->Init();
         CDlgPaneDev::SetTimings(Timings());
         // The theme's colours, as the program loads them at start-up.

@@ -80,6 +80,13 @@ protected:
     void SetUp() override
     {
         device_tree_env::StartSession(L"operator");
+        // The user's tree settings and the model as a new session finds them:
+        // earlier cases save their custom lists and may leave a fleet.
+        CConfigPelquinINI* settings = CStaticObject<CConfigPelquinINI>::GetInstance();
+        for (int list : {CTreeItemIndex::kAttentionList, CTreeItemIndex::kSecondList})
+            settings->WriteIniStrEx(INI_ID_TREE_VEHI_ID, list, L"");
+        settings->WriteIniInt(INI_ID_SHOW_ATTENTION, 1);
+        test_fleet::Clear();
         CStaticObject<CTreeItemIndex>::GetInstance()->Init();
         m_frame = new wxFrame(nullptr, wxID_ANY, "devices", wxPoint(20, 20), wxSize(360, 620));
         m_owner = new OwnerPanel(m_frame, wxID_ANY);
