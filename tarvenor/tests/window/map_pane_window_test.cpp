@@ -34,7 +34,6 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/fleet_fixture.h"
-#include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/tests/window/map_tiles_env.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -727,8 +726,7 @@ TEST_F(MapPaneWindowTest, TheSavedViewGoesToTheServerAndItsAnswerIsShown)
 {
     LoginCodes codes;
     ASSERT_NO_FATAL_FAILURE(Login(codes));
-    // An earlier case of the process may have left the command manager running.
-    login_test_env::StartServerLibrary();
+    ASSERT_EQ(SVRLINK_MCStartWork(), 0);
     std::mutex lock;
     std::vector<std::vector<uint8_t>> sent;
     uint8_t result = 0;
