@@ -75,17 +75,12 @@ TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTh
     ASSERT_TRUE(Eventually([&] { return !selectedInTree(); }, 10s));
     EXPECT_LT(RedPixels(Shot(kMapCentre)), kIconPixels) << "the map starts centred elsewhere";
 
-    // The screen the click met, kept with the one after it when the click
-    // shows no effect: whether the row, a window over it or the map changed.
-    const ScreenImage beforeClick = Shot();
     Input().Click(row.CentreX(), row.CentreY());
     EXPECT_TRUE(Eventually([&] { return RedPixels(Shot(kMapCentre)) >= kIconPixels; }, 15s))
         << "the map is not centred on " << kClickedVehicle;
     EXPECT_TRUE(Eventually(selectedInTree, 10s)) << "the tree does not select " << kClickedVehicle;
-    if (HasFailure()) {
-        Keep(beforeClick, "before-click");
+    if (HasFailure())
         Keep(Shot(), "after-click");
-    }
 }
 
 } // namespace
