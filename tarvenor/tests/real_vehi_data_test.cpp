@@ -374,6 +374,34 @@ TEST_F(RealListTest, ClicksAndLocatingPutTheVehicleOnTheMapAndSelectIt)
     EXPECT_TRUE(map->Faults().empty());
 }
 
+// The operator may click a row while the real-time map is still loading: the
+// map shows that vehicle once it is loaded, with or without map follow.
+TEST_F(RealListTest, ARowClickedWhileTheMapLoadsIsShownOnceTheMapIsLoaded)
+{
+    for (const int follow : {1, 0}) {
+        SCOPED_TRACE(follow);
+        list.SetMapFollow(follow);
+        map->refusePut = true; // not loaded: no vehicle goes on it
+        Push(Running(DeviceOf(follow), 114000000, 22500000));
+        AddRefreshed(follow);
+        const size_t selectsBefore = map->Calls("select").size();
+        list.OnClickList(list.IndexOfVehicle(VehicleId(follow)));
+        EXPECT_EQ(map->Calls("select").size(), selectsBefore);
+
+        map->refusePut = false;
+        list.PlaceRowsOnMap();
+        const auto selects = map->Calls("select");
+        ASSERT_EQ(selects.size(), selectsBefore + 1);
+        const auto puts = map->Calls("put");
+        ASSERT_FALSE(puts.empty());
+        EXPECT_EQ(selects.back().entry, puts.back().entry);
+        // Shown once: a later load shows nothing again.
+        list.PlaceRowsOnMap();
+        EXPECT_EQ(map->Calls("select").size(), selectsBefore + 1);
+    }
+    EXPECT_TRUE(map->Faults().empty());
+}
+
 TEST_F(RealListTest, RefreshAllDropsRowsOfVehiclesTheModelLostAndTheSummaryListsAlarms)
 {
     Push(Running(DeviceOf(0), 114000000, 22500000, kValid | kOverspeed, 900));

@@ -174,18 +174,20 @@ bool CRealVehiData::EnsureOnMap(int vehicleId)
 
 int CRealVehiData::PlaceRowsOnMap()
 {
-    if (m_mapFollow.load() == 0)
-        return 0;
-    std::map<int, int> rows;
-    CollectRows(rows);
     int placed = 0;
-    for (const auto& [vehicleId, position] : rows) {
-        _tagVehiInfo row;
-        if (!FindRow(vehicleId, &row) || row.lMapEntry != 0 || !EnsureOnMap(vehicleId))
-            continue;
-        RefreshRowPosition(vehicleId, 0, 0);
-        ++placed;
+    if (m_mapFollow.load() != 0) {
+        std::map<int, int> rows;
+        CollectRows(rows);
+        for (const auto& [vehicleId, position] : rows) {
+            _tagVehiInfo row;
+            if (!FindRow(vehicleId, &row) || row.lMapEntry != 0 || !EnsureOnMap(vehicleId))
+                continue;
+            RefreshRowPosition(vehicleId, 0, 0);
+            ++placed;
+        }
     }
+    if (const int clicked = m_locateWhenLoaded.exchange(0); clicked != 0)
+        LocateVehicle(clicked);
     return placed;
 }
 
@@ -468,7 +470,11 @@ void CRealVehiData::LocateVehicle(int vehicleId)
         RefreshRowPosition(vehicleId, 1, 1);
     RowGuard rows(m_rowLock);
     const _tagVehiInfo* current = FindLocked(vehicleId);
-    if (!current || !current->nReady || !current->nHasRunning || current->lMapEntry == 0)
+    if (!current || !current->nReady || !current->nHasRunning)
+        return;
+    // A map still loading takes no vehicle: it shows this one once loaded.
+    m_locateWhenLoaded = current->lMapEntry == 0 ? vehicleId : 0;
+    if (current->lMapEntry == 0)
         return;
     if (const auto map = GetCurrentMapPane())
         map->SelectRowVehicle(current->lMapEntry);

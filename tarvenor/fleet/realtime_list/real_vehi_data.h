@@ -66,8 +66,9 @@ public:
     // new row is put on the map when it is set.
     void SetMapFollow(int flag) { m_mapFollow = flag; }
     int GetMapFollow() const { return m_mapFollow.load(); }
-    // With map follow, puts every row that is not on the map there (rows
-    // added before the real-time map was loaded); the rows placed.
+    // Once the real-time map is loaded: with map follow, puts every row that
+    // is not on the map there (rows added while it was loading), and shows
+    // the vehicle of a row clicked meanwhile; the rows placed.
     int PlaceRowsOnMap();
 
     // ---- requests and the worker
@@ -184,6 +185,7 @@ private:
 
     std::atomic<int> m_addressSuspended{0};
     std::atomic<int> m_mapFollow{0};
+    std::atomic<int> m_locateWhenLoaded{0};  // vehicle id of a row clicked before the map could show it
     int m_sortColumn = 0;                    // main thread
     int m_sortAscending = 1;
 

@@ -73,14 +73,21 @@ TEST_F(RealTimeListJourney, AClickedRowCentresTheMapOnItsVehicleAndSelectsItInTh
     ASSERT_TRUE(other);
     Input().Click(other->CentreX(), other->CentreY());
     ASSERT_TRUE(Eventually([&] { return !selectedInTree(); }, 10s));
+    // The map loaded and drawn, so that where it starts is seen.
+    ASSERT_TRUE(SteadyMap(*this, kMapPane)) << "the map does not show";
     EXPECT_LT(RedPixels(Shot(kMapCentre)), kIconPixels) << "the map starts centred elsewhere";
 
+    // The screen the click met, kept with the one after it when the click
+    // shows no effect: whether the row, a window over it or the map changed.
+    const ScreenImage beforeClick = Shot();
     Input().Click(row.CentreX(), row.CentreY());
     EXPECT_TRUE(Eventually([&] { return RedPixels(Shot(kMapCentre)) >= kIconPixels; }, 15s))
         << "the map is not centred on " << kClickedVehicle;
     EXPECT_TRUE(Eventually(selectedInTree, 10s)) << "the tree does not select " << kClickedVehicle;
-    if (HasFailure())
+    if (HasFailure()) {
+        Keep(beforeClick, "before-click");
         Keep(Shot(), "after-click");
+    }
 }
 
 } // namespace
