@@ -16,10 +16,6 @@ constexpr auto kFrameGap = std::chrono::milliseconds(250);
 constexpr int kChangesInARow = 3;
 constexpr int kLooks = 6;
 
-// The device tree's first rows, where its root ("All vehicles(20/20)")
-// shows once the login is through: a small read while the program comes up.
-constexpr ScreenRect kTreeTop{0, 84, 330, 50};
-
 // The demo's platform server (scripts/run.sh): a generation-7 server with
 // twenty vehicles.
 const std::vector<std::string> kDemoServer = {"--generation", "7", "--vehicles", "20"};
@@ -69,7 +65,7 @@ bool JourneyTest::StartProgram(const std::vector<std::string>& options)
     if (!m_program->Start(m_server->DirectoryPort(), options))
         return false;
     // The device tree lists the fleet once the login is through.
-    return WaitForText("All vehicles", kTreeTop, std::chrono::seconds(60)).has_value();
+    return WaitForText("All vehicles", {0, 0, 600, 300}, std::chrono::seconds(60)).has_value();
 }
 
 bool JourneyTest::StartDemo(const std::vector<std::string>& serverOptions,
