@@ -56,4 +56,9 @@ bool SimProcess::ParkSecondVehicleWithAccOff()
     return m_process.Pid() > 0 && ::kill(m_process.Pid(), SIGUSR2) == 0;
 }
 
+bool SimProcess::AddVehicle()
+{
+    return m_process.Pid() > 0 && ::kill(m_process.Pid(), SIGHUP) == 0;
+}
+
 } // namespace journey

@@ -28,6 +28,8 @@ public:
     // Parks the second vehicle with its ACC off (SIGUSR2): its pushed states
     // say only that from then on.
     bool ParkSecondVehicleWithAccOff();
+    // Adds the vehicle of --add-vehicle-after now, before its time (SIGHUP).
+    bool AddVehicle();
 
     uint16_t DirectoryPort() const { return m_directoryPort; }
     // The first vehicle's device ("10001") and its channels.

@@ -27,7 +27,9 @@
 // with --alarm-every it raises an alarm every MS too.
 // SIGUSR1 takes the first vehicle's devices offline (an offline alarm is
 // pushed, and the status poll reports it from then on); SIGUSR2 parks the second vehicle with its ACC off (its
-// pushed states say only that from then on).
+// pushed states say only that from then on). With --add-vehicle-after,
+// SIGHUP adds the vehicle before its time, so that a test adds it once its
+// client is ready.
 // The channel options (CHANNELS: all, DEVICE or DEVICE:CHANNEL, channels from 0)
 // stream the 1080p test video, refuse live streams so that the client
 // reports CODE (-2, -9 or -17), and answer PTZ or colour commands with
@@ -81,6 +83,7 @@ constexpr int16_t kAlarmTypeOffline = 67;
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_takeOffline = 0;
 volatile std::sig_atomic_t g_parkAccOff = 0;
+volatile std::sig_atomic_t g_addVehicle = 0;
 
 void OnSignal(int)
 {
@@ -95,6 +98,11 @@ void OnOfflineSignal(int)
 void OnParkSignal(int)
 {
     g_parkAccOff = 1;
+}
+
+void OnAddVehicleSignal(int)
+{
+    g_addVehicle = 1;
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value)
@@ -162,7 +170,8 @@ int Help()
         "                                  (live, listen, talkback, broadcast, snapshot, playback), device\n"
         "                                  command, record search and record download taken, every alarm\n"
         "                                  pushed to a client and every HTTP command (without its session)\n"
-        "SIGUSR1 takes the first vehicle's devices offline; SIGUSR2 parks the second vehicle with its ACC off.\n"
+        "SIGUSR1 takes the first vehicle's devices offline; SIGUSR2 parks the second vehicle with its ACC off;\n"
+        "with --add-vehicle-after, SIGHUP adds the vehicle before its time.\n"
         "The program prints its ports, then \"platform-sim first vehicle DEVICE channels N\".\n");
     return 0;
 }
@@ -315,6 +324,12 @@ int main(int argc, char** argv)
     park.sa_handler = OnParkSignal;
     sigemptyset(&park.sa_mask);
     sigaction(SIGUSR2, &park, nullptr);
+    if (addVehicleAfter >= 0) {
+        struct sigaction addVehicle{};
+        addVehicle.sa_handler = OnAddVehicleSignal;
+        sigemptyset(&addVehicle.sa_mask);
+        sigaction(SIGHUP, &addVehicle, nullptr);
+    }
 
     sim::PlatformSim platform(options);
     if (!recordPath.empty() && !platform.Journal().Open(recordPath)) {
@@ -404,7 +419,9 @@ int main(int argc, char** argv)
             chuanDemo.PushMessage(platform.GetFleet().Vehicles().front().deviceId, 2, 1,
                                   "Status check " + std::to_string(++chuanMessages));
         }
-        if (addVehicleAfter >= 0 && std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter)) {
+        const bool addDue =
+            g_addVehicle != 0 || std::chrono::steady_clock::now() >= started + std::chrono::seconds(addVehicleAfter);
+        if (addVehicleAfter >= 0 && addDue) {
             addVehicleAfter = -1;
             sim::Fleet& fleet = platform.GetFleet();
             const std::string device = fleet.AddVehicle("New vehicle", fleet.Groups().back().id, 4);

@@ -33,19 +33,19 @@ const std::string kJoinedVehicle = "VX10001";
 
 TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAlarmInTheAlarmListAndOnTheMap)
 {
-    // Late enough that the program is logged in when it joins, so that the
-    // server tells it of the change; alarms of a type the map marks (36).
-    ASSERT_TRUE(StartDemo({"--add-vehicle-after", "30", "--alarm-every", "6000", "--alarm-type", "36"}));
+    // The vehicle joins once the program is logged in and lists the fleet,
+    // so that the server tells it of the change; alarms of a type the map
+    // marks (36). Its own time comes long after the journey's end.
+    ASSERT_TRUE(StartDemo({"--add-vehicle-after", "100000", "--alarm-every", "6000", "--alarm-type", "36"}));
     OperatorScreen screen(*this);
     ASSERT_TRUE(screen.ClickTextInStrips("Alarms", kBottomTabs));
-    if (Server().LogTail(200).find("added vehicle") == std::string::npos) {
-        EXPECT_FALSE(Text().Find(Shot(kTreeArea), kJoinedVehicle)) << "listed before it joined";
-    }
+    EXPECT_FALSE(Text().Find(Shot(kTreeArea), kJoinedVehicle)) << "listed before it joined";
 
+    ASSERT_TRUE(Server().AddVehicle());
     ASSERT_TRUE(Eventually([&] {
         return Server().LogTail(200).find("added vehicle with device " + kJoinedDevice + ", client told") !=
                std::string::npos;
-    }, 90s)) << "the vehicle did not join while the program was logged in";
+    }, 30s)) << "the vehicle did not join while the program was logged in";
     EXPECT_TRUE(screen.TreeItem(kJoinedVehicle)) << "the tree does not list the joined vehicle";
     // Its alarms reach the program only once the alarm link follows its
     // device too.

@@ -155,9 +155,20 @@ TEST(PlatformSimProcess, StartLoginStop)
     ::close(out[0]);
 }
 
-// --add-vehicle-after: the vehicle comes after the given seconds and the
-// logged-in client is sent the device-change notice.
-TEST(PlatformSimProcess, AddedVehicleIsAnnouncedToTheLoggedInClient)
+// --add-vehicle-after: the vehicle comes after the given seconds, or at
+// SIGHUP before them, and the logged-in client is sent the device-change
+// notice.
+struct VehicleAddition {
+    const char* after;
+    bool hangUpOnLogin; // SIGHUP once the login is answered
+};
+
+class AddedVehicle : public testing::TestWithParam<VehicleAddition> {};
+
+INSTANTIATE_TEST_SUITE_P(PlatformSimProcess, AddedVehicle,
+                         testing::Values(VehicleAddition{"3", false}, VehicleAddition{"100000", true}));
+
+TEST_P(AddedVehicle, IsAnnouncedToTheLoggedInClient)
 {
     const std::filesystem::path program = ProgramPath();
     if (!std::filesystem::exists(program))
@@ -169,7 +180,7 @@ TEST(PlatformSimProcess, AddedVehicleIsAnnouncedToTheLoggedInClient)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string path = program.string();
-    std::vector<std::string> args = {path, "--vehicles", "3", "--seconds", "120", "--add-vehicle-after", "3"};
+    std::vector<std::string> args = {path, "--vehicles", "3", "--seconds", "120", "--add-vehicle-after", GetParam().after};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -206,6 +217,7 @@ TEST(PlatformSimProcess, AddedVehicleIsAnnouncedToTheLoggedInClient)
     ASSERT_EQ(::sendto(fd, &request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
               static_cast<ssize_t>(sizeof(request)));
     bool noticed = false;
+    bool hungUp = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!noticed && std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
@@ -217,6 +229,8 @@ TEST(PlatformSimProcess, AddedVehicleIsAnnouncedToTheLoggedInClient)
         if (got >= static_cast<ssize_t>(sizeof(head))) {
             std::memcpy(&head, datagram, sizeof(head));
             noticed = NetHeadMatch(head, kNetTypeLogin, kLoginNoticeDeviceChange);
+            if (!noticed && GetParam().hangUpOnLogin && !hungUp)
+                hungUp = ::kill(pid, SIGHUP) == 0;
         }
     }
     ::close(fd);
