@@ -6,8 +6,9 @@
 # e.g. scripts/flake-hunt.sh -r 5 build
 #      scripts/flake-hunt.sh -r 3 build-asan
 #      scripts/flake-hunt.sh -r 10 build -R 'medialink|svrlink'
-# The outputs of failed tests stay in BUILD_DIR/flake-hunt/. Exit status 0
-# when no test failed in any round.
+# The outputs of failed tests stay in BUILD_DIR/flake-hunt/, a failed
+# journey's evidence beside them. Exit status 0 when no test failed in any
+# round.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -93,6 +94,10 @@ for round in $(seq "$rounds"); do
   if [ -s "$out/failed.round$round" ]; then
     failed_rounds=$((failed_rounds + 1))
     sed 's/^/    failed: /' "$out/failed.round$round"
+    # A journey's evidence (screens, logs) is rewritten by the next round.
+    while read -r name; do
+      [ -d "$build/journey-output/$name" ] && cp -r "$build/journey-output/$name" "$out/$name.round$round"
+    done <"$out/failed.round$round"
   elif [ "$rc" -ne 0 ]; then
     failed_rounds=$((failed_rounds + 1))
     echo "    ctest exit $rc: see $log"
