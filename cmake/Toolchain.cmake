@@ -161,7 +161,7 @@ set(TARVENOR_TEST_ENV ${CMAKE_BINARY_DIR}/test-env)
 # Time limits: each test process (TIMEOUT, seconds) and each case in it
 # (CASE_TIMEOUT, the watchdog of testsupport/case_watchdog.h) are sized to
 # what it does; the sanitizer builds run slower and scale both.
-if(TARVENOR_SANITIZE OR TARVENOR_TSAN)
+if(NOT TARVENOR_UNSANITIZED)
   set(TARVENOR_TEST_TIME_SCALE 3)
 else()
   set(TARVENOR_TEST_TIME_SCALE 1)
@@ -263,7 +263,7 @@ function(tarvenor_add_test name)
   # Left out: the target still exists (its module's CMake may set it up) but
   # is neither built by default nor registered with CTest.
   set(left_out OFF)
-  if(T_SANITIZED AND NOT TARVENOR_SANITIZED_TESTS AND NOT TARVENOR_SANITIZE AND NOT TARVENOR_TSAN)
+  if(T_SANITIZED AND NOT TARVENOR_SANITIZED_TESTS AND TARVENOR_UNSANITIZED)
     set(left_out ON)
   endif()
   tarvenor_test_support_targets()
