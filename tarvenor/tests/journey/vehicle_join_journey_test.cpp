@@ -16,8 +16,11 @@ using namespace std::chrono_literals;
 
 class VehicleJoinJourney : public JourneyTest {};
 
-// The event pane's rows under its tabs.
+// The event pane's rows under its tabs, and their first columns, where the
+// vehicle is named: a narrower strip reads quicker, before the next alarm
+// moves the rows down.
 constexpr ScreenRect kJoinAlarmRows{246, 876, 1256, 200};
+constexpr ScreenRect kJoinAlarmVehicles{246, 876, 240, 200};
 // The real-time map above the event pane, and its centre, where a located
 // alarm's marker stands.
 constexpr ScreenRect kJoinMapArea{260, 70, 1240, 740};
@@ -61,7 +64,7 @@ TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAla
     for (int step = 0; step < kJoinCloserSteps; ++step)
         Input().Click(kJoinMapCentreX, kJoinMapCentreY, kWheelForward);
     const bool shown = Eventually([&] {
-        const auto now = Text().Find(Shot(kJoinAlarmRows), kJoinedVehicle);
+        const auto now = Text().Find(Shot(kJoinAlarmVehicles), kJoinedVehicle);
         if (!now)
             return false;
         Input().Click(now->CentreX(), now->CentreY());
