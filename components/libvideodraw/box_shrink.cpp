@@ -40,6 +40,8 @@ int ShrinkFactor(const Rect& source, int width, int height)
 
 PicturePlanes BoxShrink::Shrink(const PicturePlanes& picture, const Rect& source, int factor)
 {
+    if (source.Empty())
+        return {};
     factor = std::clamp(factor, 1, std::min({kMaxFactor, source.width, source.height}));
     // Columns and rows short of a whole block are left out: less than a
     // pixel of the result, where a repeated edge would smear the edge.
