@@ -1,6 +1,7 @@
 // Scaling a part of a 4:2:0 picture to RGB through swscale.
 #include "components/libvideodraw/picture_scaler.h"
 
+#include "components/libvideodraw/box_shrink.h"
 #include "components/libvideodraw/hue_rotation.h"
 
 extern "C" {
@@ -31,21 +32,30 @@ void PictureScaler::ContextDeleter::operator()(SwsContext* context) const
     sws_freeContext(context);
 }
 
-PictureScaler::PictureScaler() = default;
+PictureScaler::PictureScaler() : m_shrink(std::make_unique<BoxShrink>()) {}
 PictureScaler::~PictureScaler() = default;
 
-bool PictureScaler::Scale(const PicturePlanes& picture, const Rect& source, int width, int height, uint8_t* out,
+bool PictureScaler::Scale(const PicturePlanes& whole, const Rect& part, int width, int height, uint8_t* out,
                           int outStride, const ColourAdjust& colour)
 {
-    if (source.Empty() || width <= 0 || height <= 0 || !out || !picture.planes[0] || !picture.planes[1] ||
-        !picture.planes[2])
+    if (part.Empty() || width <= 0 || height <= 0 || !out || !whole.planes[0] || !whole.planes[1] || !whole.planes[2])
         return false;
-    if (source.x < 0 || source.y < 0 || source.x + source.width > picture.width ||
-        source.y + source.height > picture.height)
+    if (part.x < 0 || part.y < 0 || part.x + part.width > whole.width || part.y + part.height > whole.height)
         return false;
+    // Filtering every source row at the output's width costs more than the
+    // decoding of a large picture shown small; a box-shrunk copy is cheap.
+    PicturePlanes picture = whole;
+    Rect source = part;
+    // Bilinear filters a shrunk picture again over more than its box.
+    int flags = SWS_BILINEAR;
+    if (const int factor = ShrinkFactor(part, width, height); factor > 1) {
+        picture = m_shrink->Shrink(whole, part, factor);
+        source = Rect{0, 0, picture.width, picture.height};
+        flags = SWS_AREA;
+    }
     SwsContext* previous = m_context.release();
     SwsContext* context = sws_getCachedContext(previous, source.width, source.height, AV_PIX_FMT_YUV420P, width,
-                                               height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                               height, AV_PIX_FMT_RGB24, flags, nullptr, nullptr, nullptr);
     m_context.reset(context);
     if (!context)
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Scales a part of a 4:2:0 picture to packed RGB of any size through
-// swscale, keeping its context while the sizes stay the same.
+// swscale, keeping its context while the sizes stay the same. A part many
+// times the size asked is box-shrunk first.
 #include "components/libvideodraw/placement.h"
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 struct SwsContext;
 
 namespace videodraw {
+
+class BoxShrink;
 
 // The colour adjustments of a picture: each 0..128, 64 neutral.
 struct ColourAdjust {
@@ -45,6 +48,7 @@ private:
         void operator()(SwsContext* context) const;
     };
     std::unique_ptr<SwsContext, ContextDeleter> m_context;
+    std::unique_ptr<BoxShrink> m_shrink;
     ColourAdjust m_colour;
     bool m_colourSet = false;
 };

@@ -150,6 +150,58 @@ TEST_F(PictureDrawTest, HueTurnsTheColoursAboutTheGreyAxis)
     EXPECT_EQ(videodraw::HueDegrees(500), 180.0) << "out of range is clamped";
 }
 
+TEST_F(PictureDrawTest, APictureManyTimesItsBoxKeepsItsPlaceAndAveragesFineDetail)
+{
+    struct Case {
+        int width, height;
+        int windowWidth, windowHeight;
+        int mirror;
+        const char* quadrants;
+    } const cases[] = {
+        {640, 480, 80, 60, 0x00, "RG/BW"},     // a whole factor
+        {1920, 1080, 333, 187, 0x00, "RG/BW"}, // neither side a whole multiple of the window
+        {1280, 720, 200, 160, 0x00, "RG/BW"},  // bars above and below
+        {1280, 720, 100, 240, 0x04, "BR/WG"},  // turned a quarter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.windowWidth << "x"
+                                        << c.windowHeight);
+        QuadrantPicture picture(c.width, c.height);
+        const PictureView view{c.width, c.height, c.mirror, 0, 0, 100, 0, 0};
+        m_buffer.Resize(c.windowWidth, c.windowHeight);
+        m_buffer.Fill(kBackground);
+        const Placement placement = videodraw::PlacePicture(view, c.windowWidth, c.windowHeight);
+        ASSERT_TRUE(videodraw::DrawPicture(picture.Planes(), placement, {}, m_scaler, m_scratch, m_buffer));
+        const Rect& box = placement.box;
+        EXPECT_EQ(Quadrants(box), c.quadrants);
+        // The halves meet in the middle of the box, give or take the two
+        // pixels a colour edge spreads over at half the chroma resolution.
+        const char left = c.quadrants[0];
+        const char right = c.quadrants[1];
+        EXPECT_EQ(ColourName(m_buffer.Pixel(box.x + box.width / 2 - 3, box.y + box.height / 4)), left);
+        EXPECT_EQ(ColourName(m_buffer.Pixel(box.x + (box.width + 1) / 2 + 2, box.y + box.height / 4)), right);
+        if (box.y > 0) {
+            EXPECT_EQ(m_buffer.Pixel(box.x + 1, box.y - 1), kBackground);
+            EXPECT_EQ(m_buffer.Pixel(box.x + 1, box.y + box.height), kBackground);
+        }
+        if (box.x > 0) {
+            EXPECT_EQ(m_buffer.Pixel(box.x - 1, box.y + 1), kBackground);
+            EXPECT_EQ(m_buffer.Pixel(box.x + box.width, box.y + 1), kBackground);
+        }
+        // Columns of one pixel, black and white, come out an even grey.
+        picture.FillStripes(16, 235);
+        ASSERT_TRUE(videodraw::DrawPicture(picture.Planes(), placement, {}, m_scaler, m_scratch, m_buffer));
+        for (int y = box.y; y < box.y + box.height; y += 3)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const uint32_t pixel = m_buffer.Pixel(x, y);
+                for (int shift : {0, 8, 16}) {
+                    const int level = static_cast<int>((pixel >> shift) & 0xFF);
+                    ASSERT_TRUE(level > 112 && level < 144) << "level " << level << " at " << x << "," << y;
+                }
+            }
+    }
+}
+
 TEST_F(PictureDrawTest, NothingIsDrawnWithoutABoxOrPlanes)
 {
     m_buffer.Resize(32, 32);

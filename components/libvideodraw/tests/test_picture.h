@@ -3,6 +3,7 @@
 // colours, and a way to tell those colours apart in RGB.
 #include "components/libvideodraw/picture_scaler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,15 @@ public:
         std::fill(m_y.begin(), m_y.end(), colour.y);
         std::fill(m_u.begin(), m_u.end(), colour.u);
         std::fill(m_v.begin(), m_v.end(), colour.v);
+    }
+
+    // Columns of one pixel, grey levels y0 and y1 in turn.
+    void FillStripes(uint8_t y0, uint8_t y1)
+    {
+        for (size_t i = 0; i < m_y.size(); ++i)
+            m_y[i] = (i % static_cast<size_t>(m_width)) % 2 == 0 ? y0 : y1;
+        std::fill(m_u.begin(), m_u.end(), 128);
+        std::fill(m_v.begin(), m_v.end(), 128);
     }
 
     videodraw::PicturePlanes Planes() const
