@@ -3,7 +3,6 @@
 #include "testsupport/journey/x_display.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,25 +145,6 @@ double ScreenImage::NonFlatShare(int threshold) const
         if (std::abs(Brightness(c) - common) > threshold)
             ++other;
     return static_cast<double>(other) / static_cast<double>(m_pixels.size());
-}
-
-std::pair<int, int> ScreenImage::ChangedRows(const ScreenImage& other) const
-{
-    if (other.m_width != m_width || other.m_height != m_height)
-        return {0, m_height};
-    const auto rowSame = [&](int y) {
-        const auto row = m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width;
-        return std::equal(row, row + m_width, other.m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width);
-    };
-    int first = 0;
-    while (first < m_height && rowSame(first))
-        ++first;
-    if (first == m_height)
-        return {0, 0};
-    int end = m_height;
-    while (end > first && rowSame(end - 1))
-        --end;
-    return {first, end};
 }
 
 uint64_t ScreenImage::PixelHash() const

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace journey {
@@ -52,10 +51,6 @@ public:
     {
         return m_width == other.m_width && m_height == other.m_height && m_pixels == other.m_pixels;
     }
-    // The rows [first, end) outside which the other picture of the same size
-    // has the same pixels; {0, 0} when all do, the whole height when the
-    // sizes differ.
-    std::pair<int, int> ChangedRows(const ScreenImage& other) const;
     // A hash of the size and pixels, for finding pictures seen before.
     uint64_t PixelHash() const;
 

@@ -8,10 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <sstream>
-#include <tuple>
-#include <utility>
 
 #include <tesseract/baseapi.h>
 
@@ -41,86 +38,6 @@ bool SameWord(const std::string& read, const std::string& wanted)
     if (lower.compare(0, wanted.size(), wanted) != 0)
         return false;
     return lower.size() == wanted.size() || !std::isalnum(static_cast<unsigned char>(lower[wanted.size()]));
-}
-
-// A picture that differs from the one read last at its place in a band of
-// rows is read in that band alone (a vehicle moving on a map, a row of a
-// list repainted); the rest keeps the words read before. Bands from this
-// share of the height on are read whole.
-constexpr int kBandMargin = 8;
-constexpr double kBandShare = 0.5;
-
-bool SamePlace(const ScreenImage& a, const ScreenImage& b)
-{
-    const ScreenRect x = a.Origin(), y = b.Origin();
-    return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height;
-}
-
-bool Outside(const ScreenRect& word, int top, int bottom)
-{
-    return word.Bottom() <= top || word.y >= bottom;
-}
-
-// The rows [top, bottom) to read again: the changed ones with a margin,
-// grown to hold every earlier line they touch whole; nullopt when the
-// picture is to be read whole.
-std::optional<std::pair<int, int>> BandToRead(const ScreenImage& image, const ScreenImage& before,
-                                              const std::vector<ScreenWord>& words)
-{
-    auto [top, bottom] = image.ChangedRows(before);
-    top = std::max(0, top - kBandMargin);
-    bottom = std::min(image.Height(), bottom + kBandMargin);
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const ScreenWord& touched : words) {
-            if (Outside(touched.rect, top, bottom))
-                continue;
-            for (const ScreenWord& word : words) {
-                if (word.line != touched.line)
-                    continue;
-                const int wordTop = std::max(0, word.rect.y - 2);
-                const int wordBottom = std::min(image.Height(), word.rect.Bottom() + 2);
-                grew = grew || wordTop < top || wordBottom > bottom;
-                top = std::min(top, wordTop);
-                bottom = std::max(bottom, wordBottom);
-            }
-        }
-    }
-    if (bottom - top >= image.Height() * kBandShare)
-        return std::nullopt;
-    return std::pair{top, bottom};
-}
-
-// The earlier words outside the band and the band's own, in reading order
-// (lines by their top), lines numbered afresh.
-std::vector<ScreenWord> MergeBand(const std::vector<ScreenWord>& before, std::vector<ScreenWord> band, int top,
-                                  int bottom)
-{
-    std::vector<ScreenWord> words;
-    int nextLine = 0;
-    for (const ScreenWord& word : before)
-        if (Outside(word.rect, top, bottom)) {
-            words.push_back(word);
-            nextLine = std::max(nextLine, word.line + 1);
-        }
-    for (ScreenWord& word : band) {
-        word.rect.y += top;
-        word.line += nextLine;
-        words.push_back(std::move(word));
-    }
-    std::map<int, int> lineTop;
-    for (const ScreenWord& word : words) {
-        const auto [at, added] = lineTop.emplace(word.line, word.rect.y);
-        if (!added)
-            at->second = std::min(at->second, word.rect.y);
-    }
-    std::stable_sort(words.begin(), words.end(), [&](const ScreenWord& a, const ScreenWord& b) {
-        return std::pair{lineTop[a.line], a.line} < std::pair{lineTop[b.line], b.line};
-    });
-    std::map<int, int> renumbered;
-    for (ScreenWord& word : words)
-        word.line = renumbered.emplace(word.line, static_cast<int>(renumbered.size())).first->second;
-    return words;
 }
 
 size_t PixelsOf(const ScreenImage& image)
@@ -188,37 +105,13 @@ std::vector<std::vector<ScreenWord>> ScreenText::ReadAll(const std::vector<Scree
         if (!known[i])
             unread.push_back(i);
     }
-    // What the OCR reads of each: the picture, or the band of it that changed
-    // since the one read last at its place.
-    struct Reading {
-        ScreenImage band;
-        int top = 0, bottom = 0;
-        std::vector<ScreenWord> before;
-    };
-    std::vector<Reading> readings(unread.size());
     std::vector<const ScreenImage*> toRead;
-    for (size_t k = 0; k < unread.size(); ++k) {
-        const ScreenImage& image = images[unread[k]];
-        toRead.push_back(&image);
-        const auto last = std::find_if(m_seen.rbegin(), m_seen.rend(),
-                                       [&](const Seen& seen) { return SamePlace(seen.image, image); });
-        if (last == m_seen.rend())
-            continue;
-        if (const auto band = BandToRead(image, last->image, last->words)) {
-            Reading& reading = readings[k];
-            std::tie(reading.top, reading.bottom) = *band;
-            reading.before = last->words;
-            reading.band = image.Crop({0, reading.top, image.Width(), reading.bottom - reading.top});
-            toRead.back() = &reading.band;
-        }
-    }
+    for (size_t i : unread)
+        toRead.push_back(&images[i]);
     std::vector<std::vector<ScreenWord>> read;
     if (!toRead.empty() && Ocr(toRead, read)) {
         for (size_t k = 0; k < unread.size(); ++k) {
             const size_t i = unread[k];
-            const Reading& reading = readings[k];
-            if (!reading.band.Empty())
-                read[k] = MergeBand(reading.before, std::move(read[k]), reading.top, reading.bottom);
             out[i] = read[k];
             known[i] = true;
             const size_t pixels = PixelsOf(images[i]);

@@ -3,8 +3,7 @@
 // with the tesseract library (the crop scaled up 3x and grey, one block of
 // text, word boxes from its TSV output), compared case-insensitively.
 // The words of a picture read before are remembered: a wait on a screen
-// that has not changed runs no OCR again, and one that changed in a band of
-// rows since its place was read last reads that band alone.
+// that has not changed runs no OCR again.
 #include "testsupport/journey/screen_image.h"
 #include "testsupport/journey/screen_rect.h"
 
