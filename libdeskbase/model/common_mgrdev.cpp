@@ -45,8 +45,9 @@ long COMMONMGRDEV_FindDvsDeviceByIDNO(const char* number)
 {
     // The caller's next export takes this handle: its check then reads the
     // device's registry slot found here instead of probing the index.
+    static CVMgrDevice& devices = DeviceManager(); // built with the library, never replaced
     uint64_t token = 0;
-    const long handle = HandleOf(DeviceManager().FindDvsDeviceByIDNO(number, &token));
+    const long handle = HandleOf(devices.FindDvsDeviceByIDNO(number, &token));
     if (handle)
         deskbase::NoteLiveByToken(handle, token, deskbase::ObjKind::Device);
     return handle;

@@ -211,6 +211,7 @@ struct LastLive {
     long handle = 0;
     uint64_t sequence = 1; // odd: none held
     ObjKind kind = ObjKind::Device;
+    uint64_t token = 0;    // the token it was noted by; 0: found by IsLive
 };
 __attribute__((tls_model("initial-exec"))) thread_local LastLive t_lastLive;
 
@@ -299,6 +300,11 @@ bool NoteLiveByToken(long handle, uint64_t token, ObjKind kind)
     const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
     if ((sequence & 1) != 0)
         return false;
+    // Noted by the same token while no object came or went (another step
+    // of the same alarm looked the device up): the slot is as it was then.
+    LastLive& last = t_lastLive;
+    if (last.token == token && last.handle == handle && last.sequence == sequence && last.kind == kind)
+        return true;
     const Slot* chunk = r.chunks[n / kChunkSlots].load(std::memory_order_acquire);
     if (!chunk)
         return false;
@@ -309,7 +315,7 @@ bool NoteLiveByToken(long handle, uint64_t token, ObjKind kind)
     std::atomic_thread_fence(std::memory_order_acquire);
     if (!live || r.sequence.load(std::memory_order_relaxed) != sequence)
         return false;
-    t_lastLive = LastLive{handle, sequence, kind};
+    last = LastLive{handle, sequence, kind, token};
     return true;
 }
 

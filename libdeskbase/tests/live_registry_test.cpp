@@ -195,6 +195,25 @@ TEST(LiveRegistry, ATokenConfirmsOnlyItsOwnLiveObject)
     deskbase::UnregisterLive(&object);
     EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
     EXPECT_FALSE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
+
+    // Noted again by the same token (the next step of one alarm): confirmed
+    // while nothing came or went, refused once another thread removed it,
+    // and once the address holds a new object of the same kind.
+    const uint64_t third = deskbase::RegisterLive(&object, ObjKind::Device);
+    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, third, ObjKind::Device));
+    EXPECT_TRUE(deskbase::NoteLiveByToken(handle, third, ObjKind::Device));
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, third, ObjKind::Vehicle));
+    std::thread([&] { deskbase::UnregisterLive(&object); }).join();
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, third, ObjKind::Device));
+    const uint64_t fourth = deskbase::RegisterLive(&object, ObjKind::Device);
+    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, fourth, ObjKind::Device));
+    std::thread([&] {
+        deskbase::UnregisterLive(&object);
+        deskbase::RegisterLive(&object, ObjKind::Device);
+    }).join();
+    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, fourth, ObjKind::Device));
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
+    deskbase::UnregisterLive(&object);
     deskbase::UnregisterLive(&neighbour);
 }
 

@@ -102,7 +102,7 @@ TEST(NumberIndexTest, StampsComeBackWithTheirNumbers)
 
 // Look-ups take no lock: while rebuilds of changing sizes run (the tables
 // fill in turn and grow), numbers held by every rebuild keep their values
-// and a number held by none is never found.
+// and stamps, by text and by field, and a number held by none is never found.
 TEST(NumberIndexTest, LookupsDuringRebuildsSeeOneWholeIndex)
 {
     constexpr int kSteady = 50;
@@ -113,32 +113,45 @@ TEST(NumberIndexTest, LookupsDuringRebuildsSeeOneWholeIndex)
         changing.push_back("C" + std::to_string(i));
     std::vector<int> values(kSteady), others(changing.size());
     std::vector<std::pair<std::string_view, const int*>> first;
-    for (int i = 0; i < kSteady; ++i)
+    std::vector<uint64_t> firstStamps;
+    for (int i = 0; i < kSteady; ++i) {
         first.emplace_back(steady[i], &values[i]);
+        firstStamps.push_back(1000 + i);
+    }
     Index index;
-    index.Assign(first);
+    index.Assign(first, firstStamps);
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::thread reader([&] {
         while (!done.load()) {
-            for (int i = 0; i < kSteady; ++i)
-                if (index.Find(steady[i]) != &values[i])
+            for (int i = 0; i < kSteady; ++i) {
+                uint64_t stamp = 0;
+                if (index.Find(steady[i]) != &values[i] ||
+                    index.FindField(steady[i].c_str(), 33, &stamp) != &values[i] || stamp != 1000u + i)
                     wrong.fetch_add(1);
-            if (index.Find("NEVER") != nullptr)
+            }
+            if (index.Find("NEVER") != nullptr || index.FindField("NEVER", 33) != nullptr)
                 wrong.fetch_add(1);
         }
     });
     for (int round = 0; round < 300; ++round) {
         std::vector<std::pair<std::string_view, const int*>> entries;
+        std::vector<uint64_t> stamps;
         // Changing numbers around the steady ones, a different count each time.
         const size_t count = static_cast<size_t>(round * 37) % changing.size();
-        for (size_t i = 0; i < count / 2; ++i)
+        for (size_t i = 0; i < count / 2; ++i) {
             entries.emplace_back(changing[i], &others[i]);
-        for (int i = 0; i < kSteady; ++i)
+            stamps.push_back(i);
+        }
+        for (int i = 0; i < kSteady; ++i) {
             entries.emplace_back(steady[i], &values[i]);
-        for (size_t i = count / 2; i < count; ++i)
+            stamps.push_back(1000 + i);
+        }
+        for (size_t i = count / 2; i < count; ++i) {
             entries.emplace_back(changing[i], &others[i]);
-        index.Assign(entries);
+            stamps.push_back(i);
+        }
+        index.Assign(entries, stamps);
     }
     done = true;
     reader.join();

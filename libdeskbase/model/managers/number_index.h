@@ -57,15 +57,13 @@ public:
     // The value of a terminated text read up to its terminator or the
     // field's end, whichever comes first (a 32-byte number field need not be
     // terminated).
-    Value FindField(const char* field, size_t width, uint64_t* stamp = nullptr) const
+    // Inline with all of its look-up: pushed records and alarm steps ask it.
+    __attribute__((always_inline)) Value FindField(const char* field, size_t width, uint64_t* stamp = nullptr) const
     {
-        if (!field)
+        Key key;
+        if (!field || !PackField(field, width < kMaxKey + 1 ? width : kMaxKey + 1, key))
             return nullptr;
-        // The length first: libc's scan does not branch per byte.
-        const size_t n = strnlen(field, width < kMaxKey + 1 ? width : kMaxKey + 1);
-        if (n > kMaxKey)
-            return nullptr;
-        return Find(Pack(field, n), stamp);
+        return Find(key, stamp);
     }
 
     // Replaces the entries; of equal numbers the first stays, and entries
@@ -165,6 +163,30 @@ private:
         return packed;
     }
 
+    // The key of the text up to its terminator or `limit` bytes, gathered
+    // as the bytes are read; false when the text runs past kMaxKey. Inline
+    // and in one pass: numbers are short, and a call to libc's scan and a
+    // second pass to gather the words cost more than the bytes.
+    __attribute__((always_inline)) static bool PackField(const char* field, size_t limit, Key& key)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(field);
+        uint64_t word = 0;
+        size_t n = 0;
+        for (; n < limit && p[n] != 0; ++n) {
+            if (n == kMaxKey)
+                return false;
+            word |= uint64_t{p[n]} << (n % 8 * 8);
+            if (n % 8 == 7) {
+                key.words[n / 8] = word;
+                word = 0;
+            }
+        }
+        if (n % 8 != 0)
+            key.words[n / 8] = word;
+        key.length = n;
+        return true;
+    }
+
     // The last 1 to 7 bytes of a key as a word, zero above them: two loads
     // that may overlap, each within the bytes.
     static uint64_t Tail(const char* bytes, size_t count)
@@ -181,14 +203,14 @@ private:
                (uint64_t{p[count - 1]} << ((count - 1) * 8));
     }
 
-    static uint64_t Mix(uint64_t h)
+    __attribute__((always_inline)) static uint64_t Mix(uint64_t h)
     {
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
     }
 
     // The key's hash: a word at a time, the length mixed in.
-    static uint32_t Hash(const Key& key)
+    __attribute__((always_inline)) static uint32_t Hash(const Key& key)
     {
         uint64_t h = 0x9E3779B97F4A7C15ull ^ key.length;
         for (size_t w = 0; w * 8 < key.length; ++w)
@@ -197,7 +219,7 @@ private:
     }
 
     // Whether the (not empty) slot holds the key.
-    static bool Matches(const Table& table, uint64_t slot, uint32_t hash, const Key& key)
+    __attribute__((always_inline)) static bool Matches(const Table& table, uint64_t slot, uint32_t hash, const Key& key)
     {
         if (static_cast<uint32_t>(slot >> 32) != hash)
             return false;
@@ -227,7 +249,8 @@ private:
 
     // The value in the table as read, and whether the read met no fill (a
     // reader that met one looks again).
-    static Value Probe(const Table& table, const Key& key, uint32_t hash, uint64_t& stamp, bool& whole)
+    __attribute__((always_inline)) static Value Probe(const Table& table, const Key& key, uint32_t hash,
+                                                      uint64_t& stamp, bool& whole)
     {
         for (size_t i = hash & table.mask, probes = 0; probes <= table.mask; i = (i + 1) & table.mask, ++probes) {
             const uint64_t slot = table.slots[i].load(std::memory_order_relaxed);
@@ -243,7 +266,7 @@ private:
         return nullptr;
     }
 
-    Value Find(const Key& key, uint64_t* stampOut = nullptr) const
+    __attribute__((always_inline)) Value Find(const Key& key, uint64_t* stampOut = nullptr) const
     {
         const uint32_t hash = Hash(key);
         for (;;) {

@@ -101,13 +101,6 @@ CDevBase* CVMgrDevice::FindDvsDeviceByID(int id)
     return m_mapDevByID.Find(id);
 }
 
-CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const char* idno, uint64_t* liveToken)
-{
-    // No lock: the index is read while an update rebuilds it. Read one byte
-    // past the longest number: a longer text finds nothing.
-    return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1, liveToken);
-}
-
 CDevBase* CVMgrDevice::FindDvsDeviceByIDNO(const wchar_t* idno)
 {
     if (!idno)

@@ -39,8 +39,14 @@ public:
     int FreeDevInfo();
 
     CDevBase* FindDvsDeviceByID(int id);
-    // liveToken: the device's registry token, when asked for.
-    CDevBase* FindDvsDeviceByIDNO(const char* idno, uint64_t* liveToken = nullptr);
+    // liveToken: the device's registry token, when asked for. No lock: the
+    // index is read while an update rebuilds it. Reads one byte past the
+    // longest number: a longer text finds nothing. Inline: every pushed
+    // record and alarm step asks it.
+    CDevBase* FindDvsDeviceByIDNO(const char* idno, uint64_t* liveToken = nullptr)
+    {
+        return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1, liveToken);
+    }
     CDevBase* FindDvsDeviceByIDNO(const wchar_t* idno);
 
     // Finds the device of the record's number and hands it the record (only
