@@ -119,6 +119,9 @@ void CDevCtrlMgr::RemoveTreeCtrl(CTreeCtrl* tree)
 
 void CDevCtrlMgr::UnregisterTreeCtrl(CTreeCtrl* tree)
 {
+    // The loader is keyed by the tree's address: left behind, it would keep
+    // a later tree made at the same address from ever loading.
+    DeleteTreeLoad(tree);
     ClearTree(tree);
     RemoveTreeCtrl(tree);
 }

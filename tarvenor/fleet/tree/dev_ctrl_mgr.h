@@ -75,7 +75,8 @@ public:
     void ReFillDevInfo(CTreeCtrl* tree);
     void UpdateVehicleInAllTrees(long vehicle, HTREEITEM& parentOut, bool partial, bool keepParent);
     void RemoveTreeCtrl(CTreeCtrl* tree);
-    // ClearTree, then RemoveTreeCtrl: every tree window calls it when destroyed.
+    // Deletes the tree's loader task (waiting for its worker), then
+    // ClearTree and RemoveTreeCtrl: every tree window calls it when destroyed.
     void UnregisterTreeCtrl(CTreeCtrl* tree);
     // Drops the tree's item maps, then deletes every item.
     void ClearTree(CTreeCtrl* tree);

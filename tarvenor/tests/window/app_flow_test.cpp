@@ -825,6 +825,10 @@ TEST_F(AppFlowTest, CtrlF1OpensTheCustomisationToolOnlyAfterALoginToATestServer)
     // "dev" is a test alias, here for the loopback server.
     std::ofstream(m_folder.File("aliases.ini")) << "[TEST_ALIAS]\r\nAlias0=dev\r\nAddress0=127.0.0.1\r\n";
     CMgrAppInfo* appInfo = CStaticObject<CMgrAppInfo>::GetInstance();
+    // The test-server answer is kept for the process from its first login:
+    // this one is the first, as in a program just started.
+    const CMgrAppInfo before = *appInfo;
+    *appInfo = CMgrAppInfo();
     appInfo->SetAliasFile(platform::Utf8ToWide(m_folder.File("aliases.ini")));
     const bool started = RunFlow([](CDlgLogin& login) {
         login.GetUserCombo()->SetWindowText("demo");
@@ -855,7 +859,10 @@ TEST_F(AppFlowTest, CtrlF1OpensTheCustomisationToolOnlyAfterALoginToATestServer)
     // The same record answers the system's report of the hot key.
     ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, mainmsg::kHotKeyCustomisationTool, 0));
     ASSERT_TRUE(WaitUntil([main] { return main->GetCustomisationToolRequests() == 2; }, 5000));
-    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, 4098, 0)); // no such record
+    // An id without a record (4098 is the top bar's full-screen key).
+    constexpr int32_t kNoRecord = 4199;
+    ASSERT_FALSE(CHotKeyMgr::GetInstance()->FindItem(kNoRecord).has_value());
+    ASSERT_TRUE(wnd::Post(main->GetTargetId(), mainmsg::WM_HOTKEY, kNoRecord, 0));
     Pump(100);
     EXPECT_EQ(main->GetCustomisationToolRequests(), 2);
 
@@ -865,7 +872,7 @@ TEST_F(AppFlowTest, CtrlF1OpensTheCustomisationToolOnlyAfterALoginToATestServer)
     ASSERT_TRUE(WaitMainWindowGone());
     m_app->TearDown();
     EXPECT_FALSE(CHotKeyMgr::GetInstance()->FindItem(mainmsg::kHotKeyCustomisationTool).has_value());
-    appInfo->SetAliasFile(std::wstring());
+    *appInfo = before;
 }
 
 TEST_F(AppFlowTest, VoiceCallRequestsAndCheckPostRecordsReachTheMainWindow)

@@ -213,7 +213,7 @@ TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
         frame->Destroy();
         Pump(30);
     }
-    StartTalkback();
+    ASSERT_NO_FATAL_FAILURE(StartTalkback());
     EXPECT_EQ(m_page->GetMode(), kTalkback);
     EXPECT_TRUE(RadiosDisabled());
     EXPECT_EQ(m_page->GetButton()->GetButtonText(), Text(kTextStop));
@@ -243,7 +243,7 @@ TEST_F(VoipPageWindowTest, AStartedTalkbackLocksTheModesAndTheButtonEndsIt)
 
 TEST_F(VoipPageWindowTest, ARefusedTalkbackEndsTheCallWithANoticeAndAnEvent)
 {
-    StartTalkback();
+    ASSERT_NO_FATAL_FAILURE(StartTalkback());
     ASSERT_TRUE(wnd::Post(m_page->GetTargetId(), UM_VOICE_TALKBACK, static_cast<WPARAM>(kCodeTalkbackRefused), 0));
     ASSERT_TRUE(WaitUntil([&] { return !m_page->IsInCall(); }, 5000));
     EXPECT_TRUE(RadiosEnabled());
