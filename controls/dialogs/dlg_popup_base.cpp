@@ -79,9 +79,23 @@ CDlgPopupBase::~CDlgPopupBase() = default;
 
 bool CDlgPopupBase::Create(wxWindow* parent, const wxSize& size, wxWindowID id, const wxPoint& pos)
 {
+    return CreateSized(parent, size, false, id, pos);
+}
+
+bool CDlgPopupBase::CreateInDialogUnits(wxWindow* parent, const wxSize& units, wxWindowID id)
+{
+    return CreateSized(parent, units, true, id, wxDefaultPosition);
+}
+
+bool CDlgPopupBase::CreateSized(wxWindow* parent, const wxSize& size, bool dialogUnits, wxWindowID id,
+                                const wxPoint& pos)
+{
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxDialog::Create(parent, id, wxString(), pos, size, wxBORDER_NONE | wxTAB_TRAVERSAL | wxFRAME_SHAPED))
+    if (!wxDialog::Create(parent, id, wxString(), pos, dialogUnits ? wxDefaultSize : size,
+                          wxBORDER_NONE | wxTAB_TRAVERSAL | wxFRAME_SHAPED))
         return false;
+    if (dialogUnits)
+        SetSize(ConvertDialogToPixels(size));
     // Our own answers to Enter and Esc (OnOK/OnCancel), not the toolkit's.
     SetEscapeId(wxID_NONE);
     SetAffirmativeId(wxID_NONE);

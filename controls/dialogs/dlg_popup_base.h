@@ -31,6 +31,11 @@ public:
 
     bool Create(wxWindow* parent, const wxSize& size, wxWindowID id = wxID_ANY,
                 const wxPoint& pos = wxDefaultPosition);
+    // Create with a size in dialog units, converted once the window exists
+    // (and before the title bar and the hooks see it). A window not yet
+    // created measures its font as zero, unless an earlier conversion in the
+    // process left a measure to reuse.
+    bool CreateInDialogUnits(wxWindow* parent, const wxSize& units, wxWindowID id = wxID_ANY);
 
     // Sets the dialog's text and repaints the title bar, which shows it.
     void SetTitleText(const wxString& text);
@@ -99,6 +104,7 @@ protected:
     void ApplyCtrlBackground();
 
 private:
+    bool CreateSized(wxWindow* parent, const wxSize& size, bool dialogUnits, wxWindowID id, const wxPoint& pos);
     void EnsureInit();
     void PaintFrame(wxDC& dc, const wxSize& client) const;
     void PlaceTitleBar();

@@ -1,7 +1,8 @@
 #pragma once
 // What the device-tree tests share: the library's settings and English
 // texts from the sources, a logged-in user with a per-user folder (for
-// TreeInfo.ini), the server generation, and a small fleet in the model:
+// TreeInfo.ini), the server generation and application record, and a small
+// fleet in the model:
 //
 //   Zulu Co (10)            Company car (8, offline)
 //     North (11)            Bus (1), bus (2), Zed (4, type 2), Able (5, type 2),
@@ -44,6 +45,10 @@ inline void StartSession(const wchar_t* user)
     CLanguage::GetInstance()->SetLanguageFile(ProgramFolder() + L"Language/english");
     CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
     CStaticObject<CVersionsMgr>::GetInstance()->SetVersionValue(0);
+    // No server's application record yet: one that an earlier login left
+    // (texts in UTF-8) would name a sixth-generation server's channels from
+    // fields this fleet leaves empty.
+    CStaticObject<CMgrAppInfo>::GetInstance()->SetAppInfo(_tagGPSAppInfo{});
 }
 
 inline test_fleet::Fleet SmallFleet()

@@ -22,7 +22,7 @@ void CDlgDevConfig::SetPageFactory(PageFactory factory) { DevConfigPages() = std
 
 CDlgDevConfig::CDlgDevConfig(wxWindow* parent)
 {
-    Create(parent, ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)), kTemplateId);
+    CreateInDialogUnits(parent, wxSize(kTemplateWidth, kTemplateHeight), kTemplateId);
     // The picker's choice goes on to the tree, which selects the vehicle's item.
     for (uint32_t msg : {UM_PICK_VEHICLE, UM_PICK_VEHICLE_FOCUS}) {
         OnMessage(msg, [this, msg](WPARAM wParam, LPARAM lParam, wnd::MessagePayload&) {

@@ -88,7 +88,7 @@ CDlgParamerConf::CDlgParamerConf(wxWindow* parent, CPluginDeviceConfigMgr* plugi
       m_completion(std::make_shared<CLoadingEvent>()),
       m_exchangeDone(std::make_shared<CLoadingEvent>())
 {
-    Create(parent, ConvertDialogToPixels(wxSize(kTemplateWidth, kTemplateHeight)), kTemplateId);
+    CreateInDialogUnits(parent, wxSize(kTemplateWidth, kTemplateHeight), kTemplateId);
     BindMessages();
 }
 

@@ -103,7 +103,13 @@ TEST_F(DevConfigWindowTest, OtherPageTypeShowsTreeAndPickerOnly)
 {
     auto* dlg = new CDlgDevConfig(frame);
     dlg->SetPageType(2);
+    // Without a page the window keeps its template's size in dialog units,
+    // however early in the process it converts them.
     const wxSize templateSize = dlg->GetSize();
+    EXPECT_EQ(templateSize,
+              frame->ConvertDialogToPixels(wxSize(CDlgDevConfig::kTemplateWidth, CDlgDevConfig::kTemplateHeight)));
+    EXPECT_GT(templateSize.x, CDlgDevConfig::kTemplateWidth);
+    EXPECT_GT(templateSize.y, CDlgDevConfig::kTemplateHeight);
     dlg->Show();
     Pump(50);
     EXPECT_EQ(dlg->GetPage(), nullptr);

@@ -21,6 +21,7 @@
 #include "libdeskbase/model/images/dev_img_mgr.h"
 #include "libdeskbase/model/vehicle/vehi_props.h"
 #include "libdeskbase/settings/config_ini.h"
+#include "libdeskbase/settings/layout_switches.h"
 #include "libdeskbase/settings/setting_table.h"
 #include "libdeskbase/settings/svr_ver.h"
 #include "libdeskbase/settings/user_privileges.h"
@@ -92,6 +93,10 @@ protected:
         CStaticObject<CUserPrivilegeManger>::GetInstance()->SetUserPrivilege(user);
         const int32_t none[1] = {0};
         CStaticObject<CUserPrivilegeManger>::GetInstance()->SetPrivilege(none, 0);
+        // The client functions and layout a new session starts with (an
+        // earlier case may have switched the map off, and the tree's check
+        // boxes with it).
+        *CStaticObject<CLayoutMgr>::GetInstance() = CLayoutMgr();
         test_fleet::Clear();
         ASSERT_TRUE(sim.Start());
         sim.Subs().SetPushInterval(0);
@@ -138,6 +143,8 @@ protected:
         SVRLINK_RegLoginMsg(nullptr, nullptr);
         SVRLINK_UnInitialize();
         test_fleet::Clear();
+        // The login kept the seventh generation of the loopback server.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
     }
 
     virtual CDlgPaneDev::Timings Timings() const

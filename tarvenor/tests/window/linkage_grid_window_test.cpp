@@ -51,7 +51,12 @@ protected:
         ASSERT_EQ(SVRLINK_RegLoginMsg(&m_codes, &test_support::LoginCodes::Callback), 0);
         ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim.DirectoryPort(), "", "alice", "secret", 1), 0);
         ASSERT_EQ(m_codes.WaitFirst(), 0);
-        ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+        // Another test of this process may have left the command manager
+        // running: this test starts its own.
+        if (SVRLINK_MCStartWork() != 0) {
+            SVRLINK_MCStopWork();
+            ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+        }
         m_sim.Commands().SetProvider(6, 1, [this](const _tagNetHead&, const std::vector<uint8_t>& payload, int) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_shieldRequests.push_back(payload);

@@ -135,6 +135,7 @@ protected:
         SetMapPaneActions(nullptr);
         MAP_UnInitialize();
         fleet_test::ClearModel();
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0); // the model's load set it
         m_sim.reset();
     }
 
@@ -726,7 +727,12 @@ TEST_F(MapPaneWindowTest, TheSavedViewGoesToTheServerAndItsAnswerIsShown)
 {
     LoginCodes codes;
     ASSERT_NO_FATAL_FAILURE(Login(codes));
-    ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+    // Another test of this process may have left the command manager
+    // running: this test starts its own.
+    if (SVRLINK_MCStartWork() != 0) {
+        SVRLINK_MCStopWork();
+        ASSERT_EQ(SVRLINK_MCStartWork(), 0);
+    }
     std::mutex lock;
     std::vector<std::vector<uint8_t>> sent;
     uint8_t result = 0;

@@ -68,6 +68,8 @@ protected:
 
     void SetUp() override
     {
+        // A sixth-generation server: vehicles are searched by their numbers.
+        CStaticObject<CSvrVer>::GetInstance()->SetSvrVer(0);
         ASSERT_TRUE(test_fleet::LoadNumbered({{1, "Bus 1"}, {2, "Bus 2"}, {3, "Bus 3"}}, 1000));
         m_frame = new wxFrame(nullptr, wxID_ANY, "inspection", wxPoint(10, 10), wxSize(900, 700));
     }
