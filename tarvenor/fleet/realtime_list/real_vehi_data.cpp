@@ -473,9 +473,11 @@ void CRealVehiData::LocateVehicle(int vehicleId)
     if (!current || !current->nReady || !current->nHasRunning)
         return;
     // A map still loading takes no vehicle: it shows this one once loaded.
-    m_locateWhenLoaded = current->lMapEntry == 0 ? vehicleId : 0;
-    if (current->lMapEntry == 0)
+    if (current->lMapEntry == 0) {
+        m_locateWhenLoaded = vehicleId;
         return;
+    }
+    m_locateWhenLoaded = 0;
     if (const auto map = GetCurrentMapPane())
         map->SelectRowVehicle(current->lMapEntry);
 }

@@ -22,6 +22,7 @@
 #include "tarvenor/shell/plugins/alarm_plugin_mgr.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/device_tree_env.h"
+#include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/login_codes.h"
 #include "testsupport/temp_folder.h"
 #include "tools/platform-sim/command_peer.h"
@@ -51,12 +52,7 @@ protected:
         ASSERT_EQ(SVRLINK_RegLoginMsg(&m_codes, &test_support::LoginCodes::Callback), 0);
         ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim.DirectoryPort(), "", "alice", "secret", 1), 0);
         ASSERT_EQ(m_codes.WaitFirst(), 0);
-        // Another test of this process may have left the command manager
-        // running: this test starts its own.
-        if (SVRLINK_MCStartWork() != 0) {
-            SVRLINK_MCStopWork();
-            ASSERT_EQ(SVRLINK_MCStartWork(), 0);
-        }
+        ASSERT_TRUE(login_test_env::StartOwnCommandManager());
         m_sim.Commands().SetProvider(6, 1, [this](const _tagNetHead&, const std::vector<uint8_t>& payload, int) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_shieldRequests.push_back(payload);

@@ -51,6 +51,17 @@ inline void StartServerLibrary()
     SVRLINK_MCStartWork();   // 1 when already running: nothing to do
 }
 
+// For a test that checks what its own command manager sends: another test
+// of this process may have left one running, which is stopped first. Whether
+// the new one started.
+inline bool StartOwnCommandManager()
+{
+    if (SVRLINK_MCStartWork() == 0)
+        return true;
+    SVRLINK_MCStopWork();
+    return SVRLINK_MCStartWork() == 0;
+}
+
 // Logs the started server library in to the loopback server as "alice",
 // the server answering as the given kind, and keeps the server's version
 // as the login does. Fails the test when the login is refused.

@@ -34,6 +34,7 @@
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/shell/tasks/login_tasks.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/tests/window/map_tiles_env.h"
 #include "tools/platform-sim/command_peer.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -727,12 +728,7 @@ TEST_F(MapPaneWindowTest, TheSavedViewGoesToTheServerAndItsAnswerIsShown)
 {
     LoginCodes codes;
     ASSERT_NO_FATAL_FAILURE(Login(codes));
-    // Another test of this process may have left the command manager
-    // running: this test starts its own.
-    if (SVRLINK_MCStartWork() != 0) {
-        SVRLINK_MCStopWork();
-        ASSERT_EQ(SVRLINK_MCStartWork(), 0);
-    }
+    ASSERT_TRUE(login_test_env::StartOwnCommandManager());
     std::mutex lock;
     std::vector<std::vector<uint8_t>> sent;
     uint8_t result = 0;

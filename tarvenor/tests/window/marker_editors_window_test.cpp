@@ -31,6 +31,7 @@
 #include "tarvenor/shell/export/map_object_helpers.h"
 #include "tarvenor/shell/services/msg_helpers.h"
 #include "tarvenor/tests/fleet_fixture.h"
+#include "tarvenor/tests/window/login_test_env.h"
 #include "testsupport/login_codes.h"
 #include "tools/platform-sim/map_objects.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -75,12 +76,7 @@ protected:
         ASSERT_EQ(SVRLINK_RegLoginMsg(&m_codes, &LoginCodes::Callback), 0);
         ASSERT_EQ(SVRLINK_LoginDirSvr("127.0.0.1", m_sim->DirectoryPort(), "", "alice", "secret", 1), 0);
         ASSERT_EQ(m_codes.WaitFirst(), 0);
-        // Another test of this process may have left the command manager
-        // running: this test starts its own.
-        if (SVRLINK_MCStartWork() != 0) {
-            SVRLINK_MCStopWork();
-            ASSERT_EQ(SVRLINK_MCStartWork(), 0);
-        }
+        ASSERT_TRUE(login_test_env::StartOwnCommandManager());
         Store()->DeleteAllMarker();
         Store()->SetFormatUtf8(1);
         SetMsgTipResponder([this](const std::wstring& text, const std::wstring&, int) {
