@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <ctime>
 #include <unordered_map>
 
@@ -50,7 +52,15 @@ std::shared_ptr<const IniDocument> LoadCached(const std::string& path, ReadStatu
 {
     auto& entries = Entries();
     struct stat st {};
-    const bool stamped = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool statted = stat(path.c_str(), &st) == 0;
+    const bool stamped = statted && S_ISREG(st.st_mode);
+    if (!statted && errno == ENOENT) {
+        // Settings are read a key at a time, often from a file that was never written.
+        entries.erase(path);
+        if (status)
+            *status = ReadStatus::Missing;
+        return nullptr;
+    }
     if (stamped) {
         const auto it = entries.find(path);
         if (it != entries.end() && it->second.stamp == Stamp::Of(st)) {
