@@ -1,7 +1,10 @@
 #include "platform/code_page.h"
 
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -17,15 +20,64 @@ constexpr char32_t kReplacement = 0xFFFD;
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 const char* const kUtf32Native = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 
+// The ASCII bytes a code page decodes, each alone, to the same code point:
+// bit b of word b / 64. A text of such bytes only decodes as itself, since a
+// byte that leads a longer character or changes a shift state does not.
+using AsciiSame = std::array<uint64_t, 2>;
+
+AsciiSame AsciiSameOf(const std::string& name)
+{
+    AsciiSame same{};
+    iconv_t cd = iconv_open(kUtf32Native, name.c_str());
+    if (cd == kNoIconv)
+        return same;
+    for (unsigned b = 0; b < 0x80; ++b) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char in = static_cast<char>(b);
+        char* src = &in;
+        size_t srcLeft = 1;
+        char32_t out[2] = {};
+        char* dst = reinterpret_cast<char*>(out);
+        size_t dstLeft = sizeof(out);
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        if (r != static_cast<size_t>(-1) && srcLeft == 0 && dstLeft == sizeof(out) - sizeof(char32_t) && out[0] == b)
+            same[b / 64] |= uint64_t{1} << (b % 64);
+    }
+    iconv_close(cd);
+    return same;
+}
+
 struct LegacySetting {
     std::mutex mutex;
     std::string name = "GBK";
+    std::array<std::atomic<uint64_t>, 2> asciiSame;
+
+    LegacySetting() { SetAsciiSame(AsciiSameOf(name)); }
+    void SetAsciiSame(const AsciiSame& same)
+    {
+        for (size_t i = 0; i < same.size(); ++i)
+            asciiSame[i].store(same[i], std::memory_order_relaxed);
+    }
 };
 
 LegacySetting& Setting()
 {
     static LegacySetting setting;
     return setting;
+}
+
+// Names and numbers are mostly ASCII: such a text is widened without iconv.
+bool DecodesAsItself(std::string_view in)
+{
+    const LegacySetting& setting = Setting();
+    const uint64_t low = setting.asciiSame[0].load(std::memory_order_relaxed);
+    const uint64_t high = setting.asciiSame[1].load(std::memory_order_relaxed);
+    for (const char c : in) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || (((b < 64 ? low : high) >> (b % 64)) & 1u) == 0)
+            return false;
+    }
+    return true;
 }
 
 bool IsScalar(char32_t cp)
@@ -347,9 +399,11 @@ bool SetLegacyCodePage(const std::string& iconvName)
     if (encode == kNoIconv)
         return false;
     iconv_close(encode);
+    const AsciiSame same = AsciiSameOf(iconvName);
     LegacySetting& setting = Setting();
     std::lock_guard<std::mutex> lock(setting.mutex);
     setting.name = iconvName;
+    setting.SetAsciiSame(same);
     return true;
 }
 
@@ -360,9 +414,19 @@ std::string LegacyCodePage()
     return setting.name;
 }
 
-std::string AnsiToUtf8(std::string_view ansi) { return EncodeUtf8(DecodeLegacy(ansi)); }
+std::string AnsiToUtf8(std::string_view ansi)
+{
+    if (DecodesAsItself(ansi))
+        return std::string(ansi);
+    return EncodeUtf8(DecodeLegacy(ansi));
+}
 std::string Utf8ToAnsi(std::string_view utf8) { return EncodeLegacy(DecodeUtf8(utf8)); }
-std::wstring AnsiToWide(std::string_view ansi) { return EncodeWide(DecodeLegacy(ansi)); }
+std::wstring AnsiToWide(std::string_view ansi)
+{
+    if (DecodesAsItself(ansi))
+        return std::wstring(ansi.begin(), ansi.end());
+    return EncodeWide(DecodeLegacy(ansi));
+}
 std::string WideToAnsi(std::wstring_view wide) { return EncodeLegacy(DecodeWide(wide)); }
 
 std::wstring Utf8ToWide(std::string_view utf8) { return EncodeWide(DecodeUtf8(utf8)); }

@@ -114,6 +114,28 @@ TEST_F(CodePageTest, SwitchingTheLegacyCodePage)
               "\x1B$BF|\x1B(B?\x1B$BK\\\x1B(B");
 }
 
+// Plain ASCII bytes are not always themselves: each code page decides.
+TEST_F(CodePageTest, AsciiBytesDecodeAsTheCodePageReadsThem)
+{
+    struct Case {
+        const char* codePage;
+        std::string ansi;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"GBK", "V12 ab\\~", L"V12 ab\\~"},
+        {"SHIFT_JIS", "a\\b~", std::wstring{L'a', wchar_t{0xA5}, L'b', wchar_t{0x203E}}},
+        {"UTF-7", "x+AGE-y", L"xay"},
+        {"ISO-2022-KR", "a\x0E\x21\x21\x0F" "b", std::wstring{L'a', wchar_t{0x3000}, L'b'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        ASSERT_TRUE(SetLegacyCodePage(c.codePage));
+        EXPECT_EQ(AnsiToWide(c.ansi), c.wide);
+        EXPECT_EQ(AnsiToUtf8(c.ansi), WideToUtf8(c.wide));
+    }
+}
+
 TEST_F(CodePageTest, ThreadsConvertAtTheSameTime)
 {
     std::atomic<int> wrong{0};
