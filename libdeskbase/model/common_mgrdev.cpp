@@ -4,7 +4,7 @@
 #include "libdeskbase/model/talkback/request_talkback_mgr.h"
 
 #include "libdeskbase/model/device/dev_base.h"
-#include "libdeskbase/model/live_handles.h"
+#include "libdeskbase/model/live_note.h"
 #include "platform/code_page.h"
 
 #include <vector>
@@ -43,13 +43,15 @@ long COMMONMGRDEV_FindDvsDeviceByIDNO(const std::wstring& number)
 
 long COMMONMGRDEV_FindDvsDeviceByIDNO(const char* number)
 {
-    // The caller's next export takes this handle: its check then reads the
-    // device's registry slot found here instead of probing the index.
     static CVMgrDevice& devices = DeviceManager(); // built with the library, never replaced
-    uint64_t token = 0;
-    const long handle = HandleOf(devices.FindDvsDeviceByIDNO(number, &token));
+    // The caller's next export takes this handle: when no object came or
+    // went during the look-up, the device found is live (the manager
+    // deletes a device only after its index stops finding it), and the
+    // thread's note answers that check without the registry.
+    const uint64_t changes = deskbase::LiveChanges();
+    const long handle = HandleOf(devices.FindDvsDeviceByIDNO(number));
     if (handle)
-        deskbase::NoteLiveByToken(handle, token, deskbase::ObjKind::Device);
+        deskbase::NoteLiveSince(handle, deskbase::ObjKind::Device, changes);
     return handle;
 }
 

@@ -1,5 +1,7 @@
 #include "libdeskbase/model/live_registry.h"
 
+#include "libdeskbase/model/live_note.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -12,7 +14,7 @@ namespace {
 // One slot per live object. A token is the slot's generation (high half)
 // and index (low half); a slot's generation moves on when its object goes,
 // so a token is never handed out twice. Written under the registry's lock;
-// also read without it (IsLive, NoteLiveByToken).
+// also read without it (IsLive).
 struct Slot {
     std::atomic<const void*> object{nullptr};
     std::atomic<uint32_t> generation{1};
@@ -68,9 +70,10 @@ struct Index {
 // reader may reach is freed: chunks stay, and an index that was outgrown is
 // kept (each is twice the last, so the old ones take less room than the
 // current one).
+//
+// The sequence number is g_liveChanges, which the library's exports read
+// inline with this thread's note.
 struct Registry {
-    // What IsLive reads first, together.
-    std::atomic<uint64_t> sequence{0};
     std::atomic<const std::atomic<uint32_t>*> indexWords{nullptr}; // the current index's
     std::mutex lock;
     std::atomic<Slot*> chunks[kMaxChunks] = {};
@@ -146,10 +149,13 @@ struct Registry {
     // Brackets a change that IsLive may meet (the lock held).
     void BeginChange()
     {
-        sequence.store(sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        g_liveChanges.store(g_liveChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
     }
-    void EndChange() { sequence.store(sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    void EndChange()
+    {
+        g_liveChanges.store(g_liveChanges.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
 
     // What IsLive answers from the state as read; false in `whole` when the
     // read met something only a change in progress shows.
@@ -204,18 +210,12 @@ uint32_t NextGeneration(Slot& slot)
 
 uint64_t TokenOf(uint32_t slot, uint32_t generation) { return (static_cast<uint64_t>(generation) << 32) | slot; }
 
-// The last handle this thread found live, and the registry's sequence number
-// then: while the number stays, no object came or went, so the answer holds
-// without a probe (the steps of one alarm ask about the same device in turn).
-struct LastLive {
-    long handle = 0;
-    uint64_t sequence = 1; // odd: none held
-    ObjKind kind = ObjKind::Device;
-    uint64_t token = 0;    // the token it was noted by; 0: found by IsLive
-};
-__attribute__((tls_model("initial-exec"))) thread_local LastLive t_lastLive;
-
 } // namespace
+
+std::atomic<uint64_t> g_liveChanges{0};
+// The last handle this thread found live: while the change count stays, no
+// object came or went, so the answer holds without a probe.
+constinit __attribute__((tls_model("initial-exec"))) thread_local LiveNote t_liveNote;
 
 uint64_t RegisterLive(const void* object, ObjKind kind)
 {
@@ -270,17 +270,17 @@ bool IsLive(long handle, ObjKind kind)
         return false;
     Registry& r = *registry;
     const auto* object = reinterpret_cast<const void*>(handle);
-    const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
-    LastLive& last = t_lastLive;
-    if (last.handle == handle && last.sequence == sequence && last.kind == kind)
+    const uint64_t sequence = g_liveChanges.load(std::memory_order_acquire);
+    LiveNote& last = t_liveNote;
+    if (last.handle == handle && last.changes == sequence && last.kind == kind)
         return true;
     if ((sequence & 1) == 0) {
         bool whole = true;
         const bool live = r.Probe(object, kind, whole);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (whole && r.sequence.load(std::memory_order_relaxed) == sequence) {
+        if (whole && g_liveChanges.load(std::memory_order_relaxed) == sequence) {
             if (live)
-                last = LastLive{handle, sequence, kind};
+                last = LiveNote{handle, sequence, kind};
             return live;
         }
     }
@@ -288,35 +288,6 @@ bool IsLive(long handle, ObjKind kind)
     std::lock_guard<std::mutex> guard(r.lock);
     bool whole = true;
     return r.Probe(object, kind, whole);
-}
-
-bool NoteLiveByToken(long handle, uint64_t token, ObjKind kind)
-{
-    Registry* const registry = g_registry.load(std::memory_order_acquire);
-    const auto n = static_cast<uint32_t>(token & 0xFFFFFFFFu);
-    if (handle == 0 || !registry || n >= kMaxSlots)
-        return false;
-    Registry& r = *registry;
-    const uint64_t sequence = r.sequence.load(std::memory_order_acquire);
-    if ((sequence & 1) != 0)
-        return false;
-    // Noted by the same token while no object came or went (another step
-    // of the same alarm looked the device up): the slot is as it was then.
-    LastLive& last = t_lastLive;
-    if (last.token == token && last.handle == handle && last.sequence == sequence && last.kind == kind)
-        return true;
-    const Slot* chunk = r.chunks[n / kChunkSlots].load(std::memory_order_acquire);
-    if (!chunk)
-        return false;
-    const Slot& slot = chunk[n % kChunkSlots];
-    const bool live = slot.object.load(std::memory_order_relaxed) == reinterpret_cast<const void*>(handle) &&
-                      slot.generation.load(std::memory_order_relaxed) == static_cast<uint32_t>(token >> 32) &&
-                      slot.kind.load(std::memory_order_relaxed) == kind;
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (!live || r.sequence.load(std::memory_order_relaxed) != sequence)
-        return false;
-    last = LastLive{handle, sequence, kind, token};
-    return true;
 }
 
 bool WithLiveToken(uint64_t token, const std::function<void(void* object)>& work)

@@ -26,13 +26,6 @@ DESKBASE_API void UnregisterLive(const void* object);
 // True when `handle` is the address of a live object of `kind`.
 DESKBASE_API bool IsLive(long handle, ObjKind kind);
 
-// True when `token` is the token of the live object at `handle` of `kind`,
-// read from the token's slot without the lock and without a probe of the
-// index; then this thread's next IsLive(handle, kind) answers from it while
-// no object comes or goes. False also when a change was under way (then
-// IsLive probes as usual).
-DESKBASE_API bool NoteLiveByToken(long handle, uint64_t token, ObjKind kind);
-
 // Runs work(object) under the registry's lock when the object with `token`
 // still lives; false (work not run) otherwise. The work must not build or
 // destroy model objects.

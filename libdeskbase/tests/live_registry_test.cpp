@@ -1,7 +1,9 @@
 // The registry of live model objects: many objects entering and leaving in
 // mixed order stay found by address and kind, a token finds only its own
 // object, and a token of a gone object, or of an object whose address was
-// reused, finds nothing.
+// reused, finds nothing; a thread's note of a live handle holds only while
+// no object comes or goes.
+#include "libdeskbase/model/live_note.h"
 #include "libdeskbase/model/live_registry.h"
 
 #include <algorithm>
@@ -156,65 +158,39 @@ TEST(LiveRegistry, AHandleAskedAgainSeesItLeaveAndComeBackAsAnotherKind)
     deskbase::UnregisterLive(&object);
 }
 
-// A token confirms its own object at its address and kind only, and a
-// confirmed handle's next check answers as the registry does after changes.
-TEST(LiveRegistry, ATokenConfirmsOnlyItsOwnLiveObject)
+// A handle noted live answers the thread's next checks of it, for its kind
+// only, while no object comes or goes; a note taken across a change is not
+// kept, and a removal on another thread ends the note.
+TEST(LiveRegistry, ANoteHoldsOnlyWhileNoObjectComesOrGoes)
 {
     char object = 0;
-    char neighbour = 0;
+    char other = 0;
     const long handle = Handle(&object);
-    const uint64_t token = deskbase::RegisterLive(&object, ObjKind::Device);
-    const uint64_t neighbourToken = deskbase::RegisterLive(&neighbour, ObjKind::Device);
-    struct Case {
-        long handle;
-        uint64_t token;
-        ObjKind kind;
-        bool confirmed;
-    };
-    const Case cases[] = {
-        {handle, token, ObjKind::Device, true},
-        {handle, token, ObjKind::Vehicle, false},
-        {handle, neighbourToken, ObjKind::Device, false},
-        {Handle(&neighbour), token, ObjKind::Device, false},
-        {handle, token + (uint64_t{1} << 32), ObjKind::Device, false}, // a later generation of the slot
-        {handle, 0, ObjKind::Device, false},
-        {handle, 0xFFFFFFFFu, ObjKind::Device, false}, // no such slot
-        {0, token, ObjKind::Device, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(deskbase::NoteLiveByToken(c.handle, c.token, c.kind), c.confirmed)
-            << c.handle << " " << c.token << " " << static_cast<int>(c.kind);
+    deskbase::RegisterLive(&object, ObjKind::Device);
 
-    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, token, ObjKind::Device));
-    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
-    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Group));
-    // Registered again at the same address: the slot's generation moves on.
-    const uint64_t again = deskbase::RegisterLive(&object, ObjKind::Device);
-    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, token, ObjKind::Device));
-    EXPECT_TRUE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
-    deskbase::UnregisterLive(&object);
-    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
-    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, again, ObjKind::Device));
+    deskbase::NoteLiveSince(handle, ObjKind::Device, deskbase::LiveChanges());
+    EXPECT_TRUE(deskbase::IsNotedLive(handle, ObjKind::Device));
+    EXPECT_EQ(deskbase::NotedLiveDevice(handle), reinterpret_cast<CDevBase*>(&object));
+    EXPECT_FALSE(deskbase::IsNotedLive(handle, ObjKind::Vehicle));
+    EXPECT_FALSE(deskbase::IsNotedLive(Handle(&other), ObjKind::Device));
+    EXPECT_FALSE(deskbase::IsNotedLive(0, ObjKind::Device));
 
-    // Noted again by the same token (the next step of one alarm): confirmed
-    // while nothing came or went, refused once another thread removed it,
-    // and once the address holds a new object of the same kind.
-    const uint64_t third = deskbase::RegisterLive(&object, ObjKind::Device);
-    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, third, ObjKind::Device));
-    EXPECT_TRUE(deskbase::NoteLiveByToken(handle, third, ObjKind::Device));
-    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, third, ObjKind::Vehicle));
+    // Another object came between the count and the note: the old note
+    // ends, and the new one is not taken.
+    const uint64_t before = deskbase::LiveChanges();
+    std::thread([&] { deskbase::RegisterLive(&other, ObjKind::Group); }).join();
+    EXPECT_FALSE(deskbase::IsNotedLive(handle, ObjKind::Device));
+    deskbase::NoteLiveSince(handle, ObjKind::Device, before);
+    EXPECT_FALSE(deskbase::IsNotedLive(handle, ObjKind::Device));
+    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device)); // asked of the registry, and noted again
+    EXPECT_TRUE(deskbase::IsNotedLive(handle, ObjKind::Device));
+
+    deskbase::NoteLiveSince(handle, ObjKind::Device, deskbase::LiveChanges());
     std::thread([&] { deskbase::UnregisterLive(&object); }).join();
-    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, third, ObjKind::Device));
-    const uint64_t fourth = deskbase::RegisterLive(&object, ObjKind::Device);
-    ASSERT_TRUE(deskbase::NoteLiveByToken(handle, fourth, ObjKind::Device));
-    std::thread([&] {
-        deskbase::UnregisterLive(&object);
-        deskbase::RegisterLive(&object, ObjKind::Device);
-    }).join();
-    EXPECT_FALSE(deskbase::NoteLiveByToken(handle, fourth, ObjKind::Device));
-    EXPECT_TRUE(deskbase::IsLive(handle, ObjKind::Device));
-    deskbase::UnregisterLive(&object);
-    deskbase::UnregisterLive(&neighbour);
+    EXPECT_FALSE(deskbase::IsNotedLive(handle, ObjKind::Device));
+    EXPECT_EQ(deskbase::NotedLiveDevice(handle), nullptr);
+    EXPECT_FALSE(deskbase::IsLive(handle, ObjKind::Device));
+    deskbase::UnregisterLive(&other);
 }
 
 } // namespace

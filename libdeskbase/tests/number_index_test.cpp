@@ -38,6 +38,7 @@ TEST(NumberIndexTest, FindsEveryNumberOfAFleetAndNoNearMiss)
     const std::string full(32, 'N');
     EXPECT_EQ(index.FindField(full.c_str(), 32), &values[9]);
     EXPECT_EQ(index.FindField("D7\0garbage", 32), index.Find("D7"));
+    EXPECT_EQ(index.FindField("D7garbage", 2), index.Find("D7")); // a field narrower than its text
     EXPECT_EQ(index.FindField(nullptr, 32), nullptr);
 
     // Every length through the field look-up, which gathers a key's words
@@ -79,30 +80,9 @@ TEST(NumberIndexTest, FirstOfASharedNumberStaysAndTooLongOrNullAreLeftOut)
     EXPECT_EQ(Index().Find(""), nullptr);
 }
 
-// A number's stamp comes back with its value: the first entry's of a shared
-// number, long keys' too, 0 with a number not held or without stamps.
-TEST(NumberIndexTest, StampsComeBackWithTheirNumbers)
-{
-    const int first = 1, second = 2, other = 3;
-    const std::string longKey = "D-0123456789-0123456789-01234567";
-    Index index;
-    index.Assign({{"SAME", &first}, {"SAME", &second}, {longKey, &other}}, {11, 22, 33});
-    uint64_t stamp = 99;
-    EXPECT_EQ(index.FindField("SAME", 32, &stamp), &first);
-    EXPECT_EQ(stamp, 11u);
-    EXPECT_EQ(index.FindField(longKey.c_str(), 33, &stamp), &other);
-    EXPECT_EQ(stamp, 33u);
-    EXPECT_EQ(index.FindField("SAMF", 32, &stamp), nullptr);
-    EXPECT_EQ(stamp, 0u);
-    index.Assign({{"SAME", &second}});
-    stamp = 99;
-    EXPECT_EQ(index.FindField("SAME", 32, &stamp), &second);
-    EXPECT_EQ(stamp, 0u);
-}
-
 // Look-ups take no lock: while rebuilds of changing sizes run (the tables
-// fill in turn and grow), numbers held by every rebuild keep their values
-// and stamps, by text and by field, and a number held by none is never found.
+// fill in turn and grow), numbers held by every rebuild keep their values,
+// by text and by field, and a number held by none is never found.
 TEST(NumberIndexTest, LookupsDuringRebuildsSeeOneWholeIndex)
 {
     constexpr int kSteady = 50;
@@ -113,45 +93,32 @@ TEST(NumberIndexTest, LookupsDuringRebuildsSeeOneWholeIndex)
         changing.push_back("C" + std::to_string(i));
     std::vector<int> values(kSteady), others(changing.size());
     std::vector<std::pair<std::string_view, const int*>> first;
-    std::vector<uint64_t> firstStamps;
-    for (int i = 0; i < kSteady; ++i) {
+    for (int i = 0; i < kSteady; ++i)
         first.emplace_back(steady[i], &values[i]);
-        firstStamps.push_back(1000 + i);
-    }
     Index index;
-    index.Assign(first, firstStamps);
+    index.Assign(first);
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::thread reader([&] {
         while (!done.load()) {
-            for (int i = 0; i < kSteady; ++i) {
-                uint64_t stamp = 0;
-                if (index.Find(steady[i]) != &values[i] ||
-                    index.FindField(steady[i].c_str(), 33, &stamp) != &values[i] || stamp != 1000u + i)
+            for (int i = 0; i < kSteady; ++i)
+                if (index.Find(steady[i]) != &values[i] || index.FindField(steady[i].c_str(), 33) != &values[i])
                     wrong.fetch_add(1);
-            }
             if (index.Find("NEVER") != nullptr || index.FindField("NEVER", 33) != nullptr)
                 wrong.fetch_add(1);
         }
     });
     for (int round = 0; round < 300; ++round) {
         std::vector<std::pair<std::string_view, const int*>> entries;
-        std::vector<uint64_t> stamps;
         // Changing numbers around the steady ones, a different count each time.
         const size_t count = static_cast<size_t>(round * 37) % changing.size();
-        for (size_t i = 0; i < count / 2; ++i) {
+        for (size_t i = 0; i < count / 2; ++i)
             entries.emplace_back(changing[i], &others[i]);
-            stamps.push_back(i);
-        }
-        for (int i = 0; i < kSteady; ++i) {
+        for (int i = 0; i < kSteady; ++i)
             entries.emplace_back(steady[i], &values[i]);
-            stamps.push_back(1000 + i);
-        }
-        for (size_t i = count / 2; i < count; ++i) {
+        for (size_t i = count / 2; i < count; ++i)
             entries.emplace_back(changing[i], &others[i]);
-            stamps.push_back(i);
-        }
-        index.Assign(entries, stamps);
+        index.Assign(entries);
     }
     done = true;
     reader.join();

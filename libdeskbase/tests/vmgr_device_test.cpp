@@ -4,6 +4,7 @@
 #include "libdeskbase/model/common_mgrdev.h"
 #include "libdeskbase/model/device/dev_base.h"
 #include "libdeskbase/model/device/factory_device.h"
+#include "libdeskbase/model/live_note.h"
 #include "libdeskbase/model/live_registry.h"
 #include "libdeskbase/model/managers/vmgr_device.h"
 #include "libdeskbase/settings/setting_table.h"
@@ -406,6 +407,54 @@ TEST_F(VMgrDeviceTest, LookupsByNumberBesideUpdatesFindDevicesThatStay)
     EXPECT_NE(staying[0], nullptr);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(m_mgr.FindDvsDeviceByIDNO("L1"), m_mgr.FindDvsDeviceByID(2));
+}
+
+// The look-up export notes the device it finds live for the thread's next
+// handle check. While updates replace a device by another of the same
+// number (the old copy deleted), the note never takes a deleted device for
+// live.
+TEST_F(VMgrDeviceTest, ADeviceFoundByNumberBesideUpdatesIsNotedLiveOnlyWhileItLives)
+{
+    constexpr int kOthers = 1000; // an update long enough for look-ups to meet it
+    std::vector<CDevBase*> first{Source(1, "SWAP", 1)}, second{Source(2, "SWAP", 2)};
+    for (int i = 0; i < kOthers; ++i) {
+        CDevBase* dev = Source(10 + i, "O" + std::to_string(i), 1 + i % 4);
+        first.push_back(dev);
+        second.push_back(dev);
+    }
+    UpdateExport(first);
+    std::atomic<bool> stop{false};
+    std::atomic<int> passes{0}, checked{0}, wrong{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const long dev = COMMONMGRDEV_FindDvsDeviceByIDNO("SWAP");
+            ++passes;
+            if (!deskbase::IsNotedLive(dev, deskbase::ObjKind::Device))
+                continue; // the look-up met a change: the next check asks the registry
+            // Asked of the registry itself, without the note: while no
+            // object came or went since the note, it must find the device.
+            const uint64_t noted = deskbase::t_liveNote.changes;
+            deskbase::t_liveNote = {};
+            const bool live = deskbase::IsLive(dev, deskbase::ObjKind::Device);
+            if (deskbase::LiveChanges() != noted)
+                continue;
+            ++checked;
+            if (!live)
+                ++wrong;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int round = 0; (round < 400 || checked.load() < 200) && std::chrono::steady_clock::now() < deadline;
+         ++round) {
+        UpdateExport(round % 2 ? first : second);
+        // The reader looks a few times between updates.
+        for (const int seen = passes.load(); passes.load() < seen + 3 && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::yield();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GE(checked.load(), 200);
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // A push holds the manager's lock shared: it does not wait for lists and

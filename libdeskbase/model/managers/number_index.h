@@ -4,9 +4,8 @@
 // where a sorted index compares strings at every step of a binary search.
 // The index holds its own copy of each key, so a look-up never reads the
 // object, whose record an update may be changing. Values are pointers, null
-// never stored; each entry may carry a stamp of its owner's choosing, given
-// back with the value. Built whole by Assign (the managers rebuild their
-// indexes in one pass per update).
+// never stored. Built whole by Assign (the managers rebuild their indexes in
+// one pass per update).
 //
 // Look-ups take no lock and may run while Assign or clear runs; Assign and
 // clear run one at a time (the owner's lock). The index has two tables: a
@@ -58,19 +57,17 @@ public:
     // field's end, whichever comes first (a 32-byte number field need not be
     // terminated).
     // Inline with all of its look-up: pushed records and alarm steps ask it.
-    __attribute__((always_inline)) Value FindField(const char* field, size_t width, uint64_t* stamp = nullptr) const
+    __attribute__((always_inline)) Value FindField(const char* field, size_t width) const
     {
         Key key;
         if (!field || !PackField(field, width < kMaxKey + 1 ? width : kMaxKey + 1, key))
             return nullptr;
-        return Find(key, stamp);
+        return Find(key);
     }
 
     // Replaces the entries; of equal numbers the first stays, and entries
     // with a null value or a number longer than kMaxKey are left out.
-    // stamps: none, or one for each entry.
-    void Assign(const std::vector<std::pair<std::string_view, Value>>& entries,
-                const std::vector<uint64_t>& stamps = {})
+    void Assign(const std::vector<std::pair<std::string_view, Value>>& entries)
     {
         Table& table = Room(entries.size());
         const uint64_t sequence = table.sequence.load(std::memory_order_relaxed);
@@ -79,8 +76,7 @@ public:
         for (size_t i = 0; i <= table.mask; ++i)
             table.slots[i].store(kEmptySlot, std::memory_order_relaxed);
         size_t count = 0;
-        for (size_t e = 0; e < entries.size(); ++e) {
-            const auto& [key, value] = entries[e];
+        for (const auto& [key, value] : entries) {
             if (!value || key.size() > kMaxKey)
                 continue;
             Key packed;
@@ -103,7 +99,6 @@ public:
             std::atomic<uint64_t>* entry = &table.entries[count * kEntryWords];
             entry[0].store(reinterpret_cast<uintptr_t>(value), std::memory_order_relaxed);
             entry[1].store(packed.length, std::memory_order_relaxed);
-            entry[2].store(e < stamps.size() ? stamps[e] : 0, std::memory_order_relaxed);
             for (size_t w = 0; w < kKeyWords; ++w)
                 entry[kKeyWord + w].store(packed.words[w], std::memory_order_relaxed);
             table.slots[i].store((static_cast<uint64_t>(hash) << 32) | count, std::memory_order_relaxed);
@@ -118,8 +113,8 @@ public:
 
 private:
     static constexpr size_t kKeyWords = kMaxKey / 8;
-    // Value, length, stamp, key words.
-    static constexpr size_t kKeyWord = 3;
+    // Value, length, key words.
+    static constexpr size_t kKeyWord = 2;
     static constexpr size_t kEntryWords = kKeyWord + kKeyWords;
     // A slot is the key's hash (high half) and its entry's number (low half).
     static constexpr uint64_t kEmptySlot = ~uint64_t{0};
@@ -165,26 +160,28 @@ private:
 
     // The key of the text up to its terminator or `limit` bytes, gathered
     // as the bytes are read; false when the text runs past kMaxKey. Inline
-    // and in one pass: numbers are short, and a call to libc's scan and a
-    // second pass to gather the words cost more than the bytes.
+    // and in one pass, each word's bytes unrolled (a test and a shift per
+    // byte): numbers are short, and a call to libc's scan and a second pass
+    // to gather the words cost more than the bytes.
     __attribute__((always_inline)) static bool PackField(const char* field, size_t limit, Key& key)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(field);
-        uint64_t word = 0;
-        size_t n = 0;
-        for (; n < limit && p[n] != 0; ++n) {
-            if (n == kMaxKey)
-                return false;
-            word |= uint64_t{p[n]} << (n % 8 * 8);
-            if (n % 8 == 7) {
-                key.words[n / 8] = word;
-                word = 0;
+        for (size_t w = 0; w < kKeyWords; ++w) {
+            uint64_t word = 0;
+#pragma GCC unroll 8
+            for (size_t b = 0; b < 8; ++b) {
+                const size_t n = w * 8 + b;
+                if (n == limit || p[n] == 0) {
+                    key.words[w] = word;
+                    key.length = n;
+                    return true;
+                }
+                word |= uint64_t{p[n]} << (b * 8);
             }
+            key.words[w] = word;
         }
-        if (n % 8 != 0)
-            key.words[n / 8] = word;
-        key.length = n;
-        return true;
+        key.length = kMaxKey;
+        return limit <= kMaxKey || p[kMaxKey] == 0;
     }
 
     // The last 1 to 7 bytes of a key as a word, zero above them: two loads
@@ -249,24 +246,21 @@ private:
 
     // The value in the table as read, and whether the read met no fill (a
     // reader that met one looks again).
-    __attribute__((always_inline)) static Value Probe(const Table& table, const Key& key, uint32_t hash,
-                                                      uint64_t& stamp, bool& whole)
+    __attribute__((always_inline)) static Value Probe(const Table& table, const Key& key, uint32_t hash, bool& whole)
     {
         for (size_t i = hash & table.mask, probes = 0; probes <= table.mask; i = (i + 1) & table.mask, ++probes) {
             const uint64_t slot = table.slots[i].load(std::memory_order_relaxed);
             if (slot == kEmptySlot)
                 return nullptr;
-            if (Matches(table, slot, hash, key)) {
-                const std::atomic<uint64_t>* entry = &table.entries[static_cast<uint32_t>(slot) * kEntryWords];
-                stamp = entry[2].load(std::memory_order_relaxed);
-                return reinterpret_cast<Value>(entry[0].load(std::memory_order_relaxed));
-            }
+            if (Matches(table, slot, hash, key))
+                return reinterpret_cast<Value>(
+                    table.entries[static_cast<uint32_t>(slot) * kEntryWords].load(std::memory_order_relaxed));
         }
         whole = false; // a table is never full: a fill was met
         return nullptr;
     }
 
-    __attribute__((always_inline)) Value Find(const Key& key, uint64_t* stampOut = nullptr) const
+    __attribute__((always_inline)) Value Find(const Key& key) const
     {
         const uint32_t hash = Hash(key);
         for (;;) {
@@ -276,14 +270,10 @@ private:
             const uint64_t sequence = table->sequence.load(std::memory_order_acquire);
             if ((sequence & 1) == 0) {
                 bool whole = true;
-                uint64_t stamp = 0;
-                const Value value = Probe(*table, key, hash, stamp, whole);
+                const Value value = Probe(*table, key, hash, whole);
                 std::atomic_thread_fence(std::memory_order_acquire);
-                if (whole && table->sequence.load(std::memory_order_relaxed) == sequence) {
-                    if (stampOut)
-                        *stampOut = value ? stamp : 0;
+                if (whole && table->sequence.load(std::memory_order_relaxed) == sequence)
                     return value;
-                }
             }
             // Another fill of this table runs (two rebuilds passed the reader).
             std::this_thread::yield();

@@ -40,7 +40,8 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
     CExclusiveAutoLock lock(m_lock);
     // Devices that go are deleted only once the new number index is in
     // place: a look-up by number, which does not wait for the update, finds
-    // live devices only.
+    // live devices only, and a device it finds while no object came or went
+    // is live (COMMONMGRDEV_FindDvsDeviceByIDNO notes it so).
     std::vector<CDevBase*> gone;
     m_mapDevByID.EraseWhere([&](const auto& entry) {
         if (incoming.count(entry.first))
@@ -75,14 +76,10 @@ void CVMgrDevice::UpdateDevInfo(CDevBase* const* devices, int count)
 void CVMgrDevice::RebuildNumberIndex()
 {
     std::vector<std::pair<std::string_view, CDevBase*>> numbers;
-    std::vector<uint64_t> tokens; // a look-up hands the device's token on to the handle check
     numbers.reserve(m_mapDevByID.size());
-    tokens.reserve(m_mapDevByID.size());
-    for (const auto& [id, dev] : m_mapDevByID) {
+    for (const auto& [id, dev] : m_mapDevByID)
         numbers.emplace_back(DeviceIDNO(dev), dev);
-        tokens.push_back(dev->GetLiveToken());
-    }
-    m_mapDevByIDNO.Assign(numbers, tokens); // in id order: the lower id keeps a shared number
+    m_mapDevByIDNO.Assign(numbers); // in id order: the lower id keeps a shared number
 }
 
 int CVMgrDevice::FreeDevInfo()

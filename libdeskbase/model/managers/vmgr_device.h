@@ -39,13 +39,13 @@ public:
     int FreeDevInfo();
 
     CDevBase* FindDvsDeviceByID(int id);
-    // liveToken: the device's registry token, when asked for. No lock: the
-    // index is read while an update rebuilds it. Reads one byte past the
-    // longest number: a longer text finds nothing. Inline: every pushed
-    // record and alarm step asks it.
-    CDevBase* FindDvsDeviceByIDNO(const char* idno, uint64_t* liveToken = nullptr)
+    // No lock: the index is read while an update rebuilds it, and an update
+    // deletes the devices that go only once the index without them is in
+    // place. Reads one byte past the longest number: a longer text finds
+    // nothing. Inline: every pushed record and alarm step asks it.
+    __attribute__((always_inline)) CDevBase* FindDvsDeviceByIDNO(const char* idno)
     {
-        return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1, liveToken);
+        return m_mapDevByIDNO.FindField(idno, deskbase::NumberIndex<CDevBase*>::kMaxKey + 1);
     }
     CDevBase* FindDvsDeviceByIDNO(const wchar_t* idno);
 
