@@ -111,6 +111,18 @@ protected:
         return vehicleId != 0;
     }
 
+    // The server pushes the device's alarm once its alarm link lists the device.
+    void PushAlarm(const std::string& device, const std::vector<uint8_t>& record)
+    {
+        ASSERT_TRUE(m_sim->Subs().WaitFor([&](const std::vector<sim::SubsLinkInfo>& links) {
+            return std::any_of(links.begin(), links.end(), [&](const sim::SubsLinkInfo& link) {
+                return link.kind == kSubsKindAlarm &&
+                       std::find(link.devices.begin(), link.devices.end(), device) != link.devices.end();
+            });
+        })) << "an alarm link lists " << device;
+        ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+    }
+
     std::vector<std::wstring> EventTexts()
     {
         std::vector<std::wstring> texts;
@@ -208,7 +220,7 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmPlaysItsSoundSnapsTwoChannelsAndRecords
 
     // The countdown runs on the manual clock from here on.
     m_ticks = std::make_unique<platform::ScopedManualTicks>(platform::GetTickCount());
-    ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+    ASSERT_NO_FATAL_FAILURE(PushAlarm(device, record));
 
     // Sound, the 0x1409 start record with its event row, two snapshot jobs.
     ASSERT_TRUE(WaitUntil([&] { return main->GetLinkageRecords().size() == 1; }, 20000));
@@ -306,7 +318,7 @@ TEST_F(AlarmLinkageFlowTest, APushedAlarmOpensItsChannelInAFlaggedCellAndShowsTh
     CAlarmPluginMgr::GetInstance()->SetDevAction(alarm, 1, &link);
     CStaticObject<CVMgrDeviceUserAlarmShield>::GetInstance()->SetListAlarmShield(nullptr, 0);
     ASSERT_EQ(CAlarmPluginMgr::GetInstance()->GetAlarmHandle(alarm), 9);
-    ASSERT_EQ(m_sim->Subs().PushRecord(kSubsKindAlarm, device, record.data(), record.size()), 1);
+    ASSERT_NO_FATAL_FAILURE(PushAlarm(device, record));
 
     CDlgPanePreview* preview = main->GetPanePreview();
     ASSERT_NE(preview, nullptr);
