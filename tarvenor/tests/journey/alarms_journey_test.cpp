@@ -194,9 +194,7 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     const auto sound = WaitForText("Sound", kLinkageWindow);
     ASSERT_TRUE(sound) << "the linkage's sound switch";
     Input().Click(sound->CentreX(), sound->CentreY());
-    // Its buttons stand on its row: the row alone is read again, not the
-    // whole window the click changed.
-    const auto listen = WaitForText("Listen", {kLinkageWindow.x, sound->y - 10, kLinkageWindow.width, sound->height + 20});
+    const auto listen = WaitForText("Listen", kLinkageWindow);
     ASSERT_TRUE(listen) << "the sound's buttons";
     // The sound file list stands left of the Listen button; the shipped
     // sound is its one entry, highlighted over the list when it drops down.
