@@ -10,12 +10,12 @@ struct ScreenRect {
     int width = 0;
     int height = 0;
 
-    int CentreX() const { return x + width / 2; }
-    int CentreY() const { return y + height / 2; }
-    int Right() const { return x + width; }
-    int Bottom() const { return y + height; }
-    bool Empty() const { return width <= 0 || height <= 0; }
-    bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+    constexpr int CentreX() const { return x + width / 2; }
+    constexpr int CentreY() const { return y + height / 2; }
+    constexpr int Right() const { return x + width; }
+    constexpr int Bottom() const { return y + height; }
+    constexpr bool Empty() const { return width <= 0 || height <= 0; }
+    constexpr bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
     // The part that lies inside other.
     ScreenRect Within(const ScreenRect& other) const;
 };

@@ -81,63 +81,48 @@ ScreenText::~ScreenText() = default;
 
 std::vector<ScreenWord> ScreenText::Read(const ScreenImage& image) const
 {
-    return ReadAll({image}).front();
-}
-
-std::vector<std::vector<ScreenWord>> ScreenText::ReadAll(const std::vector<ScreenImage>& images) const
-{
-    // The words of each picture as if it stood at the screen's corner: those
-    // of pictures seen before, the others read by the OCR.
-    std::vector<std::vector<ScreenWord>> out(images.size());
-    std::vector<bool> known(images.size(), false);
-    std::vector<uint64_t> hashes(images.size(), 0);
-    std::vector<size_t> unread;
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (images[i].Empty())
-            continue;
-        hashes[i] = images[i].PixelHash();
-        for (const Seen& seen : m_seen)
-            if (seen.hash == hashes[i] && seen.image.SamePixels(images[i])) {
-                out[i] = seen.words;
-                known[i] = true;
-                break;
-            }
-        if (!known[i])
-            unread.push_back(i);
-    }
-    std::vector<const ScreenImage*> toRead;
-    for (size_t i : unread)
-        toRead.push_back(&images[i]);
-    std::vector<std::vector<ScreenWord>> read;
-    if (!toRead.empty() && Ocr(toRead, read)) {
-        for (size_t k = 0; k < unread.size(); ++k) {
-            const size_t i = unread[k];
-            out[i] = read[k];
-            known[i] = true;
-            const size_t pixels = PixelsOf(images[i]);
-            if (pixels > kSeenPixels)
-                continue;
+    // The words of a picture seen before, or those the OCR reads, placed as
+    // if the picture stood at the screen's corner.
+    std::vector<ScreenWord> words;
+    if (image.Empty())
+        return words;
+    const uint64_t hash = image.PixelHash();
+    const auto seen = std::find_if(m_seen.begin(), m_seen.end(), [&](const Seen& s) {
+        return s.hash == hash && s.image.SamePixels(image);
+    });
+    if (seen != m_seen.end()) {
+        words = seen->words;
+    } else {
+        if (!Ocr(image, words))
+            return {}; // the OCR failed: no words
+        const size_t pixels = PixelsOf(image);
+        if (pixels <= kSeenPixels) {
             while (!m_seen.empty() && (m_seen.size() >= kSeenPictures || m_seenPixels + pixels > kSeenPixels)) {
                 m_seenPixels -= PixelsOf(m_seen.front().image);
                 m_seen.pop_front();
             }
-            m_seen.push_back({hashes[i], images[i], std::move(read[k])});
+            m_seen.push_back({hash, image, words});
             m_seenPixels += pixels;
         }
     }
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (!known[i])
-            continue; // the OCR failed: no words
-        const ScreenRect origin = images[i].Origin();
-        for (ScreenWord& word : out[i]) {
-            word.rect.x += origin.x;
-            word.rect.y += origin.y;
-        }
+    const ScreenRect origin = image.Origin();
+    for (ScreenWord& word : words) {
+        word.rect.x += origin.x;
+        word.rect.y += origin.y;
     }
+    return words;
+}
+
+std::vector<std::vector<ScreenWord>> ScreenText::ReadAll(const std::vector<ScreenImage>& images) const
+{
+    std::vector<std::vector<ScreenWord>> out;
+    out.reserve(images.size());
+    for (const ScreenImage& image : images)
+        out.push_back(Read(image));
     return out;
 }
 
-bool ScreenText::Ocr(const std::vector<const ScreenImage*>& images, std::vector<std::vector<ScreenWord>>& words) const
+bool ScreenText::Ocr(const ScreenImage& image, std::vector<ScreenWord>& words) const
 {
     // The engine stays loaded for the journey: loading its model costs about
     // as much as reading a pane.
@@ -148,50 +133,49 @@ bool ScreenText::Ocr(const std::vector<const ScreenImage*>& images, std::vector<
         ocr->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         m_ocr = std::move(ocr);
     }
-    words.assign(images.size(), {});
-    for (size_t i = 0; i < images.size(); ++i) {
-        const std::vector<uint8_t> grey = images[i]->GreyScaled(kScale);
-        const int width = images[i]->Width() * kScale;
-        m_ocr->SetImage(grey.data(), width, images[i]->Height() * kScale, 1, width);
-        const std::unique_ptr<char[]> tsv(m_ocr->GetTSVText(0));
-        m_ocr->Clear();
-        if (!tsv)
-            return false;
-        std::istringstream in(tsv.get());
-        for (std::string line; std::getline(in, line);) {
-            // level page block paragraph line word left top width height confidence text
-            std::vector<std::string> fields;
-            std::istringstream columns(line);
-            for (std::string field; std::getline(columns, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() < 12 || fields[0] != "5" || fields[11].empty())
-                continue;
-            ScreenWord word;
-            word.text = fields[11];
-            word.line = std::atoi(fields[2].c_str()) * 100000 + std::atoi(fields[3].c_str()) * 1000 +
-                        std::atoi(fields[4].c_str());
-            word.rect = {std::atoi(fields[6].c_str()) / kScale, std::atoi(fields[7].c_str()) / kScale,
-                         std::max(1, std::atoi(fields[8].c_str()) / kScale),
-                         std::max(1, std::atoi(fields[9].c_str()) / kScale)};
-            words[i].push_back(std::move(word));
-        }
+    words.clear();
+    const std::vector<uint8_t> grey = image.GreyScaled(kScale);
+    const int width = image.Width() * kScale;
+    m_ocr->SetImage(grey.data(), width, image.Height() * kScale, 1, width);
+    const std::unique_ptr<char[]> tsv(m_ocr->GetTSVText(0));
+    m_ocr->Clear();
+    if (!tsv)
+        return false;
+    std::istringstream in(tsv.get());
+    for (std::string line; std::getline(in, line);) {
+        // level page block paragraph line word left top width height confidence text
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 12 || fields[0] != "5" || fields[11].empty())
+            continue;
+        ScreenWord word;
+        word.text = fields[11];
+        word.line = std::atoi(fields[2].c_str()) * 100000 + std::atoi(fields[3].c_str()) * 1000 +
+                    std::atoi(fields[4].c_str());
+        word.rect = {std::atoi(fields[6].c_str()) / kScale, std::atoi(fields[7].c_str()) / kScale,
+                     std::max(1, std::atoi(fields[8].c_str()) / kScale),
+                     std::max(1, std::atoi(fields[9].c_str()) / kScale)};
+        words.push_back(std::move(word));
     }
     return true;
 }
 
 std::optional<ScreenRect> ScreenText::Find(const ScreenImage& image, const std::string& phrase) const
 {
-    return FindInAny({image}, phrase);
+    const std::vector<std::string> wanted = SplitWords(phrase);
+    if (wanted.empty())
+        return std::nullopt;
+    return PhraseIn(Read(image), wanted);
 }
 
 std::optional<ScreenRect> ScreenText::FindInAny(const std::vector<ScreenImage>& images,
                                                 const std::string& phrase) const
 {
-    const std::vector<std::string> wanted = SplitWords(phrase);
-    if (wanted.empty())
-        return std::nullopt;
-    for (const std::vector<ScreenWord>& words : ReadAll(images))
-        if (const auto place = PhraseIn(words, wanted))
+    // In turn: the pictures after the first that shows it are not read.
+    for (const ScreenImage& image : images)
+        if (const auto place = Find(image, phrase))
             return place;
     return std::nullopt;
 }

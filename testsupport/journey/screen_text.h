@@ -41,7 +41,8 @@ public:
     // Where the words of phrase (one or more, split at spaces) stand one
     // after the other on a line of the picture; the first such place.
     std::optional<ScreenRect> Find(const ScreenImage& image, const std::string& phrase) const;
-    // The same in the first of the pictures that shows it.
+    // The same in the first of the pictures that shows it; those after it
+    // are not read.
     std::optional<ScreenRect> FindInAny(const std::vector<ScreenImage>& images, const std::string& phrase) const;
     // Grabs region (the whole screen when empty) until the phrase shows,
     // bounded by timeout.
@@ -51,9 +52,9 @@ public:
     std::string Text(const ScreenImage& image) const;
 
 private:
-    // The words of each picture, placed as if it stood at the screen's
+    // The words of the picture, placed as if it stood at the screen's
     // corner, read by the OCR; false when it failed.
-    bool Ocr(const std::vector<const ScreenImage*>& images, std::vector<std::vector<ScreenWord>>& words) const;
+    bool Ocr(const ScreenImage& image, std::vector<ScreenWord>& words) const;
 
     struct Seen {
         uint64_t hash = 0;

@@ -207,17 +207,21 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     // The vehicle's own store is confirmed by a message, which the operator closes.
     Input().Click(setDefault->CentreX(), setDefault->CentreY());
     ASSERT_TRUE(screen.ClickText("OK", {setDefault->x - 400, setDefault->y - 10, 400, setDefault->height + 20}));
-    const auto saved = WaitForText("Saved.", kLinkageWindow);
+    const auto saved = WaitForTextInDialogs("Saved.");
     ASSERT_TRUE(saved) << "the vehicle's linkage was not stored";
     // Its button has the focus once the message shows; Enter closes it.
+    // Where its words stood is read, not the window below it.
+    const ScreenRect savedPlace{saved->x - 6, saved->y - 6, saved->width + 12, saved->height + 12};
     ASSERT_TRUE(Eventually([&] {
-        if (!Text().Find(Shot(kLinkageWindow), "Saved."))
+        if (!Text().Find(Shot(savedPlace), "Saved."))
             return true;
         Input().Key("Return");
         return false;
     }, 30s)) << "the message stays";
     Input().Click(kLinkageClose.CentreX(), kLinkageClose.CentreY());
-    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kLinkageWindow), "Set as default"); }, 30s))
+    const ScreenRect setDefaultPlace{setDefault->x - 4, setDefault->y - 4, setDefault->width + 8,
+                                     setDefault->height + 8};
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(setDefaultPlace), "Set as default"); }, 30s))
         << "the linkage settings window stays open";
 
     // The next alarm's sound starts: the sound layer plays the file's samples.

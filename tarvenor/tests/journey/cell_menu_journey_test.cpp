@@ -49,8 +49,8 @@ void OpenFirstChannelInFirstCell(JourneyTest& journey, OperatorScreen& screen)
     ASSERT_TRUE(journey.WaitForMovingPictures(screen.Cells()[0]));
 }
 
-// The media list under the bottom tabs.
-constexpr ScreenRect kMediaList{246, 870, 1256, 200};
+// The media list under the bottom tabs, down to the status bar.
+constexpr ScreenRect kMediaList{246, 870, 1256, kEventPaneRows.Bottom() - 870};
 
 // The text of the media list's row that shows kind in its type column,
 // without blanks and underscores (OCR may split a path at an underscore,

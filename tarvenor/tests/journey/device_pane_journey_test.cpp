@@ -26,8 +26,7 @@ using namespace std::chrono_literals;
 
 class DevicePaneJourney : public JourneyTest {};
 
-// The event pane's rows under its tabs.
-constexpr ScreenRect kEventRows{246, 876, 1256, 200};
+constexpr ScreenRect kEventRows = kEventPaneRows;
 
 // A tree icon as the theme ships it: a 24-bit BMP whose white is the tree's
 // background.

@@ -25,7 +25,7 @@ class FleetMapJourney : public JourneyTest {};
 // the event pane, its status strip above the event pane's tabs.
 constexpr ScreenRect kMapArea{260, 80, 1230, 720};
 constexpr ScreenRect kStatusStrip{246, 816, 900, 22};
-constexpr ScreenRect kEventRows{246, 876, 1256, 180};
+constexpr ScreenRect kEventRows = kEventPaneRows;
 // The work area's grey, seen where no map is drawn.
 constexpr Rgb kWorkAreaGrey{160, 156, 156};
 constexpr size_t kFleet = 20;

@@ -260,12 +260,54 @@ bool OperatorScreen::TipInAreaReads(const ScreenRect& area, const std::string& w
     return ground && TipReads(m_journey, shot, *ground, words);
 }
 
+namespace {
+
+// A menu's frame and the words at its edges: this far round what changed.
+constexpr int kAroundChange = 4;
+
+// The box of the pixels in which the two pictures of one place differ, in
+// their own pixels; none when they are the same.
+std::optional<ScreenRect> ChangedBox(const ScreenImage& before, const ScreenImage& after)
+{
+    if (before.Width() != after.Width() || before.Height() != after.Height())
+        return ScreenRect{0, 0, after.Width(), after.Height()};
+    int left = after.Width(), right = -1, top = after.Height(), bottom = -1;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            if (!(after.At(x, y) == before.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return std::nullopt;
+    return ScreenRect{left - kAroundChange, top - kAroundChange, right - left + 1 + 2 * kAroundChange,
+                      bottom - top + 1 + 2 * kAroundChange};
+}
+
+} // namespace
+
 bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)
 {
+    // The menu opens beside the pointer. What changed there since the click
+    // is read, the menu and not the page around it, which may show the
+    // entry's words itself.
+    const ScreenRect near = ScreenRect{x - 400, y - 500, 900, 1000}.Within(m_journey.Display().Screen());
+    const ScreenImage before = m_journey.Shot(near);
     m_journey.Input().RightClick(x, y);
-    // The menu opens beside the pointer.
-    const ScreenRect near{x - 400, y - 500, 900, 1000};
-    return ClickText(entry, near.Within(m_journey.Display().Screen()));
+    std::optional<ScreenRect> place;
+    Eventually(
+        [&] {
+            const ScreenImage now = m_journey.Shot(near);
+            const std::optional<ScreenRect> changed = ChangedBox(before, now);
+            return changed && (place = m_journey.Text().Find(now.Crop(*changed), entry)).has_value();
+        },
+        kFind);
+    if (!place)
+        return false;
+    m_journey.Input().Click(place->CentreX(), place->CentreY());
+    return true;
 }
 
 namespace {

@@ -17,6 +17,10 @@ constexpr ScreenRect kTopBar{500, 0, 1000, 70};
 constexpr ScreenRect kViewArea{246, 96, 1256, 714};
 constexpr ScreenRect kCameraPane{0, 840, 246, 240};
 constexpr ScreenRect kBottomTabs{246, 836, 1256, 40};
+// The event pane's rows under those tabs, down to the status bar: its
+// running time changes every second, and each change would have a read
+// region read again.
+constexpr ScreenRect kEventPaneRows{246, 876, 1256, 180};
 // The camera pane's row of tabs ("Status", "PTZ", "Colour", "Voice").
 constexpr ScreenRect kCameraTabs{0, 840, 246, 50};
 

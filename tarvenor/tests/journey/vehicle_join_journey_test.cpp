@@ -19,8 +19,8 @@ class VehicleJoinJourney : public JourneyTest {};
 // The event pane's rows under its tabs, and their first columns, where the
 // vehicle is named: a narrower strip reads quicker, before the next alarm
 // moves the rows down.
-constexpr ScreenRect kJoinAlarmRows{246, 876, 1256, 200};
-constexpr ScreenRect kJoinAlarmVehicles{246, 876, 240, 200};
+constexpr ScreenRect kJoinAlarmRows = kEventPaneRows;
+constexpr ScreenRect kJoinAlarmVehicles{kEventPaneRows.x, kEventPaneRows.y, 240, kEventPaneRows.height};
 // The real-time map above the event pane, and its centre, where a located
 // alarm's marker stands.
 constexpr ScreenRect kJoinMapArea{260, 70, 1240, 740};
