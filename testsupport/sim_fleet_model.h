@@ -8,7 +8,9 @@
 #include "tools/platform-sim/fleet_downloads.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sim_model {
@@ -20,30 +22,53 @@ using RecordEdit = std::function<void(std::vector<_tagGPSDevInfo>&, std::vector<
 // relations), or as a sixth-generation one (each vehicle its own terminal).
 inline bool Load(const sim::Fleet& fleet, const RecordEdit& edit = {}, bool v7 = true)
 {
-    std::vector<_tagGPSDEVGroup> groups;
-    for (const sim::FleetGroup& group : fleet.Groups())
-        groups.push_back(sim::MakeGroupRecord(group));
+    // Without an edit the records go straight into the block, each made once:
+    // a 20,000-vehicle fleet is some 50 MiB of records.
     std::vector<_tagGPSDevInfo> vehicles;
-    for (size_t i = 0; i < fleet.Vehicles().size(); ++i)
-        vehicles.push_back(sim::MakeVehicleRecord(fleet, i, v7));
     std::vector<_tagGPSVehiDevRelation> relations;
-    for (size_t i = 0; v7 && i < fleet.AllDevices().size(); ++i)
-        relations.push_back(sim::MakeRelationRecord(fleet, i));
-    if (edit)
+    const size_t deviceCount = v7 ? fleet.AllDevices().size() : 0;
+    if (edit) {
+        vehicles.reserve(fleet.Vehicles().size());
+        for (size_t i = 0; i < fleet.Vehicles().size(); ++i)
+            vehicles.push_back(sim::MakeVehicleRecord(fleet, i, v7));
+        relations.reserve(deviceCount);
+        for (size_t i = 0; i < deviceCount; ++i)
+            relations.push_back(sim::MakeRelationRecord(fleet, i));
         edit(vehicles, relations);
-    const int32_t counts[3] = {static_cast<int32_t>(groups.size()), static_cast<int32_t>(vehicles.size()),
-                               static_cast<int32_t>(relations.size())};
-    std::vector<uint8_t> block;
-    const auto put = [&block](const void* data, size_t size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        block.insert(block.end(), bytes, bytes + size);
+    }
+    const size_t groupCount = fleet.Groups().size();
+    const size_t vehicleCount = edit ? vehicles.size() : fleet.Vehicles().size();
+    const size_t relationCount = edit ? relations.size() : deviceCount;
+    const size_t size = kDeviceListHeadSize + groupCount * sizeof(_tagGPSDEVGroup) +
+                        vehicleCount * sizeof(_tagGPSDevInfo) + relationCount * sizeof(_tagGPSVehiDevRelation);
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(size);
+    size_t at = 0;
+    const auto put = [&](const void* data, size_t bytes) {
+        std::memcpy(block.get() + at, data, bytes);
+        at += bytes;
     };
+    const int32_t counts[3] = {static_cast<int32_t>(groupCount), static_cast<int32_t>(vehicleCount),
+                               static_cast<int32_t>(relationCount)};
     put(counts, sizeof counts);
-    put(groups.data(), groups.size() * sizeof(_tagGPSDEVGroup));
-    put(vehicles.data(), vehicles.size() * sizeof(_tagGPSDevInfo));
-    put(relations.data(), relations.size() * sizeof(_tagGPSVehiDevRelation));
+    for (const sim::FleetGroup& group : fleet.Groups()) {
+        const _tagGPSDEVGroup record = sim::MakeGroupRecord(group);
+        put(&record, sizeof record);
+    }
+    if (edit) {
+        put(vehicles.data(), vehicleCount * sizeof(_tagGPSDevInfo));
+        put(relations.data(), relationCount * sizeof(_tagGPSVehiDevRelation));
+    } else {
+        for (size_t i = 0; i < vehicleCount; ++i) {
+            const _tagGPSDevInfo record = sim::MakeVehicleRecord(fleet, i, v7);
+            put(&record, sizeof record);
+        }
+        for (size_t i = 0; i < relationCount; ++i) {
+            const _tagGPSVehiDevRelation record = sim::MakeRelationRecord(fleet, i);
+            put(&record, sizeof record);
+        }
+    }
     deskbase::FleetLoad load;
-    if (!load.Build(block.data(), block.size()))
+    if (!load.Build(block.get(), size))
         return false;
     load.UpdateManagers();
     return true;
