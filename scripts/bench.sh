@@ -8,9 +8,10 @@
 # than of a benchmark's own best of several. The rounds go through all
 # benchmarks in turn, so that a busy spell of the machine falls on one round
 # of several benchmarks rather than on every round of one. Every benchmark
-# runs as a test does: on a display of its own, with its folders under the
-# build tree. A missed target is a verdict in the table, and a benchmark that
-# cannot measure says so there: neither fails the script.
+# runs as a test does, with its folders under the build tree, and those with
+# windows on a display of their own. A missed target is a verdict in the
+# table, and a benchmark that cannot measure says so there: neither fails the
+# script.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -24,6 +25,19 @@ if [ ! -x "$table" ]; then
   exit 2
 fi
 
+# Only the benchmarks that start the toolkit get a virtual display (the build
+# lists them): its start costs more CPU than some whole benchmarks. A build
+# without the list gives every benchmark one.
+declare -A display=()
+listed=0
+if [ -f build/bench/table/display_benchmarks ]; then
+  listed=1
+  mapfile -t names <build/bench/table/display_benchmarks
+  for name in "${names[@]}"; do
+    [ -n "$name" ] && display[$name]=1
+  done
+fi
+
 collected=$(mktemp)
 trap 'rm -f "$collected"' EXIT
 for ((round = 1; round <= rounds; round++)); do
@@ -34,7 +48,9 @@ for ((round = 1; round <= rounds; round++)); do
     printf '@run\t%s\t%d\n' "$name" "$round" >>"$collected"
     # The figure lines go to the table; people read the benchmark's own.
     # One filter process per run: the one-round run stays within its budget.
-    SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 build/test-env-display "$b" |
+    runner=build/test-env-display
+    [ "$listed" = 0 ] || [ -n "${display[$name]:-}" ] || runner=build/test-env
+    SDL_AUDIODRIVER=dummy TARVENOR_BENCH_ROUNDS=1 "$runner" "$b" |
       awk -v figures="$collected" '/^@figure\t/ { print >> figures; next } { print; fflush() }'
     rc=${PIPESTATUS[0]}
     [ "$rc" -eq 0 ] || echo "== $name could not measure (exit $rc)"
