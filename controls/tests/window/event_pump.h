@@ -20,14 +20,16 @@ inline void Pump(int ms)
     wxEventLoopBase* const loop = active ? active : &own;
     while (Clock::now() < end) {
         wxTheApp->ProcessPendingEvents();
-        wxYield();
-        // Then waits for the next event (input, a timer, a repaint), at most
-        // 15 ms: each yield also sends an idle event to every window, and
-        // the main window has hundreds, so yielding on a fixed short beat
-        // spent a good part of a test's CPU on that alone.
+        // Windows destroyed with Destroy() go at the next idle time, which
+        // a hidden window's end does not bring by itself.
+        if (!wxPendingDelete.IsEmpty())
+            wxTheApp->ProcessIdle();
+        // Waits for the next event (input, a timer, a repaint), at most
+        // 15 ms. No yield: a yield sends an idle event to every window, and
+        // the main window has hundreds; the toolkit sends them itself once
+        // events came, as in the program.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left > 0)
-            loop->DispatchTimeout(static_cast<unsigned long>(std::min<long long>(left, 15)));
+        loop->DispatchTimeout(static_cast<unsigned long>(std::clamp<long long>(left, 1, 15)));
     }
 }
 

@@ -508,8 +508,9 @@ TEST_F(MainFrameWindowTest, EditionTwentyOneResizesFromTheBorderByARealDrag)
         Pump(20);
     }
     mouse.MouseUp();
-    ASSERT_TRUE(WaitUntil([&] { return main->GetRect() == wxRect(140, 150, 960, 600); }, 5000))
-        << main->GetRect().x << "," << main->GetRect().width;
+    // The release ends the drag: the window may reach its size before it.
+    ASSERT_TRUE(WaitUntil([&] { return main->GetRect() == wxRect(140, 150, 960, 600) && !main->HasCapture(); }, 5000))
+        << main->GetRect().x << "," << main->GetRect().width << " captured " << main->HasCapture();
     EXPECT_EQ(main->GetHitTest(), 10);
 }
 
