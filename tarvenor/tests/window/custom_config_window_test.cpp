@@ -53,6 +53,17 @@ void ClickValue(wxPropertyGrid* grid, wxPGProperty* property)
     ClickAt(grid, RowPoint(grid, property, grid->GetSplitterPosition() + 8));
 }
 
+// A click on the label selects the row (a click on an unselected row's value
+// may or may not switch it too); then a click on the value switches it.
+void SwitchTo(wxPropertyGrid* grid, wxPGProperty* property, bool on)
+{
+    ClickAt(grid, RowPoint(grid, property, 20));
+    ASSERT_TRUE(WaitUntil([grid, property] { return grid->GetSelection() == property; }, 3000));
+    ASSERT_NE(property->GetValue().GetBool(), on);
+    ClickValue(grid, property);
+    ASSERT_TRUE(WaitUntil([property, on] { return property->GetValue().GetBool() == on; }, 3000));
+}
+
 // Selects the text item by a click on its label, then types into its editor and ends with Enter.
 void TypeText(wxPropertyGrid* grid, wxPGProperty* property, const char* text)
 {
@@ -117,10 +128,7 @@ TEST_F(CustomConfigWindowTest, ASwitchStaysInMemoryUntilOkWritesItAndItsDefaultR
     ASSERT_TRUE(item);
     EXPECT_EQ(item->GetLabel(), wxString(L"地图分组"));
     EXPECT_FALSE(item->GetValue().GetBool());
-    ClickValue(grid, item);
-    if (!item->GetValue().GetBool())
-        ClickValue(grid, item); // the first click only selected the row
-    ASSERT_TRUE(WaitUntil([item] { return item->GetValue().GetBool(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(grid, item, true));
 
     // In memory at once, not in the file; closing without OK keeps it so.
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_IS_ENABLE_MAP_GROUP), 1);
@@ -139,10 +147,7 @@ TEST_F(CustomConfigWindowTest, ASwitchStaysInMemoryUntilOkWritesItAndItsDefaultR
     EXPECT_TRUE(m_frame->IsShown()) << "the page's OK does not close its window";
 
     // Back to the default (0) and OK: the key goes.
-    ClickValue(grid, item);
-    if (item->GetValue().GetBool())
-        ClickValue(grid, item);
-    ASSERT_TRUE(WaitUntil([item] { return !item->GetValue().GetBool(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(grid, item, false));
     ClickAt(page->GetSaveButton());
     EXPECT_FALSE(HasKey(ConfigFile(), "CONFIG", "IsEnableMapGroup"));
     EXPECT_EQ(Settings().ReadIniInt(INI_ID_IS_ENABLE_MAP_GROUP), 0);
