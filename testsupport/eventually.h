@@ -1,10 +1,11 @@
 #pragma once
 // Polls a condition until it holds or the time-out passes; true when it held.
+#include "base/function_ref.h"
+
 #include <chrono>
 #include <thread>
 
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+inline bool Eventually(CFunctionRef<bool()> pred, std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!pred()) {

@@ -1,6 +1,7 @@
 // Alarm markers without a display: the popup text, which alarms get a
 // marker, the map pane commands sent for them (to a recording target), the
 // address request and an address that arrives after the marker went.
+#include "base/function_ref.h"
 #include "components/libmapview/geocoder_backend.h"
 #include "components/libmapview/tests/holding_backend.h"
 #include "controls/base/language.h"
@@ -114,7 +115,7 @@ protected:
     }
     static CGPSAddreeParseManager* Geocoder() { return CStaticObject<CGPSAddreeParseManager>::GetInstance(); }
     // Messages of the main thread until the condition holds (bounded).
-    static bool DispatchUntil(const std::function<bool()>& done)
+    static bool DispatchUntil(CFunctionRef<bool()> done)
     {
         return Eventually([&] {
             wnd::DispatchPendingMessages();

@@ -1,6 +1,7 @@
 // The web download to a file against the loopback platform server's web
 // routes: notices posted to a message target in order, the file replaced only
 // when the whole length arrived, and a stop while bytes are missing.
+#include "base/function_ref.h"
 #include "controls/window/messaging.h"
 #include "controls/window/target_registry.h"
 #include "tarvenor/shell/services/http_down.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -40,7 +40,7 @@ public:
     void ReceiveHeldTimer(uint32_t) override {}
 
     // Delivers the posted notices until they reach the state (20 s at most).
-    bool Has(const std::function<bool(const std::vector<Notice>&)>& state)
+    bool Has(CFunctionRef<bool(const std::vector<Notice>&)> state)
     {
         return Eventually([&] {
             wnd::DispatchPendingMessages();

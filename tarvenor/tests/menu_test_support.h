@@ -1,11 +1,11 @@
 #pragma once
 // Shared by the menu tests: readable entries in failure messages and entries
 // captioned "T<id>" by text id.
+#include "base/function_ref.h"
 #include "tarvenor/shell/menus/menu_manager.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ inline bool StartsWithSeparator(const std::vector<PopupMenuItem>& items)
 
 // One building operation on an empty menu: the cursor it leaves counts its
 // entries, and no menu starts with a separator.
-inline std::vector<PopupMenuItem> Made(const std::function<void(CMenuManager&, int&)>& build)
+inline std::vector<PopupMenuItem> Made(CFunctionRef<void(CMenuManager&, int&)> build)
 {
     CMenuManager menu;
     int cursor = 0;

@@ -498,7 +498,7 @@ size_t DataListener::ConnectionCount() const
     return m_impl->connections.size();
 }
 
-bool DataListener::WaitFor(const std::function<bool(const std::vector<DataConnection>&)>& predicate,
+bool DataListener::WaitFor(CFunctionRef<bool(const std::vector<DataConnection>&)> predicate,
                            std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_impl->mutex);

@@ -5,6 +5,8 @@
 // each with command + 1 and then plays a scripted frame stream. Everything
 // the client sends after its request is read, split into frames and kept for
 // the tests.
+#include "base/function_ref.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -127,7 +129,7 @@ public:
     size_t ConnectionCount() const;
     // Waits until the recorded connections satisfy the predicate (checked at
     // once and after every change); false on time-out.
-    bool WaitFor(const std::function<bool(const std::vector<DataConnection>&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const std::vector<DataConnection>&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
 private:

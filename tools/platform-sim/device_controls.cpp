@@ -61,7 +61,7 @@ std::vector<DeviceControlRecord> DeviceControls::Log() const
     return m_log;
 }
 
-bool DeviceControls::WaitFor(const std::function<bool(const DeviceControlRecord&)>& predicate,
+bool DeviceControls::WaitFor(CFunctionRef<bool(const DeviceControlRecord&)> predicate,
                              std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_lock);

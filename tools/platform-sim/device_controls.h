@@ -5,6 +5,7 @@
 // and channel, and the colours last set answered by the get. The command
 // peer asks it for datagrams that no script of its own answers (under the
 // peer's lock; this class never calls the peer). Thread-safe.
+#include "base/function_ref.h"
 #include "base/command_records.h"
 #include "base/net_records.h"
 #include "tools/platform-sim/command_peer.h"
@@ -60,7 +61,7 @@ public:
     std::vector<DeviceControlRecord> Log() const;
     // Waits until a logged record satisfies the predicate (also one logged
     // before the call); false on time-out.
-    bool WaitFor(const std::function<bool(const DeviceControlRecord&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const DeviceControlRecord&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
     // For the command peer. The scripted answer of such a command: its result and, for a get, the

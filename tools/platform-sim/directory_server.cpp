@@ -504,7 +504,7 @@ void DirectoryServer::ClearRequests()
     m_impl->log.clear();
 }
 
-bool DirectoryServer::WaitFor(const std::function<bool(const RequestRecord&)>& predicate,
+bool DirectoryServer::WaitFor(CFunctionRef<bool(const RequestRecord&)> predicate,
                               std::chrono::milliseconds timeout)
 {
     Impl& d = *m_impl;

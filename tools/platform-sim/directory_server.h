@@ -6,6 +6,8 @@
 // check-online, the status poll and hands subscription links to the
 // SubsServer. Every control below is thread-safe and takes effect for the
 // next request; every request received is logged for the tests.
+#include "base/function_ref.h"
+
 #include <netinet/in.h>
 
 #include <chrono>
@@ -174,7 +176,7 @@ public:
     void ClearRequests();
     // Waits until a logged request satisfies the predicate (also one logged
     // before the call); false on time-out.
-    bool WaitFor(const std::function<bool(const RequestRecord&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const RequestRecord&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Waits for a request of type/command (any channel).
     bool WaitForCommand(uint8_t type, uint16_t command,

@@ -182,7 +182,7 @@ int HttpServer::Connections() const
     return m_impl->connections;
 }
 
-bool HttpServer::WaitFor(const std::function<bool(const std::vector<HttpRequestRecord>&)>& predicate,
+bool HttpServer::WaitFor(CFunctionRef<bool(const std::vector<HttpRequestRecord>&)> predicate,
                          std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> g(m_impl->lock);

@@ -6,6 +6,7 @@
 // Scripts cover other statuses, a missing Content-Length, silence, closing
 // mid-reply, split pieces and raw bytes (too long, no "HTTP/", lying
 // lengths). Thread-safe; every control takes effect for the next request.
+#include "base/function_ref.h"
 #include "tools/platform-sim/directory_service.h"
 
 #include <chrono>
@@ -63,7 +64,7 @@ public:
     std::vector<HttpRequestRecord> Requests() const;
     // Connections accepted (a request need not have arrived whole).
     int Connections() const;
-    bool WaitFor(const std::function<bool(const std::vector<HttpRequestRecord>&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const std::vector<HttpRequestRecord>&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
     bool ServesText(const std::vector<uint8_t>& first) const override;

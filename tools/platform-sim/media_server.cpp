@@ -194,7 +194,7 @@ std::vector<MediaConnRecord> MediaServer::Connections() const
     return out;
 }
 
-bool MediaServer::WaitFor(const std::function<bool(const std::vector<MediaConnRecord>&)>& predicate,
+bool MediaServer::WaitFor(CFunctionRef<bool(const std::vector<MediaConnRecord>&)> predicate,
                           std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_impl->mutex);

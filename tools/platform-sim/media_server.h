@@ -7,6 +7,8 @@
 // their real rates from the test media; every request, parameter, RTCP answer
 // and frame the client sends is recorded for the tests. Every control below is
 // thread-safe and applies to the next connections.
+#include "base/function_ref.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -231,7 +233,7 @@ public:
     void Reset();
 
     std::vector<MediaConnRecord> Connections() const;
-    bool WaitFor(const std::function<bool(const std::vector<MediaConnRecord>&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const std::vector<MediaConnRecord>&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
 private:

@@ -445,7 +445,7 @@ std::vector<SubsLinkInfo> SubsServer::Links() const
     return result;
 }
 
-bool SubsServer::WaitFor(const std::function<bool(const std::vector<SubsLinkInfo>&)>& predicate,
+bool SubsServer::WaitFor(CFunctionRef<bool(const std::vector<SubsLinkInfo>&)> predicate,
                          std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

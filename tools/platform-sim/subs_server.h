@@ -11,6 +11,7 @@
 // device, and every alarm the fleet raises goes to the alarm links that
 // follow its device, as the record of its kind (push_kinds.h). Tests push
 // any record at once with PushRecord.
+#include "base/function_ref.h"
 #include "base/net_records.h"
 
 #include <chrono>
@@ -68,7 +69,7 @@ public:
     // ---- observation and faults
     std::vector<SubsLinkInfo> Links() const;
     // Waits until the open links satisfy the predicate; false on time-out.
-    bool WaitFor(const std::function<bool(const std::vector<SubsLinkInfo>&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const std::vector<SubsLinkInfo>&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Pushes one record now to every open link of the kind that follows the
     // device; returns the links it reached.

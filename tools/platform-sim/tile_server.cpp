@@ -206,7 +206,7 @@ size_t TileServer::RequestCount() const
     return m_impl->requests.size();
 }
 
-bool TileServer::WaitFor(const std::function<bool(const std::vector<TileRequestRecord>&)>& predicate,
+bool TileServer::WaitFor(CFunctionRef<bool(const std::vector<TileRequestRecord>&)> predicate,
                          std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> g(m_impl->lock);

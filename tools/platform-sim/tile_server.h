@@ -6,6 +6,7 @@
 // body, bytes that are no picture, more bytes than a tile may have, or a
 // picture declaring an enormous size. Thread-safe; a change takes effect
 // for the next request.
+#include "base/function_ref.h"
 #include "tools/platform-sim/directory_service.h"
 #include "tools/platform-sim/tile_picture.h"
 
@@ -60,7 +61,7 @@ public:
 
     std::vector<TileRequestRecord> Requests() const;
     size_t RequestCount() const;
-    bool WaitFor(const std::function<bool(const std::vector<TileRequestRecord>&)>& predicate,
+    bool WaitFor(CFunctionRef<bool(const std::vector<TileRequestRecord>&)> predicate,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
     bool ServesText(const std::vector<uint8_t>& first) const override;

@@ -3,13 +3,13 @@
 // sends them, a plain libavcodec decode to compare with, and polling waits.
 #include <gtest/gtest.h>
 
+#include "base/function_ref.h"
 #include "components/libplaycore/ff_handles.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -53,7 +53,7 @@ inline std::vector<uint64_t> ReferenceLumaChecksums(const std::string& name)
 }
 
 // Polls condition every few milliseconds up to timeoutMs.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+inline bool WaitUntil(CFunctionRef<bool()> condition, int timeoutMs = 10000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {

@@ -1,5 +1,6 @@
 #include "components/libsockpool/sockpool.h"
 
+#include "base/function_ref.h"
 #include "base/tests/loopback_peer.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using loopback::Fd;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s)
+bool WaitFor(CFunctionRef<bool()> condition, std::chrono::milliseconds timeout = 20s)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

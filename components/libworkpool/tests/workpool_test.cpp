@@ -1,5 +1,7 @@
 #include "components/libworkpool/workpool.h"
 
+#include "base/function_ref.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -20,7 +22,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Waits up to timeout for condition; generous limits keep loaded machines happy.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
+bool WaitFor(CFunctionRef<bool()> condition, std::chrono::milliseconds timeout = 10s)
 {
     const auto end = Clock::now() + timeout;
     while (!condition()) {

@@ -1,13 +1,14 @@
 #pragma once
 // Pumping the toolkit's events in window tests: for a while, or until a
 // condition holds within a generous time-out.
+#include "base/function_ref.h"
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 
 namespace window_test {
 
@@ -34,7 +35,7 @@ inline void Pump(int ms)
 }
 
 // False when the condition still fails after ms.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 20000)
+inline bool WaitUntil(CFunctionRef<bool()> done, int ms = 20000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {

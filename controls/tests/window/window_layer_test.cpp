@@ -1,5 +1,6 @@
 // The window layer with real windows: posts, sends, timers and held delivery
 // between worker threads and the main thread.
+#include "base/function_ref.h"
 #include "controls/window/held_delivery.h"
 #include "controls/window/main_thread.h"
 #include "controls/window/message_queue.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 using Log = std::vector<std::string>;
 
 // Runs the toolkit's loop until the condition holds (generous time-out).
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s)
+bool PumpUntil(CFunctionRef<bool()> done, std::chrono::milliseconds limit = 20s)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
