@@ -151,7 +151,6 @@ uint64_t ScreenImage::PixelHash() const
 {
     // FNV-1a over the size and the pixels' bytes, eight at a time: a wait
     // hashes a whole screen per look.
-    static_assert(sizeof(Rgb) == 3);
     uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](uint64_t word) {
         hash ^= word;

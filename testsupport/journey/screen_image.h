@@ -3,7 +3,9 @@
 // cropped, compared and saved as PPM for a failure's evidence.
 #include "testsupport/journey/screen_rect.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,17 @@ namespace journey {
 
 class XDisplay;
 
+// How often a wait looks at the screen again: a look grabs (and may read) a
+// region, which costs the journey and the display server far more than the
+// wait between two looks; the program repaints in steps of this order.
+constexpr std::chrono::milliseconds kScreenLook{50};
+
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
+// Pictures are compared and hashed as bytes: no padding.
+static_assert(sizeof(Rgb) == 3);
 
 class ScreenImage {
 public:
@@ -49,7 +58,10 @@ public:
     // was taken from aside).
     bool SamePixels(const ScreenImage& other) const
     {
-        return m_width == other.m_width && m_height == other.m_height && m_pixels == other.m_pixels;
+        // Byte by byte: a wait compares a region with the one it read before at every look.
+        return m_width == other.m_width && m_height == other.m_height &&
+               (m_pixels.empty() ||
+                std::memcmp(m_pixels.data(), other.m_pixels.data(), m_pixels.size() * sizeof(Rgb)) == 0);
     }
     // A hash of the size and pixels, for finding pictures seen before.
     uint64_t PixelHash() const;

@@ -184,7 +184,8 @@ std::optional<ScreenRect> ScreenText::WaitFor(const XDisplay& display, const Scr
                                               const std::string& phrase, std::chrono::milliseconds timeout) const
 {
     std::optional<ScreenRect> found;
-    Eventually([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout);
+    Eventually([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout,
+               kScreenLook);
     return found;
 }
 
