@@ -643,7 +643,11 @@ TEST_F(AppFlowTest, PasswordFromTheEnvironmentLogsInAndIsPassedToNoProgramStarte
 
 TEST_F(AppFlowTest, CountdownExpiryReachesTheMainWindowAsALinkageStop)
 {
-    platform::ScopedManualTicks ticks(5000);
+    // From the current tick: the program object stamped its last input on
+    // the real clock, and a clock started below that stamp would count as
+    // idle for days (an idle log-out set by an earlier case would then open
+    // its notice here and hold the case for its count-down).
+    platform::ScopedManualTicks ticks(platform::GetTickCount());
     ASSERT_TRUE(RunFlow(&FillAndSend));
     CMelbrantDlg* main = m_app->GetMainWindow();
     CTimerManager* timers = CTimerManager::GetInstance();
