@@ -7,6 +7,7 @@
 #include "tarvenor/fleet/geo/track_geo.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/text_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -334,8 +334,7 @@ TEST(TrackFileTime, FormatsLocalTimeWithFourDigitYear)
     char expected[32];
     std::strftime(expected, sizeof(expected), "%Y-%m-%d %H:%M:%S", &local);
     EXPECT_EQ(CFileGPS::FormatFileTime(when), W(expected));
-    EXPECT_TRUE(std::regex_match(platform::WideToUtf8(CFileGPS::FormatFileTime(0)),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(HasShape(platform::WideToUtf8(CFileGPS::FormatFileTime(0)), "####-##-## ##:##:##"));
 }
 
 // The older form, read through the reader with a magic of the test's choosing

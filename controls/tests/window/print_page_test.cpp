@@ -14,8 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/dcscreen.h>
@@ -103,10 +104,18 @@ protected:
     // The x coordinates (in points) of the page's moveto and lineto operators.
     static std::vector<double> PageXs(const std::string& postscript, const char* op)
     {
+        const auto isNumber = [](const std::string& word) {
+            return !word.empty() && word.find_first_not_of("-0123456789.") == std::string::npos;
+        };
         std::vector<double> xs;
-        const std::regex pattern(std::string("([-0-9.]+) [-0-9.]+ ") + op);
-        for (std::sregex_iterator it(postscript.begin(), postscript.end(), pattern), end; it != end; ++it)
-            xs.push_back(std::stod((*it)[1].str()));
+        std::istringstream words(postscript);
+        std::string x, y, word;
+        while (words >> word) {
+            if (word == op && isNumber(x) && isNumber(y))
+                xs.push_back(std::stod(x));
+            x = std::move(y);
+            y = std::move(word);
+        }
         return xs;
     }
     static bool HasNear(const std::vector<double>& xs, double x)

@@ -50,7 +50,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,12 +70,28 @@ using test_support::LoginCodes;
 // Online and total read off a counter label "name(online/total)".
 std::pair<int, int> Counters(const wxString& label)
 {
-    std::wsmatch match;
     const std::wstring text = label.ToStdWstring();
-    static const std::wregex pattern(L"\\((\\d+)/(\\d+)\\)$");
-    if (!std::regex_search(text, match, pattern))
+    // Digits from at up to the stop character; -1 when there are none or
+    // another character comes first.
+    const auto number = [&](size_t& at, wchar_t stop) {
+        int value = 0;
+        const size_t first = at;
+        for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
+            value = value * 10 + (text[at] - L'0');
+        if (at == first || at >= text.size() || text[at] != stop)
+            return -1;
+        ++at;
+        return value;
+    };
+    const size_t open = text.rfind(L'(');
+    if (open == std::wstring::npos)
         return {-1, -1};
-    return {std::stoi(match[1].str()), std::stoi(match[2].str())};
+    size_t at = open + 1;
+    const int online = number(at, L'/');
+    const int total = online < 0 ? -1 : number(at, L')');
+    if (total < 0 || at != text.size())
+        return {-1, -1};
+    return {online, total};
 }
 
 class DevicePaneWindowTest : public ::testing::Test {

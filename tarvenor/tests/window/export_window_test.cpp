@@ -7,6 +7,7 @@
 #include "tarvenor/shell/export/file_helpers.h"
 #include "tarvenor/tests/window/login_test_env.h"
 #include "tarvenor/tests/xlsx_read_back.h"
+#include "testsupport/text_shape.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
@@ -14,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 namespace export_window_test {
 
@@ -172,7 +172,7 @@ TEST_F(ExportTest, TheSaveDialogOffersTheTimeStampNameAndTheWorkbookType)
     EXPECT_EQ(ExportListToExcel(L"", m_list, L"S"), 0);
     ASSERT_EQ(answer.shown, 1);
     EXPECT_EQ(answer.title, Text(35051));
-    EXPECT_TRUE(std::regex_match(answer.fileName.ToStdString(), std::regex(R"(20[0-9]{12}\.xlsx)")))
+    EXPECT_TRUE(HasShape(answer.fileName.ToStdString(), "20############.xlsx"))
         << answer.fileName;
     EXPECT_EQ(answer.wildcard, Text(35055) + L"|*.xlsx");
     EXPECT_TRUE(answer.style & wxFD_SAVE);

@@ -4,10 +4,10 @@
 #include "platform/code_page.h"
 #include "tarvenor/track/file_gps.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/text_shape.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include <wx/frame.h>
 
@@ -34,8 +34,8 @@ TEST(TrackFilesWindowTest, ListsNameAndWriteTimeOfEachRecognisedFile)
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(list->GetItemText(0, 0), "Bus 1 2024-05-17 08-00-00~2024-05-17 09-00-00.gps");
     EXPECT_EQ(list->GetItemText(1, 0), "Bus 2 2024-05-17 08-00-00~2024-05-17 09-00-00.gps");
-    EXPECT_TRUE(std::regex_match(list->GetItemText(1, 1).ToStdString(),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(HasShape(list->GetItemText(1, 1).ToStdString(), "####-##-## ##:##:##"))
+        << list->GetItemText(1, 1);
     // Only devices of the model: the model of this process holds none.
     list->DeleteAllItems();
     files.ListTrackFiles(list, true);
