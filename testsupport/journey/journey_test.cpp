@@ -97,7 +97,7 @@ std::optional<ScreenRect> JourneyTest::WaitForTextInDialogs(const std::string& p
                     return true;
             return false;
         },
-        timeout, kScreenLook);
+        timeout);
     return found;
 }
 

@@ -3,7 +3,6 @@
 // cropped, compared and saved as PPM for a failure's evidence.
 #include "testsupport/journey/screen_rect.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,11 +11,6 @@
 namespace journey {
 
 class XDisplay;
-
-// How often a wait looks at the screen again: a look grabs (and may read) a
-// region, which costs the journey and the display server far more than the
-// wait between two looks; the program repaints in steps of this order.
-constexpr std::chrono::milliseconds kScreenLook{50};
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;

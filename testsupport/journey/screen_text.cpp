@@ -184,8 +184,7 @@ std::optional<ScreenRect> ScreenText::WaitFor(const XDisplay& display, const Scr
                                               const std::string& phrase, std::chrono::milliseconds timeout) const
 {
     std::optional<ScreenRect> found;
-    Eventually([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout,
-               kScreenLook);
+    Eventually([&] { return (found = Find(ScreenImage::Grab(display, region), phrase)).has_value(); }, timeout);
     return found;
 }
 

@@ -54,7 +54,7 @@ bool MarkerNameOnMap(JourneyTest& journey, const std::string& name)
                 }
             return false;
         },
-        30s, kScreenLook);
+        30s);
 }
 
 // The alarm linkage settings window, centred over the program.
@@ -95,7 +95,7 @@ std::optional<std::string> ShownVehicle(JourneyTest& journey)
             }
             return false;
         },
-        30s, kScreenLook);
+        30s);
     return vehicle;
 }
 
@@ -221,7 +221,7 @@ TEST_F(AlarmsJourney, SoundSetInTheLinkageSettingsStartsWhenTheAlarmComes)
     Input().Click(kLinkageClose.CentreX(), kLinkageClose.CentreY());
     const ScreenRect setDefaultPlace{setDefault->x - 4, setDefault->y - 4, setDefault->width + 8,
                                      setDefault->height + 8};
-    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(setDefaultPlace), "Set as default"); }, 30s, kScreenLook))
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(setDefaultPlace), "Set as default"); }, 30s))
         << "the linkage settings window stays open";
 
     // The next alarm's sound starts: the sound layer plays the file's samples.

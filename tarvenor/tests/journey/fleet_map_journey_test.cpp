@@ -61,17 +61,17 @@ TEST_F(FleetMapJourney, TickedFleetShowsOnTheMapAtItsFirstShowMovesAndOpensAVehi
     ASSERT_TRUE(StartDemo({"--map-view", "fleet"}));
     OperatorScreen screen(*this);
     // The first show of the real-time layout draws the map over the whole area.
-    ASSERT_TRUE(Eventually([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s, kScreenLook))
+    ASSERT_TRUE(Eventually([&] { return ShareOf(Shot(kMapArea), kWorkAreaGrey) < 0.01; }, 30s))
         << "the map shows no tiles";
 
     ASSERT_TRUE(screen.TickTreeItem("All vehicles"));
     size_t icons = 0;
-    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea)).size()) == kFleet; }, 30s, kScreenLook);
+    Eventually([&] { return (icons = VehicleIcons(Shot(kMapArea)).size()) == kFleet; }, 30s);
     EXPECT_EQ(icons, kFleet) << "the vehicles drawn on the map";
 
     // They drive: the map changes under them, its tiles staying.
     const ScreenImage before = Shot(kMapArea);
-    EXPECT_TRUE(Eventually([&] { return Shot(kMapArea).ChangedShare(before) > 0.0005; }, 20s, kScreenLook))
+    EXPECT_TRUE(Eventually([&] { return Shot(kMapArea).ChangedShare(before) > 0.0005; }, 20s))
         << "no vehicle moved";
 
     // The event pane's vehicle list counts and lists them.
@@ -111,7 +111,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
             first = FirstVehicleIcon(icons);
             return icons.size() == kFleet;
         },
-        30s, kScreenLook))
+        30s))
         << "the fleet is not on the map";
 
     // A square round the first vehicle's route (0.02 degrees, 58 pixels at
@@ -129,7 +129,7 @@ TEST_F(FleetMapJourney, ASearchAreaDrawnOnTheMapListsTheVehiclesInsideAndTheMult
     // The window stays open until closed (Esc is not its key): its close
     // button at the right end of its title bar.
     Input().Click(title->x + kSearchCloseFromTitle, title->CentreY());
-    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s, kScreenLook))
+    ASSERT_TRUE(Eventually([&] { return !Text().Find(Shot(kMapArea), "Vehicles in the area"); }, 20s))
         << "the in-area search did not close";
 
     // The track page's multi-area panel: an area added and drawn on the

@@ -56,7 +56,7 @@ std::optional<ScreenRect> OperatorScreen::TextInStrips(const std::string& words,
                 strips.push_back(shot.Crop({0, top, shot.Width(), kStripHeight}));
             return (place = m_journey.Text().FindInAny(strips, words)).has_value();
         },
-        kFind, kScreenLook);
+        kFind);
     return place;
 }
 
@@ -303,7 +303,7 @@ bool OperatorScreen::ChooseFromMenu(int x, int y, const std::string& entry)
             const std::optional<ScreenRect> changed = ChangedBox(before, now);
             return changed && (place = m_journey.Text().Find(now.Crop(*changed), entry)).has_value();
         },
-        kFind, kScreenLook);
+        kFind);
     if (!place)
         return false;
     m_journey.Input().Click(place->CentreX(), place->CentreY());

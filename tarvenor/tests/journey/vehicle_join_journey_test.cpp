@@ -70,7 +70,7 @@ TEST_F(VehicleJoinJourney, AVehicleThatJoinsAfterTheLoginShowsInTheTreeAndItsAla
         Input().Click(now->CentreX(), now->CentreY());
         Input().Click(kJoinMapCentreX, kJoinMapCentreY);
         return WaitForText("Vehicle:" + kJoinedVehicle, kJoinMapArea, 10s).has_value();
-    }, 90s, kScreenLook);
+    }, 90s);
     EXPECT_TRUE(shown) << "no marker of the joined vehicle's alarm on the map";
 }
 
