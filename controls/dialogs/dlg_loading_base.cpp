@@ -20,6 +20,7 @@ CDlgLoadingBase::CDlgLoadingBase(wxWindow* parent, const wxSize& dialogUnits, wx
     Bind(wxEVT_INIT_DIALOG, &CDlgLoadingBase::OnInitDialogEvent, this);
     Bind(wxEVT_CLOSE_WINDOW, &CDlgLoadingBase::OnCloseEvent, this);
     Bind(wxEVT_CHAR_HOOK, &CDlgLoadingBase::OnCharHook, this);
+    Bind(wxEVT_SHOW, &CDlgLoadingBase::OnShowEvent, this);
     OnMessage(WM_LOADING_CLOSE, [this](WPARAM, LPARAM, wnd::MessagePayload&) { return OnLoadingClose(); });
 }
 
@@ -38,6 +39,7 @@ void CDlgLoadingBase::SetWaitEvent(std::shared_ptr<CLoadingEvent> event, uint32_
 
 bool CDlgLoadingBase::Show(bool show)
 {
+    m_wantShown = show;
     if (show)
         EnsureInit();
     return wxDialog::Show(show);
@@ -156,6 +158,18 @@ void CDlgLoadingBase::OnCloseEvent(wxCloseEvent& event)
         return;
     }
     Destroy();
+}
+
+// Shown and hidden before the display server reported the window mapped, as
+// around a quick query: the toolkit takes the late report for a show and
+// marks the hidden window shown, and the next Show would then do nothing.
+void CDlgLoadingBase::OnShowEvent(wxShowEvent& event)
+{
+    if (event.IsShown() && !m_wantShown) {
+        wxWindowBase::Show(false); // only the mark: the window is hidden
+        return;
+    }
+    event.Skip();
 }
 
 void CDlgLoadingBase::OnCharHook(wxKeyEvent& event)

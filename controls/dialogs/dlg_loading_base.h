@@ -58,6 +58,7 @@ private:
     void OnInitDialogEvent(wxInitDialogEvent& event);
     void OnCloseEvent(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnShowEvent(wxShowEvent& event);
     LRESULT OnLoadingClose();
 
     CPictureEx* m_picture = nullptr; // child window
@@ -67,4 +68,5 @@ private:
     std::shared_ptr<std::atomic<bool>> m_finished = std::make_shared<std::atomic<bool>>(false);
     bool m_initDone = false;
     bool m_destroyOnClose = false;
+    bool m_wantShown = false; // what the last Show asked for
 };

@@ -56,7 +56,7 @@ TEST(OflFileRulesTest, RangeAndLabel)
     noon.tm_isdst = -1;
     const auto [begin, end] = ofl_file::DefaultRange(std::mktime(&noon));
     EXPECT_EQ(ofl_file::FormatTime(begin), L"2026-12-08 00:00:00");
-    EXPECT_EQ(ofl_file::FormatTime(end), L"2026-12-15 23:23:59");
+    EXPECT_EQ(ofl_file::FormatTime(end), L"2026-12-15 23:59:59");
     EXPECT_TRUE(ofl_file::RangeValid(begin, end));
     EXPECT_FALSE(ofl_file::RangeValid(end, begin));
     EXPECT_TRUE(ofl_file::RangeValid(end, end));

@@ -185,4 +185,43 @@ TEST_F(DialogLoading, OneSignalClosesOneOfTwoWindows)
     EXPECT_TRUE(WaitUntil([] { return ShownLoadingWindows() == 0; }));
 }
 
+// Shown and hidden before the display server answered, as around a quick
+// query: the window stays hidden after the late answer, and the next show
+// puts it on the screen.
+TEST_F(DialogLoading, HiddenAtOnceItStaysHiddenAndShowsAgainLater)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(50, 50), wxSize(600, 400));
+    frame->Show();
+    auto* loading = new CDlgLoading(frame);
+    loading->ShowLoading(true, frame);
+    loading->ShowLoading(false, frame);
+    CPictureEx* picture = loading->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    int paints = 0;
+    picture->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+
+    // The server answers in order: a window shown after is painted once the
+    // answers about the loading window were handled.
+    auto* later = new wxFrame(nullptr, wxID_ANY, "later", wxPoint(700, 50), wxSize(200, 100));
+    bool laterPainted = false;
+    later->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        laterPainted = true;
+        event.Skip();
+    });
+    later->Show();
+    ASSERT_TRUE(WaitUntil([&] { return laterPainted; }));
+    EXPECT_FALSE(loading->IsShown());
+    EXPECT_EQ(ShownLoadingWindows(), 0);
+
+    loading->ShowLoading(true, frame);
+    EXPECT_TRUE(WaitUntil([&] { return paints > 0; })) << "the loading window never reached the screen";
+    loading->HideLoading();
+    later->Destroy();
+    frame->Destroy();
+    Pump(20);
+}
+
 } // namespace

@@ -182,7 +182,7 @@ bool CDlgOflFile::TakeControls()
         return false;
     m_strLabel = label;
     m_timeBegin = FileDate(m_begin, 0, 0, 0);
-    m_timeEnd = FileDate(m_end, 23, 23, 59);
+    m_timeEnd = FileDate(m_end, ofl_file::kRangeEndHour, ofl_file::kRangeEndMinute, ofl_file::kRangeEndSecond);
     return true;
 }
 

@@ -76,7 +76,7 @@ RowTexts RowFor(const OflFileEntry& entry, int index)
 
 std::pair<SYSTEMTIME, SYSTEMTIME> DefaultRange(std::time_t now)
 {
-    return {OflDay(now - 604800, 0, 0, 0), OflDay(now, 23, 23, 59)};
+    return {OflDay(now - 604800, 0, 0, 0), OflDay(now, kRangeEndHour, kRangeEndMinute, kRangeEndSecond)};
 }
 
 bool RangeValid(const SYSTEMTIME& begin, const SYSTEMTIME& end)

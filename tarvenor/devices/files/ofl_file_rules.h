@@ -38,8 +38,11 @@ struct RowTexts {
 // The texts of the list row at index (0-based) for a file.
 RowTexts RowFor(const OflFileEntry& entry, int index);
 
+// A range ends at the last second of its end date, so that a file stored
+// late in the day (one just uploaded too) is inside it.
+inline constexpr int kRangeEndHour = 23, kRangeEndMinute = 59, kRangeEndSecond = 59;
 // The window's first range: the day seven days (604,800 s) before now at
-// 00:00:00, and today at 23:23:59.
+// 00:00:00, and the end of today.
 std::pair<SYSTEMTIME, SYSTEMTIME> DefaultRange(std::time_t now);
 // False when the end lies before the begin (by date and time).
 bool RangeValid(const SYSTEMTIME& begin, const SYSTEMTIME& end);

@@ -104,7 +104,7 @@ protected:
         std::strncpy(entry.info.szFileName, name, sizeof(entry.info.szFileName) - 1);
         std::strncpy(entry.info.szDescription, description, sizeof(entry.info.szDescription) - 1);
         entry.info.nFileKind = 2;
-        // Yesterday at noon: inside the list's first range (which ends at 23:23:59 today).
+        // Yesterday at noon: inside the list's first range (which ends with today).
         const std::time_t yesterday = std::time(nullptr) - 86400;
         std::tm local{};
         localtime_r(&yesterday, &local);
@@ -225,7 +225,7 @@ TEST_F(OfflineWindowsTest, UploadButtonAddsAFileTheListThenShows)
     window_test::LoopRescue rescue(30000);
     ClickAt(list->FindWindow(CDlgOflFile::IDC_UPLOAD));
     ASSERT_TRUE(WaitUntil([&] { return filled && list->List()->IsEnabled() && list->List()->GetItemCount() == 1; },
-                          20000));
+                          20000)) << "the server holds " << m_sim->Offline().Files().size() << " files";
     poll.Stop();
     EXPECT_FALSE(rescue.Fired()) << "the upload window never closed";
     EXPECT_EQ(list->List()->GetItemText(0, 1), "night_route.dat");
