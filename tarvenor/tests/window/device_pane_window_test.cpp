@@ -48,6 +48,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -71,25 +72,10 @@ using test_support::LoginCodes;
 std::pair<int, int> Counters(const wxString& label)
 {
     const std::wstring text = label.ToStdWstring();
-    // Digits from at up to the stop character; -1 when there are none or
-    // another character comes first.
-    const auto number = [&](size_t& at, wchar_t stop) {
-        int value = 0;
-        const size_t first = at;
-        for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
-            value = value * 10 + (text[at] - L'0');
-        if (at == first || at >= text.size() || text[at] != stop)
-            return -1;
-        ++at;
-        return value;
-    };
     const size_t open = text.rfind(L'(');
-    if (open == std::wstring::npos)
-        return {-1, -1};
-    size_t at = open + 1;
-    const int online = number(at, L'/');
-    const int total = online < 0 ? -1 : number(at, L')');
-    if (total < 0 || at != text.size())
+    int online = -1, total = -1, end = 0;
+    if (open == std::wstring::npos ||
+        std::swscanf(text.c_str() + open, L"(%d/%d)%n", &online, &total, &end) != 2 || open + end != text.size())
         return {-1, -1};
     return {online, total};
 }
