@@ -96,6 +96,30 @@ if(TARVENOR_SANITIZE)
   endif()
 endif()
 
+# Test sources compile with clang++ when the build's compiler is g++ and
+# clang++ is there: at -O0 it takes a third to a half of g++'s time on them
+# (GoogleTest's and the toolkit's inline code, emitted once a batch), and it
+# links with the same standard library. The code under test (the program,
+# its libraries, the tools, the benchmarks) stays with g++.
+# TARVENOR_TEST_CLANG=OFF compiles them with g++ as well.
+option(TARVENOR_TEST_CLANG "Compile test sources with clang++ in a g++ build" ON)
+set(TARVENOR_TEST_CXX_LAUNCHER)
+if(TARVENOR_TEST_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(TARVENOR_CLANGXX clang++)
+  if(TARVENOR_CLANGXX)
+    set(cache -)
+    if(CCACHE_PROGRAM)
+      set(cache ${CCACHE_PROGRAM})
+    endif()
+    set(TARVENOR_TEST_CXX_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/test-cxx.sh ${TARVENOR_CLANGXX} ${cache})
+  endif()
+endif()
+function(tarvenor_test_compiler name)
+  if(TARVENOR_TEST_CXX_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${TARVENOR_TEST_CXX_LAUNCHER}")
+  endif()
+endfunction()
+
 # Precompiled headers shared by several executables (REUSE_FROM), each built
 # once by a small executable <pch> of the same flags: it links LINK (whose
 # usage requirements give the flags its users share) and compiles with
@@ -131,8 +155,10 @@ set(TARVENOR_BENCH_PCH_HEADERS <algorithm> <atomic> <chrono> <cstdio> <cstring> 
 function(tarvenor_use_test_pch name)
   tarvenor_shared_pch(tarvenor_test_pch LINK GTest::gtest GTest::gmock OPTIONS ${TARVENOR_TEST_COMPILE_OPTIONS}
     HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <thread> <chrono>)
+  tarvenor_test_compiler(tarvenor_test_pch)
   target_precompile_headers(${name} REUSE_FROM tarvenor_test_pch)
   target_compile_options(${name} PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
+  tarvenor_test_compiler(${name})
 endfunction()
 
 # How CTest runs a test process: through cmake/test-env.sh, which gives it
@@ -183,6 +209,8 @@ function(tarvenor_test_support_targets)
   add_library(tarvenor_test_main OBJECT ${PROJECT_SOURCE_DIR}/testsupport/test_main.cpp)
   target_link_libraries(tarvenor_test_main PUBLIC tarvenor_test_support)
   target_compile_options(tarvenor_test_main PRIVATE ${TARVENOR_TEST_COMPILE_OPTIONS})
+  tarvenor_test_compiler(tarvenor_test_support)
+  tarvenor_test_compiler(tarvenor_test_main)
 endfunction()
 
 # Registers a test executable with CTest: by default as SHARDS processes

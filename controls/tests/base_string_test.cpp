@@ -40,7 +40,7 @@ TEST(StringFormat, FormatsAcceptedConversions)
     EXPECT_EQ(out, "   7-03|ab|  2.2|ff|z|%");
 
     // Width and precision from arguments, the size modifiers, wide %S.
-    EXPECT_EQ(StringFormatA(out, "[%*.*s][%ld][%hd][%Lf][%S]", 4, 2, "xyz", 1234567890123L, 5, 1.5L, L"w"), 37);
+    EXPECT_EQ(StringFormatA(out, "[%*.*s][%ld][%hd][%Lf][%S]", 4, 2, "xyz", 1234567890123L, short(5), 1.5L, L"w"), 37);
     EXPECT_EQ(out, "[  xy][1234567890123][5][1.500000][w]");
 
     // F and N are accepted and ignored.
@@ -86,6 +86,9 @@ TEST(StringFormat, RefusedFormatsLeaveTheStringUnchanged)
     EXPECT_EQ(written, 0);
     std::string out = "unchanged";
     const char* null = nullptr;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security" // a null format, on purpose
     EXPECT_EQ(StringFormatA(out, null), -1);
+#pragma GCC diagnostic pop
     EXPECT_EQ(out, "unchanged");
 }

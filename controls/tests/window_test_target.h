@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct RecordingTarget : wnd::IMessageTarget {
+struct RecordingTarget final : wnd::IMessageTarget {
     RecordingTarget() : id(wnd::RegisterTarget(this)) {}
     ~RecordingTarget() { Unregister(); }
     void Unregister()

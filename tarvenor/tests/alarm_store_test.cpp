@@ -86,7 +86,7 @@ public:
 };
 
 // A message target without a window: what it received.
-class RecordingTarget : public wnd::IMessageTarget {
+class RecordingTarget final : public wnd::IMessageTarget {
 public:
     RecordingTarget() : id(wnd::RegisterTarget(this)) {}
     ~RecordingTarget() { wnd::UnregisterTarget(id); }

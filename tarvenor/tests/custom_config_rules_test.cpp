@@ -168,7 +168,7 @@ TEST(CustomConfigRules, AnEditWritesByTheRuleOfItsKind)
         EXPECT_EQ(WriteForEdit(c.item, c.value), c.write) << c.item.id;
 }
 
-class RecordingTarget : public changed_setting::ITarget {
+class RecordingTarget final : public changed_setting::ITarget {
 public:
     explicit RecordingTarget(std::vector<Effect> present) : m_present(std::move(present)) {}
     bool Apply(Effect effect) override

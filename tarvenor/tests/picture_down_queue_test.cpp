@@ -28,7 +28,7 @@ namespace {
 
 // The record download, finished by the test as the media library would,
 // from another thread.
-class FakeDownFile : public IDownFile {
+class FakeDownFile final : public IDownFile {
 public:
     void SetNotifyWnd(wnd::TargetId, uint32_t) override {}
     void SetMessageCallback(void* user, MessageCallback callback) override

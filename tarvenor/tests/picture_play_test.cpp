@@ -38,7 +38,7 @@ std::string TestJpeg() { return sim::DefaultMediaDir() + "/snap_320x240.jpg"; }
 
 // A download that copies the test picture to the target at once and reports
 // its end, as the media library's download does from its thread.
-class CopyDownload : public IDownFile {
+class CopyDownload final : public IDownFile {
 public:
     void SetNotifyWnd(wnd::TargetId, uint32_t) override {}
     void SetMessageCallback(void* user, MessageCallback callback) override

@@ -10,14 +10,11 @@
 #include <wx/init.h>
 
 
-namespace {
-
+// Outside an anonymous namespace: the macro defines wxGetApp() for it.
 class WindowTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
-
-} // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(WindowTestApp);
 

@@ -51,7 +51,7 @@ using window_test::WaitUntil;
 // The whole-file download with the server's part done by the test: the
 // picture is written where the queue asked and the end reported from
 // another thread, as the media library reports it.
-class PictureDownload : public IDownFile {
+class PictureDownload final : public IDownFile {
 public:
     void SetNotifyWnd(wnd::TargetId, uint32_t) override {}
     void SetMessageCallback(void* user, MessageCallback callback) override

@@ -526,7 +526,7 @@ protected:
         vehicleItem = devices->InsertItem("Vehicle 5", root);
         devices->Expand(root, TVE_EXPAND);
         devices->SetDragMessage(kDragMessage);
-        tree->OnMessage(kDragMessage, [this](WPARAM, LPARAM l, wnd::MessagePayload&) {
+        tree->OnMessage(kDragMessage, [](WPARAM, LPARAM l, wnd::MessagePayload&) {
             auto* request = reinterpret_cast<CDGTreeCtrl::DragRequest*>(l);
             const int32_t node[2] = {3, 5}; // a vehicle node, vehicle 5
             request->data = new uint8_t[sizeof node];

@@ -46,7 +46,7 @@ public:
                 ++commands;
             return LRESULT(0);
         });
-        OnMessage(mainmsg::WM_HOTKEY, [this](WPARAM id, LPARAM, wnd::MessagePayload&) {
+        OnMessage(mainmsg::WM_HOTKEY, [](WPARAM id, LPARAM, wnd::MessagePayload&) {
             CHotKeyMgr::GetInstance()->PostItem(static_cast<int32_t>(id));
             return LRESULT(0);
         });

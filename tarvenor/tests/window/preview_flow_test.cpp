@@ -425,7 +425,9 @@ TEST_F(PreviewFlowTest, PollingAndPlaybackViewsReachTheMainWindow)
         {polling->GetPaneView(), L"polling cell failed"},
         {records->GetOwnPlayback()->GetView(), L"playback cell failed"},
     };
-    for (const auto& [view, text] : views) {
+    for (const auto& entry : views) {
+        auto* view = entry.first;
+        const std::wstring& text = entry.second;
         SCOPED_TRACE(text);
         ASSERT_NE(view, nullptr);
         // What a cell of the view reports reaches the main window's windows.

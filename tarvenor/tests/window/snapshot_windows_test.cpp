@@ -558,7 +558,7 @@ TEST_F(SnapshotWindowsTest, PictureNoticesTenSecondsApartFillACellInPictureMode)
 
 // A download the test drives: it records starts and stops and reports
 // through the page's report function when told to.
-class DrivenDownload : public IDownFile {
+class DrivenDownload final : public IDownFile {
 public:
     void SetNotifyWnd(wnd::TargetId, uint32_t) override {}
     void SetMessageCallback(void* user, MessageCallback callback) override
