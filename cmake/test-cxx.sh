@@ -16,6 +16,9 @@ for a in "$@"; do
   esac
 done
 args+=(-Wno-overloaded-virtual -Wno-inconsistent-missing-override)
+# The shared precompiled header records no file times, so that the compiler
+# cache keeps it and the sources that use it (as it does g++'s).
+args+=(-Xclang -fno-pch-timestamp)
 if [ "$cache" = - ]; then
   exec "$clang" "${args[@]}"
 fi
