@@ -247,8 +247,9 @@ TEST_F(TopBarFixture, ThePointerOnAnotherMenuButtonClosesTheOpenMenuAndDropsItsO
     });
     CCxButton* view = m_bar->GetButton(IDC_MENU_VIEW);
     ASSERT_TRUE(view->IsShownOnScreen());
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(m_bar->ClientToScreen(wxPoint(5, 40)));
+    // A simulator for each move, as in the hook: one kept for the whole test
+    // can move the pointer back after the hook moved it.
+    wxUIActionSimulator().MouseMove(m_bar->ClientToScreen(wxPoint(5, 40)));
     Pump(50);
     // A real event loop, as the program runs: the menus run their own loops
     // inside it, which a test's yielding pump would not let run.
@@ -261,7 +262,7 @@ TEST_F(TopBarFixture, ThePointerOnAnotherMenuButtonClosesTheOpenMenuAndDropsItsO
     });
     watch.Start(50);
     m_bar->CallAfter([&] {
-        mouse.MouseMove(view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2)));
+        wxUIActionSimulator().MouseMove(view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2)));
     });
     loop.Run();
     watch.Stop();
@@ -394,7 +395,10 @@ TEST_F(TopBarFixture, AfterAMenuClosedElsewhereTheButtonDropsItAgain)
     CCxButton* view = m_bar->GetButton(IDC_MENU_VIEW);
     ASSERT_TRUE(view->IsShownOnScreen());
     const wxPoint centre = view->ClientToScreen(wxPoint(view->GetSize().x / 2, view->GetSize().y / 2));
-    wxUIActionSimulator mouse;
+    // A simulator for each move, as in the hook: one kept for the whole test
+    // put the pointer back on the button after the hook had moved it onto
+    // the menu (1 run in 10 under load).
+    const auto toCentre = [&] { wxUIActionSimulator().MouseMove(centre); };
     wxGUIEventLoop loop;
     window_test::LoopRescue rescue(15000);
     bool away = false;
@@ -408,13 +412,13 @@ TEST_F(TopBarFixture, AfterAMenuClosedElsewhereTheButtonDropsItAgain)
             EXPECT_FALSE(view->IsHovered()) << "the button stays lit";
         } else if (away && !back) {
             back = true;
-            m_bar->CallAfter([&] { mouse.MouseMove(centre); });
+            m_bar->CallAfter(toCentre);
         } else if (opened == 2) {
             loop.ScheduleExit();
         }
     });
     watch.Start(50);
-    m_bar->CallAfter([&] { mouse.MouseMove(centre); });
+    m_bar->CallAfter(toCentre);
     loop.Run();
     watch.Stop();
     EXPECT_FALSE(rescue.Fired()) << "menus opened: " << opened;
