@@ -31,6 +31,8 @@ constexpr ScreenRect kViewToolbar{kViewArea.x, kViewArea.y, kViewArea.width, 34}
 // How long a hovered button's tooltip (a dark box below and right of the
 // pointer) may take to show.
 constexpr auto kTipShows = std::chrono::seconds(5);
+// The share of dark pixels in a button's tip corner while its tip shows.
+constexpr double kTipCornerDark = 0.25;
 
 } // namespace
 
@@ -241,11 +243,15 @@ std::optional<ScreenRect> OperatorScreen::ViewToolbarButton(const std::string& t
         m_journey.Input().MoveTo(x, y);
         // Below the toolbar, above the cells' pictures.
         const ScreenRect tipCorner{x + 2, y + 12, 40, 26};
-        if (!Eventually([&] { return DarkShare(m_journey.Shot(tipCorner)) > 0.25; }, kTipShows))
+        if (!Eventually([&] { return DarkShare(m_journey.Shot(tipCorner)) > kTipCornerDark; }, kTipShows))
             continue;
         const std::optional<Rgb> ground = CommonDark(m_journey.Shot(tipCorner));
         if (ground && TipReads(m_journey, m_journey.Shot({x - 20, y + 12, 320, 26}), *ground, tip))
             return button;
+        // Off the buttons until this tip is gone: one still shown where the
+        // next button's tip goes would be read as that button's.
+        m_journey.Input().MoveTo(kViewToolbar.x + kViewToolbar.width - 4, y);
+        Eventually([&] { return DarkShare(m_journey.Shot(tipCorner)) <= kTipCornerDark; }, kTipShows);
     }
     return std::nullopt;
 }
